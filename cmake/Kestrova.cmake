@@ -164,9 +164,11 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${KESTROVA_INSTALL_DOC_DIR})
 
 # Copies the shared data/ folder beside an executable, where programs (and
-# the tests that read installed data) look for it. Every executable lands in
-# the one bin/ folder, so a single target does the copy: per-target copies
-# into the same folder raced each other under a parallel build.
+# the tests that read installed data) look for it, with the README that the
+# programs' Help opens (installed, it is among the documents). Every
+# executable lands in the one bin/ folder, so a single target does the copy:
+# per-target copies into the same folder raced each other under a parallel
+# build.
 function(kestrova_copy_data target)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data)
     return()
@@ -180,8 +182,9 @@ function(kestrova_copy_data target)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/README.md
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-      DEPENDS ${data_files}
+      DEPENDS ${data_files} ${PROJECT_SOURCE_DIR}/README.md
       COMMENT "Copying the shared data folder beside the programs")
     add_custom_target(kestrova_shared_data DEPENDS ${stamp})
   endif()

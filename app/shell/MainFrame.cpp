@@ -74,6 +74,9 @@
 #include <chrono>
 #include <optional>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <iostream>
 
 namespace {
@@ -733,14 +736,29 @@ platform::ui::Document* MainFrame::getCommandDocument() const
 void MainFrame::OnForum()
 {
     const platform::ui::ApplicationProfile* store = profile();
-    const std::string address = store ? store->getString(kForumSection, kForumAddressValue, "") : std::string();
-    if (!address.empty())
-        platform::ui::openUrl(address);
+    std::string address = store ? store->getString(kForumSection, kForumAddressValue, "") : std::string();
+    if (address.empty())
+        address = MainWindowTexts::kForumAddress;
+    if (!platform::ui::openUrl(address))
+        platform::ui::messageBox(platform::ui::MessageRequest(
+            kApplicationTitle, std::string(kNoBrowserText) + address + ".", platform::ui::MessageIcon::Warning));
 }
 
 void MainFrame::OnHelp()
 {
-    platform::ui::openDocument(platform::os::SuiteFolders::find().documents / kHelpFileName);
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::absolute(platform::os::SuiteFolders::find().documents / kHelpFileName, error)
+            .lexically_normal();
+    if (!std::filesystem::is_regular_file(file, error)) {
+        platform::ui::messageBox(platform::ui::MessageRequest(
+            kApplicationTitle, std::string(kHelpMissingText) + file.string() + ".", platform::ui::MessageIcon::Warning));
+        return;
+    }
+    // Without a desktop viewer the file can still be read: say where it is.
+    if (!platform::ui::openDocument(file))
+        platform::ui::messageBox(
+            platform::ui::MessageRequest(kApplicationTitle, std::string(kNoHelpViewerText) + file.string() + "."));
 }
 
 void MainFrame::OnGettingStarted()

@@ -108,12 +108,16 @@ public:
     static constexpr int kStartProfilerCommand = 33062;
     static constexpr int kVersionControlCommand = 33153;
 
-    // The forum's web address is the user's setting; empty, Forum does
-    // nothing.
+    // The forum's web address is the user's setting, by default the
+    // program's own; what cannot be opened is said.
     static constexpr const char* kForumSection = "Settings";
     static constexpr const char* kForumAddressValue = "Forum Address";
+    static constexpr const char* kNoBrowserText = "No web browser could be started to open ";
     // Help opens the suite's read-me in its documents folder.
     static constexpr const char* kHelpFileName = "README.md";
+    static constexpr const char* kHelpMissingText = "The help file is missing: ";
+    static constexpr const char* kNoHelpViewerText =
+        "No viewer could open the help file. It is a text file you can read at ";
 
     // Profile sections and values of the layout.
     static constexpr const char* kLayoutSection = "Layout";

@@ -40,4 +40,6 @@ TEST(SuiteFolders, TheTestProgramFindsTheDataCopiedBesideIt)
 {
     const SuiteFolders folders = SuiteFolders::find();
     EXPECT_TRUE(std::filesystem::is_directory(folders.data / "schema")) << folders.data;
+    // The help file every program opens ships with the data.
+    EXPECT_TRUE(std::filesystem::is_regular_file(folders.documents / "README.md")) << folders.documents;
 }

@@ -1,5 +1,6 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 
+#include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/OrvActionDoc.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
@@ -290,26 +291,36 @@ TEST_F(MainFrameTest, AFailedSceneSaveIsWrittenToTheOutputAndNothingElse)
     EXPECT_TRUE(questions.empty());
 }
 
-TEST_F(MainFrameTest, ForumOpensTheAddressOfTheSettingsOnlyWhenThereIsOneAndHelpTheReadMe)
+// Forum opens the address of the settings, else the program's own; Help
+// opens the read-me shipped beside the program. What no viewer opens is
+// said in a message box naming the address or the file.
+TEST_F(MainFrameTest, ForumAndHelpOpenTheirPagesOrSayWhyNot)
 {
     std::vector<std::string> opened;
+    bool viewerStarts = true;
     const auto previous = platform::ui::setOpenHook([&](const std::string& target) {
         opened.push_back(target);
-        return true;
+        return viewerStarts;
     });
     MainFrame& made = makeFrame();
 
     made.OnCommand(MainFrame::kForumCommand);
-    EXPECT_TRUE(opened.empty()) << "no address set";
-
     ASSERT_TRUE(profile.writeString(MainFrame::kForumSection, MainFrame::kForumAddressValue, "https://talk.test/"));
     made.OnCommand(MainFrame::kForumCommand);
-    EXPECT_EQ(std::vector<std::string>{"https://talk.test/"}, opened);
-
-    opened.clear();
     made.OnCommand(MainFrame::kHelpCommand);
-    ASSERT_EQ(1u, opened.size());
-    EXPECT_EQ("README.md", std::filesystem::path(opened[0]).filename().string());
+    ASSERT_EQ(3u, opened.size());
+    EXPECT_EQ(MainWindowTexts::kForumAddress, opened[0]);
+    EXPECT_EQ("https://talk.test/", opened[1]);
+    EXPECT_EQ("README.md", std::filesystem::path(opened[2]).filename().string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened[2])) << opened[2];
+    EXPECT_TRUE(questions.empty());
+
+    viewerStarts = false;
+    made.OnCommand(MainFrame::kForumCommand);
+    made.OnCommand(MainFrame::kHelpCommand);
+    EXPECT_EQ((std::vector<std::string>{std::string(MainFrame::kNoBrowserText) + "https://talk.test/.",
+                                        std::string(MainFrame::kNoHelpViewerText) + opened[2] + "."}),
+              questions);
     platform::ui::setOpenHook(previous);
 }
 
