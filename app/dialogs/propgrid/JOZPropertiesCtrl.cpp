@@ -347,7 +347,10 @@ void JOZPropertiesCtrl::onSize(int width, int height)
     m_clientHeight = height;
     if (height == 0)
         return;
-    if (m_lastWidth > 0) {
+    // A grid without a splitter yet gets half its width, the first size
+    // too: a window may be sized only once, and a zero-width name column
+    // would hide every name.
+    if (m_splitterPosition < 1 || m_lastWidth > 0) {
         const float ratio =
             m_splitterPosition < 1 ? 0.5F : static_cast<float>(m_splitterPosition) / static_cast<float>(m_lastWidth);
         m_splitterPosition = static_cast<int>(static_cast<float>(width) * ratio);

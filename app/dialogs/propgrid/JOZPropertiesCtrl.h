@@ -194,7 +194,7 @@ public:
     void setFocusWithin(bool within);
     bool isFocusWithin() const { return m_focusWithin; }
     // The client area got a new size: the splitter keeps its share of the
-    // width (half of it the first time it has one).
+    // width (half of it while it has none, from the first size on).
     void onSize(int width, int height);
     platform::ui::Rect getClientRect() const { return {0, 0, m_clientWidth, m_clientHeight}; }
     platform::ui::Rect getRowsRect() const;

@@ -329,9 +329,7 @@ TEST(GridGeometryTest, TheSplitterKeepsItsShareAndRowsLieOneRowHeightApart)
     SampleTree tree;
     tree.grid.setRowHeight(18);
     tree.grid.onSize(400, 100);
-    EXPECT_EQ(0, tree.grid.getSplitterPosition()); // one size only
-    tree.grid.onSize(400, 100);
-    EXPECT_EQ(200, tree.grid.getSplitterPosition());
+    EXPECT_EQ(200, tree.grid.getSplitterPosition()); // names shown from the first size on
     tree.grid.onSize(600, 100);
     EXPECT_EQ(300, tree.grid.getSplitterPosition());
 

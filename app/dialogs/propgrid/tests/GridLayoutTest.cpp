@@ -158,12 +158,11 @@ TEST_P(SplitterScalingTest, TheSplitterKeepsItsShareOfTheWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitterScalingTest,
-    ::testing::Values(SplitterCase{"FirstSizeOnlySetsTheBase", {{400, 100}}, {0}},
-                      SplitterCase{"BelowOneBecomesHalf", {{400, 100}, {400, 100}}, {0, 200}},
-                      SplitterCase{"ShareKeptOnGrowing", {{400, 100}, {200, 100}, {600, 100}}, {0, 100, 300}},
-                      SplitterCase{"ShareTruncated", {{301, 100}, {301, 100}, {600, 100}}, {0, 150, 299}},
-                      SplitterCase{"ZeroHeightIsNoSize", {{400, 0}, {400, 100}, {400, 100}}, {0, 0, 200}},
-                      SplitterCase{"KeptClearOfTheRightEdge", {{20, 100}, {20, 100}}, {0, 2}}),
+    ::testing::Values(SplitterCase{"FirstSizeGivesHalf", {{400, 100}}, {200}},
+                      SplitterCase{"ShareKeptOnGrowing", {{400, 100}, {200, 100}, {600, 100}}, {200, 100, 300}},
+                      SplitterCase{"ShareTruncated", {{301, 100}, {600, 100}}, {150, 299}},
+                      SplitterCase{"ZeroHeightIsNoSize", {{400, 0}, {400, 100}, {400, 100}}, {0, 200, 200}},
+                      SplitterCase{"KeptClearOfTheRightEdge", {{20, 100}, {20, 100}}, {2, 2}}),
     [](const ::testing::TestParamInfo<SplitterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridWindowTest, GrowingAGridScrolledToItsEndBringsEarlierRowsIn)
