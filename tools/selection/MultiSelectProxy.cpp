@@ -350,9 +350,15 @@ void MultiSelectProxy::propertyChanged(PropertyRow& row, const ExprParser::Value
     {
         MergeFlagScope applying(m_applying);
         CommandHistory::MacroScope macro(*m_history, kMacroName);
-        for (std::size_t i = 0; i < entry.size(); ++i)
+        for (std::size_t i = 0; i < entry.size(); ++i) {
             m_managers[i]->propertyChanged(*entry[i]->row, value);
+            entry[i]->row->mixed = false;
+        }
     }
+    // The item shown for the merged row loses its mixed look now, not only
+    // at the next rebuild.
+    if (m_control && row.handle)
+        m_control->updateValue(row.handle, plain);
     if (m_rebuildPending) {
         m_rebuildPending = false;
         const std::vector<PropertyIterator> handles = m_handles;

@@ -235,6 +235,8 @@ TEST_F(PropertySelectionEngineTest, DifferingValuesAreMixedAndOneEditOfBothIsOne
     EXPECT_EQ(5.0f, second.level);
     EXPECT_EQ(steps + 1, history.getNumUndo());
     EXPECT_EQ("Set Multi-Select Properties", history.getUndoDescriptions().back());
+    // The edited row is shown with the new value and without its mixed mark.
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=5.0", "    mode=steady"}), shown());
 
     history.undo();
     EXPECT_EQ(1.0f, first.level);
