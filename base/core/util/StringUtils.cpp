@@ -171,6 +171,9 @@ void splitAt(const std::string& text, const std::string& delimiters, std::string
         tail = text.substr(next);
 }
 
+// The longest number text the formatting buffer holds.
+constexpr size_t kNumberTextLimit = 50;
+
 std::string fixedText(double value, int decimals)
 {
     // Room for the largest double's 309 integer digits, sign, point and decimals.
@@ -184,7 +187,7 @@ std::string fixedText(double value, int decimals)
 
 std::string withoutTrailingZeros(std::string text)
 {
-    if (text.size() > 50)
+    if (text.size() > kNumberTextLimit)
         return {};
     const size_t point = text.find('.');
     if (point == std::string::npos)
@@ -208,8 +211,12 @@ void splitAtLastDelimiter(const std::string& text, const std::string& delimiters
     splitAt(text, delimiters, head, tail, true);
 }
 
-std::string doubleToString(double value)
+std::string doubleToString(double value, DoubleTextForm form)
 {
+    if (form == DoubleTextForm::SixDecimals) {
+        std::string text = fixedText(value, 6);
+        return text.size() > kNumberTextLimit ? std::string() : text;
+    }
     return withoutTrailingZeros(fixedText(value, 18));
 }
 

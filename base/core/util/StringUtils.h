@@ -43,10 +43,14 @@ int tokenizeQuoted(const std::string& text, const std::string& delimiters, std::
 void splitAtFirstDelimiter(const std::string& text, const std::string& delimiters, std::string& head, std::string& tail);
 void splitAtLastDelimiter(const std::string& text, const std::string& delimiters, std::string& head, std::string& tail);
 
-// Fixed notation with 18 (6) decimals and the trailing zeros removed, one
-// digit after the point kept; empty when the text would be longer than 50
-// characters.
-std::string doubleToString(double value);
+// The two forms a double is written in: 18 decimals with the trailing
+// zeros removed (one digit after the point kept), or plain six decimals as
+// "%lf" writes them.
+enum class DoubleTextForm { TrimmedEighteenDecimals, SixDecimals };
+
+// Fixed notation in the form; empty when the text would be longer than 50
+// characters. floatToString: six decimals, trimmed as above.
+std::string doubleToString(double value, DoubleTextForm form = DoubleTextForm::TrimmedEighteenDecimals);
 std::string floatToString(float value);
 
 // Fixed notation with the given number of decimals (6 when negative).

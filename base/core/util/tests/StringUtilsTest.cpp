@@ -175,6 +175,14 @@ TEST(StringUtils, NumberTexts)
     EXPECT_EQ(doubleToString(4e30), "4000000000000000079538499354624.0"); // 50 characters before trimming: fits
     EXPECT_EQ(doubleToString(2e31), ""); // 51 characters: too long
     EXPECT_EQ(doubleToString(-4e30), "");
+    // The "%lf" form: six decimals, nothing trimmed, the same length limit.
+    const std::pair<double, const char*> sixDecimals[] = {
+        {1.5, "1.500000"}, {2.0, "2.000000"}, {-0.25, "-0.250000"}, {0.1, "0.100000"},
+        {1.0 / 3.0, "0.333333"}, {1e43, ""},
+    };
+    for (const auto& [value, text] : sixDecimals)
+        EXPECT_EQ(doubleToString(value, DoubleTextForm::SixDecimals), text) << value;
+    EXPECT_EQ(doubleToString(1e42, DoubleTextForm::SixDecimals).size(), 50u);
     EXPECT_EQ(floatToString(0.1f), "0.1");
     EXPECT_EQ(floatToString(3.0f), "3.0");
     EXPECT_EQ(floatToString(1.0f / 3.0f), "0.333333");
@@ -201,6 +209,7 @@ TEST(StringUtils, NumberTextsIgnoreACommaDecimalLocale)
     EXPECT_EQ(doubleToString(1.5), "1.5");
     EXPECT_EQ(floatToString(0.25f), "0.25");
     EXPECT_EQ(formatFloat(2.75, 1), "2.8");
+    EXPECT_EQ(doubleToString(2.5, DoubleTextForm::SixDecimals), "2.500000");
     std::setlocale(LC_NUMERIC, "C");
 }
 
