@@ -38,6 +38,7 @@
 #include "scene/model/editing/MirrorTool.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/nodes/renderer/RenderObjectOption.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/ViewportInput.h"
@@ -208,18 +209,14 @@ void OrvSEngine::setInteractive(bool interactive)
     UserInterfaceFlag::set(interactive);
 }
 
-namespace {
-std::atomic<bool> g_orvsRenderObjectsEnabled{false};
-}
-
 void OrvSEngine::setRenderObjectsEnabled(bool enabled)
 {
-    g_orvsRenderObjectsEnabled = enabled;
+    RenderObjectOption::set(enabled);
 }
 
 bool OrvSEngine::areRenderObjectsEnabled()
 {
-    return g_orvsRenderObjectsEnabled;
+    return RenderObjectOption::isOn();
 }
 
 void OrvSEngine::createDispatchers()

@@ -2,6 +2,7 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/renderer/RenderObjectOption.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/renderer/RendererLock.h"
@@ -168,6 +169,13 @@ void ObjectNode::registerBufferedTransforms(RendererHandle* handle, FrameBufferI
 
 void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent)
 {
+    if (m_renderExcluded && RenderObjectOption::isOn()) {
+        // Only the marked node goes undrawn: what the user adds below it
+        // (objects of the environment's body) is drawn in its parent.
+        for (ObjectNode* child : m_children)
+            child->createRenderObjectsRecursive(handle, parent);
+        return;
+    }
     Renderable* object = createRenderObject(handle);
     if (!object)
         return;
