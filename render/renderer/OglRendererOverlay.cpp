@@ -93,6 +93,9 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
 
     if (m_labelColour)
         glColor4f(m_labelColour->red, m_labelColour->green, m_labelColour->blue, m_labelColour->alpha);
+    // In the labels' colour, which the raster position takes up.
+    if (m_showOverlayImage)
+        record.drawOverlayImage(aspect);
     glRasterPos2d(aspect * kTextIndent, 1.0 - (f * kCameraNameLine + f) / h);
     m_textFont.print("%s", camera->getName().c_str());
 

@@ -5,6 +5,7 @@
 #include "runtime/EvolveEngineFlags.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tools/cameras/CentralProjection.h"
+#include "tools/viewports/ViewportRecord.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,29 @@ public:
     int getTimeMs() const override { return 3723004; }
     std::string getName() const override { return "Timed"; }
 };
+
+// The mark sits in the top right corner in the labels' colour, only while
+// the renderer is told to show it.
+TEST_F(FrameDrawingTest, TheOverlayImageIsDrawnInTheTopRightCornerWhileShown)
+{
+    renderer->resize(200, 120);
+    const QX::Color labels = renderer->getMaterials().getColour("labels");
+    constexpr int kSide = ViewportRecord::kOverlayImageSize;
+    constexpr int kMargin = ViewportRecord::kOverlayImageMargin;
+    const ViewportRect corner{200 - kMargin - kSide, 120 - kMargin - kSide, 200 - kMargin, 120 - kMargin};
+    const ViewportRect rest{0, 0, 200 - kMargin - kSide - 1, 120};
+    const platform::gl::Pixels plain = drawAndRead();
+
+    renderer->setShowOverlayImage(true);
+    const platform::gl::Pixels shown = drawAndRead();
+    renderer->setShowOverlayImage(false);
+    const platform::gl::Pixels hidden = drawAndRead();
+
+    EXPECT_EQ(0, countNear(plain, corner, labels)) << sketch(plain, labels);
+    EXPECT_GT(countNear(shown, corner, labels), kSide * 4) << sketch(shown, labels);
+    EXPECT_EQ(countNear(plain, rest, labels), countNear(shown, rest, labels)) << "nothing else changes";
+    EXPECT_EQ(plain.bytes(), hidden.bytes());
+}
 
 TEST_F(FrameDrawingTest, OverlayTextsFollowTheMessagesAndTheCamerasTime)
 {

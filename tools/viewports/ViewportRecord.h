@@ -34,6 +34,13 @@ public:
     // The camera's own overlay (film gate and video picture) in the overlay
     // box; nothing without a camera.
     void drawCameraOverlay() const;
+    // The program's mark in the viewport's top right corner, in the current
+    // colour, in the overlay box whose width is the aspect ratio.
+    void drawOverlayImage(double aspect) const;
+
+    // The mark's side and its distance from the viewport's edges, in pixels.
+    static constexpr int kOverlayImageSize = 32;
+    static constexpr int kOverlayImageMargin = 8;
 
 private:
     Camera* m_camera = nullptr;
