@@ -78,34 +78,18 @@ void Chromosome::Descriptor::loadFromElement(Element& element)
                           std::to_string(size) + " is more than " + std::to_string(kMaxChromosomeSize) +
                           " genes");
     m_name = element.getAttribute("name").getValue();
-    // A setting the element leaves out keeps its default, so a chromosome
-    // written by hand does not end up with limits and rates of 0.
-    const auto readSetting = [&element](const char* name, float& value) {
-        const AdvXMLParser::Attribute& attribute = element.getAttribute(name);
-        if (!AdvXMLParser::XMLNode::isNull(attribute))
-            value = attribute.getFloatValue();
-    };
-    const Descriptor defaults;
-    m_lowerLimit = defaults.m_lowerLimit;
-    m_upperLimit = defaults.m_upperLimit;
-    m_lowerInitLimit = defaults.m_lowerInitLimit;
-    m_upperInitLimit = defaults.m_upperInitLimit;
-    m_mutationRateMin = defaults.m_mutationRateMin;
-    m_mutationRateMax = defaults.m_mutationRateMax;
-    m_mutationSizeMin = defaults.m_mutationSizeMin;
-    m_mutationSizeMax = defaults.m_mutationSizeMax;
-    m_fitnessMin = defaults.m_fitnessMin;
-    m_fitnessMax = defaults.m_fitnessMax;
-    readSetting("lowerLimit", m_lowerLimit);
-    readSetting("upperLimit", m_upperLimit);
-    readSetting("lowerInitLimit", m_lowerInitLimit);
-    readSetting("upperInitLimit", m_upperInitLimit);
-    readSetting("mutationRateMin", m_mutationRateMin);
-    readSetting("mutationRateMax", m_mutationRateMax);
-    readSetting("mutationSizeMin", m_mutationSizeMin);
-    readSetting("mutationSizeMax", m_mutationSizeMax);
-    readSetting("fitnessMin", m_fitnessMin);
-    readSetting("fitnessMax", m_fitnessMax);
+    // A setting the element leaves out reads as 0, as the program's files
+    // always wrote them all.
+    m_lowerLimit = element.getAttribute("lowerLimit").getFloatValue();
+    m_upperLimit = element.getAttribute("upperLimit").getFloatValue();
+    m_lowerInitLimit = element.getAttribute("lowerInitLimit").getFloatValue();
+    m_upperInitLimit = element.getAttribute("upperInitLimit").getFloatValue();
+    m_mutationRateMin = element.getAttribute("mutationRateMin").getFloatValue();
+    m_mutationRateMax = element.getAttribute("mutationRateMax").getFloatValue();
+    m_mutationSizeMin = element.getAttribute("mutationSizeMin").getFloatValue();
+    m_mutationSizeMax = element.getAttribute("mutationSizeMax").getFloatValue();
+    m_fitnessMin = element.getAttribute("fitnessMin").getFloatValue();
+    m_fitnessMax = element.getAttribute("fitnessMax").getFloatValue();
     setChromosomeSize(size);
 }
 
@@ -260,6 +244,12 @@ void Chromosome::loadFromXML(Element& element)
     const std::size_t n = static_cast<std::size_t>(m_descriptor.getChromosomeSize());
     m_genes.elements().reserve(n);
     m_genes.load(element);
+    // Without a size the count would read as 0 and drop every gene the
+    // element holds; they are kept and give the size instead.
+    if (AdvXMLParser::XMLNode::isNull(element.getAttribute("chromosomeSize"))) {
+        m_descriptor.setChromosomeSize(static_cast<int>(m_genes.size()));
+        return;
+    }
     resizeGenes(n);
 }
 

@@ -356,7 +356,7 @@ TEST(Chromosome, LoadsTheHandMadeElementAndSizesTheGenes)
     EXPECT_EQ((std::vector<double>{0.1, -1.5, 2.0, 3.0, 4.0, 5.0}), genesOf(chromosome));
 }
 
-TEST(Chromosome, AbsentSettingsKeepTheDefaultsAndMissingGenesReadAsZero)
+TEST(Chromosome, AbsentSettingsReadAsZeroAndMissingGenesReadAsZero)
 {
     Chromosome chromosome = withGenes({1.0, 2.0});
     chromosome.getDescriptor().setName("old");
@@ -366,19 +366,30 @@ TEST(Chromosome, AbsentSettingsKeepTheDefaultsAndMissingGenesReadAsZero)
         .loadFromString("<Chromosomes><Chromosome chromosomeSize=\"3\" fitnessMin=\"2\"><Element value=\"0.5\"/>"
                         "</Chromosome></Chromosomes>");
     const Chromosome::Descriptor& d = chromosome.getDescriptor();
-    const Chromosome::Descriptor defaults;
     EXPECT_EQ("", d.getNameText());
     EXPECT_EQ(2.0f, d.getFitnessMin());
-    EXPECT_EQ(defaults.getFitnessMax(), d.getFitnessMax());
-    EXPECT_EQ(defaults.getLowerLimit(), d.getLowerLimit());
-    EXPECT_EQ(defaults.getUpperLimit(), d.getUpperLimit());
-    EXPECT_EQ(defaults.getLowerInitLimit(), d.getLowerInitLimit());
-    EXPECT_EQ(defaults.getUpperInitLimit(), d.getUpperInitLimit());
-    EXPECT_EQ(defaults.getMutationRateMin(), d.getMutationRateMin());
-    EXPECT_EQ(defaults.getMutationRateMax(), d.getMutationRateMax());
-    EXPECT_EQ(defaults.getMutationSizeMin(), d.getMutationSizeMin());
-    EXPECT_EQ(defaults.getMutationSizeMax(), d.getMutationSizeMax());
+    for (const float setting : {d.getFitnessMax(), d.getLowerLimit(), d.getUpperLimit(), d.getLowerInitLimit(),
+                                d.getUpperInitLimit(), d.getMutationRateMin(), d.getMutationRateMax(),
+                                d.getMutationSizeMin(), d.getMutationSizeMax()})
+        EXPECT_EQ(0.0f, setting);
     EXPECT_EQ((std::vector<double>{0.5, 0.0, 0.0}), genesOf(chromosome));
+}
+
+// A size of 0 would drop every gene of the element: without the attribute
+// the genes are kept and give the size, and they are written back with it.
+TEST(Chromosome, WithoutASizeTheGenesAreKeptAndGiveTheSize)
+{
+    Chromosome chromosome = withGenes({1.0});
+    behaviourtest::ChromosomeDocument(chromosome)
+        .loadFromString("<Chromosomes><Chromosome name=\"c\"><Element value=\"0.5\"/><Element value=\"-1.5\"/>"
+                        "</Chromosome></Chromosomes>");
+    EXPECT_EQ(2, chromosome.getDescriptor().getChromosomeSize());
+    EXPECT_EQ((std::vector<double>{0.5, -1.5}), genesOf(chromosome));
+
+    Chromosome again = withGenes({});
+    behaviourtest::ChromosomeDocument(again).loadFromString(behaviourtest::savedText(chromosome));
+    EXPECT_EQ(2, again.getDescriptor().getChromosomeSize());
+    EXPECT_EQ((std::vector<double>{0.5, -1.5}), genesOf(again));
 }
 
 // Counts that would ask for gigabytes of genes are refused before anything
