@@ -20,7 +20,14 @@ using platform::os::ByteReader;
 using platform::os::ByteWriter;
 
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitFields = 3;
+
+// The escapes that follow a zero count in run-length coded pixels.
+constexpr std::uint8_t kRleEndOfLine = 0;
+constexpr std::uint8_t kRleEndOfBitmap = 1;
+constexpr std::uint8_t kRleDelta = 2;
 
 std::size_t strideFor(int width, int bitsPerPixel)
 {
@@ -128,9 +135,12 @@ void checkBmpPixelFormat(BmpLayout& layout)
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         throw bmpReadError(std::to_string(bits) + " bits per pixel are not supported");
     const std::uint32_t compression = layout.compression;
-    if (!(compression == kBiRgb || (compression == kBiBitFields && (bits == 16 || bits == 32))))
+    if (!(compression == kBiRgb || (compression == kBiBitFields && (bits == 16 || bits == 32)) ||
+          (compression == kBiRle8 && bits == 8) || (compression == kBiRle4 && bits == 4)))
         throw bmpReadError("compression " + std::to_string(compression) + " is not supported");
     layout.topDown = layout.height < 0;
+    if (layout.topDown && (compression == kBiRle8 || compression == kBiRle4))
+        throw bmpReadError("run-length coded pixels cannot be stored top-down");
     if (layout.topDown)
         layout.height = -layout.height;
     if (layout.width <= 0 || layout.height <= 0 || layout.width > Image::kMaxSide || layout.height > Image::kMaxSide)
@@ -236,6 +246,72 @@ void readBmpPixels(std::string_view b, const BmpLayout& layout, const std::vecto
         const int y = layout.topDown ? static_cast<int>(row) : static_cast<int>(layout.height - 1 - row);
         readBmpRow(b.substr(layout.pixelOffset + stride * static_cast<std::size_t>(row), stride), layout, table,
                    image, y);
+    }
+}
+
+// Run-length coded 4- or 8-bit pixels (bottom row first) into the image.
+// Pixels the codes skip keep the first colour of the table; runs past the
+// right edge are cut there.
+void readBmpRlePixels(std::string_view b, const BmpLayout& layout, const std::vector<Color>& table, Image& image)
+{
+    if (layout.pixelOffset > b.size())
+        throw bmpReadError("the pixels run past the end of the file");
+    const std::string_view codes = b.substr(layout.pixelOffset);
+    const bool four = layout.compression == kBiRle4;
+    const int width = static_cast<int>(layout.width);
+    const int height = static_cast<int>(layout.height);
+    const auto lookup = [&](unsigned index) { return index < table.size() ? table[index] : Color::black(); };
+    image.fill(lookup(0));
+    std::size_t at = 0;
+    const auto next = [&]() -> std::uint8_t {
+        if (at >= codes.size())
+            throw bmpReadError("the run-length coded pixels end before the end-of-bitmap code");
+        return static_cast<std::uint8_t>(codes[at++]);
+    };
+    int x = 0, row = 0;
+    const auto put = [&](unsigned index) {
+        if (x < width && row < height)
+            image.setPixel(x, height - 1 - row, lookup(index));
+        ++x;
+    };
+    for (;;) {
+        const std::uint8_t count = next();
+        const std::uint8_t value = next();
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        switch (value) {
+        case kRleEndOfLine:
+            x = 0;
+            ++row;
+            break;
+        case kRleEndOfBitmap:
+            return;
+        case kRleDelta: {
+            const std::uint8_t right = next();
+            const std::uint8_t up = next();
+            x += right;
+            row += up;
+            break;
+        }
+        default: {
+            // Literal pixels, padded to a whole number of 16-bit words.
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            std::uint8_t byte = 0;
+            for (int i = 0; i < value; ++i) {
+                if (!four || i % 2 == 0)
+                    byte = next();
+                put(four ? (i % 2 ? byte & 0x0F : byte >> 4) : byte);
+            }
+            if (bytes % 2)
+                next();
+            break;
+        }
+        }
+        if (row > height)
+            throw bmpReadError("the run-length coded pixels run past the last row");
     }
 }
 
@@ -478,8 +554,10 @@ Image Image::loadBmp(std::string_view b)
     if (layout.compression == kBiRgb && layout.bits == 16)
         setRgb555Masks(layout.masks);
 
+    const bool runLength = layout.compression == kBiRle8 || layout.compression == kBiRle4;
     const std::size_t stride = strideFor(static_cast<int>(layout.width), layout.bits);
-    if (layout.pixelOffset > b.size() || stride * static_cast<std::size_t>(layout.height) > b.size() - layout.pixelOffset)
+    if (layout.pixelOffset > b.size() ||
+        (!runLength && stride * static_cast<std::size_t>(layout.height) > b.size() - layout.pixelOffset))
         throw bmpReadError("the pixels run past the end of the file");
 
     Image image(static_cast<int>(layout.width), static_cast<int>(layout.height));
@@ -489,7 +567,10 @@ Image Image::loadBmp(std::string_view b)
         std::copy(std::begin(layout.masks), std::end(layout.masks), image.m_bitFields);
     image.m_pixelsPerMeterX = layout.ppmX;
     image.m_pixelsPerMeterY = layout.ppmY;
-    readBmpPixels(b, layout, table, stride, image);
+    if (runLength)
+        readBmpRlePixels(b, layout, table, image);
+    else
+        readBmpPixels(b, layout, table, stride, image);
     return image;
 }
 

@@ -62,6 +62,12 @@ TEST(Image, LoadsEachPixelFormat)
         {"mono1.bmp", 1, 10, 1, {kWhite, Color::black(), kWhite, Color::black(), Color::black(), Color::black(),
                                  Color::black(), Color::black(), kWhite, kWhite}},
         {"rgb565.bmp", 16, 2, 1, {kRed, kBlue}},
+        // Runs, literal pixels with their padding, a delta over pixels that
+        // keep the first colour, line ends and the end code.
+        {"rle8.bmp", 8, 5, 3, {kRed, kRed, kBlue, kBlue, kBlue, kGreen, kBlue, kGreen, kWhite, kWhite,
+                               kRed, kRed, kRed, kRed, kRed}},
+        {"rle4.bmp", 4, 6, 2, {kWhite, kRed, kGreen, kBlue, kWhite, kBlue,
+                               kGreen, kBlue, kGreen, kBlue, kGreen, kBlue}},
     };
     for (const Case& c : cases) {
         Image image = Image::loadBmpFile(Fixture(c.file));
@@ -201,12 +207,34 @@ TEST(Image, RefusesDamagedFiles)
         patched(18, std::string("\x00\x00\x00\x00", 4)),  // zero width
         patched(22, std::string("\x00\x00\x01\x00", 4)),  // height beyond the bytes
         patched(28, std::string("\x07\x00", 2)),          // 7 bits per pixel
-        patched(30, std::string("\x01\x00\x00\x00", 4)),  // run-length compression
+        patched(30, std::string("\x02\x00\x00\x00", 4)),  // 4-bit run-length coding of 8-bit pixels
+        patched(30, std::string("\x04\x00\x00\x00", 4)),  // JPEG compression
         patched(46, std::string("\x00\x01\x00\x00", 4)),  // 256 colours claimed, 4 present
         patched(46, std::string("\x01\x01\x00\x00", 4)),  // 257 colours
     };
     for (const std::string& bytes : bad)
         EXPECT_THROW(Image::loadBmp(bytes), ImageError) << bytes.size();
+    EXPECT_NO_THROW(Image::loadBmp(good));
+}
+
+TEST(Image, RefusesDamagedRunLengthCodes)
+{
+    const std::string good = TempDir::readFile(Fixture("rle8.bmp"));
+    std::string topDown = good;
+    topDown.replace(22, 4, std::string("\xfd\xff\xff\xff", 4));
+    std::string pastLastRow = good.substr(0, good.size() - 2);
+    pastLastRow += std::string("\x00\x02\x00\x09\x00\x01", 6); // a delta nine rows up
+    const struct {
+        const char* name;
+        std::string bytes;
+    } bad[] = {
+        {"no end code", good.substr(0, good.size() - 2)},
+        {"a literal run cut short", good.substr(0, good.size() - 14)},
+        {"stored top-down", topDown},
+        {"past the last row", pastLastRow},
+    };
+    for (const auto& c : bad)
+        EXPECT_THROW(Image::loadBmp(c.bytes), ImageError) << c.name;
     EXPECT_NO_THROW(Image::loadBmp(good));
 }
 
