@@ -53,6 +53,36 @@ bool ReadPixels(jpeg_decompress_struct* info, ErrorManager* manager, unsigned ch
     return true;
 }
 
+// Four-channel pictures are decoded to CMYK by libjpeg (which undoes the
+// YCCK transform) and turned into RGB here, one row at a time through
+// `scratch` (4 bytes a pixel). Files with an Adobe marker store the inks
+// inverted, as Photoshop writes them.
+bool ReadCmykPixels(jpeg_decompress_struct* info, ErrorManager* manager, unsigned char** rows, int height,
+                    unsigned char* scratch)
+{
+    if (setjmp(manager->jump))
+        return false;
+    info->out_color_space = JCS_CMYK;
+    jpeg_start_decompress(info);
+    const bool inverted = info->saw_Adobe_marker;
+    const unsigned width = info->output_width;
+    while (static_cast<int>(info->output_scanline) < height) {
+        unsigned char* bgr = rows[info->output_scanline];
+        JSAMPROW row = scratch;
+        jpeg_read_scanlines(info, &row, 1);
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned char* ink = scratch + 4 * x;
+            const unsigned key = inverted ? ink[3] : 255u - ink[3];
+            for (int c = 0; c < 3; ++c) {
+                const unsigned level = inverted ? ink[c] : 255u - ink[c];
+                bgr[3 * x + 2 - c] = static_cast<unsigned char>((level * key + 127) / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
 } // namespace
 
 JpegPicture JpegPicture::Decode(std::string bytes, std::int64_t maxPixels)
@@ -76,8 +106,7 @@ JpegPicture JpegPicture::Decode(std::string bytes, std::int64_t maxPixels)
     const auto* data = reinterpret_cast<const unsigned char*>(picture.m_bytes.data());
     if (!ReadHeader(&info, &manager, data, static_cast<unsigned long>(picture.m_bytes.size())))
         throw JpegError(std::string("not a readable JPEG picture: ") + manager.message);
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
-        throw JpegError("CMYK JPEG pictures are not supported");
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     const std::int64_t width = info.image_width;
     const std::int64_t height = info.image_height;
     if (width <= 0 || height <= 0 || width > platform::ui::Image::kMaxSide || height > platform::ui::Image::kMaxSide ||
@@ -88,7 +117,10 @@ JpegPicture JpegPicture::Decode(std::string bytes, std::int64_t maxPixels)
     std::vector<unsigned char*> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[static_cast<std::size_t>(y)] = picture.m_bitmap.scanLine(y);
-    if (!ReadPixels(&info, &manager, rows.data(), static_cast<int>(height)))
+    std::vector<unsigned char> scratch(cmyk ? 4 * static_cast<std::size_t>(width) : 0);
+    const bool read = cmyk ? ReadCmykPixels(&info, &manager, rows.data(), static_cast<int>(height), scratch.data())
+                           : ReadPixels(&info, &manager, rows.data(), static_cast<int>(height));
+    if (!read)
         throw JpegError(std::string("not a readable JPEG picture: ") + manager.message);
     return picture;
 }

@@ -167,6 +167,28 @@ TEST(ProjectFile, JpegBackgroundBytesAreKeptAndWrittenBackUnchanged)
     EXPECT_EQ(in.position(), 19 + jpeg.size());
 }
 
+TEST(ProjectFile, CmykJpegBackgroundsReadAsRgb)
+{
+    // Red on the left, blue on the right, stored as inks: inverted under an
+    // Adobe marker (CMYK and YCCK) and plain without one.
+    for (const char* file : {"cmyk.jpg", "ycck.jpg", "cmyk-plain.jpg"}) {
+        SCOPED_TRACE(file);
+        const Background back = Background::FromJpegFile(Fixture(file));
+        EXPECT_TRUE(back.FromJpeg);
+        EXPECT_EQ(back.JpegBytes, TempDir::readFile(Fixture(file)));
+        ASSERT_EQ(back.Bitmap.width(), 16);
+        ASSERT_EQ(back.Bitmap.height(), 8);
+        const Color left = back.Bitmap.pixel(2, 4);
+        const Color right = back.Bitmap.pixel(13, 4);
+        EXPECT_GT(left.red, 240);
+        EXPECT_LT(left.green, 16);
+        EXPECT_LT(left.blue, 16);
+        EXPECT_LT(right.red, 16);
+        EXPECT_LT(right.green, 16);
+        EXPECT_GT(right.blue, 240);
+    }
+}
+
 TEST(ProjectFile, RoundTripsWithPicturesLoadedFromFiles)
 {
     TempDir dir;
