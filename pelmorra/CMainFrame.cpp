@@ -281,6 +281,12 @@ bool CMainFrame::OpenDocumentFile(const std::filesystem::path& path)
     return true;
 }
 
+void CMainFrame::OnDropFiles(const std::vector<std::filesystem::path>& files)
+{
+    for (const std::filesystem::path& file : files)
+        OpenDocumentFile(file);
+}
+
 bool CMainFrame::OnFileSave()
 {
     if (m_path.empty())

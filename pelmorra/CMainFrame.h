@@ -82,6 +82,10 @@ public:
     bool OpenDocumentFile(const std::filesystem::path& path);
     bool OnFileSave();
     bool OnFileSaveAs();
+    // Files dropped on the window open one after another, as Open would
+    // open them (each after the save-changes question); the last one that
+    // opens stays open.
+    void OnDropFiles(const std::vector<std::filesystem::path>& files);
     // The save-changes question for a modified document: true when the
     // document may be dropped (saved, or the user said No).
     bool SaveModified();

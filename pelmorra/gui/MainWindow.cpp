@@ -199,6 +199,10 @@ MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
     });
 
     m_form.onClose([this] { return m_frame.OnClose(); });
+    m_form.onFilesDropped([this](const std::vector<std::filesystem::path>& files) {
+        m_frame.OnDropFiles(files);
+        refresh();
+    });
     m_form.onResize([this](int, int) { layOut(); });
     installDialogs();
     layOut();

@@ -165,6 +165,41 @@ TEST_F(MainFrameTest, SaveChangesQuestionYesNoAndCancel)
     EXPECT_TRUE(frame.OnClose());
 }
 
+TEST_F(MainFrameTest, ADroppedFileOpensAfterTheSaveChangesQuestion)
+{
+    CMainFrame frame(dir.path() / "README.md");
+    frame.SetDialogs(dialogs());
+    ASSERT_TRUE(frame.InitInstance({}));
+    Stroke(frame);
+    files.push_back(dir.path() / "dropped.pmr");
+    ASSERT_TRUE(frame.OnFileSaveAs());
+    frame.OnFileNew();
+    ASSERT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+
+    // Cancel keeps the drawing and the document.
+    Stroke(frame);
+    answers.push_back(ui::MessageAnswer::Cancel);
+    frame.OnDropFiles({dir.path() / "dropped.pmr"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Save changes to Untitled?"});
+    EXPECT_EQ(frame.GetWindowTitle(), "Untitled - pelmorra");
+    EXPECT_TRUE(frame.GetDocument().IsModified());
+
+    // No drops the change and opens the file.
+    answers.push_back(ui::MessageAnswer::No);
+    frame.OnDropFiles({dir.path() / "dropped.pmr"});
+    EXPECT_EQ(frame.GetWindowTitle(), "dropped.pmr - pelmorra");
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+    EXPECT_EQ(frame.GetRecentFiles().GetFiles().front(), dir.path() / "dropped.pmr");
+
+    // A file that cannot be read says so and leaves the open one.
+    messages.clear();
+    TempDir::writeFile(dir.path() / "broken.pmr", "not a cartoon");
+    frame.OnDropFiles({dir.path() / "broken.pmr"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("broken.pmr"), std::string::npos) << messages[0];
+    EXPECT_EQ(frame.GetWindowTitle(), "dropped.pmr - pelmorra");
+}
+
 TEST_F(MainFrameTest, CommandLineFileAndBadFiles)
 {
     const std::filesystem::path good = dir.path() / "good.pmr";

@@ -15,6 +15,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QIcon>
 #include <QPixmap>
@@ -33,8 +37,23 @@ namespace platform::ui {
 
 namespace {
 
+// The local files a drag carries; empty when it carries anything else.
+std::vector<std::filesystem::path> droppedFiles(const QMimeData* data)
+{
+    std::vector<std::filesystem::path> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.emplace_back(url.toLocalFile().toStdString());
+    }
+    return files;
+}
+
 class FormWindow : public QMainWindow {
 public:
+    std::function<void(const std::vector<std::filesystem::path>&)> dropHandler;
     std::function<bool()> closeHandler;
     std::function<void(int, int)> resizeHandler;
     std::function<void()> activateHandler;
@@ -52,6 +71,33 @@ protected:
         event->accept();
         if (modalLoop)
             modalLoop->quit();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (dropHandler && !droppedFiles(event->mimeData()).empty())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (dropHandler && !droppedFiles(event->mimeData()).empty())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const std::vector<std::filesystem::path> files = droppedFiles(event->mimeData());
+        if (!dropHandler || files.empty()) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        // The handler may ask questions (save changes?): the drag source
+        // hears the drop taken first.
+        const auto handler = dropHandler;
+        QMetaObject::invokeMethod(this, [handler, files] { handler(files); }, Qt::QueuedConnection);
     }
     void hideEvent(QHideEvent* event) override
     {
@@ -333,6 +379,13 @@ void Form::onDeactivate(std::function<void()> handler)
 void Form::onWheel(std::function<void(int)> handler)
 {
     formImpl().filter->wheel = std::move(handler);
+}
+
+void Form::onFilesDropped(std::function<void(const std::vector<std::filesystem::path>&)> handler)
+{
+    FormWindow* window = formImpl().window();
+    window->setAcceptDrops(static_cast<bool>(handler));
+    window->dropHandler = std::move(handler);
 }
 
 Image Form::render() const

@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Widget.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ public:
     // The wheel anywhere over the window: positive away from the user. The
     // window takes the turn; its controls do not scroll.
     void onWheel(std::function<void(int delta)> handler);
+    // Files dropped on the window (from a file manager), in the order given.
+    // Once a handler is set the window takes drops of local files; drops of
+    // anything else are refused.
+    void onFilesDropped(std::function<void(const std::vector<std::filesystem::path>& files)> handler);
 
     // The window as it looks now, menu bar and frame contents included.
     Image render() const;

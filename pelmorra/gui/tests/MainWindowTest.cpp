@@ -188,6 +188,33 @@ TEST_F(MainWindowTest, DrawSaveAndReopenThroughTheWindow)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {3, 4}, {20, 4});
+    files.push_back(dir.path() / "dropped.pmr");
+    window.menuItem(Cmd::kFileSaveAs).trigger();
+    window.menuItem(Cmd::kFileNew).trigger();
+    ASSERT_EQ(window.form().caption(), "Untitled - pelmorra");
+
+    // Dropped on the drawing, the file opens once the drop is over; the
+    // unchanged new document asks nothing.
+    EXPECT_TRUE(dropFiles(window.view(), {dir.path() / "dropped.pmr"}));
+    app().processEvents();
+    EXPECT_EQ(window.form().caption(), "dropped.pmr - pelmorra");
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+    EXPECT_TRUE(messages.empty());
+
+    // A changed document asks first; Cancel (the hook's answer) keeps it.
+    window.menuItem(Cmd::kFileNew).trigger();
+    stroke(window, {3, 40}, {20, 40});
+    EXPECT_TRUE(dropFiles(window.view(), {dir.path() / "dropped.pmr"}));
+    app().processEvents();
+    EXPECT_EQ(messages, std::vector<std::string>{"Save changes to Untitled?"});
+    EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
+}
+
 TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
 {
     NumberDialog zoom("Zoom Image", "", {{"&Zoom :", 1, 10, 2}});

@@ -143,6 +143,25 @@ TEST_F(FormTest, ShortcutsAndTheWheelGoToTheirWindowFirst)
     EXPECT_EQ(wheel, std::vector<int>{-120});
 }
 
+TEST_F(FormTest, DroppedFilesReachTheWindowFromAnyOfItsControls)
+{
+    Form window("Drops");
+    ImageView view(window);
+    std::vector<std::vector<std::filesystem::path>> heard;
+    // Without a handler the window takes nothing.
+    EXPECT_FALSE(dropFiles(view, {"/tmp/a.pmr"}));
+    window.onFilesDropped([&](const std::vector<std::filesystem::path>& files) { heard.push_back(files); });
+    EXPECT_TRUE(dropFiles(view, {"/tmp/a.pmr", "/tmp/b c.pmr"}));
+    EXPECT_TRUE(dropFiles(window, {"/tmp/d.pmr"}));
+    // Text is not a file.
+    EXPECT_FALSE(dropText(view, "/tmp/e.pmr"));
+    // The handler runs once the drop is over.
+    EXPECT_TRUE(heard.empty());
+    app().processEvents();
+    EXPECT_EQ((std::vector<std::vector<std::filesystem::path>>{{"/tmp/a.pmr", "/tmp/b c.pmr"}, {"/tmp/d.pmr"}}),
+              heard);
+}
+
 TEST_F(FormTest, RenderShowsTheClientArea)
 {
     Form form("Render");

@@ -5,6 +5,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -117,6 +122,51 @@ void typeCharacters(Widget& widget, const std::string& characters)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
         QApplication::sendEvent(w, &release);
     }
+}
+
+namespace {
+
+bool dropData(Widget& widget, QMimeData& data)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return false;
+    const QPoint at(1, 1);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+bool dropFiles(Widget& widget, const std::vector<std::filesystem::path>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::filesystem::path& file : files)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    data.setUrls(urls);
+    return dropData(widget, data);
+}
+
+bool dropText(Widget& widget, const std::string& text)
+{
+    QMimeData data;
+    data.setText(QString::fromStdString(text));
+    return dropData(widget, data);
+}
+
+void enterWidget(Widget& widget)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    QEnterEvent event(QPointF(1, 1), w->mapTo(w->window(), QPointF(1, 1)), w->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(w, &event);
 }
 
 void leaveWidget(Widget& widget)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -24,6 +26,13 @@ void pressMenuKey(Widget& widget);
 void turnWheel(Widget& widget, int delta);
 // Another window takes the focus from the window of `widget`.
 void switchAway(Widget& widget);
+// Files dragged from a file manager and dropped on the control (or on
+// whichever window around it takes them). True when the drop was taken.
+bool dropFiles(Widget& widget, const std::vector<std::filesystem::path>& files);
+// Text dragged and dropped on the control, as a drop of something else.
+bool dropText(Widget& widget, const std::string& text);
+// The pointer comes over the control.
+void enterWidget(Widget& widget);
 // The pointer leaves the control.
 void leaveWidget(Widget& widget);
 // A key combination such as "Alt+K" pressed while `widget` has the focus.
