@@ -159,9 +159,15 @@ std::string MainWindow::Tooltip(int id)
     return at == std::string::npos ? prompt : prompt.substr(at + 1);
 }
 
+std::string MainWindow::StatusText(int id)
+{
+    const std::string prompt = Prompt(id);
+    return prompt.substr(0, prompt.find('\n'));
+}
+
 MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
     : m_frame(frame), m_folder(std::move(folder)), m_form("pelmorra"), m_viewBox(m_form), m_view(m_viewBox),
-      m_status(m_form), m_statusMessage(m_status, "Ready"), m_statusCounter(m_status, "000/000")
+      m_status(m_form), m_statusMessage(m_status, kIdleText), m_statusCounter(m_status, "000/000")
 {
     m_form.setClientSize(kClientWidth, kClientHeight);
     buildMenus();
@@ -265,6 +271,16 @@ void MainWindow::installDialogs()
     m_frame.SetDialogs(std::move(d));
 }
 
+void MainWindow::showPrompt(Widget& control, int id)
+{
+    // As the status bar's fly-by help: the prompt while the pointer is over
+    // the control, the idle text again once it leaves.
+    control.onHover([this, id](bool inside) {
+        const std::string text = inside ? StatusText(id) : std::string();
+        m_statusMessage.setText(text.empty() ? kIdleText : text);
+    });
+}
+
 void MainWindow::command(int id)
 {
     m_frame.OnCommand(id);
@@ -361,6 +377,7 @@ void MainWindow::addButton(Bar& bar, int id, const std::string& caption)
     b->setBounds(bar.width, 20, width, kButtonHeight);
     b->setHint(Tooltip(id));
     b->onClick([this, id] { command(id); });
+    showPrompt(*b, id);
     if (IsCheckable(id))
         b->setChecked(false);
     bar.width += width;
@@ -385,6 +402,7 @@ void MainWindow::addField(Bar& bar, const std::string& label, int id, int minimu
     auto edit = std::make_unique<SpinEdit>(*bar.box, minimum, maximum, 0);
     edit->setBounds(bar.width, 20, 58, kButtonHeight);
     edit->setHint(Tooltip(id));
+    showPrompt(*edit, id);
     edit->onChange([this, id](std::optional<int> value) {
         if (m_refreshing || !value)
             return;

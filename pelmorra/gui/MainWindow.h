@@ -38,6 +38,13 @@ public:
     static std::string Tooltip(int id);
     // The whole prompt: status text, line break, tooltip.
     static std::string Prompt(int id);
+    // The prompt's status part, shown while the pointer is over the control
+    // ("" when it has none).
+    static std::string StatusText(int id);
+
+    // The status bar's text while nothing is pointed at.
+    static constexpr const char* kIdleText = "Ready";
+
 
     platform::ui::Form& form() { return m_form; }
 
@@ -73,6 +80,7 @@ private:
     void layOut();
     void paintView();
     void command(int id);
+    void showPrompt(platform::ui::Widget& control, int id);
     void installDialogs();
 
     CMainFrame& m_frame;

@@ -17,6 +17,48 @@ Widget::Widget(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
         m_impl->widget->setProperty(kWidgetOwnerProperty, QVariant::fromValue(static_cast<void*>(this)));
 }
 
+namespace {
+
+// Hears the pointer enter and leave one control; owned by that control.
+class HoverFilter : public QObject {
+public:
+    static constexpr const char* kName = "kestrovaHover";
+    HoverFilter(QObject* watched, std::function<void(bool)> handler) : QObject(watched), m_handler(std::move(handler))
+    {
+        setObjectName(QLatin1String(kName));
+        watched->installEventFilter(this);
+    }
+    void setHandler(std::function<void(bool)> handler) { m_handler = std::move(handler); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_handler && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+            m_handler(event->type() == QEvent::Enter);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_handler;
+};
+
+} // namespace
+
+void Widget::onHover(std::function<void(bool inside)> handler)
+{
+    QWidget* widget = m_impl->widget.data();
+    if (!widget)
+        return;
+    // The filter has no meta-object of its own, so it is found by name.
+    for (QObject* child : widget->children())
+        if (child->objectName() == QLatin1String(HoverFilter::kName))
+            if (auto* existing = dynamic_cast<HoverFilter*>(child)) {
+                existing->setHandler(std::move(handler));
+                return;
+            }
+    new HoverFilter(widget, std::move(handler));
+}
+
 void Widget::setFocus()
 {
     if (m_impl->widget)

@@ -37,6 +37,8 @@ public:
     // The tooltip.
     void setHint(const std::string& hint);
     std::string hint() const;
+    // The pointer coming over the control (true) and leaving it (false).
+    void onHover(std::function<void(bool inside)> handler);
     // The keyboard focus.
     void setFocus();
     bool hasFocus() const;

@@ -215,6 +215,30 @@ TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens)
     EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
 }
 
+TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    const struct {
+        Widget& control;
+        const char* shown;
+    } cases[] = {
+        {window.button(Cmd::kExportGif), "Exports active document as an animated GIF."},
+        {window.button(Cmd::kModeRotate), "回転"},
+        {window.field(Cmd::kDelayField), "Adjusts the active frame's time delay."},
+        {window.field(Cmd::kZoomField), "Zooms image to selected amount."},
+        // Without a prompt the idle text stays.
+        {window.button(Cmd::kNeighbourMerge), "Ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        enterWidget(c.control);
+        EXPECT_EQ(window.statusMessage(), c.shown);
+        leaveWidget(c.control);
+        EXPECT_EQ(window.statusMessage(), "Ready");
+    }
+}
+
 TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
 {
     NumberDialog zoom("Zoom Image", "", {{"&Zoom :", 1, 10, 2}});

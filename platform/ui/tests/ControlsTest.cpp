@@ -113,6 +113,26 @@ TEST_F(ControlsTest, SpinEditReportsTypingAndEmptyText)
     EXPECT_EQ(small.value(), 20);
 }
 
+TEST_F(ControlsTest, ControlsReportThePointerComingAndGoing)
+{
+    Form form("Hover");
+    Button button(form, "Go");
+    SpinEdit field(form, 0, 10, 0);
+    std::vector<std::string> heard;
+    button.onHover([&](bool inside) { heard.push_back(std::string("button ") + (inside ? "in" : "out")); });
+    field.onHover([&](bool inside) { heard.push_back(std::string("field ") + (inside ? "in" : "out")); });
+    enterWidget(button);
+    leaveWidget(button);
+    enterWidget(field);
+    leaveWidget(field);
+    EXPECT_EQ((std::vector<std::string>{"button in", "button out", "field in", "field out"}), heard);
+    // A new handler replaces the old one.
+    heard.clear();
+    button.onHover([&](bool) { heard.push_back("replaced"); });
+    enterWidget(button);
+    EXPECT_EQ(std::vector<std::string>{"replaced"}, heard);
+}
+
 TEST_F(ControlsTest, ScrollBarsListsAndProgress)
 {
     Form form("Lists");
