@@ -9,6 +9,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Font.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -402,6 +403,7 @@ void MainWindow::addField(Bar& bar, const std::string& label, int id, int minimu
     auto edit = std::make_unique<SpinEdit>(*bar.box, minimum, maximum, 0);
     edit->setBounds(bar.width, 20, 58, kButtonHeight);
     edit->setHint(Tooltip(id));
+    edit->setFont(Font::fromHeight("", -kFieldFontHeight));
     showPrompt(*edit, id);
     edit->onChange([this, id](std::optional<int> value) {
         if (m_refreshing || !value)

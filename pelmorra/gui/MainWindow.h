@@ -44,7 +44,8 @@ public:
 
     // The status bar's text while nothing is pointed at.
     static constexpr const char* kIdleText = "Ready";
-
+    // The character height of the bars' number fields, in pixels.
+    static constexpr int kFieldFontHeight = 12;
 
     platform::ui::Form& form() { return m_form; }
 

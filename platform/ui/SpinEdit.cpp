@@ -1,5 +1,6 @@
 #include "platform/ui/SpinEdit.h"
 
+#include "platform/ui/detail/FontQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QLineEdit>
@@ -95,6 +96,18 @@ void SpinEdit::step(int steps)
 {
     if (auto* box = as<QSpinBox>(*this))
         box->stepBy(steps);
+}
+
+void SpinEdit::setFont(const Font& font)
+{
+    if (auto* box = as<QSpinBox>(*this))
+        box->setFont(toQFont(font));
+}
+
+int SpinEdit::fontPixelSize() const
+{
+    auto* box = as<QSpinBox>(*this);
+    return box ? box->font().pixelSize() : 0;
 }
 
 } // namespace platform::ui

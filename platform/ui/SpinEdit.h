@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Font.h"
 #include "platform/ui/Widget.h"
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
     void typeText(const std::string& text);
     // One step of the arrows: +1 up, -1 down.
     void step(int steps);
+    // The font of the number; fontPixelSize() reads back the one in use.
+    void setFont(const Font& font);
+    int fontPixelSize() const;
 };
 
 } // namespace platform::ui

@@ -239,6 +239,14 @@ TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
     }
 }
 
+TEST_F(MainWindowTest, TheFieldsUseATwelvePixelFont)
+{
+    MainWindow window(frame, dir.path());
+    for (const int id : {Cmd::kDelayField, Cmd::kZoomField, Cmd::kWidthField, Cmd::kWidth2Field,
+                         Cmd::kPreviewFirstField, Cmd::kPreviewLastField})
+        EXPECT_EQ(window.field(id).fontPixelSize(), MainWindow::kFieldFontHeight) << id;
+}
+
 TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
 {
     NumberDialog zoom("Zoom Image", "", {{"&Zoom :", 1, 10, 2}});

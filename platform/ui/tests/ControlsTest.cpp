@@ -2,6 +2,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressBar.h"
@@ -111,6 +112,14 @@ TEST_F(ControlsTest, SpinEditReportsTypingAndEmptyText)
     SpinEdit small(form, 10, 20, 15);
     small.setValue(99);
     EXPECT_EQ(small.value(), 20);
+}
+
+TEST_F(ControlsTest, SpinEditTakesItsFont)
+{
+    Form form("Spin font");
+    SpinEdit field(form, 0, 10, 0);
+    field.setFont(Font::fromHeight("", -12));
+    EXPECT_EQ(12, field.fontPixelSize());
 }
 
 TEST_F(ControlsTest, ControlsReportThePointerComingAndGoing)
