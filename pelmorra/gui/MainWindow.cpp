@@ -282,6 +282,42 @@ void MainWindow::showPrompt(Widget& control, int id)
     });
 }
 
+void MainWindow::nextPane(bool forward)
+{
+    // The panes are the drawing and each bar that is shown; a bar takes the
+    // focus at its first control that can be used.
+    struct Pane {
+        Widget* target;
+        std::vector<Widget*> controls;
+    };
+    std::vector<Pane> panes{{&m_view, {&m_view}}};
+    for (Bar& bar : m_bars) {
+        if (!bar.box->visible())
+            continue;
+        Pane pane{nullptr, {}};
+        for (const auto& item : bar.items) {
+            if (dynamic_cast<Label*>(item.get()))
+                continue;
+            pane.controls.push_back(item.get());
+            if (!pane.target && item->enabled())
+                pane.target = item.get();
+        }
+        if (pane.target)
+            panes.push_back(std::move(pane));
+    }
+    const auto holdsFocus = [](const Pane& pane) {
+        return std::any_of(pane.controls.begin(), pane.controls.end(), [](Widget* w) { return w->hasFocus(); });
+    };
+    const auto count = static_cast<std::ptrdiff_t>(panes.size());
+    const auto at = std::find_if(panes.begin(), panes.end(), holdsFocus) - panes.begin();
+    std::ptrdiff_t next;
+    if (at == count)
+        next = forward ? 0 : count - 1;
+    else
+        next = (at + (forward ? 1 : count - 1)) % count;
+    panes[static_cast<std::size_t>(next)].target->setFocus();
+}
+
 void MainWindow::command(int id)
 {
     m_frame.OnCommand(id);
@@ -357,6 +393,8 @@ void MainWindow::buildMenus()
     };
     for (const auto& [keys, id] : accelerators)
         m_form.addShortcut(keys, [this, id = id] { command(id); });
+    m_form.addShortcut("F6", [this] { nextPane(true); });
+    m_form.addShortcut("Shift+F6", [this] { nextPane(false); });
 }
 
 // --- bars ----------------------------------------------------------------------------

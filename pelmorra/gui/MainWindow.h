@@ -81,6 +81,8 @@ private:
     void layOut();
     void paintView();
     void command(int id);
+    // F6 and Shift+F6: the keyboard focus to the next or previous pane.
+    void nextPane(bool forward);
     void showPrompt(platform::ui::Widget& control, int id);
     void installDialogs();
 

@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, MenusBarsAndTheirTexts)
               (std::vector<std::string>{"&Top Toolbar", "&Bottom Toolbar", "&Status Bar", "-", "&Zoom...",
                                         "&Time Interval...", "&Preview..."}));
     EXPECT_EQ(Captions(*bar.submenu("&Help")), (std::vector<std::string>{"&About...", "&Contents..."}));
-    EXPECT_EQ(form.shortcuts().size(), 16u);
+    EXPECT_EQ(form.shortcuts().size(), 18u);
 
     for (const char* caption : {"Toolbox", "Art", "Play", "範囲指定", "FrameControl", "Screentone Tools"})
         EXPECT_TRUE(window.bar(caption).visible()) << caption;
@@ -245,6 +245,44 @@ TEST_F(MainWindowTest, TheFieldsUseATwelvePixelFont)
     for (const int id : {Cmd::kDelayField, Cmd::kZoomField, Cmd::kWidthField, Cmd::kWidth2Field,
                          Cmd::kPreviewFirstField, Cmd::kPreviewLastField})
         EXPECT_EQ(window.field(id).fontPixelSize(), MainWindow::kFieldFontHeight) << id;
+}
+
+TEST_F(MainWindowTest, F6AndShiftF6MoveTheFocusBetweenThePanes)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    window.form().show();
+    window.form().activate();
+    app().processEvents();
+    window.view().setFocus();
+    ASSERT_TRUE(window.view().hasFocus());
+    // The drawing, then the bars in their order: a bar's first usable
+    // control takes the focus (New is always usable; Cut is not until
+    // something is selected, Select is).
+    // The Play bar's Preview is the second button of that command, which
+    // button() does not name: that step checks the focus left the others.
+    Widget* const forward[] = {&window.button(Cmd::kFileNew), &window.button(Cmd::kSelect),     nullptr,
+                               &window.button(Cmd::kModeScale), &window.button(Cmd::kFirstFrame),
+                               &window.button(Cmd::kScreentone0), &window.view()};
+    for (Widget* expected : forward) {
+        pressKeys(window.view(), "F6");
+        if (expected) {
+            EXPECT_TRUE(expected->hasFocus());
+        } else {
+            EXPECT_FALSE(window.view().hasFocus() || window.button(Cmd::kSelect).hasFocus() ||
+                         window.button(Cmd::kPreview).hasFocus());
+        }
+    }
+    pressKeys(window.view(), "Shift+F6");
+    EXPECT_TRUE(window.button(Cmd::kScreentone0).hasFocus());
+    pressKeys(window.view(), "Shift+F6");
+    EXPECT_TRUE(window.button(Cmd::kFirstFrame).hasFocus());
+    // A hidden bar is passed over.
+    window.menuItem(Cmd::kViewArtBar).trigger();
+    window.view().setFocus();
+    pressKeys(window.view(), "F6");
+    pressKeys(window.view(), "F6");
+    EXPECT_FALSE(window.button(Cmd::kSelect).hasFocus());
 }
 
 TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
