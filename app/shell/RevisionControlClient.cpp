@@ -53,7 +53,7 @@ bool RevisionControlClient::agreed(int action, const char* question)
     case VersionControlManager::ALWAYS:
         return true;
     default: {
-        platform::ui::MessageRequest request(kQuestionTitle, question, platform::ui::MessageIcon::Information,
+        platform::ui::MessageRequest request(kQuestionTitle, question, platform::ui::MessageIcon::None,
                                              platform::ui::MessageButtons::YesNo);
         request.owner = platform::ui::MessageOwner::None;
         return platform::ui::messageBox(request) == platform::ui::MessageAnswer::Yes;

@@ -131,6 +131,21 @@ QMessageBox::StandardButton qtMessageButton(MessageAnswer answer)
     return QMessageBox::Ok;
 }
 
+QMessageBox::Icon qtMessageIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
 } // namespace
 
 MessageAnswer messageBox(const MessageRequest& request)
@@ -150,9 +165,7 @@ MessageAnswer messageBox(const MessageRequest& request)
         }
         return MessageAnswer::Cancel;
     }
-    const QMessageBox::Icon icon = request.icon == MessageIcon::Warning ? QMessageBox::Warning
-        : request.icon == MessageIcon::Error                            ? QMessageBox::Critical
-                                                                        : QMessageBox::Information;
+    const QMessageBox::Icon icon = qtMessageIcon(request.icon);
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (request.buttons) {
     case MessageButtons::Ok:

@@ -18,7 +18,8 @@ namespace platform::ui {
 // when a GUI application runs, and without one the request is written to
 // standard error and answered with its cautious default (No, Cancel).
 
-enum class MessageIcon { Information, Warning, Error };
+// None shows the text alone, as a box given no icon style does.
+enum class MessageIcon { Information, Warning, Error, None };
 enum class MessageButtons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 // The window a box stays in front of: the active one, or none at all.

@@ -151,6 +151,7 @@ TEST_F(VersionControlObserverTest, RevisionControlOffersFollowTheFileAndTheActio
             EXPECT_EQ("Perforce", request.caption);
             EXPECT_EQ(platform::ui::MessageButtons::YesNo, request.buttons);
             EXPECT_EQ(platform::ui::MessageOwner::None, request.owner);
+            EXPECT_EQ(platform::ui::MessageIcon::None, request.icon);
         }
     }
     EXPECT_TRUE(vault.calls().empty());

@@ -47,4 +47,25 @@ TEST_F(MessageBoxOwnerTest, TheBoxTakesTheDefaultButtonAndTheOwnerAskedFor)
     }
 }
 
+TEST_F(MessageBoxOwnerTest, TheBoxShowsTheIconAskedForOrNone)
+{
+    const struct {
+        MessageIcon icon;
+        bool shown;
+    } cases[] = {
+        {MessageIcon::Information, true},
+        {MessageIcon::Warning, true},
+        {MessageIcon::Error, true},
+        {MessageIcon::None, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.icon));
+        MessageBoxSeen seen;
+        pressEnterInNextMessageBox(seen);
+        EXPECT_EQ(MessageAnswer::Ok, messageBox({"Note", "Saved.", c.icon, MessageButtons::Ok}));
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(c.shown, seen.hasIcon);
+    }
+}
+
 } // namespace

@@ -36,6 +36,7 @@ void pressEnterInNextMessageBox(MessageBoxSeen& seen)
             return;
         seen.seen = true;
         seen.hasOwner = box->parentWidget() != nullptr;
+        seen.hasIcon = box->icon() != QMessageBox::NoIcon && !box->iconPixmap().isNull();
         QPushButton* button = box->defaultButton();
         seen.defaultButton = button ? standardButtonName(*box, button) : std::string();
         if (button)

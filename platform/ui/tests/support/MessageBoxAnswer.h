@@ -9,6 +9,7 @@ struct MessageBoxSeen {
     bool seen = false;
     bool hasOwner = false;
     std::string defaultButton; // "Yes", "No", "OK", "Cancel" or empty
+    bool hasIcon = false;
 };
 
 // Answers the next message box as a person pressing Enter would: with its
