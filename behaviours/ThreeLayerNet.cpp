@@ -3,6 +3,7 @@
 #include "base/core/util/CharBuffer.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/containers/TypeName.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
@@ -47,13 +48,29 @@ ThreeLayerNet::ThreeLayerNet(const ThreeLayerNet& other)
 
 ThreeLayerNet::~ThreeLayerNet() = default;
 
-int ThreeLayerNet::geneCount(int numInputs, int numHidden, int numOutputs)
+std::int64_t ThreeLayerNet::geneCount(std::int64_t numInputs, std::int64_t numHidden, std::int64_t numOutputs)
 {
     return numHidden * (numInputs + kGenesPerNode) + numOutputs * (numHidden + kGenesPerNode);
 }
 
+void ThreeLayerNet::refuseUnfitHidden(long long numHidden, const std::string& written)
+{
+    const std::string net = "ThreeLayerNet '" + getName() + "': numHidden " + written;
+    if (numHidden < 0)
+        throw QXException(net + " is negative");
+    constexpr int kCap = Chromosome::Descriptor::kMaxChromosomeSize;
+    // Every hidden node holds at least its slope and bias, so a count above
+    // the cap is too many whatever the lists; below it the product fits.
+    const bool tooMany = numHidden > kCap ||
+                         geneCount(static_cast<std::int64_t>(getInputs().getVariables().size()), numHidden,
+                                   static_cast<std::int64_t>(getOutputs().getVariables().size())) > kCap;
+    if (tooMany)
+        throw QXException(net + " needs more than " + std::to_string(kCap) + " genes");
+}
+
 void ThreeLayerNet::setNumHidden(int numHidden)
 {
+    refuseUnfitHidden(numHidden, std::to_string(numHidden));
     m_numHidden = numHidden;
     m_hiddenValues.assign(static_cast<std::size_t>(std::max(numHidden, 0)), 0.0);
     initializeChromosomes(Chromosome::kKeepGenesMode);
@@ -114,15 +131,20 @@ void ThreeLayerNet::saveToXML(AdvXMLParser::Element& element)
 void ThreeLayerNet::loadFromXML(AdvXMLParser::Element& element)
 {
     NetworkConnectorData::loadFromXML(element);
-    // Junk reads as its leading number, or 0, as stored files always did.
+    // Junk reads as its leading number, or 0, as stored files always did;
+    // a number past the range of long long saturates, and is then refused.
     const std::string text = element.getElement("ThreeLayerNet").getAttribute("numHidden").getValue();
-    m_numHidden = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+    const long long numHidden = std::strtoll(text.c_str(), nullptr, 10);
+    refuseUnfitHidden(numHidden, text);
+    m_numHidden = static_cast<std::int32_t>(numHidden);
     m_hiddenValues.assign(static_cast<std::size_t>(std::max(m_numHidden, 0)), 0.0);
     initializeChromosomes(Chromosome::kKeepGenesMode);
 }
 
 void ThreeLayerNet::initializeChromosomes(int mode)
 {
+    // Lists grown since the count was set may take the genes past the cap.
+    refuseUnfitHidden(m_numHidden, std::to_string(m_numHidden));
     Chromosomes& chromosomes = getChromosomes();
     if (chromosomes.empty())
         chromosomes.emplace_back();
@@ -130,7 +152,7 @@ void ThreeLayerNet::initializeChromosomes(int mode)
         chromosomes.resize(1);
     m_numInputs = static_cast<std::int32_t>(getInputs().getVariables().size());
     m_numOutputs = static_cast<std::int32_t>(getOutputs().getVariables().size());
-    const int count = geneCount(m_numInputs, m_numHidden, m_numOutputs);
+    const int count = static_cast<int>(geneCount(m_numInputs, m_numHidden, m_numOutputs));
     if (m_weights.size() != static_cast<std::size_t>(count))
         rebuildWeights(static_cast<std::size_t>(count));
     Chromosome& chromosome = chromosomes.front();

@@ -23,13 +23,15 @@ public:
     ThreeLayerNet& operator=(const ThreeLayerNet&) = delete;
     ~ThreeLayerNet() override;
 
-    // The gene count for those sizes.
-    static int geneCount(int numInputs, int numHidden, int numOutputs);
+    // The gene count for those sizes, in 64 bits so that no count wraps.
+    static std::int64_t geneCount(std::int64_t numInputs, std::int64_t numHidden, std::int64_t numOutputs);
 
     int getNumInputs() const { return m_numInputs; }
     int getNumHidden() const { return m_numHidden; }
     int getNumOutputs() const { return m_numOutputs; }
-    // Stores the count, zeroes the hidden activations and lays out.
+    // Stores the count, zeroes the hidden activations and lays out. A
+    // negative count, or one whose genes would not fit a chromosome, is
+    // refused with QXException before anything changes.
     void setNumHidden(int numHidden);
 
     const std::vector<QXData::VariableValue>& getWeights() const { return m_weights; }
@@ -58,6 +60,9 @@ protected:
 
 private:
     bool fitsLists();
+    // Throws QXException, naming the count as written, for a negative
+    // count or one whose genes for the current lists exceed the cap.
+    void refuseUnfitHidden(long long numHidden, const std::string& written);
     void rebuildWeights(std::size_t count);
     const std::string& inputName(int index);
     const std::string& outputName(int index);

@@ -3,6 +3,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/Individual.h"
@@ -285,6 +286,48 @@ TEST_F(ThreeLayerNetTest, AnElementWithoutTheNetChildHasNoHiddenNodes)
     EXPECT_EQ(0, net->getNumHidden());
     EXPECT_EQ(1, net->getNumOutputs());
     EXPECT_EQ(2u, net->getChromosomes().front().getGenes().size());
+}
+
+// A hidden count that is negative, or whose genes would not fit one
+// chromosome, is refused with the count as written, before a gene is made.
+TEST_F(ThreeLayerNetTest, AHiddenCountOutsideTheChromosomeIsRefusedNamingIt)
+{
+    const std::string cap = std::to_string(Chromosome::Descriptor::kMaxChromosomeSize);
+    // One input and one output: four genes a hidden node, two for the output.
+    const int most = (Chromosome::Descriptor::kMaxChromosomeSize - 2) / 4;
+    const std::string fits = std::to_string(most);
+    const std::string over = std::to_string(most + 1);
+    struct Case {
+        std::string written;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"-1", "is negative"},
+        {"-99999999999999999999", "is negative"},
+        {"99999999999999999999", "needs more than " + cap + " genes"},
+        {"2000000000", "needs more than " + cap + " genes"},
+        {"30000000", "needs more than " + cap + " genes"},
+        {over, "needs more than " + cap + " genes"},
+    };
+    const auto text = [](const std::string& hidden) {
+        return "<Interpreter type=\"ThreeLayerNet\" name=\"n\"><ThreeLayerNet numHidden=\"" + hidden +
+               "\"/><Inputs><Input name=\"a\" type=\"Real\"/></Inputs><Outputs><Output name=\"y\" "
+               "type=\"Real\"/></Outputs></Interpreter>";
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ("ThreeLayerNet 'n': numHidden " + c.written + " " + c.problem,
+                  testsupport::messageOf<QXException>([&] { interpreterAs<ThreeLayerNet>(text(c.written)); }));
+
+    auto largest = interpreterAs<ThreeLayerNet>(text(fits));
+    ASSERT_NE(nullptr, largest);
+    EXPECT_EQ(static_cast<std::size_t>(4 * most + 2), largest->getChromosomes().front().getGenes().size());
+
+    // The script's setter keeps the count it had.
+    auto net = storedNet({"a"}, {"y"}, 2);
+    EXPECT_EQ("ThreeLayerNet 'net': numHidden -3 is negative",
+              testsupport::messageOf<QXException>([&] { net->setNumHidden(-3); }));
+    EXPECT_EQ(2, net->getNumHidden());
+    EXPECT_EQ(10u, net->getChromosomes().front().getGenes().size());
 }
 
 TEST_F(ThreeLayerNetTest, ACopyTiesItsWeightEntriesToItself)
