@@ -38,12 +38,14 @@ public:
         static constexpr float kDefaultUpperLimit = 8.0f;
         static constexpr float kDefaultLowerInitLimit = -4.0f;
         static constexpr float kDefaultUpperInitLimit = 4.0f;
-        // The most genes a stored chromosome may ask for: far beyond any
-        // interpreter's parameter vector (a three-layer net of 500 inputs,
-        // 1000 hidden and 500 outputs holds about a million weights), and
-        // small enough (8 MB of genes) that a population of copies fits in
-        // memory.
-        static constexpr int kMaxChromosomeSize = 1 << 20;
+        // The most genes a stored chromosome may ask for. The largest
+        // controller is a three-layer net: one reading and driving every
+        // joint of a full character (100 inputs, 200 hidden nodes, 100
+        // outputs) holds about 41,000 genes, and real ones hold tens to
+        // hundreds. The cap leaves room above that and keeps a file that
+        // asks for more from taking seconds and hundreds of megabytes to
+        // read and write.
+        static constexpr int kMaxChromosomeSize = 1 << 16;
 
         Descriptor() = default;
         Descriptor(const Descriptor&) = default;

@@ -22,16 +22,23 @@ void XMLFormatter::append(std::string_view text)
 
 void XMLFormatter::appendEscaped(std::string_view text)
 {
+    // Runs between special characters go in whole: one append a run rather
+    // than one a byte, which kept long gene lists slow to write.
     std::string& out = *m_output;
-    for (char c : text) {
-        switch (c) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t special = text.find_first_of("<>&'\"", from);
+        out.append(text.substr(from, special == std::string_view::npos ? std::string_view::npos : special - from));
+        if (special == std::string_view::npos)
+            break;
+        switch (text[special]) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '&': out += "&amp;"; break;
         case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
+        default: out += "&quot;"; break;
         }
+        from = special + 1;
     }
     m_lineStart = false;
 }
@@ -90,6 +97,14 @@ void XMLFormatter::refuse(const AdvXMLParser::XMLNode& node, std::string_view pr
     message += " as XML: ";
     message += problem;
     throw QXException(message);
+}
+
+bool XMLFormatter::canCarry(std::string_view text)
+{
+    for (char c : text)
+        if (!AdvXMLParser::isAllowedCharByte(static_cast<unsigned char>(c)))
+            return false;
+    return true;
 }
 
 void XMLFormatter::checkText(const AdvXMLParser::XMLNode& node, std::string_view text, std::string_view what)

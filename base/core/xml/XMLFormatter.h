@@ -38,6 +38,8 @@ public:
     // Throws QXException naming the node's element, for content that the
     // parser would refuse or read back differently.
     [[noreturn]] static void refuse(const AdvXMLParser::XMLNode& node, std::string_view problem);
+    // Whether XML can carry every byte of the text.
+    static bool canCarry(std::string_view text);
     // Refuses text holding a byte that XML cannot carry.
     static void checkText(const AdvXMLParser::XMLNode& node, std::string_view text, std::string_view what);
     static void checkName(const AdvXMLParser::XMLNode& node, std::string_view name, std::string_view what);

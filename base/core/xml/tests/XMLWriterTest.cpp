@@ -20,6 +20,7 @@
 #include <optional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace AdvXMLParser;
@@ -118,6 +119,18 @@ TEST(XMLWriter, WhitespaceCollapsesOnlyWithoutTheVerbatimFlag)
     // An element rendered on its own starts on a new line, like any element.
     EXPECT_EQ(render(document.getRootElement(), XMLFormatter::VERBATIM), "\n<A> a  \t\nb </A>");
     EXPECT_EQ(render(document.getRootElement(), 0), "\n<A> a b </A>");
+
+    // Texts that need no collapsing are written as they are, the others
+    // collapsed, each with its special characters escaped.
+    const std::pair<const char*, const char*> cases[] = {
+        {"a b c", "a b c"}, {" a ", " a "}, {"a  b", "a b"}, {"a\tb", "a b"},
+        {"a \r\n b", "a b"}, {"\n", " "}, {"x<y & z>'w'", "x&lt;y &amp; z&gt;&apos;w&apos;"},
+        {"\"  \"", "&quot; &quot;"}, {"", ""},
+    };
+    for (const auto& [held, written] : cases) {
+        document.getRootElement().setValue(held);
+        EXPECT_EQ(render(document.getRootElement(), 0), std::string("\n<A>") + written + "</A>") << held;
+    }
 }
 
 TEST(XMLWriter, EscapesTheFiveCharactersOnly)
