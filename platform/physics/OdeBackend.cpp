@@ -151,7 +151,6 @@ dGeomID odeGeom(const Collider& c) { return static_cast<dGeomID>(c.kitHandle());
 
 struct OdeContacts {
     dJointGroupID group = nullptr;
-    bool adhesionReported = false;
 };
 
 OdeContacts& odeContacts(const ContactTable& t) { return *static_cast<OdeContacts*>(t.kitHandle()); }
@@ -184,6 +183,26 @@ struct CollidePass {
     OdeContacts* contacts;
     dWorldID world;
 };
+
+// ODE's contacts only push. Adhesion is a linear motor along the pair's
+// mean contact normal that holds the bodies' separating speed at 0 with at
+// most the pair's adhesive force; it lives for one step, as the contacts do.
+void holdTogether(const CollidePass& pass, const dContact* contacts, int n, dBodyID ba, dBodyID bb, float maxForce)
+{
+    double normal[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            normal[k] += contacts[i].geom.normal[k];
+    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (length <= 0)
+        return;
+    dJointID motor = dJointCreateLMotor(pass.world, pass.contacts->group);
+    dJointAttach(motor, ba, bb);
+    dJointSetLMotorNumAxes(motor, 1);
+    dJointSetLMotorAxis(motor, 0, 0, normal[0] / length, normal[1] / length, normal[2] / length);
+    dJointSetLMotorParam(motor, dParamVel, 0);
+    dJointSetLMotorParam(motor, dParamFMax, maxForce);
+}
 
 void nearCallback(void* data, dGeomID g1, dGeomID g2)
 {
@@ -226,6 +245,8 @@ void nearCallback(void* data, dGeomID g1, dGeomID g2)
         dJointID joint = dJointCreateContact(pass.world, pass.contacts->group, &contacts[i]);
         dJointAttach(joint, ba, bb);
     }
+    if (p.maxAdhesiveForce > 0)
+        holdTogether(pass, contacts, n, ba, bb, p.maxAdhesiveForce);
 }
 
 // ODE planes are not placeable: each pass puts them where their model is.
@@ -787,18 +808,11 @@ public:
                     delete contacts;
                     table.setKitHandle(nullptr);
                 },
-                [&](const contactop::MaxAdhesiveForce& o) {
-                    auto& contacts = odeContacts(table);
-                    if (o.value != 0 && !contacts.adhesionReported) {
-                        reportMessage(MessageLevel::Warning,
-                                      "maximum adhesive force is not supported; contacts do not stick");
-                        contacts.adhesionReported = true;
-                    }
-                },
                 [&](const contactop::Collide&) { collide(table); },
                 // Read from the façade's pair records as each contact is made.
                 KeptByFacade<contactop::NewMaterial, contactop::ResetPair, contactop::Restitution, contactop::Friction,
-                             contactop::Slip1, contactop::Slip2, contactop::Softness, contactop::Type>{},
+                             contactop::Slip1, contactop::Slip2, contactop::MaxAdhesiveForce, contactop::Softness,
+                             contactop::Type>{},
             },
             op);
     }

@@ -98,19 +98,43 @@ TEST_F(RestingBoxes, ABoxThatStopsTouchingIsClearedAtTheNextPass)
     EXPECT_EQ(adapter.getWorld().getBridge().getCollidingList().size(), 2u);
 }
 
-TEST(OdeAdhesion, AdhesiveForcesAreReportedOncePerWorld)
+// A box resting on the plane is pulled up by its weight plus a lift. An
+// adhesive force above the lift holds it down; one below it, or none, lets
+// it go. Nothing is printed about adhesion.
+TEST_F(RestingBoxes, AContactHoldsTheBodiesTogetherUpToTheAdhesiveForce)
 {
-    pp::installBackend(nullptr);
-    simtest::Settings settings({"Rubber", "Ice"});
-    settings.interaction("sticky", 0.1f, 2).maxAdhesiveForce = 5;
-    settings.pair("ice_rubber", "Ice", "Rubber", "sticky");
-    settings.pair("rubber_rubber", "Rubber", "Rubber", "sticky");
-    MainPhysicsAdapter adapter;
-    testing::internal::CaptureStdout();
-    adapter.create(settings.engine);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "MeWarning: maximum adhesive force is not supported; contacts do not stick\n");
-    EXPECT_EQ(adapter.getWorld().getBridge().getKitBridge()->pair(1, 2).maxAdhesiveForce, 5);
+    constexpr float kLift = 3.0f;
+    constexpr int kPullSteps = 60;
+    struct Case {
+        float adhesion;
+        bool held;
+    };
+    const float weight = -adapter.getWorld().getDynamics().gravity.getY();
+    ASSERT_GT(weight, 0.0f);
+    run(30);
+    const float resting = bodies[0]->position().y;
+    pp::ContactTable& table = *adapter.getWorld().getBridge().getKitBridge();
+    for (const Case c : {Case{5.0f, true}, Case{2.0f, false}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.adhesion);
+        bodies[0]->setPosition({-1, resting, 0});
+        bodies[0]->setLinearVelocity({0, 0, 0});
+        table.setMaxAdhesiveForce(0, 0, c.adhesion);
+        EXPECT_EQ(c.adhesion, table.pair(0, 0).maxAdhesiveForce);
+        adapter.stepCollisionOnly();
+
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kPullSteps; ++i) {
+            bodies[0]->addForce({0, weight + kLift, 0});
+            adapter.step();
+        }
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+
+        const float risen = bodies[0]->position().y - resting;
+        if (c.held)
+            EXPECT_NEAR(0.0f, risen, 0.01f);
+        else
+            EXPECT_GT(risen, 0.1f);
+    }
 }
 
 } // namespace

@@ -225,13 +225,34 @@ TEST(OdeCollision, RestitutionBounces)
     EXPECT_GT(highestUpwards, 2.0f); // it hits at about 4.4 m/s
 }
 
-TEST(OdeCollision, AdhesionIsReportedOnceAsNotSupported)
+// A unit box at rest on the ground is pulled up by its weight and 3 N
+// more. A pair whose adhesive force is above the 3 N holds it; below them,
+// or without adhesion, it lifts off. Nothing is reported.
+TEST(OdeCollision, AdhesionHoldsTouchingBodiesUpToItsForce)
 {
-    Scene s;
-    MessageCapture messages;
-    auto id = s.contacts->newMaterial();
-    s.contacts->setMaxAdhesiveForce(0, id, 5);
-    s.contacts->setMaxAdhesiveForce(id, id, 5);
-    EXPECT_EQ(messages.count(MessageLevel::Warning), 1);
-    EXPECT_EQ(s.contacts->pair(id, id).maxAdhesiveForce, 5.0f);
+    constexpr float kLift = 3.0f;
+    struct Case {
+        float adhesion;
+        bool held;
+    };
+    for (const Case c : {Case{5.0f, true}, Case{2.0f, false}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.adhesion);
+        Scene s;
+        MessageCapture messages;
+        s.contacts->setMaxAdhesiveForce(0, 0, c.adhesion);
+        s.ground(0);
+        RigidBody* box = s.box({0, 0, 0.5f}, 1);
+        s.run(30);
+        const float weight = -s.world->gravity().z;
+        for (int i = 0; i < 60; ++i) {
+            box->addForce({0, 0, weight + kLift});
+            s.run(1);
+        }
+        EXPECT_EQ(c.adhesion, s.contacts->pair(0, 0).maxAdhesiveForce);
+        EXPECT_EQ(0, messages.count(MessageLevel::Warning));
+        if (c.held)
+            EXPECT_LT(box->position().z, 0.52f);
+        else
+            EXPECT_GT(box->position().z, 0.6f);
+    }
 }
