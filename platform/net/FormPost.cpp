@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace platform::net {
 
@@ -19,10 +20,24 @@ struct HeaderListRelease {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// The reply body as it comes, up to the request's cap.
+struct FormPostBody {
+    std::string received;
+    std::size_t cap = 0;
+    bool overCap = false;
+};
+
 std::size_t appendFormPostReply(char* data, std::size_t size, std::size_t count, void* target)
 {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<FormPostBody*>(target);
+    const std::size_t bytes = size * count;
+    if (bytes > body.cap - body.received.size()) {
+        // Taking less than was handed over makes the transfer stop here.
+        body.overCap = true;
+        return 0;
+    }
+    body.received.append(data, bytes);
+    return bytes;
 }
 
 FormPostReply formPostFailure(std::string why)
@@ -48,7 +63,8 @@ FormPostReply FormPost::send(const FormPostRequest& request)
         curl_slist_append(nullptr, ("Content-Type: " + request.contentType).c_str()));
     if (!headers)
         return formPostFailure("no memory for the request's headers");
-    std::string received;
+    FormPostBody body;
+    body.cap = request.maxReplyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     const long timeoutMs = static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, request.timeout.count()));
 
@@ -63,10 +79,13 @@ FormPostReply FormPost::send(const FormPostRequest& request)
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendFormPostReply);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode result = curl_easy_perform(handle);
+    if (body.overCap)
+        return formPostFailure("the reply is longer than " + std::to_string(request.maxReplyBytes) +
+                               " bytes; it was not read further");
     if (result != CURLE_OK)
         return formPostFailure(errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result)));
     long status = 0;
@@ -75,7 +94,7 @@ FormPostReply FormPost::send(const FormPostRequest& request)
     FormPostReply reply;
     reply.answered = true;
     reply.status = static_cast<int>(status);
-    reply.lines = splitLines(received);
+    reply.lines = splitLines(body.received);
     return reply;
 }
 

@@ -1,23 +1,28 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace platform::net {
 
 // What to send: one body with its content type to an http or https address,
-// within a time-out that bounds connecting and the whole exchange.
+// within a time-out that bounds connecting and the whole exchange, and the
+// most bytes of reply body that are taken in.
 struct FormPostRequest {
+    static constexpr std::size_t kDefaultMaxReplyBytes = 64 * 1024;
+
     std::string url;
     std::string contentType;
     std::string body;
     std::chrono::milliseconds timeout{0};
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // What came back. `answered` is false when no reply with a status arrived
-// (no such address, refused, timed out, a broken reply); `error` then says
-// why. The reply's body is cut into lines at "\n", each without its line end
+// (no such address, refused, timed out, a broken reply, a body longer than
+// the request allows); `error` then says why. The reply's body is cut into lines at "\n", each without its line end
 // ("\r\n" too); text after the last line end is a line of its own.
 struct FormPostReply {
     bool answered = false;

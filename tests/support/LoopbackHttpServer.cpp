@@ -142,12 +142,21 @@ void LoopbackHttpServer::answer(int status, std::string body)
     m_status = status;
     m_body = std::move(body);
     m_silent = false;
+    m_endless = false;
 }
 
 void LoopbackHttpServer::neverAnswer()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_silent = true;
+    m_endless = false;
+}
+
+void LoopbackHttpServer::answerEndlessly()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_silent = false;
+    m_endless = true;
 }
 
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
@@ -220,16 +229,34 @@ void LoopbackHttpServer::handle(int connection)
     int status = 200;
     std::string body;
     bool silent = false;
+    bool endless = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(request);
         status = m_status;
         body = m_body;
         silent = m_silent;
+        endless = m_endless;
     }
     if (silent) {
         // Says nothing until the client hangs up or the server stops.
         while (readMore()) {
+        }
+        return;
+    }
+    if (endless) {
+        // No length and no end: the body runs until the client hangs up.
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+        if (::send(connection, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size()))
+            return;
+        std::string lines;
+        while (lines.size() < sizeof buffer)
+            lines += "7332\n";
+        while (!m_stopping) {
+            const ssize_t count = ::send(connection, lines.data(), lines.size(), MSG_NOSIGNAL);
+            if (count <= 0)
+                return;
+            m_endlessSent += static_cast<std::size_t>(count);
         }
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +41,11 @@ public:
     void answer(int status, std::string body);
     // The requests that follow get no reply at all.
     void neverAnswer();
+    // The requests that follow get a 200 reply whose body never ends: lines
+    // are sent until the client hangs up or the server stops.
+    void answerEndlessly();
+    // The bytes of endless bodies sent so far.
+    std::size_t endlessBytesSent() const { return m_endlessSent; }
 
     std::vector<Request> requests() const;
 
@@ -57,6 +63,8 @@ private:
     int m_status = 200;
     std::string m_body;
     bool m_silent = false;
+    bool m_endless = false;
+    std::atomic<std::size_t> m_endlessSent{0};
     std::vector<Request> m_requests;
     std::thread m_thread;
 };

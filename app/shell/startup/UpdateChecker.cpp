@@ -60,6 +60,7 @@ bool UpdateChecker::post(const std::string& url, const std::string& body, std::s
     request.contentType = kContentType;
     request.body = body;
     request.timeout = m_setup.timeout;
+    request.maxReplyBytes = kMaxReplyBytes;
     const platform::net::FormPostReply answer = platform::net::FormPost::send(request);
     if (!answer.answered || answer.status != kStatusOk) {
         reply = kFailedReply;

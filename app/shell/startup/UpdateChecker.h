@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace platform::ui {
@@ -26,6 +27,9 @@ public:
     // Connecting and the whole exchange, so start-up is never held long.
     static constexpr std::chrono::milliseconds kTimeout{5000};
     static constexpr int kStatusOk = 200;
+    // The reply is a build number: a few KB is ample, and a server that
+    // sends more is not read further.
+    static constexpr std::size_t kMaxReplyBytes = 4096;
     static constexpr const char* kContentType = "application/x-www-form-urlencoded";
     // The reply after a failure.
     static constexpr const char* kFailedReply = "FAILED.\n";

@@ -94,6 +94,28 @@ TEST(FormPostTest, AServerThatNeverAnswersEndsAtTheTimeOut)
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// A reply that never ends stops at the request's cap, long before the
+// time-out, with an error that says so; one within the cap is read whole.
+TEST(FormPostTest, AReplyPastTheCapStopsTheTransfer)
+{
+    LoopbackHttpServer server;
+    server.answerEndlessly();
+    FormPostRequest request = formPostTo(server.url(), "b=1", std::chrono::milliseconds(60000));
+    request.maxReplyBytes = 4096;
+    const FormPostReply reply = FormPost::send(request);
+    EXPECT_FALSE(reply.answered);
+    EXPECT_EQ(reply.error, "the reply is longer than 4096 bytes; it was not read further");
+    EXPECT_TRUE(reply.lines.empty());
+
+    const std::string atCap(4096, '7');
+    server.answer(200, atCap);
+    const FormPostReply whole = FormPost::send(request);
+    ASSERT_TRUE(whole.answered) << whole.error;
+    EXPECT_EQ(whole.lines, std::vector<std::string>{atCap});
+    server.answer(200, atCap + "\n");
+    EXPECT_FALSE(FormPost::send(request).answered);
+}
+
 TEST(FormPostTest, RefusesAddressesThatAreNotTheWebs)
 {
     for (const std::string url : {"", "file:///etc/hostname", "ftp://127.0.0.1/", "no address"}) {

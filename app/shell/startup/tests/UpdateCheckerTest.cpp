@@ -115,7 +115,7 @@ TEST_F(UpdateCheckerTest, PostsTheTokenAndTheBuildAsAFormAndSendsTheSameTokenNex
     EXPECT_EQ("m=" + renewed + "&b=7332", server.requests()[2].body);
 }
 
-enum class UpdateServerKind { Answers, NeverAnswers, Refuses, NoAddress, SecureToPlain };
+enum class UpdateServerKind { Answers, NeverAnswers, EndlessBody, Refuses, NoAddress, SecureToPlain };
 
 struct UpdateReplyCase {
     const char* name;
@@ -141,6 +141,9 @@ TEST_P(UpdateReplyTest, TheReplyDecidesTheDialogAndTheLog)
     case UpdateServerKind::NeverAnswers:
         server.neverAnswer();
         break;
+    case UpdateServerKind::EndlessBody:
+        server.answerEndlessly();
+        break;
     case UpdateServerKind::Refuses:
         url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::refusedPort()) + "/";
         break;
@@ -160,7 +163,8 @@ TEST_P(UpdateReplyTest, TheReplyDecidesTheDialogAndTheLog)
     EXPECT_EQ(c.dialogShown ? std::vector<int>{UpdateAvailableDialog::kTemplateId} : std::vector<int>{},
               shownDialogs);
     const std::vector<std::string> messages = logMessages();
-    const bool succeeded = c.server == UpdateServerKind::Answers && c.status == UpdateChecker::kStatusOk;
+    const bool succeeded = c.server == UpdateServerKind::Answers && c.status == UpdateChecker::kStatusOk &&
+                           c.body.size() <= UpdateChecker::kMaxReplyBytes;
     if (succeeded) {
         ASSERT_EQ(2u, messages.size());
         EXPECT_EQ("127.0.0.1/?m=" + storedId() + "&b=7332", messages[0]);
@@ -193,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateReplyCase{"ServerError", UpdateServerKind::Answers, 500, "7400", false, ""},
                       UpdateReplyCase{"Refused", UpdateServerKind::Refuses, 0, "", false, ""},
                       UpdateReplyCase{"NeverAnswers", UpdateServerKind::NeverAnswers, 0, "", false, ""},
+                      // A reply past the cap is no answer, however it ends.
+                      UpdateReplyCase{"EndlessBody", UpdateServerKind::EndlessBody, 0, "", false, ""},
+                      UpdateReplyCase{"PastTheCap", UpdateServerKind::Answers, 200,
+                                      std::string(UpdateChecker::kMaxReplyBytes, ' ') + "7400", false, ""},
                       UpdateReplyCase{"EmptyAddress", UpdateServerKind::NoAddress, 0, "", false, ""},
                       UpdateReplyCase{"HttpsToAPlainServer", UpdateServerKind::SecureToPlain, 0, "", false, ""}),
     [](const ::testing::TestParamInfo<UpdateReplyCase>& info) { return std::string(info.param.name); });
