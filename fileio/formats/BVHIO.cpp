@@ -113,6 +113,15 @@ int BVHIO::channelIndex(const std::string& name)
     return ChannelValue::kRotationX;
 }
 
+bool BVHIO::isStructureWord(const std::string& word)
+{
+    for (const char* structure : {kRootWord, kJointWord, kEndWord, kOffsetWord, kChannelsWord, kOpenBrace,
+                                  kCloseBrace, kMotionWord})
+        if (word == structure)
+            return true;
+    return false;
+}
+
 std::string BVHIO::endJointName(const std::string& jointName)
 {
     const std::size_t marker = jointName.find(kJointNameMarker);
@@ -247,12 +256,18 @@ bool BVHIO::readJoint(QXData::RelationshipData& joint, std::istream& in)
                 parent ? bvhWorldTranslation(*joint.getParentJoint(), cursor) : QX::Vector3(0.0f, 0.0f, 0.0f);
             setWorldTranslation(joint, base + getImportOptions().importLength(offset));
         } else if (word == kChannelsWord) {
+            // A count that is no number or negative, or more names than
+            // the list holds, would shift every later value of each frame.
             int count = 0;
-            in >> count;
+            if (!(in >> count) || count < 0)
+                return false;
             Channels channels;
             std::string name;
-            for (int i = 0; i < count && in >> name; ++i)
+            for (int i = 0; i < count; ++i) {
+                if (!(in >> name) || isStructureWord(name))
+                    return false;
                 channels.push_back({channelIndex(name), 0.0f});
+            }
             if (m_channels.find(joint.getName()))
                 throw DuplicateNameException(kChannelListKind, joint.getName());
             m_channels.add(joint.getName(), std::move(channels), false);

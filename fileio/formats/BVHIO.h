@@ -119,6 +119,8 @@ public:
     // The channel type a channel name reads as; an unknown name is an X
     // rotation.
     static int channelIndex(const std::string& name);
+    // A word that opens or closes a part of the hierarchy, never a channel name.
+    static bool isStructureWord(const std::string& word);
     // What an end site below the named joint is called.
     static std::string endJointName(const std::string& jointName);
 

@@ -402,6 +402,17 @@ TEST_F(BVHIOTest, MessagesAndFailures)
     const std::vector<FailureCase> cases = {
         {"no ROOT", "HIERARCHY JOINT Hips { } MOTION Frames: 0 Frame Time: 1", false,
          "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+        // A channel count that is no count, or more than the names given,
+        // would shift every later value of each frame.
+        {"a negative channel count", "ROOT Hips { CHANNELS -1 Xrotation JOINT Arm { CHANNELS 1 Xrotation } }",
+         false, "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+        {"a channel count that is no number", "ROOT Hips { CHANNELS x Xrotation }", false,
+         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+        {"fewer names than the count", "ROOT Hips { CHANNELS 3 Xrotation Yrotation JOINT Arm { CHANNELS 1 "
+                                       "Xrotation End Site { } } }",
+         false, "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+        {"a list cut off by the file's end", "ROOT Hips { CHANNELS 2 Xrotation", false,
+         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
         {"a duplicate joint", "ROOT Hips { JOINT Arm { End Site { } } JOINT Arm { } }", false,
          "RelationshipData with the name 'Arm' already exists."},
         {"a duplicate channel list", "ROOT Hips { CHANNELS 1 Xrotation CHANNELS 1 Yrotation }", false,
