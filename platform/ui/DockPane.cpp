@@ -236,7 +236,7 @@ public:
         const QPoint grabbed = trackStart - (parentWidget() ? parentWidget()->mapToGlobal(trackStartGeometry.topLeft())
                                                             : trackStartGeometry.topLeft());
         const QPoint topLeft = global - grabbed;
-        request({true, true, topLeft.x(), topLeft.y()});
+        request({true, true, topLeft.x(), topLeft.y(), global.x(), global.y()});
     }
 
     void handlePress(const QPoint& local)
@@ -649,7 +649,7 @@ bool DockPane::dragging() const
 void DockPane::toggleDocking()
 {
     if (auto* p = paneOf(*this))
-        p->request({!p->floating, false, 0, 0});
+        p->request({!p->floating, false, 0, 0, 0, 0});
 }
 
 void DockPane::recalcFrame()

@@ -155,6 +155,9 @@ public:
         bool dropped = false;
         int screenX = 0;
         int screenY = 0;
+        // Where the pointer was released, on the screen (when dropped).
+        int pointerX = 0;
+        int pointerY = 0;
     };
     void onDockRequest(std::function<void(const DockRequest& request)> handler);
     void onResizeTracked(std::function<void(int width, int height)> handler);

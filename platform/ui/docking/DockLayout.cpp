@@ -7,6 +7,8 @@
 #include "platform/ui/framework/ApplicationProfile.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <cstdio>
 #include <sstream>
 
@@ -65,6 +67,20 @@ struct DockLayout::Impl {
         int size = 0;
         // Where a floating pane docks again when the user asks.
         DockSide dockedSide = DockSide::Floating;
+        bool toolBar = false;
+        BarSize rowSize{};
+        BarSize columnSize{};
+    };
+
+    // The tool bars along one side that the next one may join: the row's
+    // (or column's) outer edge, how much of its length they use and how
+    // thick it is.
+    struct BarRow {
+        bool open = false;
+        int start = 0;
+        int origin = 0; // where its length begins
+        int used = 0;
+        int thickness = 0;
     };
 
     Form* frame = nullptr;
@@ -85,6 +101,8 @@ struct DockLayout::Impl {
     int extent(const Entry& entry) const
     {
         const bool across = entry.side == DockSide::Top || entry.side == DockSide::Bottom;
+        if (entry.toolBar)
+            return across ? entry.rowSize.height : entry.columnSize.width;
         if (entry.size > 0)
             return entry.size;
         const int own = across ? entry.pane->height() : entry.pane->width();
@@ -102,12 +120,20 @@ struct DockLayout::Impl {
             bottomBar->setBounds(area.left, area.bottom - height, area.width(), height);
             area.bottom -= height;
         }
+        BarRow rows[4];
         for (Entry& entry : entries) {
             // The layout's own state holds even for a locked pane.
             setPaneFloatingUnlocked(*entry.pane, entry.side == DockSide::Floating);
             entry.pane->setVisible(entry.shown);
             if (!entry.shown || entry.side == DockSide::Floating)
                 continue;
+            if (entry.toolBar) {
+                placeBar(entry, area, rows[static_cast<int>(entry.side)]);
+                continue;
+            }
+            // Another pane ends the tool bars' rows.
+            for (BarRow& row : rows)
+                row.open = false;
             switch (entry.side) {
             case DockSide::Top: {
                 const int height = std::min(extent(entry), std::max(0, area.height()));
@@ -139,6 +165,100 @@ struct DockLayout::Impl {
         }
         if (central)
             central->setBounds(area.left, area.top, std::max(0, area.width()), std::max(0, area.height()));
+    }
+
+    // A tool bar joins the open row of its side when it fits after the bars
+    // there, or starts a new row nearer the middle of the area. Bars lie
+    // against the row's outer edge; a thicker one widens the row inwards.
+    static void placeBar(const Entry& entry, Rect& area, BarRow& row)
+    {
+        const bool across = entry.side == DockSide::Top || entry.side == DockSide::Bottom;
+        const BarSize size = across ? entry.rowSize : entry.columnSize;
+        const int room = std::max(0, across ? area.width() : area.height());
+        const int length = std::min(across ? size.width : size.height, room);
+        const int thickness = std::max(0, across ? size.height : size.width);
+        const int end = across ? area.right : area.bottom;
+        if (!row.open || row.origin + row.used + length > end) {
+            row = {true, 0, across ? area.left : area.top, 0, 0};
+            switch (entry.side) {
+            case DockSide::Top:
+                row.start = area.top;
+                break;
+            case DockSide::Bottom:
+                row.start = area.bottom;
+                break;
+            case DockSide::Left:
+                row.start = area.left;
+                break;
+            case DockSide::Right:
+                row.start = area.right;
+                break;
+            case DockSide::Floating:
+                break;
+            }
+        }
+        const int grow = std::max(0, thickness - row.thickness);
+        row.thickness += grow;
+        switch (entry.side) {
+        case DockSide::Top:
+            entry.pane->setBounds(row.origin + row.used, row.start, length, thickness);
+            area.top += grow;
+            break;
+        case DockSide::Bottom:
+            entry.pane->setBounds(row.origin + row.used, row.start - thickness, length, thickness);
+            area.bottom -= grow;
+            break;
+        case DockSide::Left:
+            entry.pane->setBounds(row.start, row.origin + row.used, thickness, length);
+            area.left += grow;
+            break;
+        case DockSide::Right:
+            entry.pane->setBounds(row.start - thickness, row.origin + row.used, thickness, length);
+            area.right -= grow;
+            break;
+        case DockSide::Floating:
+            break;
+        }
+        row.used += length;
+    }
+
+    // The side whose edge of the client area lies within the drop band of
+    // a screen point, among the sides the pane may take.
+    std::optional<DockSide> dropSide(const Entry& entry, int screenX, int screenY) const
+    {
+        if (!frame)
+            return std::nullopt;
+        const Rect outer = frame->screenRect();
+        const Rect client{outer.left, outer.bottom - frame->clientHeight(), outer.left + frame->clientWidth(),
+                          outer.bottom};
+        const int band = DockLayout::kDockDropBand;
+        const bool alongX = screenY >= client.top - band && screenY < client.bottom + band;
+        const bool alongY = screenX >= client.left - band && screenX < client.right + band;
+        const struct {
+            DockSide side;
+            bool near;
+        } edges[] = {
+            {DockSide::Top, alongY && std::abs(screenY - client.top) < band},
+            {DockSide::Bottom, alongY && std::abs(screenY - client.bottom) < band},
+            {DockSide::Left, alongX && std::abs(screenX - client.left) < band},
+            {DockSide::Right, alongX && std::abs(screenX - client.right) < band},
+        };
+        for (const auto& edge : edges)
+            if (edge.near && (entry.allowed & dockSideBit(edge.side)))
+                return edge.side;
+        return std::nullopt;
+    }
+
+    // A tool bar docked to another side goes after the bars there.
+    void moveToEnd(const DockPane& pane)
+    {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.pane == &pane; });
+        if (found == entries.end() || !found->toolBar)
+            return;
+        Entry moved = *found;
+        entries.erase(found);
+        entries.push_back(moved);
     }
 };
 
@@ -187,6 +307,9 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
     entry.shown = options.shown;
     entry.size = options.size;
     entry.dockedSide = options.side;
+    entry.toolBar = options.toolBar;
+    entry.rowSize = options.rowSize;
+    entry.columnSize = options.columnSize;
     if (entry.side != DockSide::Floating)
         entry.size = m_impl->extent(entry);
     else
@@ -219,6 +342,17 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
         Impl::Entry* found = impl->find(*paneAddress);
         if (!found)
             return;
+        if (request.floating && request.dropped) {
+            if (const auto side = impl->dropSide(*found, request.pointerX, request.pointerY)) {
+                const bool moved = *side != found->side;
+                found->side = *side;
+                found->dockedSide = *side;
+                if (moved)
+                    impl->moveToEnd(*paneAddress);
+                impl->layout();
+                return;
+            }
+        }
         if (request.floating) {
             if (found->side != DockSide::Floating)
                 found->dockedSide = found->side;
@@ -276,7 +410,10 @@ bool DockLayout::dock(DockPane& pane, DockSide side)
         entry->dockedSide = entry->side;
     if (side != DockSide::Floating)
         entry->dockedSide = side;
+    const bool moved = entry->side != side && side != DockSide::Floating;
     entry->side = side;
+    if (moved)
+        m_impl->moveToEnd(pane);
     m_impl->layout();
     return true;
 }
@@ -395,7 +532,8 @@ bool DockLayout::verifyState(const ApplicationProfile& profile, const std::strin
 
 void DockLayout::loadState(const ApplicationProfile& profile, const std::string& section)
 {
-    for (const int id : dockIdList(profile.getString(section, kPaneListValue))) {
+    const std::vector<int> stored = dockIdList(profile.getString(section, kPaneListValue));
+    for (const int id : stored) {
         DockPane* found = pane(id);
         if (!found)
             continue;
@@ -419,6 +557,16 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
             found->setBounds(left, top, width, height);
         }
     }
+    // The stored order first (it is the order along each side), then the
+    // panes the section does not name, as they were.
+    auto& entries = m_impl->entries;
+    const auto rank = [&](const Impl::Entry& entry) {
+        const int id = static_cast<int>(static_cast<unsigned>(entry.pane->controlId()) & kDockIdMask);
+        const auto at = std::find(stored.begin(), stored.end(), id);
+        return at != stored.end() ? at - stored.begin() : static_cast<std::ptrdiff_t>(stored.size());
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const Impl::Entry& a, const Impl::Entry& b) { return rank(a) < rank(b); });
     m_impl->layout();
 }
 

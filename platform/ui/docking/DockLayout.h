@@ -29,9 +29,12 @@ struct DockSides {
 // Arranges a main window's client area: a fixed bar along the bottom edge,
 // then the docked panes in the order they were added (top and bottom ones
 // across the whole width that is left, left and right ones down the height
-// that is left), and the central widget in what remains. Floating panes are
-// windows of their own. Holds the panes without owning them; each must
-// outlive the layout or be removed first. GUI thread only.
+// that is left), and the central widget in what remains. Tool bars keep
+// their own length and share a row (or column) with the tool bars before
+// them while they fit. Floating panes are windows of their own. A pane the
+// user drags and drops near an edge of the client area docks to that side
+// when it may. Holds the panes without owning them; each must outlive the
+// layout or be removed first. GUI thread only.
 class DockLayout {
 public:
     // Takes over the window's resize handler to lay the area out again.
@@ -46,6 +49,10 @@ public:
     // dialog bar); null removes it.
     void setBottomBar(Widget* bar, int height);
 
+    struct BarSize {
+        int width = 0;
+        int height = 0;
+    };
     struct PaneOptions {
         DockSide side = DockSide::Top;
         int allowedSides = DockSides::kAny;
@@ -53,13 +60,22 @@ public:
         // The height (top, bottom) or width (left, right) the pane takes
         // docked; 0 keeps the pane's own.
         int size = 0;
+        // A tool bar's outer size docked at the top or bottom (a row) and
+        // at the left or right (a column); `size` does not apply to it.
+        bool toolBar = false;
+        BarSize rowSize{};
+        BarSize columnSize{};
     };
+    // How far from an edge of the client area (either way) a dropped pane
+    // docks to that side.
+    static constexpr int kDockDropBand = 32;
     // Adds the pane at the end of the docking order and places it.
     void addPane(DockPane& pane, const PaneOptions& options);
     void removePane(DockPane& pane);
 
     // Docks the pane to a side (or floats it). False, with nothing changed,
-    // when the pane is locked, not added, or may not go to that side.
+    // when the pane is locked, not added, or may not go to that side. A tool
+    // bar docked to another side goes after the bars already there.
     bool dock(DockPane& pane, DockSide side);
     DockSide side(const DockPane& pane) const;
     int allowedSides(const DockPane& pane) const;
@@ -92,7 +108,8 @@ public:
     // section is true.
     bool verifyState(const ApplicationProfile& profile, const std::string& section) const;
     // Applies what the section holds to the panes it names (unknown ones
-    // and unreadable entries are passed over) and lays the area out.
+    // and unreadable entries are passed over), puts them in the stored
+    // order, and lays the area out.
     void loadState(const ApplicationProfile& profile, const std::string& section);
 
     // Profile value names of the stored format.
