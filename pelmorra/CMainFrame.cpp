@@ -141,6 +141,24 @@ bool CMainFrame::IsCommandChecked(int id) const
     }
 }
 
+void CMainFrame::SetBarVisible(int toggle, bool visible)
+{
+    switch (toggle) {
+    case Cmd::kViewToolbar:
+        m_toolbarVisible = visible;
+        break;
+    case Cmd::kViewArtBar:
+        m_artBarVisible = visible;
+        break;
+    case Cmd::kViewStatusBar:
+        m_statusBarVisible = visible;
+        break;
+    default:
+        return;
+    }
+    changed();
+}
+
 bool CMainFrame::IsBarVisible(int toggle) const
 {
     switch (toggle) {

@@ -22,6 +22,9 @@ class CMainFrame : public ViewHost {
 public:
     static constexpr const char* kAppName = "pelmorra";
     static constexpr const char* kProfileKey = "Software\\Local AppWizard-Generated Applications\\pelmorra";
+    // The same key as the registry key and profile name it is made of.
+    static constexpr const char* kRegistryKey = "Local AppWizard-Generated Applications";
+    static constexpr const char* kProfileName = "pelmorra";
     static constexpr const char* kFileFilter = "pelmorra File (*.pmr)|*.pmr|All Files (*.*)|*.*||";
     static constexpr size_t kRecentFiles = 4;
     static constexpr int kPreviewFieldMax = 255;
@@ -76,6 +79,8 @@ public:
     // A field's new value; values outside the field's range are ignored.
     void OnFieldChange(int field, int value);
     bool IsBarVisible(int toggle) const;
+    // What the window found when it put the bars back where they were.
+    void SetBarVisible(int toggle, bool visible);
 
     // --- document life ----------------------------------------------------------
     bool OnFileNew();

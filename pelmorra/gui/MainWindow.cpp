@@ -10,6 +10,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/framework/ApplicationProfile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +22,28 @@ namespace Cmd = PelmorraCommand;
 
 namespace {
 
-constexpr int kBarHeight = 52;
 constexpr int kButtonHeight = 24;
+constexpr int kFieldWidth = 58;
+constexpr int kSeparatorWidth = 6;
+// Space around a bar's controls inside its pane.
+constexpr int kBarPadding = 3;
+
+// The bars' panes, by their toolbar resources.
+constexpr int kToolboxBar = 128;
+constexpr int kArtBar = 130;
+constexpr int kPlayBar = 139;
+constexpr int kRangeBar = 141;
+constexpr int kFrameControlBar = 143;
+constexpr int kScreentoneBar = 145;
+
+// The classic caption gradient of the bars' panes.
+constexpr Color kActiveCaptionStart{0, 0, 128};
+constexpr Color kActiveCaptionEnd{16, 132, 208};
+constexpr Color kInactiveCaptionStart{128, 128, 128};
+constexpr Color kInactiveCaptionEnd{192, 192, 192};
+// The window's own face behind the bars' controls, against which the
+// pressed tool buttons show.
+constexpr Color kBarFace{239, 239, 239};
 constexpr int kStatusHeight = 22;
 constexpr int kCounterWidth = 90;
 
@@ -206,10 +228,12 @@ MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
     });
 
     m_form.onClose([this] { return m_frame.OnClose(); });
+    dockBars();
     m_form.onFilesDropped([this](const std::vector<std::filesystem::path>& files) {
         m_frame.OnDropFiles(files);
         refresh();
     });
+    // After the dock layout's own handler, which this one calls.
     m_form.onResize([this](int, int) { layOut(); });
     installDialogs();
     layOut();
@@ -218,6 +242,8 @@ MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
 
 MainWindow::~MainWindow()
 {
+    m_layout->saveState(platform::ui::ApplicationProfile(CMainFrame::kRegistryKey, CMainFrame::kProfileName),
+                        kBarStateSection);
     m_frame.SetDialogs({});
 }
 
@@ -292,7 +318,7 @@ void MainWindow::nextPane(bool forward)
     };
     std::vector<Pane> panes{{&m_view, {&m_view}}};
     for (Bar& bar : m_bars) {
-        if (!bar.box->visible())
+        if (!bar.pane->visible())
             continue;
         Pane pane{nullptr, {}};
         for (const auto& item : bar.items) {
@@ -399,47 +425,54 @@ void MainWindow::buildMenus()
 
 // --- bars ----------------------------------------------------------------------------
 
-MainWindow::Bar& MainWindow::addBar(const std::string& caption, int toggle)
+MainWindow::Bar& MainWindow::addBar(const std::string& caption, int id, int toggle)
 {
     Bar bar;
     bar.toggle = toggle;
-    bar.box = std::make_unique<GroupBox>(m_form, caption);
-    bar.width = 6;
+    bar.pane = std::make_unique<DockPane>(m_form, caption, id);
+    bar.pane->setCaptionColors({kActiveCaptionStart, kActiveCaptionEnd, kInactiveCaptionStart, kInactiveCaptionEnd,
+                                SystemColors::get(SystemColors::kButtonShadow), Color::white()});
+    bar.pane->setBackgroundColor(kBarFace);
+    bar.content = std::make_unique<Panel>(*bar.pane);
+    bar.pane->setChild(*bar.content);
     m_bars.push_back(std::move(bar));
+    // By index: the list grows while the bars are built.
+    const std::size_t index = m_bars.size() - 1;
+    m_bars.back().pane->onClientResize(
+        [this, index](int width, int height) { arrange(m_bars[index], height > width); });
     return m_bars.back();
 }
 
 void MainWindow::addButton(Bar& bar, int id, const std::string& caption)
 {
-    auto b = std::make_unique<Button>(*bar.box, caption);
+    auto b = std::make_unique<Button>(*bar.content, caption);
     const int width = std::max(26, TextWidth(caption) + 14);
-    b->setBounds(bar.width, 20, width, kButtonHeight);
     b->setHint(Tooltip(id));
     b->onClick([this, id] { command(id); });
     showPrompt(*b, id);
     if (IsCheckable(id))
         b->setChecked(false);
-    bar.width += width;
+    bar.slots.push_back(b.get());
+    bar.widths.push_back(width);
     m_buttons.emplace(id, b.get());
     bar.items.push_back(std::move(b));
 }
 
 void MainWindow::addSeparator(Bar& bar)
 {
-    bar.width += 6;
+    bar.slots.push_back(nullptr);
+    bar.widths.push_back(kSeparatorWidth);
 }
 
 void MainWindow::addField(Bar& bar, const std::string& label, int id, int minimum, int maximum)
 {
     if (!label.empty()) {
-        auto text = std::make_unique<Label>(*bar.box, label);
-        const int width = TextWidth(label) + 4;
-        text->setBounds(bar.width, 24, width, 18);
-        bar.width += width;
+        auto text = std::make_unique<Label>(*bar.content, label);
+        bar.slots.push_back(text.get());
+        bar.widths.push_back(TextWidth(label) + 4);
         bar.items.push_back(std::move(text));
     }
-    auto edit = std::make_unique<SpinEdit>(*bar.box, minimum, maximum, 0);
-    edit->setBounds(bar.width, 20, 58, kButtonHeight);
+    auto edit = std::make_unique<SpinEdit>(*bar.content, minimum, maximum, 0);
     edit->setHint(Tooltip(id));
     edit->setFont(Font::fromHeight("", -kFieldFontHeight));
     showPrompt(*edit, id);
@@ -449,14 +482,74 @@ void MainWindow::addField(Bar& bar, const std::string& label, int id, int minimu
         m_frame.OnFieldChange(id, *value);
         refresh();
     });
-    bar.width += 60;
+    bar.slots.push_back(edit.get());
+    bar.widths.push_back(kFieldWidth + 2);
     m_fields[id] = edit.get();
     bar.items.push_back(std::move(edit));
 }
 
+DockLayout::BarSize MainWindow::barSize(const Bar& bar, bool column)
+{
+    int length = 0, thickness = 0;
+    for (std::size_t i = 0; i < bar.slots.size(); ++i) {
+        if (column) {
+            length += bar.slots[i] ? kButtonHeight : kSeparatorWidth;
+            thickness = std::max(thickness, bar.widths[i]);
+        } else {
+            length += bar.widths[i];
+        }
+    }
+    if (!column)
+        thickness = kButtonHeight;
+    const int caption = bar.pane->captionHeight();
+    return column ? DockLayout::BarSize{thickness + 2 * kBarPadding, caption + length + 2 * kBarPadding}
+                  : DockLayout::BarSize{length + 2 * kBarPadding, caption + thickness + 2 * kBarPadding};
+}
+
+void MainWindow::arrange(Bar& bar, bool column)
+{
+    int at = kBarPadding;
+    for (std::size_t i = 0; i < bar.slots.size(); ++i) {
+        Widget* control = bar.slots[i];
+        if (!control) {
+            at += kSeparatorWidth;
+            continue;
+        }
+        if (column) {
+            control->setBounds(kBarPadding, at, bar.widths[i], kButtonHeight);
+            at += kButtonHeight;
+        } else {
+            control->setBounds(at, kBarPadding, bar.widths[i], kButtonHeight);
+            at += bar.widths[i];
+        }
+    }
+}
+
+void MainWindow::dockBars()
+{
+    m_layout = std::make_unique<DockLayout>(m_form);
+    m_layout->setCentral(&m_viewBox);
+    m_layout->setBottomBar(&m_status, kStatusHeight);
+    for (Bar& bar : m_bars) {
+        DockLayout::PaneOptions options;
+        options.side = DockSide::Top;
+        options.allowedSides = DockSides::kAny;
+        options.toolBar = true;
+        options.rowSize = barSize(bar, false);
+        options.columnSize = barSize(bar, true);
+        m_layout->addPane(*bar.pane, options);
+    }
+    const platform::ui::ApplicationProfile profile(CMainFrame::kRegistryKey, CMainFrame::kProfileName);
+    if (m_layout->verifyState(profile, kBarStateSection))
+        m_layout->loadState(profile, kBarStateSection);
+    for (const Bar& bar : m_bars)
+        if (bar.toggle)
+            m_frame.SetBarVisible(bar.toggle, m_layout->paneShown(*bar.pane));
+}
+
 void MainWindow::buildBars()
 {
-    Bar& toolbox = addBar("Toolbox", Cmd::kViewToolbar);
+    Bar& toolbox = addBar("Toolbox", kToolboxBar, Cmd::kViewToolbar);
     addButton(toolbox, Cmd::kFileNew, "New");
     addButton(toolbox, Cmd::kFileOpen, "Open");
     addButton(toolbox, Cmd::kFileSave, "Save");
@@ -485,7 +578,7 @@ void MainWindow::buildBars()
     addSeparator(toolbox);
     addField(toolbox, "Zoom x", Cmd::kZoomField, 1, 32);
 
-    Bar& art = addBar("Art", Cmd::kViewArtBar);
+    Bar& art = addBar("Art", kArtBar, Cmd::kViewArtBar);
     const char* tools[] = {"Sel", "Pen", "Fill", "Line", "Poly", "Rect", "FRect", "Ell", "FEll"};
     for (int i = 0; i < 9; ++i)
         addButton(art, Cmd::kSelect + i, tools[i]);
@@ -497,26 +590,26 @@ void MainWindow::buildBars()
     addButton(art, Cmd::kReverse, "Rev");
     addButton(art, Cmd::kNeighbourMerge, "Merge");
 
-    Bar& play = addBar("Play", 0);
+    Bar& play = addBar("Play", kPlayBar, 0);
     addButton(play, Cmd::kPreview, "Preview");
     addSeparator(play);
     addField(play, "Appt. Frame", Cmd::kPreviewFirstField, 1, CMainFrame::kPreviewFieldMax);
     addButton(play, Cmd::kPreviewToFrame, "To Frame");
     addField(play, "", Cmd::kPreviewLastField, 1, CMainFrame::kPreviewFieldMax);
 
-    Bar& range = addBar("範囲指定", 0);
+    Bar& range = addBar("範囲指定", kRangeBar, 0);
     const char* modes[] = {"拡大縮小", "等比拡大縮小", "回転", "自由変形"};
     for (int i = 0; i < 4; ++i)
         addButton(range, Cmd::kModeScale + i, modes[i]);
 
-    Bar& frames = addBar("FrameControl", 0);
+    Bar& frames = addBar("FrameControl", kFrameControlBar, 0);
     const std::pair<int, const char*> steps[] = {{Cmd::kFirstFrame, "|<"}, {Cmd::kBackTen, "<<10"},
                                                  {Cmd::kBackOne, "<1"},    {Cmd::kForwardOne, "1>"},
                                                  {Cmd::kForwardTen, "10>>"}, {Cmd::kLastFrame, ">|"}};
     for (const auto& [id, caption] : steps)
         addButton(frames, id, caption);
 
-    Bar& tones = addBar("Screentone Tools", 0);
+    Bar& tones = addBar("Screentone Tools", kScreentoneBar, 0);
     const Image picture = Screentone::MakeBarImage();
     for (int i = 0; i < Screentone::kCount; ++i) {
         addButton(tones, Cmd::kScreentone0 + i, "");
@@ -526,38 +619,20 @@ void MainWindow::buildBars()
                 cell.setPixel(x, y, picture.pixel(i * Screentone::kCellWidth + x, y));
         button(Cmd::kScreentone0 + i).setImage(cell);
     }
-
-    for (Bar& bar : m_bars)
-        bar.width += 6;
 }
 
 void MainWindow::layOut()
 {
-    const int clientWidth = m_form.clientWidth();
-    const int clientHeight = m_form.clientHeight();
-    int x = 2, y = 2, rowHeight = 0;
     for (Bar& bar : m_bars) {
         const bool visible = bar.toggle == 0 || m_frame.IsBarVisible(bar.toggle);
-        bar.box->setVisible(visible);
-        if (!visible)
-            continue;
-        if (x > 2 && x + bar.width > clientWidth) {
-            x = 2;
-            y += rowHeight + 2;
-            rowHeight = 0;
-        }
-        bar.box->setBounds(x, y, bar.width, kBarHeight);
-        x += bar.width + 2;
-        rowHeight = kBarHeight;
+        if (m_layout->paneShown(*bar.pane) != visible)
+            m_layout->showPane(*bar.pane, visible, false);
     }
-    const int barsBottom = y + rowHeight + 2;
-    const bool statusVisible = m_frame.IsBarVisible(Cmd::kViewStatusBar);
-    m_status.setVisible(statusVisible);
-    const int statusTop = statusVisible ? clientHeight - kStatusHeight : clientHeight;
-    m_status.setBounds(0, statusTop, clientWidth, kStatusHeight);
+    const int clientWidth = m_form.clientWidth();
+    m_status.setVisible(m_frame.IsBarVisible(Cmd::kViewStatusBar));
     m_statusMessage.setBounds(4, 2, std::max(0, clientWidth - kCounterWidth - 12), kStatusHeight - 4);
     m_statusCounter.setBounds(clientWidth - kCounterWidth - 4, 2, kCounterWidth, kStatusHeight - 4);
-    m_viewBox.setBounds(0, barsBottom, clientWidth, std::max(0, statusTop - barsBottom));
+    m_layout->recalcLayout();
 }
 
 // --- showing the state ----------------------------------------------------------------
@@ -625,11 +700,11 @@ void MainWindow::refresh()
 
 // --- access for tests ------------------------------------------------------------------
 
-GroupBox& MainWindow::bar(const std::string& caption)
+DockPane& MainWindow::bar(const std::string& caption)
 {
     for (Bar& b : m_bars)
-        if (b.box->caption() == caption)
-            return *b.box;
+        if (b.pane->caption() == caption)
+            return *b.pane;
     throw std::out_of_range("no bar " + caption);
 }
 

@@ -4,12 +4,14 @@
 #include "pelmorra/gui/NumberDialog.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/docking/DockLayout.h"
 
 #include <filesystem>
 #include <map>
@@ -18,8 +20,10 @@
 #include <vector>
 
 // The cartoon animator's main window: menus and accelerators, the six
-// control bars, the drawing view and the status bar. It forwards every event
-// to CMainFrame and then shows what the controller says.
+// control bars (docked at the top at first, dockable on every side, and
+// where the user left them on the next start), the drawing view and the
+// status bar. It forwards every event to CMainFrame and then shows what the
+// controller says.
 class MainWindow {
 public:
     static constexpr int kClientWidth = 1100;
@@ -46,6 +50,8 @@ public:
     static constexpr const char* kIdleText = "Ready";
     // The character height of the bars' number fields, in pixels.
     static constexpr int kFieldFontHeight = 12;
+    // The profile section that keeps where each bar is between runs.
+    static constexpr const char* kBarStateSection = "Bars";
 
     platform::ui::Form& form() { return m_form; }
 
@@ -57,7 +63,8 @@ public:
     platform::ui::ImageView& view() { return m_view; }
     platform::ui::ScrollBox& viewBox() { return m_viewBox; }
     // A bar by its caption, a bar button by its command, a field by its edit id.
-    platform::ui::GroupBox& bar(const std::string& caption);
+    platform::ui::DockPane& bar(const std::string& caption);
+    platform::ui::DockLayout& dockLayout() { return *m_layout; }
     platform::ui::Button& button(int id);
     platform::ui::SpinEdit& field(int id);
     platform::ui::MenuItem& menuItem(int id);
@@ -67,14 +74,22 @@ public:
 private:
     struct Bar {
         int toggle; // the command that shows and hides it (0: none)
-        std::unique_ptr<platform::ui::GroupBox> box;
+        std::unique_ptr<platform::ui::DockPane> pane;
+        std::unique_ptr<platform::ui::Panel> content;
         std::vector<std::unique_ptr<platform::ui::Widget>> items;
-        int width = 0;
+        // The controls in their order; a null one is a separator.
+        std::vector<platform::ui::Widget*> slots;
+        std::vector<int> widths;
     };
 
     void buildMenus();
     void buildBars();
-    Bar& addBar(const std::string& caption, int toggle);
+    void dockBars();
+    Bar& addBar(const std::string& caption, int id, int toggle);
+    // Lays the bar's controls out in a row, or in a column while the bar is
+    // docked at the left or right (taller than wide).
+    static void arrange(Bar& bar, bool column);
+    static platform::ui::DockLayout::BarSize barSize(const Bar& bar, bool column);
     void addButton(Bar& bar, int id, const std::string& caption);
     void addField(Bar& bar, const std::string& label, int id, int minimum, int maximum);
     void addSeparator(Bar& bar);
@@ -90,6 +105,7 @@ private:
     std::filesystem::path m_folder;
     platform::ui::Form m_form;
     std::vector<Bar> m_bars;
+    std::unique_ptr<platform::ui::DockLayout> m_layout;
     platform::ui::ScrollBox m_viewBox;
     platform::ui::ImageView m_view;
     platform::ui::Panel m_status;

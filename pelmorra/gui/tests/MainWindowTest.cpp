@@ -285,6 +285,81 @@ TEST_F(MainWindowTest, F6AndShiftF6MoveTheFocusBetweenThePanes)
     EXPECT_FALSE(window.button(Cmd::kSelect).hasFocus());
 }
 
+TEST_F(MainWindowTest, TheBarsDockOnEverySideAndComeBackWhereTheyWereAfterARestart)
+{
+    const char* const captions[] = {"Toolbox", "Art", "Play", "範囲指定", "FrameControl", "Screentone Tools"};
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    {
+        MainWindow window(frame, dir.path());
+        start(window);
+        window.form().show();
+        app().processEvents();
+        // At first every bar is docked at the top.
+        for (const char* caption : captions)
+            EXPECT_EQ(DockSide::Top, window.dockLayout().side(window.bar(caption))) << caption;
+
+        const struct {
+            DockSide side;
+            const char* file;
+        } sides[] = {
+            {DockSide::Top, "pelmorra-bars-top.png"},
+            {DockSide::Bottom, "pelmorra-bars-bottom.png"},
+            {DockSide::Left, "pelmorra-bars-left.png"},
+            {DockSide::Right, "pelmorra-bars-right.png"},
+        };
+        for (const auto& s : sides) {
+            SCOPED_TRACE(s.file);
+            for (const char* caption : captions)
+                ASSERT_TRUE(window.dockLayout().dock(window.bar(caption), s.side));
+            app().processEvents();
+            const Widget& view = window.viewBox();
+            for (const char* caption : captions) {
+                const DockPane& bar = window.bar(caption);
+                const bool beside = s.side == DockSide::Top      ? bar.top() + bar.height() <= view.top()
+                    : s.side == DockSide::Bottom                   ? bar.top() >= view.top() + view.height()
+                    : s.side == DockSide::Left                     ? bar.left() + bar.width() <= view.left()
+                                                                   : bar.left() >= view.left() + view.width();
+                EXPECT_TRUE(beside) << caption;
+            }
+            // At the left and right the controls stand in a column.
+            const bool column = s.side == DockSide::Left || s.side == DockSide::Right;
+            EXPECT_EQ(column, window.button(Cmd::kFileOpen).top() > window.button(Cmd::kFileNew).top());
+            EXPECT_EQ(!column, window.button(Cmd::kFileOpen).left() > window.button(Cmd::kFileNew).left());
+            savePngFile(window.form().render(), folder / s.file);
+            EXPECT_TRUE(std::filesystem::exists(folder / s.file));
+        }
+
+        // Where the bars are left when the program ends.
+        window.dockLayout().dock(window.bar("Toolbox"), DockSide::Left);
+        window.dockLayout().dock(window.bar("Art"), DockSide::Right);
+        window.dockLayout().dock(window.bar("Play"), DockSide::Bottom);
+        window.dockLayout().dock(window.bar("範囲指定"), DockSide::Top);
+        window.dockLayout().dock(window.bar("FrameControl"), DockSide::Bottom);
+        window.dockLayout().dock(window.bar("Screentone Tools"), DockSide::Left);
+        window.menuItem(Cmd::kViewArtBar).trigger(); // hidden
+    }
+
+    // The next run finds them there, the Art bar still hidden.
+    CMainFrame next(dir.path() / "README.md");
+    MainWindow window(next, dir.path());
+    const std::pair<const char*, DockSide> expected[] = {
+        {"Toolbox", DockSide::Left},        {"Art", DockSide::Right},           {"Play", DockSide::Bottom},
+        {"範囲指定", DockSide::Top},        {"FrameControl", DockSide::Bottom}, {"Screentone Tools", DockSide::Left},
+    };
+    for (const auto& [caption, side] : expected)
+        EXPECT_EQ(side, window.dockLayout().side(window.bar(caption))) << caption;
+    EXPECT_FALSE(window.dockLayout().paneShown(window.bar("Art")));
+    EXPECT_FALSE(next.IsBarVisible(Cmd::kViewArtBar));
+    window.refresh();
+    EXPECT_FALSE(window.menuItem(Cmd::kViewArtBar).checked());
+    EXPECT_TRUE(window.bar("Toolbox").visible());
+    // Play went to the bottom before FrameControl: they share that row in
+    // that order.
+    EXPECT_EQ(window.bar("Play").top(), window.bar("FrameControl").top());
+    EXPECT_LT(window.bar("Play").left(), window.bar("FrameControl").left());
+}
+
 TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
 {
     NumberDialog zoom("Zoom Image", "", {{"&Zoom :", 1, 10, 2}});
