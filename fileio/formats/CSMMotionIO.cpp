@@ -9,10 +9,13 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/Marker.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <locale>
 #include <istream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -23,6 +26,14 @@ constexpr const char* kLastFrameTag = "$LastFrame";
 constexpr const char* kRateTag = "$rate";
 constexpr const char* kOrderTag = "$order";
 constexpr const char* kPointsTag = "$points";
+
+// Other programs write the "$" words in other cases ("$Order", "$Points").
+bool isTag(const std::string& word, std::string_view tag)
+{
+    return std::equal(word.begin(), word.end(), tag.begin(), tag.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
 
 using Trajectory = std::vector<QX::Vector3>;
 
@@ -143,20 +154,20 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
     std::string word;
     bool atPoints = false;
     while (!atPoints && in >> word) {
-        if (word == kFirstFrameTag) {
+        if (isTag(word, kFirstFrameTag)) {
             in >> firstFrame;
-        } else if (word == kLastFrameTag) {
+        } else if (isTag(word, kLastFrameTag)) {
             in >> lastFrame;
-        } else if (word == kRateTag) {
+        } else if (isTag(word, kRateTag)) {
             int unused = 0;
             in >> unused;
-        } else if (word == kOrderTag) {
-            while (in >> word && word != kPointsTag) {
+        } else if (isTag(word, kOrderTag)) {
+            while (in >> word && !isTag(word, kPointsTag)) {
                 trajectories.add(word, Trajectory(), true);
                 order.push_back(word);
             }
-            atPoints = word == kPointsTag;
-        } else if (word == kPointsTag) {
+            atPoints = isTag(word, kPointsTag);
+        } else if (isTag(word, kPointsTag)) {
             atPoints = true;
         }
         // A number read that failed leaves the stream failed, which ends

@@ -183,6 +183,22 @@ TEST(CSMImportTest, ReadsEveryMarkersPositionsInMetres)
     EXPECT_FLOAT_EQ(-1.0f, read[1].second[0].getY());
 }
 
+TEST(CSMImportTest, TheDollarWordsAreReadInAnyCase)
+{
+    // As other programs write them: "$Order", "$Points", "$FIRSTFRAME".
+    const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/other_program_case.csm";
+    CSMMotionIO io;
+    EXPECT_NO_THROW(io.importMotion(path));
+    std::ifstream in(path);
+    const CSMMotionIO::Trajectories read = CSMMotionIO::readMotion(in, path, io.getImportOptions());
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ("LFHD", read[0].first);
+    EXPECT_EQ("RFHD", read[1].first);
+    ASSERT_EQ(2u, read[1].second.size());
+    EXPECT_FLOAT_EQ(0.041f, read[1].second[1].getX());
+    EXPECT_FLOAT_EQ(0.061f, read[1].second[1].getZ());
+}
+
 TEST(CSMImportTest, BadFilesEndTheImportWithTheirError)
 {
     const std::string folder = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/";
