@@ -332,41 +332,11 @@ protected:
         for (const std::string& question : questions)
             EXPECT_EQ(0u, question.rfind(kEndToEndFirstRunNotice, 0)) << question;
     }
-
-    // Runs the program and ends the process with 0 when every check held.
-    // The process the case runs in reports nothing of its own checks, so
-    // they are gathered here and their failures written to standard error,
-    // which the test shows when it fails.
-    [[noreturn]] void runTheProgramAndExit()
-    {
-        ::testing::TestPartResultArray results;
-        {
-            ::testing::ScopedFakeTestPartResultReporter gathering(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-            runTheProgram();
-        }
-        bool failed = false;
-        for (int i = 0; i < results.size(); ++i) {
-            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-            if (!result.failed())
-                continue;
-            failed = true;
-            std::cerr << (result.file_name() ? result.file_name() : "") << ":" << result.line_number() << ": "
-                      << result.message() << std::endl;
-        }
-        if (app)
-            app.reset();
-        std::fflush(stdout);
-        std::cerr << (failed ? "the program failed a check" : "the program passed") << std::endl;
-        // Threads of the renderer and the runtime may still be winding down:
-        // the process ends here, without running static destructors.
-        std::_Exit(failed ? 1 : 0);
-    }
 };
 
 TEST_F(KestrovaEndToEndTest, TheSampleSceneOpensSimulatesPlaysBackTakesAnImportAndSavesAsAPersonUsesIt)
 {
-    EXPECT_EXIT(runTheProgramAndExit(), ::testing::ExitedWithCode(0), "the program passed");
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { runTheProgram(); }), ::testing::ExitedWithCode(0), "the program passed");
 }
 
 } // namespace appshelltest

@@ -18,10 +18,15 @@
 #include "tests/support/TestDataDir.h"
 #include "tests/support/UserInterfaceFlagScope.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,6 +163,38 @@ protected:
     std::deque<fs::path> fileAnswers;
     std::vector<int> endings;
     std::unique_ptr<JournalApp> app;
+
+    // Runs a program-level case and ends the process with 0 when every check
+    // held. Such a case runs the program's own registration, once per
+    // process, so it runs in a process of its own, which reports nothing of
+    // its checks: they are gathered here and their failures written to
+    // standard error, which the test shows when it fails. The case's output
+    // ends with "the program passed" or "the program failed a check".
+    [[noreturn]] void runInOwnProcessAndExit(const std::function<void()>& body)
+    {
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter gathering(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+            body();
+        }
+        bool failed = false;
+        for (int i = 0; i < results.size(); ++i) {
+            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+            if (!result.failed())
+                continue;
+            failed = true;
+            std::cerr << (result.file_name() ? result.file_name() : "") << ":" << result.line_number() << ": "
+                      << result.message() << std::endl;
+        }
+        if (app)
+            app.reset();
+        std::fflush(stdout);
+        std::cerr << (failed ? "the program failed a check" : "the program passed") << std::endl;
+        // Threads of the renderer and the runtime may still be winding down:
+        // the process ends here, without running static destructors.
+        std::_Exit(failed ? 1 : 0);
+    }
 };
 
 } // namespace appshelltest
