@@ -12,11 +12,12 @@ namespace {
 
 using SceneMaterialsWithoutUserFileTest = rendertest::RendererTest;
 
-// A scene read while the project names no user materials file (as in the
-// installed data) keeps the materials in place and still takes its own:
-// the missing file is logged, and the scene's load goes on.
+// A scene read while the user materials file the project names is missing
+// keeps the materials in place and still takes its own: the missing file is
+// logged, and the scene's load goes on.
 TEST_F(SceneMaterialsWithoutUserFileTest, AMissingUserFileIsLoggedAndTheScenesMaterialsStillLoad)
 {
+    useImports({{"Material", "userMaterial", (dir / "absent" / "userMaterial.xml").string()}});
     ASSERT_NE(nullptr, renderer->startRenderer());
     const std::size_t before = renderer->getMaterials().getMaterials().size();
     AdvXMLParser::Document scene("Materials");
