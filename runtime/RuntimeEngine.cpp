@@ -922,7 +922,15 @@ void RuntimeEngine::beginPoseToolRun()
 
 void RuntimeEngine::clearRecording()
 {
-    m_frameBuffer->truncateToFirstFrame();
+    // Back to frame 0 alone, as a simulation started from the modes cuts
+    // it: a frame 1 kept from the last run would be where the rewound
+    // bodies start, one capture into that run, and simulating again would
+    // not repeat it.
+    {
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        m_frameBuffer->getRecordIterator().goToStart();
+        m_frameBuffer->truncateToCursor();
+    }
     QXData::EngineData& settings = m_world->getScene().getEngine();
     if (!settings.m_playbackRangeSet) {
         settings.m_playbackRange = {0, 0};

@@ -1,4 +1,5 @@
 #include "runtime/tests/FacadeTestSupport.h"
+#include "runtime/tests/RecordedFrameBytes.h"
 
 #include "base/core/persist/FileProject.h"
 #include "base/core/framebuffer/FrameBuffer.h"
@@ -48,6 +49,8 @@ using runtimetest::StarterScope;
 namespace {
 
 constexpr int kJobFrames = 60;
+// Ticks of each run simulated again from frame 0.
+constexpr int kRerunTicks = 240;
 // The fixture character's 15 bodies and its skeleton's 15 joints.
 constexpr std::size_t kCharacterTransforms = 30;
 constexpr int kCharacterBodies = 15;
@@ -366,6 +369,26 @@ TEST_F(BatchRunTest, BlockingAndTimerDrivenJobsRecordIdenticalFrames)
 
     EXPECT_FALSE(engine->getRuntimeEngine()->isRunning());
     EXPECT_EQ(blocking, recorded(kJobFrames));
+}
+
+// Simulating again from frame 0 after the recording is cleared is the same
+// simulation as the first run, to the last bit of every recorded value, and
+// stays so run after run.
+TEST_F(BatchRunTest, ARunSimulatedAgainAfterTheRecordingIsClearedRecordsTheSameBytes)
+{
+    engine->activateScene(file("lying.kps"));
+    RuntimeEngine& runtime = *engine->getRuntimeEngine();
+    // Back to back, as a batch job runs.
+    runtime.setTimerRate(float(RuntimeEngine::kMaxTimerRate));
+    engine->getCurrentMode()->simulate(kRerunTicks);
+    const std::vector<std::string> first = runtimetest::recordedFrameBytes(buffer());
+    ASSERT_GT(first.size(), std::size_t(kRerunTicks / 4));
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE(again);
+        runtime.clearRecording();
+        runtime.runTicks(kRerunTicks);
+        EXPECT_EQ(-1, runtimetest::firstDifferingFrame(first, runtimetest::recordedFrameBytes(buffer())));
+    }
 }
 
 TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)

@@ -210,18 +210,23 @@ TEST_F(RuntimeEngineRunTest, AWorldThatCannotReturnToEditingIsReportedAndTheEngi
     EXPECT_FALSE(engine->isRunning());
 }
 
-TEST_F(RuntimeEngineRunTest, ClearingTheRecordingKeepsFramesZeroAndOne)
+// Frame 0 alone is kept, so the next run records from frame 1 on, starting
+// where the first run started.
+TEST_F(RuntimeEngineRunTest, ClearingTheRecordingKeepsFrameZeroAlone)
 {
     engine->setTimerRate(120);
     engine->runTicks(10);
     ASSERT_GT(engine->getFrameBuffer()->getNumFrames(), 2);
     engine->clearRecording();
-    EXPECT_EQ(2, engine->getFrameBuffer()->getNumFrames());
-    EXPECT_EQ(FrameBuffer::kFirstRecordedFrame, recordFrame());
+    EXPECT_EQ(1, engine->getFrameBuffer()->getNumFrames());
+    EXPECT_EQ(FrameBuffer::kLiveFrame, recordFrame());
+    EXPECT_EQ(FrameBuffer::kLiveFrame, visibleFrame());
     const RuntimeEngine::FrameIndices indices = engine->getFrameIndices();
     EXPECT_EQ(0, indices.playbackStartIndex);
     EXPECT_EQ(0, indices.playbackEndIndex);
-    EXPECT_EQ(1, indices.lastFrameIndex);
+    EXPECT_EQ(0, indices.lastFrameIndex);
+    engine->runTicks(2);
+    EXPECT_EQ(FrameBuffer::kFirstRecordedFrame, recordFrame());
 }
 
 TEST_F(RuntimeEngineRunTest, PublishedIndicesAreFrameNumbersLessOne)
