@@ -5,6 +5,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
+#include "tests/support/FirstRunInProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,7 @@ TEST(SearchableMapTest, NamePoliciesReadTheKeyFromAnElement)
 
 TEST(ClassFactoryTest, RegistersUnderClassNameOrAlias)
 {
+    SKIP_UNLESS_FIRST_RUN_IN_PROCESS();
     auto& factory = ClassFactory<Codec>::getInstance();
     factory.registerClass<GifCodec>();
     factory.registerClass<AviCodec>("AVI", false);
@@ -173,6 +175,7 @@ TEST(ClassFactoryTest, RegistersUnderClassNameOrAlias)
 
 TEST(ClassFactoryTest, DuplicatesAndMissingKeys)
 {
+    SKIP_UNLESS_FIRST_RUN_IN_PROCESS();
     auto& factory = ClassFactory<Shape>::getInstance();
     auto circle = &ClassFactoryDetail::cloneOrCreate<Shape, Circle>;
     auto square = &ClassFactoryDetail::cloneOrCreate<Shape, Square>;
@@ -229,6 +232,7 @@ TEST(ClassFactoryTest, CreatorsCloneSourcesOfTheirOwnClass)
 
 TEST(ClassFactoryTest, RecordsBaseClassesThroughTheHook)
 {
+    SKIP_UNLESS_FIRST_RUN_IN_PROCESS();
     setBaseClassRecorder(&recordBase);
     recordedBases.clear();
     struct Local {
@@ -246,6 +250,7 @@ TEST(ClassFactoryTest, RecordsBaseClassesThroughTheHook)
 
 TEST(ClassFactoryWithArgTest, PassesTheArgument)
 {
+    SKIP_UNLESS_FIRST_RUN_IN_PROCESS();
     auto& factory = ClassFactoryWithArg<Sensor, int>::getInstance();
     EXPECT_TRUE(factory.registerCreator("Touch", &makeTouch, true));
     EXPECT_FALSE(factory.registerCreator("Touch", &makeTouch, false));

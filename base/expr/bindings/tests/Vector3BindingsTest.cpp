@@ -7,6 +7,7 @@
 #include "base/expr/bindings/Vector3Bindings.h"
 #include "base/expr/values/Vector3Type.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
+#include "tests/support/FirstRunInProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,7 @@ TEST_F(Vector3BindingsTest, ASecondRegistrationThrowsAndKeepsTheMembers)
         virtual ~Family() = default;
     };
     struct Member : Family {};
+    SKIP_UNLESS_FIRST_RUN_IN_PROCESS();
     setBaseClassRecorder(nullptr);
     EXPECT_THROW(registerBuiltinBindings(), DuplicateNameException);
     ClassFactory<Family>::getInstance().registerClass<Member>("BuiltinBindingsMember");

@@ -6,6 +6,7 @@
 #include "base/expr/bindings/WriteMethodType.h"
 #include "base/expr/values/tests/ReflectionTestSupport.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
+#include "tests/support/FirstRunInProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,7 @@ TEST_F(ReflectionRegistryTest, SymbolSourceDefaultsAndFullNames)
 
 TEST_F(ReflectionRegistryTest, FactoryRegistrationsRecordTheirBaseInTheSymbolRegistry)
 {
+    SKIP_UNLESS_FIRST_RUN_IN_PROCESS();
     ReflectionRegistry::installBaseClassRecorder();
     ClassFactory<Gadget>::getInstance().registerClass<FactoryGadget>();
     setBaseClassRecorder(nullptr);

@@ -49,8 +49,12 @@ private:
 // Makes recording models that write to `log`; installed for its lifetime.
 class RecordingCollisionModelCreator : public RuntimeCollisionModelCreator {
 public:
-    RecordingCollisionModelCreator() { RuntimeCollisionModelCreator::setInstance(this); }
-    ~RecordingCollisionModelCreator() override { RuntimeCollisionModelCreator::setInstance(nullptr); }
+    RecordingCollisionModelCreator() : m_previous(RuntimeCollisionModelCreator::getInstance())
+    {
+        RuntimeCollisionModelCreator::setInstance(this);
+    }
+    // The creator installed before comes back.
+    ~RecordingCollisionModelCreator() override { RuntimeCollisionModelCreator::setInstance(m_previous); }
     RecordingCollisionModelCreator(const RecordingCollisionModelCreator&) = delete;
     RecordingCollisionModelCreator& operator=(const RecordingCollisionModelCreator&) = delete;
 
@@ -65,6 +69,8 @@ public:
     std::vector<std::string> log;
     // The model made last; owned by the collision model.
     RecordingRuntimeCollisionModel* last = nullptr;
+private:
+    RuntimeCollisionModelCreator* m_previous;
 };
 
 } // namespace nodetest

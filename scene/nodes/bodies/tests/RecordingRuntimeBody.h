@@ -124,8 +124,10 @@ private:
 // Makes recording bodies that write to `log`; installed for its lifetime.
 class RecordingBodyCreator : public RuntimeBodyCreator {
 public:
-    RecordingBodyCreator() { RuntimeBodyCreator::setInstance(this); }
-    ~RecordingBodyCreator() override { RuntimeBodyCreator::setInstance(nullptr); }
+    RecordingBodyCreator() : m_previous(RuntimeBodyCreator::getInstance()) { RuntimeBodyCreator::setInstance(this); }
+    // The creator installed before comes back: a physics layer that the
+    // process installed once must outlive a test's own.
+    ~RecordingBodyCreator() override { RuntimeBodyCreator::setInstance(m_previous); }
     RecordingBodyCreator(const RecordingBodyCreator&) = delete;
     RecordingBodyCreator& operator=(const RecordingBodyCreator&) = delete;
 
@@ -142,6 +144,8 @@ public:
     std::vector<std::string> log;
     // The body made last; owned by the inertial body.
     RecordingRuntimeBody* last = nullptr;
+private:
+    RuntimeBodyCreator* m_previous;
 };
 
 } // namespace nodetest

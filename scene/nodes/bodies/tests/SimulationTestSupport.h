@@ -72,27 +72,31 @@ private:
 
 class NamedModelCreator : public RuntimeCollisionModelCreator {
 public:
-    explicit NamedModelCreator(std::vector<std::string>& journal) : m_journal(journal)
+    explicit NamedModelCreator(std::vector<std::string>& journal)
+        : m_journal(journal), m_previous(RuntimeCollisionModelCreator::getInstance())
     {
         RuntimeCollisionModelCreator::setInstance(this);
     }
-    ~NamedModelCreator() override { RuntimeCollisionModelCreator::setInstance(nullptr); }
+    // The creator installed before comes back.
+    ~NamedModelCreator() override { RuntimeCollisionModelCreator::setInstance(m_previous); }
     NamedModelCreator(const NamedModelCreator&) = delete;
     NamedModelCreator& operator=(const NamedModelCreator&) = delete;
     RuntimeCollisionModelPtr create() override { return RuntimeCollisionModelPtr(new NamedRuntimeModel(m_journal)); }
 
 private:
-    std::vector<std::string>& m_journal;
+    std::vector<std::string>& m_journal;    RuntimeCollisionModelCreator* m_previous;
 };
 
 // Makes recording runtime bodies that write to the shared journal.
 class JournalBodyCreator : public RuntimeBodyCreator {
 public:
-    explicit JournalBodyCreator(std::vector<std::string>& journal) : m_journal(journal)
+    explicit JournalBodyCreator(std::vector<std::string>& journal)
+        : m_journal(journal), m_previous(RuntimeBodyCreator::getInstance())
     {
         RuntimeBodyCreator::setInstance(this);
     }
-    ~JournalBodyCreator() override { RuntimeBodyCreator::setInstance(nullptr); }
+    // The creator installed before comes back.
+    ~JournalBodyCreator() override { RuntimeBodyCreator::setInstance(m_previous); }
     JournalBodyCreator(const JournalBodyCreator&) = delete;
     JournalBodyCreator& operator=(const JournalBodyCreator&) = delete;
     std::unique_ptr<RuntimeBody> create(const QXData::InertialBodyData& source, const QX::Matrix4&) override
@@ -106,7 +110,7 @@ public:
     RecordingRuntimeBody* last = nullptr;
 
 private:
-    std::vector<std::string>& m_journal;
+    std::vector<std::string>& m_journal;    RuntimeBodyCreator* m_previous;
 };
 
 // The runtime engine's tick listener list, noting "listen" and "leave".
