@@ -59,18 +59,25 @@ public:
         // The comment lines that open the file are its header.
         while (index < m_lines.size() && !m_lines[index].empty() && m_lines[index].front() == kFbxCommentMark)
             m_document.headerComments.emplace_back(m_lines[index++]);
-        for (m_line = index; m_line < m_lines.size(); ++m_line) {
-            const std::string_view line = fbxTrimStart(m_lines[m_line]);
-            if (line.empty() || line.front() == kFbxCommentMark)
-                m_pendingComments.emplace_back(line);
-            else if (line.front() == '}')
-                closeRecord(line);
-            else
-                readRecordLine(line);
+        try {
+            for (m_line = index; m_line < m_lines.size(); ++m_line) {
+                const std::string_view line = fbxTrimStart(m_lines[m_line]);
+                if (line.empty() || line.front() == kFbxCommentMark)
+                    m_pendingComments.emplace_back(line);
+                else if (line.front() == '}')
+                    closeRecord(line);
+                else
+                    readRecordLine(line);
+            }
+            if (!m_open.empty())
+                fail(FbxErrorCode::UnbalancedBraces, m_open.back().line,
+                     "record \"" + m_open.back().record.name + "\" is not closed by a '}'");
+        } catch (const FbxAsciiFailure&) {
+            // 7.x files write their arrays in a syntax of their own: what
+            // the header has said of the version by then decides the error.
+            refuseVersion7SoFar();
+            throw;
         }
-        if (!m_open.empty())
-            fail(FbxErrorCode::UnbalancedBraces, m_open.back().line,
-                 "record \"" + m_open.back().record.name + "\" is not closed by a '}'");
         m_document.closingComments = std::move(m_pendingComments);
         findVersion();
     }
@@ -271,26 +278,48 @@ private:
         }
     }
 
-    // The version is the FBXVersion record of the header extension, or
-    // else the one the first header comment names.
-    void findVersion()
+    // The version the FBXVersion record of the header extension read so far
+    // holds, or else the one the first header comment names, with the line
+    // that gave it; nothing when neither names one (`unreadable` is set when
+    // the record holds no version number).
+    std::optional<std::uint32_t> versionSoFar(std::size_t& line, bool& unreadable) const
     {
-        std::optional<std::uint32_t> version;
-        std::size_t line = 0;
+        line = 0;
+        unreadable = false;
         if (m_versionLine) {
             line = *m_versionLine;
-            if (!m_declaredVersion || *m_declaredVersion < 0 ||
-                *m_declaredVersion > std::numeric_limits<std::uint32_t>::max())
-                fail(FbxErrorCode::UnknownVersion, line, "the FBXVersion record holds no version number");
-            version = static_cast<std::uint32_t>(*m_declaredVersion);
-        } else if (!m_document.headerComments.empty()) {
-            version = fbxVersionFromHeaderComment(m_document.headerComments.front());
+            unreadable = !m_declaredVersion || *m_declaredVersion < 0 ||
+                         *m_declaredVersion > std::numeric_limits<std::uint32_t>::max();
+            if (unreadable)
+                return std::nullopt;
+            return static_cast<std::uint32_t>(*m_declaredVersion);
         }
-        if (!version)
-            fail(FbxErrorCode::UnknownVersion, line, "no FBX version: neither an FBXVersion record nor the header names one");
-        if (isFbxVersion7(*version))
+        if (!m_document.headerComments.empty())
+            return fbxVersionFromHeaderComment(m_document.headerComments.front());
+        return std::nullopt;
+    }
+
+    // Fails with the 7.x error when the version known so far is a 7.x one.
+    void refuseVersion7SoFar() const
+    {
+        std::size_t line = 0;
+        bool unreadable = false;
+        const std::optional<std::uint32_t> version = versionSoFar(line, unreadable);
+        if (version && isFbxVersion7(*version))
             fail(FbxErrorCode::Version7, line,
                  "FBX version " + std::to_string(*version) + " (7.x) files are not read here");
+    }
+
+    void findVersion()
+    {
+        std::size_t line = 0;
+        bool unreadable = false;
+        const std::optional<std::uint32_t> version = versionSoFar(line, unreadable);
+        if (unreadable)
+            fail(FbxErrorCode::UnknownVersion, line, "the FBXVersion record holds no version number");
+        if (!version)
+            fail(FbxErrorCode::UnknownVersion, line, "no FBX version: neither an FBXVersion record nor the header names one");
+        refuseVersion7SoFar();
         if (!isSupportedFbxVersion(*version))
             fail(FbxErrorCode::UnknownVersion, line, "unknown FBX version " + std::to_string(*version));
         m_document.version = *version;
