@@ -47,10 +47,14 @@ int readNumbers(const std::string& line, QX::Vector3& out)
 }
 
 // The file's one-based index as a list index; false for a number no list
-// can hold.
-bool toListIndex(const std::string& part, int& index)
+// can hold. A negative index counts back from the end of what the list
+// holds so far (-1 is the last one read).
+bool toListIndex(const std::string& part, std::size_t listSize, int& index)
 {
-    const long long value = std::strtoll(part.c_str(), nullptr, 10) - 1;
+    long long value = std::strtoll(part.c_str(), nullptr, 10);
+    // Past the range of long long the text saturates, and then no list
+    // holds the index anyway.
+    value = value < 0 ? static_cast<long long>(listSize) + value : value - 1;
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return false;
     index = static_cast<int>(value);
@@ -151,11 +155,13 @@ bool OBJIO::parseMesh(Geometry& geometry, std::istream& in)
                     return false;
                 std::vector<int>* lists[kMaxIndexParts] = {&face.vertexIndices, &face.textureIndices,
                                                            &face.normalIndices};
+                const std::size_t sizes[kMaxIndexParts] = {mesh->vertices().size(), mesh->textureCoords().size(),
+                                                           mesh->normals().size()};
                 for (std::size_t i = 0; i < parts.size(); ++i) {
                     if (parts[i].empty())
                         continue;
                     int index = 0;
-                    if (!toListIndex(parts[i], index))
+                    if (!toListIndex(parts[i], sizes[i], index))
                         return false;
                     lists[i]->push_back(index);
                 }

@@ -67,6 +67,10 @@ TEST_F(OBJImportTest, FaceFormsAndStatementsAsTheyAreRead)
         {"vertex_normal.obj", 3, 0, 3, {{Indices{0, 1, 2}, {}, Indices{2, 1, 0}}}},
         {"vertex_texture.obj", 3, 3, 0, {{Indices{0, 1, 2}, Indices{0, 1, 2}, {}}}},
         {"continuation.obj", 4, 0, 0, {{Indices{0, 1, 2, 3}, {}, {}}}},
+        // Negative indices count back from the last entry read so far.
+        {"negative_index.obj", 3, 0, 0, {{Indices{2, 1, 0}, {}, {}}}},
+        {"relative_indices.obj", 4, 3, 1,
+         {{Indices{0, 1, 2}, Indices{0, 1, 2}, Indices{0, 0, 0}}, {Indices{0, 2, 3}, {}, {}}}},
         // "#comment" is a word like any other; "# v 9 9 9" is a comment.
         {"comment_rule.obj", 2, 0, 0, {}},
         // "vn" as an argument of "g" starts a normal.
@@ -123,8 +127,9 @@ TEST_F(OBJImportTest, AZUpFileIsTurnedToYUp)
 TEST_F(OBJImportTest, MalformedFilesAddNothingAndSayWhy)
 {
     const std::vector<std::string> unparsable = {
-        "short_vertex.obj", "short_texture.obj", "four_part_group.obj", "zero_index.obj", "negative_index.obj",
-        "index_too_large.obj", "texture_index_without_list.obj", "huge_index.obj",
+        "short_vertex.obj", "short_texture.obj", "four_part_group.obj", "zero_index.obj",
+        // A relative index before the first vertex read so far.
+        "relative_before_start.obj", "index_too_large.obj", "texture_index_without_list.obj", "huge_index.obj",
     };
     for (const std::string& file : unparsable) {
         SCOPED_TRACE(file);
