@@ -391,6 +391,25 @@ TEST_F(BatchRunTest, ARunSimulatedAgainAfterTheRecordingIsClearedRecordsTheSameB
     }
 }
 
+// A job of the fixture scene records the very bytes it recorded when this
+// test was written (batch/lying.frames holds each recorded frame as
+// recordedFrameBytes gives it, one after another), however the recording
+// is organised behind the frame buffer.
+TEST_F(BatchRunTest, AJobOfTheFixtureSceneRecordsTheBytesItAlwaysRecorded)
+{
+    BatchRun run(*engine, "BVH");
+    run.runBlocking(job("lying.kps"));
+    const std::vector<std::string> frames = runtimetest::recordedFrameBytes(buffer());
+    ASSERT_EQ(std::size_t(kJobFrames), frames.size());
+    const std::string expected = TempDir::readFile(runtimetest::fixture("batch/lying.frames"));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i], expected.substr(at, frames[i].size())) << "recorded frame " << i + 1;
+        at += frames[i].size();
+    }
+    EXPECT_EQ(expected.size(), at);
+}
+
 TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
 {
     BatchRun run(*engine, "BVH");
