@@ -17,6 +17,9 @@ namespace platform::fbx::detail {
 // Record and value names of the FBX 6.x scene layout; 5.x lays out its takes
 // and its models' attribute records alike.
 inline constexpr std::string_view kFbxObjectsName = "Objects";
+inline constexpr std::string_view kFbxDefinitionsName = "Definitions";
+inline constexpr std::string_view kFbxObjectTypeName = "ObjectType";
+inline constexpr std::string_view kFbxCountName = "Count";
 inline constexpr std::string_view kFbxConnectionsName = "Connections";
 inline constexpr std::string_view kFbxTakesName = "Takes";
 inline constexpr std::string_view kFbxModelName = "Model";

@@ -13,6 +13,81 @@ namespace platform::fbx::detail {
 namespace {
 
 constexpr std::int32_t kFbxGlobalSettingsVersion = 1000;
+constexpr std::int32_t kFbxDefinitionsVersion = 100;
+
+// A Count record made to say n, in the integer type it had.
+void setCount(FbxRecord& owner, std::int64_t n)
+{
+    FbxRecord* count = fbxFindChild(owner, kFbxCountName);
+    if (count && !count->values.empty() && count->values.front().integer() == n)
+        return; // as the file has it
+    const bool wide = count && !count->values.empty() && count->values.front().type() == FbxValueType::Int64;
+    fbxSetChild(owner, kFbxCountName,
+                {wide ? FbxValue::int64(n) : FbxValue::int32(static_cast<std::int32_t>(n))});
+}
+
+// Definitions counts the objects of each type in Objects (by record name)
+// and all of them; it stands before Objects. A file's own Definitions keeps
+// its order and whatever its total counted beyond its types; types no
+// longer among the objects go, new ones follow.
+void writeDefinitions(FbxDocument& document)
+{
+    const std::optional<std::size_t> objectsAt = fbxTopRecordIndex(document, kFbxObjectsName);
+    if (!objectsAt)
+        return;
+    std::vector<std::pair<std::string, std::int64_t>> counts;
+    for (const FbxRecord& object : document.records[*objectsAt].children) {
+        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == object.name; });
+        if (found == counts.end())
+            counts.emplace_back(object.name, 1);
+        else
+            ++found->second;
+    }
+    std::optional<std::size_t> definitionsAt = fbxTopRecordIndex(document, kFbxDefinitionsName);
+    if (!definitionsAt) {
+        if (counts.empty())
+            return;
+        FbxRecord made(std::string(kFbxDefinitionsName), {},
+                       {FbxRecord(std::string(kFbxVersionRecordName), {FbxValue::int32(kFbxDefinitionsVersion)}),
+                        FbxRecord(std::string(kFbxCountName), {FbxValue::int32(0)})});
+        document.records.insert(document.records.begin() + static_cast<std::ptrdiff_t>(*objectsAt), std::move(made));
+        definitionsAt = *objectsAt;
+    }
+    FbxRecord& definitions = document.records[*definitionsAt];
+    const FbxRecord* totalRecord = fbxFindChild(definitions, kFbxCountName);
+    std::int64_t beyondTypes = totalRecord && !totalRecord->values.empty()
+        ? totalRecord->values.front().integer().value_or(0)
+        : 0;
+    std::int64_t total = 0;
+    std::vector<FbxRecord> children;
+    for (FbxRecord& child : definitions.children) {
+        if (child.name == kFbxObjectTypeName) {
+            const FbxRecord* count = fbxFindChild(child, kFbxCountName);
+            if (count && !count->values.empty())
+                beyondTypes -= count->values.front().integer().value_or(0);
+            const std::string* type = fbxTextValue(child, 0);
+            const auto found = type ? std::find_if(counts.begin(), counts.end(),
+                                                   [&](const auto& c) { return c.first == *type; })
+                                    : counts.end();
+            if (found == counts.end())
+                continue; // none of that type any more
+            setCount(child, found->second);
+            total += found->second;
+            found->second = 0; // counted
+        }
+        children.push_back(std::move(child));
+    }
+    for (const auto& [type, n] : counts)
+        if (n > 0) {
+            children.push_back(FbxRecord(std::string(kFbxObjectTypeName), {FbxValue::string(type)},
+                                         {FbxRecord(std::string(kFbxCountName), {FbxValue::int32(
+                                                                                   static_cast<std::int32_t>(n))})}));
+            total += n;
+        }
+    definitions.children = std::move(children);
+    definitions.hasChildList = true;
+    setCount(definitions, total + std::max<std::int64_t>(0, beyondTypes));
+}
 
 class FbxSceneOutput6 {
 public:
@@ -39,6 +114,8 @@ public:
             writeConnections(FbxSceneOutput::topRecord(document, kFbxConnectionsName, connectionsIndex));
         if (m_output.needsTakes())
             m_output.writeTakes(FbxSceneOutput::topRecord(document, kFbxTakesName, takesIndex));
+        // Last: it goes in before Objects, which moves the records after it.
+        writeDefinitions(document);
         return document;
     }
 
