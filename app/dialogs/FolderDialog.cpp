@@ -1,9 +1,22 @@
 #include "app/dialogs/FolderDialog.h"
 
+#include "app/controls/ProgramIcons.h"
 #include "platform/ui/FolderBrowser.h"
 
 #include <optional>
 #include <utility>
+
+namespace {
+
+// The browser shows the program's icons, as the program's dialogs do.
+void setProgramIcons(platform::ui::FolderRequest& request)
+{
+    const ProgramIcons icons;
+    request.bigIcon = icons.big();
+    request.smallIcon = icons.small();
+}
+
+} // namespace
 
 FolderDialog::FolderDialog(std::string startFolder, std::string title, unsigned flags,
                            std::filesystem::path rootFolder)
@@ -16,6 +29,7 @@ int FolderDialog::DoModal()
 {
     platform::ui::FolderRequest request{m_title, {}};
     request.rootFolder = m_rootFolder;
+    setProgramIcons(request);
     request.initialized = [this](std::filesystem::path& selection) { onInitialized(selection); };
     request.selectionChanged = [this](const std::filesystem::path& folder) { onSelectionChanged(folder); };
     if (m_flags & kValidate)
@@ -45,6 +59,7 @@ bool FolderDialog::browse(PathHolder& holder, const std::string& title)
 {
     platform::ui::FolderRequest request{title, {}};
     request.initialized = [&holder](std::filesystem::path& selection) { selection = holder.path; };
+    setProgramIcons(request);
     const std::optional<std::filesystem::path> chosen = platform::ui::browseForFolder(request);
     if (!chosen || chosen->empty())
         return false;

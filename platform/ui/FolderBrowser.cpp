@@ -1,7 +1,11 @@
 #include "platform/ui/FolderBrowser.h"
 
+#include "platform/ui/detail/ImageQt.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
+#include <QPixmap>
 
 #include <iostream>
 #include <system_error>
@@ -42,6 +46,12 @@ std::optional<std::filesystem::path> runFolderBrowserWindow(const FolderRequest&
     // The toolkit's own box, which the platform's browser always has; our
     // checks of typed names need its non-native form.
     browser.setOption(QFileDialog::DontUseNativeDialog, true);
+    QIcon icon;
+    for (const Image* picture : {&request.smallIcon, &request.bigIcon})
+        if (!picture->empty())
+            icon.addPixmap(QPixmap::fromImage(toQImage(*picture)));
+    if (!icon.isNull())
+        browser.setWindowIcon(icon);
     const std::filesystem::path start = request.startFolder.empty() ? request.rootFolder : request.startFolder;
     if (!start.empty())
         browser.setDirectory(QString::fromStdString(start.string()));

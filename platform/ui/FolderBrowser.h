@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Image.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +26,9 @@ struct FolderRequest {
     // A typed name that names no folder: true closes the browser with
     // nothing chosen, false keeps it open. Without an answer it stays open.
     std::function<bool(const std::string& typedName)> validationFailed{};
+    // The browser window's big and small icons (none when empty).
+    Image bigIcon{};
+    Image smallIcon{};
 };
 
 using FolderHook = std::function<std::optional<std::filesystem::path>(const FolderRequest&)>;

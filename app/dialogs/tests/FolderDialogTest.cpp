@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,8 @@ public:
             ++asked;
             selectedOnOpening = request.startFolder;
             title = request.title;
+            iconSizes = {{request.bigIcon.width(), request.bigIcon.height()},
+                         {request.smallIcon.width(), request.smallIcon.height()}};
             return act(request);
         });
     }
@@ -32,6 +36,8 @@ public:
     int asked = 0;
     std::filesystem::path selectedOnOpening;
     std::string title;
+    // The big and the small window icon.
+    std::vector<std::pair<int, int>> iconSizes;
 };
 
 // What the browser does with a name typed into its box.
@@ -138,6 +144,23 @@ TEST(FolderDialogTest, BrowseFillsTheHolderOnlyWhenAFolderIsChosen)
         EXPECT_EQ(c.after, holder.path);
         EXPECT_EQ(std::filesystem::path(c.held), answer.selectedOnOpening);
         EXPECT_EQ("Choose Path", answer.title);
+    }
+}
+
+TEST(FolderDialogTest, BothFormsShowTheProgramsIcons)
+{
+    const std::vector<std::pair<int, int>> programIcons{{32, 32}, {16, 16}};
+    {
+        FolderBrowserAnswer answer([](const platform::ui::FolderRequest&) { return std::nullopt; });
+        FolderDialog folders("", "Pick", kCharacterFolderFlags);
+        folders.DoModal();
+        EXPECT_EQ(programIcons, answer.iconSizes);
+    }
+    {
+        FolderBrowserAnswer answer([](const platform::ui::FolderRequest&) { return std::nullopt; });
+        FolderDialog::PathHolder holder{""};
+        FolderDialog::browse(holder, FolderDialog::kChoosePathTitle);
+        EXPECT_EQ(programIcons, answer.iconSizes);
     }
 }
 

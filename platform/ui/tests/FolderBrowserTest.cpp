@@ -1,4 +1,6 @@
 #include "platform/ui/FolderBrowser.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/ModalDialogAnswer.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,20 @@
 namespace {
 
 using namespace platform::ui;
+
+using FolderBrowserWindowTest = UiTest;
+
+TEST_F(FolderBrowserWindowTest, TheBrowserWindowShowsTheIconsAsked)
+{
+    FolderRequest request{"Choose Path", {}};
+    request.bigIcon = Image(32, 32);
+    request.smallIcon = Image(16, 16);
+    ModalDialogSeen seen;
+    answerNextModalDialog(false, -1, seen);
+    EXPECT_EQ(std::nullopt, browseForFolder(request));
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{16, 16}, {32, 32}}), seen.iconSizes);
+}
 
 struct ClearFolderBrowserHook {
     ~ClearFolderBrowserHook() { setFolderHook({}); }

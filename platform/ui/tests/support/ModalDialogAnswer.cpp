@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QIcon>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -16,6 +19,9 @@ void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen)
             return;
         seen.seen = true;
         seen.modal = dialog->isModal();
+        for (const QSize& size : dialog->windowIcon().availableSizes())
+            seen.iconSizes.emplace_back(size.width(), size.height());
+        std::sort(seen.iconSizes.begin(), seen.iconSizes.end());
         if (choiceIndex >= 0)
             if (auto* list = dialog->findChild<QComboBox*>())
                 list->setCurrentIndex(choiceIndex);

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 namespace platform::ui {
 
 // What the next modal dialog met: whether it was modal at all.
 struct ModalDialogSeen {
     bool seen = false;
     bool modal = false;
+    // The sizes of its window icon's pictures, smallest first.
+    std::vector<std::pair<int, int>> iconSizes;
 };
 
 // Answers the next modal dialog that the GUI thread runs, as a person would:
