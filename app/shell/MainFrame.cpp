@@ -327,6 +327,7 @@ bool MainFrame::createDockingBar(platform::ui::DockPane& bar, int index, std::fu
     options.side = spec.dock;
     options.allowedSides = spec.allowedSides;
     options.shown = spec.shownAtStart;
+    options.size = spec.dockedSize;
     m_layout->addPane(bar, options);
     m_dockingBars.push_back(&bar);
     return true;

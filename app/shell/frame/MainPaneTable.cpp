@@ -6,18 +6,24 @@ using platform::ui::DockSide;
 using platform::ui::DockSides;
 using MainPaneAlign = MainPaneSpec::Alignment;
 
+constexpr int kContentSize = 0;
+constexpr int kBarDefault = MainPaneTable::kBarDefaultSize;
+
 constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
-    {"Main Toolbar", MainPaneTable::kMainToolbarId, MainPaneAlign::Right, DockSides::kAny, DockSide::Top, true, false},
-    {"Output", MainPaneTable::kOutputId, MainPaneAlign::Left, DockSides::kAny, DockSide::Bottom, false, false},
+    {"Main Toolbar", MainPaneTable::kMainToolbarId, MainPaneAlign::Right, DockSides::kAny, DockSide::Top, true, false,
+     kContentSize},
+    {"Output", MainPaneTable::kOutputId, MainPaneAlign::Left, DockSides::kAny, DockSide::Bottom, false, false,
+     kBarDefault},
     {"Property Editor", MainPaneTable::kPropertyEditorId, MainPaneAlign::Left, DockSides::kLeft | DockSides::kRight,
-     DockSide::Right, true, true},
+     DockSide::Right, true, true, kContentSize},
     {"Node View", MainPaneTable::kNodeViewId, MainPaneAlign::Bottom, DockSides::kLeft | DockSides::kRight,
-     DockSide::Bottom, false, false},
+     DockSide::Bottom, false, false, kBarDefault},
     {"Timeline Editor", MainPaneTable::kTimelineEditorId, MainPaneAlign::Bottom, DockSides::kTop | DockSides::kBottom,
-     DockSide::Bottom, true, false},
+     DockSide::Bottom, true, false, kContentSize},
     {"Motion Transfer Editor", MainPaneTable::kMotionTransferEditorId, MainPaneAlign::Left,
-     DockSides::kLeft | DockSides::kRight, DockSide::Floating, false, true},
-    {"Scene Notes", MainPaneTable::kSceneNotesId, MainPaneAlign::Left, DockSides::kAny, DockSide::Floating, false, true},
+     DockSides::kLeft | DockSides::kRight, DockSide::Floating, false, true, kContentSize},
+    {"Scene Notes", MainPaneTable::kSceneNotesId, MainPaneAlign::Left, DockSides::kAny, DockSide::Floating, false, true,
+     kContentSize},
 }};
 
 } // namespace

@@ -20,6 +20,10 @@ struct MainPaneSpec {
     platform::ui::DockSide dock;
     bool shownAtStart;
     bool ownBorders; // the frame's 15-pixel borders; otherwise the bar's
+    // The docked height or width it starts with: the docking bar's default
+    // for a pane whose content has no size of its own (a tree, a text
+    // pane), 0 for one that takes its content's.
+    int dockedSize;
 };
 
 struct MainPaneTable {
@@ -38,6 +42,9 @@ struct MainPaneTable {
     // The property editor's sizing style: no edge flags, the child sized
     // with the pane.
     static constexpr int kPropertyEditorSizing = platform::ui::DockPane::kSizeChild;
+
+    // The docking bar's default docked height and width.
+    static constexpr int kBarDefaultSize = 200;
 
     static constexpr std::size_t kPaneCount = 7;
     static const std::array<MainPaneSpec, kPaneCount>& panes();

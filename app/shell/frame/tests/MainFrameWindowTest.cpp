@@ -1,12 +1,16 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 
 #include "app/shell/frame/MainWindowTexts.h"
+#include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/StoredPlacement.h"
 #include "app/views/panels/BottomPanel.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/FileUtils.h"
 #include "platform/ui/DockPane.h"
 #include "platform/ui/Form.h"
+#include "app/views/CommandIds.h"
+#include "app/views/panels/PropertyViewFrame.h"
+#include "app/views/panels/properties/PropertiesControl.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/docking/WindowPlacement.h"
 
@@ -264,6 +268,28 @@ TEST_F(MainFrameTest, ABarStateNamingAPaneTheFrameLacksIsIgnoredAndResetTakesThe
     EXPECT_EQ(DockSide::Right, made.getDockLayout()->side(*made.getDockingBars()[2]));
     for (platform::ui::DockPane* bar : made.getDockingBars())
         EXPECT_FALSE(bar->locked()) << bar->caption();
+}
+
+// Panes open usable: a pane whose content has no size of its own docks at
+// the docking bar's default height rather than its caption's, and the
+// property editor shows a names column from the start.
+TEST_F(MainFrameTest, PanesOpenAtUsableSizes)
+{
+    MainFrame& made = makeFrame();
+    made.window().show();
+    for (const int id : {CommandIds::kToggleNodeView, CommandIds::kToggleOutput})
+        made.getCommandRouter().execute(id);
+    platform::ui::Application::instance()->processEvents();
+    for (const int id : {MainPaneTable::kNodeViewId, MainPaneTable::kOutputId}) {
+        platform::ui::DockPane* bar = made.getDockLayout()->pane(id);
+        ASSERT_NE(nullptr, bar);
+        SCOPED_TRACE(bar->caption());
+        EXPECT_TRUE(made.getDockLayout()->paneShown(*bar));
+        EXPECT_EQ(MainPaneTable::kBarDefaultSize, bar->height());
+    }
+    const Properties::PropertiesControl* grid = made.getPropertyViewFrame()->grid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_GT(grid->getSplitterPosition(), grid->getMarginWidth()) << "the names column is open";
 }
 
 } // namespace mainframetest
