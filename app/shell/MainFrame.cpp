@@ -159,6 +159,7 @@ MainFrame::MainFrame(Setup setup)
     m_router.addTarget(m_documentCommands);
     m_router.addTarget(m_applicationCommands);
 
+    m_caption = setup.caption;
     m_window = std::make_unique<platform::ui::Form>(setup.caption);
     m_window->setClientSize(kDefaultClientWidth, kDefaultClientHeight);
     m_window->onClose([this] { return OnClose(); });
@@ -760,6 +761,12 @@ void MainFrame::OnHelp()
     if (!platform::ui::openDocument(file))
         platform::ui::messageBox(
             platform::ui::MessageRequest(kApplicationTitle, std::string(kNoHelpViewerText) + file.string() + "."));
+}
+
+void MainFrame::updateFrameTitle(const std::string& documentTitle)
+{
+    if (m_window)
+        m_window->setCaption(documentTitle.empty() ? m_caption : documentTitle + " - " + m_caption);
 }
 
 void MainFrame::OnGettingStarted()

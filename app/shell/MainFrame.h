@@ -227,6 +227,8 @@ public:
     MainFrameServices& getFrameServices() { return *m_services; }
     void OnForum();
     void OnHelp();
+    // The caption reads "<document title> - <program caption>".
+    void updateFrameTitle(const std::string& documentTitle) override;
     // The current mode saves the scene; a failure is written to the Output
     // pane and nothing else happens.
     void OnSaveScene();
@@ -338,6 +340,7 @@ private:
     const platform::ui::ApplicationProfile* m_profile = nullptr;
     std::shared_ptr<MainFrame*> m_self;
     std::unique_ptr<platform::ui::Form> m_window;
+    std::string m_caption;
     std::unique_ptr<BottomPanel> m_bottomPanel;
     std::unique_ptr<ButtonPanel> m_buttonPanel;
     std::unique_ptr<KeyMappingManager> m_keyMappingManager;

@@ -216,6 +216,7 @@ protected:
         // The size of a window on a small desktop, for the pictures.
         frame().window().setClientSize(kEndToEndWindowWidth, kEndToEndWindowHeight);
         EXPECT_EQ(sample, document().getPathName());
+        EXPECT_EQ(std::string(kEndToEndSampleName) + " - kestrova 2.7", frame().window().caption());
         QXData::CharacterData* character = endToEndCharacter();
         ASSERT_NE(nullptr, character) << "the sample's figure is in the scene";
         for (const char* body : kEndToEndBodies)

@@ -2,6 +2,7 @@
 
 #include "platform/os/ReadOnlyAttribute.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/framework/DocumentFrame.h"
 #include "platform/ui/framework/DocumentManager.h"
 #include "platform/ui/framework/SingleDocTemplate.h"
 
@@ -10,9 +11,16 @@ namespace platform::ui {
 void Document::setPathName(const std::filesystem::path& path, bool addToRecentFiles)
 {
     m_path = path;
-    m_title = path.filename().string();
+    setTitle(path.filename().string());
     if (addToRecentFiles && m_template && m_template->manager())
         m_template->manager()->addToRecentFileList(path);
+}
+
+void Document::setTitle(const std::string& title)
+{
+    m_title = title;
+    if (DocumentFrame* frame = m_template ? m_template->frame() : nullptr)
+        frame->updateFrameTitle(m_title);
 }
 
 bool Document::onNewDocument()

@@ -19,7 +19,8 @@ public:
     // recent-file list of the document manager when `addToRecentFiles`.
     void setPathName(const std::filesystem::path& path, bool addToRecentFiles = true);
     const std::string& getTitle() const { return m_title; }
-    void setTitle(const std::string& title) { m_title = title; }
+    // The template's frame shows every new title.
+    void setTitle(const std::string& title);
 
     virtual bool isModified() const { return m_modified; }
     virtual void setModifiedFlag(bool modified = true) { m_modified = modified; }

@@ -292,4 +292,15 @@ TEST_F(MainFrameTest, PanesOpenAtUsableSizes)
     EXPECT_GT(grid->getSplitterPosition(), grid->getMarginWidth()) << "the names column is open";
 }
 
+// The caption names the document before the program.
+TEST_F(MainFrameTest, TheCaptionShowsTheDocumentsTitle)
+{
+    MainFrame& made = makeFrame();
+    EXPECT_EQ("kestrova", made.window().caption());
+    made.updateFrameTitle("walk.kps");
+    EXPECT_EQ("walk.kps - kestrova", made.window().caption());
+    made.updateFrameTitle("");
+    EXPECT_EQ("kestrova", made.window().caption());
+}
+
 } // namespace mainframetest

@@ -51,10 +51,18 @@ public:
     bool failSaves = false;
 };
 
+// A frame that keeps every title its document shows.
+class NoteFrame : public DocumentFrame {
+public:
+    void updateFrameTitle(const std::string& documentTitle) override { titles.push_back(documentTitle); }
+    std::vector<std::string> titles;
+};
+
 struct NoteObjectsMade {
     int documents = 0;
     int frames = 0;
     int views = 0;
+    NoteFrame* frame = nullptr;
 };
 
 std::unique_ptr<SingleDocTemplate> notesTemplate(NoteObjectsMade& made)
@@ -66,7 +74,9 @@ std::unique_ptr<SingleDocTemplate> notesTemplate(NoteObjectsMade& made)
     };
     factories.frame = [&made](Document&) {
         ++made.frames;
-        return std::make_unique<DocumentFrame>();
+        auto frame = std::make_unique<NoteFrame>();
+        made.frame = frame.get();
+        return frame;
     };
     factories.view = [&made](Document&, DocumentFrame&) {
         ++made.views;
@@ -174,6 +184,9 @@ TEST_F(DocumentManagerTest, NewOpenAndSaveAsGoThroughTheFileHook)
     EXPECT_EQ(document().getPathName(), saved);
     EXPECT_FALSE(document().isModified());
     EXPECT_EQ(recent.GetFiles(), (std::vector<fs::path>{saved, file}));
+    // The frame showed each title as it came.
+    ASSERT_NE(made.frame, nullptr);
+    EXPECT_EQ(made.frame->titles, (std::vector<std::string>{"Untitled", "walk.note", "Untitled", "run.txt"}));
 
     // With a path of its own, saving asks nothing; a read-only file asks.
     EXPECT_TRUE(document().doFileSave());
