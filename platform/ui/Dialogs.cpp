@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -13,12 +14,14 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <system_error>
 #include <vector>
 
 namespace platform::ui {
@@ -27,6 +30,8 @@ namespace {
 
 MessageHook g_messageHook;
 FileHook g_fileHook;
+// The folder of the last file the shown dialog confirmed; GUI thread.
+std::filesystem::path g_lastFileDialogFolder;
 ColorHook g_colorHook;
 FontHook g_fontHook;
 OpenHook g_openHook;
@@ -247,14 +252,29 @@ std::optional<FileChoice> fileDialog(const FileRequest& request)
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    if (!request.folder.empty())
-        dialog.setDirectory(QString::fromStdString(request.folder.string()));
+    dialog.setDirectory(QString::fromStdString(fileDialogStartFolder(request).string()));
     if (!request.fileName.empty())
         dialog.selectFile(QString::fromStdString(request.fileName));
     // The extension is added after the filter the user chose is known.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.choice();
+    FileChoice choice = dialog.choice();
+    g_lastFileDialogFolder = choice.file.parent_path();
+    return choice;
+}
+
+std::filesystem::path fileDialogStartFolder(const FileRequest& request)
+{
+    if (!request.folder.empty())
+        return request.folder;
+    std::error_code error;
+    if (!g_lastFileDialogFolder.empty() && std::filesystem::is_directory(g_lastFileDialogFolder, error))
+        return g_lastFileDialogFolder;
+    const std::filesystem::path documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (!documents.empty() && std::filesystem::is_directory(documents, error))
+        return documents;
+    return QDir::homePath().toStdString();
 }
 
 FileHook setFileHook(FileHook hook)

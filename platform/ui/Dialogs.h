@@ -83,6 +83,11 @@ using FileHook = std::function<std::optional<FileChoice>(const FileRequest&)>;
 // `onNameConfirmed`.
 std::optional<FileChoice> fileDialog(const FileRequest& request);
 FileHook setFileHook(FileHook hook);
+// Where the shown dialog starts: the request's folder; without one, the
+// folder of the last file a dialog of this process confirmed, else the
+// user's documents folder, else the home folder (never the program's
+// working folder).
+std::filesystem::path fileDialogStartFolder(const FileRequest& request);
 
 // The patterns of filter `index` (1-based), or an empty text.
 std::string filterPattern(const std::string& filter, int index);

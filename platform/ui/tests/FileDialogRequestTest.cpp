@@ -1,6 +1,11 @@
 #include "platform/ui/Dialogs.h"
 
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <optional>
 #include <string>
@@ -98,6 +103,23 @@ TEST_F(FileDialogRequestTest, ConfirmHookRunsOnAConfirmedNameAndMayRefuseIt)
             EXPECT_EQ(confirmed, (std::vector<std::string>{"/scenes/run.kps"}));
         }
     }
+}
+
+// Without a folder of its own the dialog starts in the user's documents
+// folder, or the home folder when there is none: never in the program's
+// working folder.
+TEST_F(FileDialogRequestTest, WithoutAFolderTheDialogStartsInTheUsersDocuments)
+{
+    TempDir home;
+    ScopedEnv homeVariable{"HOME", home.path().string()};
+    ScopedEnv config{"XDG_CONFIG_HOME", (home.path() / "config").string()};
+    FileRequest request;
+    EXPECT_EQ(std::filesystem::path(home.path()).lexically_normal(),
+              fileDialogStartFolder(request).lexically_normal());
+    std::filesystem::create_directory(home.path() / "Documents");
+    EXPECT_EQ((home.path() / "Documents").lexically_normal(), fileDialogStartFolder(request).lexically_normal());
+    request.folder = home.path() / "takes";
+    EXPECT_EQ(request.folder, fileDialogStartFolder(request));
 }
 
 } // namespace
