@@ -226,7 +226,7 @@ std::string GettingStartedDialog::pageHtml()
            ".</p>"
            "<table cellpadding=\"4\" cellspacing=\"0\"><tr>"
            "<td bgcolor=\"#2e6b34\"><font color=\"white\"><b>&#9654; Simulate</b></font></td>"
-           "<td>Click Simulate on the main toolbar to bring a scene to life.</td></tr></table>"
+           "<td>Click Simulate on the bottom bar to bring a scene to life.</td></tr></table>"
            "</td>"
            "<td valign=\"top\" width=\"30%\" bgcolor=\"#16171d\">"
            "<p><b>More</b></p>"

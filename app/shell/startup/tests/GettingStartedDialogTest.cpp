@@ -1,5 +1,7 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 #include "app/shell/startup/GettingStartedDialog.h"
+#include "app/views/CommandIds.h"
+#include "app/views/panels/BottomPanel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/TemplateDialog.h"
@@ -160,6 +162,19 @@ TEST_F(GettingStartedFrameTest, TheFrameShowsThePageAtStartUnlessTurnedOff)
     EXPECT_EQ(nullptr, makeFrame().getGettingStartedDialog());
     showAtStart(1);
     EXPECT_NE(nullptr, makeFrame().getGettingStartedDialog());
+}
+
+// The page's hint sends the reader to the bar that holds the Simulate
+// button: the bottom bar, not the main toolbar.
+TEST_F(GettingStartedFrameTest, TheSimulateHintNamesTheBottomBar)
+{
+    MainFrame& made = makeFrame();
+    ASSERT_NE(nullptr, made.getGettingStartedDialog());
+    const std::string& page = made.getGettingStartedDialog()->page().html();
+    EXPECT_NE(std::string::npos, page.find("Click Simulate on the bottom bar")) << page;
+    EXPECT_EQ(std::string::npos, page.find("main toolbar")) << page;
+    ASSERT_NE(nullptr, made.getBottomPanel());
+    EXPECT_EQ(CommandIds::kSimulateOrStop, BottomPanel::kSimulateId);
 }
 
 TEST_F(GettingStartedFrameTest, TheCommandOpensThePageAgainOnceItClosed)
