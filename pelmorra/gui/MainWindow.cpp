@@ -357,9 +357,20 @@ void MainWindow::buildMenus()
     Menu& bar = m_form.menuBar();
     const auto item = [this](Menu& menu, const std::string& caption, int id) {
         MenuItem& added = menu.addItem(caption, [this, id] { command(id); });
+        // The status bar shows the highlighted item's prompt while the menu
+        // is open, and the idle text again once it closes.
+        added.onHighlight([this, id] {
+            const std::string text = StatusText(id);
+            m_statusMessage.setText(text.empty() ? kIdleText : text);
+        });
         m_menuItems[id] = &added;
     };
-    Menu& file = bar.addSubmenu("&File");
+    const auto menu = [this, &bar](const std::string& caption) -> Menu& {
+        Menu& added = bar.addSubmenu(caption);
+        added.onHide([this] { m_statusMessage.setText(kIdleText); });
+        return added;
+    };
+    Menu& file = menu("&File");
     item(file, "&New\tCtrl+N", Cmd::kFileNew);
     item(file, "&Open...\tCtrl+O", Cmd::kFileOpen);
     item(file, "&Save\tCtrl+S", Cmd::kFileSave);
@@ -379,7 +390,7 @@ void MainWindow::buildMenus()
     file.addSeparator();
     item(file, "&Exit", Cmd::kAppExit);
 
-    Menu& edit = bar.addSubmenu("&Edit");
+    Menu& edit = menu("&Edit");
     item(edit, "&Undo\tCtrl+Z", Cmd::kUndo);
     item(edit, "&Redo", Cmd::kRedo);
     edit.addSeparator();
@@ -388,7 +399,7 @@ void MainWindow::buildMenus()
     item(edit, "&Paste\tCtrl+V", Cmd::kPaste);
     item(edit, "Insert Bitmap", Cmd::kInsertBitmap);
 
-    Menu& frames = bar.addSubmenu("&Frames");
+    Menu& frames = menu("&Frames");
     item(frames, "&Previous Frame\tCtrl+left", Cmd::kPreviousFrame);
     item(frames, "&Next Frame\tCtrl+right", Cmd::kNextFrame);
     frames.addSeparator();
@@ -396,7 +407,7 @@ void MainWindow::buildMenus()
     item(frames, "&Delete Frame\tCtrl+D", Cmd::kDeleteFrame);
     item(frames, "&Clear Frame\tCtrl+L", Cmd::kClearFrame);
 
-    Menu& view = bar.addSubmenu("&View");
+    Menu& view = menu("&View");
     item(view, "&Top Toolbar", Cmd::kViewToolbar);
     item(view, "&Bottom Toolbar", Cmd::kViewArtBar);
     item(view, "&Status Bar", Cmd::kViewStatusBar);
@@ -405,7 +416,7 @@ void MainWindow::buildMenus()
     item(view, "&Time Interval...", Cmd::kTimeInterval);
     item(view, "&Preview...", Cmd::kPreview);
 
-    Menu& help = bar.addSubmenu("&Help");
+    Menu& help = menu("&Help");
     item(help, "&About...", Cmd::kAppAbout);
     item(help, "&Contents...", Cmd::kHelpContents);
 

@@ -79,6 +79,22 @@ bool MenuItem::checked() const
     return m_impl->action && m_impl->action->isChecked();
 }
 
+void MenuItem::onHighlight(std::function<void()> handler)
+{
+    QAction* action = m_impl->action;
+    if (!action)
+        return;
+    QObject::disconnect(m_impl->highlighted);
+    if (handler)
+        m_impl->highlighted = QObject::connect(action, &QAction::hovered, action, std::move(handler));
+}
+
+void MenuItem::highlight()
+{
+    if (m_impl->action)
+        m_impl->action->hover();
+}
+
 void MenuItem::trigger()
 {
     QAction* action = m_impl->action;
@@ -196,6 +212,16 @@ Menu* Menu::submenu(const std::string& caption) const
         if (sub->caption() == caption)
             return sub.get();
     return nullptr;
+}
+
+void Menu::onHide(std::function<void()> handler)
+{
+    auto* menu = qobject_cast<QMenu*>(m_impl->widget.data());
+    if (!menu)
+        return;
+    QObject::disconnect(m_impl->hidden);
+    if (handler)
+        m_impl->hidden = QObject::connect(menu, &QMenu::aboutToHide, menu, std::move(handler));
 }
 
 void Menu::popup(int screenX, int screenY)

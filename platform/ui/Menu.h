@@ -23,6 +23,10 @@ public:
     bool checked() const;
     // Runs the command as a click on the item does (nothing when disabled).
     void trigger();
+    // Heard when the item is highlighted in its open menu (the pointer on
+    // it, or the arrow keys); highlight() does what the pointer would.
+    void onHighlight(std::function<void()> handler);
+    void highlight();
 
     struct Impl;
 
@@ -71,6 +75,8 @@ public:
     // chosen item's command runs later.
     void popup(int screenX, int screenY);
     bool showing() const;
+    // Heard when this popup or submenu closes.
+    void onHide(std::function<void()> handler);
 
     // Menus that answer with an id instead of running a command: an item
     // of a non-zero id (negative ids are allowed for items never chosen).

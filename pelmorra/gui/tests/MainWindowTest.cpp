@@ -239,6 +239,27 @@ TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
     }
 }
 
+TEST_F(MainWindowTest, AHighlightedMenuItemShowsItsStatusTextUntilTheMenuCloses)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    window.form().show();
+    Menu& view = *window.form().menuBar().submenu("&View");
+    view.popup(10, 10);
+    ASSERT_TRUE(waitFor([&] { return view.showing(); }));
+    window.menuItem(Cmd::kZoomDialog).highlight();
+    EXPECT_EQ(window.statusMessage(), "Zooms the picture.");
+    window.menuItem(Cmd::kViewArtBar).highlight();
+    EXPECT_EQ(window.statusMessage(), "Shows or hides the bottom toolbar.");
+    // Without a prompt of its own the idle text shows.
+    window.menuItem(Cmd::kViewToolbar).highlight();
+    EXPECT_EQ(window.statusMessage(), "Ready");
+    window.menuItem(Cmd::kTimeInterval).highlight();
+    // Choosing an item closes the menu.
+    window.menuItem(Cmd::kViewArtBar).trigger();
+    EXPECT_EQ(window.statusMessage(), "Ready");
+}
+
 TEST_F(MainWindowTest, TheFieldsUseATwelvePixelFont)
 {
     MainWindow window(frame, dir.path());

@@ -12,6 +12,7 @@ namespace platform::ui {
 
 struct MenuItem::Impl {
     QPointer<QAction> action;
+    QMetaObject::Connection highlighted;
 };
 
 struct Menu::Impl {
@@ -20,6 +21,7 @@ struct Menu::Impl {
     std::string caption;
     std::vector<std::unique_ptr<MenuItem>> items;
     std::vector<std::unique_ptr<Menu>> submenus;
+    QMetaObject::Connection hidden;
 
     ~Impl()
     {

@@ -60,6 +60,31 @@ TEST_F(MenuTest, MenuTreeWithSeparatorsStatesAndCaptions)
     EXPECT_EQ(ran, (std::vector<std::string>{"clear", "a", "options"}));
 }
 
+TEST_F(MenuTest, HighlightedItemsAndClosingMenusAreHeard)
+{
+    Form form("Menus");
+    form.show();
+    Menu& file = form.menuBar().addSubmenu("File");
+    MenuItem& open = file.addItem("&Open", [] {});
+    MenuItem& save = file.addItem("&Save", [] {});
+    std::vector<std::string> heard;
+    open.onHighlight([&] { heard.push_back("open"); });
+    save.onHighlight([&] { heard.push_back("save"); });
+    file.onHide([&] { heard.push_back("closed"); });
+    file.popup(10, 10);
+    ASSERT_TRUE(waitFor([&] { return file.showing(); }));
+    open.highlight();
+    save.highlight();
+    // Choosing closes the menu first.
+    save.trigger();
+    EXPECT_EQ((std::vector<std::string>{"open", "save", "closed"}), heard);
+    // A new handler replaces the old one.
+    heard.clear();
+    open.onHighlight([&] { heard.push_back("again"); });
+    open.highlight();
+    EXPECT_EQ(std::vector<std::string>{"again"}, heard);
+}
+
 TEST_F(MenuTest, ContextMenuOpensOverAnImageAfterItsHandler)
 {
     Form form("Popup");
