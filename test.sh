@@ -6,6 +6,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps"
 build=$("$root/scripts/build" | tail -n 1)
 "$root/scripts/check-layers"
+"$root/scripts/check-fuzz-syntax" "$build"
 cd "$build"
 if [[ ${KESTROVA_SANITIZE:-} == thread ]]; then
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"

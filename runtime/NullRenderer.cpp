@@ -2,6 +2,10 @@
 
 #include "scene/nodes/renderer/Renderable.h"
 
+NullRenderer::NullRenderer() = default;
+
+NullRenderer::~NullRenderer() = default;
+
 NullRenderer& NullRenderer::getInstance()
 {
     static NullRenderer instance;

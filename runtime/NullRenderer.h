@@ -13,6 +13,11 @@ public:
     // The one instance, made on first use and kept until exit.
     static NullRenderer& getInstance();
 
+    // Defined where Renderable is complete, so that a file including this
+    // header alone never destroys the held renderables' pointers.
+    NullRenderer();
+    ~NullRenderer() override;
+
     // Destroys what addRenderable was given.
     void deleteRenderables() override;
     void shutdown() override {}
