@@ -6,6 +6,7 @@
 #include "platform/fbx/detail/FbxSceneRecords.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace platform::fbx::detail {
@@ -14,6 +15,16 @@ namespace {
 
 constexpr std::int32_t kFbxGlobalSettingsVersion = 1000;
 constexpr std::int32_t kFbxDefinitionsVersion = 100;
+
+// What a Count record of the file says; a missing, negative or outlandish
+// one counts nothing.
+std::int64_t countIn(const FbxRecord* count)
+{
+    if (!count || count->values.empty())
+        return 0;
+    const std::int64_t n = count->values.front().integer().value_or(0);
+    return n >= 0 && n <= std::numeric_limits<std::int32_t>::max() ? n : 0;
+}
 
 // A Count record made to say n, in the integer type it had.
 void setCount(FbxRecord& owner, std::int64_t n)
@@ -54,23 +65,18 @@ void writeDefinitions(FbxDocument& document)
         definitionsAt = *objectsAt;
     }
     FbxRecord& definitions = document.records[*definitionsAt];
-    const FbxRecord* totalRecord = fbxFindChild(definitions, kFbxCountName);
-    std::int64_t beyondTypes = totalRecord && !totalRecord->values.empty()
-        ? totalRecord->values.front().integer().value_or(0)
-        : 0;
+    std::int64_t beyondTypes = countIn(fbxFindChild(definitions, kFbxCountName));
     std::int64_t total = 0;
     std::vector<FbxRecord> children;
     for (FbxRecord& child : definitions.children) {
         if (child.name == kFbxObjectTypeName) {
-            const FbxRecord* count = fbxFindChild(child, kFbxCountName);
-            if (count && !count->values.empty())
-                beyondTypes -= count->values.front().integer().value_or(0);
+            beyondTypes -= countIn(fbxFindChild(child, kFbxCountName));
             const std::string* type = fbxTextValue(child, 0);
             const auto found = type ? std::find_if(counts.begin(), counts.end(),
                                                    [&](const auto& c) { return c.first == *type; })
                                     : counts.end();
-            if (found == counts.end())
-                continue; // none of that type any more
+            if (found == counts.end() || found->second == 0)
+                continue; // none of that type any more, or listed twice
             setCount(child, found->second);
             total += found->second;
             found->second = 0; // counted
@@ -79,9 +85,8 @@ void writeDefinitions(FbxDocument& document)
     }
     for (const auto& [type, n] : counts)
         if (n > 0) {
-            children.push_back(FbxRecord(std::string(kFbxObjectTypeName), {FbxValue::string(type)},
-                                         {FbxRecord(std::string(kFbxCountName), {FbxValue::int32(
-                                                                                   static_cast<std::int32_t>(n))})}));
+            FbxRecord count(std::string(kFbxCountName), {FbxValue::int32(static_cast<std::int32_t>(n))});
+            children.push_back(FbxRecord(std::string(kFbxObjectTypeName), {FbxValue::string(type)}, {count}));
             total += n;
         }
     definitions.children = std::move(children);

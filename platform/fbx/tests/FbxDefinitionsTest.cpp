@@ -86,4 +86,25 @@ TEST(FbxDefinitions, AFilesCountsFollowItsObjectsAndKeepWhatItsTotalCountedBeyon
     EXPECT_TRUE(after.beforeObjects);
 }
 
+TEST(FbxDefinitions, AFileWithOddCountsGetsTheCountsOfItsObjects)
+{
+    std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + "/scene_template61.fbx");
+    // A total below nothing and the models listed twice.
+    const std::string total = "\tCount: 4\n";
+    const std::string models = "\tObjectType: \"Model\" {\n\t\tCount: 2\n\t}\n";
+    ASSERT_NE(text.find(total), std::string::npos);
+    ASSERT_NE(text.find(models), std::string::npos);
+    text.replace(text.find(total), total.size(), "\tCount: -9\n");
+    text.insert(text.find(models), models);
+    FbxError error;
+    const std::unique_ptr<FbxScene> scene = FbxScene::loadBytes(text, "odd.fbx", "", error);
+    ASSERT_TRUE(scene) << error.message;
+    ASSERT_TRUE(scene->root().findChild("Spine", FbxSearch::Subtree)->addChild(scene->createNode("Head")));
+    std::string bytes;
+    ASSERT_TRUE(scene->saveBytes({FbxForm::Ascii, ""}, bytes, error)) << error.message;
+    const Definitions written = definitionsOf(bytes);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::int64_t>>{{"Model", 3}, {"Material", 1}}), written.types);
+    EXPECT_EQ(4, written.total);
+}
+
 } // namespace
