@@ -7,6 +7,9 @@
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsWorld.h"
 #include "physics/sim/Space.h"
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/ContactTable.h"
+#include "platform/physics/DynamicsWorld.h"
 
 namespace {
 
@@ -39,18 +42,24 @@ void MainPhysicsAdapter::destroy()
     if (m_created)
         m_world->destroy();
     m_created = false;
+    std::lock_guard lock(m_debugLock);
+    m_debugLines.clear();
 }
 
 void MainPhysicsAdapter::step()
 {
-    if (m_created)
-        m_world->step();
+    if (!m_created)
+        return;
+    m_world->step();
+    refreshDebugLines();
 }
 
 void MainPhysicsAdapter::stepCollisionOnly()
 {
-    if (m_created)
-        m_world->stepCollisionOnly();
+    if (!m_created)
+        return;
+    m_world->stepCollisionOnly();
+    refreshDebugLines();
 }
 
 void MainPhysicsAdapter::reset()
@@ -136,7 +145,49 @@ void MainPhysicsAdapter::setDefaultFriction(float friction)
 
 void MainPhysicsAdapter::setDebugLineCallback(DebugLineCallback callback)
 {
+    std::lock_guard lock(m_debugLock);
     m_debugLineCallback = std::move(callback);
+}
+
+void MainPhysicsAdapter::refreshDebugLines()
+{
+    std::vector<PhysicsDebugLines::Line> lines;
+    if (m_debugDrawEnabled) {
+        PhysicsDebugLines::Parts parts;
+        parts.geometry = isDrawGeometryEnabled();
+        parts.boundingBoxes = isDrawAABBSEnabled();
+        parts.contacts = isDrawContactsEnabled();
+        parts.enabledOnly = isDrawEnabledOnlyEnabled();
+        const platform::physics::ContactTable* contacts = m_world->getBridge().getKitBridge();
+        if (platform::physics::CollisionSpace* space = m_world->getSpace().getKitSpace())
+            if (platform::physics::DynamicsWorld* dynamics = m_world->getDynamics().getKitWorld())
+                PhysicsDebugLines::collect(*space, contacts, *dynamics, parts, lines);
+    }
+    std::lock_guard lock(m_debugLock);
+    m_debugLines.swap(lines);
+}
+
+std::vector<PhysicsDebugLines::Line> MainPhysicsAdapter::getDebugLines() const
+{
+    std::lock_guard lock(m_debugLock);
+    return m_debugLines;
+}
+
+void MainPhysicsAdapter::flush()
+{
+    if (!m_debugDrawEnabled)
+        return;
+    std::vector<PhysicsDebugLines::Line> lines;
+    DebugLineCallback callback;
+    {
+        std::lock_guard lock(m_debugLock);
+        lines = m_debugLines;
+        callback = m_debugLineCallback;
+    }
+    if (!callback)
+        return;
+    for (const PhysicsDebugLines::Line& line : lines)
+        callback(line.start, line.end, line.colour);
 }
 
 void MainPhysicsAdapter::registerProperties()

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "base/core/persist/LoadableFromXML.h"
+#include "base/core/threads/RankedMutex.h"
 #include "base/expr/bindings/CompoundBool.h"
 #include "base/expr/values/PropertySource.h"
 #include "scene/model/services/PhysicsAdapter.h"
+#include "physics/sim/PhysicsDebugLines.h"
 #include "scene/model/services/PhysicsDebugDrawAPI.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class PhysicsWorld;
 
@@ -70,9 +74,13 @@ public:
     int takeIncarnationNumber() override { return m_incarnationCounter++; }
 
     PhysicsDebugDrawAPI* getDebugDrawSource() override { return this; }
-    void flush() override {}
-    // Kept only: this layer draws nothing itself.
+    // While debug drawing is on, hands every line of the picture taken at
+    // the last step, collision pass or reset to the callback. Any thread:
+    // the picture is taken under the engine lock and handed over apart.
+    void flush() override;
     void setDebugLineCallback(DebugLineCallback callback) override;
+    // The lines of the last picture; none while debug drawing is off.
+    std::vector<PhysicsDebugLines::Line> getDebugLines() const;
 
     bool isDebugDrawEnabled() const { return m_debugDrawEnabled; }
     void setIsDebugDrawEnabled(bool enabled) { m_debugDrawEnabled = enabled; }
@@ -98,11 +106,15 @@ public:
 private:
     // Whether gravity and default friction may still change.
     bool beforeFirstStep() const;
+    // Takes the picture of the world as it is now, with the switches' parts.
+    void refreshDebugLines();
 
     std::unique_ptr<PhysicsWorld> m_world;
     bool m_created = false;
-    bool m_debugDrawEnabled = false;
+    std::atomic<bool> m_debugDrawEnabled{false};
     CompoundBool<DebugDrawOptions> m_debugDrawOptions{kInitialDebugDrawOptions};
+    mutable RankedMutex m_debugLock{LockRank::kLeaf, "physics debug picture lock"};
     DebugLineCallback m_debugLineCallback;
+    std::vector<PhysicsDebugLines::Line> m_debugLines;
     int m_incarnationCounter = 0;
 };

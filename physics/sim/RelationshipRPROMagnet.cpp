@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMagnetTranslationRow = 3;
-constexpr unsigned kAxes = 3;
+constexpr unsigned kMagnetAxes = 3;
 
 using M = RelationshipRPROMagnet;
 template <auto Setter>
@@ -52,7 +52,7 @@ void RelationshipRPROMagnet::applyDrive()
         desired.setRotationShoulderEulers(QX::Vector3(static_cast<float>(records[0].desiredPosition),
                                                       static_cast<float>(records[1].desiredPosition),
                                                       static_cast<float>(records[2].desiredPosition)));
-        for (unsigned axis = 0; axis < kAxes; ++axis)
+        for (unsigned axis = 0; axis < kMagnetAxes; ++axis)
             desired(kMagnetTranslationRow, static_cast<int>(axis)) =
                 static_cast<float>(records[kFirstTranslation + axis].desiredPosition);
         setTransform(desired);
@@ -144,7 +144,7 @@ void RelationshipRPROMagnet::turnTarget(QX::Vector3 axis, float angle)
     current.getRotation().multiply(rotation, turn);
     QX::Matrix4 target;
     target.setRotation(rotation);
-    for (unsigned i = 0; i < kAxes; ++i)
+    for (unsigned i = 0; i < kMagnetAxes; ++i)
         target(kMagnetTranslationRow, static_cast<int>(i)) =
             static_cast<float>(getDofRecord(kFirstTranslation + i).desiredPosition);
     setTransform(target);

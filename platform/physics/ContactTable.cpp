@@ -76,6 +76,7 @@ KESTROVA_PAIR_SETTER(setContactType, type, contactop::Type, int)
 void ContactTable::collide()
 {
     m_records.clear();
+    m_points.clear();
     m_recordsFull = false;
     m_space.backend().applyContacts(*this, contactop::Collide{});
 }
@@ -97,6 +98,12 @@ void ContactTable::recordPair(Collider& a, Collider& b, int contactCount)
         return;
     }
     m_records.push_back({&a, &b, contactCount});
+}
+
+void ContactTable::recordPoint(Vec3 position, Vec3 normal)
+{
+    if (!m_recordsFull)
+        m_points.push_back({position, normal});
 }
 
 } // namespace platform::physics

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/KitMath.h"
 #include "platform/physics/KitObject.h"
 
 #include <cstdint>
@@ -33,6 +34,13 @@ struct ContactRecord {
     int contactCount = 0;
 };
 
+// One contact point of the last pass: where it is and the normal along
+// which it pushes.
+struct ContactPoint {
+    Vec3 position;
+    Vec3 normal;
+};
+
 // Materials, their pair parameters and the contact pass of one space.
 class ContactTable : public KitObject {
 public:
@@ -63,9 +71,13 @@ public:
     // contacts for the next step; leaves one record per touching pair.
     void collide();
     const std::vector<ContactRecord>& records() const { return m_records; }
+    // The points of the recorded pairs, in the order they were made.
+    const std::vector<ContactPoint>& points() const { return m_points; }
 
     // Backend side, during a pass. Records stop at kMaxRecords, with one warning.
     void recordPair(Collider& a, Collider& b, int contactCount);
+    // One point of the pair recorded last; none once the records are full.
+    void recordPoint(Vec3 position, Vec3 normal);
     // Drops the records of a model that is going away.
     void forget(const Collider& model);
 
@@ -78,6 +90,7 @@ private:
     std::uint32_t m_lastMaterial = 0;
     std::map<Key, ContactParameters> m_pairs;
     std::vector<ContactRecord> m_records;
+    std::vector<ContactPoint> m_points;
     bool m_recordsFull = false;
 };
 

@@ -216,6 +216,11 @@ void nearCallback(void* data, dGeomID g1, dGeomID g2)
     if (n <= 0)
         return;
     pass.table->recordPair(a, b, n);
+    for (int i = 0; i < n; ++i) {
+        const dContactGeom& point = contacts[i].geom;
+        pass.table->recordPoint({float(point.pos[0]), float(point.pos[1]), float(point.pos[2])},
+                                {float(point.normal[0]), float(point.normal[1]), float(point.normal[2])});
+    }
     if (!movesWithContacts(a.body()) && !movesWithContacts(b.body()))
         return;
     const ContactParameters& p = pass.table->pair(a.material(), b.material());

@@ -102,6 +102,26 @@ TEST(OdeCollision, ABoxDroppedOnAPlaneComesToRestOnIt)
 
 // A model placed off its body's centre and then put back on it (the same
 // body, no offset) collides where the body is, not where the offset was.
+// The pass keeps its contact points: one per corner of a resting box, on the
+// plane, each pushing up; lifted clear, the next pass has none.
+TEST(OdeCollision, TheContactPointsOfAPassLieOnThePlaneAndPushAlongItsNormal)
+{
+    Scene s;
+    s.ground(0);
+    RigidBody* box = s.box({0, 0, 2}, 1);
+    s.run(360);
+    ASSERT_EQ(s.contacts->records().size(), 1u);
+    ASSERT_EQ(static_cast<std::size_t>(s.contacts->records()[0].contactCount), s.contacts->points().size());
+    for (const ContactPoint& point : s.contacts->points()) {
+        EXPECT_NEAR(0.0f, point.position.z, 0.01f);
+        EXPECT_NEAR(0.5f, std::fabs(point.position.x), 0.01f);
+        EXPECT_NEAR(1.0f, std::fabs(point.normal.z), 1e-4f);
+    }
+    box->setPosition({0, 0, 5});
+    s.contacts->collide();
+    EXPECT_TRUE(s.contacts->points().empty());
+}
+
 TEST(OdeCollision, AModelPutBackOnItsBodysCentreLeavesTheOldOffsetBehind)
 {
     struct Case {
