@@ -2,12 +2,12 @@
 
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
+#include "platform/os/FileReplace.h"
 #include "platform/os/RegularFile.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <unordered_map>
@@ -616,11 +616,10 @@ std::string Image::saveBmp() const
 
 void Image::saveBmpFile(const std::filesystem::path& file) const
 {
-    std::string bytes = saveBmp();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw ImageError("cannot write " + file.string());
+    // Through the one safe write, so a full disk keeps the picture that was there.
+    std::string error;
+    if (!platform::os::replaceFileContents(file, saveBmp(), error))
+        throw ImageError(error);
 }
 
 } // namespace platform::ui

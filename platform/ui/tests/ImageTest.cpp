@@ -2,6 +2,7 @@
 
 #include "platform/os/ByteWriter.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 
@@ -257,4 +258,22 @@ TEST(Image, FileErrorsNameTheFile)
         EXPECT_NE(std::string(e.what()).find("broken.bmp"), std::string::npos) << e.what();
     }
     EXPECT_THROW(Image::loadBmpFile(dir / "missing.bmp"), ImageError);
+}
+
+TEST(Image, AFailedSaveKeepsThePictureThatWasThere)
+{
+    TempDir dir;
+    const auto file = dir / "kept.bmp";
+    Image(2, 2).saveBmpFile(file);
+    const std::string old = TempDir::readFile(file);
+    {
+        FileSizeLimit limit(old.size()); // the old picture fits, a bigger one does not
+        try {
+            Image(64, 64).saveBmpFile(file);
+            FAIL() << "a write past the size limit was reported as done";
+        } catch (const ImageError& e) {
+            EXPECT_NE(std::string(e.what()).find("kept.bmp"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(TempDir::readFile(file), old);
 }
