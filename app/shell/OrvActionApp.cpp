@@ -88,9 +88,12 @@ void OrvActionApp::initLogFile()
     // Relative paths of the whole run resolve against the program's folder.
     std::error_code error;
     std::filesystem::current_path(m_programFolder, error);
-    // The log's first line of this run starts the file anew.
-    log.setFileName(std::filesystem::absolute(platform::os::writableFolder(m_programFolder, kProgramName) /
-                                              kLogFileName));
+    // The log's first line of this run starts the file anew; the last run's
+    // log moves aside first.
+    const std::filesystem::path folder = platform::os::writableFolder(m_programFolder, kProgramName);
+    if (std::filesystem::exists(folder / kLogFileName, error))
+        std::filesystem::rename(folder / kLogFileName, folder / kPreviousLogFileName, error);
+    log.setFileName(std::filesystem::absolute(folder / kLogFileName));
     log.write(kCreatedLogLine);
 }
 

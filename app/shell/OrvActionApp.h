@@ -46,6 +46,9 @@ public:
     static constexpr int kRecentFileCount = 10;
     static constexpr const char* kMutexName = "TavolantKestrova";
     static constexpr const char* kLogFileName = "kestrovaLog.txt";
+    // The run before this one's log, kept so that its last lines (a crash's
+    // among them) survive the next start.
+    static constexpr const char* kPreviousLogFileName = "kestrovaLog.1.txt";
     static constexpr const char* kCreatedLogLine = "Created log file";
     static constexpr const char* kNoSplashFlag = "nosplash";
     static constexpr const char* kSaveChangesQuestion = "Would you like to save your changes?";

@@ -378,7 +378,10 @@ void RenderObject::applyBinding(MatrixStackManager* stack) const
 
 void RenderObject::drawCachedGeometry(unsigned pass)
 {
-    if (!m_displayList) {
+    // The pick pass draws the geometry itself: OSMesa's renderer (Mesa 22)
+    // faults replaying a display list of GLU quadrics in selection mode,
+    // while the same calls made directly pick as they should.
+    if (!m_displayList || pass == Pickable) {
         drawGeometry(pass);
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/glu.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -144,6 +146,40 @@ TEST_F(RendererPickTest, APickShowsTheCurrentRenderableTypes)
     renderer->setCurrentRenderableTypes(ViewportRecord::RenderableTypes());
     EXPECT_EQ(0, renderer->pick(buffer, rect));
     EXPECT_GT(countNear(drawAndRead(), whole(), kMagenta), 0) << "drawing shows the record's types, not the pick's";
+}
+
+// A ball drawn by GLU, as the scene's shapes are, recorded in a display list
+// of its own.
+class QuadricBall : public RenderObject {
+public:
+    void drawGeometry(unsigned) override
+    {
+        GLUquadric* quadric = gluNewQuadric();
+        gluSphere(quadric, kRadius, kSlices, kSlices);
+        gluDeleteQuadric(quadric);
+    }
+
+private:
+    static constexpr double kRadius = 0.3;
+    static constexpr int kSlices = 16;
+};
+
+// Replaying such a list in selection mode brought OSMesa down; the pick
+// draws the shape itself.
+TEST_F(RendererPickTest, AShapeRecordedInItsDisplayListIsPickedWithoutFault)
+{
+    materials.push_back(std::make_unique<Material>(kMagenta.red, kMagenta.green, kMagenta.blue, kMagenta.alpha));
+    auto made = std::make_unique<QuadricBall>();
+    made->setMaterial(materials.back().get());
+    QuadricBall* ball = made.release();
+    renderer->withContext([ball] { ball->createDisplayList(); });
+    renderer->addToOpaqueList(ball);
+    // The first frame records the list, the second replays it.
+    drawAndRead();
+    const ViewportRect box = cubeBounds(whole());
+    const int hits = renderer->pick(buffer, around((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2, 2));
+    ASSERT_EQ(1, hits);
+    EXPECT_EQ(std::vector<RenderObject*>{ball}, pickedObjects(buffer, hits));
 }
 
 } // namespace

@@ -65,6 +65,22 @@ TEST_F(OrvActionAppStartUpTest, ConstructionOpensTheRunLogInTheProgramsFolderAnd
     EXPECT_EQ(OrvActionApp::kPendingNone, app->getPendingCommand());
 }
 
+TEST_F(OrvActionAppStartUpTest, AStartKeepsTheLastRunsLogBesideItsOwn)
+{
+    makeApp();
+    Log::getInstance().write("the last line before a crash");
+    app.reset();
+
+    makeApp();
+
+    const auto previous = startUpLogLines(programFolder / OrvActionApp::kPreviousLogFileName);
+    ASSERT_EQ(2u, previous.size());
+    EXPECT_NE(std::string::npos, previous[1].find("the last line before a crash"));
+    const auto lines = startUpLogLines(programFolder / OrvActionApp::kLogFileName);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(OrvActionApp::kCreatedLogLine));
+}
+
 TEST_F(OrvActionAppStartUpTest, StartUpRunsItsStepsInOrderAndAsksNothing)
 {
     startApp();

@@ -14,6 +14,7 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/Log.h"
 #include "base/core/xml/Element.h"
+#include "platform/ui/GuiThread.h"
 #include "events/TriggeredEventData.h"
 #include "render/materials/MaterialList.h"
 #include "scene/model/characters/CharacterData.h"
@@ -539,6 +540,16 @@ void TriggeredEventView::refresh()
 
 void TriggeredEventView::propertySelectionChanged(const UnsortedSet<PropertySource*>* selection)
 {
+    // A click in the viewport selects on the renderer's thread, which holds
+    // the renderer lock: the view follows on the GUI thread, from the
+    // selection as it is then.
+    if (!platform::ui::GuiThread::isCurrent()) {
+        platform::ui::GuiThread::post([weak = std::weak_ptr<TriggeredEventView*>(m_alive)] {
+            if (const std::shared_ptr<TriggeredEventView*> view = weak.lock())
+                (*view)->propertySelectionChanged((*view)->m_engine->getPropertySelection());
+        });
+        return;
+    }
     std::vector<Marker*> markers;
     std::vector<const QXData::CharacterData*> characters;
     if (selection != nullptr) {

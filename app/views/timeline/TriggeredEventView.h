@@ -180,6 +180,8 @@ private:
     World* world() const;
 
     EventViewEngine* m_engine;
+    // Lets a call queued onto the GUI thread find out that the view went.
+    std::shared_ptr<TriggeredEventView*> m_alive = std::make_shared<TriggeredEventView*>(this);
     // The scene the view registered with, to withdraw from the same one.
     World* m_registeredWorld = nullptr;
     QXData::SceneData* m_registeredScene = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/containers/UnsortedSet.h"
 #include "scene/model/editing/EditingSelection.h"
 
 #include <utility>
@@ -25,6 +26,9 @@ public:
 
     virtual void addPropertySelectionListener(PropertySelectionListener* listener) = 0;
     virtual void removePropertySelectionListener(PropertySelectionListener* listener) = 0;
+    // The objects the property selection holds now; null when it is not
+    // known.
+    virtual const UnsortedSet<PropertySource*>* getPropertySelection() { return nullptr; }
     virtual void selectObjects(const std::vector<PropertySource*>& objects, EditingSelection::Change change) = 0;
     // The editing tools' own selection empties.
     virtual void clearToolSelection() = 0;

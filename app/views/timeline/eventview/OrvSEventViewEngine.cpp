@@ -2,6 +2,7 @@
 
 #include "app/views/timeline/ruler/OrvSRulerEngine.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/PropertySelectionEngineInterface.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "tools/ToolEngine.h"
@@ -46,6 +47,13 @@ void OrvSEventViewEngine::removePropertySelectionListener(PropertySelectionListe
 {
     if (OrvSEngine* engine = OrvSEngine::getInstance())
         engine->removePropertySelectionListener(listener);
+}
+
+const UnsortedSet<PropertySource*>* OrvSEventViewEngine::getPropertySelection()
+{
+    OrvSEngine* engine = OrvSEngine::getInstance();
+    PropertySelectionEngineInterface* selection = engine ? engine->getPropertySelectionEngine() : nullptr;
+    return selection ? &selection->getShownObjects() : nullptr;
 }
 
 void OrvSEventViewEngine::selectObjects(const std::vector<PropertySource*>& objects, EditingSelection::Change change)

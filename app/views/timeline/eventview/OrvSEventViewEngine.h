@@ -14,6 +14,7 @@ public:
     World* getWorld() override;
     void addPropertySelectionListener(PropertySelectionListener* listener) override;
     void removePropertySelectionListener(PropertySelectionListener* listener) override;
+    const UnsortedSet<PropertySource*>* getPropertySelection() override;
     void selectObjects(const std::vector<PropertySource*>& objects, EditingSelection::Change change) override;
     void clearToolSelection() override;
     void editDesiredPose() override;
