@@ -17,6 +17,7 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/util/ConsoleLine.h"
+#include "platform/os/SuiteFolders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/framework/SingleDocTemplate.h"
@@ -314,6 +315,10 @@ bool OrvActionDoc::doFileSave()
         return false;
     switch (m_documentKind) {
     case kSceneDocument:
+        // A shipped sample is opened read-only: Save asks where to keep the
+        // user's own copy.
+        if (platform::os::SuiteFolders::find().holdsData(getPathName()))
+            return doSave({});
         return Document::doFileSave();
     case kCharacterDocument:
         // Only a pair written whole is saved: otherwise the edits would be

@@ -3,6 +3,7 @@
 #include "app/shell/DefaultFolders.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/PathUtils.h"
+#include "platform/os/SuiteFolders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
@@ -49,6 +50,15 @@ bool OrvActionDocManager::doPromptFileName(std::filesystem::path& fileName, cons
     appendFilters(request, docTemplate);
     request.folder = initialFolder(kind);
     request.fileName = fileName.string();
+    if (request.save) {
+        // A shipped file is never offered to be written over: the name is
+        // kept, the folder becomes the user's.
+        const platform::os::SuiteFolders suite = platform::os::SuiteFolders::find();
+        if (suite.holdsData(fileName))
+            request.fileName = fileName.filename().string();
+        if (!request.folder.empty() && suite.holdsData(request.folder / fileName.filename()))
+            request.folder.clear();
+    }
 
     std::optional<platform::ui::FileChoice> choice;
     if (request.save) {

@@ -19,4 +19,17 @@ SuiteFolders SuiteFolders::find()
     return find(programFolder());
 }
 
+bool SuiteFolders::holdsData(const std::filesystem::path& file) const
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(data, ec);
+    if (ec || folder.empty())
+        return false;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    if (ec)
+        return false;
+    const std::filesystem::path inside = full.lexically_relative(folder);
+    return !inside.empty() && inside != "." && *inside.begin() != "..";
+}
+
 } // namespace platform::os

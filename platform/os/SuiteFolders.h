@@ -18,6 +18,10 @@ struct SuiteFolders {
     // tree's.
     static SuiteFolders find(const std::filesystem::path& programFolder);
     static SuiteFolders find();
+
+    // Whether `file` lies in the data folder: a file the suite ships, which
+    // a program reads but never writes over.
+    bool holdsData(const std::filesystem::path& file) const;
 };
 
 } // namespace platform::os

@@ -233,6 +233,18 @@ protected:
         EXPECT_FALSE(loaded.empty()) << "the viewport draws its frames";
         saveMainWindow("kestrova_sample_loaded.png");
 
+        // The shipped sample opens read-only: Save asks where to keep a copy,
+        // outside the shipped data, under the sample's name.
+        const std::size_t asked = fileRequests.size();
+        ASSERT_TRUE(route(CommandIds::kSaveScene));
+        ASSERT_EQ(asked + 1, fileRequests.size()) << "Save asks for a name";
+        EXPECT_TRUE(fileRequests.back().save);
+        EXPECT_EQ(kEndToEndSampleName, fileRequests.back().fileName);
+        EXPECT_FALSE(platform::os::SuiteFolders::find().holdsData(fileRequests.back().folder / kEndToEndSampleName))
+            << fileRequests.back().folder;
+        EXPECT_EQ(sample, document().getPathName());
+        EXPECT_EQ("", endToEndFirstDifference(sampleBytes, endToEndBytes(sample)));
+
         // Simulate for some frames, then Stop.
         ASSERT_TRUE(route(CommandIds::kSimulate));
         EXPECT_TRUE(waitFor([&] { return mode().getLastFrame() >= kEndToEndSimulatedFrames; }))

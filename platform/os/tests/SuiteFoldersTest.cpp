@@ -36,6 +36,28 @@ TEST(SuiteFolders, BuildTreeAndInstalledLayout)
     }
 }
 
+TEST(SuiteFolders, HoldsDataOnlyForFilesInsideTheDataFolder)
+{
+    TempDir root;
+    std::filesystem::create_directories(root / "bin/data/samples");
+    std::filesystem::create_directories(root / "bin/database");
+    const SuiteFolders folders = SuiteFolders::find(root / "bin");
+    const struct {
+        std::filesystem::path file;
+        bool held;
+    } cases[] = {
+        {root / "bin/data/samples/lyingFigure.kps", true},
+        {root / "bin/data/samples/../walk.kps", true},
+        {root / "bin/data/../walk.kps", false},
+        {root / "bin/database/walk.kps", false},
+        {root / "bin/walk.kps", false},
+        {root / "bin/data", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.held, folders.holdsData(c.file)) << c.file;
+}
+
 TEST(SuiteFolders, TheTestProgramFindsTheDataCopiedBesideIt)
 {
     const SuiteFolders folders = SuiteFolders::find();
