@@ -3,6 +3,7 @@
 #include "app/controls/ButtonStyle.h"
 #include "app/controls/ProgramIcons.h"
 #include "app/shell/OrvActionApp.h"
+#include "app/shell/startup/PageDialogLook.h"
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/OwnerDrawButton.h"
 
@@ -123,16 +124,10 @@ platform::ui::DialogTemplate CAboutDlg::dialogTemplate()
 
 std::string CAboutDlg::pageHtml()
 {
-    return "<html><body bgcolor=\"black\" text=\"white\" style=\"background-color:black;color:white;"
-           "font-family:'DejaVu Sans';font-size:8pt\">"
-           "<table width=\"100%\" cellpadding=\"6\"><tr>"
-           "<td bgcolor=\"#312f37\"><font size=\"5\" color=\"#d0d0d0\"><b>Tavolant</b></font></td></tr>"
-           "<tr><td bgcolor=\"#21222b\"><font size=\"5\" color=\"white\"><b>kestrova</b></font>"
-           "<font color=\"#b0b0b0\"> character animation studio</font></td></tr></table>"
-           "<p>kestrova " +
+    return PageDialogLook::pageStart() + "<p>kestrova " +
            std::string(OrvActionApp::kShortVersion) +
            " simulates characters and their worlds physically, records the motion they make and lets "
            "you shape it with events, behaviours and keys.</p>"
-           "<p>Copyright &copy; Tavolant. All rights reserved.</p>"
-           "</body></html>";
+           "<p>Copyright &copy; the kestrova suite developers. All rights reserved.</p>" +
+           PageDialogLook::pageEnd();
 }

@@ -65,7 +65,7 @@ public:
     static constexpr const char* kDefaultDescriptionTitle = "kestrova 2.7";
     static constexpr const char* kDefaultDescriptionText =
         "For news, support and downloads visit the Tavolant website at ";
-    static constexpr const char* kMakerWebAddress = "https://tavolant.example/";
+    static constexpr const char* kMakerWebAddress = "https://kestrova.example/";
     // Shaded style frames the rows in the frame colour at this lightness.
     static constexpr int kShadedFrameLightness = 128;
     static constexpr int kValueTipMaxWidth = 32767;

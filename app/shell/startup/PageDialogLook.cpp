@@ -17,11 +17,12 @@ void colourOkButton(CColorButton& button)
 
 std::string pageStart()
 {
-    // The two banners are drawn as bands of the page itself.
+    // The two banners are drawn as bands of the page itself: the suite's,
+    // then the program's.
     return "<html><body bgcolor=\"black\" text=\"white\" style=\"background-color:black;"
            "color:white;font-family:'DejaVu Sans';font-size:8pt\">"
            "<table width=\"100%\" cellpadding=\"6\" cellspacing=\"0\">"
-           "<tr><td bgcolor=\"#312f37\"><font size=\"5\" color=\"#d0d0d0\"><b>Tavolant</b></font></td></tr>"
+           "<tr><td bgcolor=\"#312f37\"><font size=\"5\" color=\"#d0d0d0\"><b>kestrova suite</b></font></td></tr>"
            "<tr><td bgcolor=\"#21222b\"><font size=\"5\" color=\"white\"><b>kestrova</b></font>"
            "<font color=\"#b0b0b0\"> character animation studio</font></td></tr></table>";
 }

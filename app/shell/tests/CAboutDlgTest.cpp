@@ -43,6 +43,9 @@ TEST_F(CAboutDlgTest, ShowsTheLongVersionOverTheBlackPageWithTheColouredOk)
     EXPECT_EQ(0x7F7F7Fu, about.okButton()->getDisabledTextColour());
     EXPECT_EQ(0x564F4Du, about.okButton()->getDisabledBackgroundColour());
     EXPECT_NE(std::string::npos, about.page().html().find("bgcolor=\"black\""));
+    // The maker's name appears in the texts that carry it (the title and
+    // the version label), never as a stand-in in the page.
+    EXPECT_EQ(std::string::npos, about.page().html().find("Tavolant")) << about.page().html();
 
     const platform::ui::Image picture = about.dialog().render();
     const platform::ui::PixelBounds client = platform::ui::toPixels({0, 0, 250, 170});

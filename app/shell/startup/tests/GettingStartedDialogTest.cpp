@@ -173,6 +173,7 @@ TEST_F(GettingStartedFrameTest, TheSimulateHintNamesTheBottomBar)
     const std::string& page = made.getGettingStartedDialog()->page().html();
     EXPECT_NE(std::string::npos, page.find("Click Simulate on the bottom bar")) << page;
     EXPECT_EQ(std::string::npos, page.find("main toolbar")) << page;
+    EXPECT_EQ(std::string::npos, page.find("Tavolant")) << page;
     ASSERT_NE(nullptr, made.getBottomPanel());
     EXPECT_EQ(CommandIds::kSimulateOrStop, BottomPanel::kSimulateId);
 }
