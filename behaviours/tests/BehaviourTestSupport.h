@@ -2,7 +2,6 @@
 
 #include "base/core/util/CharBuffer.h"
 #include "base/core/persist/LoadableFromXML.h"
-#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/properties/BaseRegistration.h"
 #include "base/expr/values/ValuePtr.h"

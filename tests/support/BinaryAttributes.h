@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/util/SystemInfo.h"
+#include "base/core/persist/BinaryAttributesSwitch.h"
 
 namespace testsupport {
 
@@ -9,11 +9,8 @@ namespace testsupport {
 // see it unchanged.
 class BinaryAttributes {
 public:
-    explicit BinaryAttributes(bool on) : m_before(SystemInfo::getInstance().saveBinaryAttributes)
-    {
-        SystemInfo::getInstance().saveBinaryAttributes = on;
-    }
-    ~BinaryAttributes() { SystemInfo::getInstance().saveBinaryAttributes = m_before; }
+    explicit BinaryAttributes(bool on) : m_before(BinaryAttributesSwitch::isOn()) { BinaryAttributesSwitch::set(on); }
+    ~BinaryAttributes() { BinaryAttributesSwitch::set(m_before); }
     BinaryAttributes(const BinaryAttributes&) = delete;
     BinaryAttributes& operator=(const BinaryAttributes&) = delete;
 

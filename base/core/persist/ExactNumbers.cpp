@@ -3,7 +3,7 @@
 #include "base/core/util/StringUtils.h"
 
 #include "base/core/xml/Element.h"
-#include "base/core/util/SystemInfo.h"
+#include "base/core/persist/BinaryAttributesSwitch.h"
 
 #include <bit>
 #include <cstdio>
@@ -72,7 +72,7 @@ void writeFloatAttribute(Element& element, float value, const std::string& hexNa
 {
     // The switch drops only the exact form: without the decimal text the
     // value would be lost from the file.
-    if (SystemInfo::getInstance().saveBinaryAttributes)
+    if (BinaryAttributesSwitch::isOn())
         element.addAttribute(hexName).setValue(floatToHex(value));
     element.addAttribute(decimalName).setFloatValue(value);
 }

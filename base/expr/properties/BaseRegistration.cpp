@@ -1,5 +1,6 @@
 #include "base/expr/properties/BaseRegistration.h"
 
+#include "base/expr/properties/SystemInfo.h"
 #include "base/expr/properties/UnitsWithProperties.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "base/expr/script/ExpressionContainerType.h"
@@ -15,4 +16,5 @@ void registerBaseClasses()
     ExprParser::ExpressionTextEvaluator::install();
     UnitsWithProperties::registerProperties();
     QXData::ValuePtrData::registerBindings();
+    SystemInfo::registerBindings();
 }

@@ -1,7 +1,6 @@
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/persist/LoadableFromXML.h"
-#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/values/ReflectionRegistry.h"

@@ -1,8 +1,8 @@
 #include "scene/model/services/IOOptions.h"
 
 #include "base/core/persist/ExactNumbers.h"
+#include "base/expr/properties/SystemInfo.h"
 #include "base/core/util/StringUtils.h"
-#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "platform/os/SystemPaths.h"
@@ -73,7 +73,7 @@ void writeInt(Element& element, const char* name, int value)
 // back as for an older file.
 void writeExactPair(Element& element, float value, const char* hexName, const char* decimalName)
 {
-    if (SystemInfo::getInstance().saveBinaryAttributes)
+    if (SystemInfo::getInstance().getSaveBinaryAttributes())
         writeFloatAttribute(element, value, hexName, decimalName);
 }
 

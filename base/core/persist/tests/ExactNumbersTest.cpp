@@ -1,7 +1,6 @@
 #include "base/core/persist/ExactNumbers.h"
 
 #include "base/core/xml/Element.h"
-#include "base/core/util/SystemInfo.h"
 #include "tests/support/BinaryAttributes.h"
 
 #include <gtest/gtest.h>

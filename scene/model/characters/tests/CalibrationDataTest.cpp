@@ -2,7 +2,6 @@
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
-#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"

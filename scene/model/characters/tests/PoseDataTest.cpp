@@ -3,7 +3,6 @@
 #include "base/core/xml/Document.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Element.h"
-#include "base/core/util/SystemInfo.h"
 #include "base/math/Vector3.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Translation.h"

@@ -1,6 +1,5 @@
 #include "scene/model/services/IOOptions.h"
 
-#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"

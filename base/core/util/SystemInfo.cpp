@@ -1,7 +1,0 @@
-#include "base/core/util/SystemInfo.h"
-
-SystemInfo& SystemInfo::getInstance()
-{
-    static SystemInfo info;
-    return info;
-}
