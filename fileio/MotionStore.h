@@ -4,9 +4,12 @@
 
 #include "base/math/Matrix4.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace QXData {
 class CharacterData;
@@ -18,6 +21,12 @@ class StoredJoint;
 // joint trees. Frame 0 holds the trees mirrored from the character with
 // identity transforms; every later frame copies frame 0's shape. The store
 // owns every node.
+//
+// An appended frame holds no nodes of its own: its transforms lie in one
+// array in frame 0's node order, in blocks shared by many frames, and the
+// name queries find them through an index of that order. Its trees are made
+// only when the frame is asked for as trees (getFrame), and from then on
+// the frame is held as those trees.
 class MotionStore {
 public:
     // The roots of one frame by name, in name order.
@@ -74,12 +83,49 @@ public:
     QX::Matrix4 getGlobalTM(const std::string& name, int frameNumber) const;
 
     // Deletes every frame and its nodes.
-    void clear() { m_frames.clear(); }
+    void clear();
 
 private:
-    static HierachicalTMObject* findNode(const Frame& frame, const std::string& name);
+    // Frame 0's shape when frames were appended: the nodes in tree order
+    // (each root, then its tree depth first in name order), each with its
+    // name and its parent's place, and the place of the node that the name
+    // queries find for a name.
+    struct Layout {
+        std::vector<std::string> names;
+        std::vector<int> parents; // -1 for a root
+        std::unordered_map<std::string, int> found;
+    };
+    // A frame held as transforms: its layout and its first transform.
+    struct Flat {
+        const Layout* layout = nullptr;
+        QX::Matrix4* transforms = nullptr;
+    };
+    struct Held {
+        Frame trees;
+        Flat flat; // null transforms: the frame is held as trees
+    };
 
-    std::map<int, Frame> m_frames;
+    static HierachicalTMObject* findNode(const Frame& frame, const std::string& name);
+    static std::unique_ptr<Layout> makeLayout(const Frame& frame);
+    static bool hasShape(const Frame& frame, const Layout& layout);
+    // Room for one more frame of that many transforms, identities.
+    QX::Matrix4* allocateTransforms(std::size_t count);
+    Held& held(int number) const;
+    static Frame& treesOf(Held& frame);
+    // The place of the node of that name in the flat frame, or -1.
+    static int place(const Flat& flat, const std::string& name);
+    static QX::Matrix4 globalTM(const Flat& flat, int place);
+
+    // Mutable: a const query for a frame's trees makes them (the same
+    // transforms, held another way).
+    mutable std::map<int, Held> m_frames;
+    // Every layout appended frames use; the last one is frame 0's latest.
+    std::vector<std::unique_ptr<Layout>> m_layouts;
+    // The blocks appended frames' transforms lie in, each filled from the
+    // front; a block never moves, so a transform's place stays.
+    std::vector<std::unique_ptr<QX::Matrix4[]>> m_blocks;
+    std::size_t m_blockSize = 0;
+    std::size_t m_blockUsed = 0;
     // Stands in for the node a frame lacks, so writes meant for it land
     // nowhere that is read (never the shared identity).
     QX::Matrix4 m_missingNodeTM;

@@ -24,14 +24,6 @@
 
 namespace {
 
-void clearRootParents(MotionStore::Frame& frame)
-{
-    // The roots of a frame hang nowhere; a copied frame may still point at
-    // the tree it was copied from.
-    for (auto& [name, root] : frame)
-        root->clearParent();
-}
-
 // The rotation of a node's parent's world transform; the identity for a
 // node without a parent.
 QX::Matrix3 parentWorldRotation(ObjectNode& node, FrameBufferIterator* cursor)
@@ -195,9 +187,9 @@ void QXFileIO::transferMotion()
 void QXFileIO::transferFrames(QXData::CharacterData& target, FrameBufferIterator& frameBuffer)
 {
     reportMessage(kTransferText);
-    MotionStore& store = getMotionStore();
-    if (!store.isEmpty())
-        clearRootParents(store.getFrame(0));
+    // The frames are read through the name queries alone: asking for a
+    // frame's trees would make them, a heap node per joint and frame.
+    const MotionStore& store = getMotionStore();
     frameBuffer.goToStart();
     frameBuffer.goToFrame(1);
 
@@ -210,7 +202,6 @@ void QXFileIO::transferFrames(QXData::CharacterData& target, FrameBufferIterator
         return;
     const bool useParent = getImportOptions().useParentTransforms;
     for (int k = 1; k < frames; ++k) {
-        clearRootParents(store.getFrame(k));
         transferJoint(*start, k, useParent, target, frameBuffer);
         if (k + 1 < frames)
             frameBuffer.recordNextFrame();

@@ -277,6 +277,51 @@ TEST_F(BVHIOTest, TheMotionGoesIntoTheStoreAndOntoTheCharacter)
                 << name << " frame " << frame;
 }
 
+// Every frame of a long generated take is recorded exactly as the same
+// values read from a file of that frame alone: no frame's transforms lie
+// where another frame's are read.
+TEST_F(BVHIOTest, EachFrameOfALongTakeImportsAsThatFrameAlone)
+{
+    constexpr int kFrames = 300;
+    const std::string hierarchy = "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n"
+                                  " CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                  " JOINT Chest\n {\n  OFFSET 0 10 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                  "  JOINT Neck\n  {\n   OFFSET 0 5 1\n   CHANNELS 3 Yrotation Xrotation Zrotation\n"
+                                  "   End Site\n   {\n    OFFSET 0 2 0\n   }\n  }\n }\n"
+                                  " JOINT Leg\n {\n  OFFSET 3 -8 0\n  CHANNELS 3 Xrotation Zrotation Yrotation\n"
+                                  "  End Site\n  {\n   OFFSET 0 -9 0\n  }\n }\n}\nMOTION\n";
+    std::vector<std::string> lines;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        std::string line;
+        for (int value = 0; value < 15; ++value)
+            line += std::to_string(((frame * 37 + value * 11) % 360) - 180) + "." + std::to_string(value % 10) + " ";
+        lines.push_back(line);
+    }
+    std::string take = hierarchy + "Frames: " + std::to_string(kFrames) + "\nFrame Time: 0.01\n";
+    for (const std::string& line : lines)
+        take += line + "\n";
+    TempDir dir;
+    const std::string path = (dir / "take.bvh").string();
+    TempDir::writeFile(path, take);
+    BVHScene whole;
+    whole.importBoth(path);
+    ASSERT_EQ(kFrames + 1, whole.io.getMotionStore().getNumFrames());
+
+    const std::string single = (dir / "single.bvh").string();
+    for (int frame = 0; frame < kFrames; frame += 23) {
+        SCOPED_TRACE(frame);
+        TempDir::writeFile(single, hierarchy + "Frames: 1\nFrame Time: 0.01\n" + lines[frame] + "\n");
+        BVHScene alone;
+        alone.importBoth(single);
+        for (const char* name : {"Hips", "Chest", "Neck", "Leg"}) {
+            EXPECT_EQ(alone.recordedAt(name, 1), whole.recordedAt(name, frame + 1)) << name;
+            EXPECT_EQ(alone.io.getMotionStore().getLocalTM(name, 1),
+                      whole.io.getMotionStore().getLocalTM(name, frame + 1))
+                << name;
+        }
+    }
+}
+
 TEST_F(BVHIOTest, AFurtherRootKeepsItsJointsAndTheFramesInLine)
 {
     BVHScene scene;

@@ -253,6 +253,45 @@ TEST_F(MotionStoreTest, ACopyHoldsItsOwnNodesWithTheSameTransforms)
     EXPECT_EQ(translation(0.0f, -0.4f, 0.0f), assigned.getLocalTM("Knee", 1));
 }
 
+TEST_F(MotionStoreTest, AppendedFramesAskedForAsTreesKeepWhatTheQueriesWrote)
+{
+    store.initFromCharacter(hero);
+    const char* names[] = {"root", "Hip", "Knee", "prop", "Lid"};
+    for (int frame = 1; frame <= 3; ++frame) {
+        ASSERT_EQ(frame, store.appendFrame());
+        float step = 1.0f;
+        for (const char* name : names)
+            store.getLocalTM(name, frame) = quarterTurnAboutZ(step++, static_cast<float>(frame), 0.0f);
+    }
+    // Frame 0 changes shape: later frames take the new one, earlier keep
+    // theirs.
+    store.getFrame(0).at("root")->findChild("Hip")->addChild("Toe");
+    ASSERT_EQ(4, store.appendFrame());
+    store.getLocalTM("Toe", 4) = translation(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(QX::Matrix4(), store.getLocalTM("Toe", 3));
+
+    std::vector<QX::Matrix4> globals;
+    for (int frame = 1; frame <= 4; ++frame)
+        for (const char* name : {"root", "Hip", "Knee", "prop", "Lid", "Toe"})
+            globals.push_back(store.getGlobalTM(name, frame));
+    MotionStore copy(store);
+    EXPECT_EQ(std::vector<std::string>(
+                  {"prop (moved)", "prop/Lid (moved)", "root (moved)", "root/Hip (moved)", "root/Hip/Knee (moved)"}),
+              describe(store.getFrame(2)));
+    EXPECT_EQ(std::vector<std::string>({"prop", "prop/Lid", "root", "root/Hip", "root/Hip/Knee", "root/Hip/Toe (moved)"}),
+              describe(store.getFrame(4)));
+    std::size_t next = 0;
+    for (int frame = 1; frame <= 4; ++frame) {
+        const MotionStore& held = frame % 2 ? store : copy;
+        for (const char* name : {"root", "Hip", "Knee", "prop", "Lid", "Toe"}) {
+            SCOPED_TRACE(std::string(name) + " in frame " + std::to_string(frame));
+            EXPECT_EQ(globals[next++], held.getGlobalTM(name, frame));
+        }
+    }
+    EXPECT_EQ(quarterTurnAboutZ(3.0f, 2.0f, 0.0f), store.getLocalTM("Knee", 2));
+    EXPECT_EQ(quarterTurnAboutZ(3.0f, 2.0f, 0.0f), store.getFrame(2).at("root")->findDescendant("Knee")->getLocalTM());
+}
+
 TEST(HierachicalTMObject, ACopyKeepsNamesAndHierarchyButNotTransforms)
 {
     HierachicalTMObject source;
