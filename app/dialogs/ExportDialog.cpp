@@ -33,9 +33,9 @@ platform::ui::DialogTemplate exportDialogTemplate()
     using platform::ui::kDialogIdOk;
     using platform::ui::kDialogIdStatic;
     using E = ExportDialog;
-    platform::ui::DialogControlTemplate startFrame{DialogControlKind::Edit, E::kStartFrameEditId, "", {240, 34, 50, 12}};
+    platform::ui::DialogControlTemplate startFrame{DialogControlKind::Edit, E::kStartFrameEditId, "", {246, 34, 50, 12}};
     startFrame.digitsOnly = true;
-    platform::ui::DialogControlTemplate endFrame{DialogControlKind::Edit, E::kEndFrameEditId, "", {240, 50, 50, 12}};
+    platform::ui::DialogControlTemplate endFrame{DialogControlKind::Edit, E::kEndFrameEditId, "", {246, 50, 50, 12}};
     endFrame.digitsOnly = true;
     // The frame-rate edit and list share one place; the dialog shows one.
     return {E::kTemplateId,
@@ -46,7 +46,7 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::GroupBox, kDialogIdStatic, "Size and Orientation", {7, 20, 170, 92}},
              {DialogControlKind::Label, kDialogIdStatic, "Linear Units:", {14, 34, 56, 8}},
              {DialogControlKind::DropDownList, E::kLinearUnitsId, "", {74, 32, 96, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "Angular Units:", {14, 50, 56, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "Angular Units:", {14, 50, 58, 8}},
              {DialogControlKind::DropDownList, E::kAngularUnitsId, "", {74, 48, 96, 12}},
              {DialogControlKind::Label, kDialogIdStatic, "Scale:", {14, 66, 56, 8}},
              {DialogControlKind::Edit, E::kScaleEditId, "", {74, 64, 96, 12}},
@@ -55,13 +55,13 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::Label, kDialogIdStatic, "Orientation:", {14, 98, 56, 8}},
              {DialogControlKind::DropDownList, E::kOrientationListId, "", {74, 96, 96, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "Animation", {184, 20, 181, 64}},
-             {DialogControlKind::Label, kDialogIdStatic, "Start Frame:", {191, 36, 44, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "Start Frame:", {191, 36, 52, 8}},
              startFrame,
-             {DialogControlKind::Label, kDialogIdStatic, "End Frame:", {191, 52, 44, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "End Frame:", {191, 52, 52, 8}},
              endFrame,
-             {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {191, 68, 44, 8}},
-             {DialogControlKind::Window, E::kFrameRateEditId, "", {240, 66, 50, 12}},
-             {DialogControlKind::DropDownList, E::kFrameRateListId, "", {240, 66, 50, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {191, 68, 52, 8}},
+             {DialogControlKind::Window, E::kFrameRateEditId, "", {246, 66, 50, 12}},
+             {DialogControlKind::DropDownList, E::kFrameRateListId, "", {246, 66, 50, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "General", {184, 88, 181, 52}},
              {DialogControlKind::CheckBox, E::kCleanupBoxId, "Cleanup animation curves", {191, 100, 168, 10}},
              {DialogControlKind::CheckBox, E::kEnvironmentBoxId, "Export Environment character", {191, 112, 168, 10}},
@@ -69,9 +69,9 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::GroupBox, kDialogIdStatic, "Password", {7, 116, 170, 60}},
              {DialogControlKind::CheckBox, E::kPasswordBoxId, "Password protect file", {14, 128, 156, 10}},
              {DialogControlKind::Label, kDialogIdStatic, "Password:", {14, 144, 60, 8}},
-             {DialogControlKind::Window, E::kPasswordEditId, "", {78, 142, 92, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "Check Password:", {14, 160, 64, 8}},
-             {DialogControlKind::Window, E::kCheckPasswordEditId, "", {78, 158, 92, 12}},
+             {DialogControlKind::Window, E::kPasswordEditId, "", {84, 142, 86, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Check Password:", {14, 160, 69, 8}},
+             {DialogControlKind::Window, E::kCheckPasswordEditId, "", {84, 158, 86, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "Auto Motion Transfer", {184, 144, 181, 86}},
              {DialogControlKind::CheckBox, E::kTransferBoxId, "Transfer to reference character:", {191, 156, 168, 10}},
              {DialogControlKind::Edit, E::kReferenceEditId, "", {191, 169, 116, 12}},
@@ -79,10 +79,10 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::Label, kDialogIdStatic, "Reference character settings:", {191, 185, 168, 8}},
              {DialogControlKind::Label, kDialogIdStatic, "Accuracy:", {191, 197, 40, 8}},
              {DialogControlKind::DropDownList, E::kAccuracyListId, "", {232, 195, 127, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "Rig Type:", {191, 213, 36, 8}},
-             {DialogControlKind::DropDownList, E::kRigTypeListId, "", {232, 211, 50, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "Rig Group:", {286, 213, 38, 8}},
-             {DialogControlKind::DropDownList, E::kRigGroupListId, "", {324, 211, 35, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Rig Type:", {191, 213, 38, 8}},
+             {DialogControlKind::DropDownList, E::kRigTypeListId, "", {232, 211, 46, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Rig Group:", {281, 213, 44, 8}},
+             {DialogControlKind::DropDownList, E::kRigGroupListId, "", {326, 211, 33, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "Create File From Template", {7, 180, 170, 50}},
              {DialogControlKind::CheckBox, E::kTemplateBoxId, "Use template file:", {14, 192, 156, 10}},
              {DialogControlKind::Edit, E::kTemplateEditId, "", {14, 206, 104, 12}},

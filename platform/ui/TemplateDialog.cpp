@@ -754,12 +754,12 @@ Widget* TemplateDialog::shownControl(int controlId)
     return nullptr;
 }
 
-Image TemplateDialog::render()
+void TemplateDialog::withOffscreenView(const std::function<void(View& view)>& use)
 {
     View view(*this);
     view.sync();
     if (m_windowMade) {
-        // The picture's window stands in for the shown one meanwhile.
+        // The offscreen window stands in for the shown one meanwhile.
         View* shown = m_view;
         m_view = &view;
         struct Restore {
@@ -769,7 +769,21 @@ Image TemplateDialog::render()
         } restore{*this, shown};
         m_windowMade();
     }
-    return view.form->render();
+    use(view);
+}
+
+Image TemplateDialog::render()
+{
+    Image picture;
+    withOffscreenView([&picture](View& view) { picture = view.form->render(); });
+    return picture;
+}
+
+std::vector<std::string> TemplateDialog::unreadableTexts()
+{
+    std::vector<std::string> found;
+    withOffscreenView([&found](View& view) { found = view.form->unreadableTexts(); });
+    return found;
 }
 
 int TemplateDialog::run()

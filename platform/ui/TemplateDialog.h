@@ -197,10 +197,16 @@ public:
     // The dialog as it would be shown now, drawn offscreen; needs the
     // application.
     Image render();
+    // The texts that would not fit their controls, or show a mnemonic "&",
+    // in the dialog as it would be shown now (Form::unreadableTexts).
+    std::vector<std::string> unreadableTexts();
 
     struct View; // the window shown to a person; inside platform/ui only
 
 private:
+    // Makes the dialog's window offscreen as it would be shown now and hands
+    // it to `use`.
+    void withOffscreenView(const std::function<void(View& view)>& use);
     struct Control {
         DialogControlTemplate source;
         bool enabled = true;

@@ -652,6 +652,7 @@ TEST_F(ExportDialogWindowTest, ItIsDrawnForFormatsWithEveryCapabilityAndWithNone
         EXPECT_GE(picture.width(), platform::ui::toPixels({0, 0, 372, 262}).width);
         platform::ui::savePngFile(picture, folder / c.file);
         EXPECT_TRUE(std::filesystem::exists(folder / c.file));
+        EXPECT_EQ(std::vector<std::string>{}, dialog.dialog().unreadableTexts()) << c.file;
     }
 }
 

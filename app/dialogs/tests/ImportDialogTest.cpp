@@ -856,6 +856,7 @@ TEST_F(ImportDialogTest, ItIsDrawnForFormatsWithEveryCapabilityAndWithNone)
         EXPECT_GE(picture.width(), platform::ui::toPixels({0, 0, 512, 290}).width);
         platform::ui::savePngFile(picture, folder / c.file);
         EXPECT_TRUE(std::filesystem::exists(folder / c.file));
+        EXPECT_EQ(std::vector<std::string>{}, dialog.dialog().unreadableTexts()) << c.file;
         // The window's tree gave its state back to the dialog's own.
         if (c.caps.rootNode) {
             EXPECT_EQ("Scene", dialog.nodeTree()->getSelectedText());
