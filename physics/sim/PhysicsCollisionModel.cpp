@@ -225,6 +225,11 @@ QX::Matrix4& PhysicsCollisionModel::getTransform()
     return m_transform.matrix();
 }
 
+bool PhysicsCollisionModel::followsBody() const
+{
+    return m_kitModel && m_kitModel->body();
+}
+
 bool PhysicsCollisionModel::isCollidingWith(const RuntimeCollisionModel& other) const
 {
     return std::find(m_partners.begin(), m_partners.end(), &other) != m_partners.end();

@@ -72,6 +72,7 @@ public:
     void destroy() override;
     void release() override;
     QX::Matrix4& getTransform() override;
+    bool followsBody() const override;
     bool isCollidingWith(const RuntimeCollisionModel& other) const override;
 
 private:

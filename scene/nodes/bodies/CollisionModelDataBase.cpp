@@ -285,7 +285,9 @@ void CollisionModelDataBase::replaceRuntimeModel(RuntimeCollisionModelPtr model)
 
 void CollisionModelDataBase::onFrameBufferTick(FrameBufferIterator* position)
 {
-    if (m_runtimeModel)
+    // A model that follows its body answers from the body when asked; only
+    // one that stands alone keeps the recorded frame's transform.
+    if (m_runtimeModel && !m_runtimeModel->followsBody())
         m_runtimeModel->getTransform() = getWorldTM(position);
 }
 

@@ -62,6 +62,10 @@ public:
     // The world transform, rows 0 to 2 the axes and row 3 the position;
     // writes move the kit model.
     virtual QX::Matrix4& getTransform() = 0;
+    // True while the model follows a body and reads its world transform
+    // from it when asked: a transform written to it then is not kept, and
+    // need not be written.
+    virtual bool followsBody() const { return false; }
     // Whether the other model was among the partners of the last contact
     // pass.
     virtual bool isCollidingWith(const RuntimeCollisionModel& other) const = 0;
