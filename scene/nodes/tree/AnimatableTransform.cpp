@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 
 using AdvXMLParser::Element;
 using ExprParser::ValuePtr;
@@ -213,8 +214,39 @@ void AnimatableTransform::setQuat(const Vector4& q)
     assignReal(m_channelSources[RZ], e[2]);
 }
 
+bool AnimatableTransform::channelsReadOwnTransform() const
+{
+    const std::uintptr_t own = defaultSourcePayload();
+    for (int degree = 0; degree < DegreeCount; ++degree) {
+        const ValuePtr& source = m_channelSources[static_cast<std::size_t>(degree)];
+        if (source.getType() != bindingOf(degree) || source.getPayloadWord() != own)
+            return false;
+    }
+    return true;
+}
+
 void AnimatableTransform::composeChannelTransform(Matrix4& matrix)
 {
+    if (channelsReadOwnTransform()) {
+        // What the sources would read, the same operations on the same
+        // bytes, done once while the working transform stays as it was.
+        const Matrix4& working = workingTM();
+        if (!m_composed.valid || std::memcmp(&working, &m_composed.from, sizeof(Matrix4)) != 0) {
+            m_composed.from = working;
+            m_composed.eulers = working.getRotation().toEulers(0);
+            Matrix3 rotation;
+            rotation.fromEulers(0, m_composed.eulers);
+            m_composed.quat = QX::Quat::fromMatrix(rotation);
+            m_composed.rotation = QX::Quat::toMatrix(m_composed.quat);
+            m_composed.valid = true;
+        }
+        m_eulerCache = m_composed.eulers;
+        m_quatCache = m_composed.quat;
+        matrix.setRotation(m_composed.rotation);
+        for (int axis = 0; axis < 3; ++axis)
+            matrix(3, axis) = working(3, axis);
+        return;
+    }
     const ValuePtr& quatSource = m_channelSources[QUAT];
     const float* wxyz = quatSource.getType()->getVector4(quatSource);
     const Vector4 q(wxyz[0], wxyz[1], wxyz[2], wxyz[3]);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/expr/values/ValuePtr.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
 #include "scene/nodes/tree/Transform.h"
@@ -117,8 +119,24 @@ private:
     std::uintptr_t defaultSourcePayload() const;
     // The three angle sources are still this transform's own readers.
     bool anglesReadOwnTransform() const;
+    // Every source is still this transform's own reader: a composition then
+    // depends on the working transform alone.
+    bool channelsReadOwnTransform() const;
+
+    // The rotation composed last from the working transform alone, with the
+    // angles and quaternion read on the way, kept for as long as that
+    // transform holds the same bytes: a node at rest is recorded frame after
+    // frame without converting its rotation to angles and back each time.
+    struct ComposedRotation {
+        QX::Matrix4 from;
+        QX::Vector3 eulers;
+        QX::Vector4 quat;
+        QX::Matrix3 rotation;
+        bool valid = false;
+    };
 
     std::array<ExprParser::ValuePtr, DegreeCount> m_channelSources;
     QX::Vector4 m_quatCache{0.0f, 0.0f, 0.0f, 0.0f};
+    ComposedRotation m_composed;
     bool m_addToFrameBuffer = false;
 };
