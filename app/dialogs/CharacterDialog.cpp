@@ -102,7 +102,7 @@ platform::ui::DialogTemplate CharacterDialog::characterTemplate(int templateId, 
     for (auto& extra : extras)
         made.controls.push_back(std::move(extra));
     made.controls.push_back(
-        {DialogControlKind::Label, platform::ui::kDialogIdStatic, "Custom folder:", {7, folderTop + 2, 58, 10}});
+        {DialogControlKind::Label, platform::ui::kDialogIdStatic, "Custom folder:", {7, folderTop + 2, 59, 10}});
     made.controls.push_back({DialogControlKind::Edit, kFolderEditId, "", {67, folderTop, 111, 13}});
     made.controls.push_back({DialogControlKind::Button, kBrowseFolderId, "Browse...", {183, folderTop, 40, 13}});
     made.controls.push_back(

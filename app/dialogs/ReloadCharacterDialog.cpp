@@ -22,7 +22,7 @@ platform::ui::DialogTemplate reloadCharacterTemplate()
             66,
             {{DialogControlKind::Label, kDialogIdStatic, "Character:", {7, 9, 44, 8}},
              {DialogControlKind::Edit, R::kCharacterEditId, "", {55, 7, 170, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "Source file:", {7, 27, 44, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "Source file:", {7, 27, 46, 8}},
              {DialogControlKind::Edit, R::kSourceFileEditId, "", {55, 25, 150, 12}},
              {DialogControlKind::Button, R::kBrowseButtonId, "...", {208, 25, 17, 12}},
              {DialogControlKind::Button, kDialogIdOk, "OK", {121, 45, 50, 14}, true},

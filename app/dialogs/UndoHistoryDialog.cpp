@@ -28,10 +28,10 @@ platform::ui::DialogTemplate undoHistoryTemplate()
              {DialogControlKind::Label, U::kRedoLabelId, "Redo stack", {118, 3, 107, 8}},
              {DialogControlKind::ListView, U::kRedoListId, "", {120, 15, 110, 148}},
              {DialogControlKind::GroupBox, U::kLimitGroupId, "Undo limit", {7, 169, 223, 33}},
-             {DialogControlKind::CheckBox, U::kLimitUndoCheckId, "Limit undo", {29, 182, 48, 10}},
+             {DialogControlKind::CheckBox, U::kLimitUndoCheckId, "Limit undo", {29, 182, 56, 10}},
              {DialogControlKind::Window, U::kLimitEditId, "", {86, 182, 37, 12}},
              {DialogControlKind::Window, U::kLimitSpinId, "", {123, 183, 12, 11}},
-             {DialogControlKind::Button, U::kClearHistoryId, "Clear history", {151, 182, 50, 14}}}};
+             {DialogControlKind::Button, U::kClearHistoryId, "Clear history", {151, 182, 54, 14}}}};
 }
 
 // The limit field, made in the dialog's window.

@@ -31,7 +31,7 @@ platform::ui::DialogTemplate upgradeCharacterTemplate()
             98,
             {{DialogControlKind::Label, kDialogIdStatic, "Character:", {7, 9, 50, 8}},
              {DialogControlKind::Edit, U::kCharacterEditId, "", {61, 7, 164, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "Current type:", {7, 27, 50, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "Current type:", {7, 27, 54, 8}},
              {DialogControlKind::Edit, U::kCurrentTypeEditId, "", {61, 25, 164, 12}},
              {DialogControlKind::Label, kDialogIdStatic, "Latest type:", {7, 45, 50, 8}},
              {DialogControlKind::Edit, U::kLatestTypeEditId, "", {61, 43, 164, 12}},

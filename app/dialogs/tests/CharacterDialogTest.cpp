@@ -697,6 +697,7 @@ TEST_F(CharacterDialogWindowTest, EachVariantIsDrawnForAPersonToLookAt)
         const std::filesystem::path file = folder / (name + "-character-dialog.png");
         platform::ui::savePngFile(picture, file);
         EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(std::vector<std::string>{}, dialog->dialog().unreadableTexts());
     }
 }
 

@@ -121,6 +121,7 @@ TEST_F(ReloadCharacterDialogWindowTest, ItIsDrawnForAPersonToLookAt)
     std::filesystem::create_directories(folder);
     platform::ui::savePngFile(picture, folder / "reload-character-dialog.png");
     EXPECT_TRUE(std::filesystem::exists(folder / "reload-character-dialog.png"));
+    EXPECT_EQ(std::vector<std::string>{}, reload.dialog().unreadableTexts());
 }
 
 } // namespace

@@ -260,6 +260,7 @@ TEST_F(UndoHistoryDialogTest, ItIsDrawnForAPersonToLookAt)
     std::filesystem::create_directories(folder);
     platform::ui::savePngFile(picture, folder / "undo-history-dialog.png");
     EXPECT_TRUE(std::filesystem::exists(folder / "undo-history-dialog.png"));
+    EXPECT_EQ(std::vector<std::string>{}, undoHistory.dialog().unreadableTexts());
 }
 
 } // namespace

@@ -82,6 +82,7 @@ TEST_F(UpgradeCharacterDialogWindowTest, ItIsDrawnForAPersonToLookAt)
     std::filesystem::create_directories(folder);
     platform::ui::savePngFile(picture, folder / "upgrade-character-dialog.png");
     EXPECT_TRUE(std::filesystem::exists(folder / "upgrade-character-dialog.png"));
+    EXPECT_EQ(std::vector<std::string>{}, upgrade.dialog().unreadableTexts());
 }
 
 // A main frame that notes the character-editing refreshes it is asked for.

@@ -253,8 +253,8 @@ platform::ui::DialogTemplate RigEditor::makeTemplate()
     c.push_back({RigDialogKind::Label, kNodeLabelId, "Rig Nodes:", {154, 102, 162, 8}});
     c.push_back({RigDialogKind::Window, kNodeListId, "", {154, 112, 162, 50}});
     c.push_back({RigDialogKind::Label, kStrengthsLabelId, "Rig Node Strengths:", {154, 166, 162, 8}});
-    c.push_back({RigDialogKind::Label, kModeLabelId, "Mode:", {154, 180, 22, 8}});
-    c.push_back({RigDialogKind::DropDownList, kHoldModeId, "", {178, 178, 138, 12}});
+    c.push_back({RigDialogKind::Label, kModeLabelId, "Mode:", {154, 180, 25, 8}});
+    c.push_back({RigDialogKind::DropDownList, kHoldModeId, "", {180, 178, 136, 12}});
     c.push_back({RigDialogKind::Label, kPositionLabelId, "Position Strength:", {154, 194, 80, 8}});
     c.push_back({RigDialogKind::Label, kAngularLabelId, "Angular Strength:", {236, 194, 80, 8}});
     const int rowTops[] = {206, 220, 234};

@@ -44,6 +44,7 @@ TEST_F(RigEditorRenderTest, TheEditorIsDrawnWithItsControlsWhereTheTemplatePlace
     const std::filesystem::path file = folder / "rig-editor.png";
     platform::ui::savePngFile(picture, file);
     EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::vector<std::string>{}, shown.dialog().unreadableTexts());
 }
 
 TEST_F(RigEditorRenderTest, WhatAPersonDoesInTheWindowReachesTheEditor)
