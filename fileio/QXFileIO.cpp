@@ -328,29 +328,55 @@ int QXFileIO::rotationOrderOfChannels(const std::vector<ChannelValue>& channels)
     return 0;
 }
 
-void QXFileIO::setNodeTMFromChannels(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,
-                                     int frame, TransformNode* parent)
+QXFileIO::ChannelPlan QXFileIO::makeChannelPlan(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node,
+                                                int flags, TransformNode* parent)
 {
-    const bool offsetPose = (flags & ChannelValue::kOffsetPoseFlag) != 0;
-    QX::Matrix4 tm = offsetPose ? QX::Matrix4() : node.getLocalTM();
+    ChannelPlan plan;
+    plan.offsetPose = (flags & ChannelValue::kOffsetPoseFlag) != 0;
+    plan.base = plan.offsetPose ? QX::Matrix4() : node.getLocalTM();
     const int order = rotationOrderOfChannels(channels);
+    plan.eulerOrder = QX::eulerOrderFromIndex(order, usesStaticAxes(flags));
+    plan.anglePlaces.reserve(channels.size());
+    for (const ChannelValue& channel : channels)
+        plan.anglePlaces.push_back(ChannelValue::isRotation(channel.type) ? eulerIndexOfAxis(order, channel.type) : -1);
+    if (plan.offsetPose)
+        plan.offsetRotation = parent ? parent->getLocalTM() : node.getLocalTM();
+    if (node.isRootJoint()) {
+        const IOOptions& options = getImportOptions();
+        plan.turnUp = !options.isYUp;
+        plan.intoCharacterFrame = options.refFrame == ObjectNode::WorldFrame && getTargetCharacter();
+        if (plan.intoCharacterFrame)
+            plan.characterTM = getTargetCharacter()->getTMForBuffer(getRecordingCursor());
+    }
+    return plan;
+}
+
+QX::Matrix4 QXFileIO::channelTransform(const ChannelPlan& plan, const std::vector<ChannelValue>& channels)
+{
+    QX::Matrix4 tm = plan.base;
     const IOOptions& options = getImportOptions();
     QX::Vector3 angles(0.0f, 0.0f, 0.0f);
-    for (const ChannelValue& channel : channels) {
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const ChannelValue& channel = channels[i];
         if (ChannelValue::isRotation(channel.type))
-            angles[eulerIndexOfAxis(order, channel.type)] = options.importAngle(channel.value);
+            angles[plan.anglePlaces[i]] = options.importAngle(channel.value);
         else if (ChannelValue::isTranslation(channel.type))
             tm(3, channel.type - ChannelValue::kTranslationX) = options.importLength(channel.value);
     }
-    tm.setRotationEulers(QX::eulerOrderFromIndex(order, usesStaticAxes(flags)), angles);
-    if (offsetPose)
-        tm.preRotate(parent ? parent->getLocalTM() : node.getLocalTM());
-    if (node.isRootJoint()) {
-        if (!options.isYUp)
-            tm.multiplyInverse(upAxisTurn());
-        if (options.refFrame == ObjectNode::WorldFrame && getTargetCharacter())
-            tm.multiplyInverse(getTargetCharacter()->getTMForBuffer(getRecordingCursor()));
-    }
+    tm.setRotationEulers(plan.eulerOrder, angles);
+    if (plan.offsetPose)
+        tm.preRotate(plan.offsetRotation);
+    if (plan.turnUp)
+        tm.multiplyInverse(upAxisTurn());
+    if (plan.intoCharacterFrame)
+        tm.multiplyInverse(plan.characterTM);
+    return tm;
+}
+
+void QXFileIO::setNodeTMFromChannels(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,
+                                     int frame, TransformNode* parent)
+{
+    const QX::Matrix4 tm = channelTransform(makeChannelPlan(channels, node, flags, parent), channels);
     // Throws for a frame the store lacks; a name it lacks lands nowhere.
     getMotionStore().getLocalTM(node.getName(), frame) = tm;
 }

@@ -240,6 +240,25 @@ public:
     // raises NotFoundException; a name it lacks stores nothing.
     void setNodeTMFromChannels(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,
                                int frame, TransformNode* parent);
+    // What setNodeTMFromChannels works out from the node and the channel
+    // types alone, kept for a run of frames whose values alone change: the
+    // transform the values go into, the Euler order, the place of each
+    // rotation value in the Euler triple and the root's turns.
+    struct ChannelPlan {
+        QX::Matrix4 base;
+        bool offsetPose = false;
+        QX::Matrix4 offsetRotation;
+        int eulerOrder = 0;
+        std::vector<int> anglePlaces;
+        bool turnUp = false;
+        bool intoCharacterFrame = false;
+        QX::Matrix4 characterTM;
+    };
+    ChannelPlan makeChannelPlan(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,
+                                TransformNode* parent);
+    // The node's local transform from the channels' values, as
+    // setNodeTMFromChannels stores it.
+    QX::Matrix4 channelTransform(const ChannelPlan& plan, const std::vector<ChannelValue>& channels);
     // Export: the value of every channel in the list (whose types the
     // caller set) from the node's transform at the recording cursor.
     void getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags);

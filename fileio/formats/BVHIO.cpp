@@ -6,6 +6,7 @@
 #include "base/core/util/PathUtils.h"
 #include "base/core/xml/Element.h"
 #include "fileio/IOVocabulary.h"
+#include "fileio/NumberTextReader.h"
 #include "platform/os/FileReplace.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
@@ -371,16 +372,24 @@ void BVHIO::readMotion(std::istream& in, const std::string& path)
     if (!(in >> frameTime))
         throw failure(std::string("No frame time after \"") + kTimeWord + "\"");
 
+    // The joints in the order a frame lists their values, each with what
+    // turns its values into its transform, worked out once for all frames.
+    std::vector<FrameJoint> order;
+    for (QXData::RelationshipData* root : m_rootJoints)
+        collectFrameJoints(*root, order);
+    const std::string values = NumberTextReader::readRest(in);
+    NumberTextReader numbers(values);
+
     MotionStore& store = getMotionStore();
     BVHMotionStoreRollback rollback(store);
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const int key = store.appendFrame();
-        int values = 0;
-        for (QXData::RelationshipData* root : m_rootJoints)
-            values += readJointFrame(*root, in, key, path);
+        std::size_t read = 0;
+        for (FrameJoint& entry : order)
+            read += readJointValues(entry, numbers, key, path);
         // Frames that read nothing from the file would only repeat the
         // rest pose as often as the count says, however large it is.
-        if (values == 0)
+        if (read == 0)
             throw failure("The frames have no channel values");
         reportPosition(key);
     }
@@ -393,26 +402,34 @@ void BVHIO::readMotion(std::istream& in, const std::string& path)
     transferMotion();
 }
 
-int BVHIO::readJointFrame(QXData::RelationshipData& joint, std::istream& in, int key, const std::string& path)
+void BVHIO::collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order)
 {
     // End sites carry no values; further roots do, and are read so that the
     // values after them stay in line.
     if (bvhIsNullJoint(joint) && std::find(m_rootJoints.begin(), m_rootJoints.end(), &joint) == m_rootJoints.end())
-        return 0;
-    Channels* found = m_channels.find(joint.getName());
-    if (!found)
-        throw NotFoundException(kChannelListKind, joint.getName());
-    Channels& channels = *found;
+        return;
+    FrameJoint& entry = order.emplace_back();
+    entry.joint = &joint;
+    entry.channels = m_channels.find(joint.getName());
+    if (entry.channels)
+        entry.plan = makeChannelPlan(*entry.channels, joint, ChannelValue::kRotatingAxesFlag, nullptr);
+    for (QXData::RelationshipData* child : joint.getChildJoints())
+        collectFrameJoints(*child, order);
+}
+
+std::size_t BVHIO::readJointValues(FrameJoint& entry, NumberTextReader& numbers, int key, const std::string& path)
+{
+    if (!entry.channels)
+        throw NotFoundException(kChannelListKind, entry.joint->getName());
+    Channels& channels = *entry.channels;
     for (ChannelValue& channel : channels) {
-        if (!(in >> channel.value))
+        if (!numbers.readFloat(channel.value))
             throw QXException(kMotionErrorText + std::string("Frame ") + std::to_string(key) + " of file " + path +
                               " has a motion value that is missing or not a number.\n");
     }
-    setNodeTMFromChannels(channels, joint, ChannelValue::kRotatingAxesFlag, key, nullptr);
-    int values = static_cast<int>(channels.size());
-    for (QXData::RelationshipData* child : joint.getChildJoints())
-        values += readJointFrame(*child, in, key, path);
-    return values;
+    // Throws for a frame the store lacks; a name it lacks lands nowhere.
+    getMotionStore().getLocalTM(entry.joint->getName(), key) = channelTransform(entry.plan, channels);
+    return channels.size();
 }
 
 // --- Export -------------------------------------------------------------------

@@ -4,9 +4,12 @@
 #include "fileio/ChannelValue.h"
 #include "fileio/QXFileIO.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+class NumberTextReader;
 
 namespace QXData {
 class CharacterData;
@@ -134,8 +137,18 @@ private:
     bool readHierarchy(std::istream& in);
     bool readJoint(QXData::RelationshipData& joint, std::istream& in);
     void readEndSite(QXData::RelationshipData& joint, std::istream& in);
-    // Answers how many values the joint and its subtree read.
-    int readJointFrame(QXData::RelationshipData& joint, std::istream& in, int key, const std::string& path);
+    // A joint whose values a frame lists, with its channel list (null when
+    // the character import gave it none).
+    struct FrameJoint {
+        QXData::RelationshipData* joint = nullptr;
+        Channels* channels = nullptr;
+        ChannelPlan plan;
+    };
+    // The joint and the joints below it in the order a frame lists them.
+    void collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order);
+    // Reads the joint's values of the frame into its channels and its
+    // transform into the store; answers how many it read.
+    std::size_t readJointValues(FrameJoint& entry, NumberTextReader& numbers, int key, const std::string& path);
     void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);

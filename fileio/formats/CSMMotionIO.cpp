@@ -5,6 +5,7 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/xml/Element.h"
+#include "fileio/NumberTextReader.h"
 #include "platform/os/FileReplace.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/Marker.h"
@@ -147,7 +148,8 @@ void CSMMotionIO::exportFile(const std::string& path)
 CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::string& name, const IOOptions& options)
 {
     in.imbue(std::locale::classic());
-    SearchableMap<Trajectory, GetNameFromAttribute<Trajectory>> trajectories;
+    // Only to refuse a name listed twice, with the store's own message.
+    SearchableMap<Trajectory, GetNameFromAttribute<Trajectory>> names;
     std::vector<std::string> order;
     int firstFrame = 0;
     int lastFrame = -1;
@@ -163,7 +165,7 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
             in >> unused;
         } else if (isTag(word, kOrderTag)) {
             while (in >> word && !isTag(word, kPointsTag)) {
-                trajectories.add(word, Trajectory(), true);
+                names.add(word, Trajectory(), true);
                 order.push_back(word);
             }
             atPoints = isTag(word, kPointsTag);
@@ -176,21 +178,25 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
     if (!atPoints)
         throw QXException("The CSM file " + name + " has no \"" + kPointsTag + "\" section.");
 
-    for (int frame = firstFrame; frame <= lastFrame && in; ++frame) {
+    // One trajectory a column; whatever fails to read ends the points.
+    std::vector<Trajectory> trajectories(order.size());
+    const std::string points = NumberTextReader::readRest(in);
+    NumberTextReader numbers(points);
+    for (int frame = firstFrame; frame <= lastFrame && !numbers.failed(); ++frame) {
         int counter = 0;
-        in >> counter;
-        for (const std::string& marker : order) {
+        numbers.readInt(counter);
+        for (std::size_t i = 0; i < order.size(); ++i) {
             float x = 0.0f;
             float y = 0.0f;
             float z = 0.0f;
-            if (!(in >> x >> y >> z))
+            if (!numbers.readFloat(x) || !numbers.readFloat(y) || !numbers.readFloat(z))
                 break;
-            trajectories.get(marker).push_back(options.importLength(QX::Vector3(x, y, z)));
+            trajectories[i].push_back(options.importLength(QX::Vector3(x, y, z)));
         }
     }
     Trajectories read;
-    for (const std::string& marker : order)
-        read.emplace_back(marker, std::move(trajectories.get(marker)));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        read.emplace_back(order[i], std::move(trajectories[i]));
     return read;
 }
 

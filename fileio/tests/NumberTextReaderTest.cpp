@@ -1,0 +1,93 @@
+#include "fileio/NumberTextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Each text read number after number both by the reader and by a stream in
+// the classic locale, until a read fails: the same values (bit for bit),
+// the same failure, and the same value given by the failed read.
+template <typename Number, typename Read>
+void expectReadsLikeAStream(const std::string& text, Read read)
+{
+    SCOPED_TRACE("\"" + text + "\"");
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    NumberTextReader reader(text);
+    for (int i = 0;; ++i) {
+        Number expected{};
+        Number actual{};
+        const bool streamRead = static_cast<bool>(stream >> expected);
+        const bool readerRead = read(reader, actual);
+        ASSERT_EQ(streamRead, readerRead) << "read " << i;
+        EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof expected))
+            << "read " << i << ": " << expected << " against " << actual;
+        if (!streamRead)
+            break;
+    }
+    EXPECT_TRUE(reader.failed());
+}
+
+TEST(NumberTextReader, FloatsReadAsAStreamReadsThem)
+{
+    const char* texts[] = {
+        "1 -2.5 +3.25 0.1 .5 5. -.75e1 1e-3 2E+2",
+        "  \t\n 12.3456789\r\n-0 -0.0 3.4028235e38",
+        "0.30000001 16777217 1.17549435e-38 1e-40 1e-50 -1e-50",
+        "3.5e39", "-3.5e39", "1e400",
+        "1e", "2e+", "-", "+", ".", "+-1", "--1", "abc", "nan", "inf", "",
+        "1.5.5", "1,5", "0x1A", "7abc", "1e5e5", "12 34x 5",
+    };
+    for (const char* text : texts)
+        expectReadsLikeAStream<float>(text, [](NumberTextReader& reader, float& value) {
+            return reader.readFloat(value);
+        });
+}
+
+TEST(NumberTextReader, IntsReadAsAStreamReadsThem)
+{
+    const char* texts[] = {
+        "1 -2 +3 0 007 2147483647 -2147483648",
+        "2147483648", "-2147483649", "99999999999999999999",
+        "1.5", "12abc", "-", "+", "+-3", "x", "",
+    };
+    for (const char* text : texts)
+        expectReadsLikeAStream<int>(text, [](NumberTextReader& reader, int& value) {
+            return reader.readInt(value);
+        });
+}
+
+TEST(NumberTextReader, WordsEndAtBlanksAndAFailedReadStaysFailed)
+{
+    NumberTextReader reader("  MOTION\tFrames: 2 x 3");
+    EXPECT_EQ("MOTION", reader.readWord());
+    EXPECT_EQ("Frames:", reader.readWord());
+    int frames = 0;
+    EXPECT_TRUE(reader.readInt(frames));
+    EXPECT_EQ(2, frames);
+    float value = 1.0f;
+    EXPECT_FALSE(reader.readFloat(value));
+    EXPECT_FALSE(reader.readInt(frames));
+    EXPECT_TRUE(reader.failed());
+    EXPECT_FALSE(reader.atEnd());
+}
+
+TEST(NumberTextReader, TheRestOfAStreamIsReadWhole)
+{
+    // Longer than one block of the read.
+    std::string tail;
+    for (int i = 0; tail.size() < 200000; ++i)
+        tail += std::to_string(i) + ' ';
+    std::istringstream stream("Frame Time: 0.5\n" + tail);
+    std::string word;
+    stream >> word >> word >> word;
+    EXPECT_EQ("\n" + tail, NumberTextReader::readRest(stream));
+    EXPECT_EQ("", NumberTextReader::readRest(stream));
+}
+
+} // namespace
