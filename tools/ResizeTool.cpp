@@ -112,26 +112,25 @@ void ResizeTool::onPicked(MousePoint point, int handleName)
     if (!isHandleEngaged())
         return;
     float measure = 0.0f;
+    int mode = kViewPlaneMeasure;
     if (handleName < kFirstPlaneName) {
-        if (axisMeasure(point, handleName, measure)) {
-            m_referenceMeasure = measure;
-            m_dragMode = kAxisMeasure;
-        }
-        return;
+        if (!axisMeasure(point, handleName, measure))
+            return;
+        mode = kAxisMeasure;
+    } else if (handleName < kUniformName && planeMeasure(point, handleName - kFirstPlaneName, measure)) {
+        mode = kPlaneMeasure;
+    } else {
+        measure = viewPlaneMeasure(point);
     }
-    if (handleName < kUniformName && planeMeasure(point, handleName - kFirstPlaneName, measure)) {
-        m_referenceMeasure = measure;
-        m_dragMode = kPlaneMeasure;
-        return;
-    }
-    measure = viewPlaneMeasure(point);
     if (measure <= 0.0f) {
-        // Far down and left of the origin the measure passes zero: a drag
+        // A grab at or behind the origin of its measure (the origin side of
+        // an axis or plane handle, or far down and left in the view): a drag
         // from there would start mirrored, or divide by zero.
         m_graphic.deselect();
         return;
     }
     m_referenceMeasure = measure;
+    m_dragMode = mode;
 }
 
 int ResizeTool::mouseMove(MousePoint, MousePoint current, int flags)

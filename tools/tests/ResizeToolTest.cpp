@@ -197,4 +197,45 @@ INSTANTIATE_TEST_SUITE_P(Grabs, ResizeNonPositiveGrabTest,
                          ::testing::Values(ResizeNonPositiveGrabCase{"uniform square", ResizeTool::kUniformName},
                                            ResizeNonPositiveGrabCase{"edge-on YZ plane", ResizeTool::kFirstPlaneName}));
 
+struct ResizeOriginSideGrabCase {
+    const char* what;
+    int name;
+    float x, y;
+};
+
+void PrintTo(const ResizeOriginSideGrabCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ResizeOriginSideGrabTest : public ResizeToolTest,
+                                 public ::testing::WithParamInterface<ResizeOriginSideGrabCase> {};
+
+// An axis or plane grab whose measure is zero or below engages nothing, as
+// the view-plane grab does; the mirrored grab on the positive side engages.
+TEST_P(ResizeOriginSideGrabTest, AnAxisOrPlaneGrabWhoseMeasureIsNotPositiveEngagesNothing)
+{
+    const ResizeOriginSideGrabCase& c = GetParam();
+    tool.activate();
+    tool.onPicked(at(c.x, c.y), c.name);
+    EXPECT_FALSE(tool.isHandleEngaged());
+    EXPECT_EQ(0, tool.mouseMove(at(c.x, c.y), at(0.8f, 0.6f), kResizeLeft));
+    EXPECT_TRUE(client.scales.empty());
+    EXPECT_EQ(QX::Vector3(1.0f, 1.0f, 1.0f), tool.getGraphic().getDisplayedScale());
+
+    const float x = std::fabs(c.x) + 0.25f;
+    const float y = c.name == ResizeTool::kFirstPlaneName + 2 ? std::fabs(c.y) + 0.25f : 0.0f;
+    tool.onPicked(at(x, y), c.name);
+    EXPECT_TRUE(tool.isHandleEngaged());
+    EXPECT_GT(tool.getReferenceMeasure(), 0.0f);
+    EXPECT_EQ(c.name < ResizeTool::kFirstPlaneName ? ResizeTool::kAxisMeasure : ResizeTool::kPlaneMeasure,
+              tool.getDragMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grabs, ResizeOriginSideGrabTest,
+                         ::testing::Values(ResizeOriginSideGrabCase{"X axis behind the origin", 0, -0.5f, 0.0f},
+                                           ResizeOriginSideGrabCase{"X axis at the origin", 0, 0.0f, 0.0f},
+                                           ResizeOriginSideGrabCase{"XY plane down and left", 5, -0.5f, -0.5f},
+                                           ResizeOriginSideGrabCase{"XY plane on its zero line", 5, 0.3f, -0.3f}));
+
 } // namespace
