@@ -451,8 +451,12 @@ void CameraData::setVisibility(bool visible)
 
 void CameraData::attachViewportCamera(Input* input)
 {
+    // A registered viewport camera stays with the input that holds it, so
+    // detaching (and the destructor) still reach that input.
+    if (m_viewportCamera)
+        return;
     m_viewportInput = input;
-    if (!input || m_viewportCamera)
+    if (!input)
         return;
     std::string name = getName();
     makeNameUnique(name);

@@ -190,7 +190,8 @@ public:
     // attachViewportCamera.
     void setViewportInput(Input* input) { m_viewportInput = input; }
 
-    // Remembers the input; without a viewport camera yet, makes the name
+    // With a viewport camera already, nothing: it stays with its input.
+    // Otherwise remembers the input and makes the name
     // unique among the input's cameras, makes a viewport camera of the
     // camera's type and registers it under the name (DuplicateNameException
     // for a name in use, such as a built-in view's, which leaves the camera

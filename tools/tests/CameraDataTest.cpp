@@ -222,6 +222,36 @@ TEST(CameraDataTest, LockedSettingsIgnoreLensFilmAndTypeSettersButNotPlaneFrustu
     }
 }
 
+// A second input does not take the camera away from the input that holds
+// its viewport camera: destroying the camera unregisters it there, so no
+// viewport camera is left pointing at the destroyed camera.
+TEST(CameraDataTest, ASecondInputLeavesTheViewportCameraWithTheFirst)
+{
+    SceneCameraRig rig;
+    ViewportManager otherViewports;
+    otherViewports.resetDefaults();
+    Input other{rig.renderer, otherViewports};
+    std::vector<std::string> before;
+    rig.input.getCameraNames(before);
+    {
+        CameraData camera;
+        camera.setName("dolly");
+        camera.attachViewportCamera(&rig.input);
+        ASSERT_NE(nullptr, camera.getViewportCamera());
+        Camera* made = camera.getViewportCamera();
+        camera.attachViewportCamera(&other);
+        camera.attachViewportCamera(nullptr);
+        EXPECT_EQ(&rig.input, camera.getViewportInput());
+        EXPECT_EQ(made, camera.getViewportCamera());
+        std::vector<std::string> names;
+        other.getCameraNames(names);
+        EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), "dolly"));
+    }
+    std::vector<std::string> after;
+    rig.input.getCameraNames(after);
+    EXPECT_EQ(before, after);
+}
+
 TEST(CameraDataTest, TakenNamesGetTheFirstFreeTwoDigitCounterAndFreeNamesStay)
 {
     SceneCameraRig rig;
