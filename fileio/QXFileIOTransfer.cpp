@@ -309,6 +309,8 @@ int QXFileIO::dynamicMotionTransfer(QXData::CharacterData& target, QXData::Chara
     rig->setIsInitTargetPoseEnabled(true);
     rig->setInitialPhysicsTicks(options.initialPhysicsTicks);
     rig->setPhysicsTicks(options.physicsTicks);
+    // The import's "Check limits", whichever options drive the rig.
+    rig->setIsLimitCheckEnabled(getImportOptions().checkLimits);
     rig->setName(kTransferRigEventName);
     rig->setRigTypeName(options.retargetType);
     rig->setTweakName(options.retargetTweak, &target);

@@ -193,8 +193,6 @@ ImportDialog::ImportDialog(QXFileIO& io, std::string fileName)
     m_dialog.onClick(kSwingBoxId, [this] { updateLimitEdit(Limit::Swing); });
     m_dialog.onClick(kReferenceBrowseId, [this] { onReferenceBrowse(); });
     m_dialog.onClick(kAnimationEventBoxId, [this] { onAnimationEventBox(); });
-    // A plain box: nothing sets it, and a click does not tick it.
-    m_dialog.onClick(kCheckLimitsBoxId, [this] { m_dialog.setChecked(kCheckLimitsBoxId, false); });
     m_dialog.onSelectionChange(kRigTypeListId, [this] { fillRigGroups(); });
     m_dialog.onEditChange(kPasswordEditId, [this] { onPasswordChange(); });
     m_dialog.onCreateWindow(kPasswordEditId, [this](platform::ui::Widget& parent) {

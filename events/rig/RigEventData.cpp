@@ -159,6 +159,7 @@ RigEventData::RigEventData(const RigEventData& other)
       DirtyOrCleanBase(other), m_isLocked(other.m_isLocked), m_isVisible(other.m_isVisible),
       m_initTargetPose(other.m_initTargetPose), m_useSubTicks(other.m_useSubTicks),
       m_gravityEnabled(other.m_gravityEnabled), m_frictionEnabled(other.m_frictionEnabled),
+      m_checkLimits(other.m_checkLimits),
       m_rootBias(other.m_rootBias), m_rigRoot(other.m_rigRoot), m_physicsTicks(other.m_physicsTicks),
       m_initialPhysicsTicks(other.m_initialPhysicsTicks), m_rigGeometry(other.m_rigGeometry),
       m_userRetargetRefFrame(other.m_userRetargetRefFrame), m_sourceSelection(other.m_sourceSelection),

@@ -191,6 +191,10 @@ public:
     void setGravityEnabled(bool enabled);
     bool isFrictionEnabled() const { return m_frictionEnabled; }
     void setFrictionEnabled(bool enabled);
+    // A run-time setting, never stored: while set, the settling reports each
+    // of the target's joints that leaves its runtime limits.
+    bool isLimitCheckEnabled() const { return m_checkLimits; }
+    void setIsLimitCheckEnabled(bool enabled) { m_checkLimits = enabled; }
     float getRootBias() const { return m_rootBias; }
     int getInitialPhysicsTicks() const { return m_initialPhysicsTicks; }
     void setInitialPhysicsTicks(int ticks);
@@ -221,6 +225,7 @@ private:
     bool m_useSubTicks = false;
     bool m_gravityEnabled = true;
     bool m_frictionEnabled = true;
+    bool m_checkLimits = false;
     float m_rootBias = kDefaultRootBias;
     RigRoot m_rigRoot;
     // The target's rig nodes; the character owns them.

@@ -1,6 +1,8 @@
 #include "events/rig/RigRetargeter.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/util/Log.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/rig/RigEventData.h"
 #include "physics/joints/RelationshipData.h"
@@ -17,6 +19,9 @@
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "scene/nodes/tree/WorldAccessor.h"
+
+#include <algorithm>
+#include <string>
 
 
 namespace QXData {
@@ -103,6 +108,7 @@ void RigRetargeter::setUp(RigEventData& event, CharacterData* target, CharacterD
     m_initialPoseTicks = event.getInitialPhysicsTicks();
     m_gravityEnabled = event.isGravityEnabled();
     m_frictionEnabled = event.isFrictionEnabled();
+    m_checkLimits = event.isLimitCheckEnabled();
     m_isVisible = event.isVisible();
     m_refFrame = event.getUserRetargetRefFrameIndex();
     m_targetRigNodes = &event.getTargetRigNodes();
@@ -265,6 +271,10 @@ void RigRetargeter::step(bool initTargetPose, bool useSubTicks, int frame)
 {
     if (!m_target)
         return;
+    if (frame != m_frame || !m_isEngaged) {
+        m_frame = frame;
+        m_reportedJoints.clear();
+    }
     if (!m_isEngaged) {
         driveJoints();
         prepareTarget(initTargetPose);
@@ -282,6 +292,7 @@ void RigRetargeter::step(bool initTargetPose, bool useSubTicks, int frame)
         return;
     }
     runExtraPhysicsTicks(useSubTicks);
+    reportJointsOutsideLimits();
 }
 
 void RigRetargeter::driveJoints()
@@ -355,6 +366,7 @@ void RigRetargeter::initialisePose(bool initTargetPose)
         updateTargetControllers();
         if (adapter)
             adapter->step();
+        reportJointsOutsideLimits();
     }
     pose.stopSimulation();
 }
@@ -364,8 +376,27 @@ void RigRetargeter::runExtraPhysicsTicks(bool useSubTicks)
     PhysicsAdapter* adapter = physics();
     if (!useSubTicks || !adapter)
         return;
-    for (int tick = 0; tick < m_physicsTicks; ++tick)
+    for (int tick = 0; tick < m_physicsTicks; ++tick) {
         adapter->step();
+        reportJointsOutsideLimits();
+    }
+}
+
+void RigRetargeter::reportJointsOutsideLimits()
+{
+    if (!m_checkLimits || !m_target)
+        return;
+    for (const auto& [name, stored] : m_target->getRelationships()) {
+        auto* joint = dynamic_cast<RelationshipData*>(stored.get());
+        if (!joint || joint->isWithinRuntimeLimits())
+            continue;
+        if (std::find(m_reportedJoints.begin(), m_reportedJoints.end(), joint) != m_reportedJoints.end())
+            continue;
+        m_reportedJoints.push_back(joint);
+        const std::string line = joint->getName() + kLimitExceededText + std::to_string(m_frame);
+        Log::getInstance().write(line);
+        printConsoleLine(line);
+    }
 }
 
 void RigRetargeter::updateTargetControllers()

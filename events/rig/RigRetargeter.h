@@ -69,6 +69,10 @@ public:
     int getPhysicsTicks() const { return m_physicsTicks; }
     int getInitialPoseTicks() const { return m_initialPoseTicks; }
 
+    bool isLimitCheckEnabled() const { return m_checkLimits; }
+    // The report of a joint outside its runtime limits, without the joint's
+    // name in front and the frame number behind.
+    static constexpr const char* kLimitExceededText = " has exceeded joint limits at frame ";
     // Shared by every retargeter of the process: the next driven frame of
     // any of them runs the initial pose once more.
     static bool isInitialPoseRepeatRequested() { return s_repeatInitialPose; }
@@ -97,6 +101,10 @@ private:
     void hideRig();
     // The target's expression entries, then its run-time effectors.
     void updateTargetControllers();
+    // With the limit check on: each joint of the target's joint table that
+    // is outside its runtime limits goes to the run log and the console,
+    // once per joint and frame.
+    void reportJointsOutsideLimits();
 
     static PhysicsAdapter* physics();
     static MainPhysicsAdapter* mainPhysics();
@@ -110,7 +118,11 @@ private:
     std::int32_t m_savedPhysicsLevel = 0;
     bool m_gravityEnabled = false;
     bool m_frictionEnabled = false;
+    bool m_checkLimits = false;
     bool m_isVisible = false;
+    // The frame being driven, and the joints already reported for it.
+    std::int32_t m_frame = 0;
+    std::vector<const RelationshipData*> m_reportedJoints;
     std::int32_t m_refFrame = 1;
     FrameBufferIterator* m_targetIterator;
     FrameBufferIterator* m_sourceIterator;

@@ -34,6 +34,8 @@ constexpr int kNoPoseFailure = -1;
 struct SeenFrames {
     std::vector<int> pose;
     std::vector<int> rig;
+    // The rig event's limit check at each of its updates.
+    std::vector<bool> limitChecks;
     std::vector<std::string> names;
     int failAt = kNoPoseFailure;
 };
@@ -46,6 +48,7 @@ public:
     void update(int frame) override
     {
         m_seen.rig.push_back(frame);
+        m_seen.limitChecks.push_back(isLimitCheckEnabled());
         RigEventData::update(frame);
     }
 
@@ -171,6 +174,21 @@ TEST_F(DynamicMotionTransferTest, EachSourceFrameAfterTheFirstDrivesOneUpdate)
     EXPECT_EQ((std::vector<std::string>{"text Dynamic motion transfer...", "step", "step", "step"}), progress.calls);
     expectSceneRestored(kDynamicSourceFrames - 1);
     EXPECT_EQ(kDynamicSourceFrames - 1, sourceCursor().getFrameNumber());
+}
+
+// The import's "Check limits" turns the rig event's limit check on, whatever
+// the options the transfer is driven with say.
+TEST_F(DynamicMotionTransferTest, TheImportsCheckLimitsSetsTheRigEventsLimitCheck)
+{
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked);
+        io.seen = SeenFrames();
+        io.getImportOptions().checkLimits = checked;
+        io.getExportOptions().checkLimits = !checked;
+        sourceCursor().goToStart();
+        EXPECT_EQ(0, transfer());
+        EXPECT_EQ(std::vector<bool>(kDynamicSourceFrames - 1, checked), io.seen.limitChecks);
+    }
 }
 
 TEST_F(DynamicMotionTransferTest, ARunThatThrowsLeavesTheSceneAsItFoundIt)

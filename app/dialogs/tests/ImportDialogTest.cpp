@@ -643,21 +643,28 @@ TEST_F(ImportDialogTest, SimulationEventsAreLeftAloneWhenTheCharacterHasOne)
     }
 }
 
-TEST_F(ImportDialogTest, CheckLimitsIsAPlainBoxThatAClickDoesNotTick)
+// The box starts clear whatever the options hold; ticked with the transfer
+// on, it asks the transfer to check the limits.
+TEST_F(ImportDialogTest, CheckLimitsStartsClearAndAClickTicksIt)
 {
-    ImportFakeIO io;
-    io.caps.transfer = true;
-    io.getImportOptions().checkLimits = true;
-    ImportDialog dialog(io, "walk.bvh");
-    dialog.setCharacterSelected(true);
-    run(dialog, [&](platform::ui::TemplateDialog& shown) {
-        EXPECT_FALSE(shown.isEnabled(I::kCheckLimitsBoxId));
-        shown.click(I::kTransferBoxId);
-        shown.click(I::kCheckLimitsBoxId);
-        EXPECT_FALSE(shown.isChecked(I::kCheckLimitsBoxId));
-        shown.click(kDialogIdOk);
-    });
-    EXPECT_FALSE(io.getImportOptions().checkLimits);
+    for (const int clicks : {0, 1, 2}) {
+        SCOPED_TRACE(clicks);
+        ImportFakeIO io;
+        io.caps.transfer = true;
+        io.getImportOptions().checkLimits = true;
+        ImportDialog dialog(io, "walk.bvh");
+        dialog.setCharacterSelected(true);
+        run(dialog, [&](platform::ui::TemplateDialog& shown) {
+            EXPECT_FALSE(shown.isEnabled(I::kCheckLimitsBoxId));
+            EXPECT_FALSE(shown.isChecked(I::kCheckLimitsBoxId));
+            shown.click(I::kTransferBoxId);
+            for (int i = 0; i < clicks; ++i)
+                shown.click(I::kCheckLimitsBoxId);
+            EXPECT_EQ(clicks == 1, shown.isChecked(I::kCheckLimitsBoxId));
+            shown.click(kDialogIdOk);
+        });
+        EXPECT_EQ(clicks == 1, io.getImportOptions().checkLimits);
+    }
 }
 
 TEST_F(ImportDialogTest, TheRootNodeIsSelectedUnlessTheScanPreselectsOne)

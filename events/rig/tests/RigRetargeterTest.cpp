@@ -5,7 +5,9 @@
 #include "events/rig/RigEventData.h"
 #include "events/tests/EventTestSupport.h"
 #include "events/tests/PhysicsKitTestSupport.h"
+#include "base/core/util/tests/LogFile.h"
 #include "physics/joints/RelationshipData.h"
+#include "physics/joints/tests/RecordingJoints.h"
 #include "physics/sim/MagnetJoint.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/Relationship.h"
@@ -27,11 +29,14 @@
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/RuntimeBody.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -352,6 +357,68 @@ TEST(RigRetargeterTest, PhysicsStepsPerFrame)
         }
         EXPECT_EQ(c.steps, steps);
         EXPECT_FALSE(RigRetargeter::isInitialPoseRepeatRequested());
+    }
+}
+
+// With the limit check on, the settling reports a joint of the target's
+// joint table that is outside its runtime limits to the run log and the
+// console, once for each frame however many ticks the frame takes; without
+// it, nothing is reported.
+TEST(RigRetargeterTest, TheLimitCheckReportsAJointOutsideItsLimitsOncePerFrame)
+{
+    jointtest::registerRecordingKinds();
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check ? "checked" : "not checked");
+        RigRetargeter::clearInitialPoseRepeat();
+        TransferScene scene;
+        for (const char* name : {"Knee", "Elbow"}) {
+            auto joint = std::make_unique<jointtest::TestJoint>();
+            joint->setName(name);
+            jointtest::TestJoint* added = joint.get();
+            scene.target->addRelationship(std::move(joint));
+            added->incarnate(nullptr, scene.cursor());
+        }
+        auto* knee = dynamic_cast<QXData::RelationshipData*>(scene.target->findRelationship("Knee"));
+        ASSERT_NE(nullptr, knee);
+        dynamic_cast<jointtest::RecordingRelationship&>(*knee->getRuntimeJoint()).withinLimits = false;
+
+        scene.event->setIsLimitCheckEnabled(check);
+        scene.event->setIsInitTargetPoseEnabled(true);
+        scene.event->setIsUseSubticksEnabled(true);
+        scene.event->setInitialPhysicsTicks(3);
+        scene.event->setPhysicsTicks(2);
+        scene.transfer();
+        EXPECT_EQ(check, scene.retargeter().isLimitCheckEnabled());
+
+        TempDir folder;
+        std::string console;
+        {
+            LogFile log(folder / "run.log");
+            testing::internal::CaptureStdout();
+            for (int frame = 0; frame < 3; ++frame)
+                scene.event->update(frame);
+            console = testing::internal::GetCapturedStdout();
+        }
+        Names expected;
+        if (check)
+            for (int frame = 0; frame < 3; ++frame)
+                expected.push_back(std::string("Knee") + RigRetargeter::kLimitExceededText + std::to_string(frame));
+        Names printed;
+        std::istringstream lines(console);
+        for (std::string line; std::getline(lines, line);)
+            printed.push_back(line);
+        EXPECT_EQ(expected, printed);
+        Names logged;
+        if (std::filesystem::exists(folder / "run.log")) {
+            std::istringstream logLines(TempDir::readFile(folder / "run.log"));
+            for (std::string line; std::getline(logLines, line);)
+                for (const std::string& text : expected)
+                    if (line.size() > text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+                        logged.push_back(text);
+        }
+        EXPECT_EQ(expected, logged);
+        for (const auto& [name, joint] : scene.target->getRelationships())
+            dynamic_cast<QXData::RelationshipData&>(*joint).disincarnate(scene.cursor());
     }
 }
 

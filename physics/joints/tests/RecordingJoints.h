@@ -62,8 +62,10 @@ public:
         record("setTransform");
     }
     void computeWorldTransform(QX::Matrix4& out) override { out = world; }
+    bool checkLimits() override { return withinLimits; }
 
     QX::Matrix4 world;
+    bool withinLimits = true;
     QX::Matrix4 lastTransform;
 
 private:
