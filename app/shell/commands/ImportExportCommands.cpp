@@ -15,6 +15,9 @@
 #include "base/core/util/PathUtils.h"
 #include "base/core/util/StringUtils.h"
 #include "fileio/QXFileIO.h"
+#include "fileio/formats/Acclaim2CharacterIO.h"
+#include "fileio/formats/Acclaim2MotionIO.h"
+#include "fileio/formats/FBXIO.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
@@ -237,10 +240,50 @@ void ImportExportCommands::runImport(const std::vector<std::string>& files, QXFi
         showImportExportMessage(SceneFileCommands::kLoadFailure + failure);
 }
 
+namespace {
+
+// An export filter entry and the file version it names. The plain entries
+// write each format's newest version, as a new format object does.
+struct ExportFilterEntry {
+    const char* filter;
+    std::optional<int> fileVersion;
+};
+
+// Acclaim files: any version but 2.0's writes 1.10.
+constexpr int kAcclaimVersion110 = 0;
+
+const std::array<ExportFilterEntry, 14> kExportFilterEntries = {{
+    {InterchangeFilters::kAsf, Acclaim2CharacterIO::kVersion20},
+    {InterchangeFilters::kAsf11, kAcclaimVersion110},
+    {InterchangeFilters::kAsf20, Acclaim2CharacterIO::kVersion20},
+    {InterchangeFilters::kAmc, Acclaim2MotionIO::kVersion20},
+    {InterchangeFilters::kAmc11, kAcclaimVersion110},
+    {InterchangeFilters::kAmc20, Acclaim2MotionIO::kVersion20},
+    {InterchangeFilters::kBvh, std::nullopt},
+    {InterchangeFilters::kCsm, std::nullopt},
+    {InterchangeFilters::kFbx, FBXIO::kFileVersion60},
+    {InterchangeFilters::kFbx60, FBXIO::kFileVersion60},
+    {InterchangeFilters::kFbx50, FBXIO::kFileVersion50},
+    {InterchangeFilters::kXsi, std::nullopt},
+    {InterchangeFilters::kV, std::nullopt},
+    {FileTypes::kCharacterFilter, std::nullopt},
+}};
+
+} // namespace
+
 std::string ImportExportCommands::exportFilter()
 {
-    using namespace InterchangeFilters;
-    return std::string(kAsf) + kAmc + kBvh + kCsm + kFbx + kXsi + kV + FileTypes::kCharacterFilter + kAllFiles;
+    std::string filter;
+    for (const ExportFilterEntry& entry : kExportFilterEntries)
+        filter += entry.filter;
+    return filter + InterchangeFilters::kAllFiles;
+}
+
+std::optional<int> ImportExportCommands::exportFileVersion(int filterIndex)
+{
+    if (filterIndex < 1 || filterIndex > static_cast<int>(kExportFilterEntries.size()))
+        return std::nullopt;
+    return kExportFilterEntries[static_cast<std::size_t>(filterIndex - 1)].fileVersion;
 }
 
 std::string ImportExportCommands::chooseExport(QXFileIO*& io)
@@ -262,6 +305,13 @@ std::string ImportExportCommands::chooseExport(QXFileIO*& io)
     QXFileIO* format = formatObject(key);
     if (!format)
         return {};
+    // A version belongs to the filter's own format: a name typed with
+    // another format's extension keeps that format's version.
+    std::string chosenPattern = platform::ui::filterPattern(request.filter, choice->filterIndex);
+    toUpperCase(chosenPattern);
+    const std::optional<int> version = exportFileVersion(choice->filterIndex);
+    if (version && chosenPattern == "*." + key)
+        format->setFileVersion(*version);
     // The range and rate start from the scene each time: the recording
     // may have grown since the last export.
     IOOptions& exported = format->getExportOptions();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
 
     // The save dialog's filter of the formats an export writes.
     static std::string exportFilter();
+    // The file version that the filter entry of the index (from 1) names,
+    // in the numbering of QXFileIO::setFileVersion; none for an entry that
+    // names no version.
+    static std::optional<int> exportFileVersion(int filterIndex);
 
 private:
     // The scene's format object by key, or null after telling the user the

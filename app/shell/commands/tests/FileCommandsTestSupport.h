@@ -37,8 +37,10 @@ public:
     int getContentKind() const override { return m_content; }
     int scanFile(const std::string&) override { return kNothingToScan; }
     void setContentKind(int kind) override { contentKinds.push_back(kind); }
+    void setFileVersion(int version) override { fileVersions.push_back(version); }
 
     std::vector<int> contentKinds;
+    std::vector<int> fileVersions;
     // Whether a progress client was lent while the mode imported.
     bool progressLent = false;
 

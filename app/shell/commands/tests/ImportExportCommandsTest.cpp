@@ -2,6 +2,9 @@
 
 #include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/ImportDialog.h"
+#include "fileio/formats/Acclaim2CharacterIO.h"
+#include "fileio/formats/Acclaim2MotionIO.h"
+#include "fileio/formats/FBXIO.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -308,8 +311,11 @@ TEST_F(ImportExportCommandsTest, TheExportDialogAsksOverTheExportableFormatsAndT
     EXPECT_TRUE(request.save);
     EXPECT_TRUE(request.overwritePrompt);
     EXPECT_EQ(std::filesystem::path("/exports"), request.folder);
-    EXPECT_EQ("ASF Files (*.asf)|*.asf|AMC Files (*.amc)|*.amc|BVH Files (*.bvh)|*.bvh|CSM Files (*.csm)|*.csm|"
-              "FBX Files (*.fbx)|*.fbx|XSI Files (*.xsi)|*.xsi|V Files (*.v)|*.v|"
+    EXPECT_EQ("ASF Files (*.asf)|*.asf|ASF 1.1 Files (*.asf)|*.asf|ASF 2.0 Files (*.asf)|*.asf|"
+              "AMC Files (*.amc)|*.amc|AMC 1.1 Files (*.amc)|*.amc|AMC 2.0 Files (*.amc)|*.amc|"
+              "BVH Files (*.bvh)|*.bvh|CSM Files (*.csm)|*.csm|"
+              "FBX Files (*.fbx)|*.fbx|FBX 6.0 Files (*.fbx)|*.fbx|FBX 5.0 Files (*.fbx)|*.fbx|"
+              "XSI Files (*.xsi)|*.xsi|V Files (*.v)|*.v|"
               "kestrova PE Characters (*.kpc)|*.kpc|All Files (*.*)|*.*||",
               request.filter);
     EXPECT_EQ(&format("FBX"), services.exportedWith);
@@ -317,11 +323,45 @@ TEST_F(ImportExportCommandsTest, TheExportDialogAsksOverTheExportableFormatsAndT
 
     // A name without an extension takes the chosen filter's.
     services.journal.clear();
-    chooseFile((out.path() / "new").string(), 3);
+    chooseFile((out.path() / "new").string(), 7);
     importExport.onExport();
     EXPECT_EQ(&format("BVH"), services.exportedWith);
     EXPECT_FALSE(format("BVH").getExportOptions().targetExists);
     EXPECT_EQ("exportFile " + (out.path() / "new.bvh").string() + " #1", services.journal.at(1));
+}
+
+// The filter chosen sets the version its format writes; a plain entry the
+// newest, a name typed with another format's extension none.
+TEST_F(ImportExportCommandsTest, TheChosenFilterSetsTheFileVersionOfItsFormat)
+{
+    services.worldCharacters = 1;
+    services.selectedPositions = {0};
+    struct Case {
+        const char* file;
+        int filterIndex;
+        const char* key;
+        std::vector<int> versions;
+    };
+    const Case cases[] = {
+        {"/out/a.asf", 1, "ASF", {Acclaim2CharacterIO::kVersion20}},
+        {"/out/a.asf", 2, "ASF", {0}},
+        {"/out/a", 3, "ASF", {Acclaim2CharacterIO::kVersion20}},
+        {"/out/a", 5, "AMC", {0}},
+        {"/out/a.amc", 6, "AMC", {Acclaim2MotionIO::kVersion20}},
+        {"/out/a.fbx", 9, "FBX", {FBXIO::kFileVersion60}},
+        {"/out/a.fbx", 10, "FBX", {FBXIO::kFileVersion60}},
+        {"/out/a", 11, "FBX", {FBXIO::kFileVersion50}},
+        {"/out/a.fbx", 2, "FBX", {}},
+        {"/out/a.bvh", 7, "BVH", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.filterIndex));
+        format(c.key).fileVersions.clear();
+        chooseFile(c.file, c.filterIndex);
+        importExport.onExport();
+        EXPECT_EQ(&format(c.key), services.exportedWith);
+        EXPECT_EQ(c.versions, format(c.key).fileVersions);
+    }
 }
 
 // Each export starts from the scene's save range and frame rate, so a
