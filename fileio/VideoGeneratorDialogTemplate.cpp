@@ -13,6 +13,9 @@ const platform::ui::DialogTemplate& videoGeneratorDialogTemplate()
     using platform::ui::DialogControlKind;
     using platform::ui::kDialogIdStatic;
     using D = VideoGeneratorDialog;
+    // The rate is a whole number: typing keeps the digits only.
+    platform::ui::DialogControlTemplate frameRate{DialogControlKind::Edit, D::kFrameRateEditId, "", {89, 15, 80, 12}};
+    frameRate.digitsOnly = true;
     // The labels and the split edits are a little wider than the original's,
     // for the wider typeface; group boxes come first so that
     // the controls inside are drawn above them.
@@ -25,7 +28,7 @@ const platform::ui::DialogTemplate& videoGeneratorDialogTemplate()
             {DialogControlKind::GroupBox, kDialogIdStatic, "Creation", {7, 7, 291, 156}},
             {DialogControlKind::GroupBox, kDialogIdStatic, "Decombination", {7, 168, 291, 48}},
             {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {23, 15, 62, 8}},
-            {DialogControlKind::Edit, D::kFrameRateEditId, "", {89, 15, 80, 12}},
+            frameRate,
             {DialogControlKind::Label, kDialogIdStatic, "Filename:", {23, 30, 62, 8}},
             {DialogControlKind::Edit, D::kCreationFileEditId, "", {89, 30, 161, 12}},
             {DialogControlKind::Label, kDialogIdStatic, "Path:", {23, 45, 62, 8}},

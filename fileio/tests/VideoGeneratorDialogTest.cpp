@@ -256,7 +256,18 @@ TEST_P(VideoGeneratorLowRates, AreRefusedBeforeAnythingIsOpened)
     EXPECT_EQ(readMovie(dir / "made.avi").size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VideoGeneratorLowRates, ::testing::Values("", "0", "-4", "abc"));
+// A minus sign cannot be typed, so "-4" is no longer among them.
+INSTANTIATE_TEST_SUITE_P(Cases, VideoGeneratorLowRates, ::testing::Values("", "0", "00", "abc"));
+
+TEST_F(VideoGeneratorDialogTest, TheRateEditTakesDigitsOnly)
+{
+    const std::pair<const char*, const char*> typed[] = {{"12", "12"}, {"1x2", "12"}, {"-4", "4"}, {"abc", ""},
+                                                         {"2.5", "25"}};
+    for (const auto& [text, kept] : typed) {
+        dialog().typeText(D::kFrameRateEditId, text);
+        EXPECT_EQ(dialog().text(D::kFrameRateEditId), kept) << text;
+    }
+}
 
 TEST_F(VideoGeneratorDialogTest, CreationWithNoImagesDoesNothing)
 {
