@@ -101,6 +101,8 @@ TEST_F(OBJImportTest, ValuesUnitsAndTheNodeMade)
     EXPECT_EQ(QX::Vector3(1.0f, 0.0f, 0.0f), mesh.getNormals()[8]);
     const Geometry& shape = dynamic_cast<QXData::GraphicData&>(*node).getGeometry();
     EXPECT_EQ(Geometry::Mesh, shape.getKind());
+    // The mesh is named after the import, which chooses how it is drawn.
+    EXPECT_EQ(OBJIO::kMeshFileName, shape.getFileName());
     // Centimetres at scale 1: one file unit is 0.01 m.
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(0.01f, shape.getParam(i));

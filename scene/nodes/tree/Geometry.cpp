@@ -174,7 +174,7 @@ void Geometry::copyFrom(const Geometry& source)
     m_params = source.m_params;
     m_renderMaterial = source.m_renderMaterial;
     m_materialTags = source.m_materialTags;
-    getGeometryType().setFileName(source.getFileName());
+    m_fileName = source.m_fileName;
     setDirty();
     m_geometryParent = nullptr;
 }
@@ -194,6 +194,7 @@ void Geometry::reset()
     m_params = {};
     m_params[0] = kDefaultSphereRadius;
     m_renderMaterial.clear();
+    m_fileName.clear();
     setDirty();
 }
 
@@ -374,14 +375,9 @@ void Geometry::setRenderMaterial(const std::string& material)
     setDirty();
 }
 
-const std::string& Geometry::getFileName() const
-{
-    return getGeometryType().getFileName();
-}
-
 void Geometry::setFileName(const std::string& name)
 {
-    getGeometryType().setFileName(name);
+    m_fileName = name;
     setDirty();
 }
 
@@ -481,7 +477,7 @@ AdvXMLParser::Element& Geometry::saveToXML(AdvXMLParser::Element& parent) const
 void Geometry::loadFromXML(const AdvXMLParser::Element& element)
 {
     setTypeString(element.getAttribute("type").getValue());
-    getGeometryType().setFileName(element.getAttribute("file").getValue());
+    m_fileName = element.getAttribute("file").getValue();
     setDirty();
     for (const auto& attribute : element.getAttributes()) {
         if (attribute->getName() == "renderMaterial")

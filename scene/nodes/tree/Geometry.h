@@ -124,7 +124,7 @@ public:
     void copyFrom(const Geometry& source);
     // SymbolSource's copy: only from another shape.
     void copyFrom(SymbolSource* other) override;
-    // A Sphere of radius 0.1, drawn, without material.
+    // A Sphere of radius 0.1, drawn, without material or file name.
     void reset();
     // Replaces the strategy with one of the kind and fills zero parameters
     // beyond the first from p0; the kind number is the caller's to set.
@@ -165,8 +165,9 @@ public:
     // joints' kind shapes) are told how to draw for the owner asking.
     const std::vector<std::string>& getMaterialTags() const { return m_materialTags; }
     void setMaterialTags(std::vector<std::string> tags) { m_materialTags = std::move(tags); }
-    // Only the File kind keeps a file name; others answer empty.
-    const std::string& getFileName() const;
+    // The file the shape came from (a File shape's picture, an imported
+    // mesh's file), kept whatever the kind.
+    const std::string& getFileName() const { return m_fileName; }
     void setFileName(const std::string& name);
 
     GeometryParent* getGeometryParent() const { return m_geometryParent; }
@@ -204,6 +205,7 @@ private:
     std::unique_ptr<GeometryType> m_geometryType;
     std::array<float, kParamCount> m_params{};
     std::string m_renderMaterial;
+    std::string m_fileName;
     std::vector<std::string> m_materialTags;
     bool m_isRendered = true;
     GeometryParent* m_geometryParent = nullptr;

@@ -92,14 +92,6 @@ std::unique_ptr<Primitives::Primitive> Geometry::GeometryType::createPrimitive()
     return nullptr;
 }
 
-void Geometry::GeometryType::setFileName(const std::string&) {}
-
-const std::string& Geometry::GeometryType::getFileName() const
-{
-    static const std::string* const kEmpty = new std::string;
-    return *kEmpty;
-}
-
 float Geometry::GeometryType::getHalfExtent(int axis, const std::array<float, 4>& params) const
 {
     return params[static_cast<std::size_t>(axis)];

@@ -19,8 +19,6 @@ public:
     virtual float getDistanceToPoint(QX::Vector4& nearest, const Geometry& geometry, const QX::Vector4& point) const;
     virtual float getAreaToNormal(const Geometry& geometry, const QX::Vector4& direction) const;
     virtual std::unique_ptr<Primitives::Primitive> createPrimitive() const;
-    virtual void setFileName(const std::string& name);
-    virtual const std::string& getFileName() const;
     // The parameter at the axis.
     virtual float getHalfExtent(int axis, const std::array<float, 4>& params) const;
     virtual void setAnimationSource(const AnimationSource& source);
@@ -122,15 +120,8 @@ class Geometry::HingeType : public GeometryTypeOfKind<Geometry::Hinge> {};
 class Geometry::SkeletalJointType : public GeometryTypeOfKind<Geometry::SkeletalJoint> {};
 class Geometry::RPROType : public GeometryTypeOfKind<Geometry::RPRO> {};
 
-// A shape drawn from a file.
-class Geometry::FileType : public GeometryTypeOfKind<Geometry::File> {
-public:
-    void setFileName(const std::string& name) override { m_fileName = name; }
-    const std::string& getFileName() const override { return m_fileName; }
-
-private:
-    std::string m_fileName;
-};
+// A shape drawn from the file that the geometry names.
+class Geometry::FileType : public GeometryTypeOfKind<Geometry::File> {};
 
 class Geometry::ArrowType : public GeometryTypeOfKind<Geometry::Arrow> {};
 

@@ -448,12 +448,23 @@ TEST_F(GeometryTest, CopiesOwnTheirStrategy)
     EXPECT_TRUE(meshCopy.getGeometryType().getFaces().empty());
     EXPECT_EQ(1u, mesh.getGeometryType().getVertices().size());
 
-    // Only the File kind keeps a file name.
+    // Every kind keeps its file name, through copies and a change of kind
+    // (an imported mesh keeps the name of the file it came from).
     Geometry sphere(Geometry::Sphere);
     sphere.markClean();
-    sphere.setFileName("ignored.x");
-    EXPECT_EQ("", sphere.getFileName());
+    sphere.setFileName("kept.x");
+    EXPECT_EQ("kept.x", sphere.getFileName());
     EXPECT_TRUE(sphere.isDirty());
+    Geometry importedMesh(Geometry::Mesh);
+    importedMesh.setFileName("meshImport");
+    Geometry meshKept;
+    meshKept = importedMesh;
+    EXPECT_EQ("meshImport", meshKept.getFileName());
+    meshKept.setTypeString("Cuboid");
+    EXPECT_EQ(Geometry::Cuboid, meshKept.getKind());
+    EXPECT_EQ("meshImport", meshKept.getFileName());
+    meshKept.reset();
+    EXPECT_EQ("", meshKept.getFileName());
 
     // Copying onto itself changes nothing.
     file.markClean();
