@@ -16,6 +16,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -330,6 +332,20 @@ void Acclaim2CharacterIO::addBodyForJoint(QXData::RelationshipData& joint)
     addImportedBone(joint, vector, kind);
 }
 
+QX::Vector3 Acclaim2CharacterIO::keptAngles(const QX::Vector3* held, const std::string& heldOrder,
+                                            const QX::Vector3& computed)
+{
+    if (!held || heldOrder.size() != std::char_traits<char>::length(kWrittenAxisOrder))
+        return computed;
+    for (std::size_t i = 0; i < heldOrder.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(heldOrder[i])) != kWrittenAxisOrder[i])
+            return computed;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs((*held)[axis] - computed[axis]) <= kKeptAngleTolerance))
+            return computed;
+    return *held;
+}
+
 QX::Matrix4 Acclaim2CharacterIO::characterSpaceTM(QXData::RelationshipData& joint)
 {
     QX::Matrix4 tm;
@@ -359,6 +375,24 @@ void Acclaim2CharacterIO::exportFile(const std::string& path)
     m_skeleton.m_massUnit = options.massUnit;
     m_skeleton.setDocumentation(getCreatorText());
 
+    // The character's own file, read before anything is written (the export
+    // may replace it); a file that is gone or unreadable keeps nothing.
+    m_heldSkeleton.reset();
+    const std::string& heldPath = character->getAsfPath();
+    std::error_code missing;
+    if (!heldPath.empty() && std::filesystem::is_regular_file(heldPath, missing)) {
+        try {
+            if (!ASFLoader(m_heldSkeleton).loadASF(heldPath))
+                m_heldSkeleton.reset();
+        } catch (const QXException&) {
+            m_heldSkeleton.reset();
+        }
+    }
+    const bool sameAngleUnits =
+        m_heldSkeleton.m_angleUnit == options.angleUnit && m_heldSkeleton.m_angleScale == options.angleScale;
+    if (!sameAngleUnits)
+        m_heldSkeleton.reset();
+
     if (auto* root = dynamic_cast<QXData::RelationshipData*>(character->getRoot()))
         exportRoot(*root);
     if (m_skeleton.hasWordUnits()) {
@@ -370,6 +404,7 @@ void Acclaim2CharacterIO::exportFile(const std::string& path)
 
     m_skeleton.m_hasData = true;
     character->updateTransforms(0);
+    m_heldSkeleton.reset();
     m_skeleton.numberNodes();
     ASFSaver saver;
     saver.setData(&m_skeleton);
@@ -391,7 +426,9 @@ void Acclaim2CharacterIO::exportRoot(QXData::RelationshipData& joint)
 
     const IOOptions& options = getExportOptions();
     const QX::Matrix4 tm = characterSpaceTM(joint);
-    root->m_orientation = options.exportAngle(tm.getRotation().toEulers(kWrittenEulerCode));
+    const ASFData::Root* held = m_heldSkeleton.m_hasData ? m_heldSkeleton.findRoot(ioName) : nullptr;
+    root->m_orientation = keptAngles(held ? &held->m_orientation : nullptr, held ? held->m_axis : std::string(),
+                                     options.exportAngle(tm.getRotation().toEulers(kWrittenEulerCode)));
     root->m_position = options.exportLength(asfTranslation(tm));
     exportChildJoints(joint, *root);
 }
@@ -455,7 +492,9 @@ ASFData::Bone& Acclaim2CharacterIO::exportBone(const std::string& name, const QX
         bone.m_direction = QX::Vector3(1.0f, 0.0f, 0.0f);
         bone.m_length = 0.0f;
     }
-    bone.m_axis = options.exportAngle(tm.getRotation().toEulers(kWrittenEulerCode));
+    const ASFData::Bone* held = m_heldSkeleton.m_hasData ? m_heldSkeleton.findBone(name) : nullptr;
+    bone.m_axis = keptAngles(held ? &held->m_axis : nullptr, held ? held->m_axisOrder : std::string(),
+                             options.exportAngle(tm.getRotation().toEulers(kWrittenEulerCode)));
     bone.m_axisOrder = kWrittenAxisOrder;
     if (dofJoint && dofJoint->getNumDofs() > 0)
         bone.m_dof = makeDofString(*dofJoint, bone.m_dofCount);

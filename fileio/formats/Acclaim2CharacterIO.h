@@ -32,6 +32,10 @@ public:
     // The Euler order of written orientations and axes.
     static constexpr const char* kWrittenAxisOrder = "xyz";
     static constexpr int kWrittenEulerCode = 0;
+    // How far (in the file's angle unit) computed angles may stray from the
+    // skeleton file's and still be taken for them: the single-precision
+    // transforms' rounding.
+    static constexpr float kKeptAngleTolerance = 1e-4f;
     // A bone vector this close to zero in every component has no direction.
     static constexpr float kZeroBoneComponent = 1e-5f;
 
@@ -89,8 +93,17 @@ private:
     ASFData::Bone& exportBone(const std::string& name, const QX::Matrix4& tm, const QX::Matrix4* childTM,
                               QXData::RelationshipData* dofJoint, ASFData::Node& parent);
     QX::Matrix4 characterSpaceTM(QXData::RelationshipData& joint);
+    // The angles to write for a node: the ones the character's own skeleton
+    // file holds for it (null: none), while they still describe the
+    // computed angles (so a file read and written again keeps its axes
+    // digit for digit); otherwise the computed ones.
+    static QX::Vector3 keptAngles(const QX::Vector3* held, const std::string& heldOrder,
+                                  const QX::Vector3& computed);
 
     ASFData::Skeleton m_skeleton;
+    // The skeleton file the exported character was read from, while an
+    // export runs; without data when there is none.
+    ASFData::Skeleton m_heldSkeleton;
     // The file the record was scanned from; empty once an import or an
     // export has used or replaced the record.
     std::string m_scannedPath;

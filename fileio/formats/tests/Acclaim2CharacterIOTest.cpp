@@ -319,6 +319,38 @@ TEST_F(Acclaim2CharacterIOTest, ExportWritesConnectingBonesAxesAndDefaultDegrees
     EXPECT_EQ((std::vector<int>{3, 4, 5, 0, 1, 2}), acclaimDegrees(*root));
 }
 
+// A skeleton read and written again keeps the axes its file gave, digit
+// for digit; a joint turned since is written as it now stands.
+TEST_F(Acclaim2CharacterIOTest, ReadingAndWritingAgainKeepsTheAxesOfTheFile)
+{
+    io.importCharacter(acclaimFixture("turned_axes.asf"));
+    TempDir dir;
+    const std::string file = (dir / "turned.asf").string();
+    io.setFileVersion(0);
+    io.exportFile(file);
+    std::string text = TempDir::readFile(file);
+    for (const char* line : {"  orientation 5.000000 0 -7.500000 \n", "    axis 10.000000 0 -20.000000 xyz\n",
+                             "    axis -33.299999 12.500000 170.000000 xyz\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(std::string::npos, text.find(line));
+    }
+
+    // The neck turned a little about its own X: its axis is computed anew,
+    // the spine's stays as read.
+    RelationshipData* neck = acclaimJoint(character, "neck");
+    ASSERT_NE(nullptr, neck);
+    QX::Matrix4 turn;
+    turn.setRotationEulers(Acclaim2CharacterIO::kWrittenEulerCode, QX::Vector3(0.01f, 0.0f, 0.0f));
+    QX::Matrix4& stored = neck->getTMForBufferRef(nullptr);
+    stored = turn * stored;
+    neck->setDirtyRecursive();
+    character.setAsfPath(acclaimFixture("turned_axes.asf"));
+    io.exportFile(file);
+    text = TempDir::readFile(file);
+    EXPECT_NE(std::string::npos, text.find("    axis 10.000000 0 -20.000000 xyz\n"));
+    EXPECT_EQ(std::string::npos, text.find("    axis -33.299999 12.500000 170.000000 xyz\n"));
+}
+
 TEST_F(Acclaim2CharacterIOTest, OptionsAndAnswers)
 {
     const IOOptions& in = io.getImportOptions();
