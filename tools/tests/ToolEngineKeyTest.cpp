@@ -85,6 +85,11 @@ TEST_F(ToolEngineKeyTest, KeysTheSubtreeFromTheVisibleFrame)
         }
         EXPECT_FLOAT_EQ(kShownX, channel("Upper", "tx")->getKeys().front().value);
         EXPECT_FLOAT_EQ(0.0f, channel("Lower", "tx")->getKeys().front().value);
+        // The timeline's key marks of the character: the one key.
+        std::vector<float> times;
+        scene.character("Arm").getKeyTimes(times);
+        ASSERT_EQ(1u, times.size());
+        EXPECT_FLOAT_EQ(shownTime(), times.front());
     }
 }
 
