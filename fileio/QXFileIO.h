@@ -315,11 +315,22 @@ public:
     // the recording cursor: store frame k lands on buffer frame k from 1 on.
     void transferMotion();
     void transferFrames(QXData::CharacterData& target, FrameBufferIterator& frameBuffer);
+    // Where one joint's transferred transform comes from in the store: its
+    // own transform in its tree, its local one, or its own in its tree
+    // relative to its parent joint's.
+    struct TransferStep {
+        enum Source { kGlobal, kLocal, kGlobalBelowParent };
+        QXData::StoredJoint* joint = nullptr;
+        Source source = kLocal;
+        QXData::StoredJoint* parent = nullptr;
+    };
     // One joint of one frame, then its child joints; hidden joints and
     // their subtrees are left alone. A joint the character worked on lacks
-    // raises NotFoundException.
+    // raises NotFoundException. Each joint's step is added to the steps,
+    // which then transfer any other frame the same way.
     void transferJoint(QXData::StoredJoint& joint, int frame, bool useParent, QXData::CharacterData& target,
-                       FrameBufferIterator& frameBuffer);
+                       FrameBufferIterator& frameBuffer, std::vector<TransferStep>& steps);
+    void transferStep(const TransferStep& step, int frame, FrameBufferIterator& frameBuffer);
     // Re-aligns the constraint frames of the joint and its descendants to
     // the transferred pose.
     void alignJointFrames(QXData::StoredJoint& joint);

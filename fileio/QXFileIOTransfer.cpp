@@ -201,8 +201,16 @@ void QXFileIO::transferFrames(QXData::CharacterData& target, FrameBufferIterator
     if (frames < 2 || !start)
         return;
     const bool useParent = getImportOptions().useParentTransforms;
+    // The first frame finds each joint's way through the store; the others
+    // follow it.
+    std::vector<TransferStep> steps;
     for (int k = 1; k < frames; ++k) {
-        transferJoint(*start, k, useParent, target, frameBuffer);
+        if (k == 1) {
+            transferJoint(*start, k, useParent, target, frameBuffer, steps);
+        } else {
+            for (const TransferStep& step : steps)
+                transferStep(step, k, frameBuffer);
+        }
         if (k + 1 < frames)
             frameBuffer.recordNextFrame();
         // Once, on the first pose; characters of a kind keep their frames.
@@ -213,35 +221,53 @@ void QXFileIO::transferFrames(QXData::CharacterData& target, FrameBufferIterator
 }
 
 void QXFileIO::transferJoint(QXData::StoredJoint& joint, int frame, bool useParent, QXData::CharacterData& target,
-                             FrameBufferIterator& frameBuffer)
+                             FrameBufferIterator& frameBuffer, std::vector<TransferStep>& steps)
 {
     if (isHiddenNode(&joint))
         return;
-    const std::string& name = joint.getName();
     QXData::CharacterData* named = getCharacter();
     if (!named)
         throw QXException("There is no character whose joints name the imported motion.");
-    QXData::StoredJoint& imported = named->getRelationship(name);
-    const MotionStore& store = getMotionStore();
-    QX::Matrix4 local;
+    QXData::StoredJoint& imported = named->getRelationship(joint.getName());
+    TransferStep step;
+    step.joint = &joint;
     if (useParent) {
-        local = store.getGlobalTM(name, frame);
+        step.source = TransferStep::kGlobal;
     } else {
-        local = store.getLocalTM(name, frame);
         QXData::StoredJoint* importedParent = imported.getParentJoint();
         if (importedParent && !target.findRelationship(importedParent->getName())) {
-            local = store.getGlobalTM(name, frame);
-            if (QXData::StoredJoint* parent = joint.getParentJoint())
-                local.multiplyInverse(store.getGlobalTM(parent->getName(), frame));
+            step.parent = joint.getParentJoint();
+            step.source = step.parent ? TransferStep::kGlobalBelowParent : TransferStep::kGlobal;
         }
     }
-    if (joint.keepsBufferedTM())
-        joint.getTMForBufferRef(&frameBuffer) = local;
+    steps.push_back(step);
+    transferStep(step, frame, frameBuffer);
     if (getImportOptions().singleNode)
         return;
     for (int i = 0; i < joint.getNumChildJoints(); ++i)
         if (QXData::StoredJoint* child = joint.getChildJoint(i))
-            transferJoint(*child, frame, false, target, frameBuffer);
+            transferJoint(*child, frame, false, target, frameBuffer, steps);
+}
+
+void QXFileIO::transferStep(const TransferStep& step, int frame, FrameBufferIterator& frameBuffer)
+{
+    const MotionStore& store = getMotionStore();
+    const std::string& name = step.joint->getName();
+    QX::Matrix4 local;
+    switch (step.source) {
+    case TransferStep::kGlobal:
+        local = store.getGlobalTM(name, frame);
+        break;
+    case TransferStep::kLocal:
+        local = store.getLocalTM(name, frame);
+        break;
+    case TransferStep::kGlobalBelowParent:
+        local = store.getGlobalTM(name, frame);
+        local.multiplyInverse(store.getGlobalTM(step.parent->getName(), frame));
+        break;
+    }
+    if (step.joint->keepsBufferedTM())
+        step.joint->getTMForBufferRef(&frameBuffer) = local;
 }
 
 void QXFileIO::alignJointFrames(QXData::StoredJoint& joint)
