@@ -3,6 +3,7 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
+#include "fileio/NumberTextReader.h"
 #include "scene/nodes/bodies/GraphicData.h"
 #include "scene/nodes/tree/GeometryType.h"
 
@@ -10,9 +11,8 @@
 #include <fstream>
 #include <istream>
 #include <limits>
-#include <locale>
 #include <memory>
-#include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -36,11 +36,10 @@ std::string restOfLine(std::istream& in)
 // Reads up to three numbers; answers how many were read.
 int readNumbers(const std::string& line, QX::Vector3& out)
 {
-    std::istringstream numbers(line);
-    numbers.imbue(std::locale::classic());
+    NumberTextReader numbers(line);
     float values[3] = {0.0f, 0.0f, 0.0f};
     int count = 0;
-    while (count < 3 && numbers >> values[count])
+    while (count < 3 && numbers.readFloat(values[count]))
         ++count;
     out = QX::Vector3(values[0], values[1], values[2]);
     return count;
@@ -124,6 +123,7 @@ bool OBJIO::parseMesh(Geometry& geometry, std::istream& in)
     if (mesh == nullptr)
         return false;
     std::string word;
+    std::string group;
     std::vector<std::string> parts;
     while (in >> word) {
         if (word == kVertexWord) {
@@ -148,9 +148,9 @@ bool OBJIO::parseMesh(Geometry& geometry, std::istream& in)
                 line += ' ' + restOfLine(in);
             }
             Geometry::MeshFace face;
-            std::istringstream groups(line);
-            std::string group;
-            while (groups >> group) {
+            NumberTextReader groups(line);
+            for (std::string_view word = groups.readWord(); !word.empty(); word = groups.readWord()) {
+                group.assign(word);
                 if (splitIndexGroup(group, parts) > kMaxIndexParts)
                     return false;
                 std::vector<int>* lists[kMaxIndexParts] = {&face.vertexIndices, &face.textureIndices,
