@@ -23,6 +23,18 @@ std::string NumberTextReader::readRest(std::istream& in)
 {
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::string text;
+    // Room for what a file has left, so the text never grows by doubling
+    // to twice the size it ends at.
+    if (in) {
+        const std::istream::pos_type here = in.tellg();
+        if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+            const std::istream::pos_type end = in.tellg();
+            in.seekg(here);
+            if (end != std::istream::pos_type(-1) && end > here)
+                text.reserve(static_cast<std::size_t>(end - here) + kBlock);
+        }
+        in.clear(in.rdstate() & ~std::ios::failbit);
+    }
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + kBlock);
