@@ -1,5 +1,6 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/OrvActionDocManager.h"
@@ -25,7 +26,9 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/model/document/ViewportLayout.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -161,6 +164,37 @@ float endToEndPelvisHeight()
     if (!world || !pelvis)
         return -1000.0f;
     return pelvis->getWorldTM(&world->getFrameBuffer().getVisibleIterator())(3, 1);
+}
+
+// The views the renderer shows now.
+ViewportLayout endToEndViewsOnScreen(RuntimeEngine& runtime)
+{
+    World& world = *runtime.getWorld();
+    OptionalRendererLock rendererLock(runtime.getRenderer());
+    world.storeViewportLayout();
+    return world.getScene().getViewportLayout();
+}
+
+// Switches the renderer between one view and four, as a person does in the
+// views, and answers what it then shows. The scene's own record of the
+// views stays as it was, as it does until a save.
+ViewportLayout endToEndChangedViews(RuntimeEngine& runtime)
+{
+    World& world = *runtime.getWorld();
+    ViewportLayout& record = world.getScene().getViewportLayout();
+    const ViewportLayout kept = record;
+    ViewportLayout changed = endToEndViewsOnScreen(runtime);
+    changed.viewConfig = changed.viewConfig == 0 ? 1 : 0;
+    changed.activeView = (changed.activeView + 1) % ViewportLayout::kViewCount;
+    {
+        OptionalRendererLock rendererLock(runtime.getRenderer());
+        record = changed;
+        world.applyViewportLayout();
+        record = kept;
+    }
+    ViewportLayout shown = endToEndViewsOnScreen(runtime);
+    record = kept;
+    return shown;
 }
 
 } // namespace
@@ -308,7 +342,32 @@ protected:
         const std::size_t eventsAfter = endToEndWorld()->getScene().getEvents().size();
         EXPECT_GT(eventsAfter, eventsBefore) << "the take's motion is an event on the timeline";
 
+        // File > Export a character as BVH: the options offer no frame rate,
+        // since the file takes the recording's, and the End Frame starts at
+        // the end of the save range.
+        ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
+        const std::filesystem::path exported = dir / "takes" / "Fall.bvh";
+        bool rateOffered = true;
+        std::string endFrameShown;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            rateOffered = shown.isEnabled(ExportDialog::kFrameRateEditId) && shown.isVisible(ExportDialog::kFrameRateEditId);
+            endFrameShown = shown.text(ExportDialog::kEndFrameEditId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(route(CommandIds::kExport));
+        platform::ui::setDialogHook({});
+        EXPECT_FALSE(rateOffered);
+        EXPECT_EQ(std::to_string(OrvActionDoc::getEngine()->getSaveRange().second), endFrameShown);
+        ASSERT_TRUE(std::filesystem::exists(exported));
+        std::ostringstream frameTime;
+        frameTime << "\nFrame Time: " << 1.0f / endToEndWorld()->getFrameBuffer().getFrameRate() << "\n";
+        EXPECT_NE(std::string::npos, endToEndBytes(exported).find(frameTime.str())) << frameTime.str();
+
         // Save Scene As into the temporary folder, then open the saved scene.
+        // The views on screen change first (one view instead of four, or the
+        // other way round); the saved scene reopens with them.
+        const ViewportLayout shownViews = endToEndChangedViews(runtime());
         const std::filesystem::path saved = dir / "saved" / "figure.kps";
         std::filesystem::create_directories(saved.parent_path());
         const float savedHeight = endToEndPelvisHeight();
@@ -320,8 +379,13 @@ protected:
         EXPECT_EQ("", endToEndFirstDifference(sampleBytes, endToEndBytes(sample)))
             << "the sample itself is never written";
 
+        endToEndChangedViews(runtime());
         ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(saved));
         EXPECT_EQ(charactersAfter, endToEndCharacterNames()) << "the saved scene holds the figure and the take";
+        const ViewportLayout reopenedViews = endToEndViewsOnScreen(runtime());
+        EXPECT_EQ(shownViews.viewConfig, reopenedViews.viewConfig) << "the saved scene keeps the views on screen";
+        EXPECT_EQ(shownViews.activeView, reopenedViews.activeView);
+        EXPECT_EQ(shownViews.cameraNames, reopenedViews.cameraNames);
         EXPECT_EQ(eventsAfter, endToEndWorld()->getScene().getEvents().size());
         character = endToEndCharacter();
         ASSERT_NE(nullptr, character) << "the saved scene holds the figure";
