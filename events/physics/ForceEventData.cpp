@@ -285,4 +285,10 @@ void ForceEventData::registerKind()
     TriggeredEventFactory::registerKindCreator(FORCE, &createForTimeline);
 }
 
+int ForceEventData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
+}
+
 } // namespace QXData

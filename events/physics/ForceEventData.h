@@ -69,6 +69,8 @@ public:
     // ObjectNode
     std::unique_ptr<ObjectNode> clone() override;
     std::string getElementName() const override { return kElementName; }
+    // The property editor finds the event's definition under its element.
+    int getTypeToken(int token) override;
     Renderable* createRenderObject(RendererHandle* handle) override;
     ExprParser::ValuePtr getPropertyValue(int token) override;
     // "ForceVector": the transform at the current position as nine named

@@ -243,4 +243,10 @@ void IncarnationEventData::registerKind()
     TriggeredEventFactory::registerKindCreator(INCARNATION, &createIncarnationForTimeline);
 }
 
+int IncarnationEventData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
+}
+
 } // namespace QXData

@@ -44,6 +44,8 @@ public:
     // ObjectNode
     std::unique_ptr<ObjectNode> clone() override;
     std::string getElementName() const override { return kElementName; }
+    // The property editor finds the event's definition under its element.
+    int getTypeToken(int token) override;
     ExprParser::ValuePtr getPropertyValue(int token) override;
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;

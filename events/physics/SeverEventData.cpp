@@ -1,5 +1,7 @@
 #include "events/physics/SeverEventData.h"
 
+#include "base/core/xml/XMLNames.h"
+
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -127,6 +129,12 @@ void SeverEventData::registerKind()
     ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(kElementName, &createForFile<SeverEventData>,
                                                                          true);
     TriggeredEventFactory::registerKindCreator(SEVER, &createSeverForTimeline);
+}
+
+int SeverEventData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 } // namespace QXData

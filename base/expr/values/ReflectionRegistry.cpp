@@ -48,6 +48,19 @@ ReflectionRegistry::SymbolTable& ReflectionRegistry::getClassSymbols(const std::
     return getClassSymbols(classKey);
 }
 
+std::vector<std::string> ReflectionRegistry::getClassNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_classSymbols)
+        names.push_back(entry.first);
+    return names;
+}
+
+const ReflectionRegistry::SymbolTable* ReflectionRegistry::findClassSymbols(const std::string& className) const
+{
+    return m_classSymbols.find(className);
+}
+
 void ReflectionRegistry::addBaseClass(const std::string& className, const std::string& baseName)
 {
     m_baseClasses[stripTypeName(className)] = stripTypeName(baseName);

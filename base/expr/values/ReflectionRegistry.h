@@ -40,6 +40,12 @@ public:
     SymbolTable& getClassSymbols(const std::string& classKey);
     SymbolTable& getClassSymbols(const std::string& classKey, const std::string& baseName);
 
+    // The names of the classes with a table, in byte order, and a class's
+    // own table (null when it has none); the schema's generator and its
+    // test walk every registered member through them.
+    std::vector<std::string> getClassNames() const;
+    const SymbolTable* findClassSymbols(const std::string& className) const;
+
     // Records or replaces the base of a class (both names made bare).
     void addBaseClass(const std::string& className, const std::string& baseName);
     // The recorded base of a class, or null.

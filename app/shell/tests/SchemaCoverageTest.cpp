@@ -1,0 +1,150 @@
+#include "app/shell/tests/OrvActionAppTestSupport.h"
+
+#include "app/shell/KestrovaRegistration.h"
+#include "app/shell/tests/schema/SchemaGenerator.h"
+#include "app/views/CommandIds.h"
+#include "base/core/xml/MetaXMLElement.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/PropertyManager.h"
+#include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/ValuePtr.h"
+#include "platform/os/SuiteFolders.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/nodes/tree/ObjectNode.h"
+#include "tools/selection/PropertySelectionEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace appshelltest {
+
+namespace {
+
+constexpr const char* kCoverageSampleName = "lyingFigure.kps";
+// The kinds of object a person selects in the sample scene, with what the
+// Create commands add to it; the engine settings are shown from the menu.
+constexpr const char* kShownKinds[] = {"Character",        "MetaBody",   "Skeleton",           "SkeletalJoint",
+                                       "Hinge",            "CollisionSurface", "Camera",     "Engine",
+                                       "DesiredPoseEvent", "MetaBodyConstraint", "ForceEvent", "SeverEvent",
+                                       "IncarnationEvent", "TransitionEvent"};
+
+// The element name under which the schema describes a scene object.
+std::string kindOf(PropertySource& object)
+{
+    const int token = object.getTypeToken(XMLNames::kUndefinedToken);
+    return token == XMLNames::kUndefinedToken ? object.getClassName() : std::string(XMLNames::getName(token));
+}
+
+// One object of each kind below the node, the node's own included.
+void collectKinds(ObjectNode& node, std::map<std::string, PropertySource*>& kinds)
+{
+    kinds.emplace(kindOf(node), &node);
+    for (ObjectNode* child : node.getChildren())
+        if (child)
+            collectKinds(*child, kinds);
+}
+
+} // namespace
+
+// The shipped schema over the program's whole registration, which the other
+// tests of this executable do not run: each case runs in a process of its
+// own.
+class SchemaCoverageTest : public AppShellTest {
+protected:
+    void SetUp() override
+    {
+        AppShellTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
+    bool route(int id) { return frame().getCommandRouter().execute(id); }
+
+    void checkEveryRegisteredPropertyIsDefined()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp();
+        XMLSchema schema;
+        schema.load((platform::os::SuiteFolders::find().data / "schema" / "xmlSchema.xml").string());
+        const std::vector<schemagen::RegisteredProperty> registered =
+            schemagen::SchemaGenerator::registeredProperties();
+        EXPECT_FALSE(registered.empty());
+        EXPECT_EQ(std::vector<std::string>(), schemagen::SchemaGenerator::undefinedProperties(schema));
+    }
+
+    // The sample scene, a scene camera and one event of each kind the
+    // Character menu creates; then each kind of object, and the engine
+    // settings, shown in the property editor: every row a value.
+    void checkEveryKindShowsItsRows()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        ASSERT_NE(nullptr, app->getMainFrame());
+        ASSERT_TRUE(route(CommandIds::kCreateCamera));
+        const int eventCommands[] = {
+            CommandIds::kCreateActivePoseEvent,  CommandIds::kCreateConstraintEvent,
+            CommandIds::kCreateForceEvent,       CommandIds::kCreateSeverEvent,
+            CommandIds::kCreateAnimationEvent,   CommandIds::kCreateMotionTransferEvent,
+            CommandIds::kCreateSimulationEvent,  CommandIds::kCreateTransitionEvent,
+        };
+        for (int id : eventCommands)
+            EXPECT_TRUE(route(id)) << id;
+        EXPECT_EQ(std::vector<std::string>(), questions) << "a creation was refused";
+
+        World& world = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
+        QXData::SceneData& scene = world.getScene();
+        std::map<std::string, PropertySource*> kinds;
+        for (ObjectNode* child : world.getChildren())
+            if (child)
+                collectKinds(*child, kinds);
+        for (const auto& event : scene.getEvents())
+            if (auto* node = dynamic_cast<ObjectNode*>(event.get()))
+                collectKinds(*node, kinds);
+        kinds.emplace("Engine", &scene.getEngine());
+        for (const char* expected : kShownKinds)
+            EXPECT_EQ(1u, kinds.count(expected)) << "the scene holds no " << expected;
+
+        auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(
+            OrvActionDoc::getEngine()->getPropertySelectionEngine());
+        ASSERT_NE(nullptr, selection);
+        Properties::PropertyManager& manager = *selection->getManager();
+        for (const char* kind : kShownKinds) {
+            SCOPED_TRACE(kind);
+            PropertySource* object = kinds[kind];
+            if (!object)
+                continue;
+            UnsortedSet<PropertySource*> shown;
+            shown.insert(object);
+            manager.setSelection(nullptr, shown, false);
+            manager.rebuild();
+            ASSERT_NE(nullptr, manager.getFirstDefinition()) << "the schema has no definition for it";
+            EXPECT_FALSE(manager.getRows().empty()) << "no rows";
+            for (const Properties::PropertyRow& row : manager.getRows()) {
+                if (!row.definition || !row.definition->isAttribute())
+                    continue;
+                EXPECT_FALSE(ExprParser::isNullValue(row.value)) << row.getDisplayLabel() << " shows no value";
+            }
+        }
+    }
+};
+
+TEST_F(SchemaCoverageTest, TheShippedSchemaDefinesEveryRegisteredProperty)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryRegisteredPropertyIsDefined(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(SchemaCoverageTest, EachKindOfObjectOfTheSampleShowsItsPropertiesWithTheirValues)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryKindShowsItsRows(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
+}
+
+} // namespace appshelltest
