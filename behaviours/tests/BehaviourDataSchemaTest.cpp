@@ -40,6 +40,8 @@ TEST(BehaviourDataSchemaTest, TheInstalledSchemaShowsTheEventAndItsParameters)
                                        // No character yet: nothing to choose from.
                                        {"behaviourName", "-1"},
                                        {"visible", "false"},
+                                       {"enabled", "true"},
+                                       {"name", "Behaviour01"},
                                        {"Variables", ""},
                                        {"Variable", ""},
                                        {"name", "Amplitude"},

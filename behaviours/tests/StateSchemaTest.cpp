@@ -31,11 +31,12 @@ TEST(StateSchemaTest, TheInstalledSchemaShowsAStatesProperties)
                                       {"During", ""},
                                       {"Exit", ""},
                                       {"SymbolSource", "Walk"},
+                                      {"disabled", "false"},
                                       {"Variables", ""}}));
-    // A file reference shows its name and file only.
+    // A file reference shows its name and file, and whether it is disabled.
     state.setIsFileReference(true);
     state.setFileName("walk.xml");
-    EXPECT_EQ(shownRows(state), (Rows{{"State", ""}, {"name", "Walk"}, {"file", "true"}, {"fileName", ""}}));
+    EXPECT_EQ(shownRows(state), (Rows{{"State", ""}, {"name", "Walk"}, {"file", "true"}, {"fileName", ""}, {"disabled", "false"}}));
 }
 
 TEST(StateSchemaTest, TheVariablesOfAStateAndTheParametersOfABehaviourAreListed)
@@ -52,15 +53,15 @@ TEST(StateSchemaTest, TheVariablesOfAStateAndTheParametersOfABehaviourAreListed)
                            {"propertyType", ""}, {"comment", ""}};
     Rows expected = {{"State", ""}, {"name", "Leg"},    {"file", "false"}, {"decomposition", "1"},
                      {"history", "false"}, {"Entry", ""}, {"During", ""},   {"Exit", ""},
-                     {"SymbolSource", "Leg"}, {"Variables", ""}};
+                     {"SymbolSource", "Leg"}, {"disabled", "false"}, {"Variables", ""}};
     expected.insert(expected.end(), variable.begin(), variable.end());
     EXPECT_EQ(expected, shownRows(leg));
     // The top state's variables are the behaviour's parameters; the grid
     // walks them as any state's (it asks no mapping of a list's owner).
     const Rows rows = shownRows(root);
-    ASSERT_EQ(16u, rows.size());
-    EXPECT_EQ((std::pair<std::string, std::string>("name", "speed")), rows[11]);
-    EXPECT_EQ((std::pair<std::string, std::string>("initialValue", "1.5")), rows[13]);
+    ASSERT_EQ(17u, rows.size());
+    EXPECT_EQ((std::pair<std::string, std::string>("name", "speed")), rows[12]);
+    EXPECT_EQ((std::pair<std::string, std::string>("initialValue", "1.5")), rows[14]);
     MetaXMLElement* none = nullptr;
     const int variables = XMLNames::getToken("Variables");
     EXPECT_EQ(XMLNames::getToken("BehaviourVariables"), root.mapTypeToken(variables, nullptr, none));
@@ -72,7 +73,7 @@ TEST(StateSchemaTest, TheInstalledSchemaShowsATransitionsAction)
     behaviourtest::registerOnce();
     QXData::Transition transition;
     transition.setAction("go()");
-    EXPECT_EQ(shownRows(transition), (Rows{{"Transition", ""}, {"Action", "go()"}}));
+    EXPECT_EQ(shownRows(transition), (Rows{{"Transition", ""}, {"Action", "go()"}, {"condition", ""}, {"toState", ""}}));
 }
 
 } // namespace

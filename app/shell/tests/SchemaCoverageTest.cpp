@@ -12,9 +12,12 @@
 #include "platform/os/SuiteFolders.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/model/editing/MirrorTool.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tools/selection/PropertySelectionEngine.h"
 
@@ -29,6 +32,9 @@ namespace appshelltest {
 namespace {
 
 constexpr const char* kCoverageSampleName = "lyingFigure.kps";
+constexpr const char* kMirrorFigure = "Lying";
+constexpr float kMirroredMassChange = 2.5f;
+constexpr float kMirroredDampingChange = 0.25f;
 // The kinds of object a person selects in the sample scene, with what the
 // Create commands add to it; the engine settings are shown from the menu.
 constexpr const char* kShownKinds[] = {"Character",        "MetaBody",   "Skeleton",           "SkeletalJoint",
@@ -133,7 +139,39 @@ protected:
             }
         }
     }
+
+    // The mirror tool, over the shipped schema, copies a left body's
+    // properties onto its right twin.
+    void checkTheMirrorCopiesProperties()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        World& world = *engine.getRuntimeEngine()->getWorld();
+        QXData::CharacterData* figure = world.getScene().findCharacter(kMirrorFigure);
+        ASSERT_NE(nullptr, figure);
+        QXData::MetaBodyData* left = figure->findMetaBody("LeftThigh");
+        QXData::MetaBodyData* right = figure->findMetaBody("RightThigh");
+        ASSERT_TRUE(left && right);
+        left->setMass(right->getMass() + kMirroredMassChange);
+        left->setAngularVelocityDamping(right->getAngularVelocityDamping() + kMirroredDampingChange);
+
+        auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+        ASSERT_NE(nullptr, selection);
+        MirrorTool tool(MirrorTool::LeftToRight, selection->getManager()->getSchema(), engine.getCommandHistory(),
+                        nullptr);
+        tool.setCharacter(*figure);
+        tool.apply();
+        EXPECT_FLOAT_EQ(left->getMass(), right->getMass());
+        EXPECT_FLOAT_EQ(left->getAngularVelocityDamping(), right->getAngularVelocityDamping());
+    }
 };
+
+TEST_F(SchemaCoverageTest, TheMirrorToolCopiesABodysPropertiesToItsTwin)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkTheMirrorCopiesProperties(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
+}
 
 TEST_F(SchemaCoverageTest, TheShippedSchemaDefinesEveryRegisteredProperty)
 {

@@ -16,7 +16,17 @@ TEST_F(AnimationEventSchemaTest, TheGridShowsTheStoredRangeAndStrength)
     EXPECT_EQ(testsupport::shownRows(event), (Rows{{"Animation Event", ""},
                                                    {"startFrameNumber", "10"},
                                                    {"endFrameNumber", "40"},
-                                                   {"strength", "0.5"}}));
+                                                   {"strength", "0.5"},
+                                                   {"activeEnabled", "false"},
+                                                   {"blendPeriod", "0.0"},
+                                                   {"character", "Bob"},
+                                                   {"enabled", "true"},
+                                                   {"motionEndFrameNumber", "11"},
+                                                   {"motionStartFrameNumber", "11"},
+                                                   {"name", "Walk"},
+                                                   {"passiveEnabled", "true"},
+                                                   {"visibility", "true"},
+                                                   {"visible", "true"}}));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheForceEventAndItsArrow)
                     {"name", "Push"},
                     {"frameNumber", "7"},
                     {"relativeAcceleration", "0.2"},
+                    {"enabled", "true"},
+                    {"visible", "true"},
                     {"Force", ""},
                     {"tx", "1.0"},
                     {"ty", "2.0"},
@@ -43,7 +45,13 @@ TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheSeverAndIncarnationEvents
 {
     eventtest::registerOnce();
     QXData::SeverEventData cut("Cut", "Sever", 3, 0);
-    EXPECT_EQ((Rows{{"Sever Event", ""}, {"name", "Cut"}, {"frameNumber", "3"}}), shownRows(cut));
+    EXPECT_EQ((Rows{{"Sever Event", ""},
+                    {"name", "Cut"},
+                    {"frameNumber", "3"},
+                    {"enabled", "true"},
+                    {"severType", "Sever"},
+                    {"visible", "true"}}),
+              shownRows(cut));
 
     QXData::IncarnationEventData level("Switch", 2);
     level.setKindValue(CollisionOnlyWithInertia);
@@ -52,7 +60,9 @@ TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheSeverAndIncarnationEvents
                     {"name", "Switch"},
                     {"frameNumber", "2"},
                     {"physicsLevel", "Collision With Momentum"},
-                    {"scale", "0.5"}}),
+                    {"scale", "0.5"},
+                    {"enabled", "true"},
+                    {"visible", "true"}}),
               shownRows(level));
 }
 

@@ -36,7 +36,10 @@ TEST_F(RigEventSchemaTest, TheInstalledSchemaShowsARigEventsProperties)
                                       // standard tweak.
                                       {"rigTypeName", "0"},
                                       {"rigTweakName", "1"},
-                                      {"saveCharacterization", "0"}}));
+                                      {"saveCharacterization", "0"},
+                                      {"enabled", "true"},
+                                      {"name", "Rig01"},
+                                      {"visible", "true"}}));
 }
 
 } // namespace

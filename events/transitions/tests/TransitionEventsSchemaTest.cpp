@@ -25,6 +25,9 @@ TEST(TransitionEventsSchemaTest, TheGridShowsAConstraintsProperties)
                                       {"startFrameNumber", "2"},
                                       {"endFrameNumber", "9"},
                                       {"lockType", "LockPosition"},
+                                      {"enabled", "true"},
+                                      {"name", "Pin"},
+                                      {"visible", "true"},
                                       {"PositionStrength", ""},
                                       {"x", "1.0"},
                                       {"y", "2.0"},
@@ -49,12 +52,15 @@ TEST(TransitionEventsSchemaTest, TheGridShowsATransitionsProperties)
                                       {"startFrameNumber", "10"},
                                       {"endFrameNumber", "20"},
                                       {"window", "Linear"},
-                                      {"physicsLevel", "No Simulation"}}));
+                                      {"physicsLevel", "No Simulation"},
+                                      {"enabled", "true"},
+                                      {"name", "Hand over"},
+                                      {"visible", "true"}}));
     // The momentum factor is offered for "Collision With Momentum" only.
     event.setRequiredPhysicsLevelName("Collision With Momentum");
     event.setMomentumScaleFactor(0.5f);
     const Rows withMomentum = shownRows(event);
-    ASSERT_EQ(withMomentum.size(), 6u);
+    ASSERT_EQ(withMomentum.size(), 9u);
     EXPECT_EQ(withMomentum[5], (std::pair<std::string, std::string>{"scale", "0.5"}));
 }
 

@@ -32,16 +32,20 @@ constexpr std::pair<const char*, const char*> kClassElements[] = {
     {"CollisionModelDataBase", "CollisionSurface"},
     {"DesiredPoseEventData", "DesiredPoseEvent"},
     {"EngineData", "Engine"},
+    {"ForceEventData", "ForceEvent"},
     {"HingeData", "Hinge"},
+    {"IncarnationEventData", "IncarnationEvent"},
     {"InertialBodyData", "InertialBody"},
     {"MetaBodyConstraintData", "MetaBodyConstraint"},
     {"MetaBodyData", "MetaBody"},
     {"RelationshipData", "Relationship"},
     {"RigEventData", "RigEvent"},
     {"RootRelationshipData", "Skeleton"},
+    {"PrimaryBehaviourData", "Behaviour"},
     {"SecondaryBehaviourData", "Behaviour"},
     {"SeverEventData", "SeverEvent"},
     {"SkeletalJointData", "SkeletalJoint"},
+    {"TransitionEventData", "TransitionEvent"},
     {"TriggeredEventData", "TriggeredEvent"},
     {"UnitsWithProperties", "Units"},
     {"VideoPlaneData", "VideoPlane"},
@@ -132,6 +136,15 @@ ElementMembers collectElements(std::vector<RegisteredProperty>* properties)
     return elements;
 }
 
+// A property that a definition describes by a child element of its own (a
+// vector with its components) names that element capitalised.
+std::string capitalised(std::string name)
+{
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
 std::string readFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -205,6 +218,9 @@ std::string typeOf(ExprParser::ValuePtrType* binding, const Texts& texts)
     case ExprParser::ValueKinds::Real: return "xs:double";
     case ExprParser::ValueKinds::Int: return "xs:integer";
     case ExprParser::ValueKinds::Bool: return "xs:boolean";
+    // A vector shows as its text; typed text would not make a vector.
+    case ExprParser::ValueKinds::Vector:
+    case ExprParser::ValueKinds::Vector4: return "readOnlyString";
     default: return "xs:string";
     }
 }
@@ -270,7 +286,8 @@ std::vector<std::string> SchemaGenerator::undefinedProperties(const XMLSchema& s
         MetaXMLElement* definition = schema.findDefinition(property.element);
         if (!definition)
             missing.push_back(property.className + ": no element \"" + property.element + "\"");
-        else if (!definition->findAttributeDefinition(property.name) && !definition->findChildDefinition(property.name))
+        else if (!definition->findAttributeDefinition(property.name) && !definition->findChildDefinition(property.name) &&
+                 !definition->findChildDefinition(capitalised(property.name)))
             missing.push_back(property.className + ": \"" + property.element + "\" has no \"" + property.name + "\"");
     }
     return missing;
@@ -338,7 +355,8 @@ std::string SchemaGenerator::generate(const std::filesystem::path& textsFile)
         const ClassTexts& classTexts = texts[name];
         for (const auto& [member, binding] : found->second) {
             if (definitionText.find("<xs:attribute name=\"" + member + "\"") != std::string::npos ||
-                definitionText.find("<xs:element name=\"" + member + "\"") != std::string::npos)
+                definitionText.find("<xs:element name=\"" + member + "\"") != std::string::npos ||
+                definitionText.find("<xs:element name=\"" + capitalised(member) + "\"") != std::string::npos)
                 continue;
             auto memberTexts = classTexts.properties.find(member);
             writeAttribute(added, member, binding,
