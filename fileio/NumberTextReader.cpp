@@ -19,36 +19,17 @@ bool isDigit(char c)
 
 } // namespace
 
-std::string NumberTextReader::readRest(std::istream& in)
-{
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
-    std::string text;
-    // Room for what a file has left, so the text never grows by doubling
-    // to twice the size it ends at.
-    if (in) {
-        const std::istream::pos_type here = in.tellg();
-        if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-            const std::istream::pos_type end = in.tellg();
-            in.seekg(here);
-            if (end != std::istream::pos_type(-1) && end > here)
-                text.reserve(static_cast<std::size_t>(end - here) + kBlock);
-        }
-        in.clear(in.rdstate() & ~std::ios::failbit);
-    }
-    for (;;) {
-        const std::size_t had = text.size();
-        text.resize(had + kBlock);
-        in.read(text.data() + had, static_cast<std::streamsize>(kBlock));
-        text.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (!in)
-            return text;
-    }
-}
-
 void NumberTextReader::skipBlanks()
 {
-    while (m_at < m_text.size() && isBlank(m_text[m_at]))
-        ++m_at;
+    for (;;) {
+        while (m_at < m_text.size() && isBlank(m_text[m_at]))
+            ++m_at;
+        // A line break is a blank too, so no word runs on into the next line.
+        if (m_at < m_text.size() || !m_in || !std::getline(*m_in, m_line))
+            return;
+        m_text = m_line;
+        m_at = 0;
+    }
 }
 
 bool NumberTextReader::atEnd()

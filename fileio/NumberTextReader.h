@@ -12,14 +12,16 @@
 // small for its type becomes the nearest one it holds. A failed read gives
 // 0, or the largest number of the sign for one too large, and leaves the
 // reader failed: every later read fails too.
-// The text is not copied: it must outlive the reader.
 class NumberTextReader {
 public:
+    // The text is not copied: it must outlive the reader.
     explicit NumberTextReader(std::string_view text) : m_text(text) {}
-
-    // What is left of the stream, read in blocks: the text a reader reads
-    // the rest of a file from.
-    static std::string readRest(std::istream& in);
+    // The rest of the stream, taken a line at a time, so that however
+    // long a file, only one of its lines is held.
+    explicit NumberTextReader(std::istream& in) : m_in(&in) {}
+    // A copy would point at the other's line.
+    NumberTextReader(const NumberTextReader&) = delete;
+    NumberTextReader& operator=(const NumberTextReader&) = delete;
 
     bool readFloat(float& value);
     bool readInt(int& value);
@@ -33,6 +35,8 @@ private:
     void skipBlanks();
     bool fail();
 
+    std::istream* m_in = nullptr;
+    std::string m_line;
     std::string_view m_text;
     std::size_t m_at = 0;
     bool m_failed = false;

@@ -377,8 +377,7 @@ void BVHIO::readMotion(std::istream& in, const std::string& path)
     std::vector<FrameJoint> order;
     for (QXData::RelationshipData* root : m_rootJoints)
         collectFrameJoints(*root, order);
-    const std::string values = NumberTextReader::readRest(in);
-    NumberTextReader numbers(values);
+    NumberTextReader numbers(in);
 
     MotionStore& store = getMotionStore();
     BVHMotionStoreRollback rollback(store);

@@ -180,8 +180,7 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
 
     // One trajectory a column; whatever fails to read ends the points.
     std::vector<Trajectory> trajectories(order.size());
-    const std::string points = NumberTextReader::readRest(in);
-    NumberTextReader numbers(points);
+    NumberTextReader numbers(in);
     for (int frame = firstFrame; frame <= lastFrame && !numbers.failed(); ++frame) {
         int counter = 0;
         numbers.readInt(counter);

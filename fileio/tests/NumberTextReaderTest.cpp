@@ -19,24 +19,31 @@ void expectReadsLikeAStream(const std::string& text, Read read)
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     NumberTextReader reader(text);
+    std::istringstream lines(text);
+    NumberTextReader lineReader(lines);
     for (int i = 0;; ++i) {
         Number expected{};
         Number actual{};
+        Number fromLines{};
         const bool streamRead = static_cast<bool>(stream >> expected);
         const bool readerRead = read(reader, actual);
         ASSERT_EQ(streamRead, readerRead) << "read " << i;
+        ASSERT_EQ(streamRead, read(lineReader, fromLines)) << "read " << i << " line by line";
         EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof expected))
             << "read " << i << ": " << expected << " against " << actual;
+        EXPECT_EQ(0, std::memcmp(&expected, &fromLines, sizeof expected)) << "read " << i << " line by line";
         if (!streamRead)
             break;
     }
     EXPECT_TRUE(reader.failed());
+    EXPECT_TRUE(lineReader.failed());
 }
 
 TEST(NumberTextReader, FloatsReadAsAStreamReadsThem)
 {
     const char* texts[] = {
         "1 -2.5 +3.25 0.1 .5 5. -.75e1 1e-3 2E+2",
+        "1.5\n\n  2.5\r\n\t-3\n4e1\n\n",
         "  \t\n 12.3456789\r\n-0 -0.0 3.4028235e38",
         "0.30000001 16777217 1.17549435e-38 1e-40 1e-50 -1e-50",
         "3.5e39", "-3.5e39", "1e400",
@@ -53,6 +60,7 @@ TEST(NumberTextReader, IntsReadAsAStreamReadsThem)
 {
     const char* texts[] = {
         "1 -2 +3 0 007 2147483647 -2147483648",
+        "1\n2\r\n\n 3 x\n4",
         "2147483648", "-2147483649", "99999999999999999999",
         "1.5", "12abc", "-", "+", "+-3", "x", "",
     };
@@ -64,7 +72,8 @@ TEST(NumberTextReader, IntsReadAsAStreamReadsThem)
 
 TEST(NumberTextReader, WordsEndAtBlanksAndAFailedReadStaysFailed)
 {
-    NumberTextReader reader("  MOTION\tFrames: 2 x 3");
+    std::istringstream text("  MOTION\n\n\tFrames: 2\r\n x 3");
+    NumberTextReader reader(text);
     EXPECT_EQ("MOTION", reader.readWord());
     EXPECT_EQ("Frames:", reader.readWord());
     int frames = 0;
@@ -75,19 +84,6 @@ TEST(NumberTextReader, WordsEndAtBlanksAndAFailedReadStaysFailed)
     EXPECT_FALSE(reader.readInt(frames));
     EXPECT_TRUE(reader.failed());
     EXPECT_FALSE(reader.atEnd());
-}
-
-TEST(NumberTextReader, TheRestOfAStreamIsReadWhole)
-{
-    // Longer than one block of the read.
-    std::string tail;
-    for (int i = 0; tail.size() < 200000; ++i)
-        tail += std::to_string(i) + ' ';
-    std::istringstream stream("Frame Time: 0.5\n" + tail);
-    std::string word;
-    stream >> word >> word >> word;
-    EXPECT_EQ("\n" + tail, NumberTextReader::readRest(stream));
-    EXPECT_EQ("", NumberTextReader::readRest(stream));
 }
 
 } // namespace
