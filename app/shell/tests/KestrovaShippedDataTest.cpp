@@ -6,7 +6,12 @@
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/FrameView.h"
 #include "runtime/GraphicsSwitch.h"
+#include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/ObjectNode.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +30,61 @@ constexpr const char* kMissingDataText = "could not be found";
 // The only question a first run may ask: the user's renderer settings do
 // not exist yet, and the renderer says it takes its defaults.
 constexpr const char* kFirstRunNotice = "Renderer Preferences file failed to load!";
+
+// What a creation changes in a scene, and what its undo gives back.
+struct SceneCounts {
+    std::size_t worldChildren = 0;
+    int inertialBodies = 0;
+    int collisionSurfaces = 0;
+    std::size_t characters = 0;
+    std::size_t events = 0;
+    // Every node below the World, the bodies' fluid objects and shapes too.
+    std::size_t nodes = 0;
+    std::vector<std::string> environmentParts;
+
+    bool operator==(const SceneCounts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SceneCounts& counts)
+{
+    out << counts.worldChildren << " world children, " << counts.inertialBodies << " bodies, "
+        << counts.collisionSurfaces << " collision surfaces, " << counts.characters << " characters, "
+        << counts.events << " events, " << counts.nodes << " nodes, environment:";
+    for (const std::string& part : counts.environmentParts)
+        out << ' ' << part;
+    return out;
+}
+
+std::size_t countNodes(const ObjectNode& node)
+{
+    std::size_t count = 1;
+    for (const ObjectNode* child : node.getChildren())
+        if (child)
+            count += countNodes(*child);
+    return count;
+}
+
+World& shippedWorld()
+{
+    return *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
+}
+
+SceneCounts countScene()
+{
+    World& world = shippedWorld();
+    QXData::SceneData& scene = world.getScene();
+    SceneCounts counts;
+    counts.worldChildren = world.getChildren().size();
+    counts.inertialBodies = world.countInertialBodies();
+    counts.collisionSurfaces = world.countCollisionSurfaces();
+    counts.characters = scene.getCharacters().size();
+    counts.events = scene.getEvents().size();
+    for (const ObjectNode* child : world.getChildren())
+        if (child)
+            counts.nodes += countNodes(*child);
+    scene.getBackground().getPartNames(counts.environmentParts);
+    return counts;
+}
 
 // The run log's lines that name missing data.
 std::vector<std::string> missingDataLines(const std::filesystem::path& log)
@@ -83,11 +143,95 @@ protected:
         for (const std::string& question : questions)
             EXPECT_EQ(0u, question.rfind(kFirstRunNotice, 0)) << question;
     }
+    // Each creation command of the Environment menu adds its object to the
+    // sample scene, which the physics world has room for. Creating objects
+    // clears the undo history, as every structural edit does.
+    void createEveryObjectKind()
+    {
+        startOnTheSample();
+        struct Case {
+            int id;
+            const char* name;
+        };
+        const Case cases[] = {
+            {CommandIds::kCreateMassBox, "Create Box Mass Object"},
+            {CommandIds::kCreateMassSphere, "Create Sphere Mass Object"},
+            {CommandIds::kCreateMassCylinder, "Create Cylinder Mass Object"},
+            {CommandIds::kCreateMassSphyl, "Create Sphyl Mass Object"},
+            {CommandIds::kCreateCollisionBox, "Create Box Collision Object"},
+            {CommandIds::kCreateCollisionSphere, "Create Sphere Collision Object"},
+            {CommandIds::kCreateCollisionCylinder, "Create Cylinder Collision Object"},
+            {CommandIds::kCreateCollisionSphyl, "Create Sphyl Collision Object"},
+            {CommandIds::kCreateFluidBox, "Create Box Fluid Object"},
+            {CommandIds::kCreateFluidSphere, "Create Sphere Fluid Object"},
+            {CommandIds::kCreateFluidCylinder, "Create Cylinder Fluid Object"},
+            {CommandIds::kCreateFluidSphyl, "Create Sphyl Fluid Object"},
+            {CommandIds::kCreateCamera, "Create Camera"},
+        };
+        for (const Case& each : cases) {
+            SCOPED_TRACE(each.name);
+            questions.clear();
+            const SceneCounts before = countScene();
+            EXPECT_TRUE(route(each.id));
+            EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
+            EXPECT_NE(before, countScene()) << "nothing was created";
+            drawOneFrame();
+        }
+    }
+
+    // Each event creation of the Character menu adds an event on the
+    // sample's figure; Undo takes it away and Redo brings it back. Not here:
+    // a behaviour event needs a behaviour of the project's own, which the
+    // installed data does not bring (its creation says so); an animation
+    // event is File > Import, which the end-to-end run takes; a motion
+    // transfer takes its motion from a second character.
+    void createEveryEventKindAndUndo()
+    {
+        startOnTheSample();
+        struct Case {
+            int id;
+            const char* name;
+        };
+        const Case cases[] = {
+            {CommandIds::kCreateActivePoseEvent, "Create Active Pose Event"},
+            {CommandIds::kCreateConstraintEvent, "Create Constraint Event"},
+            {CommandIds::kCreateForceEvent, "Create Force Event"},
+            {CommandIds::kCreateSeverEvent, "Create Sever Event"},
+            {CommandIds::kCreateSimulationEvent, "Create Simulation Event"},
+            {CommandIds::kCreateTransitionEvent, "Create Transition Event"},
+        };
+        for (const Case& each : cases) {
+            SCOPED_TRACE(each.name);
+            questions.clear();
+            const SceneCounts before = countScene();
+            EXPECT_TRUE(route(each.id));
+            EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
+            const SceneCounts made = countScene();
+            EXPECT_EQ(before.events + 1, made.events) << "no event was created";
+            EXPECT_TRUE(route(CommandIds::kUndo));
+            EXPECT_EQ(before, countScene()) << "Undo";
+            EXPECT_TRUE(route(CommandIds::kRedo));
+            EXPECT_EQ(made, countScene()) << "Redo";
+            drawOneFrame();
+        }
+    }
 };
 
 TEST_F(KestrovaShippedDataTest, AFreshStartFindsEveryImportTheProgramAsksFor)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { startAndLookForMissingData(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, EveryObjectKindIsCreatedOnTheSample)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { createEveryObjectKind(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, EveryEventKindIsCreatedOnTheSampleUndoneAndRedone)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { createEveryEventKindAndUndo(); }), ::testing::ExitedWithCode(0),
                 "the program passed");
 }
 
