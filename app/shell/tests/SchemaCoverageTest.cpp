@@ -13,6 +13,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/EngineData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr const char* kCoverageSampleName = "lyingFigure.kps";
 constexpr const char* kMirrorFigure = "Lying";
+constexpr const char* kEditedEngineProperty = "timeZoomFactor";
+constexpr float kEditedTimeZoom = 2.0f;
+constexpr const char* kEditedTimeZoomText = "2.0";
 constexpr float kMirroredMassChange = 2.5f;
 constexpr float kMirroredDampingChange = 0.25f;
 // The kinds of object a person selects in the sample scene, with what the
@@ -87,7 +91,8 @@ protected:
 
     // The sample scene, a scene camera and one event of each kind the
     // Character menu creates; then each kind of object, and the engine
-    // settings, shown in the property editor: every row a value.
+    // settings, shown in the property editor: every row a value, and an
+    // edit of a row one undo step.
     void checkEveryKindShowsItsRows()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
@@ -138,6 +143,29 @@ protected:
                 EXPECT_FALSE(ExprParser::isNullValue(row.value)) << row.getDisplayLabel() << " shows no value";
             }
         }
+
+        // An edit in the grid reaches the object and is one undo step.
+        QXData::EngineData& engineSettings = scene.getEngine();
+        UnsortedSet<PropertySource*> shown;
+        shown.insert(&engineSettings);
+        manager.setSelection(nullptr, shown, false);
+        manager.rebuild();
+        const auto timeZoom = [&]() -> Properties::PropertyRow* {
+            for (Properties::PropertyRow& row : manager.getRows())
+                if (row.definition && row.definition->getName() == kEditedEngineProperty)
+                    return &row;
+            return nullptr;
+        };
+        ASSERT_NE(nullptr, timeZoom());
+        const std::string before = Properties::PropertyManager::valueText(timeZoom()->value);
+        manager.propertyChanged(*timeZoom(), ExprParser::ValuePtr(kEditedTimeZoom));
+        manager.refreshValues();
+        EXPECT_EQ(kEditedTimeZoomText, Properties::PropertyManager::valueText(timeZoom()->value));
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        ASSERT_TRUE(engine.getCommandHistory().canUndo());
+        engine.getCommandHistory().undo();
+        manager.refreshValues();
+        EXPECT_EQ(before, Properties::PropertyManager::valueText(timeZoom()->value));
     }
 
     // The mirror tool, over the shipped schema, copies a left body's
