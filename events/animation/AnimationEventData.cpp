@@ -677,7 +677,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     SimulationSuspender suspended;
     stopSimulation();
     const float rate = worldFrameRate();
-    if (io.getImportSwitch("deleteExisting"))
+    if (io.getImportOptions().deleteExisting)
         m_animation.clearChannels();
     m_motionBuffer.clear();
     m_animationCharacter.reset();
@@ -686,8 +686,8 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     io.setTargetCharacter(&m_animationCharacter);
     io.setRecordingCursor(&record);
     const int content = io.getContentKind();
-    const bool retarget = io.getImportSwitch("useRetargeting");
-    const bool singleNode = io.getImportSwitch("singleNode");
+    const bool retarget = io.getImportOptions().useRetargeting;
+    const bool singleNode = io.getImportOptions().singleNode;
     if ((content & FileIOInterface::kCharacterContent) && !retarget) {
         io.importCharacter(fileNames.front());
         const std::string& rootName = io.getRootNodeName();
@@ -731,7 +731,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
                 FrameBuffer referenceBuffer;
                 referenceBuffer.setFrameRate(rate);
                 CharacterData reference;
-                std::string referenceText = readFileForLoading(io.getImportOption("retargetRefFile"));
+                std::string referenceText = readFileForLoading(io.getImportOptions().retargetRefFile);
                 reference.loadFromString(referenceText);
                 reference.updateTransforms(2);
                 FrameBufferIterator& referenceCursor = referenceBuffer.getRecordIterator();
@@ -750,14 +750,14 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             AnimatableTransform::setUseOwnTransform(false);
             m_animation.setTimeSource(&m_timeSource);
             FrameBufferPositions::setCurrent(&record);
-            m_animationCharacter.bake(&m_animation, io.getImportSwitch("includeAllChannels"), &record, nullptr);
+            m_animationCharacter.bake(&m_animation, io.getImportOptions().includeAllChannels, &record, nullptr);
         }
         updateDummyBufferFrames();
         if (setRange) {
             setStartFrameNumber(startFrame);
             setEndFrameNumber(startFrame + m_dummyBufferFrames + 1);
         }
-        m_frameOffset = io.getImportNumber("frameOffset");
+        m_frameOffset = io.getImportOptions().frameOffset;
         markSceneModified();
     }
     io.setTargetCharacter(nullptr);

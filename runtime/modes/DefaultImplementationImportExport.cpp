@@ -87,8 +87,8 @@ std::unique_ptr<QXData::CharacterData> loadCharacter(const std::string& path)
 void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root, const FileIOInterface& io,
                         QXData::AnimationData* channels, const FrameBufferIterator& record)
 {
-    const bool singleNode = io.getImportSwitch("singleNode");
-    if (io.getImportSwitch("deleteExisting")) {
+    const bool singleNode = io.getImportOptions().singleNode;
+    if (io.getImportOptions().deleteExisting) {
         if (!root)
             target.deleteChannelsRecursive(channels);
         else if (singleNode)
@@ -97,7 +97,7 @@ void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root
             root->deleteChannelsRecursive(channels);
         return;
     }
-    const double from = io.getImportNumber("frameOffset") * static_cast<double>(record.getFramePeriod());
+    const double from = io.getImportOptions().frameOffset * static_cast<double>(record.getFramePeriod());
     if (!root)
         target.removeChannelKeysFromRecursive(channels, from);
     else if (singleNode)
@@ -113,7 +113,7 @@ QXData::CharacterData* addImportedCharacter(World& world, FileIOInterface& io,
                                             const std::string& pathName)
 {
     const std::string& rootName = io.getRootNodeName();
-    const bool singleNode = io.getImportSwitch("singleNode");
+    const bool singleNode = io.getImportOptions().singleNode;
     std::unique_ptr<QXData::CharacterData> character;
     if (io.canSelectRootNode() && !rootName.empty() && !(io.offersSingleNodeImport() && !singleNode)) {
         // Only the chosen branch of the file's skeleton becomes the character.
@@ -184,7 +184,7 @@ void importRetargetedMotion(const std::string& path, FileIOInterface& io, QXData
     FrameBuffer local;
     FrameBufferIterator& localRecord = local.getRecordIterator();
     localRecord.setFrameRate(record.getFrameRate());
-    std::unique_ptr<QXData::CharacterData> reference = loadCharacter(io.getImportOption("retargetRefFile"));
+    std::unique_ptr<QXData::CharacterData> reference = loadCharacter(io.getImportOptions().retargetRefFile);
     reference->registerBufferedTransforms(nullptr, &localRecord);
     localRecord.recordNextFrame();
     io.setResultCharacter(reference.get());
@@ -201,10 +201,10 @@ void importRetargetedMotion(const std::string& path, FileIOInterface& io, QXData
 void keyImportedMotion(QXData::CharacterData& character, QXData::StoredJoint* root, const FileIOInterface& io,
                        QXData::AnimationData* channels, FrameBufferIterator& record)
 {
-    const bool allChannels = io.getImportSwitch("includeAllChannels");
+    const bool allChannels = io.getImportOptions().includeAllChannels;
     if (!root) {
         character.bake(channels, allChannels, &record, nullptr);
-    } else if (io.getImportSwitch("singleNode")) {
+    } else if (io.getImportOptions().singleNode) {
         if (!root->keepsBufferedTM())
             return;
         root->createChannelsFor(channels, allChannels);
@@ -274,12 +274,12 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     world.setSimulationState(World::PREPARED);
     const float frameRate = buffer.getFrameRate();
     OptionalRendererLock rendererLock(runtime.getRenderer());
-    if (io.getImportSwitch("useRetargeting"))
+    if (io.getImportOptions().useRetargeting)
         importRetargetedMotion(paths.back(), io, character, record);
     else
         io.importMotion(paths.back());
 
-    world.setChannelFrameOffset(io.getImportNumber("frameOffset"));
+    world.setChannelFrameOffset(io.getImportOptions().frameOffset);
     keyImportedMotion(character, root, io, world.getAnimationData(), record);
     const float endTime = world.getChannelFrameTimeWithOffset();
     world.setChannelFrameOffset(0);
@@ -304,7 +304,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     runtime.setPlaybackEndFrame(frames);
     engine.setSaveEndFrame(frames);
 
-    if (io.getImportSwitch("mustCreateSimulationEvents")) {
+    if (io.getImportOptions().mustCreateSimulationEvents) {
         QXData::SceneData& scene = world.getScene();
         const int noPhysics = NoPhysics;
         scene.addEvent(makeSimulationEvent(scene, 0, character, &noPhysics));
@@ -321,7 +321,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
 {
     if (paths.empty())
         throw QXException("No file to import.");
-    if (io.getImportSwitch("mustCreateAnimEvent")) {
+    if (io.getImportOptions().mustCreateAnimEvent) {
         importAsAnimationEvent(paths, io, startFrame, eventPriority);
         return;
     }
@@ -458,7 +458,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     {
         CommandHistory& history = m_engine.getCommandHistory();
         CommandHistory::MacroScope macro(history, kCreateAndSelectEventMacro);
-        if (io.getImportSwitch("mustCreateSimulationEvents") && animation && !hasSimulationEvent(scene, *character)) {
+        if (io.getImportOptions().mustCreateSimulationEvents && animation && !hasSimulationEvent(scene, *character)) {
             const int noPhysics = NoPhysics;
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
                 makeSimulationEvent(scene, animation->getStartFrameNumber(), *character, &noPhysics), &scene));
@@ -488,13 +488,13 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
     FrameBufferIteratorGuard guard(record);
     FileIOLoan loan(io);
     io.setCreatorText(kExportCreatorText);
-    if (io.getExportSwitch("useRetargeting")) {
+    if (io.getExportOptions().useRetargeting) {
         OptionalRendererLock rendererLock(world.getRenderer().renderer);
         // The buffer outlives the target bound to it.
         FrameBuffer local;
         FrameBufferIterator& localRecord = local.getRecordIterator();
         localRecord.setFrameRate(record.getFrameRate());
-        std::unique_ptr<QXData::CharacterData> retargeted = loadCharacter(io.getExportOption("retargetRefFile"));
+        std::unique_ptr<QXData::CharacterData> retargeted = loadCharacter(io.getExportOptions().retargetRefFile);
         retargeted->registerBufferedTransforms(nullptr, &localRecord);
         const std::string symbolName = retargeted->getName();
         world.setSymbolSource(symbolName, retargeted.get());

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,10 +25,12 @@ namespace {
 // along x one unit a frame, recording each frame at the recording cursor.
 class RecordingFileIO : public testsupport::FileIOWithoutSettings {
 public:
-    std::string getImportOption(const std::string& name) const override
+    // Every switch off until a test turns it on.
+    RecordingFileIO()
     {
-        auto it = options.find(name);
-        return it == options.end() ? std::string() : it->second;
+        getImportOptions().deleteExisting = false;
+        getImportOptions().mustCreateAnimEvent = false;
+        getImportOptions().mustCreateSimulationEvents = false;
     }
     int getContentKind() const override { return content; }
     bool canSelectRootNode() const override { return selectsRootNode; }
@@ -68,7 +69,6 @@ public:
         transferCursor = &targetCursor;
     }
 
-    std::map<std::string, std::string> options;
     int content = kCharacterContent | kMotionContent;
     int motionFrames = 0;
     bool failMotion = false;
@@ -84,17 +84,17 @@ class AnimationImportTest : public animationtest::ResolvingAnimationFixture {};
 TEST_F(AnimationImportTest, DeleteExistingDecidesWhetherOldChannelsStay)
 {
     struct Case {
-        const char* deleteExisting;
+        bool deleteExisting;
         bool oldStays;
     };
-    for (const Case c : {Case{"true", false}, Case{"false", true}}) {
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(c.deleteExisting);
         AnimationEventData& event = makeEvent(0, 10);
         addChannel(event, "Bob.old.tx", 1.0f);
         RecordingFileIO io;
         io.content = FileIOInterface::kMotionContent;
         io.motionFrames = 30;
-        io.options["deleteExisting"] = c.deleteExisting;
+        io.getImportOptions().deleteExisting = c.deleteExisting;
         event.importAnimation({"walk.bvh"}, io, 0, false);
         EXPECT_EQ(c.oldStays, event.getAnimation().findChannel("Bob.old.tx") != nullptr);
         EXPECT_FALSE(event.getAnimation().getChannels().empty());
@@ -108,7 +108,7 @@ TEST_F(AnimationImportTest, ImportedMotionSetsTheRangeFromTheStartFrameAndTheOff
     RecordingFileIO io;
     io.content = FileIOInterface::kMotionContent;
     io.motionFrames = 31;
-    io.options["frameOffset"] = "4";
+    io.getImportOptions().frameOffset = 4;
     event.importAnimation({"walk.bvh"}, io, 100, true);
     // The pose before the motion, then its 31 frames: 31/30 s of channels.
     const int frames = event.getDummyBufferFrames();
@@ -193,8 +193,8 @@ TEST_F(AnimationImportTest, RetargetingHandsTheMotionToTheTransfer)
     AnimationEventData& event = makeEvent(0, 10);
     RecordingFileIO io;
     io.motionFrames = 4;
-    io.options["useRetargeting"] = "true";
-    io.options["retargetRefFile"] = referencePath;
+    io.getImportOptions().useRetargeting = true;
+    io.getImportOptions().retargetRefFile = referencePath;
     event.importAnimation({"bob.asf", "walk.amc"}, io, 0, false);
     // No character read into the copy: the target is copied instead. The
     // reference buffer holds its live frame, the first frame and the motion.
@@ -251,7 +251,7 @@ TEST_F(AnimationImportTest, ABranchOfTheFilesCharacterReplacesTheCharacterRead)
     io.content = FileIOInterface::kCharacterContent;
     io.selectsRootNode = true;
     io.setRootNodeName("hip");
-    io.options["singleNode"] = "true";
+    io.getImportOptions().singleNode = true;
     AnimationEventData& event = makeEvent(0, 10);
     ASSERT_NO_THROW(event.importAnimation({"walker.asf"}, io, 0, false));
     EXPECT_EQ(std::vector<std::string>{"character walker.asf"}, io.calls);

@@ -21,7 +21,6 @@
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "tests/support/FileIOWithoutSettings.h"
 
-#include <map>
 #include <set>
 #include <memory>
 #include <stdexcept>
@@ -42,8 +41,15 @@ namespace {
 // the last frame.
 class RecordingFileIO : public testsupport::FileIOWithoutSettings {
 public:
-    std::string getImportOption(const std::string& name) const override { return find(importOptions, name); }
-    std::string getExportOption(const std::string& name) const override { return find(exportOptions, name); }
+    // Every switch off until a test turns it on.
+    RecordingFileIO()
+    {
+        for (IOOptions* options : {&getImportOptions(), &getExportOptions()}) {
+            options->deleteExisting = false;
+            options->mustCreateAnimEvent = false;
+            options->mustCreateSimulationEvents = false;
+        }
+    }
     int getContentKind() const override { return content; }
     bool writesAllCharactersInOneFile() const override { return oneFileFormat; }
 
@@ -102,8 +108,6 @@ public:
         getRecordingCursor()->goToLastFrame();
     }
 
-    std::map<std::string, std::string> importOptions;
-    std::map<std::string, std::string> exportOptions;
     int content = kMotionContent;
     int motionFrames = 0;
     float fileFrameRate = 60.0f;
@@ -114,13 +118,6 @@ public:
     bool readsIntoTarget = false;
     FrameBufferIterator* worldCursor = nullptr;
     std::vector<std::string> calls;
-
-private:
-    static std::string find(const std::map<std::string, std::string>& options, const std::string& name)
-    {
-        auto it = options.find(name);
-        return it == options.end() ? std::string() : it->second;
-    }
 };
 
 // True when another thread can take the lock, so this one holds it no more.
@@ -277,7 +274,8 @@ TEST_F(ImportExportTest, ExportThroughAReferenceCharacterWritesTheTransferredMot
     const std::string reference = project.file("reference.kpc");
     TempDir::writeFile(reference, "<Character name=\"Reference\" typeName=\"prop\" characterVersion=\"5\">"
                                   "<Skeleton name=\"root\"/></Character>");
-    io.exportOptions = {{"useRetargeting", "true"}, {"retargetRefFile", reference}};
+    io.getExportOptions().useRetargeting = true;
+    io.getExportOptions().retargetRefFile = reference;
     current().exportFile("out/ref.bvh", io, 1);
     const std::vector<std::string> calls{"transfer onto Reference from Ball local world",
                                          "export out/ref.bvh of Reference by Tavolant Export local"};
@@ -342,9 +340,9 @@ TEST_F(ImportExportTest, KeysAreRemovedByTheImportOptionsBeforeTheImport)
         RecordingFileIO format;
         format.content = 0;
         format.setRootNodeName(c.rootNode);
-        format.importOptions = {{"deleteExisting", c.deleteExisting ? "true" : "false"},
-                                {"singleNode", c.singleNode ? "true" : "false"},
-                                {"frameOffset", std::to_string(c.frameOffset)}};
+        format.getImportOptions().deleteExisting = c.deleteExisting;
+        format.getImportOptions().singleNode = c.singleNode;
+        format.getImportOptions().frameOffset = c.frameOffset;
         tools->selectedCharacters = {&walker};
         current().importFile({"walk.bvh"}, format, 0, 0);
         EXPECT_EQ(c.hipKeys, keysOf(hip));
@@ -386,7 +384,8 @@ TEST_F(ImportExportTest, MotionThroughAReferenceCharacterIsTransferredOntoTheSel
     const std::string reference = project.file("reference.kpc");
     TempDir::writeFile(reference, "<Character name=\"Reference\" typeName=\"prop\" characterVersion=\"5\">"
                                   "<Skeleton name=\"root\"/></Character>");
-    io.importOptions = {{"useRetargeting", "true"}, {"retargetRefFile", reference}};
+    io.getImportOptions().useRetargeting = true;
+    io.getImportOptions().retargetRefFile = reference;
     io.motionFrames = 2;
     io.fileFrameRate = 24.0f;
     tools->selectedCharacters = {&ball()};
@@ -417,9 +416,9 @@ TEST_F(ImportExportTest, AnImportWithoutFilesIsRefusedBeforeAnythingChanges)
 {
     tools->selectedCharacters = {&ball()};
     markHistory();
-    for (const char* animationEvent : {"false", "true"}) {
+    for (const bool animationEvent : {false, true}) {
         SCOPED_TRACE(animationEvent);
-        io.importOptions["mustCreateAnimEvent"] = animationEvent;
+        io.getImportOptions().mustCreateAnimEvent = animationEvent;
         EXPECT_THROW(current().importFile({}, io, 0, 0), QXException);
         EXPECT_THROW(current().importAsAnimationEvent({}, io, 0, 0), QXException);
         EXPECT_TRUE(io.calls.empty());
@@ -433,7 +432,7 @@ TEST_F(ImportExportTest, SimulationEventsFrameTheImportedMotion)
 {
     io.motionFrames = 2;
     io.fileFrameRate = 24.0f;
-    io.importOptions["mustCreateSimulationEvents"] = "true";
+    io.getImportOptions().mustCreateSimulationEvents = true;
     tools->selectedCharacters = {&ball()};
     current().importFile({"walk.bvh"}, io, 0, 0);
     std::vector<std::string> events;
@@ -451,7 +450,8 @@ TEST_F(ImportExportTest, SimulationEventsFrameTheImportedMotion)
 TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
 {
     io.motionFrames = 3;
-    io.importOptions = {{"mustCreateAnimEvent", "true"}, {"mustCreateSimulationEvents", "true"}};
+    io.getImportOptions().mustCreateAnimEvent = true;
+    io.getImportOptions().mustCreateSimulationEvents = true;
     // The event copies its character twice: with body parts the second copy
     // used to be refused.
     QXData::CharacterData& bob = addCharacter("Bob");
@@ -492,7 +492,7 @@ TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
 TEST_F(ImportExportTest, AnAnimationEventWithoutACharacterAsksForOneAndMakesNothing)
 {
     io.motionFrames = 3;
-    io.importOptions = {{"mustCreateAnimEvent", "true"}};
+    io.getImportOptions().mustCreateAnimEvent = true;
     manager().setMode(OrvSModeManager::SIMULATION_MODE);
     current().importFile({"walk.bvh"}, io, 10, 2);
     EXPECT_EQ(std::vector<std::string>{"File Import Error: Please select a character."}, messages);
