@@ -1,20 +1,27 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/dialogs/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
+#include "events/TriggeredEventData.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/FrameView.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "scene/model/services/TriggeredEventInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,6 +37,42 @@ constexpr const char* kMissingDataText = "could not be found";
 // The only question a first run may ask: the user's renderer settings do
 // not exist yet, and the renderer says it takes its defaults.
 constexpr const char* kFirstRunNotice = "Renderer Preferences file failed to load!";
+
+constexpr const char* kShippedFigure = "Lying";
+// The grid's row that names a motion transfer's source character.
+constexpr const char* kShippedSourceProperty = "source";
+// What a motion transfer's source is before the user chooses one.
+constexpr const char* kShippedUnspecifiedSource = "Unspecified Source";
+// A take for Create > Animation Event, which is File > Import of motion: a
+// three-joint chain with four frames of motion.
+constexpr const char* kShippedTakeName = "Reach.bvh";
+constexpr const char* kShippedTake = "HIERARCHY\n"
+                              "ROOT Hips\n"
+                              "{\n"
+                              "\tOFFSET 0 0 0\n"
+                              "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                              "\tJOINT Spine\n"
+                              "\t{\n"
+                              "\t\tOFFSET 0 12 0\n"
+                              "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                              "\t\tJOINT Neck\n"
+                              "\t\t{\n"
+                              "\t\t\tOFFSET 0 14 0\n"
+                              "\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                              "\t\t\tEnd Site\n"
+                              "\t\t\t{\n"
+                              "\t\t\t\tOFFSET 0 6 0\n"
+                              "\t\t\t}\n"
+                              "\t\t}\n"
+                              "\t}\n"
+                              "}\n"
+                              "MOTION\n"
+                              "Frames: 4\n"
+                              "Frame Time: 0.0333333\n"
+                              "0 90 0 0 0 0 0 0 0 0 0 0\n"
+                              "5 90 0 0 0 0 10 0 0 5 0 0\n"
+                              "10 90 0 0 0 0 20 0 0 10 0 0\n"
+                              "15 90 0 0 0 0 30 0 0 15 0 0\n";
 
 // What a creation changes in a scene, and what its undo gives back.
 struct SceneCounts {
@@ -84,6 +127,16 @@ SceneCounts countScene()
             counts.nodes += countNodes(*child);
     scene.getBackground().getPartNames(counts.environmentParts);
     return counts;
+}
+
+// The scene's events of one kind.
+std::vector<QXData::TriggeredEventData*> eventsOfKind(int kind)
+{
+    std::vector<QXData::TriggeredEventData*> found;
+    for (const auto& event : shippedWorld().getScene().getEvents())
+        if (event->getEventType() == kind)
+            found.push_back(dynamic_cast<QXData::TriggeredEventData*>(event.get()));
+    return found;
 }
 
 // The run log's lines that name missing data.
@@ -183,8 +236,8 @@ protected:
     // sample's figure; Undo takes it away and Redo brings it back. Not here:
     // a behaviour event needs a behaviour of the project's own, which the
     // installed data does not bring (its creation says so); an animation
-    // event is File > Import, which the end-to-end run takes; a motion
-    // transfer takes its motion from a second character.
+    // event is File > Import of a take, and a motion transfer takes its
+    // motion from a second character: their own cases below.
     void createEveryEventKindAndUndo()
     {
         startOnTheSample();
@@ -215,6 +268,58 @@ protected:
             drawOneFrame();
         }
     }
+
+    std::set<std::string> characterNames()
+    {
+        std::set<std::string> names;
+        for (const auto& [name, character] : shippedWorld().getScene().getCharacters())
+            names.insert(name);
+        return names;
+    }
+
+    // Create > Animation Event is File > Import of motion: a take imported
+    // with nothing selected brings its character and an animation event on
+    // it, which Undo takes away and Redo brings back. Gives the take's
+    // character.
+    void importATakeAsAnAnimationEvent(std::string& takeCharacter)
+    {
+        const std::filesystem::path take = dir / "takes" / kShippedTakeName;
+        std::filesystem::create_directories(take.parent_path());
+        std::ofstream(take) << kShippedTake;
+        bool animationEventAsked = false;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId)
+                animationEventAsked = shown.isChecked(ImportDialog::kAnimationEventBoxId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        const std::set<std::string> charactersBefore = characterNames();
+        const std::size_t animationsBefore = eventsOfKind(QXData::TriggeredEventInterface::ANIMATION).size();
+        const SceneCounts before = countScene();
+        questions.clear();
+        fileAnswers.push_back(take);
+        EXPECT_TRUE(route(CommandIds::kCreateAnimationEvent));
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(animationEventAsked) << "the import offers no animation event";
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the import is refused";
+        std::set<std::string> taken;
+        const std::set<std::string> charactersAfter = characterNames();
+        std::set_difference(charactersAfter.begin(), charactersAfter.end(), charactersBefore.begin(),
+                            charactersBefore.end(), std::inserter(taken, taken.end()));
+        ASSERT_EQ(1u, taken.size()) << "the take brought its character";
+        takeCharacter = *taken.begin();
+        const std::vector<QXData::TriggeredEventData*> animations =
+            eventsOfKind(QXData::TriggeredEventInterface::ANIMATION);
+        ASSERT_EQ(animationsBefore + 1, animations.size()) << "no animation event was made";
+        ASSERT_NE(nullptr, animations.back()->getCharacter());
+        EXPECT_EQ(takeCharacter, animations.back()->getCharacter()->getName());
+        const SceneCounts imported = countScene();
+        EXPECT_TRUE(route(CommandIds::kUndo));
+        EXPECT_EQ(animationsBefore, eventsOfKind(QXData::TriggeredEventInterface::ANIMATION).size()) << "Undo";
+        EXPECT_EQ(before.events, countScene().events) << "Undo";
+        EXPECT_TRUE(route(CommandIds::kRedo));
+        EXPECT_EQ(imported, countScene()) << "Redo";
+        drawOneFrame();
+    }
 };
 
 TEST_F(KestrovaShippedDataTest, AFreshStartFindsEveryImportTheProgramAsksFor)
@@ -233,6 +338,16 @@ TEST_F(KestrovaShippedDataTest, EveryEventKindIsCreatedOnTheSampleUndoneAndRedon
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { createEveryEventKindAndUndo(); }), ::testing::ExitedWithCode(0),
                 "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, AnAnimationEventIsImportedOnTheSampleUndoneAndRedone)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    startOnTheSample();
+                    std::string takeCharacter;
+                    importATakeAsAnAnimationEvent(takeCharacter);
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
 }
 
 } // namespace appshelltest
