@@ -1,6 +1,6 @@
 // Importing generated files of the shapes motion capture gives: a 31-joint
-// BVH of 3,000 and of 20,000 frames (character and motion, as the program
-// imports one), a 43-marker CSM of 2,500 frames and an OBJ mesh of 4,000
+// BVH of 3,000 and of 20,000 frames (the import dialog's scan, then
+// character and motion, as the program imports one), a 43-marker CSM of 2,500 frames and an OBJ mesh of 4,000
 // faces. Each benchmark also reports in "peakMB" how far one import raised
 // the process's peak resident memory above what it held before.
 #include "base/core/framebuffer/FrameBuffer.h"
@@ -199,6 +199,7 @@ void importBVH(const std::string& path)
     BVHIO io;
     io.setTargetCharacter(&character);
     io.setRecordingCursor(&cursor);
+    io.scanFile(path);
     io.importCharacter(path);
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
