@@ -138,21 +138,162 @@ QXData::CharacterData& BVHIO::requireCharacter(const std::string& path) const
     return *character;
 }
 
+// --- Hierarchy ----------------------------------------------------------------
+
+bool BVHIO::stampOf(const std::string& path, FileStamp& stamp)
+{
+    std::error_code error;
+    stamp.size = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    stamp.written = std::filesystem::last_write_time(path, error);
+    return !error;
+}
+
+const BVHIO::Hierarchy* BVHIO::keptHierarchy(const std::string& path) const
+{
+    if (!m_hierarchy.known || m_hierarchy.path != path)
+        return nullptr;
+    FileStamp now;
+    if (!stampOf(path, now) || !(now == m_hierarchy.stamp))
+        return nullptr;
+    return &m_hierarchy;
+}
+
+bool BVHIO::ensureHierarchy(const std::string& path)
+{
+    if (keptHierarchy(path))
+        return true;
+    // Taken before the reading, so that a write during it leaves the kept
+    // hierarchy older than the file and it is read again.
+    FileStamp stamp;
+    const bool stamped = stampOf(path, stamp);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    parseHierarchy(in, path, stamped ? &stamp : nullptr);
+    return true;
+}
+
+void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const FileStamp* stamp)
+{
+    m_hierarchy = Hierarchy();
+    ++m_hierarchyReads;
+    in.imbue(std::locale::classic());
+    // A "Frames:" before "MOTION" is where the motion import would look
+    // for the frame count, so then it still looks from the file's start.
+    bool sawFramesWord = false;
+    bool reachedMotion = false;
+    std::string word;
+    while (in >> word) {
+        sawFramesWord = sawFramesWord || word == kFramesWord;
+        if (word == kMotionWord) {
+            reachedMotion = true;
+            break;
+        }
+        if (word != kRootWord)
+            continue;
+        std::string name;
+        if (!(in >> name)) {
+            m_hierarchy.failed = true;
+            break;
+        }
+        sawFramesWord = sawFramesWord || name == kFramesWord;
+        HierarchyItem& root = m_hierarchy.roots.emplace_back();
+        root.kind = HierarchyItem::kJoint;
+        root.name = name;
+        if (!parseJoint(root, in, 0, sawFramesWord))
+            break;
+    }
+    if (reachedMotion && !sawFramesWord)
+        m_hierarchy.motionStart = in.tellg();
+    if (stamp) {
+        m_hierarchy.path = path;
+        m_hierarchy.stamp = *stamp;
+        m_hierarchy.known = true;
+    }
+}
+
+bool BVHIO::parseJoint(HierarchyItem& joint, std::istream& in, int depth, bool& sawFramesWord)
+{
+    const auto failure = [&joint] {
+        joint.body.emplace_back().kind = HierarchyItem::kFailure;
+        return false;
+    };
+    const auto readWord = [&in, &sawFramesWord](std::string& word) {
+        if (!(in >> word))
+            return false;
+        sawFramesWord = sawFramesWord || word == kFramesWord;
+        return true;
+    };
+    if (depth > kBVHMaxJointDepth)
+        return failure();
+
+    std::string word;
+    while (readWord(word) && word != kCloseBrace) {
+        if (word == kOffsetWord) {
+            HierarchyItem& part = joint.body.emplace_back();
+            part.kind = HierarchyItem::kOffset;
+            in >> part.offset[0] >> part.offset[1] >> part.offset[2];
+        } else if (word == kChannelsWord) {
+            // A count that is no number or negative, or more names than
+            // the list holds, would shift every later value of each frame.
+            int count = 0;
+            if (!(in >> count) || count < 0)
+                return failure();
+            Channels channels;
+            std::string name;
+            for (int i = 0; i < count; ++i) {
+                if (!readWord(name) || isStructureWord(name))
+                    return failure();
+                channels.push_back({channelIndex(name), 0.0f});
+            }
+            HierarchyItem& part = joint.body.emplace_back();
+            part.kind = HierarchyItem::kChannels;
+            part.channels = std::move(channels);
+        } else if (word == kJointWord) {
+            std::string name;
+            if (!readWord(name))
+                return failure();
+            HierarchyItem& child = joint.body.emplace_back();
+            child.kind = HierarchyItem::kJoint;
+            child.name = name;
+            if (!parseJoint(child, in, depth + 1, sawFramesWord))
+                return false;
+        } else if (word == kEndWord) {
+            HierarchyItem& end = joint.body.emplace_back();
+            end.kind = HierarchyItem::kEndSite;
+            while (readWord(word) && word != kCloseBrace) {
+                if (word != kOffsetWord)
+                    continue;
+                QX::Vector3 offset;
+                in >> offset[0] >> offset[1] >> offset[2];
+                end.endOffsets.push_back(offset);
+            }
+        }
+    }
+    return true;
+}
+
 // --- Character import ---------------------------------------------------------
 
 void BVHIO::importCharacter(const std::string& path)
 {
-    // Opened before the character is reset, so a missing file loses nothing.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Read before the character is reset, so a missing file loses nothing.
+    if (!ensureHierarchy(path))
         throw QXException(kCannotOpenText + path + "\n");
-    loadCharacter(in, path);
+    buildCharacter(path);
 }
 
 void BVHIO::loadCharacter(std::istream& in, const std::string& path)
 {
+    parseHierarchy(in, path, nullptr);
+    buildCharacter(path);
+}
+
+void BVHIO::buildCharacter(const std::string& path)
+{
     QXData::CharacterData& character = requireCharacter(path);
-    in.imbue(std::locale::classic());
     getMotionStore().clear();
     character.reset();
     character.setName(IOVocabulary::kImportedCharacterName);
@@ -160,7 +301,7 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
     m_channels.clear();
     m_rootJoints.clear();
 
-    if (!readHierarchy(in))
+    if (!buildHierarchy(m_hierarchy))
         throw QXException(kCannotParseText + path + "\n");
 
     auto* root = dynamic_cast<QXData::RelationshipData*>(character.getRoot());
@@ -192,38 +333,32 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
     character.updateTransforms(0);
 }
 
-bool BVHIO::readHierarchy(std::istream& in)
+bool BVHIO::buildHierarchy(const Hierarchy& hierarchy)
 {
     QXData::CharacterData& character = *getCharacter();
     m_rootJoints.clear();
     reportMessage(kImportProgressText);
-    std::string word;
-    while (in >> word && word != kMotionWord) {
-        if (word != kRootWord)
-            continue;
-        std::string name;
-        if (!(in >> name))
-            return false;
+    for (const HierarchyItem& item : hierarchy.roots) {
         QXData::RelationshipData* joint = nullptr;
         if (m_rootJoints.empty()) {
             joint = dynamic_cast<QXData::RelationshipData*>(character.getRoot());
             if (!joint)
                 return false;
-            joint->setName(name);
+            joint->setName(item.name);
             joint->setAddToFrameBuffer(true);
         } else {
             // A further root stands beside the character's root joint.
             auto further = std::make_unique<QXData::NullRelationshipData>();
-            further->setName(name);
+            further->setName(item.name);
             further->setAddToFrameBuffer(true);
             joint = further.get();
             character.addTopLevelRelationship(std::move(further));
         }
         m_rootJoints.push_back(joint);
-        if (!readJoint(*joint, in))
+        if (!buildJoint(*joint, item))
             return false;
     }
-    return !m_rootJoints.empty();
+    return !hierarchy.failed && !m_rootJoints.empty();
 }
 
 void BVHIO::setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation)
@@ -236,49 +371,31 @@ void BVHIO::setWorldTranslation(QXData::RelationshipData& joint, const QX::Vecto
     joint.setDirtyRecursive();
 }
 
-bool BVHIO::readJoint(QXData::RelationshipData& joint, std::istream& in)
+bool BVHIO::buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item)
 {
     QXData::CharacterData& character = *getCharacter();
     FrameBufferIterator* cursor = getRecordingCursor();
-    int depth = 0;
-    for (const QXData::RelationshipData* up = joint.getParentJoint(); up; up = up->getParentJoint())
-        ++depth;
-    if (depth > kBVHMaxJointDepth)
-        return false;
-
     bool hasChild = false;
-    std::string word;
-    while (in >> word && word != kCloseBrace) {
-        if (word == kOffsetWord) {
-            QX::Vector3 offset;
-            in >> offset[0] >> offset[1] >> offset[2];
+    for (const HierarchyItem& part : item.body) {
+        switch (part.kind) {
+        case HierarchyItem::kFailure:
+            return false;
+        case HierarchyItem::kOffset: {
             const QXData::RelationshipData* parent = joint.getParentJoint();
             const QX::Vector3 base =
                 parent ? bvhWorldTranslation(*joint.getParentJoint(), cursor) : QX::Vector3(0.0f, 0.0f, 0.0f);
-            setWorldTranslation(joint, base + getImportOptions().importLength(offset));
-        } else if (word == kChannelsWord) {
-            // A count that is no number or negative, or more names than
-            // the list holds, would shift every later value of each frame.
-            int count = 0;
-            if (!(in >> count) || count < 0)
-                return false;
-            Channels channels;
-            std::string name;
-            for (int i = 0; i < count; ++i) {
-                if (!(in >> name) || isStructureWord(name))
-                    return false;
-                channels.push_back({channelIndex(name), 0.0f});
-            }
+            setWorldTranslation(joint, base + getImportOptions().importLength(part.offset));
+            break;
+        }
+        case HierarchyItem::kChannels:
             if (m_channels.find(joint.getName()))
                 throw DuplicateNameException(kChannelListKind, joint.getName());
-            m_channels.add(joint.getName(), std::move(channels), false);
-        } else if (word == kJointWord) {
+            m_channels.add(joint.getName(), Channels(part.channels), false);
+            break;
+        case HierarchyItem::kJoint: {
             hasChild = true;
-            std::string name;
-            if (!(in >> name))
-                return false;
             std::unique_ptr<QXData::SkeletalJointData> made = makeSkeletalJoint(kOrdinaryBone);
-            made->setName(name);
+            made->setName(part.name);
             made->setCharacter(&character);
             // Read joints carry the file's motion into the frame buffer.
             made->setAddToFrameBuffer(true);
@@ -287,14 +404,17 @@ bool BVHIO::readJoint(QXData::RelationshipData& joint, std::istream& in)
             character.addRelationship(std::move(made));
             child.createDefaultEffector();
             joint.addChildJoint(&child);
-            if (!readJoint(child, in))
+            if (!buildJoint(child, part))
                 return false;
             const QX::Vector3 bone = bvhWorldTranslation(child, cursor) - bvhWorldTranslation(joint, cursor);
             if (joint.getNumChildJoints() == 1)
                 addImportedBone(joint, bone, kOrdinaryBone);
-        } else if (word == kEndWord) {
+            break;
+        }
+        case HierarchyItem::kEndSite:
             hasChild = true;
-            readEndSite(joint, in);
+            buildEndSite(joint, part);
+            break;
         }
     }
     if (!hasChild)
@@ -302,7 +422,7 @@ bool BVHIO::readJoint(QXData::RelationshipData& joint, std::istream& in)
     return true;
 }
 
-void BVHIO::readEndSite(QXData::RelationshipData& joint, std::istream& in)
+void BVHIO::buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item)
 {
     QXData::CharacterData& character = *getCharacter();
     FrameBufferIterator* cursor = getRecordingCursor();
@@ -314,14 +434,8 @@ void BVHIO::readEndSite(QXData::RelationshipData& joint, std::istream& in)
     character.addRelationship(std::move(made));
     joint.addChildJoint(&end);
 
-    std::string word;
-    while (in >> word && word != kCloseBrace) {
-        if (word != kOffsetWord)
-            continue;
-        QX::Vector3 offset;
-        in >> offset[0] >> offset[1] >> offset[2];
+    for (const QX::Vector3& offset : item.endOffsets)
         setWorldTranslation(end, bvhWorldTranslation(joint, cursor) + getImportOptions().importLength(offset));
-    }
     const QX::Vector3 bone = bvhWorldTranslation(end, cursor) - bvhWorldTranslation(joint, cursor);
     if (joint.getNumChildJoints() == 1)
         addImportedBone(joint, bone, kOrdinaryBone);
@@ -334,6 +448,11 @@ void BVHIO::importMotion(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException(kMotionErrorText + std::string("Cannot open file ") + path + "\n");
+    in.imbue(std::locale::classic());
+    // The hierarchy kept of the file as it is now says where its frames
+    // start; it was read already.
+    if (const Hierarchy* kept = keptHierarchy(path); kept && kept->motionStart >= 0)
+        in.seekg(kept->motionStart);
     readMotion(in, path);
 }
 
@@ -539,50 +658,41 @@ void BVHIO::writeFrame(QXData::RelationshipData& joint, std::string& line)
 
 int BVHIO::scanFile(const std::string& path)
 {
-    getNodeTree().reset();
-    std::ifstream in(path, std::ios::binary);
-    scan(in);
+    fillNodeTree(ensureHierarchy(path) ? m_hierarchy : Hierarchy());
     return kScanDone;
 }
 
 void BVHIO::scan(std::istream& in)
 {
+    parseHierarchy(in, std::string(), nullptr);
+    fillNodeTree(m_hierarchy);
+}
+
+void BVHIO::fillNodeTree(const Hierarchy& hierarchy)
+{
     TransformNode& tree = getNodeTree();
     tree.reset();
     TransformNode local;
-    ObjectNode* firstRoot = nullptr;
-    int roots = 0;
-    std::string word;
-    while (in >> word && word != kMotionWord) {
-        if (word != kRootWord && word != kJointWord)
-            continue;
+    for (const HierarchyItem& root : hierarchy.roots) {
         auto made = std::make_unique<TransformNode>();
         ObjectNode& node = *made;
         local.addChild(std::move(made));
-        if (word == kRootWord && ++roots == 1)
-            firstRoot = &node;
-        scanJoint(node, in, 0);
+        scanItem(node, root);
     }
-    ObjectNode& top = roots == 1 ? *firstRoot : local;
+    ObjectNode& top = hierarchy.roots.size() == 1 ? *local.getChildren().front() : local;
     tree.setName(top.getName());
     mirrorNodeTree(top, tree);
 }
 
-void BVHIO::scanJoint(ObjectNode& node, std::istream& in, int depth)
+void BVHIO::scanItem(ObjectNode& node, const HierarchyItem& item)
 {
-    std::string word;
-    if (!(in >> word))
-        return;
-    node.setName(word);
-    while (in >> word && word != kCloseBrace) {
-        if (word == kJointWord && depth < kBVHMaxJointDepth) {
-            auto made = std::make_unique<TransformNode>();
-            ObjectNode& child = *made;
-            node.addChild(std::move(made));
-            scanJoint(child, in, depth + 1);
-        } else if (word == kEndWord) {
-            while (in >> word && word != kCloseBrace) {
-            }
-        }
+    node.setName(item.name);
+    for (const HierarchyItem& part : item.body) {
+        if (part.kind != HierarchyItem::kJoint)
+            continue;
+        auto made = std::make_unique<TransformNode>();
+        ObjectNode& child = *made;
+        node.addChild(std::move(made));
+        scanItem(child, part);
     }
 }

@@ -5,7 +5,9 @@
 #include "fileio/QXFileIO.h"
 
 #include <cstddef>
-#include <iosfwd>
+#include <cstdint>
+#include <filesystem>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@ class RelationshipData;
 // bodies, the motion import (after it, on the same object and file) reads
 // the frames into the motion store and transfers them, the export writes
 // the chosen character and its recorded motion, and the scan names the
-// file's joints for the import dialog.
+// file's joints for the import dialog. The hierarchy read by the scan or
+// the character import is kept with the file's size and time, so that the
+// scan, the character import and the motion import of an unchanged file
+// read its hierarchy once and the motion import starts at its frames.
 class BVHIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "BVH";
@@ -110,6 +115,7 @@ public:
     // value that is not a number raises QXException naming it; the motion
     // store and the frame rate are then as before.
     void importMotion(const std::string& path) override;
+    // The motion import's work on a stream, from where it stands.
     void readMotion(std::istream& in, const std::string& path);
     // Writes the chosen character's skeleton and its recorded frames in
     // the export range.
@@ -118,6 +124,8 @@ public:
     // Fills the node tree with the file's joint names; kScanDone.
     int scanFile(const std::string& path) override;
     void scan(std::istream& in);
+    // How many times this object has read a file's hierarchy.
+    int getHierarchyReads() const { return m_hierarchyReads; }
 
     // The channel type a channel name reads as; an unknown name is an X
     // rotation.
@@ -134,9 +142,51 @@ public:
     const Channels* findChannels(const std::string& jointName) const { return m_channels.find(jointName); }
 
 private:
-    bool readHierarchy(std::istream& in);
-    bool readJoint(QXData::RelationshipData& joint, std::istream& in);
-    void readEndSite(QXData::RelationshipData& joint, std::istream& in);
+    // The hierarchy as the file gives it, in file order, before any
+    // import option applies: what a joint's block holds, and where the
+    // reading failed (the character import then stops there too).
+    struct HierarchyItem {
+        enum Kind { kOffset, kChannels, kJoint, kEndSite, kFailure };
+        Kind kind = kOffset;
+        QX::Vector3 offset;
+        Channels channels;
+        std::string name;
+        std::vector<HierarchyItem> body;
+        std::vector<QX::Vector3> endOffsets;
+    };
+    // A file's size and last write, to tell whether it changed since.
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Hierarchy {
+        std::string path;
+        FileStamp stamp;
+        bool known = false;
+        // The "ROOT"s read, each a joint item.
+        std::vector<HierarchyItem> roots;
+        // A root's name was missing.
+        bool failed = false;
+        // Where the words after "MOTION" start; -1 when the file's frames
+        // are to be looked for from its start.
+        std::streamoff motionStart = -1;
+    };
+    static bool stampOf(const std::string& path, FileStamp& stamp);
+    // The kept hierarchy when it was read from that file as it is now.
+    const Hierarchy* keptHierarchy(const std::string& path) const;
+    // Reads the hierarchy of the stream into the kept one, for the file.
+    void parseHierarchy(std::istream& in, const std::string& path, const FileStamp* stamp);
+    // Reads the file's hierarchy unless it is kept; false when the file
+    // cannot be opened.
+    bool ensureHierarchy(const std::string& path);
+    static bool parseJoint(HierarchyItem& joint, std::istream& in, int depth, bool& sawFramesWord);
+    bool buildHierarchy(const Hierarchy& hierarchy);
+    bool buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item);
+    void buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item);
+    void buildCharacter(const std::string& path);
+    void fillNodeTree(const Hierarchy& hierarchy);
+    static void scanItem(ObjectNode& node, const HierarchyItem& item);
     // A joint whose values a frame lists, with its channel list (null when
     // the character import gave it none).
     struct FrameJoint {
@@ -153,10 +203,11 @@ private:
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);
     void writeFrame(QXData::RelationshipData& joint, std::string& line);
-    void scanJoint(ObjectNode& node, std::istream& in, int depth);
     std::string formatTriple(const QX::Vector3& values) const;
     QXData::CharacterData& requireCharacter(const std::string& path) const;
 
     std::vector<QXData::RelationshipData*> m_rootJoints;
     SearchableMap<Channels, GetNameFromAttribute<Channels>> m_channels;
+    Hierarchy m_hierarchy;
+    int m_hierarchyReads = 0;
 };

@@ -248,6 +248,63 @@ TEST_F(BVHIOTest, TheScanNamesTheJointsBelowTheTop)
     EXPECT_EQ("Lid", tree.getChildren()[1]->getChildren()[0]->getName());
 }
 
+// The scan, the character import and the motion import of one unchanged
+// file read its hierarchy once; a file written again in between is read
+// again, and its motion found where the new file has it.
+TEST_F(BVHIOTest, OneImportReadsTheHierarchyOnceUnlessTheFileChanges)
+{
+    TempDir dir;
+    const std::string path = (dir / "take.bvh").string();
+    const auto take = [](const std::string& jointName, const std::string& padding, float chestTurn) {
+        return "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n CHANNELS 3 Xposition Yposition Zposition\n" + padding +
+               " JOINT " + jointName + "\n {\n  OFFSET 0 10 0\n  CHANNELS 1 Zrotation\n"
+               "  End Site\n  {\n   OFFSET 0 5 0\n  }\n }\n}\nMOTION\nFrames: 2\nFrame Time: 0.5\n"
+               "1 2 3 0\n4 5 6 " + std::to_string(chestTurn) + "\n";
+    };
+
+    {
+        SCOPED_TRACE("unchanged");
+        TempDir::writeFile(path, take("Chest", "", 90.0f));
+        BVHScene scene;
+        EXPECT_EQ(QXFileIO::kScanDone, scene.io.scanFile(path));
+        EXPECT_EQ("Chest", scene.io.getNodeTree().getChildren().at(0)->getName());
+        scene.importBoth(path);
+        EXPECT_EQ(1, scene.io.getHierarchyReads());
+        ASSERT_EQ(3, scene.io.getMotionStore().getNumFrames());
+        expectBVHVector(QX::Vector3(4, 5, 6) * kBVHInch, bvhRow(scene.io.getMotionStore().getLocalTM("Hips", 2), 3),
+                        "root translation");
+        expectBVHVector(QX::Vector3(0, 1, 0), bvhRow(scene.io.getMotionStore().getLocalTM("Chest", 2), 0),
+                        "chest turned about Z");
+    }
+    {
+        SCOPED_TRACE("written again between the scan and the character import");
+        TempDir::writeFile(path, take("Chest", "", 90.0f));
+        BVHScene scene;
+        scene.io.scanFile(path);
+        TempDir::writeFile(path, take("Spine", "", 90.0f));
+        scene.importBoth(path);
+        EXPECT_EQ(2, scene.io.getHierarchyReads());
+        EXPECT_EQ(nullptr, scene.character.findRelationship("Chest"));
+        EXPECT_NE(nullptr, scene.character.findRelationship("Spine"));
+        expectBVHVector(QX::Vector3(0, 1, 0), bvhRow(scene.io.getMotionStore().getLocalTM("Spine", 2), 0),
+                        "spine turned about Z");
+    }
+    {
+        SCOPED_TRACE("written again between the character and the motion import");
+        TempDir::writeFile(path, take("Chest", " OFFSET 0 0 0\n OFFSET 0 0 0\n OFFSET 0 0 0\n", 90.0f));
+        BVHScene scene;
+        scene.importCharacter(path);
+        // The same joints, their frames sooner than the first file had
+        // them, past its "Frames:", and turned the other way.
+        TempDir::writeFile(path, take("Chest", "", -90.0f));
+        scene.io.importMotion(path);
+        EXPECT_EQ(1, scene.io.getHierarchyReads());
+        ASSERT_EQ(3, scene.io.getMotionStore().getNumFrames());
+        expectBVHVector(QX::Vector3(0, -1, 0), bvhRow(scene.io.getMotionStore().getLocalTM("Chest", 2), 0),
+                        "chest turned back about Z");
+    }
+}
+
 TEST_F(BVHIOTest, TheMotionGoesIntoTheStoreAndOntoTheCharacter)
 {
     BVHScene scene;
