@@ -570,9 +570,19 @@ void MainFrame::OnFullScreen()
     }
 }
 
+void MainFrame::focusViewport()
+{
+    // The frame's focus belongs to its view, so the view's keys (I, N,
+    // Ctrl+Z, Space…) work without a click first.
+    if (m_renderView && m_renderView->getWindow())
+        m_renderView->getWindow()->setFocus();
+    else if (m_window)
+        m_window->setFocus();
+}
+
 void MainFrame::prepareForRun()
 {
-    m_window->setFocus();
+    focusViewport();
     m_services->selectSelectionTool();
     m_services->endSecondarySelection();
     m_services->endCharacterInSceneEdit();
@@ -690,6 +700,7 @@ void MainFrame::setRenderView(RenderView* view)
         view->setFullScreen(m_fullScreen);
         if (m_layout)
             m_layout->setCentral(view->getWindow());
+        focusViewport();
     } else if (m_layout) {
         m_layout->setCentral(nullptr);
     }
@@ -784,6 +795,11 @@ void MainFrame::OnGettingStarted()
 void MainFrame::releaseGettingStartedDialog()
 {
     m_gettingStartedDialog.reset();
+    // The keys go back to the main window's view.
+    if (m_window) {
+        m_window->activate();
+        focusViewport();
+    }
 }
 
 void MainFrame::OnSaveScene()

@@ -259,6 +259,8 @@ public:
     // tool, no secondary selection, no in-place edit, and no desired-pose
     // event selected (each deselected as its own undoable change).
     void prepareForRun();
+    // Gives the keyboard focus to the 3D view (to the frame without one).
+    void focusViewport();
     bool deselectDesiredPoseEvent();
     void OnDisplayOptions();
     // "Keyboard...": the keyboard options, the accelerators rebuilt after OK.
