@@ -26,6 +26,7 @@
 #include "app/shell/frame/MainMenus.h"
 #include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/MainWindowTexts.h"
+#include "app/shell/frame/PropertySelectionRelay.h"
 #include "app/shell/frame/StoredPlacement.h"
 #include "app/shell/frame/WindowImageFile.h"
 #include "app/views/panels/BottomPanel.h"
@@ -194,10 +195,14 @@ MainFrame::~MainFrame()
     m_displayOptions.reset();
     // The engine may outlive the frame: its properties must not reach the
     // driver going away.
-    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+    if (OrvSEngine* engine = OrvActionDoc::getEngine()) {
         if (auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine->getPropertySelectionEngine()))
             if (selection->getManager() && selection->getManager()->getControl() == m_propertiesDriver.get())
                 selection->setPropertyControl(nullptr);
+        if (m_propertySelectionRelay)
+            engine->removeToolSelectionListener(m_propertySelectionRelay.get());
+    }
+    m_propertySelectionRelay.reset();
     m_propertyViewFrame.reset();
     m_propertiesDriver.reset();
     m_nodeView.reset();
@@ -265,9 +270,18 @@ int MainFrame::OnCreate()
     createDockingBar(*m_console->pane(), 1);
     m_propertyViewFrame->create(*m_window, MainPaneTable::kPropertyEditorId);
     // The selection's properties are shown through the driver from now on.
-    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+    if (OrvSEngine* engine = OrvActionDoc::getEngine()) {
         if (auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine->getPropertySelectionEngine()))
             selection->setPropertyControl(m_propertiesDriver.get());
+        // A selection made on the renderer's thread is shown from here.
+        m_propertySelectionRelay = std::make_unique<PropertySelectionRelay>([] {
+            if (OrvSEngine* current = OrvActionDoc::getEngine())
+                if (auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(current->getPropertySelectionEngine()))
+                    selection->showPendingSelection();
+        });
+        engine->addToolSelectionListener(m_propertySelectionRelay.get());
+    }
     createDockingBar(*m_propertyViewFrame->pane(), 2);
     m_nodeView->create(*m_window, MainPaneTable::kNodeViewId);
     m_nodeView->setMainFrame(this);

@@ -36,6 +36,7 @@ class ImportExportCommands;
 class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
+class PropertySelectionRelay;
 class RigEditor;
 class RigEditorAddRenameDialog;
 class RigEditorFrame;
@@ -357,6 +358,7 @@ private:
     std::unique_ptr<UndoHistoryDialog> m_undoHistoryDialog;
     std::unique_ptr<NodeView> m_nodeView;
     std::unique_ptr<Properties::PropertyViewFrame> m_propertyViewFrame;
+    std::unique_ptr<PropertySelectionRelay> m_propertySelectionRelay;
     std::unique_ptr<Properties::JOZPropertiesControlDriver> m_propertiesDriver;
     std::unique_ptr<AdvRenderOptions> m_displayOptions;
     std::unique_ptr<RigEditorFrame> m_rigEditorFrame;

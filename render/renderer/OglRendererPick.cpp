@@ -16,6 +16,20 @@ namespace {
 
 constexpr double kEmptyPickShift = 3.0;
 
+// The renderer lock as beginGL takes it: on the renderer's thread the code
+// runs in a job whose caller holds the lock for it (the viewport input's
+// tool calls among them), so taking it there would wait for that caller.
+class PickStateLock {
+public:
+    explicit PickStateLock(OglRenderer& renderer) : m_renderer(renderer) { m_renderer.beginGL(); }
+    ~PickStateLock() { m_renderer.endGL(); }
+    PickStateLock(const PickStateLock&) = delete;
+    PickStateLock& operator=(const PickStateLock&) = delete;
+
+private:
+    OglRenderer& m_renderer;
+};
+
 } // namespace
 
 // Picking
@@ -76,7 +90,7 @@ int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const PickRect& rect)
 
 RenderObjectOwner* OglRenderer::findPickedOwner(std::uint32_t pickName)
 {
-    CriticalSection::Scope scope(lock);
+    PickStateLock scope(*this);
     const RenderObject* object = PickNameTable::getInstance().find(pickName);
     return object ? object->getOwner() : nullptr;
 }
@@ -108,18 +122,18 @@ void OglRenderer::drawUtilityGraphic(UtilityGraphic graphic, float scale, unsign
 
 void OglRenderer::useActiveViewportTypes()
 {
-    CriticalSection::Scope scope(lock);
+    PickStateLock scope(*this);
     m_currentRenderableTypes = m_viewports.getActiveViewport().getVisibleTypes();
 }
 
 void OglRenderer::setCurrentRenderableTypes(const RenderableTypes& types)
 {
-    CriticalSection::Scope scope(lock);
+    PickStateLock scope(*this);
     m_currentRenderableTypes = types;
 }
 
 Renderer::RenderableTypes OglRenderer::getCurrentRenderableTypes()
 {
-    CriticalSection::Scope scope(lock);
+    PickStateLock scope(*this);
     return m_currentRenderableTypes;
 }

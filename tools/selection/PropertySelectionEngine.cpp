@@ -76,6 +76,10 @@ void PropertySelectionEngine::selectionChanged(SelectionEventSource* source)
 {
     if (!source || !m_manager || !m_proxy)
         return;
+    if (!m_manager->isOwnerThread()) {
+        m_pendingSource = source;
+        return;
+    }
     if (source->isDefaultSelection()) {
         showDirectly(*source);
         return;
@@ -96,6 +100,13 @@ void PropertySelectionEngine::selectionChanged(SelectionEventSource* source)
     m_manager->clearRows();
     m_manager->setSelectionQuietly(shownSetOf(objects));
     m_manager->getSelectionDispatcher().fire(&m_manager->getSelection(), 0);
+}
+
+void PropertySelectionEngine::showPendingSelection()
+{
+    if (m_manager && m_manager->isOwnerThread())
+        if (SelectionEventSource* source = m_pendingSource.exchange(nullptr))
+            selectionChanged(source);
 }
 
 void PropertySelectionEngine::showDirectly(SelectionEventSource& source)

@@ -7,6 +7,7 @@
 #include "runtime/SelectionListener.h"
 #include "tools/selection/MultiSelectProxy.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
     // A new manager and proxy over the schema and the history (not owned).
     void initialise(XMLSchema* schema, CommandHistory* history);
 
-    // SelectionListener
+    // SelectionListener. A change told on another thread than the view's
+    // (a click in the viewport selects on the renderer's thread) is kept
+    // until showPendingSelection runs on the view's thread.
     void selectionChanged(SelectionEventSource* source) override;
+    void showPendingSelection();
 
     // The view the manager and the proxy fill; not owned.
     void setPropertyControl(PropertyControl* control);
@@ -83,6 +87,7 @@ private:
     PropertyControl* m_control = nullptr;
     // Answered while there is no manager yet.
     UnsortedSet<PropertySource*> m_noObjects;
+    std::atomic<SelectionEventSource*> m_pendingSource{nullptr};
 };
 
 } // namespace Properties

@@ -77,6 +77,8 @@ public:
     // Rebuilds every row; does nothing without a control or off the thread
     // that made the manager.
     void rebuild();
+    // True on the thread that made the manager, the one its view lives on.
+    bool isOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
     // Shows the current value of every row.
     void refreshValues();
 
