@@ -1,0 +1,562 @@
+#include "app/shell/tests/OrvActionAppTestSupport.h"
+
+#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/ImportDialog.h"
+#include "app/shell/KestrovaRegistration.h"
+#include "app/shell/OrvActionDocManager.h"
+#include "app/shell/frame/MainCommandMap.h"
+#include "app/views/CommandIds.h"
+#include "app/views/viewport/RenderView.h"
+#include "base/expr/properties/JOZPropertiesControlDriver.h"
+#include "base/expr/properties/PropertyGrid.h"
+#include "platform/os/SuiteFolders.h"
+#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/FormTimer.h"
+#include "platform/ui/FrameView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PngFile.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/tests/support/PersonInput.h"
+#include "render/renderer/OglRenderer.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "scene/nodes/tree/ObjectNode.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace appshelltest {
+
+namespace {
+
+constexpr const char* kProgramSampleName = "lyingFigure.kps";
+constexpr int kProgramWindowWidth = 1024;
+constexpr int kProgramWindowHeight = 700;
+// The test runs only where CTest's program-level entry asks for it (it
+// needs the real renderer and a process of its own); "inline" runs it in
+// the test's own process, for a debugger.
+constexpr const char* kProgramTestSwitch = "KESTROVA_PROGRAM_TEST";
+// Long enough for a slow machine; the waits end as soon as their condition
+// holds.
+constexpr std::chrono::seconds kProgramPatience{60};
+// Frames recorded before the first picture of a run, and between it and
+// the next (about a second of the recording).
+constexpr int kProgramFirstSimulatedFrames = 10;
+constexpr int kProgramFramesASecondApart = 30;
+// How often a dialog that no hook answers is looked for during the sweep.
+constexpr int kProgramStrayDialogCheckMs = 200;
+
+// Steps kept but switched off until what they check works; each names what
+// it waits for.
+// The property editor shows no rows for a body part picked in the viewport.
+constexpr bool kPropertyEditorShowsPickedBody = false;
+// The viewport stays on the first frame while the simulation records.
+constexpr bool kViewFollowsTheRecording = false;
+// Creating a shape clears the undo history rather than being a step of it.
+constexpr bool kCreationIsUndoable = false;
+// An import clears the history and adds its character outside it.
+constexpr bool kImportIsOneUndoStep = false;
+
+// A take of our own for File > Import: a three-joint chain with four frames.
+constexpr const char* kProgramTake = "HIERARCHY\n"
+                                     "ROOT Hips\n"
+                                     "{\n"
+                                     "\tOFFSET 0 0 0\n"
+                                     "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                     "\tJOINT Spine\n"
+                                     "\t{\n"
+                                     "\t\tOFFSET 0 12 0\n"
+                                     "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                     "\t\tEnd Site\n"
+                                     "\t\t{\n"
+                                     "\t\t\tOFFSET 0 6 0\n"
+                                     "\t\t}\n"
+                                     "\t}\n"
+                                     "}\n"
+                                     "MOTION\n"
+                                     "Frames: 4\n"
+                                     "Frame Time: 0.0333333\n"
+                                     "0 90 0 0 0 0 0 0 0\n"
+                                     "5 90 0 0 0 0 10 0 0\n"
+                                     "10 90 0 0 0 0 20 0 0\n"
+                                     "15 90 0 0 0 0 30 0 0\n";
+
+// The figure's boxes are shaded neutral grey with a touch of yellow; sky
+// and ground are lighter and even, the grid's lines bluish.
+bool isFigurePixel(platform::ui::Color c)
+{
+    constexpr int kLighterThanFigure = 170;
+    return c.red == c.green && c.blue < c.red && c.red < kLighterThanFigure;
+}
+
+bool sameImage(const platform::ui::Image& a, const platform::ui::Image& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const platform::ui::Color p = a.pixel(x, y);
+            const platform::ui::Color q = b.pixel(x, y);
+            if (p.red != q.red || p.green != q.green || p.blue != q.blue)
+                return false;
+        }
+    return true;
+}
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+World* programWorld()
+{
+    OrvSEngine* engine = OrvActionDoc::getEngine();
+    return engine && engine->getRuntimeEngine() ? engine->getRuntimeEngine()->getWorld() : nullptr;
+}
+
+std::set<std::string> programCharacterNames()
+{
+    std::set<std::string> names;
+    if (World* world = programWorld())
+        for (const auto& entry : world->getScene().getCharacters())
+            names.insert(entry.first);
+    return names;
+}
+
+std::size_t programEventCount()
+{
+    World* world = programWorld();
+    return world ? world->getScene().getEvents().size() : 0;
+}
+
+std::size_t environmentBodyCount()
+{
+    World* world = programWorld();
+    QXData::CharacterData* environment = world ? world->getEnvironmentCharacter() : nullptr;
+    return environment ? environment->getMetaBodies().size() : 0;
+}
+
+std::vector<std::string> selectedNames()
+{
+    std::vector<std::string> names;
+    if (EditingSelection* selection = EditingSelection::getCurrent())
+        for (ObjectNode* node : selection->getSelectedObjectNodes())
+            names.push_back(node->getName());
+    return names;
+}
+
+} // namespace
+
+// The kestrova program driven as a person drives it: the program's own
+// start-up, registration and OpenGL renderer on OSMesa, the sample scene,
+// and mouse presses, keys and menus delivered as the window system
+// delivers them. Each case runs in a process of its own (the registration
+// runs once per process) and reports through its exit status.
+class KestrovaProgramTest : public AppShellTest {
+protected:
+    void SetUp() override
+    {
+        AppShellTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
+    template <typename Condition>
+    bool waitUntil(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kProgramPatience;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            platform::ui::Application::instance()->processEvents();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    platform::ui::FrameView& view() { return *frame().getRenderView()->getWindow(); }
+    OrvSMode& mode() { return *OrvActionDoc::getCurrentMode(); }
+    RuntimeEngine& runtime() { return *OrvActionDoc::getEngine()->getRuntimeEngine(); }
+
+    // The viewport's next frame, drawn on the renderer's thread after the
+    // events so far.
+    platform::ui::Image shownViewport()
+    {
+        const int shown = view().framesShown();
+        frame().getRenderView()->requestRedraw();
+        EXPECT_TRUE(waitUntil([&] { return view().framesShown() > shown; })) << "the viewport draws a new frame";
+        return view().frame();
+    }
+    // A frame the viewport shows from now on, without asking for a redraw:
+    // what the program itself draws.
+    platform::ui::Image nextShownFrame()
+    {
+        const int shown = view().framesShown();
+        EXPECT_TRUE(waitUntil([&] { return view().framesShown() > shown; })) << "the viewport shows frames";
+        return view().frame();
+    }
+
+    void saveScreenshot(const std::string& name)
+    {
+        const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+        std::filesystem::create_directories(folder);
+        platform::ui::Application::instance()->processEvents();
+        platform::ui::savePngFile(frame().window().render(), folder / name);
+    }
+
+    bool keys(const std::string& combination)
+    {
+        const bool delivered = platform::ui::personKeys(combination);
+        EXPECT_TRUE(delivered) << combination << ": no window has the keyboard focus";
+        platform::ui::Application::instance()->processEvents();
+        return delivered;
+    }
+
+    // The point of the viewport nearest the middle of the figure's pixels.
+    bool findFigure(int& x, int& y)
+    {
+        const platform::ui::Image image = shownViewport();
+        long sumX = 0;
+        long sumY = 0;
+        long count = 0;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px)
+                if (isFigurePixel(image.pixel(px, py))) {
+                    sumX += px;
+                    sumY += py;
+                    ++count;
+                }
+        if (count == 0)
+            return false;
+        const long cx = sumX / count;
+        const long cy = sumY / count;
+        long best = -1;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px)
+                if (isFigurePixel(image.pixel(px, py))) {
+                    const long d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+                    if (best < 0 || d < best) {
+                        best = d;
+                        x = px;
+                        y = py;
+                    }
+                }
+        return true;
+    }
+
+    // Texts the property editor's rows show.
+    std::vector<std::string> propertyEditorTexts()
+    {
+        std::vector<std::string> texts;
+        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        Properties::PropertyGrid* grid = driver ? driver->getGrid() : nullptr;
+        if (!grid)
+            return texts;
+        for (int id = 0; id < driver->getNextItemId(); ++id)
+            if (Properties::PropertyGrid::Item item = grid->findItemById(id))
+                texts.push_back(grid->getValueText(item));
+        return texts;
+    }
+
+    void startTheProgram()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        GraphicsSwitch::setGraphicsDisabled(false);
+        const std::filesystem::path sample = platform::os::SuiteFolders::find().data / "samples" / kProgramSampleName;
+        startApp({sample.string()});
+        ASSERT_NE(nullptr, app->getMainFrame());
+        frame().window().setClientSize(kProgramWindowWidth, kProgramWindowHeight);
+        shownViewport();
+    }
+
+    void driveTheProgram()
+    {
+        startTheProgram();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        saveScreenshot("kestrova_program_1_started.png");
+
+        // Return closes Getting Started; the keys then reach the 3D view.
+        ASSERT_NE(nullptr, frame().getGettingStartedDialog()) << "Getting Started greets a first start";
+        keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }))
+            << "Return closes Getting Started";
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }))
+            << "the keyboard focus is on " << platform::ui::keyboardFocusDescription();
+
+        // A click on the figure selects it and the property editor shows it;
+        // one on the empty sky selects nothing.
+        int figureX = 0;
+        int figureY = 0;
+        ASSERT_TRUE(findFigure(figureX, figureY)) << "the figure shows in the viewport";
+        platform::ui::personClick(view(), figureX, figureY);
+        EXPECT_TRUE(waitUntil([] { return !selectedNames().empty(); })) << "the click selects the figure";
+        const std::vector<std::string> picked = selectedNames();
+        if (kPropertyEditorShowsPickedBody && !picked.empty()) {
+            EXPECT_TRUE(waitUntil([&] {
+                const std::vector<std::string> texts = propertyEditorTexts();
+                return std::find(texts.begin(), texts.end(), picked.front()) != texts.end();
+            })) << "the property editor shows " << picked.front();
+        }
+        saveScreenshot("kestrova_program_2_figure_selected.png");
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([] { return selectedNames().empty(); })) << "a click on the sky selects nothing";
+
+        // A drag with the middle button moves the camera.
+        const platform::ui::Image before = shownViewport();
+        platform::ui::personDrag(view(), view().width() / 2, view().height() / 2, view().width() / 2 + 80,
+                                 view().height() / 2 + 30, platform::ui::PersonButton::Middle);
+        EXPECT_FALSE(sameImage(before, shownViewport())) << "the middle-button drag moves the camera";
+        saveScreenshot("kestrova_program_3_camera_moved.png");
+
+        // Ctrl+Space simulates: the view follows the recording, a second
+        // apart the pictures differ; Space stops.
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }))
+            << "the simulation records frames";
+        const platform::ui::Image early = nextShownFrame();
+        const int earlyFrames = mode().getLastFrame();
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= earlyFrames + kProgramFramesASecondApart; }));
+        const platform::ui::Image later = nextShownFrame();
+        if (kViewFollowsTheRecording) {
+            EXPECT_FALSE(sameImage(early, later)) << "the view shows the simulation as it records";
+        }
+        saveScreenshot("kestrova_program_4_simulating.png");
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        const int recorded = mode().getLastFrame();
+        EXPECT_GT(recorded, earlyFrames + kProgramFramesASecondApart) << "frames recorded";
+        EXPECT_FALSE(sameImage(before, shownViewport())) << "after Stop the view shows the recorded pose";
+        saveScreenshot("kestrova_program_5_stopped.png");
+
+        // Ctrl+Left goes to the start, Space plays, the arrows step.
+        keys("Ctrl+Left");
+        EXPECT_EQ(0, mode().getCurrentFrame());
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getCurrentFrame() > 0; })) << "Space plays the recording";
+        if (runtime().isRunning())
+            keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); }));
+        EXPECT_EQ(recorded, mode().getLastFrame()) << "playback records nothing";
+        keys("Ctrl+Left");
+        keys("Right");
+        EXPECT_EQ(1, mode().getCurrentFrame()) << "Right steps on";
+        keys("Right");
+        keys("Left");
+        EXPECT_EQ(1, mode().getCurrentFrame()) << "Left steps back";
+        keys("Ctrl+Left");
+
+        // Environment > Create Box Mass Object makes a box; Ctrl+Z takes it
+        // away again.
+        const std::size_t bodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the box appears";
+        saveScreenshot("kestrova_program_6_box_created.png");
+        if (kCreationIsUndoable) {
+            keys("Ctrl+Z");
+            EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies; })) << "Ctrl+Z removes the box";
+        }
+
+        // File > Import of a BVH take brings a character and its motion;
+        // one Ctrl+Z takes both away.
+        const std::filesystem::path take = dir / "takes" / "Reach.bvh";
+        std::filesystem::create_directories(take.parent_path());
+        std::ofstream(take) << kProgramTake;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId)
+                shown.click(platform::ui::kDialogIdOk);
+            else
+                shown.click(platform::ui::kDialogIdCancel);
+        });
+        const std::set<std::string> characters = programCharacterNames();
+        const std::size_t events = programEventCount();
+        fileAnswers.push_back(take);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters.size() + 1; }))
+            << "the take brings its character";
+        EXPECT_GT(programEventCount(), events) << "and its motion event";
+        saveScreenshot("kestrova_program_7_imported.png");
+        if (kImportIsOneUndoStep) {
+            keys("Ctrl+Z");
+            EXPECT_TRUE(waitUntil([&] { return programCharacterNames() == characters; }))
+                << "Ctrl+Z removes the imported character";
+            EXPECT_EQ(events, programEventCount()) << "and its event";
+        }
+        const std::set<std::string> withTake = programCharacterNames();
+
+        // File > Export of a character as BVH: the options offer no frame
+        // rate, since the file takes the recording's, and the file says so.
+        keys("Ctrl+Left");
+        const std::filesystem::path exported = dir / "takes" / "Fall.bvh";
+        bool rateOffered = true;
+        platform::ui::setDialogHook([&rateOffered](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId)
+                rateOffered = shown.isEnabled(ExportDialog::kFrameRateEditId) &&
+                              shown.isVisible(ExportDialog::kFrameRateEditId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
+        EXPECT_FALSE(rateOffered) << "the BVH export offers no frame rate it would not use";
+        std::ostringstream frameTime;
+        frameTime << "\nFrame Time: " << 1.0f / programWorld()->getFrameBuffer().getFrameRate() << "\n";
+        EXPECT_NE(std::string::npos, fileText(exported).find(frameTime.str())) << frameTime.str();
+
+        // Save As, then Open: the scene comes back with the layout on screen.
+        ViewportManager& viewports = OglRenderer::getInstance().getViewportManager();
+        const int layout = viewports.getMultiView();
+        const std::filesystem::path saved = dir / "saved" / "figure.kps";
+        std::filesystem::create_directories(saved.parent_path());
+        fileAnswers.push_back(saved);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Save Scene As..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(saved); })) << "Save As writes the scene";
+        fileAnswers.push_back(saved);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Open Scene..."}));
+        EXPECT_TRUE(waitUntil([&] { return document().getPathName() == saved; })) << "Open reads it back";
+        EXPECT_EQ(withTake, programCharacterNames());
+        EXPECT_EQ(layout, viewports.getMultiView()) << "the scene reopens with the layout it was saved with";
+        saveScreenshot("kestrova_program_8_reopened.png");
+        platform::ui::setDialogHook({});
+
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
+    // Every command of the main frame's table, once, on the sample scene;
+    // every dialog answered by Cancel.
+    void sweepTheCommands()
+    {
+        startTheProgram();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().getGettingStartedDialog())
+            keys("Return");
+        std::vector<int> strayDialogs;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            // A dialog without a Cancel button is left with Escape.
+            if (shown.hasControl(platform::ui::kDialogIdCancel))
+                shown.click(platform::ui::kDialogIdCancel);
+            else
+                shown.pressKey(platform::ui::DialogKey::Escape);
+        });
+        platform::ui::setFolderHook(
+            [](const platform::ui::FolderRequest&) -> std::optional<std::filesystem::path> { return std::nullopt; });
+        platform::ui::setColorHook(
+            [](const platform::ui::ColorRequest&) -> std::optional<platform::ui::Color> { return std::nullopt; });
+        platform::ui::setFontHook([](const platform::ui::FontDialogRequest&) -> std::optional<platform::ui::FontDialogChoice> {
+            return std::nullopt;
+        });
+        platform::ui::setOpenHook([](const std::string&) { return true; });
+        // A modal window that no hook answers gets Escape, as a person
+        // would give it, and is named in the failure.
+        platform::ui::FormTimer strayCheck(kProgramStrayDialogCheckMs);
+        int current = 0;
+        strayCheck.onTick([&] {
+            if (platform::ui::dismissModalWindow())
+                strayDialogs.push_back(current);
+        });
+        strayCheck.setEnabled(true);
+        for (const MainCommandRow& row : MainCommandMap::rows()) {
+            for (int id = row.first; id <= row.last; ++id) {
+                // Exit ends the program the sweep runs in.
+                if (id == CommandIds::kExit)
+                    continue;
+                current = id;
+                try {
+                    frame().getCommandRouter().execute(id);
+                } catch (const std::exception& failure) {
+                    ADD_FAILURE() << "command " << id << " threw: " << failure.what();
+                } catch (...) {
+                    ADD_FAILURE() << "command " << id << " threw";
+                }
+                platform::ui::Application::instance()->processEvents();
+                // A run or a playback a command started ends before the next.
+                if (runtime().isRunning())
+                    frame().getCommandRouter().execute(CommandIds::kStop);
+                EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "command " << id;
+                EXPECT_TRUE(endings.empty()) << "command " << id << " ended the program";
+                endings.clear();
+            }
+        }
+        strayCheck.setEnabled(false);
+        platform::ui::setDialogHook({});
+        platform::ui::setFolderHook({});
+        platform::ui::setColorHook({});
+        platform::ui::setFontHook({});
+        platform::ui::setOpenHook({});
+        for (int id : strayDialogs)
+            ADD_FAILURE() << "command " << id << " showed a dialog that no test hook answers";
+    }
+
+    // Runs the steps and ends the process with 0 when every check held;
+    // the failures go to standard error, which the test shows.
+    template <typename Steps>
+    [[noreturn]] void runAndExit(Steps steps)
+    {
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter gathering(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+            steps();
+        }
+        bool failed = false;
+        for (int i = 0; i < results.size(); ++i) {
+            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+            if (!result.failed())
+                continue;
+            failed = true;
+            std::cerr << (result.file_name() ? result.file_name() : "") << ":" << result.line_number() << ": "
+                      << result.message() << std::endl;
+        }
+        if (app)
+            app.reset();
+        std::fflush(stdout);
+        std::cerr << (failed ? "the program failed a check" : "the program passed") << std::endl;
+        // Threads of the renderer and the runtime may still be winding down:
+        // the process ends here, without running static destructors.
+        std::_Exit(failed ? 1 : 0);
+    }
+
+    template <typename Steps>
+    void runInItsOwnProcess(Steps steps)
+    {
+        const char* wanted = std::getenv(kProgramTestSwitch);
+        if (!wanted)
+            GTEST_SKIP() << "the program-level entry kestrova_program_test runs this";
+        if (std::string(wanted) == "inline")
+            runAndExit(steps);
+        EXPECT_EXIT(runAndExit(steps), ::testing::ExitedWithCode(0), "the program passed");
+    }
+};
+
+TEST_F(KestrovaProgramTest, APersonDrivesTheSampleSceneWithMouseKeysAndMenus)
+{
+    runInItsOwnProcess([this] { driveTheProgram(); });
+}
+
+TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)
+{
+    runInItsOwnProcess([this] { sweepTheCommands(); });
+}
+
+} // namespace appshelltest

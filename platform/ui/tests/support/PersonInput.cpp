@@ -1,0 +1,183 @@
+#include "platform/ui/tests/support/PersonInput.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/detail/WidgetImpl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+namespace platform::ui {
+
+namespace {
+
+// Mouse moves of a drag, so that tools that follow the pointer see a path.
+constexpr int kDragSteps = 8;
+
+Qt::MouseButton toolkitButton(PersonButton button)
+{
+    switch (button) {
+    case PersonButton::Middle:
+        return Qt::MiddleButton;
+    case PersonButton::Right:
+        return Qt::RightButton;
+    case PersonButton::Left:
+        break;
+    }
+    return Qt::LeftButton;
+}
+
+QWidget* toolkitWidget(const Widget& widget)
+{
+    return widget.impl().widget.data();
+}
+
+QString plainLabel(QString text)
+{
+    const qsizetype tab = text.indexOf('\t');
+    if (tab >= 0)
+        text.truncate(tab);
+    text.remove('&');
+    return text.trimmed();
+}
+
+QAction* findItem(const QList<QAction*>& actions, const std::string& label)
+{
+    const QString wanted = QString::fromStdString(label);
+    for (QAction* action : actions)
+        if (!action->isSeparator() && action->isVisible() && plainLabel(action->text()) == wanted)
+            return action;
+    return nullptr;
+}
+
+void closeMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+} // namespace
+
+void personPress(Widget& widget, int x, int y, PersonButton button)
+{
+    if (QWidget* w = toolkitWidget(widget))
+        QTest::mousePress(w, toolkitButton(button), Qt::NoModifier, QPoint(x, y));
+}
+
+void personMove(Widget& widget, int x, int y)
+{
+    if (QWidget* w = toolkitWidget(widget))
+        QTest::mouseMove(w, QPoint(x, y));
+}
+
+void personRelease(Widget& widget, int x, int y, PersonButton button)
+{
+    if (QWidget* w = toolkitWidget(widget))
+        QTest::mouseRelease(w, toolkitButton(button), Qt::NoModifier, QPoint(x, y));
+}
+
+void personClick(Widget& widget, int x, int y, PersonButton button)
+{
+    personPress(widget, x, y, button);
+    personRelease(widget, x, y, button);
+}
+
+void personDrag(Widget& widget, int fromX, int fromY, int toX, int toY, PersonButton button)
+{
+    personPress(widget, fromX, fromY, button);
+    for (int step = 1; step <= kDragSteps; ++step)
+        personMove(widget, fromX + (toX - fromX) * step / kDragSteps, fromY + (toY - fromY) * step / kDragSteps);
+    personRelease(widget, toX, toY, button);
+}
+
+bool personKeys(const std::string& keys)
+{
+    const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return false;
+    if (!QGuiApplication::focusWindow() && !QApplication::focusWidget() && !QApplication::activeWindow() &&
+        !QApplication::activePopupWidget())
+        return false;
+    const QKeyCombination combination = sequence[0];
+    // A null widget: QTest delivers to the focus window through the window
+    // system's path, where shortcuts are matched.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), combination.key(), combination.keyboardModifiers());
+    return true;
+}
+
+bool hasKeyboardFocus(const Widget& widget)
+{
+    QWidget* w = toolkitWidget(widget);
+    QWidget* focus = QApplication::focusWidget();
+    return w && focus && (focus == w || w->isAncestorOf(focus));
+}
+
+std::string keyboardFocusDescription()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return "no control";
+    std::string text = focus->metaObject()->className();
+    if (!focus->objectName().isEmpty())
+        text += " \"" + focus->objectName().toStdString() + "\"";
+    if (!focus->accessibleName().isEmpty())
+        text += " (" + focus->accessibleName().toStdString() + ")";
+    return text;
+}
+
+bool chooseMenuItem(Form& window, const std::vector<std::string>& labels)
+{
+    QWidget* w = toolkitWidget(window);
+    QMenuBar* bar = w ? w->findChild<QMenuBar*>() : nullptr;
+    if (!bar || labels.size() < 2)
+        return false;
+    QAction* top = findItem(bar->actions(), labels[0]);
+    if (!top || !top->menu() || !top->isEnabled())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    if (!menu->isVisible()) {
+        closeMenus();
+        return false;
+    }
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        QAction* item = findItem(menu->actions(), labels[i]);
+        if (!item || !item->isEnabled()) {
+            closeMenus();
+            return false;
+        }
+        const QPoint centre = menu->actionGeometry(item).center();
+        if (item->menu()) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre);
+            menu = item->menu();
+            if (!menu->isVisible()) {
+                // A submenu opens on hovering too; make it show at once.
+                menu->popup(menu->mapToGlobal(QPoint()));
+            }
+            continue;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre);
+        closeMenus();
+        return true;
+    }
+    closeMenus();
+    return false;
+}
+
+bool dismissModalWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    QPointer<QWidget> guard(modal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+    if (guard && guard->isVisible())
+        guard->close();
+    return true;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class Form;
+class Widget;
+
+// Input as a person gives it, for tests that drive a whole program: mouse
+// presses marked as coming from the window system, keys pressed wherever the
+// keyboard focus is (shortcuts included, as the toolkit applies them to real
+// keys), and menus opened and chosen with the mouse. Points are in the
+// control's own pixels. Test support only.
+enum class PersonButton { Left, Middle, Right };
+
+void personPress(Widget& widget, int x, int y, PersonButton button = PersonButton::Left);
+void personMove(Widget& widget, int x, int y);
+void personRelease(Widget& widget, int x, int y, PersonButton button = PersonButton::Left);
+void personClick(Widget& widget, int x, int y, PersonButton button = PersonButton::Left);
+// Press at the first point, move there in steps, release at the last.
+void personDrag(Widget& widget, int fromX, int fromY, int toX, int toY, PersonButton button);
+// A key combination in the toolkit's portable text ("Return", "Ctrl+Space",
+// "Alt+Space", "Right") pressed and let go where the keyboard focus is;
+// false when no window of the program has the focus.
+bool personKeys(const std::string& keys);
+// True when the keyboard focus is on `widget` or one of its children.
+bool hasKeyboardFocus(const Widget& widget);
+// The kind and name of the control holding the keyboard focus, for messages.
+std::string keyboardFocusDescription();
+// Opens the menu of the window's menu bar labelled `labels[0]` with a click
+// and clicks its item `labels[1]` (further labels walk submenus). Labels
+// are matched without their "&" marks and shortcut text. False, with every
+// opened menu closed, when a label is missing or its item is disabled.
+bool chooseMenuItem(Form& window, const std::vector<std::string>& labels);
+// Escape pressed on the modal window now shown, if there is one (it is
+// closed when Escape leaves it open); false when none is shown.
+bool dismissModalWindow();
+
+} // namespace platform::ui
