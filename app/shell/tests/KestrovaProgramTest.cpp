@@ -278,12 +278,16 @@ protected:
         return texts;
     }
 
-    void startTheProgram()
+    static std::filesystem::path shippedSample()
+    {
+        return platform::os::SuiteFolders::find().data / "samples" / kProgramSampleName;
+    }
+
+    void startTheProgram(const std::filesystem::path& scene)
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
-        const std::filesystem::path sample = platform::os::SuiteFolders::find().data / "samples" / kProgramSampleName;
-        startApp({sample.string()});
+        startApp({scene.string()});
         ASSERT_NE(nullptr, app->getMainFrame());
         frame().window().setClientSize(kProgramWindowWidth, kProgramWindowHeight);
         shownViewport();
@@ -291,7 +295,7 @@ protected:
 
     void driveTheProgram()
     {
-        startTheProgram();
+        startTheProgram(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
         saveScreenshot("kestrova_program_1_started.png");
@@ -446,7 +450,11 @@ protected:
     // every dialog answered by Cancel.
     void sweepTheCommands()
     {
-        startTheProgram();
+        // Save Scene writes the scene it opened: a copy of the sample, so
+        // the shipped one stays as it is.
+        const std::filesystem::path copy = dir / kProgramSampleName;
+        std::filesystem::copy_file(shippedSample(), copy);
+        startTheProgram(copy);
         if (::testing::Test::HasFatalFailure())
             return;
         if (frame().getGettingStartedDialog())
