@@ -4,7 +4,10 @@
 #include "app/shell/KestrovaRegistration.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
+#include "base/core/xml/MetaXMLElement.h"
+#include "base/expr/properties/PropertyManager.h"
 #include "events/TriggeredEventData.h"
+#include "events/rig/RigEventData.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/FrameView.h"
 #include "runtime/GraphicsSwitch.h"
@@ -16,13 +19,14 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "tools/selection/PropertySelectionEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
-#include <set>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,8 @@ constexpr const char* kFirstRunNotice = "Renderer Preferences file failed to loa
 constexpr const char* kShippedFigure = "Lying";
 // The grid's row that names a motion transfer's source character.
 constexpr const char* kShippedSourceProperty = "source";
+// The rig the installed data brings, which the sample's figure carries.
+constexpr const char* kShippedRigType = "Standard Character Rig";
 // What a motion transfer's source is before the user chooses one.
 constexpr const char* kShippedUnspecifiedSource = "Unspecified Source";
 // A take for Create > Animation Event, which is File > Import of motion: a
@@ -320,6 +326,62 @@ protected:
         EXPECT_EQ(imported, countScene()) << "Redo";
         drawOneFrame();
     }
+
+    // The figure selected, Create > Motion Transfer Event makes a transfer
+    // onto it, whose source the user chooses in the property grid: the
+    // character of an imported take. Each step undoes and redoes.
+    void transferATakesMotionOntoTheFigure()
+    {
+        startOnTheSample();
+        std::string takeCharacter;
+        importATakeAsAnAnimationEvent(takeCharacter);
+        if (takeCharacter.empty())
+            return;
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        ASSERT_NE(nullptr, figure);
+        engine.selectSingle(figure);
+        const SceneCounts selected = countScene();
+        const std::size_t transfersBefore = eventsOfKind(QXData::TriggeredEventInterface::RIG).size();
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kCreateMotionTransferEvent));
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
+        ASSERT_EQ(transfersBefore + 1, eventsOfKind(QXData::TriggeredEventInterface::RIG).size())
+            << "no motion transfer was made";
+        const SceneCounts made = countScene();
+        EXPECT_TRUE(route(CommandIds::kUndo));
+        EXPECT_EQ(selected, countScene()) << "Undo";
+        EXPECT_TRUE(route(CommandIds::kRedo));
+        EXPECT_EQ(made, countScene()) << "Redo";
+        auto* transfer =
+            dynamic_cast<QXData::RigEventData*>(eventsOfKind(QXData::TriggeredEventInterface::RIG).back());
+        ASSERT_NE(nullptr, transfer);
+        EXPECT_EQ(figure, transfer->getCharacter()) << "the transfer is onto the selected figure";
+        EXPECT_EQ(kShippedUnspecifiedSource, transfer->getSourceName());
+        EXPECT_EQ(kShippedRigType, transfer->getRigTypeName());
+
+        // The source chosen in the grid's row, as the user does.
+        auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+        ASSERT_NE(nullptr, selection);
+        Properties::PropertyManager& manager = *selection->getManager();
+        UnsortedSet<PropertySource*> shown;
+        shown.insert(transfer);
+        manager.setSelection(nullptr, shown, false);
+        manager.rebuild();
+        Properties::PropertyRow* sourceRow = nullptr;
+        for (Properties::PropertyRow& row : manager.getRows())
+            if (row.definition && row.definition->getName() == kShippedSourceProperty)
+                sourceRow = &row;
+        ASSERT_NE(nullptr, sourceRow) << "the grid shows no source";
+        EXPECT_EQ(kShippedUnspecifiedSource, Properties::PropertyManager::valueText(sourceRow->value));
+        manager.propertyChanged(*sourceRow, ExprParser::ValuePtr(takeCharacter.c_str()));
+        EXPECT_EQ(takeCharacter, transfer->getSourceName());
+        EXPECT_TRUE(route(CommandIds::kUndo));
+        EXPECT_EQ(kShippedUnspecifiedSource, transfer->getSourceName()) << "Undo";
+        EXPECT_TRUE(route(CommandIds::kRedo));
+        EXPECT_EQ(takeCharacter, transfer->getSourceName()) << "Redo";
+        drawOneFrame();
+    }
 };
 
 TEST_F(KestrovaShippedDataTest, AFreshStartFindsEveryImportTheProgramAsksFor)
@@ -347,6 +409,12 @@ TEST_F(KestrovaShippedDataTest, AnAnimationEventIsImportedOnTheSampleUndoneAndRe
                     std::string takeCharacter;
                     importATakeAsAnAnimationEvent(takeCharacter);
                 }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, AMotionTransferOntoTheFigureIsCreatedTakesAnImportedSourceAndUndoes)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { transferATakesMotionOntoTheFigure(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,18 +98,24 @@ protected:
     void TearDown() override { QXData::setTriggeredEventCreator(nullptr); }
 
     // A new current project, with the "background" environment and the
-    // "Robot" character file when asked.
+    // "Robot" character file when asked. Its rig folder is empty, so what an
+    // old scene's upgrade makes of its characters does not follow the rigs
+    // the installed data brings.
     void useProject(bool withBackground, bool withCharacter)
     {
         project.reset();
         project = std::make_unique<FileProject>();
+        const auto rigs = dir / "rigs";
+        std::filesystem::create_directories(rigs);
+        const std::string locations =
+            "<Locations><Location name=\"CharacterRigs\" path=\"" + rigs.string() + "/\"/></Locations>";
         std::string files;
         if (withBackground)
             files += "<File type=\"Background\" name=\"background\" path=\"" + scenesDir() + "background.kpc\"/>";
         if (withCharacter)
             files += "<File type=\"Character\" name=\"Robot\" path=\"" + std::string(KESTROVA_TEST_DATA_DIR) +
                      "/characters/full.kpc\"/>";
-        project->loadFromString("<Project><ProjectFiles>" + files + "</ProjectFiles></Project>");
+        project->loadFromString("<Project>" + locations + "<ProjectFiles>" + files + "</ProjectFiles></Project>");
     }
 
     std::string saved(QXData::SceneData& document)
