@@ -427,14 +427,21 @@ protected:
         frameTime << "\nFrame Time: " << 1.0f / programWorld()->getFrameBuffer().getFrameRate() << "\n";
         EXPECT_NE(std::string::npos, fileText(exported).find(frameTime.str())) << frameTime.str();
 
-        // Save As, then Open: the scene comes back with the layout on screen.
+        // Save As, then Open: the scene comes back with the layout on screen,
+        // which V has just switched between one view and four.
         ViewportManager& viewports = OglRenderer::getInstance().getViewportManager();
+        const int opened = viewports.getMultiView();
+        keys("V");
+        EXPECT_TRUE(waitUntil([&] { return viewports.getMultiView() != opened; }))
+            << "V switches between one view and four";
         const int layout = viewports.getMultiView();
         const std::filesystem::path saved = dir / "saved" / "figure.kps";
         std::filesystem::create_directories(saved.parent_path());
         fileAnswers.push_back(saved);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Save Scene As..."}));
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(saved); })) << "Save As writes the scene";
+        // The file names the cameras the views show, not blanks.
+        EXPECT_EQ(std::string::npos, fileText(saved).find("cam0=\"\"")) << "the saved views name their cameras";
         fileAnswers.push_back(saved);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Open Scene..."}));
         EXPECT_TRUE(waitUntil([&] { return document().getPathName() == saved; })) << "Open reads it back";
