@@ -14,6 +14,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/EngineData.h"
+#include "scene/model/document/MaterialPair.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
@@ -37,6 +38,9 @@ constexpr const char* kMirrorFigure = "Lying";
 constexpr const char* kEditedEngineProperty = "timeZoomFactor";
 constexpr float kEditedTimeZoom = 2.0f;
 constexpr const char* kEditedTimeZoomText = "2.0";
+// The material pair every scene holds, and how the grid names it.
+constexpr const char* kDefaultPairName = "Default-Default";
+constexpr const char* kDefaultInteraction = "Default";
 constexpr float kMirroredMassChange = 2.5f;
 constexpr float kMirroredDampingChange = 0.25f;
 // The kinds of object a person selects in the sample scene, with what the
@@ -144,12 +148,30 @@ protected:
             }
         }
 
-        // An edit in the grid reaches the object and is one undo step.
+        // The engine settings show their material pairs, each with its two
+        // materials and its interaction.
         QXData::EngineData& engineSettings = scene.getEngine();
         UnsortedSet<PropertySource*> shown;
         shown.insert(&engineSettings);
         manager.setSelection(nullptr, shown, false);
         manager.rebuild();
+        std::vector<std::string> pairNames;
+        std::vector<std::string> pairInteractions;
+        for (const Properties::PropertyRow& row : manager.getRows()) {
+            if (!row.definition)
+                continue;
+            if (row.definition->getName() == "generateDisplayName")
+                pairNames.push_back(Properties::PropertyManager::valueText(row.value));
+            else if (row.definition->getName() == "pairInteraction")
+                pairInteractions.push_back(Properties::PropertyManager::valueText(row.value));
+        }
+        EXPECT_EQ(std::vector<std::string>{kDefaultPairName}, pairNames) << "the material pairs are not shown";
+        // The interaction shows as its place among the listed interactions.
+        ASSERT_EQ(1u, pairInteractions.size());
+        EXPECT_EQ(kDefaultInteraction,
+                  QXData::MaterialPair::makeDefault().getListedMaterialInteraction(std::stoi(pairInteractions.front())));
+
+        // An edit in the grid reaches the object and is one undo step.
         const auto timeZoom = [&]() -> Properties::PropertyRow* {
             for (Properties::PropertyRow& row : manager.getRows())
                 if (row.definition && row.definition->getName() == kEditedEngineProperty)
