@@ -13,12 +13,14 @@
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/tree/ObjectNode.h"
+#include "scene/model/editing/EditingSelection.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/nodes/tree/ObjectNode.h"
 #include "tools/selection/PropertySelectionEngine.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +384,56 @@ protected:
         EXPECT_EQ(takeCharacter, transfer->getSourceName()) << "Redo";
         drawOneFrame();
     }
+
+    // An undone creation takes its selection back with it: the event it
+    // made and selected is neither selected nor in the property editor
+    // once undone, so that a later step that clears the redo list (and so
+    // deletes the event) leaves nothing pointing at it, and the next
+    // creation works on. Each case ends with a different step that empties
+    // the redo list: an object created, an event created, Delete.
+    void undoACreationThenClearTheRedoList()
+    {
+        startOnTheSample();
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        struct Case {
+            int created;
+            int clearing;
+            const char* name;
+        };
+        const Case cases[] = {
+            {CommandIds::kCreateActivePoseEvent, CommandIds::kCreateMassBox, "Active pose event, then a box"},
+            {CommandIds::kCreateForceEvent, CommandIds::kCreateCollisionSphere,
+             "Force event, then a collision sphere"},
+            {CommandIds::kCreateSeverEvent, CommandIds::kCreateSimulationEvent, "Sever event, then another event"},
+            {CommandIds::kCreateConstraintEvent, CommandIds::kDelete, "Constraint event, then Delete"},
+        };
+        for (const Case& each : cases) {
+            SCOPED_TRACE(each.name);
+            const SceneCounts before = countScene();
+            ASSERT_TRUE(route(each.created));
+            ASSERT_EQ(before.events + 1, countScene().events) << "no event was created";
+            ToolEngineInterface* tools = engine.getRuntimeEngine()->getToolEngine();
+            ASSERT_NE(nullptr, tools);
+            const std::vector<QXData::TriggeredEventData*> selected =
+                tools->getSelection().getSelectedTriggeredEvents();
+            ASSERT_EQ(1u, selected.size()) << "the creation selects its event";
+            QXData::TriggeredEventData* made = selected.front();
+
+            ASSERT_TRUE(route(CommandIds::kUndo));
+            EXPECT_EQ(before.events, countScene().events) << "Undo";
+            for (ObjectNode* node : tools->getSelection().getSelectedObjectNodes())
+                EXPECT_NE(static_cast<ObjectNode*>(made), node) << "the undone event stays selected";
+            for (PropertySource* shown : engine.getSelectionProperties())
+                EXPECT_NE(static_cast<PropertySource*>(made), shown) << "the property editor shows the undone event";
+
+            route(each.clearing);
+            drawOneFrame();
+            const SceneCounts after = countScene();
+            ASSERT_TRUE(route(CommandIds::kCreateForceEvent));
+            EXPECT_EQ(after.events + 1, countScene().events) << "the next creation";
+            drawOneFrame();
+        }
+    }
 };
 
 TEST_F(KestrovaShippedDataTest, AFreshStartFindsEveryImportTheProgramAsksFor)
@@ -415,6 +467,12 @@ TEST_F(KestrovaShippedDataTest, AnAnimationEventIsImportedOnTheSampleUndoneAndRe
 TEST_F(KestrovaShippedDataTest, AMotionTransferOntoTheFigureIsCreatedTakesAnImportedSourceAndUndoes)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { transferATakesMotionOntoTheFigure(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, AnUndoneCreationLeavesTheSelectionSoTheRedoListCanDeleteIt)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { undoACreationThenClearTheRedoList(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 

@@ -1,9 +1,25 @@
 #include "base/core/commands/CommandHistory.h"
 
+#include "base/core/commands/CommandWithFollowUps.h"
+
 #include <exception>
 #include <utility>
 
 CommandHistory* CommandHistory::s_instance = nullptr;
+
+namespace {
+
+// Takes back a follow-up of a step that failed; the step's error is the one
+// reported, so the follow-up's own is dropped.
+void undoQuietly(Command& command)
+{
+    try {
+        command.undo();
+    } catch (...) {
+    }
+}
+
+} // namespace
 
 CommandHistory::MacroScope::MacroScope(CommandHistory& history, const std::string& description)
     : m_history(&history), m_uncaughtOnEntry(std::uncaught_exceptions())
@@ -56,6 +72,15 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
         return;
     }
 
+    if (m_followUps != nullptr && kind == Command::kUndoable) {
+        // Part of the running command's step: undone with it, and made
+        // again by its redo.
+        command->execute();
+        command->refresh();
+        m_followUps->push_back(std::move(command));
+        return;
+    }
+
     // While merging, the newest entry is taken back so that the command that
     // replaces it starts from the state before the merge began. Only a
     // command that will be recorded replaces it: undoing the entry for one
@@ -67,8 +92,12 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
     }
 
     bool executed = false;
+    FollowUps followUps;
     try {
-        command->execute();
+        if (kind == Command::kUndoable)
+            runCollectingFollowUps(*command, &Command::execute, followUps);
+        else
+            command->execute();
         executed = true;
         command->refresh();
     } catch (...) {
@@ -80,11 +109,40 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
 
     if (kind == Command::kUndoable) {
         m_redoList.clear();
-        record(std::move(command));
+        record(withFollowUps(std::move(command), std::move(followUps)));
     } else if (kind == Command::kClearsHistory) {
         clear();
     }
     // Any other kind ran once and is deleted here, the listeners untouched.
+}
+
+void CommandHistory::runCollectingFollowUps(Command& command, void (Command::*step)(), FollowUps& followUps)
+{
+    FollowUps* const outer = m_followUps;
+    m_followUps = &followUps;
+    try {
+        (command.*step)();
+    } catch (...) {
+        m_followUps = outer;
+        for (auto it = followUps.rbegin(); it != followUps.rend(); ++it)
+            undoQuietly(**it);
+        followUps.clear();
+        throw;
+    }
+    m_followUps = outer;
+}
+
+std::unique_ptr<Command> CommandHistory::withFollowUps(std::unique_ptr<Command> command, FollowUps followUps)
+{
+    if (auto* step = dynamic_cast<CommandWithFollowUps*>(command.get())) {
+        step->setFollowUps(std::move(followUps));
+        return command;
+    }
+    if (followUps.empty())
+        return command;
+    auto step = std::make_unique<CommandWithFollowUps>(std::move(command));
+    step->setFollowUps(std::move(followUps));
+    return step;
 }
 
 void CommandHistory::restoreMergedEntry(Command& failed, bool failedExecuted)
@@ -127,19 +185,26 @@ void CommandHistory::record(std::unique_ptr<Command> command)
 }
 
 template <class FromList, class ToList>
-void CommandHistory::stepNewestEntry(FromList& from, ToList& to, void (Command::*step)())
+void CommandHistory::stepNewestEntry(FromList& from, ToList& to, void (Command::*step)(), bool redoing)
 {
     if (from.empty())
         return;
     std::unique_ptr<Command> entry = std::move(from.back());
     from.pop_back();
+    // A redo makes the entry's follow-ups again; an undo takes them back.
+    FollowUps followUps;
     try {
-        ((*entry).*step)();
+        if (redoing)
+            runCollectingFollowUps(*entry, step, followUps);
+        else
+            ((*entry).*step)();
     } catch (...) {
         // Nothing was taken back or done again: the entry stays where it was.
         from.push_back(std::move(entry));
         throw;
     }
+    if (redoing)
+        entry = withFollowUps(std::move(entry), std::move(followUps));
     leaveMergedEntry();
     Command& moved = *entry;
     to.push_back(std::move(entry));
@@ -154,12 +219,12 @@ void CommandHistory::stepNewestEntry(FromList& from, ToList& to, void (Command::
 
 void CommandHistory::undo()
 {
-    stepNewestEntry(m_undoList, m_redoList, &Command::undo);
+    stepNewestEntry(m_undoList, m_redoList, &Command::undo, false);
 }
 
 void CommandHistory::redo()
 {
-    stepNewestEntry(m_redoList, m_undoList, &Command::execute);
+    stepNewestEntry(m_redoList, m_undoList, &Command::execute, true);
 }
 
 void CommandHistory::leaveMergedEntry()

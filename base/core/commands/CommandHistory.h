@@ -48,8 +48,10 @@ public:
     static CommandHistory* getInstance();
 
     // Takes the command over: adds it to the open macro, or runs it and
-    // records it according to its undo kind. Errors of the command pass on
-    // and leave the history as it was.
+    // records it according to its undo kind. An undoable command submitted
+    // while a recorded one runs (submitted or redone) joins that one's undo
+    // step instead of making its own. Errors of the command pass on and
+    // leave the history as it was.
     void submit(std::unique_ptr<Command> command);
     void undo();
     void redo();
@@ -85,17 +87,29 @@ public:
 private:
     enum MergeState { MergeOff = 0, MergeArmed = 1, Merging = 2 };
 
+    using FollowUps = std::vector<std::unique_ptr<Command>>;
+
     void record(std::unique_ptr<Command> command);
+    // Runs step on the command while the undoable commands submitted
+    // meanwhile are collected in followUps; when step fails they are taken
+    // back and the error passes on.
+    void runCollectingFollowUps(Command& command, void (Command::*step)(), FollowUps& followUps);
+    // The command as the step that also undoes its follow-ups.
+    static std::unique_ptr<Command> withFollowUps(std::unique_ptr<Command> command, FollowUps followUps);
     void restoreMergedEntry(Command& failed, bool failedExecuted);
     void leaveMergedEntry();
     // Undo and redo alike: runs step on the newest entry of `from` and, when
-    // that succeeds, moves the entry onto `to`.
+    // that succeeds, moves the entry onto `to`; a redo collects the entry's
+    // follow-ups anew.
     template <class FromList, class ToList>
-    void stepNewestEntry(FromList& from, ToList& to, void (Command::*step)());
+    void stepNewestEntry(FromList& from, ToList& to, void (Command::*step)(), bool redoing);
     void trim();
     void tellListeners();
 
     std::unique_ptr<MacroCommand> m_openMacro;
+    // Where the commands submitted by a running recorded command go; null
+    // while none runs.
+    FollowUps* m_followUps = nullptr;
     int m_macroDepth = 0;
     std::uint32_t m_maxSize = kDefaultMaxSize;
     MergeState m_mergeState = MergeOff;

@@ -72,6 +72,32 @@ private:
     int m_delta;
 };
 
+// Adds its delta, then submits a follow-up command of its own to the
+// history, as a creation selects what it made.
+class SubmittingCommand : public AddCommand {
+public:
+    SubmittingCommand(Document& doc, std::string name, int delta, std::string followUp, int followUpDelta)
+        : AddCommand(doc, std::move(name), delta), m_doc(doc), m_followUp(std::move(followUp)),
+          m_followUpDelta(followUpDelta)
+    {
+    }
+
+    bool failsAfterFollowUp = false;
+
+    void execute() override
+    {
+        AddCommand::execute();
+        CommandHistory::getInstance()->submit(std::make_unique<AddCommand>(m_doc, m_followUp, m_followUpDelta));
+        if (failsAfterFollowUp)
+            throw std::runtime_error("execute after " + m_followUp);
+    }
+
+private:
+    Document& m_doc;
+    std::string m_followUp;
+    int m_followUpDelta;
+};
+
 class CodeRecorder : public BaseEventListener {
 public:
     explicit CodeRecorder(Log& log) : m_log(log) {}
@@ -330,6 +356,80 @@ TEST_F(CommandHistoryTest, AMacroScopeRunsItsCommandsWhenItCloses)
     history.redo();
     EXPECT_EQ(doc.value, 111);
     EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c"}));
+}
+
+// A command that submits another while it runs, alone or as the macro of a
+// scope, makes one undo step with it: undo takes the follow-up back first,
+// a redo runs the command, which makes its follow-up again, and no step
+// leaves the follow-up behind when the command's entry is deleted.
+TEST_F(CommandHistoryTest, ACommandSubmittedWhileAnotherRunsJoinsItsUndoStep)
+{
+    for (const bool inScope : {false, true}) {
+        SCOPED_TRACE(inScope ? "in a scope" : "alone");
+        history.clear();
+        doc = Document();
+        submit("earlier", 1000);
+        submit("undone", 10000);
+        history.undo();
+        const std::string step = inScope ? "Create and select" : "create";
+        if (inScope) {
+            CommandHistory::MacroScope scope(history, step);
+            history.submit(std::make_unique<SubmittingCommand>(doc, "create", 1, "select", 10));
+        } else {
+            history.submit(std::make_unique<SubmittingCommand>(doc, "create", 1, "select", 10));
+        }
+        // A macro refreshes its targets rather than its commands.
+        const Log refreshed = inScope ? Log{} : Log{"refresh create"};
+        Log done{"do create", "do select", "refresh select"};
+        done.insert(done.end(), refreshed.begin(), refreshed.end());
+        EXPECT_EQ(doc.value, 1011);
+        EXPECT_EQ(Log(doc.log.end() - static_cast<std::ptrdiff_t>(done.size()), doc.log.end()), done);
+        EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier", step}));
+        EXPECT_FALSE(history.canRedo());
+
+        submit("later", 100);
+        history.undo();
+        doc.log.clear();
+        history.undo();
+        EXPECT_EQ(doc.value, 1000);
+        Log undone{"undo select", "undo create"};
+        undone.insert(undone.end(), refreshed.begin(), refreshed.end());
+        undone.push_back("refresh select");
+        EXPECT_EQ(doc.log, undone);
+        EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier"}));
+        EXPECT_EQ(history.getRedoDescriptions(), (Log{"later", step}));
+
+        // The redo's follow-up joins the step again and leaves the redo
+        // list alone; the old follow-up, already taken back, goes.
+        doc.log.clear();
+        doc.deleted.clear();
+        history.redo();
+        EXPECT_EQ(doc.value, 1011);
+        EXPECT_EQ(doc.deleted, (Log{"select"}));
+        EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier", step}));
+        EXPECT_EQ(history.getRedoDescriptions(), (Log{"later"}));
+        history.undo();
+        EXPECT_EQ(doc.value, 1000);
+
+        // Deleting the undone step deletes the follow-up before the command.
+        doc.deleted.clear();
+        submit("other", 100000);
+        EXPECT_EQ(doc.deleted, (Log{"later", "select", "create"}));
+    }
+}
+
+// A command that fails after its follow-up ran leaves the history as it
+// was: the follow-up is taken back and nothing is recorded.
+TEST_F(CommandHistoryTest, ACommandFailingAfterItsFollowUpTakesTheFollowUpBack)
+{
+    submit("earlier", 1000);
+    doc.log.clear();
+    auto command = std::make_unique<SubmittingCommand>(doc, "create", 1, "select", 10);
+    command->failsAfterFollowUp = true;
+    EXPECT_THROW(history.submit(std::move(command)), std::runtime_error);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier"}));
+    EXPECT_EQ(doc.log, (Log{"do create", "do select", "refresh select", "undo select"}));
+    EXPECT_EQ(doc.value, 1001) << "the failed command's own edit is its caller's to report";
 }
 
 TEST_F(CommandHistoryTest, NestedScopesJoinTheOutermostMacro)
