@@ -226,6 +226,8 @@ protected:
 
     bool keys(const std::string& combination)
     {
+        EXPECT_TRUE(waitUntil([] { return platform::ui::programHasKeyboardFocus(); }))
+            << combination << ": no window of the program is active";
         const bool delivered = platform::ui::personKeys(combination);
         EXPECT_TRUE(delivered) << combination << ": no window has the keyboard focus";
         platform::ui::Application::instance()->processEvents();

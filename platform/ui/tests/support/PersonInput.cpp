@@ -99,14 +99,19 @@ bool personKeys(const std::string& keys)
     const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
     if (sequence.isEmpty())
         return false;
-    if (!QGuiApplication::focusWindow() && !QApplication::focusWidget() && !QApplication::activeWindow() &&
-        !QApplication::activePopupWidget())
+    if (!programHasKeyboardFocus())
         return false;
     const QKeyCombination combination = sequence[0];
     // A null widget: QTest delivers to the focus window through the window
     // system's path, where shortcuts are matched.
     QTest::keyClick(static_cast<QWidget*>(nullptr), combination.key(), combination.keyboardModifiers());
     return true;
+}
+
+bool programHasKeyboardFocus()
+{
+    return QGuiApplication::focusWindow() || QApplication::focusWidget() || QApplication::activeWindow() ||
+           QApplication::activePopupWidget();
 }
 
 bool hasKeyboardFocus(const Widget& widget)

@@ -25,6 +25,9 @@ void personDrag(Widget& widget, int fromX, int fromY, int toX, int toY, PersonBu
 // "Alt+Space", "Right") pressed and let go where the keyboard focus is;
 // false when no window of the program has the focus.
 bool personKeys(const std::string& keys);
+// True once a window of the program has the keyboard focus (the window
+// system activates a new window a little after it shows).
+bool programHasKeyboardFocus();
 // True when the keyboard focus is on `widget` or one of its children.
 bool hasKeyboardFocus(const Widget& widget);
 // The kind and name of the control holding the keyboard focus, for messages.
