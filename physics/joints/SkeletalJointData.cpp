@@ -226,15 +226,12 @@ void SkeletalJointData::setSoftLimitSize(int degree, float value)
     getPrimaryFrame()->getSoftLimits().setSize(degree, value);
 }
 
-void SkeletalJointData::registerBindings()
+namespace {
+
+// The joint's current angles in radians and its limit sizes.
+void registerLimitBindings(ReflectionRegistry::SymbolTable& table)
 {
-    ReflectionRegistry::SymbolTable& table =
-        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>());
     using S = SkeletalJointData;
-    addBinding(table, "fixedCoords", FixedCoordsBinding::instance());
-    addBinding(table, "twist", RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance());
-    addBinding(table, "swing1", RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance());
-    addBinding(table, "swing2", RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance());
     addBinding(table, "currentTwist", RealBinding<&S::getCurrentTwist, &S::setCurrentTwist>::instance());
     addBinding(table, "currentSwing1", RealBinding<&S::getCurrentSwing1, &S::setCurrentSwing1>::instance());
     addBinding(table, "currentSwing2", RealBinding<&S::getCurrentSwing2, &S::setCurrentSwing2>::instance());
@@ -254,6 +251,25 @@ void SkeletalJointData::registerBindings()
                RealBinding<&S::getSoftLimitSwing2SizeForValuePtr, &S::setSoftLimitSwing2SizeFromValuePtr>::instance());
     addBinding(table, "softLimitRadius",
                RealBinding<&S::getSoftLimitRadiusForValuePtr, &S::setSoftLimitRadiusFromValuePtr>::instance());
+}
+
+} // namespace
+
+void SkeletalJointData::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>());
+    using S = SkeletalJointData;
+    addBinding(table, "fixedCoords", FixedCoordsBinding::instance());
+    addBinding(table, "twist", RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance());
+    addBinding(table, "swing1", RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance());
+    addBinding(table, "swing2", RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance());
+    registerLimitBindings(table);
+    // Scripts see the joint under its kind's word, which the symbol registry
+    // does not file these under; the property grid, and the mirror tool's
+    // copy through it, find the limits by the joint's own type.
+    registerLimitBindings(
+        ReflectionRegistry::getSecondaryInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>()));
 }
 
 namespace {

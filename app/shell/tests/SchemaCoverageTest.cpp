@@ -13,6 +13,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/characters/CharacterData.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "scene/model/document/EngineData.h"
 #include "scene/model/document/MaterialPair.h"
 #include "scene/model/document/SceneData.h"
@@ -41,6 +42,15 @@ constexpr const char* kEditedTimeZoomText = "2.0";
 // The material pair every scene holds, and how the grid names it.
 constexpr const char* kDefaultPairName = "Default-Default";
 constexpr const char* kDefaultInteraction = "Default";
+// The hips, whose soft limits only the schema's property copy carries
+// across: the joint's own mirror step moves its frame alone.
+constexpr const char* kMirroredLeftHip = "LeftHip";
+constexpr const char* kMirroredRightHip = "RightHip";
+// The soft limit sizes in the joint's degree order: twist, both swings and
+// the cone's radius.
+constexpr int kSoftLimitDegrees = 4;
+constexpr float kMirroredSoftLimitChange = 0.125f;
+constexpr int kMirrorPasses = 2;
 constexpr float kMirroredMassChange = 2.5f;
 constexpr float kMirroredDampingChange = 0.25f;
 // The kinds of object a person selects in the sample scene, with what the
@@ -215,7 +225,61 @@ protected:
         EXPECT_FLOAT_EQ(left->getMass(), right->getMass());
         EXPECT_FLOAT_EQ(left->getAngularVelocityDamping(), right->getAngularVelocityDamping());
     }
+    // The mirror tool's property copy goes through the schema: with a schema
+    // that defines nothing, a hip's soft limits stay as they are on its twin;
+    // with the shipped one they are copied, and Undo gives the twin's back.
+    void checkTheMirrorCopiesAHipsSoftLimitsThroughTheSchema()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        World& world = *engine.getRuntimeEngine()->getWorld();
+        QXData::CharacterData* figure = world.getScene().findCharacter(kMirrorFigure);
+        ASSERT_NE(nullptr, figure);
+        auto* left = dynamic_cast<QXData::SkeletalJointData*>(figure->findRelationship(kMirroredLeftHip));
+        auto* right = dynamic_cast<QXData::SkeletalJointData*>(figure->findRelationship(kMirroredRightHip));
+        ASSERT_TRUE(left && right);
+        std::vector<float> twin;
+        for (int degree = 0; degree < kSoftLimitDegrees; ++degree) {
+            twin.push_back(right->getSoftLimitSize(degree));
+            left->setSoftLimitSize(degree, twin.back() + kMirroredSoftLimitChange * static_cast<float>(degree + 1));
+        }
+        const auto twinNow = [&] {
+            std::vector<float> sizes;
+            for (int degree = 0; degree < kSoftLimitDegrees; ++degree)
+                sizes.push_back(right->getSoftLimitSize(degree));
+            return sizes;
+        };
+
+        XMLSchema empty;
+        MirrorTool withoutDefinitions(MirrorTool::LeftToRight, &empty, engine.getCommandHistory(), nullptr);
+        withoutDefinitions.setCharacter(*figure);
+        withoutDefinitions.apply();
+        EXPECT_EQ(twin, twinNow()) << "the joint's own mirror step copied its soft limits";
+
+        auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+        ASSERT_NE(nullptr, selection);
+        MirrorTool tool(MirrorTool::LeftToRight, selection->getManager()->getSchema(), engine.getCommandHistory(),
+                        nullptr);
+        tool.setCharacter(*figure);
+        tool.apply();
+        for (int degree = 0; degree < kSoftLimitDegrees; ++degree)
+            EXPECT_FLOAT_EQ(left->getSoftLimitSize(degree), right->getSoftLimitSize(degree)) << "degree " << degree;
+        // The run is two passes, a silent one and one that reports, each one
+        // step of the history.
+        for (int pass = 0; pass < kMirrorPasses; ++pass) {
+            ASSERT_TRUE(engine.getCommandHistory().canUndo());
+            engine.getCommandHistory().undo();
+        }
+        EXPECT_EQ(twin, twinNow()) << "Undo";
+    }
 };
+
+TEST_F(SchemaCoverageTest, TheMirrorToolCopiesAHipsSoftLimitsThroughTheSchema)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkTheMirrorCopiesAHipsSoftLimitsThroughTheSchema(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
 
 TEST_F(SchemaCoverageTest, TheMirrorToolCopiesABodysPropertiesToItsTwin)
 {
