@@ -38,24 +38,24 @@ TEST(BehaviourDataSchemaTest, TheInstalledSchemaShowsTheEventAndItsParameters)
     event->setVisibility(false);
     EXPECT_EQ(shownRows(*event), (Rows{{"Behaviour Event", ""},
                                        // No character yet: nothing to choose from.
-                                       {"behaviourName", "-1"},
-                                       {"visible", "false"},
-                                       {"enabled", "true"},
-                                       {"name", "Behaviour01"},
+                                       {"Behaviour Name", "-1"},
+                                       {"Visible", "false"},
+                                       {"Enabled", "true"},
+                                       {"Name", "Behaviour01"},
                                        {"Variables", ""},
                                        {"Variable", ""},
-                                       {"name", "Amplitude"},
-                                       {"type", "Real"},
+                                       {"Name", "Amplitude"},
+                                       {"Type", "Real"},
                                        // Described by the parameter's own entry.
                                        {"Amplitude", "2.0"},
-                                       {"propertyType", "Amplitude"},
-                                       {"comment", ""},
+                                       {"Property Type", "Amplitude"},
+                                       {"Comment", ""},
                                        {"Variable", ""},
-                                       {"name", "turns"},
-                                       {"type", "Real"},
-                                       {"initialValue", "0.0"},
-                                       {"propertyType", ""},
-                                       {"comment", ""}}));
+                                       {"Name", "turns"},
+                                       {"Type", "Real"},
+                                       {"Initial Value", "0.0"},
+                                       {"Property Type", ""},
+                                       {"Comment", ""}}));
 }
 
 TEST(BehaviourDataSchemaTest, EveryParameterNameHasItsEntry)

@@ -23,20 +23,20 @@ TEST(StateSchemaTest, TheInstalledSchemaShowsAStatesProperties)
     state.setName("Walk");
     state.setEntryCode("speed = 1");
     EXPECT_EQ(shownRows(state), (Rows{{"State", ""},
-                                      {"name", "Walk"},
-                                      {"file", "false"},
-                                      {"decomposition", "1"},
-                                      {"history", "false"},
+                                      {"Name", "Walk"},
+                                      {"File", "false"},
+                                      {"Decomposition", "1"},
+                                      {"History", "false"},
                                       {"Entry", "speed = 1"},
                                       {"During", ""},
                                       {"Exit", ""},
-                                      {"SymbolSource", "Walk"},
-                                      {"disabled", "false"},
+                                      {"Symbol Source", "Walk"},
+                                      {"Disabled", "false"},
                                       {"Variables", ""}}));
     // A file reference shows its name and file, and whether it is disabled.
     state.setIsFileReference(true);
     state.setFileName("walk.xml");
-    EXPECT_EQ(shownRows(state), (Rows{{"State", ""}, {"name", "Walk"}, {"file", "true"}, {"fileName", ""}, {"disabled", "false"}}));
+    EXPECT_EQ(shownRows(state), (Rows{{"State", ""}, {"Name", "Walk"}, {"File", "true"}, {"File Name", ""}, {"Disabled", "false"}}));
 }
 
 TEST(StateSchemaTest, TheVariablesOfAStateAndTheParametersOfABehaviourAreListed)
@@ -49,19 +49,19 @@ TEST(StateSchemaTest, TheVariablesOfAStateAndTheParametersOfABehaviourAreListed)
     leg.setName("Leg");
     leg.getVariables().add(std::make_unique<QXData::ValuePtrData>("lift", "Int", "2"));
     root.setParentRecursively(nullptr);
-    const Rows variable = {{"Variable", ""}, {"name", "lift"}, {"type", "Int"}, {"initialValue", "2"},
-                           {"propertyType", ""}, {"comment", ""}};
-    Rows expected = {{"State", ""}, {"name", "Leg"},    {"file", "false"}, {"decomposition", "1"},
-                     {"history", "false"}, {"Entry", ""}, {"During", ""},   {"Exit", ""},
-                     {"SymbolSource", "Leg"}, {"disabled", "false"}, {"Variables", ""}};
+    const Rows variable = {{"Variable", ""}, {"Name", "lift"}, {"Type", "Int"}, {"Initial Value", "2"},
+                           {"Property Type", ""}, {"Comment", ""}};
+    Rows expected = {{"State", ""}, {"Name", "Leg"},    {"File", "false"}, {"Decomposition", "1"},
+                     {"History", "false"}, {"Entry", ""}, {"During", ""},   {"Exit", ""},
+                     {"Symbol Source", "Leg"}, {"Disabled", "false"}, {"Variables", ""}};
     expected.insert(expected.end(), variable.begin(), variable.end());
     EXPECT_EQ(expected, shownRows(leg));
     // The top state's variables are the behaviour's parameters; the grid
     // walks them as any state's (it asks no mapping of a list's owner).
     const Rows rows = shownRows(root);
     ASSERT_EQ(17u, rows.size());
-    EXPECT_EQ((std::pair<std::string, std::string>("name", "speed")), rows[12]);
-    EXPECT_EQ((std::pair<std::string, std::string>("initialValue", "1.5")), rows[14]);
+    EXPECT_EQ((std::pair<std::string, std::string>("Name", "speed")), rows[12]);
+    EXPECT_EQ((std::pair<std::string, std::string>("Initial Value", "1.5")), rows[14]);
     MetaXMLElement* none = nullptr;
     const int variables = XMLNames::getToken("Variables");
     EXPECT_EQ(XMLNames::getToken("BehaviourVariables"), root.mapTypeToken(variables, nullptr, none));
@@ -73,7 +73,7 @@ TEST(StateSchemaTest, TheInstalledSchemaShowsATransitionsAction)
     behaviourtest::registerOnce();
     QXData::Transition transition;
     transition.setAction("go()");
-    EXPECT_EQ(shownRows(transition), (Rows{{"Transition", ""}, {"Action", "go()"}, {"condition", ""}, {"toState", ""}}));
+    EXPECT_EQ(shownRows(transition), (Rows{{"Transition", ""}, {"Action", "go()"}, {"Condition", ""}, {"To State", ""}}));
 }
 
 } // namespace

@@ -228,21 +228,21 @@ bool registeredCameraWorks()
     CameraData shown;
     shown.setFilmGateDrawMode(CameraData::MASK);
     const testsupport::PropertyRows cameraRows{
-        {"Camera", ""},          {"type", "perspective"},    {"mode", "free"},
-        {"filmGateDisplay", "mask"}, {"centreOfInterest", "5.0"}, {"focalLength", "35.0"},
-        {"apertureX", "1.417"},  {"apertureY", "0.945"},     {"squeezeRatio", "1.0"},
-        {"pictureRatio", "1.499471"}, {"overscan", "1.0"},   {"frontCutPlane", "0.01"},
-        {"backCutPlane", "1000.0"}, {"videoPlane", "false"}, {"frustumVisible", "false"},
-        {"lockSettings", "false"}};
+        {"Camera", ""},          {"Type", "perspective"},    {"Mode", "free"},
+        {"Film Gate Display", "mask"}, {"Centre Of Interest", "5.0"}, {"Focal Length", "35.0"},
+        {"Aperture X", "1.417"},  {"Aperture Y", "0.945"},     {"Squeeze Ratio", "1.0"},
+        {"Picture Ratio", "1.499471"}, {"Overscan", "1.0"},   {"Front Cut Plane", "0.01"},
+        {"Back Cut Plane", "1000.0"}, {"Video Plane", "false"}, {"Frustum Visible", "false"},
+        {"Lock Settings", "false"}};
     if (testsupport::shownRows(shown) != cameraRows)
         return false;
     shown.setIsVideoPlaneEnabled(true);
     testsupport::PropertyRows withPlane = cameraRows;
     withPlane[13].second = "true";
     const testsupport::PropertyRows planeRows{
-        {"Video Plane", ""}, {"file", ""},      {"startFrame", "0"}, {"endFrame", "0"},   {"frameOffset", "0"},
-        {"frameRate", "0.0"}, {"timeCode", "false"}, {"xScale", "1.0"}, {"yScale", "1.0"}, {"xOffset", "0.0"},
-        {"yOffset", "0.0"}};
+        {"Video Plane", ""}, {"File", ""},      {"Start Frame", "0"}, {"End Frame", "0"},   {"Frame Offset", "0"},
+        {"Frame Rate", "0.0"}, {"Time Code", "false"}, {"X Scale", "1.0"}, {"Y Scale", "1.0"}, {"X Offset", "0.0"},
+        {"Y Offset", "0.0"}};
     withPlane.insert(withPlane.end(), planeRows.begin(), planeRows.end());
     if (testsupport::shownRows(shown) != withPlane)
         return false;

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +103,13 @@ protected:
             schemagen::SchemaGenerator::registeredProperties();
         EXPECT_FALSE(registered.empty());
         EXPECT_EQ(std::vector<std::string>(), schemagen::SchemaGenerator::undefinedProperties(schema));
+        // The shipped file is what the generator writes today, so it cannot
+        // drift from the registrations or the texts.
+        std::ifstream shipped(KESTROVA_SHIPPED_SCHEMA, std::ios::binary);
+        const std::string shippedText{std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(schemagen::SchemaGenerator::generate(KESTROVA_SCHEMA_TEXTS) == shippedText)
+            << KESTROVA_SHIPPED_SCHEMA << " is not what kestrova_schema_generator writes from " << KESTROVA_SCHEMA_TEXTS
+            << " and the registrations: run it again";
     }
 
     // The sample scene, a scene camera and one event of each kind the

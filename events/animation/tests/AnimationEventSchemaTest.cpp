@@ -14,19 +14,19 @@ TEST_F(AnimationEventSchemaTest, TheGridShowsTheStoredRangeAndStrength)
     QXData::AnimationEventData& event = makeEvent(10, 40);
     event.setStrength(0.5f);
     EXPECT_EQ(testsupport::shownRows(event), (Rows{{"Animation Event", ""},
-                                                   {"startFrameNumber", "10"},
-                                                   {"endFrameNumber", "40"},
-                                                   {"strength", "0.5"},
-                                                   {"activeEnabled", "false"},
-                                                   {"blendPeriod", "0.0"},
-                                                   {"character", "Bob"},
-                                                   {"enabled", "true"},
-                                                   {"motionEndFrameNumber", "11"},
-                                                   {"motionStartFrameNumber", "11"},
-                                                   {"name", "Walk"},
-                                                   {"passiveEnabled", "true"},
-                                                   {"visibility", "true"},
-                                                   {"visible", "true"}}));
+                                                   {"Start Frame Number", "10"},
+                                                   {"End Frame Number", "40"},
+                                                   {"Strength", "0.5"},
+                                                   {"Active Enabled", "false"},
+                                                   {"Blend Period", "0.0"},
+                                                   {"Character", "Bob"},
+                                                   {"Enabled", "true"},
+                                                   {"Motion End Frame Number", "11"},
+                                                   {"Motion Start Frame Number", "11"},
+                                                   {"Name", "Walk"},
+                                                   {"Passive Enabled", "true"},
+                                                   {"Visibility", "true"},
+                                                   {"Visible", "true"}}));
 }
 
 } // namespace

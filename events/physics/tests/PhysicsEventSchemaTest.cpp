@@ -22,22 +22,22 @@ TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheForceEventAndItsArrow)
     push.setForce(QX::Vector3(3.0f, 0.0f, 0.0f));
     push.moveBy(QX::Vector3(1.0f, 2.0f, 0.5f));
     EXPECT_EQ((Rows{{"Force Event", ""},
-                    {"name", "Push"},
-                    {"frameNumber", "7"},
-                    {"relativeAcceleration", "0.2"},
-                    {"enabled", "true"},
-                    {"visible", "true"},
+                    {"Name", "Push"},
+                    {"Frame Number", "7"},
+                    {"Relative Acceleration", "0.2"},
+                    {"Enabled", "true"},
+                    {"Visible", "true"},
                     {"Force", ""},
-                    {"tx", "1.0"},
-                    {"ty", "2.0"},
-                    {"tz", "0.5"},
+                    {"Tx", "1.0"},
+                    {"Ty", "2.0"},
+                    {"Tz", "0.5"},
                     // The decomposition's signed zero.
-                    {"rx", "0.0"},
-                    {"ry", "-0.0"},
-                    {"rz", "0.0"},
-                    {"theta", "90.0"},
-                    {"phi", "0.0"},
-                    {"magnitude", "3.0"}}),
+                    {"Rx", "0.0"},
+                    {"Ry", "-0.0"},
+                    {"Rz", "0.0"},
+                    {"Theta", "90.0"},
+                    {"Phi", "0.0"},
+                    {"Magnitude", "3.0"}}),
               shownRows(push));
 }
 
@@ -46,23 +46,23 @@ TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheSeverAndIncarnationEvents
     eventtest::registerOnce();
     QXData::SeverEventData cut("Cut", "Sever", 3, 0);
     EXPECT_EQ((Rows{{"Sever Event", ""},
-                    {"name", "Cut"},
-                    {"frameNumber", "3"},
-                    {"enabled", "true"},
-                    {"severType", "Sever"},
-                    {"visible", "true"}}),
+                    {"Name", "Cut"},
+                    {"Frame Number", "3"},
+                    {"Enabled", "true"},
+                    {"Sever Type", "Sever"},
+                    {"Visible", "true"}}),
               shownRows(cut));
 
     QXData::IncarnationEventData level("Switch", 2);
     level.setKindValue(CollisionOnlyWithInertia);
     level.setMomentumScaleFactor(0.5f);
     EXPECT_EQ((Rows{{"Simulation Event", ""},
-                    {"name", "Switch"},
-                    {"frameNumber", "2"},
-                    {"physicsLevel", "Collision With Momentum"},
-                    {"scale", "0.5"},
-                    {"enabled", "true"},
-                    {"visible", "true"}}),
+                    {"Name", "Switch"},
+                    {"Frame Number", "2"},
+                    {"Physics Level", "Collision With Momentum"},
+                    {"Scale", "0.5"},
+                    {"Enabled", "true"},
+                    {"Visible", "true"}}),
               shownRows(level));
 }
 

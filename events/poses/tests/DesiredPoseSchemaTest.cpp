@@ -22,17 +22,17 @@ TEST(DesiredPoseSchemaTest, TheInstalledSchemaShowsTheEventAndItsToolOptions)
     event.setEntryBlendPeriod(0.25f);
     event.getPoseToolOptions().gravity = true;
     EXPECT_EQ(shownRows(event), (Rows{{"Active Pose Event", ""},
-                                      {"strength", "0.5"},
-                                      {"character", "Hero"},
-                                      {"blendPeriod", "0.25"},
-                                      {"enabled", "true"},
-                                      {"name", "Reach"},
-                                      {"visible", "true"},
+                                      {"Strength", "0.5"},
+                                      {"Character", "Hero"},
+                                      {"Blend Period", "0.25"},
+                                      {"Enabled", "true"},
+                                      {"Name", "Reach"},
+                                      {"Visible", "true"},
                                       {"Pose Tool Options", ""},
-                                      {"groundEnabled", "true"},
-                                      {"collisionEnabled", "true"},
-                                      {"gravityEnabled", "true"},
-                                      {"projectRootEnabled", "false"}}));
+                                      {"Ground Enabled", "true"},
+                                      {"Collision Enabled", "true"},
+                                      {"Gravity Enabled", "true"},
+                                      {"Project Root Enabled", "false"}}));
 }
 
 } // namespace

@@ -22,24 +22,24 @@ TEST_F(RigEventSchemaTest, TheInstalledSchemaShowsARigEventsProperties)
     event.setPhysicsTicks(3);
     event.setGravityEnabled(false);
     EXPECT_EQ(shownRows(event), (Rows{{"Motion Transfer Event", ""},
-                                      {"source", "Villain"},
-                                      {"initTargetPose", "true"},
-                                      {"useAdditionalPhysicsTicks", "false"},
-                                      {"initialPoseTicks", "20"},
-                                      {"retargettingTicks", "3"},
-                                      {"visibility", "true"},
-                                      {"gravity", "false"},
-                                      {"friction", "true"},
-                                      {"retargetRefFrame", "Character"},
+                                      {"Source", "Villain"},
+                                      {"Init Target Pose", "true"},
+                                      {"Use Additional Physics Ticks", "false"},
+                                      {"Initial Pose Ticks", "20"},
+                                      {"Retargetting Ticks", "3"},
+                                      {"Visibility", "true"},
+                                      {"Gravity", "false"},
+                                      {"Friction", "true"},
+                                      {"Retarget Ref Frame", "Character"},
                                       // The two choices by their index: "Arm" alone
                                       // is offered, and "Loose" follows the
                                       // standard tweak.
-                                      {"rigTypeName", "0"},
-                                      {"rigTweakName", "1"},
-                                      {"saveCharacterization", "0"},
-                                      {"enabled", "true"},
-                                      {"name", "Rig01"},
-                                      {"visible", "true"}}));
+                                      {"Rig Type Name", "0"},
+                                      {"Rig Tweak Name", "1"},
+                                      {"Save Characterization", "0"},
+                                      {"Enabled", "true"},
+                                      {"Name", "Rig01"},
+                                      {"Visible", "true"}}));
 }
 
 } // namespace

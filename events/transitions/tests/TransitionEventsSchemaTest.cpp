@@ -22,26 +22,26 @@ TEST(TransitionEventsSchemaTest, TheGridShowsAConstraintsProperties)
     MetaBodyConstraintData event("Pin", MetaBodyConstraintData::LockPosition, 2, 9, 3);
     event.setPositionStrengthFromFSM(QX::Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(shownRows(event), (Rows{{"Constraint Event", ""},
-                                      {"startFrameNumber", "2"},
-                                      {"endFrameNumber", "9"},
-                                      {"lockType", "LockPosition"},
-                                      {"enabled", "true"},
-                                      {"name", "Pin"},
-                                      {"visible", "true"},
+                                      {"Start Frame Number", "2"},
+                                      {"End Frame Number", "9"},
+                                      {"Lock Type", "LockPosition"},
+                                      {"Enabled", "true"},
+                                      {"Name", "Pin"},
+                                      {"Visible", "true"},
                                       {"PositionStrength", ""},
-                                      {"x", "1.0"},
-                                      {"y", "2.0"},
-                                      {"z", "3.0"},
+                                      {"X", "1.0"},
+                                      {"Y", "2.0"},
+                                      {"Z", "3.0"},
                                       {"AngularStrength", ""},
-                                      {"x", "100000.0"},
-                                      {"y", "100000.0"},
-                                      {"z", "100000.0"}}));
+                                      {"X", "100000.0"},
+                                      {"Y", "100000.0"},
+                                      {"Z", "100000.0"}}));
     // The offset is offered for lock type 3 only.
     event.setLockType(MetaBodyConstraintData::LockWithParent);
     const Rows withParent = shownRows(event);
     ASSERT_GT(withParent.size(), 4u);
-    EXPECT_EQ(withParent[3], (std::pair<std::string, std::string>{"lockType", "LockWithParent"}));
-    EXPECT_EQ(withParent[4], (std::pair<std::string, std::string>{"preserveOffset", "true"}));
+    EXPECT_EQ(withParent[3], (std::pair<std::string, std::string>{"Lock Type", "LockWithParent"}));
+    EXPECT_EQ(withParent[4], (std::pair<std::string, std::string>{"Preserve Offset", "true"}));
 }
 
 TEST(TransitionEventsSchemaTest, TheGridShowsATransitionsProperties)
@@ -49,19 +49,19 @@ TEST(TransitionEventsSchemaTest, TheGridShowsATransitionsProperties)
     eventtest::registerOnce();
     TransitionEventData event("Hand over", 10, 20, 0);
     EXPECT_EQ(shownRows(event), (Rows{{"Transition Event", ""},
-                                      {"startFrameNumber", "10"},
-                                      {"endFrameNumber", "20"},
-                                      {"window", "Linear"},
-                                      {"physicsLevel", "No Simulation"},
-                                      {"enabled", "true"},
-                                      {"name", "Hand over"},
-                                      {"visible", "true"}}));
+                                      {"Start Frame Number", "10"},
+                                      {"End Frame Number", "20"},
+                                      {"Window", "Linear"},
+                                      {"Physics Level", "No Simulation"},
+                                      {"Enabled", "true"},
+                                      {"Name", "Hand over"},
+                                      {"Visible", "true"}}));
     // The momentum factor is offered for "Collision With Momentum" only.
     event.setRequiredPhysicsLevelName("Collision With Momentum");
     event.setMomentumScaleFactor(0.5f);
     const Rows withMomentum = shownRows(event);
     ASSERT_EQ(withMomentum.size(), 9u);
-    EXPECT_EQ(withMomentum[5], (std::pair<std::string, std::string>{"scale", "0.5"}));
+    EXPECT_EQ(withMomentum[5], (std::pair<std::string, std::string>{"Scale", "0.5"}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "base/expr/values/ValuePtrType.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -237,9 +238,30 @@ std::string displayNameAttribute(const Texts& texts)
     return texts.displayName.empty() ? std::string() : " qx:displayName=\"" + escaped(texts.displayName) + "\"";
 }
 
-void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser::ValuePtrType* binding,
-                    const Texts& texts)
+// A member's name in words ("startFrameNumber" becomes "Start Frame Number"),
+// for the properties the texts give no name of their own: the grid then never
+// shows a member's spelling in the code.
+std::string wordsOf(const std::string& name)
 {
+    std::string words;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const unsigned char before = i ? static_cast<unsigned char>(name[i - 1]) : 0;
+        const bool startsWord = i && ((std::isupper(c) && (std::islower(before) || std::isdigit(before))) ||
+                                      (std::isdigit(c) && std::isalpha(before)));
+        if (startsWord)
+            words += ' ';
+        words += static_cast<char>(i ? c : std::toupper(c));
+    }
+    return words;
+}
+
+void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser::ValuePtrType* binding,
+                    const Texts& givenTexts)
+{
+    Texts texts = givenTexts;
+    if (texts.displayName.empty())
+        texts.displayName = wordsOf(name);
     const std::string indent = "\t\t\t";
     out << indent << "<xs:attribute name=\"" << escaped(name) << "\"";
     if (texts.choices.empty())
@@ -365,6 +387,23 @@ std::string SchemaGenerator::generate(const std::filesystem::path& textsFile)
         std::string text = added.str();
         if (!text.empty())
             handwritten.insert(typeEnd + 1, text.substr(0, text.size() - 1) + "\n");
+    }
+
+    // Hand-written attributes without a name of their own take their member's name in words.
+    const std::string attributeOpening = "<xs:attribute name=\"";
+    for (std::size_t at = handwritten.find(attributeOpening); at != std::string::npos;
+         at = handwritten.find(attributeOpening, at + 1)) {
+        const std::size_t nameStart = at + attributeOpening.size();
+        const std::size_t nameEnd = handwritten.find('"', nameStart);
+        std::size_t tagEnd = handwritten.find('>', nameStart);
+        if (nameEnd == std::string::npos || tagEnd == std::string::npos)
+            break;
+        if (handwritten.substr(at, tagEnd - at).find("qx:displayName") != std::string::npos)
+            continue;
+        if (handwritten[tagEnd - 1] == '/')
+            --tagEnd;
+        const std::string member = handwritten.substr(nameStart, nameEnd - nameStart);
+        handwritten.insert(tagEnd, " qx:displayName=\"" + escaped(wordsOf(member)) + "\"");
     }
 
     std::ostringstream out;

@@ -90,7 +90,7 @@ TEST(UnitsTest, TheInstalledSchemaShowsTheAngleUnitByName)
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& record : control.getRecords())
         rows.emplace_back(record->name, record->valueText);
-    const std::vector<std::pair<std::string, std::string>> expected = {{"Units", ""}, {"angle", "Revolutions"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Units", ""}, {"Angle", "Revolutions"}};
     EXPECT_EQ(expected, rows);
     EXPECT_EQ(&definition, manager.getFirstDefinition());
 }
