@@ -53,7 +53,15 @@ void DocumentRunEditServices::stepSimulation()
 
 void DocumentRunEditServices::stop()
 {
-    onRunEditMode([](OrvSMode& mode) { mode.stop(); });
+    bool wasSimulating = false;
+    onRunEditMode([&wasSimulating](OrvSMode& mode) {
+        wasSimulating = mode.isSimulationMode();
+        mode.stop();
+    });
+    // The view stays on the last recorded frame, the one it showed as the
+    // run ended, rather than going back to the pose the run started from.
+    if (wasSimulating)
+        onRunEditMode([](OrvSMode& mode) { mode.goToLastFrame(); });
 }
 
 void DocumentRunEditServices::playForward()

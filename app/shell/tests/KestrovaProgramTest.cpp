@@ -70,8 +70,6 @@ constexpr int kProgramStrayDialogCheckMs = 200;
 // it waits for.
 // The property editor shows no rows for a body part picked in the viewport.
 constexpr bool kPropertyEditorShowsPickedBody = false;
-// The viewport stays on the first frame while the simulation records.
-constexpr bool kViewFollowsTheRecording = false;
 // Creating a shape clears the undo history rather than being a step of it.
 constexpr bool kCreationIsUndoable = false;
 // An import clears the history and adds its character outside it.
@@ -335,8 +333,11 @@ protected:
         EXPECT_FALSE(sameImage(before, shownViewport())) << "the middle-button drag moves the camera";
         saveScreenshot("kestrova_program_3_camera_moved.png");
 
-        // Ctrl+Space simulates: the view follows the recording, a second
-        // apart the pictures differ; Space stops.
+        // Ctrl+Space simulates: the view follows the recording (the figure
+        // held above the ground at the first frame falls within a few
+        // frames, so the pictures taken while it records, about a second
+        // apart, both differ from the first frame's); Space stops.
+        const platform::ui::Image held = shownViewport();
         keys("Ctrl+Space");
         EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }))
             << "the simulation records frames";
@@ -344,15 +345,16 @@ protected:
         const int earlyFrames = mode().getLastFrame();
         EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= earlyFrames + kProgramFramesASecondApart; }));
         const platform::ui::Image later = nextShownFrame();
-        if (kViewFollowsTheRecording) {
-            EXPECT_FALSE(sameImage(early, later)) << "the view shows the simulation as it records";
-        }
+        EXPECT_TRUE(runtime().isSimulating());
+        EXPECT_FALSE(sameImage(held, early)) << "the view shows the simulation as it records";
+        EXPECT_FALSE(sameImage(held, later)) << "the view shows the simulation as it records";
         saveScreenshot("kestrova_program_4_simulating.png");
         keys("Space");
         EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
         const int recorded = mode().getLastFrame();
         EXPECT_GT(recorded, earlyFrames + kProgramFramesASecondApart) << "frames recorded";
-        EXPECT_FALSE(sameImage(before, shownViewport())) << "after Stop the view shows the recorded pose";
+        EXPECT_EQ(recorded - 1, mode().getCurrentFrame()) << "Stop stays on the last recorded frame";
+        EXPECT_FALSE(sameImage(held, shownViewport())) << "after Stop the view shows the recorded pose";
         saveScreenshot("kestrova_program_5_stopped.png");
 
         // Ctrl+Left goes to the start, Space plays, the arrows step.
