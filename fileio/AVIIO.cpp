@@ -32,7 +32,7 @@ void AVIIO::registerInFactory()
     QXFileIO::registerFormat<AVIIO>(kFormatKey, true);
 }
 
-void AVIIO::importMotion(const std::string& path)
+void AVIIO::loadMotionFile(const std::string& path)
 {
     m_reader->close();
     try {
@@ -52,9 +52,9 @@ void AVIIO::importMotion(const std::string& path)
     options.frameOffset = 0;
 }
 
-void AVIIO::importCharacter(const std::string& path)
+void AVIIO::loadCharacterFile(const std::string& path)
 {
-    FileIOInterface::importCharacter(path);
+    FileIOInterface::loadCharacterFile(path);
 }
 
 void AVIIO::exportFile(const std::string& path)

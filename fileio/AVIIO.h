@@ -31,8 +31,8 @@ public:
     // the frame count, the movie's frame rate and offset 0. An AVIException
     // is shown in a message box (queued to the GUI thread when called off
     // it, without waiting) and then passed on, the reader closed.
-    void importMotion(const std::string& path) override;
-    void importCharacter(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     void exportFile(const std::string& path) override;
 
     // The picture for frame-buffer frame n, read at the import frame rate

@@ -128,8 +128,8 @@ public:
     std::string getElementName() const override { return kElementName; }
 
     // Every format reads and writes its own files.
-    void importCharacter(const std::string& path) override = 0;
-    void importMotion(const std::string& path) override = 0;
+    void loadCharacterFile(const std::string& path) override = 0;
+    void loadMotionFile(const std::string& path) override = 0;
     void exportFile(const std::string& path) override = 0;
     // Reads a file ahead of the import dialog (takes, node tree, password
     // state): kScanDone, kNothingToScan or kScanFailed.

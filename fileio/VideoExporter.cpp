@@ -285,14 +285,14 @@ void VideoExporter::loadFromXML(AdvXMLParser::Element& element)
     loadFromElement(element);
 }
 
-void VideoExporter::importCharacter(const std::string& path)
+void VideoExporter::loadCharacterFile(const std::string& path)
 {
-    FileIOInterface::importCharacter(path);
+    FileIOInterface::loadCharacterFile(path);
 }
 
-void VideoExporter::importMotion(const std::string& path)
+void VideoExporter::loadMotionFile(const std::string& path)
 {
-    FileIOInterface::importMotion(path);
+    FileIOInterface::loadMotionFile(path);
 }
 
 void VideoExporter::exportFile(const std::string& path)

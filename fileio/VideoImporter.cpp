@@ -103,14 +103,14 @@ void VideoImporter::loadFromXML(AdvXMLParser::Element& element)
     loadFromElement(element);
 }
 
-void VideoImporter::importCharacter(const std::string& path)
+void VideoImporter::loadCharacterFile(const std::string& path)
 {
-    FileIOInterface::importCharacter(path);
+    FileIOInterface::loadCharacterFile(path);
 }
 
-void VideoImporter::importMotion(const std::string& path)
+void VideoImporter::loadMotionFile(const std::string& path)
 {
-    FileIOInterface::importMotion(path);
+    FileIOInterface::loadMotionFile(path);
 }
 
 void VideoImporter::exportFile(const std::string& path)

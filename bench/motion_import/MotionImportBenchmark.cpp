@@ -197,14 +197,15 @@ void importBVH(const std::string& path)
     FrameBufferIterator& cursor = buffer.getRecordIterator();
     FrameBufferPositions::setCurrent(&cursor);
     BVHIO io;
-    io.setTargetCharacter(&character);
-    io.setRecordingCursor(&cursor);
+    ImportRequest request;
+    request.target = &character;
+    request.cursor = &cursor;
     io.scanFile(path);
-    io.importCharacter(path);
+    io.importCharacter(path, request);
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
         cursor.recordNextFrame();
-    io.importMotion(path);
+    io.importMotion(path, request);
     benchmark::DoNotOptimize(cursor.getNumFrames());
     FrameBufferPositions::setCurrent(nullptr);
 }
@@ -212,7 +213,7 @@ void importBVH(const std::string& path)
 void importCSM(const std::string& path)
 {
     CSMMotionIO io;
-    io.importMotion(path);
+    io.importMotion(path, ImportRequest());
 }
 
 void importOBJ(const std::string& path)

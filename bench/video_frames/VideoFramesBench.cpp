@@ -99,8 +99,9 @@ void BM_AVIIOGetVideoFrame(benchmark::State& state)
     AVIIO io;
     io.setVideoWidth(kPlaneSide);
     io.setVideoHeight(kPlaneSide);
-    io.setRecordingCursor(&buffer.getRecordIterator());
-    io.importMotion(movie().path().string());
+    ImportRequest request;
+    request.cursor = &buffer.getRecordIterator();
+    io.importMotion(movie().path().string(), request);
     int frame = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(io.getVideoFrame(frame));

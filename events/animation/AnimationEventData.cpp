@@ -683,13 +683,14 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     m_animationCharacter.reset();
     m_motionBuffer.setFrameRate(rate);
     FrameBufferIterator& record = m_motionBuffer.getRecordIterator();
-    io.setTargetCharacter(&m_animationCharacter);
-    io.setRecordingCursor(&record);
+    ImportRequest request;
+    request.target = &m_animationCharacter;
+    request.cursor = &record;
     const int content = io.getContentKind();
     const bool retarget = io.getImportOptions().useRetargeting;
     const bool singleNode = io.getImportOptions().singleNode;
     if ((content & FileIOInterface::kCharacterContent) && !retarget) {
-        io.importCharacter(fileNames.front());
+        io.importCharacter(fileNames.front(), request);
         const std::string& rootName = io.getRootNodeName();
         if (io.canSelectRootNode() && !rootName.empty() && (!io.readsFromRootNode() || singleNode)) {
             CharacterData branch;
@@ -721,12 +722,12 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             std::unique_ptr<CharacterData> second;
             if (content & FileIOInterface::kCharacterContent) {
                 second = std::make_unique<CharacterData>();
-                io.setSecondCharacter(second.get());
-                io.importCharacter(fileNames.front());
+                request.second = second.get();
+                io.importCharacter(fileNames.front(), request);
                 second->updateTransforms(2);
             }
             if (!retarget) {
-                io.importMotion(fileNames.back());
+                io.importMotion(fileNames.back(), request);
             } else {
                 FrameBuffer referenceBuffer;
                 referenceBuffer.setFrameRate(rate);
@@ -737,9 +738,10 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
                 FrameBufferIterator& referenceCursor = referenceBuffer.getRecordIterator();
                 reference.registerBufferedTransforms(nullptr, &referenceCursor);
                 referenceCursor.recordNextFrame();
-                io.setTargetCharacter(&reference);
-                io.setRecordingCursor(&referenceCursor);
-                io.importMotion(fileNames.back());
+                ImportRequest referenceRequest = request;
+                referenceRequest.target = &reference;
+                referenceRequest.cursor = &referenceCursor;
+                io.importMotion(fileNames.back(), referenceRequest);
                 m_motionBuffer.setFrameRate(referenceBuffer.getFrameRate());
                 io.dynamicMotionTransfer(m_animationCharacter, reference, record, referenceCursor);
                 io.setTargetCharacter(&m_animationCharacter);

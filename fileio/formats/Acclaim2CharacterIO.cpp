@@ -179,7 +179,7 @@ void Acclaim2CharacterIO::placeJoint(QXData::RelationshipData& joint, const QX::
     joint.setDirtyRecursive();
 }
 
-void Acclaim2CharacterIO::importCharacter(const std::string& path)
+void Acclaim2CharacterIO::loadCharacterFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     if (!character)

@@ -55,9 +55,9 @@ public:
     // last scan read this same file (only once: a later import reads it
     // afresh). A file that cannot be opened raises QXException; a
     // malformed one gives the character what was read.
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // Skeleton files hold no motion.
-    void importMotion(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     // Writes the chosen character's skeleton at the first buffered frame.
     // QXException without a character or when the file cannot be written.
     void exportFile(const std::string& path) override;

@@ -175,7 +175,7 @@ int Acclaim2MotionIO::scanFile(const std::string& path)
     return kScanDone;
 }
 
-void Acclaim2MotionIO::importCharacter(const std::string&)
+void Acclaim2MotionIO::loadCharacterFile(const std::string&)
 {
     if (m_asfPath.empty())
         return;
@@ -187,14 +187,14 @@ void Acclaim2MotionIO::importCharacter(const std::string&)
     m_characterIO.setProgressClient(getProgressClient());
     MotionStore& store = getMotionStore();
     store.clear();
-    m_characterIO.importCharacter(m_asfPath);
+    m_characterIO.importCharacter(m_asfPath, m_characterIO.getImportRequest());
     if (QXData::CharacterData* target = getTargetCharacter())
         store.initFromCharacter(*target);
     setImportOptions(m_characterIO.getImportOptions());
     m_asfPath.clear();
 }
 
-void Acclaim2MotionIO::importMotion(const std::string& path)
+void Acclaim2MotionIO::loadMotionFile(const std::string& path)
 {
     if (!m_motion.m_hasData || m_scannedPath != path) {
         readMotionFile(path);

@@ -66,13 +66,13 @@ public:
 
     // Builds the chosen character from the skeleton file the last scan
     // found; nothing without one. The path (the motion file's) is not read.
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // Reads the file's frames (unless the last scan read this same file)
     // into the motion store in use and, without an outside store, transfers
     // them onto the target character. A bone line with fewer values than
     // its joint has degrees raises IOException kShortBoneError; the frames
     // before it stay in the store. Errors of the reader pass on.
-    void importMotion(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
     // Writes the chosen character's recorded motion in the export range,
     // into the merge template when one is chosen and exists. QXException
     // without a character, root joint or recording cursor, or when the

@@ -83,21 +83,21 @@ int AcclaimIO::scanFile(const std::string& path)
     return kScanDone;
 }
 
-void AcclaimIO::importCharacter(const std::string& path)
+void AcclaimIO::loadCharacterFile(const std::string& path)
 {
     m_characterIO.setImportOptions(getImportOptions());
     lendCharacters(m_characterIO);
     m_characterIO.setProgressClient(getProgressClient());
     MotionStore& store = getMotionStore();
     store.clear();
-    m_characterIO.importCharacter(path);
+    m_characterIO.importCharacter(path, m_characterIO.getImportRequest());
     if (QXData::CharacterData* built = m_characterIO.getCharacter())
         store.initFromCharacter(*built);
     setImportOptions(m_characterIO.getImportOptions());
     setExportOptions(getImportOptions());
 }
 
-void AcclaimIO::importMotion(const std::string& path)
+void AcclaimIO::loadMotionFile(const std::string& path)
 {
     m_motionIO.setImportOptions(getImportOptions());
     lendCharacters(m_motionIO);
@@ -110,7 +110,7 @@ void AcclaimIO::importMotion(const std::string& path)
     {
         const AcclaimOutsideStoreLoan loan(m_motionIO, getMotionStore());
         m_motionIO.scanFile(path);
-        m_motionIO.importMotion(path);
+        m_motionIO.importMotion(path, m_motionIO.getImportRequest());
     }
     transferMotion();
 }

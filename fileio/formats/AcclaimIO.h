@@ -31,11 +31,11 @@ public:
 
     // Builds the chosen character from the skeleton file; the pair's
     // options then hold the file's units, for import and export alike.
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // Reads the motion file into the pair's store (filled by the skeleton
     // import) and transfers it onto the target character with the pair's
     // options. Errors of the motion format pass on before the transfer.
-    void importMotion(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
     // Writes the target character's skeleton file; no motion file.
     void exportFile(const std::string& path) override;
     // Reads the skeleton file for the import dialog: the node tree. The

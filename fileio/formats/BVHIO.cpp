@@ -277,7 +277,7 @@ bool BVHIO::parseJoint(HierarchyItem& joint, std::istream& in, int depth, bool& 
 
 // --- Character import ---------------------------------------------------------
 
-void BVHIO::importCharacter(const std::string& path)
+void BVHIO::loadCharacterFile(const std::string& path)
 {
     // Read before the character is reset, so a missing file loses nothing.
     if (!ensureHierarchy(path))
@@ -443,7 +443,7 @@ void BVHIO::buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& i
 
 // --- Motion import ------------------------------------------------------------
 
-void BVHIO::importMotion(const std::string& path)
+void BVHIO::loadMotionFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -106,7 +106,7 @@ public:
     // Builds the chosen character from the file's hierarchy. A file that
     // cannot be opened raises QXException before anything changes; one
     // without a "ROOT", a repeated joint name or channel list raise theirs.
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
     // Reads the frames through the joints and channel lists of the last
@@ -114,7 +114,7 @@ public:
     // A file that cannot be opened, lacks "Frames:" or "Time:", or holds a
     // value that is not a number raises QXException naming it; the motion
     // store and the frame rate are then as before.
-    void importMotion(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
     // The motion import's work on a stream, from where it stands.
     void readMotion(std::istream& in, const std::string& path);
     // Writes the chosen character's skeleton and its recorded frames in

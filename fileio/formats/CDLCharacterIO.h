@@ -68,9 +68,9 @@ public:
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 
-    void importCharacter(const std::string& path) override { loadFromFile(path); }
+    void loadCharacterFile(const std::string& path) override { loadFromFile(path); }
     // The base answers: this format has no motion and no export.
-    void importMotion(const std::string& path) override { FileIOInterface::importMotion(path); }
+    void loadMotionFile(const std::string& path) override { FileIOInterface::loadMotionFile(path); }
     void exportFile(const std::string& path) override { FileIOInterface::exportFile(path); }
 
     // Resets the chosen character, reads the file into it and settles it

@@ -61,9 +61,9 @@ void CSMMotionIO::loadFromXML(AdvXMLParser::Element& element)
     loadFromElement(element);
 }
 
-void CSMMotionIO::importCharacter(const std::string& path)
+void CSMMotionIO::loadCharacterFile(const std::string& path)
 {
-    FileIOInterface::importCharacter(path);
+    FileIOInterface::loadCharacterFile(path);
 }
 
 void CSMMotionIO::writeHeader(std::ostream& out)
@@ -199,7 +199,7 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
     return read;
 }
 
-void CSMMotionIO::importMotion(const std::string& path)
+void CSMMotionIO::loadMotionFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -26,7 +26,7 @@ public:
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // Writes the chosen character's markers for every buffered frame of the
     // export range. A character without markers gets a console line and no
     // file; a file that cannot be created raises QXException.
@@ -34,7 +34,7 @@ public:
     // Reads the file's trajectories into per-marker lists, which are then
     // dropped: nothing in the scene changes. A file that cannot be opened or
     // has no "$points" section raises QXException naming it.
-    void importMotion(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
     // Each marker's positions in metres, markers in the file's order.
     using Trajectories = std::vector<std::pair<std::string, std::vector<QX::Vector3>>>;
     // The import's reading of the stream; name is the file named in errors.

@@ -511,7 +511,7 @@ bool FBXIO::buildJoint(QXData::RelationshipData& joint, FbxNode& node)
     return true;
 }
 
-void FBXIO::importCharacter(const std::string& fileName)
+void FBXIO::loadCharacterFile(const std::string& fileName)
 {
     QXData::CharacterData* character = getCharacter();
     if (!character)
@@ -570,7 +570,7 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
     }
 }
 
-void FBXIO::importMotion(const std::string& fileName)
+void FBXIO::loadMotionFile(const std::string& fileName)
 {
     FrameBufferIterator* cursor = getRecordingCursor();
     FbxSessionScope session([this] {

@@ -71,10 +71,10 @@ public:
 
     // The character lent as target is rebuilt from the skeleton below the
     // import options' root node.
-    void importCharacter(const std::string& fileName) override;
+    void loadCharacterFile(const std::string& fileName) override;
     // The chosen take, frame by frame, onto the target's joints from buffer
     // frame 1 on; reads the joints the last character import built.
-    void importMotion(const std::string& fileName) override;
+    void loadMotionFile(const std::string& fileName) override;
     // Raises FBXIOException when the file cannot be written.
     void exportFile(const std::string& fileName) override;
     // Takes, version and node tree of the file; kScanProtected for a

@@ -88,14 +88,14 @@ void OBJIO::loadFromXML(AdvXMLParser::Element& element)
     loadFromElement(element);
 }
 
-void OBJIO::importCharacter(const std::string& path)
+void OBJIO::loadCharacterFile(const std::string& path)
 {
-    FileIOInterface::importCharacter(path);
+    FileIOInterface::loadCharacterFile(path);
 }
 
-void OBJIO::importMotion(const std::string& path)
+void OBJIO::loadMotionFile(const std::string& path)
 {
-    FileIOInterface::importMotion(path);
+    FileIOInterface::loadMotionFile(path);
 }
 
 void OBJIO::exportFile(const std::string& path)

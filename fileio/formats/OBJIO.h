@@ -37,8 +37,8 @@ public:
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 
-    void importCharacter(const std::string& path) override;
-    void importMotion(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
     void exportFile(const std::string& path) override;
     void importOther(const std::string& path) override { loadGeometryFromFile(path); }
 

@@ -5,7 +5,7 @@
 #include "fileio/IOVocabulary.h"
 #include "scene/model/characters/CharacterData.h"
 
-void QXCIO::importCharacter(const std::string& path)
+void QXCIO::loadCharacterFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     if (character == nullptr)

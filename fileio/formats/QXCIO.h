@@ -25,9 +25,9 @@ public:
     // The chosen character reads the file itself and is then renamed
     // "character01" ("Character01" shown), whatever the file named it. The
     // character document's errors pass through.
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // Character files carry no motion.
-    void importMotion(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     // The cursor moves to its buffer's record position, and the target
     // character writes itself there.
     void exportFile(const std::string& path) override;

@@ -42,8 +42,8 @@ public:
     void loadFromXML(AdvXMLParser::Element& element) override;
 
     // Camera files hold neither characters nor motion, and are not written.
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     // A new camera reads the file and joins the World: under "ZUp_Dummy",
     // turned a quarter about X, when the options say the file is not Y-up;

@@ -388,7 +388,7 @@ QXData::CharacterData* VIO::motionCharacter() const
     return getResultCharacter() ? getResultCharacter() : getTargetCharacter();
 }
 
-void VIO::importMotion(const std::string& path)
+void VIO::loadMotionFile(const std::string& path)
 {
     QXData::CharacterData* character = motionCharacter();
     if (!character) {

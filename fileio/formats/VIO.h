@@ -123,13 +123,13 @@ public:
     void loadFromXML(AdvXMLParser::Element& element) override;
 
     // A V file holds motion only.
-    void importCharacter(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
     // Applies the file's local values, frame record by frame record, to the
     // joints of the same body names, from buffer frame 1 on. Without a
     // character, or when the file cannot be opened or read, the user is told
     // in an information box and nothing changes. Without a recording cursor
     // QXException.
-    void importMotion(const std::string& path) override;
+    void loadMotionFile(const std::string& path) override;
     // The same for a file's bytes; the path only names the file in the box.
     void importMotionFromBytes(std::string_view bytes, const std::string& path);
     // Writes both groups of the target character's recorded motion. A file

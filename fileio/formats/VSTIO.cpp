@@ -102,7 +102,7 @@ int VSTIO::scanFile(const std::string& path)
     return kScanDone;
 }
 
-void VSTIO::importCharacter(const std::string& path)
+void VSTIO::loadCharacterFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     if (!character)

@@ -63,9 +63,9 @@ public:
     // segment named by the import options' root node name down. Errors of
     // the XML layer and repeated parameter or segment names throw; the
     // character may then be partly built.
-    void importCharacter(const std::string& path) override;
+    void loadCharacterFile(const std::string& path) override;
     // A template holds no motion, and nothing is written.
-    void importMotion(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     // Fills the node tree with the file's segments; kScanDone unless the
     // XML layer throws.

@@ -439,7 +439,7 @@ void XSIIO::buildJointTree(QXData::RelationshipData& parent, const xsi::Model& m
     }
 }
 
-void XSIIO::importCharacter(const std::string& fileName)
+void XSIIO::loadCharacterFile(const std::string& fileName)
 {
     QXData::CharacterData* character = getCharacter();
     auto* root = character ? dynamic_cast<QXData::RelationshipData*>(character->getRoot()) : nullptr;
@@ -504,7 +504,7 @@ void XSIIO::readModelMotion(const xsi::Model& model)
         readModelMotion(child);
 }
 
-void XSIIO::importMotion(const std::string& fileName)
+void XSIIO::loadMotionFile(const std::string& fileName)
 {
     FrameBufferIterator* cursor = getRecordingCursor();
     if (!cursor)

@@ -58,10 +58,10 @@ public:
     // The character lent as target is rebuilt from the models below the
     // import options' root node. A file that cannot be read raises
     // IOException and leaves the character as it was.
-    void importCharacter(const std::string& fileName) override;
+    void loadCharacterFile(const std::string& fileName) override;
     // The scene's range, frame by frame, onto the target's joints from
     // buffer frame 1 on; the buffer takes the file's frame rate.
-    void importMotion(const std::string& fileName) override;
+    void loadMotionFile(const std::string& fileName) override;
     // Writes the characters and the environment the export options choose;
     // IOException with the layer's text when the template or the file
     // cannot be read or written.

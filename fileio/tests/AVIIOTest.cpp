@@ -55,7 +55,7 @@ TEST_P(AVIFrameMapping, TheBufferFrameShowsItsMovieFrame)
     buffer.setFrameRate(c.bufferRate);
     AVIIO io;
     io.setRecordingCursor(&buffer.getRecordIterator());
-    io.importMotion((dir / "marked.avi").string());
+    io.importMotion((dir / "marked.avi").string(), io.getImportRequest());
     io.getImportOptions().frameOffset = c.frameOffset;
 
     const std::uint8_t* picture = io.getVideoFrame(c.bufferFrame);
@@ -89,7 +89,7 @@ TEST(AVIIOTest, ImportSetsTheOptionsFromTheMovieAndTheOutputSize)
     AVIIO io;
     io.setVideoWidth(64);
     io.setVideoHeight(48);
-    io.importMotion((dir / "m.avi").string());
+    io.importMotion((dir / "m.avi").string(), io.getImportRequest());
     EXPECT_EQ(io.getImportOptions().startFrame, 1);
     EXPECT_EQ(io.getImportOptions().endFrame, 8);
     EXPECT_FLOAT_EQ(io.getImportOptions().frameRate, 20.0f);
@@ -108,7 +108,7 @@ TEST(AVIIOTest, AnAVIObjectStoresNothingAndItsCopyOpensNothing)
     TempDir dir;
     ASSERT_EQ(writeMarkedMovie(dir / "m.avi", 3, 25), "");
     AVIIO io;
-    io.importMotion((dir / "m.avi").string());
+    io.importMotion((dir / "m.avi").string(), io.getImportRequest());
     ASSERT_NE(io.getVideoFrame(1), nullptr);
     AdvXMLParser::Document document("Formats");
     io.saveToXML(document.getRootElement());
@@ -153,8 +153,9 @@ TEST_P(AVIReaderErrors, TheMessageIsShownThenRaisedWithTheReaderClosed)
     ASSERT_EQ(writeMarkedMovie(dir / "good.avi", 3, 25), "");
     const std::filesystem::path bad = c.make(dir);
     AVIIO io;
-    io.importMotion((dir / "good.avi").string());
-    EXPECT_EQ(testsupport::messageOf<AVIException>([&] { io.importMotion(bad.string()); }), c.message);
+    io.importMotion((dir / "good.avi").string(), io.getImportRequest());
+    EXPECT_EQ(testsupport::messageOf<AVIException>([&] { io.importMotion(bad.string(), io.getImportRequest()); }),
+              c.message);
     EXPECT_EQ(answers.messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(io.getVideoFrame(0), nullptr);
     EXPECT_EQ(io.getReader().getFrameCount(), 0);
@@ -190,7 +191,8 @@ TEST_F(AVIIOThreadTest, AMessageFromAnotherThreadIsQueuedAndTheCallReturns)
     std::atomic<bool> returned{false};
     std::thread renderer([&] {
         AVIIO io;
-        raised = testsupport::messageOf<AVIException>([&] { io.importMotion((dir / "none.avi").string()); });
+        raised = testsupport::messageOf<AVIException>(
+            [&] { io.importMotion((dir / "none.avi").string(), io.getImportRequest()); });
         returned = true;
     });
     renderer.join();

@@ -88,9 +88,17 @@ public:
 
     // The character import, then its joints join the frame buffer, which
     // holds frames 0 and 1.
+    // What an import of the scene's character reads into.
+    ImportRequest request()
+    {
+        ImportRequest lent;
+        lent.target = &character;
+        lent.cursor = &cursor();
+        return lent;
+    }
     void importCharacter(const std::string& path)
     {
-        io.importCharacter(path);
+        io.importCharacter(path, request());
         character.registerBufferedTransforms(nullptr, &cursor());
         while (cursor().getNumFrames() < 2)
             cursor().recordNextFrame();
@@ -98,7 +106,7 @@ public:
     void importBoth(const std::string& path)
     {
         importCharacter(path);
-        io.importMotion(path);
+        io.importMotion(path, request());
     }
 
     FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
@@ -297,7 +305,7 @@ TEST_F(BVHIOTest, OneImportReadsTheHierarchyOnceUnlessTheFileChanges)
         // The same joints, their frames sooner than the first file had
         // them, past its "Frames:", and turned the other way.
         TempDir::writeFile(path, take("Chest", "", -90.0f));
-        scene.io.importMotion(path);
+        scene.io.importMotion(path, scene.request());
         EXPECT_EQ(1, scene.io.getHierarchyReads());
         ASSERT_EQ(3, scene.io.getMotionStore().getNumFrames());
         expectBVHVector(QX::Vector3(0, -1, 0), bvhRow(scene.io.getMotionStore().getLocalTM("Chest", 2), 0),
@@ -548,7 +556,8 @@ TEST_F(BVHIOTest, MessagesAndFailures)
         scene.cursor().setFrameRate(12.0f);
         const int framesBefore = scene.io.getMotionStore().getNumFrames();
         const int bufferBefore = scene.cursor().getNumFrames();
-        EXPECT_EQ(c.message, testsupport::messageOf<QXException>([&] { scene.io.importMotion(file); }));
+        EXPECT_EQ(c.message,
+                  testsupport::messageOf<QXException>([&] { scene.io.importMotion(file, scene.request()); }));
         // Nothing of the failed import stays.
         EXPECT_EQ(framesBefore, scene.io.getMotionStore().getNumFrames());
         EXPECT_EQ(bufferBefore, scene.cursor().getNumFrames());
@@ -559,11 +568,11 @@ TEST_F(BVHIOTest, MessagesAndFailures)
     BVHScene scene;
     scene.importCharacter(bvhFixture("walk.bvh"));
     EXPECT_EQ("void BVHIO::loadCharacterFromFile(const String& file) \": Cannot open file " + missing + "\n",
-              testsupport::messageOf<QXException>([&] { scene.io.importCharacter(missing); }));
+              testsupport::messageOf<QXException>([&] { scene.io.importCharacter(missing, scene.request()); }));
     EXPECT_EQ("Hips", scene.character.getRoot()->getName());
     EXPECT_NE(nullptr, scene.character.findRelationship("Chest"));
     EXPECT_EQ("Error in \"void BVHIO::importMotion(const String& file)\": Cannot open file " + missing + "\n",
-              testsupport::messageOf<QXException>([&] { scene.io.importMotion(missing); }));
+              testsupport::messageOf<QXException>([&] { scene.io.importMotion(missing, scene.request()); }));
     // The words, then the reason on a line of its own.
     const std::string unsaved = testsupport::messageOf<QXException>([&] { scene.io.exportFile(missing); });
     EXPECT_EQ(0u, unsaved.rfind("Error in \"void BVHIO::saveToFile(const String outputFileName) const\": "
@@ -595,7 +604,7 @@ TEST_F(BVHIOTest, ProgressTextsAndRanges)
     progress.calls.clear();
     scene.io.getImportOptions().useRetargeting = true;
     scene.io.getImportOptions().retargetAccuracy = 2;
-    scene.io.importMotion(bvhFixture("walk.bvh"));
+    scene.io.importMotion(bvhFixture("walk.bvh"), scene.request());
     ASSERT_LE(2u, progress.calls.size());
     EXPECT_EQ("0.." + std::to_string(3 * (2 + 3) + 2 * 8 + 12), progress.calls[0]);
 

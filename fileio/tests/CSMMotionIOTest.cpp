@@ -169,7 +169,7 @@ TEST(CSMImportTest, ReadsEveryMarkersPositionsInMetres)
 {
     const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/two_markers_z_up.csm";
     CSMMotionIO io;
-    EXPECT_NO_THROW(io.importMotion(path));
+    EXPECT_NO_THROW(io.importMotion(path, io.getImportRequest()));
 
     std::ifstream in(path);
     const CSMMotionIO::Trajectories read = CSMMotionIO::readMotion(in, path, io.getImportOptions());
@@ -188,7 +188,7 @@ TEST(CSMImportTest, TheDollarWordsAreReadInAnyCase)
     // As other programs write them: "$Order", "$Points", "$FIRSTFRAME".
     const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/other_program_case.csm";
     CSMMotionIO io;
-    EXPECT_NO_THROW(io.importMotion(path));
+    EXPECT_NO_THROW(io.importMotion(path, io.getImportRequest()));
     std::ifstream in(path);
     const CSMMotionIO::Trajectories read = CSMMotionIO::readMotion(in, path, io.getImportOptions());
     ASSERT_EQ(2u, read.size());
@@ -204,10 +204,12 @@ TEST(CSMImportTest, BadFilesEndTheImportWithTheirError)
     const std::string folder = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/";
     CSMMotionIO io;
     EXPECT_EQ("The CSM file " + folder + "no_points.csm has no \"$points\" section.",
-              testsupport::messageOf<QXException>([&] { io.importMotion(folder + "no_points.csm"); }));
+              testsupport::messageOf<QXException>(
+                  [&] { io.importMotion(folder + "no_points.csm", io.getImportRequest()); }));
     EXPECT_EQ("ERROR: Could not open file: " + folder + "missing.csm for reading.",
-              testsupport::messageOf<QXException>([&] { io.importMotion(folder + "missing.csm"); }));
-    EXPECT_THROW(io.importMotion(folder + "repeated_marker.csm"), DuplicateNameException);
+              testsupport::messageOf<QXException>(
+                  [&] { io.importMotion(folder + "missing.csm", io.getImportRequest()); }));
+    EXPECT_THROW(io.importMotion(folder + "repeated_marker.csm", io.getImportRequest()), DuplicateNameException);
 
     // A number that cannot be read ends the reading where it stands.
     std::ifstream in(folder + "truncated_numbers.csm");

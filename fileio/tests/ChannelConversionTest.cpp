@@ -27,8 +27,8 @@ constexpr int kOrderCount = 12;
 // A format that converts channels and reads and writes no file.
 class ChannelFormat : public QXFileIO {
 public:
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     int getContentKind() const override { return kMotionContent; }
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement("CHANNELS")); }

@@ -74,8 +74,8 @@ private:
 
 class DynamicFormat : public QXFileIO {
 public:
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     int getContentKind() const override { return kMotionContent; }
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement("DYNAMIC")); }

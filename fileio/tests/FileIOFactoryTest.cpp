@@ -34,8 +34,8 @@ public:
     CountedFormat(const CountedFormat& other) : QXFileIO(other) { ++alive; }
     ~CountedFormat() override { --alive; }
 
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     int getContentKind() const override { return kMotionContent; }
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(key())); }

@@ -29,8 +29,8 @@ namespace {
 // A format that transfers motion and reads no file.
 class TransferFormat : public QXFileIO {
 public:
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     int getContentKind() const override { return kMotionContent; }
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement("TRANSFER")); }

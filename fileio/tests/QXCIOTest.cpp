@@ -47,7 +47,7 @@ TEST_F(QXCIOTest, AnImportedCharacterTakesTheNativeNames)
     CharacterData read;
     QXCIO reader;
     reader.setTargetCharacter(&read);
-    reader.importCharacter(file);
+    reader.importCharacter(file, reader.getImportRequest());
     EXPECT_EQ("character01", read.getName());
     EXPECT_EQ("Character01", read.getDisplayName());
     EXPECT_NE(nullptr, read.findRelationship("Hip"));
@@ -77,7 +77,7 @@ TEST_F(QXCIOTest, TheExportWritesTheRecordCursorsFrameWhateverTheViewShows)
     CharacterData read;
     QXCIO reader;
     reader.setTargetCharacter(&read);
-    reader.importCharacter(file);
+    reader.importCharacter(file, reader.getImportRequest());
     QXData::StoredJoint* readHip = read.findRelationship("Hip");
     ASSERT_NE(nullptr, readHip);
     EXPECT_FLOAT_EQ(1.0f, readHip->getLocalTM()(3, 0));
@@ -90,8 +90,8 @@ TEST_F(QXCIOTest, TheCharacterDocumentsErrorsPassThrough)
     CharacterData read;
     QXCIO reader;
     reader.setTargetCharacter(&read);
-    EXPECT_THROW(reader.importCharacter(broken), InvalidXMLException);
-    EXPECT_THROW(reader.importCharacter((folder / "missing.kpc").string()), QXException);
+    EXPECT_THROW(reader.importCharacter(broken, reader.getImportRequest()), InvalidXMLException);
+    EXPECT_THROW(reader.importCharacter((folder / "missing.kpc").string(), reader.getImportRequest()), QXException);
 }
 
 } // namespace

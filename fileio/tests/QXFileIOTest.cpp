@@ -1,6 +1,7 @@
 #include "fileio/QXFileIO.h"
 
 #include "base/core/errors/IOException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/xml/Element.h"
 #include "physics/joints/SkeletalJointData.h"
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 using QXData::CharacterData;
@@ -35,8 +37,8 @@ class PlainFormat : public QXFileIO {
 public:
     static constexpr const char* kKey = "BVH";
 
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     int getContentKind() const override { return kCharacterContent | kMotionContent; }
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(kKey)); }
@@ -296,6 +298,61 @@ TEST_F(QXFileIOTest, TheTargetCharacterIsTheCharacterWorkedOnWithARecordPerJoint
     held.setTargetCharacter(nullptr);
     EXPECT_EQ(nullptr, io.getCharacter());
     EXPECT_EQ(nullptr, io.findAngleContinuityRecord(hero.getRoot()));
+}
+
+// Notes what each import finds lent when its reader runs.
+class LendingFormat : public PlainFormat {
+public:
+    void loadCharacterFile(const std::string& path) override
+    {
+        seen.push_back({"character " + path, getImportRequest()});
+    }
+    void loadMotionFile(const std::string& path) override { seen.push_back({"motion " + path, getImportRequest()}); }
+    std::vector<std::pair<std::string, ImportRequest>> seen;
+};
+
+// Each import lends exactly its request's characters and cursor, which stay
+// lent after it; the per-joint table is made afresh for a new target only,
+// so the motion import after a character import keeps it.
+TEST_F(QXFileIOTest, AnImportLendsItsRequestAndRemakesTheTableForANewTargetOnly)
+{
+    CharacterData hero;
+    StoredJoint* hip = addJoint(hero, *hero.getRoot(), "Hip");
+    CharacterData scratch;
+    CharacterData result;
+    CharacterData second;
+    FrameBuffer buffer;
+    LendingFormat io;
+    FileIOInterface& held = io;
+
+    ImportRequest full;
+    full.target = &hero;
+    full.result = &result;
+    full.scratch = &scratch;
+    full.second = &second;
+    full.cursor = &buffer.getRecordIterator();
+    ImportRequest targetOnly;
+    targetOnly.target = &hero;
+
+    held.importCharacter("a.bvh", full);
+    EXPECT_EQ(&hero, io.getCharacter());
+    io.findAngleContinuityRecord(hip)->setLastAngle(0, 1.0f);
+    held.importMotion("b.bvh", targetOnly);
+    EXPECT_TRUE(io.findAngleContinuityRecord(hip)->isValid(0)) << "the same target keeps its table";
+    EXPECT_EQ(targetOnly, held.getImportRequest());
+
+    ImportRequest other = full;
+    other.target = &scratch;
+    held.importMotion("c.bvh", other);
+    EXPECT_EQ(&scratch, io.getCharacter());
+    EXPECT_EQ(nullptr, io.findAngleContinuityRecord(hip));
+    held.importCharacter("d.bvh", targetOnly);
+    EXPECT_FALSE(io.findAngleContinuityRecord(hip)->isValid(0)) << "a new target starts a fresh table";
+
+    const std::vector<std::pair<std::string, ImportRequest>> expected = {
+        {"character a.bvh", full}, {"motion b.bvh", targetOnly}, {"motion c.bvh", other},
+        {"character d.bvh", targetOnly}};
+    EXPECT_EQ(expected, io.seen);
 }
 
 TEST_F(QXFileIOTest, ACopySharesTheCharactersAndHoldsItsOwnOfTheRest)

@@ -30,8 +30,8 @@ constexpr float kSkeletonFiveDegrees = 0.0872664600610733f;
 // A format that builds characters and reads no file.
 class SkeletonFormat : public QXFileIO {
 public:
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     int getContentKind() const override { return kCharacterContent; }
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement("SKELETON")); }

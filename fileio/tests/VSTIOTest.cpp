@@ -75,7 +75,7 @@ protected:
     {
         io.getImportOptions().rootNodeName = start;
         io.getImportOptions().isYUp = yUp;
-        io.importCharacter(viconFixture(file));
+        io.importCharacter(viconFixture(file), io.getImportRequest());
     }
 
     RelationshipData& joint(const std::string& name)
@@ -329,7 +329,7 @@ TEST_F(VSTIOTest, TheCharacterIsNamedAfterTheFileAndNumberedOnAClash)
         world.characters.push_back(&target);
         io.setTargetCharacter(&target);
         io.getImportOptions().rootNodeName = "Hips";
-        io.importCharacter(viconFixture("walk.vst"));
+        io.importCharacter(viconFixture("walk.vst"), io.getImportRequest());
         EXPECT_EQ(c.expected, target.getDisplayName());
         EXPECT_NE(nullptr, target.findRelationship("Knee"));
         io.setTargetCharacter(nullptr);
@@ -350,7 +350,7 @@ TEST_F(VSTIOTest, RepeatedNamesEndTheImportWithTheirMessage)
         SCOPED_TRACE(c.file);
         io.getImportOptions().rootNodeName = "Hips";
         EXPECT_EQ(c.message, testsupport::messageOf<DuplicateNameException>(
-                                 [this, &c] { io.importCharacter(viconFixture(c.file)); }));
+                                 [this, &c] { io.importCharacter(viconFixture(c.file), io.getImportRequest()); }));
     }
     // The first leg stays in the tree; the refused one is gone from it.
     EXPECT_EQ(std::vector<std::string>{"Leg"}, viconChildJointNames(joint("Hips")));
@@ -370,7 +370,8 @@ TEST_F(VSTIOTest, BrokenFilesEndWithTheXMLLayersErrorNamingTheFile)
     const std::string missing = viconFixture("missing.vst");
     EXPECT_NE(std::string::npos, testsupport::messageOf<QXException>([&] { io.scanFile(missing); }).find(missing));
     EXPECT_NE(std::string::npos,
-              testsupport::messageOf<QXException>([&] { io.importCharacter(missing); }).find(missing));
+              testsupport::messageOf<QXException>([&] { io.importCharacter(missing, io.getImportRequest()); })
+                  .find(missing));
 }
 
 TEST_F(VSTIOTest, BothKeysMakeTheirOwnClassWithTheTemplateDefaults)

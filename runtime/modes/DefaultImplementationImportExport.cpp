@@ -177,8 +177,8 @@ bool importedAsOtherContent(DefaultImplementation& mode, RuntimeEngine& runtime,
 
 // Reads the motion through a reference character in a buffer of its own
 // and moves it onto the character by simulation.
-void importRetargetedMotion(const std::string& path, FileIOInterface& io, QXData::CharacterData& character,
-                            FrameBufferIterator& record)
+void importRetargetedMotion(const std::string& path, FileIOInterface& io, const ImportRequest& request,
+                            QXData::CharacterData& character, FrameBufferIterator& record)
 {
     // The buffer outlives the reference bound to it.
     FrameBuffer local;
@@ -187,9 +187,10 @@ void importRetargetedMotion(const std::string& path, FileIOInterface& io, QXData
     std::unique_ptr<QXData::CharacterData> reference = loadCharacter(io.getImportOptions().retargetRefFile);
     reference->registerBufferedTransforms(nullptr, &localRecord);
     localRecord.recordNextFrame();
-    io.setResultCharacter(reference.get());
-    io.setRecordingCursor(&localRecord);
-    io.importMotion(path);
+    ImportRequest referenceRequest = request;
+    referenceRequest.result = reference.get();
+    referenceRequest.cursor = &localRecord;
+    io.importMotion(path, referenceRequest);
     record.setFrameRate(localRecord.getFrameRate());
     io.dynamicMotionTransfer(character, *reference, record, localRecord);
     io.setResultCharacter(&character);
@@ -265,7 +266,8 @@ int framesSpanned(float endTime, float frameRate)
 // Records the imported motion as frames 1 to N + 1 of the World's buffer
 // and makes N the end of playback and saving.
 void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const std::vector<std::string>& paths,
-                          FileIOInterface& io, QXData::CharacterData& character, QXData::StoredJoint* root)
+                          FileIOInterface& io, const ImportRequest& request, QXData::CharacterData& character,
+                          QXData::StoredJoint* root)
 {
     RuntimeEngine& runtime = *engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
@@ -275,9 +277,9 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     const float frameRate = buffer.getFrameRate();
     OptionalRendererLock rendererLock(runtime.getRenderer());
     if (io.getImportOptions().useRetargeting)
-        importRetargetedMotion(paths.back(), io, character, record);
+        importRetargetedMotion(paths.back(), io, request, character, record);
     else
-        io.importMotion(paths.back());
+        io.importMotion(paths.back(), request);
 
     world.setChannelFrameOffset(io.getImportOptions().frameOffset);
     keyImportedMotion(character, root, io, world.getAnimationData(), record);
@@ -344,11 +346,12 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     if (ToolEngineInterface* tools = toolsOf(runtime))
         tools->resetToolState();
     FrameBufferIterator& record = world.getSimulationCursor();
-    io.setTargetCharacter(target);
-    io.setResultCharacter(target);
-    io.setRecordingCursor(&record);
     auto scratch = std::make_unique<QXData::CharacterData>();
-    io.setScratchCharacter(scratch.get());
+    ImportRequest request;
+    request.target = target;
+    request.result = target;
+    request.scratch = scratch.get();
+    request.cursor = &record;
 
     QXData::SceneData& scene = world.getScene();
     QXData::StoredJoint* root = target ? target->findRelationship(io.getRootNodeName()) : nullptr;
@@ -365,12 +368,12 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
             // Without a target the formats build the new character in the
             // scratch one, which then joins the scene.
             if (!target)
-                io.setTargetCharacter(scratch.get());
-            io.importCharacter(paths.front());
+                request.target = scratch.get();
+            io.importCharacter(paths.front(), request);
             character = target ? target : addImportedCharacter(world, io, scratch, std::string());
             if (target)
                 scratch->refreshTransforms();
-            io.setResultCharacter(character);
+            request.result = character;
             scene.getPose(character->getName()).clear();
         }
         rebuildGraphics();
@@ -381,7 +384,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
         } else {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
-            recordImportedMotion(m_engine, m_manager, paths, io, *character, root);
+            recordImportedMotion(m_engine, m_manager, paths, io, request, *character, root);
         }
         m_manager.getCurrentMode()->goToFirstFrame();
         OptionalRendererLock rendererLock(world.getRenderer().renderer);
@@ -407,10 +410,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     const std::string eventName = getFileNameWithExtension(paths.front());
 
     QXData::CharacterData* character = firstSelectedCharacter(runtime);
-    if (character) {
-        io.setTargetCharacter(character);
-    } else {
-        io.setTargetCharacter(nullptr);
+    if (!character) {
         if (!(content & FileIOInterface::kCharacterContent)) {
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
             return;
@@ -419,20 +419,18 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         m_engine.getCommandHistory().clear();
         if (ToolEngineInterface* tools = toolsOf(runtime))
             tools->resetToolState();
-        io.setRecordingCursor(&world.getSimulationCursor());
         auto scratch = std::make_unique<QXData::CharacterData>();
-        io.setScratchCharacter(scratch.get());
+        ImportRequest request;
+        request.target = scratch.get();
+        request.scratch = scratch.get();
+        request.cursor = &world.getSimulationCursor();
         runtime.createRenderer();
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
             // As in importFile: a format that reads into its target builds
-            // the new character in the scratch one, and the target follows
-            // the character the scene keeps.
-            io.setTargetCharacter(scratch.get());
-            io.importCharacter(paths.front());
+            // the new character in the scratch one, which joins the scene.
+            io.importCharacter(paths.front(), request);
             character = addImportedCharacter(world, io, scratch, paths.front());
-            io.setTargetCharacter(character);
-            io.setResultCharacter(character);
             scene.getPose(character->getName()).clear();
         }
         rebuildGraphics();
@@ -448,8 +446,6 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
                               eventPriority, *character);
         animation->setDisplayName(eventName);
         // The event reads into its own character through the target alone.
-        io.setScratchCharacter(nullptr);
-        io.setResultCharacter(nullptr);
         auto* animationEvent = dynamic_cast<QXData::AnimationEventData*>(animation.get());
         if (!animationEvent)
             throw QXException("The scene's animation events cannot import motion.");

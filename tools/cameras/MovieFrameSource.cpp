@@ -38,8 +38,9 @@ void MovieFrameSource::open(const std::string& fileName)
         m_reader = std::move(reader);
         m_reader->setVideoWidth(VideoPicture::kWidth);
         m_reader->setVideoHeight(VideoPicture::kHeight);
-        m_reader->setRecordingCursor(m_frameIterator);
-        m_reader->importMotion(fileName);
+        ImportRequest request;
+        request.cursor = m_frameIterator;
+        m_reader->importMotion(fileName, request);
     } catch (const QXException& error) {
         m_reader.reset();
         writeMovieFailureLine(error.what());

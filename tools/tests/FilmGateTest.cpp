@@ -85,7 +85,7 @@ public:
         (void)registered;
     }
 
-    void importMotion(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     const std::uint8_t* getVideoFrame(int frame) override { return frame % 2 ? m_odd.data() : m_even.data(); }
     int getVideoFrameTime() const override { return kTimeMs; }
 
@@ -117,7 +117,7 @@ public:
         (void)registered;
     }
 
-    void importMotion(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
 };
 
 // The scene's viewed frame for one test.

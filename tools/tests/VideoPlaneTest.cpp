@@ -53,7 +53,7 @@ public:
         return std::make_unique<VideoPlaneTestReader>();
     }
 
-    void importMotion(const std::string& path) override
+    void loadMotionFile(const std::string& path) override
     {
         MovieReaderLog& log = *g_movieReaderLog;
         ++log.opens;

@@ -53,8 +53,8 @@ public:
     std::vector<float> offeredRates{30.0f, 15.0f, 10.0f};
     int preselectedRate = 1;
 
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     void saveToXML(AdvXMLParser::Element&) const override {}
     void loadFromXML(AdvXMLParser::Element&) override {}

@@ -74,8 +74,8 @@ public:
     int scans = 0;
     int releases = 0;
 
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     void saveToXML(AdvXMLParser::Element&) const override {}
     void loadFromXML(AdvXMLParser::Element&) override {}

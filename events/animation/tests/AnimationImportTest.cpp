@@ -34,7 +34,7 @@ public:
     }
     int getContentKind() const override { return content; }
     bool canSelectRootNode() const override { return selectsRootNode; }
-    void importCharacter(const std::string& fileName) override
+    void loadCharacterFile(const std::string& fileName) override
     {
         calls.push_back("character " + fileName + (getSecondCharacter() ? " second" : ""));
         if (bringsHip && !getSecondCharacter()) {
@@ -48,7 +48,7 @@ public:
             target.addRelationship(std::move(hip));
         }
     }
-    void importMotion(const std::string& fileName) override
+    void loadMotionFile(const std::string& fileName) override
     {
         calls.push_back("motion " + fileName);
         if (failMotion)

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FrameBufferIterator& cursor = buffer.getRecordIterator();
     io.setTargetCharacter(&character);
     try {
-        io.importCharacter(input);
+        io.importCharacter(input, io.getImportRequest());
         character.getRoot()->setAddToFrameBuffer(true);
         for (const auto& [name, joint] : character.getRelationships())
             joint->setAddToFrameBuffer(true);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (cursor.getNumFrames() < 2)
             cursor.recordNextFrame();
         io.setRecordingCursor(&cursor);
-        io.importMotion(input);
+        io.importMotion(input, io.getImportRequest());
         io.setTargetCharacter(&character);
         io.exportFile(output);
     } catch (const QXException&) {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.setTargetCharacter(&character);
     try {
         io.scanFile(input);
-        io.importCharacter(input);
+        io.importCharacter(input, io.getImportRequest());
         character.getRoot()->setAddToFrameBuffer(true);
         for (const auto& [name, joint] : character.getRelationships())
             joint->setAddToFrameBuffer(true);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             cursor.recordNextFrame();
         io.setRecordingCursor(&cursor);
         if (xsiFuzzRangeIsShort(input))
-            io.importMotion(input);
+            io.importMotion(input, io.getImportRequest());
         io.exportFile(output);
     } catch (const QXException&) {
         // A file the layer refuses, a repeated joint name.

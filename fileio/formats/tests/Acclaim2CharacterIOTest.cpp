@@ -91,7 +91,7 @@ protected:
 TEST_F(Acclaim2CharacterIOTest, ImportsAVersion110SkeletonIntoJointsAndBodies)
 {
     const std::string path = acclaimFixture("leg_v110.asf");
-    io.importCharacter(path);
+    io.importCharacter(path, io.getImportRequest());
 
     EXPECT_EQ("character", character.getName());
     EXPECT_EQ("leg", character.getDisplayName());
@@ -159,7 +159,7 @@ TEST_F(Acclaim2CharacterIOTest, ImportsAVersion110SkeletonIntoJointsAndBodies)
 
 TEST_F(Acclaim2CharacterIOTest, ImportsEveryRootOfAVersion20File)
 {
-    io.importCharacter(acclaimFixture("arms_v20.asf"));
+    io.importCharacter(acclaimFixture("arms_v20.asf"), io.getImportRequest());
     EXPECT_EQ("hips", character.getRoot()->getName());
     ASSERT_EQ(1u, character.getTopLevelRelationships().size());
     RelationshipData* chest = acclaimJoint(character, "chest");
@@ -180,7 +180,7 @@ TEST_F(Acclaim2CharacterIOTest, ImportsEveryRootOfAVersion20File)
 
 TEST_F(Acclaim2CharacterIOTest, AMalformedFileGivesWhatWasRead)
 {
-    io.importCharacter(acclaimFixture("unknown_parent.asf"));
+    io.importCharacter(acclaimFixture("unknown_parent.asf"), io.getImportRequest());
     EXPECT_NE(nullptr, character.findRelationship("a"));
     EXPECT_NE(nullptr, character.findRelationship("aEndJoint"));
     EXPECT_EQ(nullptr, character.findRelationship("b"));
@@ -223,7 +223,7 @@ TEST_F(Acclaim2CharacterIOTest, TheScanFillsTheNodeTreeAndUnitsAndIsReadOnce)
     std::filesystem::copy_file(acclaimFixture("leg_v110.asf"), copy);
     io.scanFile(copy.string());
     std::filesystem::remove(copy);
-    io.importCharacter(copy.string());
+    io.importCharacter(copy.string(), io.getImportRequest());
     EXPECT_NE(nullptr, character.findRelationship("lfoot"));
 }
 
@@ -235,17 +235,17 @@ TEST_F(Acclaim2CharacterIOTest, AnImportReadsItsOwnFileAfterOtherFilesWereRead)
         std::function<void()> before;
     };
     const std::vector<Step> steps = {
-        {"import", [&] { io.importCharacter(acclaimFixture("leg_v110.asf")); }},
+        {"import", [&] { io.importCharacter(acclaimFixture("leg_v110.asf"), io.getImportRequest()); }},
         {"scan", [&] { io.scanFile(acclaimFixture("leg_v110.asf")); }},
         {"export", [&] {
-             io.importCharacter(acclaimFixture("leg_v110.asf"));
+             io.importCharacter(acclaimFixture("leg_v110.asf"), io.getImportRequest());
              io.exportFile((dir / "leg.asf").string());
          }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.before();
-        io.importCharacter(acclaimFixture("arms_v20.asf"));
+        io.importCharacter(acclaimFixture("arms_v20.asf"), io.getImportRequest());
         EXPECT_EQ("hips", character.getRoot()->getName());
         EXPECT_EQ("arms", character.getDisplayName());
         EXPECT_EQ(nullptr, character.findRelationship("lfemur"));
@@ -254,7 +254,7 @@ TEST_F(Acclaim2CharacterIOTest, AnImportReadsItsOwnFileAfterOtherFilesWereRead)
 
 TEST_F(Acclaim2CharacterIOTest, ImportExportAndImportAgainGiveTheSameSkeleton)
 {
-    io.importCharacter(acclaimFixture("leg_v110.asf"));
+    io.importCharacter(acclaimFixture("leg_v110.asf"), io.getImportRequest());
     const std::map<std::string, QX::Vector3> before = acclaimJointPlaces(character);
     TempDir dir;
     for (int version : {Acclaim2CharacterIO::kVersion20, 0}) {
@@ -267,7 +267,7 @@ TEST_F(Acclaim2CharacterIOTest, ImportExportAndImportAgainGiveTheSameSkeleton)
         CharacterData again;
         Acclaim2CharacterIO reader;
         reader.setTargetCharacter(&again);
-        reader.importCharacter(file);
+        reader.importCharacter(file, reader.getImportRequest());
         EXPECT_TRUE(reader.getSkeleton().m_hasData);
         EXPECT_FLOAT_EQ(version == Acclaim2CharacterIO::kVersion20 ? 2.0f : 1.1f, reader.getSkeleton().getVersion());
         const std::map<std::string, QX::Vector3> after = acclaimJointPlaces(again);
@@ -323,7 +323,7 @@ TEST_F(Acclaim2CharacterIOTest, ExportWritesConnectingBonesAxesAndDefaultDegrees
 // for digit; a joint turned since is written as it now stands.
 TEST_F(Acclaim2CharacterIOTest, ReadingAndWritingAgainKeepsTheAxesOfTheFile)
 {
-    io.importCharacter(acclaimFixture("turned_axes.asf"));
+    io.importCharacter(acclaimFixture("turned_axes.asf"), io.getImportRequest());
     TempDir dir;
     const std::string file = (dir / "turned.asf").string();
     io.setFileVersion(0);

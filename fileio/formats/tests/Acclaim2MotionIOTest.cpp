@@ -85,9 +85,9 @@ public:
     {
         lendTo(io);
         io.scanFile(path);
-        io.importCharacter(path);
+        io.importCharacter(path, io.getImportRequest());
         startRecording();
-        io.importMotion(path);
+        io.importMotion(path, io.getImportRequest());
     }
 
     FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
@@ -165,11 +165,12 @@ TEST_F(Acclaim2MotionIOTest, AShortBoneLineEndsTheImportAndKeepsTheFramesBefore)
     const std::string path = amcFixture("leg_short.amc");
     scene.lendTo(io);
     io.scanFile(path);
-    io.importCharacter(path);
+    io.importCharacter(path, io.getImportRequest());
     scene.startRecording();
     const QX::Matrix4 restShin = scene.recordedAt("ltibia", 1);
 
-    EXPECT_EQ("Error during import", testsupport::messageOf<IOException>([&] { io.importMotion(path); }));
+    EXPECT_EQ("Error during import",
+              testsupport::messageOf<IOException>([&] { io.importMotion(path, io.getImportRequest()); }));
     // Frame 0, the whole first frame and the broken one.
     const MotionStore& store = io.getMotionStore();
     ASSERT_EQ(3, store.getNumFrames());
@@ -289,10 +290,10 @@ TEST_F(Acclaim2MotionIOTest, AnExportReadsBackAsTheRecordedMotion)
         Acclaim2CharacterIO skeleton;
         skeleton.setTargetCharacter(&readBack.character);
         skeleton.setRecordingCursor(&readBack.cursor());
-        skeleton.importCharacter(amcSkeletonFixture("leg_v110.asf"));
+        skeleton.importCharacter(amcSkeletonFixture("leg_v110.asf"), skeleton.getImportRequest());
         readBack.startRecording();
         reader.getImportOptions() = skeleton.getImportOptions();
-        reader.importMotion(path);
+        reader.importMotion(path, reader.getImportRequest());
         ASSERT_EQ(recorded.cursor().getNumFrames(), readBack.cursor().getNumFrames());
         for (int frame : {1, 2})
             for (const std::string& name : kLegJoints)
@@ -353,11 +354,11 @@ TEST_F(Acclaim2MotionIOTest, ProgressTextsAndRanges)
     const std::string path = amcFixture("leg_v110.amc");
     scene.lendTo(io);
     io.scanFile(path);
-    io.importCharacter(path);
+    io.importCharacter(path, io.getImportRequest());
     scene.startRecording();
     AmcProgress progress;
     io.setProgressClient(&progress);
-    io.importMotion(path);
+    io.importMotion(path, io.getImportRequest());
     EXPECT_EQ((std::vector<std::string>{"Opening AMC file...", "0..6", "Importing AMC animation...", "Transferring..."}),
               progress.calls);
 
@@ -365,7 +366,7 @@ TEST_F(Acclaim2MotionIOTest, ProgressTextsAndRanges)
     progress.calls.clear();
     io.getImportOptions().useRetargeting = true;
     io.getImportOptions().retargetAccuracy = 2;
-    io.importMotion(path);
+    io.importMotion(path, io.getImportRequest());
     ASSERT_LE(2u, progress.calls.size());
     EXPECT_EQ("0.." + std::to_string((2 - 1) * 8 + 12 + (2 + 3) * 2), progress.calls[1]);
 
@@ -456,12 +457,12 @@ TEST_F(Acclaim2MotionIOTest, ThePairImportsTheSkeletonAndTransfersItsMotion)
     // The scan leaves the pair's options alone; the import brings the
     // skeleton's units into both.
     EXPECT_FLOAT_EQ(1.0f, pair.getImportOptions().lengthScale);
-    pair.importCharacter(amcSkeletonFixture("leg_v110.asf"));
+    pair.importCharacter(amcSkeletonFixture("leg_v110.asf"), pair.getImportRequest());
     EXPECT_FLOAT_EQ(0.45f, pair.getImportOptions().lengthScale);
     EXPECT_EQ(pair.getImportOptions(), pair.getExportOptions());
     EXPECT_EQ(amcSkeletonFixture("leg_v110.asf"), scene.character.getAsfPath());
     scene.startRecording();
-    pair.importMotion(amcFixture("leg_v110.amc"));
+    pair.importMotion(amcFixture("leg_v110.amc"), pair.getImportRequest());
 
     ASSERT_EQ(alone.cursor().getNumFrames(), scene.cursor().getNumFrames());
     for (int frame : {1, 2})
@@ -474,10 +475,11 @@ TEST_F(Acclaim2MotionIOTest, ThePairImportsTheSkeletonAndTransfersItsMotion)
     AcclaimIO other;
     other.setContentKind(FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent);
     broken.lendTo(other);
-    other.importCharacter(amcSkeletonFixture("leg_v110.asf"));
+    other.importCharacter(amcSkeletonFixture("leg_v110.asf"), other.getImportRequest());
     broken.startRecording();
     EXPECT_EQ("Error during import",
-              testsupport::messageOf<IOException>([&] { other.importMotion(amcFixture("leg_short.amc")); }));
+              testsupport::messageOf<IOException>(
+                  [&] { other.importMotion(amcFixture("leg_short.amc"), other.getImportRequest()); }));
     EXPECT_EQ(2, broken.cursor().getNumFrames());
 }
 

@@ -129,10 +129,10 @@ protected:
         io.getImportOptions().rootNodeName = root;
         io.setTargetCharacter(&figure.character);
         io.setRecordingCursor(nullptr);
-        io.importCharacter(file.string());
+        io.importCharacter(file.string(), io.getImportRequest());
         figure.bind();
         io.setRecordingCursor(&figure.cursor());
-        io.importMotion(file.string());
+        io.importMotion(file.string(), io.getImportRequest());
     }
 
     // A file of one node "Root" whose translation X runs from 0 to the
@@ -475,9 +475,9 @@ TEST_F(FBXIOTest, ImportErrorsGiveTheirTextsAndLeaveTheAttributeAsItWas)
                     continue; // the motion import reads no skeleton
                 const std::string message = testsupport::messageOf<FBXIOException>([&] {
                     if (motion)
-                        io.importMotion(file.string());
+                        io.importMotion(file.string(), io.getImportRequest());
                     else
-                        io.importCharacter(file.string());
+                        io.importCharacter(file.string(), io.getImportRequest());
                 });
                 EXPECT_EQ(c.expected, message) << (motion ? "motion" : "character");
                 if (!c.content.empty()) {

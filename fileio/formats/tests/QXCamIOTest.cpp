@@ -294,8 +294,8 @@ TEST_F(QXCamIOTest, TheFormatReadsCamerasOnlyAndKeepsItsOptionsUnderItsKey)
     // Characters, motion and exports do nothing.
     TempDir folder;
     const std::string written = (folder / "out.qxcam").string();
-    io.importCharacter(cameraFixture("animated.qxcam"));
-    io.importMotion(cameraFixture("animated.qxcam"));
+    io.importCharacter(cameraFixture("animated.qxcam"), io.getImportRequest());
+    io.importMotion(cameraFixture("animated.qxcam"), io.getImportRequest());
     io.exportFile(written);
     EXPECT_FALSE(std::filesystem::exists(written));
     EXPECT_TRUE(addedNodes().empty());

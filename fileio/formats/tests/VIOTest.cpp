@@ -421,7 +421,7 @@ TEST_F(VIOTest, OtherSectionsAndGroupsAreSkippedAndUnknownBodiesIgnored)
     io.getImportOptions().isYUp = true;
     io.getImportOptions().refFrame = ObjectNode::CharacterFrame;
     VShownMessages messages;
-    io.importMotion(vFixturePath("two_subjects.v"));
+    io.importMotion(vFixturePath("two_subjects.v"), io.getImportRequest());
     EXPECT_TRUE(messages.shown.empty());
 
     EXPECT_EQ((std::vector<std::string>{"Ann", "Bob"}), io.getSubjects());
@@ -482,7 +482,7 @@ TEST_F(VIOTest, ChannelsWithoutASubjectBelongToTheDefaultOne)
 {
     VIO io;
     VCharacter figure(io);
-    io.importMotion(vFixturePath("no_subject.v"));
+    io.importMotion(vFixturePath("no_subject.v"), io.getImportRequest());
     EXPECT_EQ(std::string(VIO::kDefaultSubject) + ":Spine", figure.joint("Spine").getIONameOrName());
     EXPECT_FLOAT_EQ(30.0f, figure.buffer.getFrameRate());
     // Millimetres to metres; Spine is no root, so the file's Z up leaves it.
@@ -499,7 +499,7 @@ TEST_F(VIOTest, ARetargetingImportReadsOntoTheResultCharacter)
     io.setTargetCharacter(&target.character);
     io.setResultCharacter(&reference.character);
     io.setRecordingCursor(&reference.cursor());
-    io.importMotion(vFixturePath("no_subject.v"));
+    io.importMotion(vFixturePath("no_subject.v"), io.getImportRequest());
     EXPECT_NEAR(0.002f, reference.at("Spine", 1)(3, 1), 1e-6f);
     EXPECT_TRUE(testsupport::nearMatrix(target.at("Spine", 1), targetBefore));
 }
@@ -518,7 +518,7 @@ TEST_F(VIOTest, FrameNumbersWithGapsApplyOnlyTheRecordsHeld)
         std::vector<int> positions;
     } progress;
     io.setProgressClient(&progress);
-    io.importMotion(vFixturePath("gapped_frames.v"));
+    io.importMotion(vFixturePath("gapped_frames.v"), io.getImportRequest());
     EXPECT_EQ(4, figure.cursor().getNumFrames());
     for (int frame = 1; frame <= 3; ++frame)
         EXPECT_NEAR(0.1f * static_cast<float>(frame), figure.at("Spine", frame)(3, 1), 1e-6f) << frame;
@@ -651,9 +651,9 @@ TEST_F(VIOTest, ScanAndImportFailuresAreShownInInformationBoxes)
     {
         VIO io;
         VShownMessages messages;
-        io.importMotion(vFixturePath("no_subject.v"));
+        io.importMotion(vFixturePath("no_subject.v"), io.getImportRequest());
         VCharacter figure(io);
-        io.importMotion(missing);
+        io.importMotion(missing, io.getImportRequest());
         EXPECT_EQ((std::vector<std::string>{"File Import Error: Please select a character.",
                                             "File Import Error: Unable to open file: " + missing}),
                   messages.shown);

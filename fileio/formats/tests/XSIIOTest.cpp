@@ -181,10 +181,10 @@ protected:
         io.getImportOptions().rootNodeName = root;
         io.setTargetCharacter(&figure.character);
         io.setRecordingCursor(nullptr);
-        io.importCharacter(file.string());
+        io.importCharacter(file.string(), io.getImportRequest());
         figure.bind();
         io.setRecordingCursor(&figure.cursor());
-        io.importMotion(file.string());
+        io.importMotion(file.string(), io.getImportRequest());
     }
 
     static void load(xsi::Scene& scene, const std::filesystem::path& file)
@@ -241,7 +241,7 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
         reader.getImportOptions().rootNodeName = xsiFull("Root");
         reader.setTargetCharacter(&imported.character);
         reader.setRecordingCursor(nullptr);
-        reader.importCharacter(file.string());
+        reader.importCharacter(file.string(), reader.getImportRequest());
 
         // The same tree, named by the short names, with the full names kept.
         StoredJoint* root = imported.character.getRoot();
@@ -272,7 +272,7 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
 
         imported.bind();
         reader.setRecordingCursor(&imported.cursor());
-        reader.importMotion(file.string());
+        reader.importMotion(file.string(), reader.getImportRequest());
         // Keys at frames 0 to 3 are read as frames 0 to 2, into buffer frames 1 to 3.
         EXPECT_EQ(kXsiTestFrames, imported.cursor().getNumFrames());
         EXPECT_FLOAT_EQ(XSIIO::kDefaultExportFrameRate, imported.cursor().getFrameRate());
@@ -419,7 +419,7 @@ TEST_F(XSIIOTest, NamesAreCutAtTheLastDotAndUnnamedModelsGetTheDefault)
         CharacterData character;
         io.setTargetCharacter(&character);
         io.getImportOptions().rootNodeName = start;
-        io.importCharacter(file.string());
+        io.importCharacter(file.string(), io.getImportRequest());
         EXPECT_EQ(IOVocabulary::kXSIDefaultName, character.getRoot()->getName());
         auto* pelvis = character.findRelationship("pelvis");
         ASSERT_NE(nullptr, pelvis);
@@ -493,10 +493,10 @@ TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameUpToTheEnd)
         io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
         XsiFigure figure(io, false);
         io.getImportOptions().rootNodeName = "pelvis";
-        io.importCharacter(file.string());
+        io.importCharacter(file.string(), io.getImportRequest());
         figure.bind();
         io.setRecordingCursor(&figure.cursor());
-        io.importMotion(file.string());
+        io.importMotion(file.string(), io.getImportRequest());
         EXPECT_FLOAT_EQ(24.0f, figure.cursor().getFrameRate());
         EXPECT_EQ(std::max(2, c.frames + 1), figure.cursor().getNumFrames());
         for (int i = 0; i < c.frames; ++i)
@@ -591,7 +591,7 @@ TEST_F(XSIIOTest, ImportedTranslationsCarryTheInheritedScale)
     io.getImportOptions().rootNodeName = "big";
     CharacterData character;
     io.setTargetCharacter(&character);
-    io.importCharacter(file.string());
+    io.importCharacter(file.string(), io.getImportRequest());
     const std::pair<const char*, float> cases[] = {{"big", 2.0f}, {"leg", 2.0f}, {"knee", 3.0f}};
     for (const auto& [name, x] : cases) {
         StoredJoint* joint = character.findRelationship(name);
@@ -671,8 +671,8 @@ TEST_F(XSIIOTest, AFileThatCannotBeReadChangesNothing)
         io.getNodeTree().setName("kept");
         io.setRecordingCursor(&figure.cursor());
         const std::vector<std::function<void()>> operations = {
-            [&] { io.importCharacter(file.string()); },
-            [&] { io.importMotion(file.string()); },
+            [&] { io.importCharacter(file.string(), io.getImportRequest()); },
+            [&] { io.importMotion(file.string(), io.getImportRequest()); },
             [&] { io.scanFile(file.string()); },
         };
         for (const auto& operation : operations) {

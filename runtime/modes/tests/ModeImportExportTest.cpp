@@ -58,7 +58,7 @@ public:
         calls.push_back("other " + path + " onto " + (getTargetNode() ? getTargetNode()->getName() : "none"));
     }
     // The skeleton "Walker" with the joint "hip".
-    void importCharacter(const std::string& path) override
+    void loadCharacterFile(const std::string& path) override
     {
         calls.push_back("character " + path);
         QXData::CharacterData* scratch = readsIntoTarget        ? getTargetCharacter()
@@ -75,7 +75,7 @@ public:
         hip->setName("hip");
         scratch->addTopLevelRelationship(std::move(hip));
     }
-    void importMotion(const std::string& path) override
+    void loadMotionFile(const std::string& path) override
     {
         QXData::CharacterData* result = getResultCharacter() ? getResultCharacter() : getTargetCharacter();
         calls.push_back("motion " + path + " onto " + result->getName());
@@ -551,7 +551,7 @@ TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSel
 // into the target it was given, and names every character it reads alike.
 class TargetReadingFileIO : public RecordingFileIO {
 public:
-    void importCharacter(const std::string& path) override
+    void loadCharacterFile(const std::string& path) override
     {
         calls.push_back("character " + path);
         QXData::CharacterData* character = getTargetCharacter();

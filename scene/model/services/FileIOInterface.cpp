@@ -96,12 +96,47 @@ void FileIOInterface::exportFile(const std::string& fileName)
     throw QXException("This format writes no files: " + fileName);
 }
 
-void FileIOInterface::importCharacter(const std::string& fileName)
+void FileIOInterface::importCharacter(const std::string& fileName, const ImportRequest& request)
+{
+    lend(request);
+    loadCharacterFile(fileName);
+}
+
+void FileIOInterface::importMotion(const std::string& fileName, const ImportRequest& request)
+{
+    lend(request);
+    loadMotionFile(fileName);
+}
+
+ImportRequest FileIOInterface::getImportRequest() const
+{
+    ImportRequest request;
+    request.target = m_targetCharacter;
+    request.result = m_resultCharacter;
+    request.scratch = m_scratchCharacter;
+    request.second = m_secondCharacter;
+    request.cursor = m_recordingCursor;
+    return request;
+}
+
+void FileIOInterface::lend(const ImportRequest& request)
+{
+    // A format remakes its per-joint state for a new target only: the
+    // motion import after a character import keeps what that one built.
+    if (request.target != m_targetCharacter)
+        setTargetCharacter(request.target);
+    m_resultCharacter = request.result;
+    m_scratchCharacter = request.scratch;
+    m_secondCharacter = request.second;
+    m_recordingCursor = request.cursor;
+}
+
+void FileIOInterface::loadCharacterFile(const std::string& fileName)
 {
     throw QXException("This format reads no character: " + fileName);
 }
 
-void FileIOInterface::importMotion(const std::string& fileName)
+void FileIOInterface::loadMotionFile(const std::string& fileName)
 {
     throw QXException("This format reads no motion: " + fileName);
 }

@@ -2,6 +2,7 @@
 
 #include "base/core/containers/ClassFactory.h"
 #include "scene/model/services/IOOptions.h"
+#include "scene/model/services/ImportRequest.h"
 
 #include <cstdint>
 #include <string>
@@ -86,11 +87,16 @@ public:
     virtual bool offersSingleNodeImport() const { return false; }
     // Whether one export writes every character into one file.
     virtual bool writesAllCharactersInOneFile() const { return false; }
-    // Read a character file into the target character, a motion file onto
-    // the target at the recording cursor. A format without that content
-    // throws QXException naming the format's missing reader.
-    virtual void importCharacter(const std::string& fileName);
-    virtual void importMotion(const std::string& fileName);
+    // Read a character file into the request's target character, a motion
+    // file onto its target at its cursor. The request's characters and
+    // cursor stay lent to the format after the call, as the format's
+    // readers and a later export or transfer find them. A format without
+    // that content throws QXException naming the format's missing reader.
+    void importCharacter(const std::string& fileName, const ImportRequest& request);
+    void importMotion(const std::string& fileName, const ImportRequest& request);
+    // The characters and cursor lent now, for a format that passes an
+    // import on to one of its parts.
+    ImportRequest getImportRequest() const;
     // Reads what is neither character nor motion onto the target node;
     // nothing for a format without such content.
     virtual void importOther(const std::string& fileName);
@@ -103,11 +109,10 @@ public:
     virtual void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
                                        FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor);
 
-    // Not owned. A reader fills the scratch character when one is set and
-    // reads motion onto the result character when one is set; otherwise
-    // both go to the target (the animation event's import sets only that).
-    // A format that keeps state per target joint overrides it and calls
-    // this first.
+    // Not owned; an import sets them from its request. A reader fills the
+    // scratch character when one is set and reads motion onto the result
+    // character when one is set; otherwise both go to the target. A format
+    // that keeps state per target joint overrides it and calls this first.
     virtual void setTargetCharacter(QXData::CharacterData* character) { m_targetCharacter = character; }
     QXData::CharacterData* getTargetCharacter() const { return m_targetCharacter; }
     void setSecondCharacter(QXData::CharacterData* character) { m_secondCharacter = character; }
@@ -150,7 +155,14 @@ public:
     virtual void setVideoHeight(int) {}
     virtual int getVideoFrameTime() const { return 0; }
 
+protected:
+    // The format's readers, with the request's characters and cursor lent.
+    virtual void loadCharacterFile(const std::string& fileName);
+    virtual void loadMotionFile(const std::string& fileName);
+
 private:
+    void lend(const ImportRequest& request);
+
     IOOptions m_importOptions;
     IOOptions m_exportOptions;
     QXData::CharacterData* m_targetCharacter = nullptr;

@@ -77,8 +77,8 @@ std::vector<BatchExportNote>& batchExportNotes()
 class BatchRecordingIO : public QXFileIO {
 public:
     explicit BatchRecordingIO(std::string format) : m_format(std::move(format)) {}
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void saveToXML(AdvXMLParser::Element&) const override {}
     void loadFromXML(AdvXMLParser::Element&) override {}
     int getContentKind() const override { return kBatchMotionContent; }

@@ -29,8 +29,8 @@ class RecordingFormat : public QXFileIO {
 public:
     explicit RecordingFormat(int content) : m_content(content) {}
 
-    void importCharacter(const std::string&) override {}
-    void importMotion(const std::string&) override {}
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
     void saveToXML(AdvXMLParser::Element&) const override {}
     void loadFromXML(AdvXMLParser::Element&) override {}
