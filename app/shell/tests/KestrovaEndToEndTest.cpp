@@ -74,36 +74,6 @@ constexpr int kEndToEndWindowHeight = 700;
 // not exist yet, and the renderer says it takes its defaults.
 constexpr const char* kEndToEndFirstRunNotice = "Renderer Preferences file failed to load!";
 
-// A take of our own for File > Import: a three-joint chain with four frames
-// of motion.
-constexpr const char* kEndToEndTake = "HIERARCHY\n"
-                                      "ROOT Hips\n"
-                                      "{\n"
-                                      "\tOFFSET 0 0 0\n"
-                                      "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                                      "\tJOINT Spine\n"
-                                      "\t{\n"
-                                      "\t\tOFFSET 0 12 0\n"
-                                      "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                                      "\t\tJOINT Neck\n"
-                                      "\t\t{\n"
-                                      "\t\t\tOFFSET 0 14 0\n"
-                                      "\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                                      "\t\t\tEnd Site\n"
-                                      "\t\t\t{\n"
-                                      "\t\t\t\tOFFSET 0 6 0\n"
-                                      "\t\t\t}\n"
-                                      "\t\t}\n"
-                                      "\t}\n"
-                                      "}\n"
-                                      "MOTION\n"
-                                      "Frames: 4\n"
-                                      "Frame Time: 0.0333333\n"
-                                      "0 90 0 0 0 0 0 0 0 0 0 0\n"
-                                      "5 90 0 0 0 0 10 0 0 5 0 0\n"
-                                      "10 90 0 0 0 0 20 0 0 10 0 0\n"
-                                      "15 90 0 0 0 0 30 0 0 15 0 0\n";
-
 std::filesystem::path endToEndSample()
 {
     return platform::os::SuiteFolders::find().data / "samples" / kEndToEndSampleName;
@@ -323,7 +293,7 @@ protected:
         ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
         const std::filesystem::path take = dir / "takes" / "Reach.bvh";
         std::filesystem::create_directories(take.parent_path());
-        std::ofstream(take) << kEndToEndTake;
+        std::ofstream(take) << kReachTake;
         std::vector<int> dialogsShown;
         platform::ui::setDialogHook([&dialogsShown](platform::ui::TemplateDialog& shown) {
             dialogsShown.push_back(shown.id());

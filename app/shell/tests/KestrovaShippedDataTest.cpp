@@ -51,36 +51,9 @@ constexpr const char* kShippedSourceProperty = "source";
 constexpr const char* kShippedRigType = "Standard Character Rig";
 // What a motion transfer's source is before the user chooses one.
 constexpr const char* kShippedUnspecifiedSource = "Unspecified Source";
-// A take for Create > Animation Event, which is File > Import of motion: a
-// three-joint chain with four frames of motion.
+// The file name of the take for Create > Animation Event, which is File >
+// Import of motion.
 constexpr const char* kShippedTakeName = "Reach.bvh";
-constexpr const char* kShippedTake = "HIERARCHY\n"
-                              "ROOT Hips\n"
-                              "{\n"
-                              "\tOFFSET 0 0 0\n"
-                              "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                              "\tJOINT Spine\n"
-                              "\t{\n"
-                              "\t\tOFFSET 0 12 0\n"
-                              "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                              "\t\tJOINT Neck\n"
-                              "\t\t{\n"
-                              "\t\t\tOFFSET 0 14 0\n"
-                              "\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                              "\t\t\tEnd Site\n"
-                              "\t\t\t{\n"
-                              "\t\t\t\tOFFSET 0 6 0\n"
-                              "\t\t\t}\n"
-                              "\t\t}\n"
-                              "\t}\n"
-                              "}\n"
-                              "MOTION\n"
-                              "Frames: 4\n"
-                              "Frame Time: 0.0333333\n"
-                              "0 90 0 0 0 0 0 0 0 0 0 0\n"
-                              "5 90 0 0 0 0 10 0 0 5 0 0\n"
-                              "10 90 0 0 0 0 20 0 0 10 0 0\n"
-                              "15 90 0 0 0 0 30 0 0 15 0 0\n";
 
 // What a creation changes in a scene, and what its undo gives back.
 struct SceneCounts {
@@ -293,7 +266,7 @@ protected:
     {
         const std::filesystem::path take = dir / "takes" / kShippedTakeName;
         std::filesystem::create_directories(take.parent_path());
-        std::ofstream(take) << kShippedTake;
+        std::ofstream(take) << kReachTake;
         bool animationEventAsked = false;
         platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
             if (shown.id() == ImportDialog::kTemplateId)

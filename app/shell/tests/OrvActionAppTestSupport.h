@@ -44,6 +44,36 @@ inline void installShellRegistration()
         RuntimeEngine::setRegistrationRoutine(registerLibrariesUpToRuntime);
 }
 
+// A take of our own for File > Import: a three-joint chain with four frames
+// of motion.
+inline constexpr const char* kReachTake = "HIERARCHY\n"
+                                          "ROOT Hips\n"
+                                          "{\n"
+                                          "\tOFFSET 0 0 0\n"
+                                          "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                          "\tJOINT Spine\n"
+                                          "\t{\n"
+                                          "\t\tOFFSET 0 12 0\n"
+                                          "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                          "\t\tJOINT Neck\n"
+                                          "\t\t{\n"
+                                          "\t\t\tOFFSET 0 14 0\n"
+                                          "\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                          "\t\t\tEnd Site\n"
+                                          "\t\t\t{\n"
+                                          "\t\t\t\tOFFSET 0 6 0\n"
+                                          "\t\t\t}\n"
+                                          "\t\t}\n"
+                                          "\t}\n"
+                                          "}\n"
+                                          "MOTION\n"
+                                          "Frames: 4\n"
+                                          "Frame Time: 0.0333333\n"
+                                          "0 90 0 0 0 0 0 0 0 0 0 0\n"
+                                          "5 90 0 0 0 0 10 0 0 5 0 0\n"
+                                          "10 90 0 0 0 0 20 0 0 10 0 0\n"
+                                          "15 90 0 0 0 0 30 0 0 15 0 0\n";
+
 // The scene fixture: one ball over the default environment.
 inline fs::path ballScene()
 {
