@@ -104,18 +104,22 @@ void EditMode::runEdit(EditSteps steps, Work&& work)
     if (steps.selectTool)
         selectSelectionTool();
     m_engine.getCommandHistory().clear();
-    {
+    if (steps.markModified)
+        runtime.getWorld()->getScene().setDirty(true);
+    if (ToolEngineInterface* tools = runtime.getToolEngine()) {
+        // The edit's start may stop the engine, and the work may reset the
+        // pose tool: both take the engine lock, which comes before the
+        // renderer's. So the start runs outside both, and the work holds the
+        // engine lock before the renderer lock.
+        ToolSceneEdit edit(*tools, steps.beginFlag);
+        std::optional<CriticalSection::Scope> engine;
         std::optional<RendererLock> lock;
         if (steps.underRendererLock) {
+            engine.emplace(getEngineLock());
             if (Renderer* renderer = runtime.getRenderer())
                 lock.emplace(*renderer);
         }
-        if (steps.markModified)
-            runtime.getWorld()->getScene().setDirty(true);
-        if (ToolEngineInterface* tools = runtime.getToolEngine()) {
-            ToolSceneEdit edit(*tools, steps.beginFlag);
-            work(*tools);
-        }
+        work(*tools);
     }
     if (steps.restoreTool) {
         // The input may have gone with a renderer rebuilt by the edit.

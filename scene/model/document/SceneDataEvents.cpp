@@ -4,6 +4,8 @@
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/services/TriggeredEventCreator.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
 #include <algorithm>
@@ -34,6 +36,12 @@ bool keepsPlainFrames(int kind)
 int scaleFrame(int frame, float ratio)
 {
     return static_cast<int>(std::floor(static_cast<float>(frame) * ratio + 0.5f));
+}
+
+Renderer* rendererOf(WorldAccessor& world)
+{
+    RendererHandle* handle = world.getRendererHandle();
+    return handle ? handle->renderer : nullptr;
 }
 
 } // namespace
@@ -67,6 +75,9 @@ void SceneData::addEvent(std::unique_ptr<TriggeredEventInterface> event)
 {
     TriggeredEventInterface* added = event.get();
     if (WorldAccessor* world = WorldAccessor::getInstance()) {
+        // The renderer's thread may be drawing the world's render objects
+        // (an undo or redo adds an event back while the view draws).
+        const OptionalRendererLock drawing(rendererOf(*world));
         if (ObjectNode* worldNode = world->getWorldNode()) {
             worldNode->addChild(&added->getEventNode(), false);
             worldNode->createRenderObjects(&added->getEventNode());
@@ -87,6 +98,8 @@ void SceneData::addEvent(std::unique_ptr<TriggeredEventInterface> event)
 void SceneData::releaseEventNode(TriggeredEventInterface& event)
 {
     ObjectNode& node = event.getEventNode();
+    WorldAccessor* world = WorldAccessor::getInstance();
+    const OptionalRendererLock drawing(world ? rendererOf(*world) : nullptr);
     node.releaseRenderObject();
     if (ObjectNode* parent = node.getParent())
         parent->removeChild(&node);
