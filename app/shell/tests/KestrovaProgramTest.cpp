@@ -68,8 +68,6 @@ constexpr int kProgramStrayDialogCheckMs = 200;
 
 // Steps kept but switched off until what they check works; each names what
 // it waits for.
-// The property editor shows no rows for a body part picked in the viewport.
-constexpr bool kPropertyEditorShowsPickedBody = false;
 // Creating a shape clears the undo history rather than being a step of it.
 constexpr bool kCreationIsUndoable = false;
 // An import clears the history and adds its character outside it.
@@ -316,7 +314,7 @@ protected:
         platform::ui::personClick(view(), figureX, figureY);
         EXPECT_TRUE(waitUntil([] { return !selectedNames().empty(); })) << "the click selects the figure";
         const std::vector<std::string> picked = selectedNames();
-        if (kPropertyEditorShowsPickedBody && !picked.empty()) {
+        if (!picked.empty()) {
             EXPECT_TRUE(waitUntil([&] {
                 const std::vector<std::string> texts = propertyEditorTexts();
                 return std::find(texts.begin(), texts.end(), picked.front()) != texts.end();
