@@ -29,7 +29,6 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -525,35 +524,6 @@ protected:
             ADD_FAILURE() << "command " << id << " showed a dialog that no test hook answers";
     }
 
-    // Runs the steps and ends the process with 0 when every check held;
-    // the failures go to standard error, which the test shows.
-    template <typename Steps>
-    [[noreturn]] void runAndExit(Steps steps)
-    {
-        ::testing::TestPartResultArray results;
-        {
-            ::testing::ScopedFakeTestPartResultReporter gathering(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-            steps();
-        }
-        bool failed = false;
-        for (int i = 0; i < results.size(); ++i) {
-            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-            if (!result.failed())
-                continue;
-            failed = true;
-            std::cerr << (result.file_name() ? result.file_name() : "") << ":" << result.line_number() << ": "
-                      << result.message() << std::endl;
-        }
-        if (app)
-            app.reset();
-        std::fflush(stdout);
-        std::cerr << (failed ? "the program failed a check" : "the program passed") << std::endl;
-        // Threads of the renderer and the runtime may still be winding down:
-        // the process ends here, without running static destructors.
-        std::_Exit(failed ? 1 : 0);
-    }
-
     template <typename Steps>
     void runInItsOwnProcess(Steps steps)
     {
@@ -561,8 +531,8 @@ protected:
         if (!wanted)
             GTEST_SKIP() << "the program-level entry kestrova_program_test runs this";
         if (std::string(wanted) == "inline")
-            runAndExit(steps);
-        EXPECT_EXIT(runAndExit(steps), ::testing::ExitedWithCode(0), "the program passed");
+            runInOwnProcessAndExit(steps);
+        EXPECT_EXIT(runInOwnProcessAndExit(steps), ::testing::ExitedWithCode(0), "the program passed");
     }
 };
 
