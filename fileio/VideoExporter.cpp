@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 using platform::video::BitmapInfoHeader;
 using platform::video::MovieResult;
@@ -186,12 +187,12 @@ void VideoExporter::finish()
         throw AVIException(AVIException::kWriteDiscError);
 }
 
-void VideoExporter::exportMovie(const std::string& path, int width, int height)
+bool VideoExporter::exportMovie(const std::string& path, int width, int height)
 {
-    exportMovie(path, width, height, FrameSource::forRunningEngine());
+    return exportMovie(path, width, height, FrameSource::forRunningEngine());
 }
 
-void VideoExporter::exportMovie(const std::string& path, int width, int height, const FrameSource& source)
+bool VideoExporter::exportMovie(const std::string& path, int width, int height, const FrameSource& source)
 {
     m_fileName = path;
     openFile();
@@ -212,6 +213,7 @@ void VideoExporter::exportMovie(const std::string& path, int width, int height, 
 
         std::int32_t position = 0;
         int current = source.currentFrame();
+        const int total = std::max(0, (options.endFrame - current + step - 1) / step);
         while (current < options.endFrame) {
             const std::vector<std::uint8_t> image = source.grabFrame();
             if (image.empty())
@@ -221,6 +223,10 @@ void VideoExporter::exportMovie(const std::string& path, int width, int height, 
             writeFrame(position, image);
             ++position;
             reportAdvance(step, kExportingText);
+            if (m_frameObserver && !m_frameObserver(position, total)) {
+                m_file.discard();
+                return false;
+            }
             source.goToFrame(current + step);
             const int next = source.currentFrame();
             if (next <= current)
@@ -234,6 +240,7 @@ void VideoExporter::exportMovie(const std::string& path, int width, int height, 
         throw;
     }
     finish();
+    return true;
 }
 
 void VideoExporter::createFromImages(const std::vector<std::string>& paths, const platform::ui::Widget* owner, int rate,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FrameBufferIterator;
@@ -42,20 +43,27 @@ public:
         static FrameSource forRunningEngine();
     };
 
+    // Told after each movie frame written: the frames written and the
+    // number the range holds. False stops the export there; the frames
+    // written are removed and whatever the path held stays.
+    using FrameObserver = std::function<bool(int written, int total)>;
+
     explicit VideoExporter(ProgressClient* progress = nullptr);
     ~VideoExporter() override;
 
     void setParentWindow(const platform::ui::Widget* window) { m_parentWindow = window; }
     void setFileName(const std::string& path) { m_fileName = path; }
+    void setFrameObserver(FrameObserver observer) { m_frameObserver = std::move(observer); }
     const std::string& getFileName() const { return m_fileName; }
 
     // Writes the export range of the buffered simulation to path at the
     // export frame rate (whole frames per second), with the Cinepak
     // defaults. The width and height size the stream's header only; the
     // frames have the grabbed images' size. An exception of a grab passes
-    // on after the file is closed with the frames written so far.
-    void exportMovie(const std::string& path, int width, int height);
-    void exportMovie(const std::string& path, int width, int height, const FrameSource& source);
+    // on after the file is closed with the frames written so far. False
+    // when the frame observer stopped it.
+    bool exportMovie(const std::string& path, int width, int height);
+    bool exportMovie(const std::string& path, int width, int height, const FrameSource& source);
     // Writes one frame per BMP file to the file name set, at rate frames per
     // second, with the codec the user picks in the compression options
     // dialog. An empty list does nothing. A file that cannot be read is
@@ -103,5 +111,6 @@ private:
     platform::video::VideoStreamHeader m_streamInfo;
     std::string m_fileName;
     ProgressClient* m_progress = nullptr;
+    FrameObserver m_frameObserver;
     const platform::ui::Widget* m_parentWindow = nullptr;
 };

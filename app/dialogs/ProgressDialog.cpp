@@ -7,15 +7,26 @@
 
 namespace {
 
-platform::ui::DialogTemplate progressDialogTemplate()
+// The cancellable window is taller by a row holding the button.
+constexpr int kCancelRowHeight = 20;
+constexpr platform::ui::DialogUnits kCancelBounds{213, 36, 50, 14};
+
+platform::ui::DialogTemplate progressDialogTemplate(ProgressDialog::CancelButton cancel)
 {
     using platform::ui::DialogControlKind;
-    return {ProgressDialog::kTemplateId,
-            "",
-            273,
-            36,
-            {{DialogControlKind::ProgressBar, ProgressDialog::kProgressBarId, "", {11, 7, 252, 14}},
-             {DialogControlKind::Label, ProgressDialog::kMessageId, "Static", {11, 24, 237, 9}}}};
+    platform::ui::DialogTemplate made{
+        ProgressDialog::kTemplateId,
+        "",
+        273,
+        36,
+        {{DialogControlKind::ProgressBar, ProgressDialog::kProgressBarId, "", {11, 7, 252, 14}},
+         {DialogControlKind::Label, ProgressDialog::kMessageId, "Static", {11, 24, 237, 9}}}};
+    if (cancel == ProgressDialog::CancelButton::Shown) {
+        made.height += kCancelRowHeight;
+        made.controls.push_back({DialogControlKind::Button, platform::ui::kDialogIdCancel,
+                                 ProgressDialog::kCancelText, kCancelBounds});
+    }
+    return made;
 }
 
 // What the classic bar keeps of a range end: its low 16 bits, unsigned.
@@ -26,9 +37,14 @@ int progressRangeWord(int value)
 
 } // namespace
 
-ProgressDialog::ProgressDialog() : m_dialog(progressDialogTemplate())
+ProgressDialog::ProgressDialog(CancelButton cancel) : m_dialog(progressDialogTemplate(cancel))
 {
     m_dialog.onInit([this] { OnInitDialog(); });
+    if (cancel == CancelButton::Shown)
+        m_dialog.onClick(platform::ui::kDialogIdCancel, [this] {
+            m_cancelRequested = true;
+            m_dialog.setEnabled(platform::ui::kDialogIdCancel, false);
+        });
 }
 
 void ProgressDialog::OnInitDialog()

@@ -16,7 +16,12 @@ public:
     static constexpr int kProgressBarId = 361;
     static constexpr int kMessageId = 363;
 
-    ProgressDialog();
+    // A long operation that can stop between its steps offers a Cancel
+    // button below the bar.
+    static constexpr const char* kCancelText = "Cancel";
+    enum class CancelButton { Hidden, Shown };
+
+    explicit ProgressDialog(CancelButton cancel = CancelButton::Hidden);
 
     // Makes and initialises the window; false when it was made already.
     bool create();
@@ -34,6 +39,9 @@ public:
     void setText(const std::string& text) override;
     void advance(int amount, const std::string& text) override;
 
+    // Cancel (or Escape) was pressed; the operation stops at its next step.
+    bool cancelRequested() const { return m_cancelRequested; }
+
     platform::ui::TemplateDialog& dialog() { return m_dialog; }
     // The window as it would be shown now.
     platform::ui::Image render();
@@ -43,4 +51,5 @@ private:
     void offsetPosition(int amount);
 
     platform::ui::TemplateDialog m_dialog;
+    bool m_cancelRequested = false;
 };

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -132,6 +134,49 @@ TEST(VideoExporterTest, ABufferedRunIsWrittenEveryStepFramesWithItsPicture)
     EXPECT_EQ(progress.range, std::make_pair(0, 60));
     EXPECT_EQ(progress.advanced, 15 * 4);
     EXPECT_EQ(progress.texts.back(), VideoExporter::kExportingText);
+}
+
+// The observer hears of every frame written; a false answer stops the export
+// after that frame, and the destination keeps what it held.
+TEST(VideoExporterTest, TheFrameObserverCountsTheFramesAndCanStopTheExport)
+{
+    const struct {
+        const char* name;
+        int stopAfter; // 0: never
+        const char* before;
+    } cases[] = {{"whole.avi", 0, nullptr}, {"stopped.avi", 5, nullptr}, {"kept.avi", 1, "kept"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (c.before)
+            TempDir::writeFile(dir / c.name, c.before);
+        BufferedMovieRun run(70, 100.0f);
+        VideoExporter exporter;
+        exporter.getExportOptions().startFrame = 0;
+        exporter.getExportOptions().endFrame = 60;
+        exporter.getExportOptions().frameRate = 25.0f;
+        std::vector<std::pair<int, int>> heard;
+        exporter.setFrameObserver([&](int written, int total) {
+            heard.emplace_back(written, total);
+            return written != c.stopAfter;
+        });
+        const bool whole = exporter.exportMovie((dir / c.name).string(), 640, 480, run.source);
+
+        const int frames = c.stopAfter == 0 ? 15 : c.stopAfter;
+        EXPECT_EQ(whole, c.stopAfter == 0) << c.name;
+        ASSERT_EQ(heard.size(), static_cast<std::size_t>(frames)) << c.name;
+        for (int i = 0; i < frames; ++i)
+            EXPECT_EQ(heard[static_cast<std::size_t>(i)], std::make_pair(i + 1, 15)) << c.name;
+        EXPECT_EQ(run.renderer.grabs, frames) << c.name;
+        if (c.stopAfter == 0)
+            EXPECT_EQ(readMovie(dir / c.name).size(), 15u) << c.name;
+        else if (c.before)
+            EXPECT_EQ(TempDir::readFile(dir / c.name), c.before) << c.name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir / c.name)) << c.name;
+        // No file written on the side is left in the folder.
+        const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+        EXPECT_EQ(entries, c.stopAfter != 0 && !c.before ? 0 : 1) << c.name;
+    }
 }
 
 TEST(VideoExporterTest, AFractionalRateIsWrittenAsWholeFramesPerSecond)

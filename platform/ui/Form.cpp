@@ -298,6 +298,11 @@ bool Form::active() const
     return formImpl().window()->isActiveWindow();
 }
 
+void Form::setBlocksOtherWindows(bool blocks)
+{
+    formImpl().window()->setWindowModality(blocks ? Qt::ApplicationModal : Qt::NonModal);
+}
+
 int Form::runModal()
 {
     FormWindow* window = formImpl().window();

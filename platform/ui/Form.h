@@ -42,6 +42,9 @@ public:
 
     void show();
     void hide();
+    // Whether the shown window keeps input from the program's other windows
+    // (set before show); the event loop goes on running.
+    void setBlocksOtherWindows(bool blocks);
     // Asks the close handler; true when the window closed.
     bool close();
     void activate();

@@ -856,8 +856,10 @@ void TemplateDialog::show()
     if (!m_keptView)
         return;
     m_keptView->sync();
-    if (m_keptView->form)
+    if (m_keptView->form) {
+        m_keptView->form->setBlocksOtherWindows(m_blocksOtherWindows);
         m_keptView->form->show();
+    }
     else
         m_keptView->container->setVisible(true);
 }

@@ -183,6 +183,10 @@ public:
     // The same inside `parent` (a pane), at the parent's top left.
     bool createChild(Widget& parent);
     bool created() const { return m_created; }
+    // A modeless window shown while the program works on, which keeps the
+    // person's input from every other window of the program meanwhile.
+    void setBlocksOtherWindows(bool blocks) { m_blocksOtherWindows = blocks; }
+    bool blocksOtherWindows() const { return m_blocksOtherWindows; }
     void show();
     void hide();
     bool shown() const;
@@ -246,6 +250,7 @@ private:
     std::unique_ptr<View> m_keptView;
     bool m_created = false;
     bool m_shown = false;
+    bool m_blocksOtherWindows = false;
     Image m_bigIcon;
     Image m_smallIcon;
     std::optional<ScreenPosition> m_screenPosition;

@@ -561,4 +561,9 @@ MovieResult MovieWriter::close()
     return result;
 }
 
+void MovieWriter::discard()
+{
+    m_impl->release();
+}
+
 } // namespace platform::video

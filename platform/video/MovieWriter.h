@@ -48,6 +48,9 @@ public:
     // Completes the movie (headers and index) and puts it in place; without a
     // frame format nothing is put in place. Closing a closed writer does nothing.
     MovieResult close();
+    // Abandons the movie: what was written so far is removed and the
+    // destination keeps whatever it held.
+    void discard();
 
     bool isOpen() const;
     std::int32_t framesWritten() const;

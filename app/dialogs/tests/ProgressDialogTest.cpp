@@ -75,6 +75,32 @@ TEST(ProgressDialogTest, ItStartsEmptyWithTheProgramsIcons)
     EXPECT_EQ(16, progress.dialog().smallIcon().width());
 }
 
+// Only the cancellable window has the button; Cancel or Escape asks the
+// operation to stop once and leaves the window open for it to do so.
+TEST(ProgressDialogTest, CancelOrEscapeAsksTheOperationToStop)
+{
+    ProgressDialog plain;
+    ASSERT_TRUE(plain.create());
+    EXPECT_FALSE(plain.dialog().hasControl(platform::ui::kDialogIdCancel));
+
+    const struct {
+        const char* name;
+        std::function<void(platform::ui::TemplateDialog&)> press;
+    } cases[] = {{"Cancel", [](platform::ui::TemplateDialog& d) { d.click(platform::ui::kDialogIdCancel); }},
+                 {"Escape", [](platform::ui::TemplateDialog& d) { d.pressKey(platform::ui::DialogKey::Escape); }}};
+    for (const auto& c : cases) {
+        ProgressDialog progress(D::CancelButton::Shown);
+        ASSERT_TRUE(progress.create());
+        EXPECT_EQ(D::kCancelText, progress.dialog().text(platform::ui::kDialogIdCancel)) << c.name;
+        EXPECT_GT(progress.dialog().dialogTemplate().height, plain.dialog().dialogTemplate().height) << c.name;
+        EXPECT_FALSE(progress.cancelRequested()) << c.name;
+        c.press(progress.dialog());
+        EXPECT_TRUE(progress.cancelRequested()) << c.name;
+        EXPECT_FALSE(progress.dialog().ended()) << c.name;
+        EXPECT_FALSE(progress.dialog().isEnabled(platform::ui::kDialogIdCancel)) << c.name;
+    }
+}
+
 // The movie writer's codec question, answered with the first codec.
 struct FirstCodecAnswer {
     FirstCodecAnswer()
@@ -139,20 +165,31 @@ TEST_F(ProgressDialogWindowTest, EveryPositionSetIsDrawnAtOnce)
 
 TEST_F(ProgressDialogWindowTest, ItIsDrawnForAPersonToLookAt)
 {
-    ProgressDialog progress;
-    ASSERT_TRUE(progress.create());
-    progress.setCaption("Save Progress");
-    progress.setText("Initialising for save...");
-    progress.setRange(0, 40);
-    progress.setPosition(15);
-    const platform::ui::Image picture = progress.render();
-    const platform::ui::PixelBounds client = platform::ui::toPixels({0, 0, 273, 36});
-    EXPECT_GE(picture.width(), client.width);
-    EXPECT_GE(picture.height(), client.height);
-    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    platform::ui::savePngFile(picture, folder / "progress-dialog.png");
-    EXPECT_TRUE(std::filesystem::exists(folder / "progress-dialog.png"));
+    const struct {
+        D::CancelButton cancel;
+        const char* caption;
+        const char* text;
+        const char* file;
+    } cases[] = {{D::CancelButton::Hidden, "Save Progress", "Initialising for save...", "progress-dialog.png"},
+                 {D::CancelButton::Shown, "Export progress", "Exporting AVI... frame 15 of 40",
+                  "progress-dialog-cancel.png"}};
+    for (const auto& c : cases) {
+        ProgressDialog progress(c.cancel);
+        ASSERT_TRUE(progress.create());
+        progress.setCaption(c.caption);
+        progress.setText(c.text);
+        progress.setRange(0, 40);
+        progress.setPosition(15);
+        const platform::ui::Image picture = progress.render();
+        const platform::ui::PixelBounds client = platform::ui::toPixels({0, 0, 273, 36});
+        EXPECT_GE(picture.width(), client.width) << c.file;
+        EXPECT_GE(picture.height(), client.height) << c.file;
+        EXPECT_TRUE(progress.dialog().unreadableTexts().empty()) << c.file;
+        const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+        std::filesystem::create_directories(folder);
+        platform::ui::savePngFile(picture, folder / c.file);
+        EXPECT_TRUE(std::filesystem::exists(folder / c.file));
+    }
 }
 
 } // namespace

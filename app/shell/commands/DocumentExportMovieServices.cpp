@@ -79,7 +79,7 @@ void DocumentExportMovieServices::postSave(const std::string& path)
         document->getVersionControl().postSave(path);
 }
 
-void DocumentExportMovieServices::exportMovie(VideoExporter& exporter, const std::string& path, int width, int height)
+bool DocumentExportMovieServices::exportMovie(VideoExporter& exporter, const std::string& path, int width, int height)
 {
-    exporter.exportMovie(path, width, height);
+    return exporter.exportMovie(path, width, height);
 }

@@ -22,7 +22,7 @@ public:
     Size getViewWindowSize() override;
     void preSave(const std::string& path) override;
     void postSave(const std::string& path) override;
-    void exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) override;
+    bool exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) override;
 
 private:
     MainFrame& m_frame;

@@ -10,6 +10,7 @@
 #include "fileio/AVIException.h"
 #include "fileio/VideoExporter.h"
 #include "platform/os/ReadOnlyAttribute.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/framework/WaitCursor.h"
@@ -106,12 +107,18 @@ void ExportMovieCommand::run()
     exportTo(exporter, path);
 }
 
+std::string ExportMovieCommand::frameProgressText(int written, int total)
+{
+    return std::string(VideoExporter::kExportingText) + " frame " + std::to_string(written) + " of " +
+           std::to_string(total);
+}
+
 void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& path)
 {
     const bool view = m_services.hasView();
     if (view)
         m_services.requestRedraw();
-    ProgressDialog progress;
+    ProgressDialog progress(ProgressDialog::CancelButton::Shown);
     progress.create();
     progress.setCaption(kProgressCaption);
     progress.show();
@@ -120,10 +127,21 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
     if (view)
         m_services.requestRedraw();
     exporter.setParentWindow(progress.dialog().window());
+    // Between frames the GUI runs, so the window shows the count and takes a
+    // click on Cancel; meanwhile it keeps input from the other windows, which
+    // could change the scene being written.
+    exporter.setFrameObserver([&progress](int written, int total) {
+        progress.setText(frameProgressText(written, total));
+        progress.dialog().repaintNow();
+        if (platform::ui::Application* application = platform::ui::Application::instance())
+            application->processEvents();
+        return !progress.cancelRequested();
+    });
 
     std::string failure;
     try {
-        // The movie is grabbed from the view; the window keeps out of it.
+        // Hidden and moved to the corner, the window gives the movie its
+        // size when there is no view.
         progress.hide();
         progress.dialog().setScreenPosition({0, 0});
         if (platform::ui::Widget* window = progress.dialog().window())
@@ -134,13 +152,19 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
         } else if (const platform::ui::Widget* window = progress.dialog().window()) {
             size = {window->width(), window->height()};
         }
+        // The frames are drawn off screen, so the window shown again stays
+        // out of the movie.
+        progress.dialog().setBlocksOtherWindows(true);
+        progress.show();
         m_services.preSave(path);
-        m_services.exportMovie(exporter, path, size.width, size.height);
-        m_services.postSave(path);
+        if (m_services.exportMovie(exporter, path, size.width, size.height))
+            m_services.postSave(path);
     } catch (const AVIException& error) {
         failure = error.what();
     }
+    exporter.setFrameObserver({});
     exporter.setProgressClient(nullptr);
+    progress.hide();
     if (!failure.empty())
         platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
 }

@@ -9,8 +9,9 @@ class ExportMovieServices;
 class VideoExporter;
 
 // "Export Movie...": asks for an AVI file, shows the export options of a
-// movie writer and writes the scene's buffered run behind a hidden progress
-// window, between the version-control hooks of a save. It keeps nothing
+// movie writer and writes the scene's buffered run between the version-control
+// hooks of a save, behind a progress window that counts the frames and whose
+// Cancel stops the export after the current frame, writing nothing. It keeps nothing
 // between runs but the filter chosen last, which is the program's.
 class ExportMovieCommand {
 public:
@@ -37,6 +38,8 @@ public:
     static int findFilterIndex(const std::vector<std::string>& list, const std::string& entry);
     // The filter entry the last movie export was made with (GUI thread).
     static const std::string& getLastMovieFilter();
+    // The progress line after each movie frame: "frame n of N".
+    static std::string frameProgressText(int written, int total);
 
 private:
     void exportTo(VideoExporter& exporter, const std::string& path);

@@ -43,6 +43,7 @@ public:
     virtual void postSave(const std::string& path) = 0;
 
     // The exporter writes the scene's buffered run, as the view draws it, to
-    // the path; AVIException when the movie cannot be written.
-    virtual void exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) = 0;
+    // the path; AVIException when the movie cannot be written, false when the
+    // exporter's frame observer stopped it.
+    virtual bool exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) = 0;
 };

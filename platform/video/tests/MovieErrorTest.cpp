@@ -215,6 +215,37 @@ TEST(MovieWriteErrors, AFailedWriteLeavesTheFileThatWasThere)
     EXPECT_TRUE(reader.open(file, MovieAccess::Read));
 }
 
+// A movie given up after some frames leaves no file of its own behind and
+// whatever the destination held.
+TEST(MovieWriteErrors, ADiscardedMovieLeavesTheFolderAsItWas)
+{
+    const struct {
+        const char* name;
+        const char* before; // nullptr: no file there
+    } cases[] = {{"new.avi", nullptr}, {"keep.avi", "an earlier movie"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::filesystem::path file = dir / c.name;
+        if (c.before)
+            TempDir::writeFile(file, c.before);
+        MovieWriter writer;
+        ASSERT_TRUE(writer.openFile(file));
+        ASSERT_TRUE(writer.createVideoStream({25, 1, 3, 4, 4, 0, -1}));
+        const Bytes frame = noiseFrame(4, 4, 0);
+        ASSERT_TRUE(writer.setFrameFormat(headerOf(frame)));
+        ASSERT_TRUE(writer.writeFrame(0, rowsOf(frame), true));
+        writer.discard();
+        EXPECT_FALSE(writer.isOpen()) << c.name;
+        EXPECT_TRUE(writer.close()) << c.name; // nothing left to put in place
+        if (c.before) {
+            EXPECT_EQ(TempDir::readFile(file), c.before) << c.name;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+                  c.before ? 1 : 0)
+            << c.name;
+    }
+}
+
 TEST(MoviePermissions, AReadOnlyMovieDoesNotOpenForReadingAndWriting)
 {
     int status = 0;

@@ -63,12 +63,13 @@ public:
     void preSave(const std::string& path) override { journal.push_back("preSave " + path); }
     void postSave(const std::string& path) override { journal.push_back("postSave " + path); }
 
-    void exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) override
+    bool exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) override
     {
         journal.push_back("export " + path + " " + std::to_string(width) + "x" + std::to_string(height));
-        const auto* progress = dynamic_cast<const ProgressDialog*>(exporter.getProgressClient());
-        progressCaption = progress ? const_cast<ProgressDialog*>(progress)->dialog().title() : std::string();
-        progressShown = progress && const_cast<ProgressDialog*>(progress)->dialog().shown();
+        auto* progress = dynamic_cast<ProgressDialog*>(exporter.getProgressClient());
+        progressCaption = progress ? progress->dialog().title() : std::string();
+        progressShown = progress && progress->dialog().shown();
+        progressBlocks = progress && progress->dialog().blocksOtherWindows();
         exportedRange = {exporter.getExportOptions().startFrame, exporter.getExportOptions().endFrame};
 
         FrameBuffer buffer;
@@ -80,12 +81,22 @@ public:
         source.cursor = &buffer.getRecordIterator();
         source.currentFrame = [&shown] { return shown; };
         source.goToFrame = [&shown](int frame) { shown = std::clamp(frame, 0, kBufferedFrames - 1); };
-        source.grabFrame = [this, &shown]() -> std::vector<std::uint8_t> {
+        source.grabFrame = [this, &shown, progress]() -> std::vector<std::uint8_t> {
             if (nothingDrawn)
                 return {};
+            // What the window said while this frame was taken; a person
+            // presses Cancel meanwhile.
+            if (progress != nullptr) {
+                progressTexts.push_back(progress->dialog().text(ProgressDialog::kMessageId));
+                if (shown == cancelAtFrame)
+                    progress->dialog().click(platform::ui::kDialogIdCancel);
+            }
             return movieCommandFrame(kFrameWidth, kFrameHeight, static_cast<std::uint8_t>(20 + 10 * shown));
         };
-        exporter.exportMovie(path, width, height, source);
+        const bool whole = exporter.exportMovie(path, width, height, source);
+        if (progress != nullptr)
+            progressTexts.push_back(progress->dialog().text(ProgressDialog::kMessageId));
+        return whole;
     }
 
     std::string folder;
@@ -95,7 +106,11 @@ public:
     int redraws = 0;
     std::vector<std::string> journal;
     std::string progressCaption;
-    bool progressShown = true;
+    bool progressShown = false;
+    bool progressBlocks = false;
+    // The buffered frame during whose capture Cancel is pressed; -1: never.
+    int cancelAtFrame = -1;
+    std::vector<std::string> progressTexts;
     std::pair<int, int> exportedRange;
 };
 
@@ -187,7 +202,17 @@ TEST_F(ExportMovieCommandTest, AMovieIsWrittenBetweenTheSaveHooksAndTheChosenFil
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ((std::pair<int, int>{0, 6}), movie->exportedRange);
     EXPECT_EQ(EMC::kProgressCaption, movie->progressCaption);
-    EXPECT_FALSE(movie->progressShown);
+    // The window stays up through the export, counting the frames.
+    EXPECT_TRUE(movie->progressShown);
+    EXPECT_TRUE(movie->progressBlocks);
+    const std::vector<std::string> counted{"",
+                                           "Exporting AVI... frame 1 of 6",
+                                           "Exporting AVI... frame 2 of 6",
+                                           "Exporting AVI... frame 3 of 6",
+                                           "Exporting AVI... frame 4 of 6",
+                                           "Exporting AVI... frame 5 of 6",
+                                           "Exporting AVI... frame 6 of 6"};
+    EXPECT_EQ(counted, movie->progressTexts);
     EXPECT_EQ(2, movie->redraws);
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
@@ -270,6 +295,42 @@ TEST_F(ExportMovieCommandTest, ACancelledSaveDialogDoesNothing)
     EXPECT_TRUE(movie->journal.empty());
     EXPECT_TRUE(labels.empty());
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportMovieCommandTest, CancelStopsAfterTheCurrentFrameAndLeavesWhatThePathHeld)
+{
+    const struct {
+        const char* name;
+        const char* before; // nullptr: no file there
+        int cancelAt;
+    } cases[] = {{"fresh.avi", nullptr, 0}, {"fresh2.avi", nullptr, 3}, {"kept.avi", "kept", 2}};
+    for (const auto& c : cases) {
+        const std::string path = pathOf(c.name);
+        if (c.before)
+            TempDir::writeFile(folder / c.name, c.before);
+        movie->journal.clear();
+        movie->progressTexts.clear();
+        movie->cancelAtFrame = c.cancelAt;
+        choose(c.name);
+        exportMovie();
+
+        // The frame being taken when Cancel was pressed is the last one.
+        EXPECT_EQ(static_cast<std::size_t>(c.cancelAt) + 2, movie->progressTexts.size()) << c.name;
+        EXPECT_EQ(EMC::frameProgressText(c.cancelAt + 1, 6), movie->progressTexts.back()) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24"}),
+                  movie->journal)
+            << c.name;
+        EXPECT_TRUE(messages.empty()) << c.name;
+        if (c.before)
+            EXPECT_EQ(c.before, TempDir::readFile(folder / c.name)) << c.name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+    }
+    // Nothing written on the side stays behind either.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ((std::vector<std::string>{"kept.avi"}), left);
 }
 
 TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedWithoutThePostSaveHook)
