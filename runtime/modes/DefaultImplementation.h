@@ -33,6 +33,9 @@ public:
     static constexpr int kViewportInputMode = 0;
     // The viewport message while a simulation runs.
     static constexpr const char* kSimulatingMessage = "Simulating...";
+    // The same, when starting the simulation emptied the undo history.
+    static constexpr const char* kSimulatingHistoryClearedMessage =
+        "Simulating... The undo history was cleared.";
     // The console line of a failed clearFrames, before the error's text.
     static constexpr const char* kResetErrorLine = "Error during reset: ";
     // The undoable step of createAndSelectEvent.

@@ -9,6 +9,7 @@
 #include "base/core/util/UserMessages.h"
 #include "events/TriggeredEventData.h"
 #include "events/animation/AnimationEventData.h"
+#include "events/commands/AddCharacterCommand.h"
 #include "events/commands/CreateTriggeredEventCommand.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -410,6 +411,8 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     const std::string eventName = getFileNameWithExtension(paths.front());
 
     QXData::CharacterData* character = firstSelectedCharacter(runtime);
+    // A character the file brings joins the step that creates its events.
+    QXData::CharacterData* added = nullptr;
     if (!character) {
         if (!(content & FileIOInterface::kCharacterContent)) {
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
@@ -431,6 +434,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
             // the new character in the scratch one, which joins the scene.
             io.importCharacter(paths.front(), request);
             character = addImportedCharacter(world, io, scratch, paths.front());
+            added = character;
             scene.getPose(character->getName()).clear();
         }
         rebuildGraphics();
@@ -454,6 +458,8 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     {
         CommandHistory& history = m_engine.getCommandHistory();
         CommandHistory::MacroScope macro(history, kCreateAndSelectEventMacro);
+        if (added)
+            history.submit(std::make_unique<Commands::AddCharacterCommand>(world, *added));
         if (io.getImportOptions().mustCreateSimulationEvents && animation && !hasSimulationEvent(scene, *character)) {
             const int noPhysics = NoPhysics;
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(

@@ -1,5 +1,6 @@
 #include "runtime/modes/DefaultImplementation.h"
 
+#include "base/core/commands/CommandHistory.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/errors/QXException.h"
 #include "runtime/OrvSEngine.h"
@@ -15,9 +16,15 @@ namespace OrvSModes {
 
 void DefaultImplementation::simulate(int ticks)
 {
+    // Leaving editing empties the undo history; the user is told when that
+    // dropped steps.
+    const CommandHistory& history = m_engine.getCommandHistory();
+    const bool hadSteps = history.canUndo() || history.canRedo();
     leaveCharacterEditing();
     forwardTo(OrvSModeManager::SIMULATION_MODE, [ticks](OrvSMode& mode) { mode.simulate(ticks); });
-    m_engine.getRuntimeEngine()->getWorld()->getRenderer().setMessage(kSimulatingMessage);
+    const bool cleared = hadSteps && !history.canUndo() && !history.canRedo();
+    m_engine.getRuntimeEngine()->getWorld()->getRenderer().setMessage(cleared ? kSimulatingHistoryClearedMessage
+                                                                              : kSimulatingMessage);
 }
 
 void DefaultImplementation::setStepTicks(int ticks)

@@ -69,8 +69,6 @@ constexpr int kProgramStrayDialogCheckMs = 200;
 // it waits for.
 // Creating a shape clears the undo history rather than being a step of it.
 constexpr bool kCreationIsUndoable = false;
-// An import clears the history and adds its character outside it.
-constexpr bool kImportIsOneUndoStep = false;
 
 // A take of our own for File > Import: a three-joint chain with four frames.
 constexpr const char* kProgramTake = "HIERARCHY\n"
@@ -401,12 +399,10 @@ protected:
             << "the take brings its character";
         EXPECT_GT(programEventCount(), events) << "and its motion event";
         saveScreenshot("kestrova_program_7_imported.png");
-        if (kImportIsOneUndoStep) {
-            keys("Ctrl+Z");
-            EXPECT_TRUE(waitUntil([&] { return programCharacterNames() == characters; }))
-                << "Ctrl+Z removes the imported character";
-            EXPECT_EQ(events, programEventCount()) << "and its event";
-        }
+        keys("Ctrl+Z");
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() == characters; }))
+            << "Ctrl+Z removes the imported character";
+        EXPECT_EQ(events, programEventCount()) << "and its event";
         const std::set<std::string> withTake = programCharacterNames();
 
         // File > Export of a character as BVH: the options offer no frame

@@ -294,11 +294,30 @@ protected:
         ASSERT_NE(nullptr, animations.back()->getCharacter());
         EXPECT_EQ(takeCharacter, animations.back()->getCharacter()->getName());
         const SceneCounts imported = countScene();
+        QXData::CharacterData* const character = animations.back()->getCharacter();
+        // One Undo takes the whole import back: the character with its event,
+        // and nothing of either stays selected or in the property editor.
         EXPECT_TRUE(route(CommandIds::kUndo));
         EXPECT_EQ(animationsBefore, eventsOfKind(QXData::TriggeredEventInterface::ANIMATION).size()) << "Undo";
         EXPECT_EQ(before.events, countScene().events) << "Undo";
+        EXPECT_EQ(charactersBefore, characterNames()) << "Undo leaves the take's character";
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        for (PropertySource* shown : engine.getSelectionProperties())
+            EXPECT_NE(static_cast<PropertySource*>(character), shown)
+                << "the property editor shows the removed character";
+        if (ToolEngineInterface* tools = engine.getRuntimeEngine()->getToolEngine()) {
+            for (QXData::CharacterData* selected : tools->getSelectedCharacters())
+                EXPECT_NE(character, selected) << "the removed character stays selected";
+        }
+        drawOneFrame();
         EXPECT_TRUE(route(CommandIds::kRedo));
         EXPECT_EQ(imported, countScene()) << "Redo";
+        EXPECT_EQ(charactersAfter, characterNames()) << "Redo brings the character back";
+        const std::vector<QXData::TriggeredEventData*> redone =
+            eventsOfKind(QXData::TriggeredEventInterface::ANIMATION);
+        ASSERT_EQ(animationsBefore + 1, redone.size()) << "Redo";
+        EXPECT_EQ(character, redone.back()->getCharacter()) << "the event is the redone character's";
+        EXPECT_EQ(character, shippedWorld().getScene().findCharacter(takeCharacter));
         drawOneFrame();
     }
 

@@ -10,7 +10,13 @@ MacroCommand::MacroCommand(std::string description, int undoKind)
 {
 }
 
-MacroCommand::~MacroCommand() = default;
+MacroCommand::~MacroCommand()
+{
+    // Last to first, as undo runs: a later command may hold what an earlier
+    // one owns (an event of a character the macro added).
+    while (!m_commands.empty())
+        m_commands.pop_back();
+}
 
 void MacroCommand::add(std::unique_ptr<Command> command)
 {

@@ -193,6 +193,31 @@ TEST_F(SimulationCommandsTest, SimulateWithACountReturnsAfterThatManyTicksRecord
     EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingMessage));
 }
 
+// Simulating from editing empties the undo history; the viewport message
+// says so when that dropped steps, and only then.
+TEST_F(SimulationCommandsTest, SimulateSaysWhenItClearedTheUndoHistory)
+{
+    struct Case {
+        const char* name;
+        bool withSteps;
+    };
+    const Case cases[] = {{"steps to undo", true}, {"an empty history", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().setMode(M::EDIT_MODE);
+        history().clear();
+        renderer.journal.clear();
+        if (c.withSteps)
+            markHistory();
+
+        current().simulate(5);
+
+        EXPECT_FALSE(history().canUndo());
+        EXPECT_EQ(c.withSteps, renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingHistoryClearedMessage));
+        EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingMessage));
+    }
+}
+
 // A run starts where the scene stands before any run (the World's edited,
 // prepared state on the live frame), never from the first frame an earlier
 // run recorded: equal runs record the same frames, the first run and every

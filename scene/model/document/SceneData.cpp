@@ -127,10 +127,17 @@ void SceneData::insertCharacter(const std::string& name, std::unique_ptr<Charact
 
 void SceneData::eraseCharacter(const std::string& name)
 {
+    releaseCharacter(name);
+}
+
+std::unique_ptr<CharacterData> SceneData::releaseCharacter(const std::string& name)
+{
     auto it = m_characters.find(name);
     if (it == m_characters.end())
         throw NotFoundException(kCharacterKind, name);
+    std::unique_ptr<CharacterData> released = std::move(it->second);
     m_characters.erase(it);
+    return released;
 }
 
 // --- Poses -------------------------------------------------------------------

@@ -159,6 +159,9 @@ public:
     CharacterData* findCharacterByDisplayName(const std::string& name) const;
     void insertCharacter(const std::string& name, std::unique_ptr<CharacterData> character);
     void eraseCharacter(const std::string& name);
+    // Takes the character out of the document and hands it over;
+    // NotFoundException when there is none of that name.
+    std::unique_ptr<CharacterData> releaseCharacter(const std::string& name);
     // Switches the named character's effectors to its "Default" calibration;
     // nothing when there is no such character.
     void applyDefaultCalibration(const std::string& characterName);

@@ -174,6 +174,10 @@ public:
     // the document cannot erase (the environment), throws before anything
     // changes.
     bool removeCharacter(const std::string& name);
+    // Removes the character as removeCharacter does and hands it back
+    // instead of deleting it (null when the document has no such
+    // character), so that an undone addition can be redone.
+    std::unique_ptr<QXData::CharacterData> releaseCharacter(const std::string& name);
     // The character's slot; NotFoundException ("int", its address) when it
     // has none.
     std::int32_t lookupOrThrow(const QXData::CharacterData* character) const;

@@ -109,9 +109,14 @@ void World::addCharacter(QXData::CharacterData* character)
 
 bool World::removeCharacter(const std::string& name)
 {
+    return releaseCharacter(name) != nullptr;
+}
+
+std::unique_ptr<QXData::CharacterData> World::releaseCharacter(const std::string& name)
+{
     QXData::CharacterData* character = m_scene->findCharacter(name);
     if (!character)
-        return false;
+        return nullptr;
     // What can fail is checked before anything changes, so that the World
     // and the scene document never disagree after a failure.
     lookupOrThrow(character);
@@ -137,8 +142,7 @@ bool World::removeCharacter(const std::string& name)
     character->setWorld(nullptr);
     if (m_scene->getPoses().count(name))
         m_scene->erasePose(name);
-    m_scene->eraseCharacter(name);
-    return true;
+    return m_scene->releaseCharacter(name);
 }
 
 void World::notifyCharactersChanged()

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/ImportDialog.h"
+#include "base/core/commands/CommandHistory.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/Dialogs.h"
@@ -125,6 +126,35 @@ TEST_F(FileCommandsLiveEngineTest, ABvhFileGoesThroughTheWholeImportRoadOntoTheS
     EXPECT_EQ(eventsBefore + 3, scene().getEvents().size());
     EXPECT_EQ(nullptr, scene().getFileIOOptions("BVH")->getProgressClient());
     EXPECT_EQ(files.path().string(), frame->getDefaultFolder("Import"));
+
+    // The import is one step: one Undo takes the character and its three
+    // events away, Redo brings the same character back with them.
+    const auto names = [this] {
+        std::set<std::string> now;
+        for (const auto& [name, character] : scene().getCharacters())
+            now.insert(name);
+        return now;
+    };
+    const std::set<std::string> after = names();
+    CommandHistory& history = engine->getCommandHistory();
+    EXPECT_EQ(1, history.getNumUndo());
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kUndo));
+    EXPECT_EQ(before, names()) << "Undo";
+    EXPECT_EQ(eventsBefore, scene().getEvents().size()) << "Undo";
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kRedo));
+    EXPECT_EQ(after, names()) << "Redo";
+    std::vector<int> redone;
+    for (const auto& event : scene().getEvents())
+        if (event->getCharacter() == imported)
+            redone.push_back(event->getEventType());
+    std::sort(redone.begin(), redone.end());
+    EXPECT_EQ(expected, redone) << "Redo";
+    // Undone again and dropped with the history, the character goes with
+    // the events that name it.
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kUndo));
+    history.clear();
+    EXPECT_EQ(before, names());
 }
 
 TEST_F(FileCommandsLiveEngineTest, TheSceneFileAndImportExportRowsReachTheirCommands)

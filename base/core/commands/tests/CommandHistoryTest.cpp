@@ -356,6 +356,10 @@ TEST_F(CommandHistoryTest, AMacroScopeRunsItsCommandsWhenItCloses)
     history.redo();
     EXPECT_EQ(doc.value, 111);
     EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c"}));
+    // Deleted last to first, as undo runs: a later command may hold what an
+    // earlier one owns.
+    history.clear();
+    EXPECT_EQ(doc.deleted, (std::vector<std::string>{"c", "b", "a"}));
 }
 
 // A command that submits another while it runs, alone or as the macro of a
@@ -468,7 +472,8 @@ TEST_F(CommandHistoryTest, TheFirstCommandDecidesTheMacrosKindAndAClearingOneWin
     }
     EXPECT_EQ(doc.value, 111);
     EXPECT_EQ(history.getUndoDescriptions(), (Log{"before"}));
-    EXPECT_EQ(doc.deleted, (Log{"goto", "edit"}));
+    // A macro deletes its commands last to first.
+    EXPECT_EQ(doc.deleted, (Log{"edit", "goto"}));
 
     {
         CommandHistory::MacroScope scope(history, "Reset");
