@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/propgrid/autocomplete/QXCAutoCompleteSupplier.h"
+#include "app/propgrid/autocomplete/QXCAutoCompleteSupplier.h"
 
 namespace Properties {
 

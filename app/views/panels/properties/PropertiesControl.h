@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/propgrid/JOZPropertiesCtrl.h"
+#include "app/propgrid/JOZPropertiesCtrl.h"
 #include "base/expr/properties/PropertyGrid.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dialogs/propgrid/JOZPropertiesCtrl.h"
-#include "app/dialogs/propgrid/JOZPropertyFeel.h"
+#include "app/propgrid/JOZPropertiesCtrl.h"
+#include "app/propgrid/JOZPropertyFeel.h"
 
 namespace Properties {
 

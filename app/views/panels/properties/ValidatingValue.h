@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/propgrid/JOZPropertyValue.h"
+#include "app/propgrid/JOZPropertyValue.h"
 #include "base/expr/properties/PropertyControl.h"
 
 #include <cstdint>
