@@ -5,7 +5,8 @@
 #include <string>
 
 // The commands that keyboard profiles bind, in the order every profile keeps
-// its bindings.
+// its bindings: the keys of the command table's rows (MainCommandMap), each
+// at the place its row names.
 inline constexpr std::size_t kKeyCommandCount = 54;
 using KeyCommandNameTable = std::array<std::string, kKeyCommandCount>;
 

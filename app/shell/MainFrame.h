@@ -87,28 +87,6 @@ public:
     static constexpr int kIdleTimerPeriodMs = 60000;
     static constexpr int kUndoHistoryTemplate = 371;
 
-    // The frame's own commands.
-    static constexpr int kLockLayoutCommand = 183;
-    static constexpr int kFullScreenCommand = 185;
-    static constexpr int kResetLayoutCommand = 33013;
-    static constexpr int kToggleSaveLayoutOnExitCommand = 33015;
-    static constexpr int kSaveBarStateCommand = 33016;
-    static constexpr int kRestoreLayoutCommand = 33018;
-    static constexpr int kKeyboardCommand = 33052;
-    static constexpr int kDisplayOptionsCommand = 33110;
-    static constexpr int kStressTestTimeRulerCommand = 33202;
-    static constexpr int kSaveSceneCommand = 32795;
-    static constexpr int kToggleActiveCharacterCommand = 33435;
-    static constexpr int kActivateSimulationCharacterCommand = 33125;
-    static constexpr int kActivateReferenceCharacterCommand = 33126;
-    static constexpr int kEndCharacterInSceneEditCommand = 33219;
-    static constexpr int kGraphViewPropertiesCommand = 33058;
-    static constexpr int kForumCommand = 33185;
-    static constexpr int kHelpCommand = 57667;
-    static constexpr int kAviToolsCommand = 33053;
-    static constexpr int kStartProfilerCommand = 33062;
-    static constexpr int kVersionControlCommand = 33153;
-
     // The forum's web address is the user's setting, by default the
     // program's own; what cannot be opened is said.
     static constexpr const char* kForumSection = "Settings";

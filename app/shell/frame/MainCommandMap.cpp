@@ -26,6 +26,8 @@
 #include "tools/ToolNumbers.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 // How to read a row: row(id, what the frame runs, the update rule). A rule
 // written always().checked(condition) enables the item and sets its check
@@ -36,6 +38,28 @@ MainUpdateRule MainUpdateRule::checked(std::function<bool(MainFrame& frame)> con
     MainUpdateRule rule = *this;
     rule.checkedWhile = std::move(condition);
     return rule;
+}
+
+MainCommandRow MainCommandRow::menu(const char* text, const char* characterText) const
+{
+    MainCommandRow entry = *this;
+    entry.label = text;
+    entry.characterLabel = characterText;
+    return entry;
+}
+
+MainCommandRow MainCommandRow::keys(int place, const char* name, const char* defaultKey) const
+{
+    MainCommandRow entry = *this;
+    entry.key = {name, place, defaultKey};
+    return entry;
+}
+
+MainCommandRow MainCommandRow::toApplication() const
+{
+    MainCommandRow entry = *this;
+    entry.application = true;
+    return entry;
 }
 
 namespace MainCommandMap {
@@ -138,12 +162,17 @@ MainCommandAction runGranularity(int granularity)
 
 MainCommandRow row(int id, MainCommandAction action, MainUpdateRule update)
 {
-    return {id, id, std::move(action), std::move(update)};
+    return rangeRow(id, id, std::move(action), std::move(update));
 }
 
 MainCommandRow rangeRow(int first, int last, MainCommandAction action, MainUpdateRule update)
 {
-    return {first, last, std::move(action), std::move(update)};
+    MainCommandRow entry;
+    entry.first = first;
+    entry.last = last;
+    entry.action = std::move(action);
+    entry.update = std::move(update);
+    return entry;
 }
 
 MainCommandAction run(void (MainFrame::*handler)())
@@ -262,27 +291,27 @@ const std::vector<MainCommandRow>& rows()
     using Type = OrvSEngine::RenderableType;
     static const std::vector<MainCommandRow> table = {
         // File menu and file commands.
-        row(kSaveScene, elsewhere(), always()),
-        row(kSaveSceneItem, elsewhere(), scene()),
+        row(kSaveScene, elsewhere(), always()).keys(2, "Save Scene", "Ctrl+S"),
+        row(kSaveSceneItem, elsewhere(), scene()).menu("&Save Scene\tCtrl+S").toApplication(),
         row(kSaveSceneSpare, elsewhere(), scene()),
-        row(kSaveSceneAs, elsewhere(), scene()),
-        row(kSaveCharacter, elsewhere(), character()),
-        row(kSaveCharacterAs, elsewhere(), character()),
-        row(kImport, run(&MainFrame::OnImport), enabledBy(&OrvSMode::canImport)),
-        row(kExport, run(&MainFrame::OnExport), scene()),
-        row(kExportMovie, run(&MainFrame::OnExportMovie), noChange()),
-        row(kExportAll, run(&MainFrame::OnExportAll), scene()),
+        row(kSaveSceneAs, elsewhere(), scene()).menu("Save Scene &As..."),
+        row(kSaveCharacter, elsewhere(), character()).menu("&Save Character\tCtrl+S").toApplication(),
+        row(kSaveCharacterAs, elsewhere(), character()).menu("Save Character &As...").toApplication(),
+        row(kImport, run(&MainFrame::OnImport), enabledBy(&OrvSMode::canImport)).menu("&Import...").keys(3, "Import", "I"),
+        row(kExport, run(&MainFrame::OnExport), scene()).menu("E&xport...").keys(4, "Export", "Ctrl+E"),
+        row(kExportMovie, run(&MainFrame::OnExportMovie), noChange()).menu("Export &Movie..."),
+        row(kExportAll, run(&MainFrame::OnExportAll), scene()).menu("Expo&rt All..."),
         row(kBatchMode, run(&MainFrame::OnBatchMode), scene()),
         row(kAviTools, run(&MainFrame::OnAviTools), scene()),
 
         // Edit menu, tools and clipboard.
         row(kSelectionTool, run(&MainFrame::OnSelectTool),
-            enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection}))),
-        row(kMoveTool, run(&MainFrame::OnMoveTool), always().checked(toolIs({ToolNumbers::kTranslate, ToolNumbers::kReshape}))),
-        row(kRotateTool, run(&MainFrame::OnRotateTool), always().checked(toolIs({ToolNumbers::kRotate, ToolNumbers::kForceApplication}))),
-        row(kScaleTool, run(&MainFrame::OnScaleTool), always().checked(toolIs({ToolNumbers::kResize}))),
-        row(kPoseMove, run(&MainFrame::OnPoseMove), always().checked(poseToolModeIs(PoseTool::kMoveMode))),
-        row(kPoseRotate, run(&MainFrame::OnPoseRotate), always().checked(poseToolModeIs(PoseTool::kRotateMode))),
+            enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection}))).menu("&Select").keys(34, "Selection Tool", "R"),
+        row(kMoveTool, run(&MainFrame::OnMoveTool), always().checked(toolIs({ToolNumbers::kTranslate, ToolNumbers::kReshape}))).menu("&Move").keys(35, "Move Tool", "Q"),
+        row(kRotateTool, run(&MainFrame::OnRotateTool), always().checked(toolIs({ToolNumbers::kRotate, ToolNumbers::kForceApplication}))).menu("&Rotate").keys(36, "Rotate Tool", "W"),
+        row(kScaleTool, run(&MainFrame::OnScaleTool), always().checked(toolIs({ToolNumbers::kResize}))).menu("S&cale").keys(37, "Scale Tool", "E"),
+        row(kPoseMove, run(&MainFrame::OnPoseMove), always().checked(poseToolModeIs(PoseTool::kMoveMode))).menu("Pose Mo&ve").keys(38, "Pose Move", "A"),
+        row(kPoseRotate, run(&MainFrame::OnPoseRotate), always().checked(poseToolModeIs(PoseTool::kRotateMode))).menu("Pose Rot&ate").keys(39, "Pose Rotate", "S"),
         row(kCameraTool, run(&MainFrame::OnCameraTool), enabledBy(&OrvSMode::canSelectCameraTool).checked(toolIs({ToolNumbers::kCamera}))),
         row(kJointTool, run(&MainFrame::OnJointTool), enabledBy(&OrvSMode::canSelectJointTool).checked(toolIs({ToolNumbers::kJoint}))),
         // The engine's granularity is always 0: never checked.
@@ -290,26 +319,26 @@ const std::vector<MainCommandRow>& rows()
         row(kSelectionGranularity2, runGranularity(MainFrame::kGranularityBodyParts), always().checked(never())),
         row(kSelectionGranularity3, runGranularity(MainFrame::kGranularityComponents), always().checked(never())),
         row(kSelectionGranularity1, runGranularity(MainFrame::kGranularityPrimitives), always().checked(never())),
-        row(kCut, run(&MainFrame::OnCut), enabledBy(&OrvSMode::canCut)),
-        row(kCopy, run(&MainFrame::OnCopy), enabledBy(&OrvSMode::canCopy)),
-        row(kPaste, run(&MainFrame::OnPaste), enabledBy(&OrvSMode::canPaste)),
+        row(kCut, run(&MainFrame::OnCut), enabledBy(&OrvSMode::canCut)).menu("C&ut").keys(27, "Cut", "Ctrl+X"),
+        row(kCopy, run(&MainFrame::OnCopy), enabledBy(&OrvSMode::canCopy)).menu("C&opy").keys(28, "Copy", "Ctrl+C"),
+        row(kPaste, run(&MainFrame::OnPaste), enabledBy(&OrvSMode::canPaste)).menu("&Paste").keys(29, "Paste", "Ctrl+V"),
         row(kPasteObjects, run(&MainFrame::OnPasteWithoutSuspension), enabledBy(&OrvSMode::canPasteSpecial)),
-        row(kDelete, run(&MainFrame::OnDelete), enabledBy(&OrvSMode::canDelete)),
+        row(kDelete, run(&MainFrame::OnDelete), enabledBy(&OrvSMode::canDelete)).menu("&Delete").keys(30, "Delete", "DELETE"),
         row(kUndo, run(&MainFrame::OnUndo), enabledWhen([](MainFrame& frame) {
                 OrvSEngine* engine = mainMapEngine(frame);
                 return engine && engine->getCommandHistory().canUndo();
-            })),
+            })).menu("U&ndo").keys(31, "Undo", "Ctrl+Z"),
         row(kRedo, run(&MainFrame::OnRedo), enabledWhen([](MainFrame& frame) {
                 OrvSEngine* engine = mainMapEngine(frame);
                 return engine && engine->getCommandHistory().canRedo();
-            })),
-        row(kUndoHistory, run(&MainFrame::OnUndoHistory), always()),
+            })).menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
+        row(kUndoHistory, run(&MainFrame::OnUndoHistory), always()).menu("Undo &History..."),
         row(kToggleActiveCharacter,
             run([](MainFrame& frame, int) { frame.getFrameServices().switchActiveEditCharacter(); }),
             enabledWhen([](MainFrame& frame) {
                 return mainMapPairMember(frame, CharacterEditContext::kSimulationMember) &&
                        mainMapPairMember(frame, CharacterEditContext::kReferenceMember);
-            })),
+            })).menu("&Toggle Active Character").keys(13, "Toggle Active Character", "Ctrl+TAB"),
         row(kActivateSimulationCharacter,
             run([](MainFrame& frame, int) { mainMapEditPairMember(frame, CharacterEditContext::kSimulationMember); }),
             enabledWhen([](MainFrame& frame) {
@@ -329,48 +358,48 @@ const std::vector<MainCommandRow>& rows()
         row(kTogglePropertyEditor, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane([](MainFrame& frame) {
                 return frame.getPropertyViewFrame() ? frame.getPropertyViewFrame()->pane() : nullptr;
-            }))),
+            }))).menu("&Property Editor"),
         row(kToggleTimelineEditor, runWithId(&MainFrame::OnTogglePane),
             sceneWhile([](MainFrame& frame) { return mainMapTimelinePane(frame) != nullptr; })
-                .checked(mainMapPane(mainMapTimelinePane))),
+                .checked(mainMapPane(mainMapTimelinePane))).menu("Timeline Editor"),
         row(kToggleMainToolbar, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane([](MainFrame& frame) {
                 return frame.getButtonPanel() ? frame.getButtonPanel()->pane() : nullptr;
-            }))),
+            }))).menu("Main Toolbar"),
         row(kToggleNodeView, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane(
-                [](MainFrame& frame) { return frame.getNodeView() ? frame.getNodeView()->pane() : nullptr; }))),
+                [](MainFrame& frame) { return frame.getNodeView() ? frame.getNodeView()->pane() : nullptr; }))).menu("&Node View").keys(6, "Toggle Node View", "N"),
         row(kToggleMotionTransferEditor, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane([](MainFrame& frame) {
                 return frame.getRigEditorFrame() ? frame.getRigEditorFrame()->pane() : nullptr;
-            }))),
+            }))).menu("Motion Transfer Editor").keys(7, "Toggle Motion Transfer Editor", "M"),
         row(kToggleSceneNotes, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane([](MainFrame& frame) {
                 return frame.getSceneNotesFrame() ? frame.getSceneNotesFrame()->pane() : nullptr;
-            }))),
+            }))).menu("Scene Notes"),
         row(kToggleOutput, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane(
-                [](MainFrame& frame) { return frame.getConsole() ? frame.getConsole()->pane() : nullptr; }))),
+                [](MainFrame& frame) { return frame.getConsole() ? frame.getConsole()->pane() : nullptr; }))).menu("Output"),
 
         // View menu: display.
-        row(kShowMassObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::MassObjects))),
-        row(kShowCollisionObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::CollisionObjects))),
-        row(kShowFluidObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::FluidObjects))),
-        row(kShowGraphicalObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::GraphicalObjects))),
-        row(kShowBones, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Bones))),
-        row(kShowJoints, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Joints))),
-        row(kShowJointLimits, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::JointLimits))),
-        row(kShowCharacterCubes, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::CharacterCubes))),
-        row(kShowMarkers, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Markers))),
-        row(kShowEvents, runWithId(&MainFrame::OnToggleRenderableType), scene().checked(renderableVisible(Type::Events))),
+        row(kShowMassObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::MassObjects))).menu("&Mass Objects"),
+        row(kShowCollisionObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::CollisionObjects))).menu("&Collision Objects"),
+        row(kShowFluidObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::FluidObjects))).menu("&Fluid Objects"),
+        row(kShowGraphicalObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::GraphicalObjects))).menu("&Graphical Objects"),
+        row(kShowBones, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Bones))).menu("&Bones"),
+        row(kShowJoints, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Joints))).menu("&Joints"),
+        row(kShowJointLimits, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::JointLimits))).menu("Joint &Limits"),
+        row(kShowCharacterCubes, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::CharacterCubes))).menu("Character Cubes"),
+        row(kShowMarkers, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Markers))).menu("Markers"),
+        row(kShowEvents, runWithId(&MainFrame::OnToggleRenderableType), scene().checked(renderableVisible(Type::Events))).menu("Events"),
         row(kToggleGrid, run(&MainFrame::OnToggleGrid), always().checked([](MainFrame& frame) {
                 return frame.getRenderView() && frame.getRenderView()->isGridVisible();
-            })),
+            })).menu("Grid").keys(10, "Toggle Grid", "G"),
         row(kToggleCameraTracking, run(&MainFrame::OnToggleCameraTracking), scene().checked([](MainFrame& frame) {
                 return frame.getRenderView() && frame.getRenderView()->isCameraTracking();
-            })),
+            })).menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
         row(kApplyRenderableVisibility, run(&MainFrame::OnApplyRenderableVisibility), always()),
-        row(kToggleDisplayMode, run(&MainFrame::OnToggleDisplayMode), always()),
+        row(kToggleDisplayMode, run(&MainFrame::OnToggleDisplayMode), always()).keys(8, "Toggle Display Mode", "Z"),
         row(kShadedView, runWithId(&MainFrame::OnDisplayPreset), always()),
         row(kSkeletalView, runWithId(&MainFrame::OnDisplayPreset), always()),
         row(kWireframeView, runWithId(&MainFrame::OnDisplayPreset), always()),
@@ -382,10 +411,10 @@ const std::vector<MainCommandRow>& rows()
 
         // View menu: layout and viewports.
         row(kLockLayout, run(&MainFrame::OnLockLayout),
-            always().checked([](MainFrame& frame) { return frame.isLayoutLocked(); })),
-        row(kResetLayout, run(&MainFrame::OnResetLayout), scene()),
+            always().checked([](MainFrame& frame) { return frame.isLayoutLocked(); })).menu("Lock Layout").keys(5, "Lock Layout", "Ctrl+Shift+L"),
+        row(kResetLayout, run(&MainFrame::OnResetLayout), scene()).menu("Reset Layout"),
         row(kFullScreen, run(&MainFrame::OnFullScreen),
-            always().checked([](MainFrame& frame) { return frame.isFullScreen(); })),
+            always().checked([](MainFrame& frame) { return frame.isFullScreen(); })).menu("Full Screen").keys(26, "Full Screen", "Ctrl+Shift+F"),
         row(kLeaveFullScreen, run([](MainFrame& frame, int) {
                 if (frame.isFullScreen())
                     frame.OnFullScreen();
@@ -395,64 +424,64 @@ const std::vector<MainCommandRow>& rows()
             always().checked([](MainFrame& frame) { return frame.isSaveLayoutOnExit(); })),
         row(kSaveBarState, run(&MainFrame::saveBarState), scene()),
         row(kRestoreLayout, run(&MainFrame::OnRestoreLayout), scene()),
-        row(kLoadViewport, run(&MainFrame::OnLoadViewport), scene()),
-        row(kSaveViewport, run(&MainFrame::OnSaveViewport), scene()),
+        row(kLoadViewport, run(&MainFrame::OnLoadViewport), scene()).menu("Load Viewport..."),
+        row(kSaveViewport, run(&MainFrame::OnSaveViewport), scene()).menu("Save Viewport..."),
         row(kGraphViewProperties,
             run([](MainFrame& frame, int) { frame.getFrameServices().showGraphViewProperties(); }), always()),
 
         // Character menu.
-        row(kAddCharacter, run(&MainFrame::OnAddCharacter), scene()),
+        row(kAddCharacter, run(&MainFrame::OnAddCharacter), scene()).menu("&Add Character..."),
         row(kCharacterRigSetup, nothing(), always()),
         row(kEditCharacterInScene, run(&MainFrame::OnEditCharacterInScene), sceneWhile([](MainFrame& frame) {
                 return !mainMapEditingSingle(frame) && mainMapCharacterSelected(frame);
-            })),
+            })).menu("&Edit Character In Scene..."),
         row(kEndCharacterInSceneEdit,
             run([](MainFrame& frame, int) { frame.getFrameServices().endCharacterInSceneEdit(); }),
             sceneWhile(mainMapEditingSingle)),
-        row(kReloadCharacter, run(&MainFrame::OnReloadCharacter), sceneWhile(mainMapCharacterSelected)),
+        row(kReloadCharacter, run(&MainFrame::OnReloadCharacter), sceneWhile(mainMapCharacterSelected)).menu("Re&load Character...", "&Reload Character...").keys(51, "Reload Character", "Ctrl+L"),
         row(kUpgradeCharacter, run(&MainFrame::OnUpgradeCharacter), enabledWhen([](MainFrame& frame) {
                 return frame.isCharacterDocument() || (frame.isSceneDocument() && mainMapCharacterSelected(frame));
-            })),
-        row(kCreateActivePoseEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateBehaviourEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateConstraintEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateForceEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateSeverEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateAnimationEvent, run(&MainFrame::OnImport), scene()),
-        row(kCreateMotionTransferEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateSimulationEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateTransitionEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kLoadPose, run(&MainFrame::OnLoadPose), always()),
-        row(kSavePose, run(&MainFrame::OnSavePose), always()),
-        row(kResetPose, run(&MainFrame::OnResetPose), enabledBy(&OrvSMode::canResetPose)),
+            })).menu("&Upgrade Character..."),
+        row(kCreateActivePoseEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Active &Pose Event"),
+        row(kCreateBehaviourEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create &Behaviour Event"),
+        row(kCreateConstraintEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create &Constraint Event"),
+        row(kCreateForceEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create &Force Event"),
+        row(kCreateSeverEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Se&ver Event"),
+        row(kCreateAnimationEvent, run(&MainFrame::OnImport), scene()).menu("Create A&nimation Event"),
+        row(kCreateMotionTransferEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Motion &Transfer Event"),
+        row(kCreateSimulationEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Si&mulation Event"),
+        row(kCreateTransitionEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Transition Event"),
+        row(kLoadPose, run(&MainFrame::OnLoadPose), always()).menu("Load Pose...", "Load &Pose..."),
+        row(kSavePose, run(&MainFrame::OnSavePose), always()).menu("Save Pose..."),
+        row(kResetPose, run(&MainFrame::OnResetPose), enabledBy(&OrvSMode::canResetPose)).menu("Reset Pose"),
         row(kEditDisabledCollisionPairs, run(&MainFrame::OnEditDisabledCollisionPairs), scene()),
-        row(kCreateKey, run(&MainFrame::OnCreateKey), scene()),
-        row(kMirrorLeftToRight, runWithId(&MainFrame::OnMirror), character()),
-        row(kMirrorRightToLeft, runWithId(&MainFrame::OnMirror), character()),
-        row(kMirrorSelectedLeftToRight, runWithId(&MainFrame::OnMirror), character()),
-        row(kMirrorSelectedRightToLeft, runWithId(&MainFrame::OnMirror), character()),
+        row(kCreateKey, run(&MainFrame::OnCreateKey), scene()).menu("Create &Key").keys(52, "Create Key", "B"),
+        row(kMirrorLeftToRight, runWithId(&MainFrame::OnMirror), character()).menu("&Mirror Left to Right").keys(40, "Mirror Left To Right", "Alt+LEFT"),
+        row(kMirrorRightToLeft, runWithId(&MainFrame::OnMirror), character()).menu("Mirror Right to Left").keys(41, "Mirror Right To Left", "Alt+RIGHT"),
+        row(kMirrorSelectedLeftToRight, runWithId(&MainFrame::OnMirror), character()).menu("Mirror Selected Left To Right").keys(42, "Mirror Selected Left To Right", "Ctrl+Alt+LEFT"),
+        row(kMirrorSelectedRightToLeft, runWithId(&MainFrame::OnMirror), character()).menu("Mirror Selected Right To Left").keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
 
         // Environment menu and object creation.
-        row(kCreateMassBox, runWithId(&MainFrame::OnCreateObject), scene()),
-        row(kCreateMassSphere, runWithId(&MainFrame::OnCreateObject), scene()),
-        row(kCreateMassCylinder, runWithId(&MainFrame::OnCreateObject), scene()),
-        row(kCreateMassSphyl, runWithId(&MainFrame::OnCreateObject), scene()),
+        row(kCreateMassBox, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Box Mass Object"),
+        row(kCreateMassSphere, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Sphere Mass Object"),
+        row(kCreateMassCylinder, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Cylinder Mass Object"),
+        row(kCreateMassSphyl, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Sphyl Mass Object"),
         row(kCreateChildMassBox, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassSphere, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassCylinder, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassSphyl, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateCollisionBox, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateCollisionSphere, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateCollisionCylinder, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateCollisionSphyl, runWithId(&MainFrame::OnCreateObject), always()),
+        row(kCreateCollisionBox, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Box Collision Object", "Create &Box Collision Object"),
+        row(kCreateCollisionSphere, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Sphere Collision Object", "Create &Sphere Collision Object"),
+        row(kCreateCollisionCylinder, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Cylinder Collision Object", "Create &Cylinder Collision Object"),
+        row(kCreateCollisionSphyl, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Sphyl Collision Object", "Create Sp&hyl Collision Object"),
         row(kCreateLooseCollisionBox, runWithId(&MainFrame::OnCreateObject), always()),
         row(kCreateLooseCollisionSphere, runWithId(&MainFrame::OnCreateObject), always()),
         row(kCreateLooseCollisionCylinder, runWithId(&MainFrame::OnCreateObject), always()),
         row(kCreateLooseCollisionSphyl, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateFluidBox, runWithId(&MainFrame::OnCreateFluidObject), always()),
-        row(kCreateFluidSphere, runWithId(&MainFrame::OnCreateFluidObject), always()),
-        row(kCreateFluidCylinder, runWithId(&MainFrame::OnCreateFluidObject), always()),
-        row(kCreateFluidSphyl, runWithId(&MainFrame::OnCreateFluidObject), always()),
+        row(kCreateFluidBox, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Box Fluid Object"),
+        row(kCreateFluidSphere, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Sphere Fluid Object"),
+        row(kCreateFluidCylinder, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Cylinder Fluid Object"),
+        row(kCreateFluidSphyl, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Sphyl Fluid Object"),
         row(kCreateHingeJoint, run(&MainFrame::OnCreateHingeJoint), scene()),
         row(kCreateJointKind0, runWithId(&MainFrame::OnCreateJoint), scene()),
         row(kCreateJointKind1, runWithId(&MainFrame::OnCreateJoint), scene()),
@@ -462,27 +491,27 @@ const std::vector<MainCommandRow>& rows()
         row(kIdleJointCommand1, nothing(), scene()),
         row(kIdleJointCommand2, nothing(), scene()),
         row(kIdleJointCommand3, nothing(), scene()),
-        row(kCreateCamera, run(&MainFrame::OnCreateCamera), scene()),
-        row(kLoadEnvironment, run(&MainFrame::OnLoadEnvironment), scene()),
-        row(kSaveEnvironment, run(&MainFrame::OnSaveEnvironment), scene()),
-        row(kAddToEnvironment, run(&MainFrame::OnAddToEnvironment), scene()),
+        row(kCreateCamera, run(&MainFrame::OnCreateCamera), scene()).menu("Create Camera"),
+        row(kLoadEnvironment, run(&MainFrame::OnLoadEnvironment), scene()).menu("Load Environment..."),
+        row(kSaveEnvironment, run(&MainFrame::OnSaveEnvironment), scene()).menu("Save Environment..."),
+        row(kAddToEnvironment, run(&MainFrame::OnAddToEnvironment), scene()).menu("Add To Environment..."),
         row(kUseDefaultGround, run(&MainFrame::OnUseDefaultGround), always().checked([](MainFrame& frame) {
                 const RuntimeEngine* runtime = mainMapRuntime(frame);
                 const World* world = runtime ? runtime->getWorld() : nullptr;
                 return world && world->getScene().getUseDefaultGround();
-            })),
+            })).menu("Use Default Ground"),
         row(kSelectionOperationA, run(&MainFrame::OnSelectionOperationA), scene()),
         row(kSelectionOperationB, run(&MainFrame::OnSelectionOperationB), scene()),
 
         // Simulation menu and playback.
-        row(kSimulate, run(&MainFrame::startSimulation), scene()),
-        row(kPlayStop, run(&MainFrame::OnPlayStop), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, false); })),
-        row(kPlayBackwards, run(&MainFrame::OnPlayBackwards), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, true); })),
-        row(kClearFrames, run(&MainFrame::OnClearFrames), scene()),
-        row(kGoToStartFrame, run(&MainFrame::OnGoToFirstFrame), scene()),
-        row(kGoToPreviousFrame, run(&MainFrame::OnGoToPreviousFrame), scene()),
-        row(kGoToNextFrame, run(&MainFrame::OnGoToNextFrame), scene()),
-        row(kGoToEndFrame, run(&MainFrame::OnGoToLastFrame), scene()),
+        row(kSimulate, run(&MainFrame::startSimulation), scene()).menu("&Simulate").keys(44, "Simulate", "Ctrl+SPACE"),
+        row(kPlayStop, run(&MainFrame::OnPlayStop), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, false); })).menu("&Play/Stop").keys(45, "Play/Stop", "SPACE"),
+        row(kPlayBackwards, run(&MainFrame::OnPlayBackwards), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, true); })).menu("Play &Backwards").keys(46, "Play Backwards", "Alt+SPACE"),
+        row(kClearFrames, run(&MainFrame::OnClearFrames), scene()).menu("&Clear Frames"),
+        row(kGoToStartFrame, run(&MainFrame::OnGoToFirstFrame), scene()).menu("Go To &First Frame").keys(47, "Go To Start Frame", "Ctrl+LEFT"),
+        row(kGoToPreviousFrame, run(&MainFrame::OnGoToPreviousFrame), scene()).menu("Go To P&revious Frame").keys(50, "Go To Previous Frame", "LEFT"),
+        row(kGoToNextFrame, run(&MainFrame::OnGoToNextFrame), scene()).menu("Go To &Next Frame").keys(49, "Go To Next Frame", "RIGHT"),
+        row(kGoToEndFrame, run(&MainFrame::OnGoToLastFrame), scene()).menu("Go To &Last Frame").keys(48, "Go To End Frame", "Ctrl+RIGHT"),
         row(kSimulateOrStop, run(&MainFrame::OnSimulateOrStop), scene().checked([](MainFrame& frame) {
                 const RuntimeEngine* runtime = mainMapRuntime(frame);
                 return runtime && runtime->isSimulating();
@@ -493,16 +522,16 @@ const std::vector<MainCommandRow>& rows()
         row(kPlayBackward, run(&MainFrame::OnPlayBackward), scene()),
         row(kIncreaseStrobeRange, run(&MainFrame::OnIncreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
         row(kDecreaseStrobeRange, run(&MainFrame::OnDecreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
-        row(kToggleStrobing, run(&MainFrame::OnToggleStrobing), scene()),
+        row(kToggleStrobing, run(&MainFrame::OnToggleStrobing), scene()).keys(11, "Toggle Strobing", "Ctrl+Shift+S"),
 
         // Options and Help menus.
-        row(kDisplayOptions, run(&MainFrame::OnDisplayOptions), always()),
-        row(kKeyboardOptions, run(&MainFrame::OnKeyboard), always()),
+        row(kDisplayOptions, run(&MainFrame::OnDisplayOptions), always()).menu("&Display..."),
+        row(kKeyboardOptions, run(&MainFrame::OnKeyboard), always()).menu("&Keyboard..."),
         row(kVersionControl, run([](MainFrame& frame, int) { frame.getFrameServices().showVersionControlDialog(); }),
-            noEntry()),
-        row(kHelp, run(&MainFrame::OnHelp), noEntry()),
-        row(kForum, run(&MainFrame::OnForum), noChange()),
-        row(kGettingStarted, run(&MainFrame::OnGettingStarted), noChange()),
+            noEntry()).menu("&Version Control..."),
+        row(kHelp, run(&MainFrame::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
+        row(kForum, run(&MainFrame::OnForum), noChange()).menu("kestrova &Forum"),
+        row(kGettingStarted, run(&MainFrame::OnGettingStarted), noChange()).menu("kestrova &Getting Started"),
 
         // Developer and viewport context commands.
         row(kStartProfiler,
@@ -516,30 +545,71 @@ const std::vector<MainCommandRow>& rows()
     return table;
 }
 
-bool isApplicationCommand(int id)
+const std::vector<MainCommandRow>& otherRows()
 {
     using namespace CommandIds;
-    if (id >= kFirstRecentFile && id <= kLastRecentFile)
-        return true;
-    switch (id) {
-    case kNewScene:
-    case kOpenScene:
-    case kNewCharacter:
-    case kOpenCharacter:
-    case kSaveCharacter:
-    case kSaveCharacterAs:
-    case kSaveSceneItem:
-    case kAbout:
-    case kExit:
-        return true;
-    default:
-        return false;
-    }
+    const auto application = [](int id) { return row(id, elsewhere(), noEntry()).toApplication(); };
+    const auto view = [](int id) { return row(id, elsewhere(), noEntry()); };
+    static const std::vector<MainCommandRow> table = {
+        // The application object's file commands, About and Exit.
+        application(kNewScene).menu("&New Scene...", "N&ew Scene...").keys(0, "New Scene", "Ctrl+N"),
+        application(kOpenScene).menu("&Open Scene...", "Open S&cene...").keys(1, "Open Scene", "Ctrl+O"),
+        application(kNewCharacter).menu("N&ew Character...", "&New Character..."),
+        application(kOpenCharacter).menu("Open &Character...", "&Open Character..."),
+        rangeRow(kFirstRecentFile, kLastRecentFile, elsewhere(), noEntry()).menu("Recent File").toApplication(),
+        application(kAbout).menu("&About kestrova..."),
+        application(kExit).menu("Exi&t", "E&xit"),
+
+        // The viewport view's own commands.
+        view(kToggleCoordinateSystem)
+            .menu("&Toggle Coordinate System", "Toggle &Coordinate System")
+            .keys(33, "Toggle Coordinate System", "X"),
+        view(kFocusViewport).menu("Focus Viewport").keys(24, "Focus Viewport", "Ctrl+F"),
+        view(kResetViewport).menu("Reset Viewport").keys(25, "Reset Viewport", "Ctrl+R"),
+        view(kOrthoLock).menu("Ortho Lock"),
+        view(kToggleMultipleViewports).keys(9, "Toggle Multiple Viewports", "V"),
+        view(kPerspectiveView).keys(14, "Perspective View", "P"),
+        view(kFrontBackView).keys(15, "Front/Back View", "F"),
+        view(kLeftRightView).keys(16, "Left/Right View", "L"),
+        view(kTopBottomView).keys(17, "Top/Bottom View", "T"),
+        view(kCustomView1).keys(18, "Custom View 1", "1"),
+        view(kCustomView2).keys(19, "Custom View 2", "2"),
+        view(kCustomView3).keys(20, "Custom View 3", "3"),
+        view(kCustomView4).keys(21, "Custom View 4", "4"),
+        view(kZoomIn).keys(22, "Zoom In", "NUMPLUS"),
+        view(kZoomOut).keys(23, "Zoom Out", "NUMSUB"),
+    };
+    return table;
+}
+
+const MainCommandRow* find(int id)
+{
+    for (const std::vector<MainCommandRow>* list : {&rows(), &otherRows()})
+        for (const MainCommandRow& entry : *list)
+            if (id >= entry.first && id <= entry.last)
+                return &entry;
+    return nullptr;
+}
+
+const char* menuLabel(int id, bool characterMenu)
+{
+    const MainCommandRow* entry = find(id);
+    if (!entry || !entry->label)
+        throw std::logic_error("command " + std::to_string(id) + " has no menu label");
+    return characterMenu && entry->characterLabel ? entry->characterLabel : entry->label;
+}
+
+bool isApplicationCommand(int id)
+{
+    const MainCommandRow* entry = find(id);
+    return entry && entry->application;
 }
 
 void build(MainFrame& frame, platform::ui::CommandMap& map)
 {
-    for (const MainCommandRow& entry : rows()) {
+    std::vector<MainCommandRow> entries = rows();
+    entries.insert(entries.end(), otherRows().begin(), otherRows().end());
+    for (const MainCommandRow& entry : entries) {
         if (entry.action.run) {
             auto action = entry.action.run;
             map.addCommandRange(entry.first, entry.last, [&frame, action](int id) { action(frame, id); });

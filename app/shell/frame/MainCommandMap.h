@@ -39,23 +39,53 @@ struct MainUpdateRule {
     MainUpdateRule checked(std::function<bool(MainFrame& frame)> condition) const;
 };
 
-// One row of the frame's map: a command id, or the range first..last, what
-// the frame runs for it and its update rule.
+// A command's place in the keyboard profiles: the name under which every
+// profile file keeps its binding, the binding's position in those files,
+// and its key in the built-in profile ("Ctrl+Shift+L"). No name: no key.
+struct MainCommandKey {
+    const char* name = nullptr;
+    int place = -1;
+    const char* defaultKey = nullptr;
+};
+
+// One row of the command table: a command id (or the range first..last),
+// its menu label, its key, what the frame runs for it and its update rule.
 struct MainCommandRow {
     int first = 0;
     int last = 0;
+    // The label in the menu bars (null: in no menu bar); the character menu
+    // bar's own where its mnemonic differs.
+    const char* label = nullptr;
+    const char* characterLabel = nullptr;
+    MainCommandKey key;
     MainCommandAction action;
     MainUpdateRule update;
+    // The application object runs it, at the end of the route.
+    bool application = false;
+
+    MainCommandRow menu(const char* text, const char* characterText = nullptr) const;
+    MainCommandRow keys(int place, const char* name, const char* defaultKey) const;
+    MainCommandRow toApplication() const;
 };
 
-// The main frame's command map: every command id the frame answers for,
-// with its handler and its update rule, as rows (MainCommandMap.cpp). The
-// view takes its own ids before these, the document and the application
-// theirs after them.
+// The command table of the main window: one row per command, with its id,
+// menu label, key, handler and update rule (MainCommandMap.cpp). The menu
+// bars list ids, the keyboard profiles take their names and default keys,
+// and the frame's map is built from it. The view takes its own ids before
+// the frame's map, the document and the application theirs after it.
 namespace MainCommandMap {
 
-// The rows in the order of the frame's map.
+// The commands the frame runs or rules, in the order of the frame's map.
 const std::vector<MainCommandRow>& rows();
+// The commands that the view and the application object run, named here
+// for their menu labels and keys; an update rule of theirs joins the
+// frame's map too.
+const std::vector<MainCommandRow>& otherRows();
+// The row of an id in either list; null for an id of no row.
+const MainCommandRow* find(int id);
+// The label of a command in the scene menu bar or the character menu bar;
+// std::logic_error for an id without one.
+const char* menuLabel(int id, bool characterMenu);
 // The ids the application object handles (the end of the route): the
 // scene and character files, the recent files, About and Exit.
 bool isApplicationCommand(int id);

@@ -2,6 +2,7 @@
 
 #include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/OrvActionDoc.h"
+#include "app/views/CommandIds.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/RigEditor.h"
@@ -207,20 +208,20 @@ TEST_F(MainFrameTest, TheCommandsOfThePairAndOfInPlaceEditingEnableAndCheckByDoc
         int command;
         State expected;
     } kCases[] = {
-        {"simulation member, no pair", kDocCharacter, true, MainFrame::kActivateSimulationCharacterCommand,
+        {"simulation member, no pair", kDocCharacter, true, CommandIds::kActivateSimulationCharacter,
          {false, false}},
-        {"reference member, no pair", kDocCharacter, true, MainFrame::kActivateReferenceCharacterCommand,
+        {"reference member, no pair", kDocCharacter, true, CommandIds::kActivateReferenceCharacter,
          {false, false}},
-        {"simulation member, no scene", kDocCharacter, false, MainFrame::kActivateSimulationCharacterCommand,
+        {"simulation member, no scene", kDocCharacter, false, CommandIds::kActivateSimulationCharacter,
          {false, false}},
-        {"simulation member in a scene", kDocScene, true, MainFrame::kActivateSimulationCharacterCommand,
+        {"simulation member in a scene", kDocScene, true, CommandIds::kActivateSimulationCharacter,
          {false, false}},
-        {"end in-place edit, nothing edited", kDocScene, true, MainFrame::kEndCharacterInSceneEditCommand,
+        {"end in-place edit, nothing edited", kDocScene, true, CommandIds::kEndCharacterInSceneEdit,
          {false, false}},
-        {"end in-place edit, character document", kDocCharacter, true, MainFrame::kEndCharacterInSceneEditCommand,
+        {"end in-place edit, character document", kDocCharacter, true, CommandIds::kEndCharacterInSceneEdit,
          {false, false}},
-        {"end in-place edit, no scene", kDocScene, false, MainFrame::kEndCharacterInSceneEditCommand, {false, false}},
-        {"forum", kDocScene, true, MainFrame::kForumCommand, {true, false}},
+        {"end in-place edit, no scene", kDocScene, false, CommandIds::kEndCharacterInSceneEdit, {false, false}},
+        {"forum", kDocScene, true, CommandIds::kForum, {true, false}},
     };
     MainFrame& made = makeFrame();
     for (const auto& entry : kCases) {
@@ -239,10 +240,10 @@ TEST_F(MainFrameTest, SaveLayoutOnExitTwiceIsAsBeforeAndItsItemShowsTheFlag)
         if (made.isSaveLayoutOnExit() != start)
             made.toggleSaveLayoutOnExit();
         ASSERT_EQ(start, made.isSaveLayoutOnExit());
-        EXPECT_EQ(start, made.getCommandState(MainFrame::kToggleSaveLayoutOnExitCommand).checked);
-        made.OnCommand(MainFrame::kToggleSaveLayoutOnExitCommand);
-        EXPECT_EQ(!start, made.getCommandState(MainFrame::kToggleSaveLayoutOnExitCommand).checked);
-        made.OnCommand(MainFrame::kToggleSaveLayoutOnExitCommand);
+        EXPECT_EQ(start, made.getCommandState(CommandIds::kToggleSaveLayoutOnExit).checked);
+        made.OnCommand(CommandIds::kToggleSaveLayoutOnExit);
+        EXPECT_EQ(!start, made.getCommandState(CommandIds::kToggleSaveLayoutOnExit).checked);
+        made.OnCommand(CommandIds::kToggleSaveLayoutOnExit);
         EXPECT_EQ(start, made.isSaveLayoutOnExit());
     }
 }
@@ -253,12 +254,12 @@ TEST_F(MainFrameTest, TheEngineCommandsReachTheEngineThroughTheServices)
         int command;
         const char* heard;
     } kCases[] = {
-        {MainFrame::kToggleActiveCharacterCommand, "switch active member"},
-        {MainFrame::kActivateSimulationCharacterCommand, "active member 0 selected"},
-        {MainFrame::kActivateReferenceCharacterCommand, "active member 1 selected"},
-        {MainFrame::kEndCharacterInSceneEditCommand, "end in-place edit"},
-        {MainFrame::kGraphViewPropertiesCommand, "graph view properties"},
-        {MainFrame::kVersionControlCommand, "version control"},
+        {CommandIds::kToggleActiveCharacter, "switch active member"},
+        {CommandIds::kActivateSimulationCharacter, "active member 0 selected"},
+        {CommandIds::kActivateReferenceCharacter, "active member 1 selected"},
+        {CommandIds::kEndCharacterInSceneEdit, "end in-place edit"},
+        {CommandIds::kGraphViewProperties, "graph view properties"},
+        {CommandIds::kVersionControl, "version control"},
     };
     MainFrame& made = makeFrame();
     for (const auto& entry : kCases) {
@@ -277,11 +278,11 @@ TEST_F(MainFrameTest, AFailedSceneSaveIsWrittenToTheOutputAndNothingElse)
     std::ostringstream& written = capture.written;
 
     services->saveSceneFailure = "Disk full: scene.orv";
-    const bool taken = made.OnCommand(MainFrame::kSaveSceneCommand);
+    const bool taken = made.OnCommand(CommandIds::kSaveSceneThroughMode);
     const std::string failed = written.str();
     services->saveSceneFailure.clear();
     written.str("");
-    made.OnCommand(MainFrame::kSaveSceneCommand);
+    made.OnCommand(CommandIds::kSaveSceneThroughMode);
     const std::string succeeded = written.str();
 
     EXPECT_TRUE(taken);
@@ -304,10 +305,10 @@ TEST_F(MainFrameTest, ForumAndHelpOpenTheirPagesOrSayWhyNot)
     });
     MainFrame& made = makeFrame();
 
-    made.OnCommand(MainFrame::kForumCommand);
+    made.OnCommand(CommandIds::kForum);
     ASSERT_TRUE(profile.writeString(MainFrame::kForumSection, MainFrame::kForumAddressValue, "https://talk.test/"));
-    made.OnCommand(MainFrame::kForumCommand);
-    made.OnCommand(MainFrame::kHelpCommand);
+    made.OnCommand(CommandIds::kForum);
+    made.OnCommand(CommandIds::kHelp);
     ASSERT_EQ(3u, opened.size());
     EXPECT_EQ(MainWindowTexts::kForumAddress, opened[0]);
     EXPECT_EQ("https://talk.test/", opened[1]);
@@ -316,8 +317,8 @@ TEST_F(MainFrameTest, ForumAndHelpOpenTheirPagesOrSayWhyNot)
     EXPECT_TRUE(questions.empty());
 
     viewerStarts = false;
-    made.OnCommand(MainFrame::kForumCommand);
-    made.OnCommand(MainFrame::kHelpCommand);
+    made.OnCommand(CommandIds::kForum);
+    made.OnCommand(CommandIds::kHelp);
     EXPECT_EQ((std::vector<std::string>{std::string(MainFrame::kNoBrowserText) + "https://talk.test/.",
                                         std::string(MainFrame::kNoHelpViewerText) + opened[2] + "."}),
               questions);
@@ -330,7 +331,7 @@ TEST_F(MainFrameTest, StartProfilerStartsTheProgramsProfileInMillisecondsIntoIts
     SectionTimingProfile& timing = SectionTimingProfile::getInstance();
     timing.setup({"Leftover"});
     timing.setName("old.html");
-    EXPECT_TRUE(made.OnCommand(MainFrame::kStartProfilerCommand));
+    EXPECT_TRUE(made.OnCommand(CommandIds::kStartProfiler));
     EXPECT_EQ((std::vector<std::string>{"Dynamics", "Collision", "Bridge", "StateMachine"}), timing.getSectionNames());
     EXPECT_EQ((std::vector<float>(4, 0.0f)), timing.getTotals());
     EXPECT_FLOAT_EQ(1000.0f, timing.getScale());

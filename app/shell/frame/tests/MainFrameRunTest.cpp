@@ -95,7 +95,7 @@ TEST_F(MainFrameTest, TheKeyboardCommandPreparesTheRunAndShowsTheKeyboardOptions
         dialog.pressKey(platform::ui::DialogKey::Escape);
     });
     services->journal.clear();
-    EXPECT_TRUE(made.OnCommand(MainFrame::kKeyboardCommand));
+    EXPECT_TRUE(made.OnCommand(CommandIds::kKeyboardOptions));
     platform::ui::setDialogHook(previous);
     EXPECT_EQ((std::vector<std::string>{"Keyboard Options"}), shown);
     EXPECT_EQ((std::vector<std::string>{"selection tool", "end secondary selection", "end in-place edit",
@@ -149,7 +149,7 @@ TEST_F(MainFrameTest, FullScreenAndBackRestoresThePlacementAndTheSceneMenu)
     platform::ui::setPlacement(made.window(), normal, true);
     ASSERT_TRUE(waitFor([&] { return platform::ui::getPlacement(made.window()) == normal; }));
 
-    made.OnCommand(MainFrame::kFullScreenCommand);
+    made.OnCommand(CommandIds::kFullScreen);
     EXPECT_TRUE(made.isFullScreen());
     EXPECT_FALSE(platform::ui::hasWindowDecorations(made.window()));
     EXPECT_FALSE(platform::ui::menuBarShown(made.window()));
@@ -261,7 +261,7 @@ TEST_F(MainFrameTest, DisplayOptionsArePreparedHandedTheirViewsRefreshedAndShown
     AdvRenderOptions& options = *made.getDisplayOptions();
     ASSERT_FALSE(options.window()->visible());
     services->journal.clear();
-    made.OnCommand(MainFrame::kDisplayOptionsCommand);
+    made.OnCommand(CommandIds::kDisplayOptions);
     EXPECT_EQ((std::vector<std::string>{"selection tool", "end secondary selection", "end in-place edit",
                                         "selection tool"}),
               services->journal);

@@ -156,7 +156,7 @@ TEST_F(MainFrameTest, TheLockReachesEveryPaneAndIsStoredWithTheLayout)
 {
     MainFrame& made = makeFrame();
     ASSERT_FALSE(made.isLayoutLocked());
-    made.OnCommand(MainFrame::kLockLayoutCommand);
+    made.OnCommand(CommandIds::kLockLayout);
     EXPECT_TRUE(made.isLayoutLocked());
     for (platform::ui::DockPane* bar : made.getDockingBars())
         EXPECT_TRUE(bar->locked()) << bar->caption();
@@ -183,7 +183,7 @@ TEST_F(MainFrameTest, TheLayoutIsSavedOnExitUnlessTurnedOffAndComesBackWithTheNe
     EXPECT_EQ(DockSide::Left, second.getDockLayout()->side(*second.getDockingBars()[2]));
     EXPECT_TRUE(second.getDockLayout()->paneShown(*second.getDockingBars()[1])) << "Output was shown";
 
-    second.OnCommand(MainFrame::kToggleSaveLayoutOnExitCommand);
+    second.OnCommand(CommandIds::kToggleSaveLayoutOnExit);
     second.getDockLayout()->dock(*second.getDockingBars()[2], DockSide::Right);
     frame.reset();
     EXPECT_EQ(0, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
@@ -264,7 +264,7 @@ TEST_F(MainFrameTest, ABarStateNamingAPaneTheFrameLacksIsIgnoredAndResetTakesThe
 
     made.getDockLayout()->dock(*made.getDockingBars()[2], DockSide::Left);
     made.OnLockLayout();
-    made.OnCommand(MainFrame::kResetLayoutCommand);
+    made.OnCommand(CommandIds::kResetLayout);
     EXPECT_EQ(DockSide::Right, made.getDockLayout()->side(*made.getDockingBars()[2]));
     for (platform::ui::DockPane* bar : made.getDockingBars())
         EXPECT_FALSE(bar->locked()) << bar->caption();

@@ -1,0 +1,61 @@
+#include "app/shell/frame/MainCommandMap.h"
+
+#include "app/shell/KeyCommandNames.h"
+#include "app/views/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+std::vector<const MainCommandRow*> commandTableRows()
+{
+    std::vector<const MainCommandRow*> all;
+    for (const std::vector<MainCommandRow>* list : {&MainCommandMap::rows(), &MainCommandMap::otherRows()})
+        for (const MainCommandRow& row : *list)
+            all.push_back(&row);
+    return all;
+}
+
+TEST(MainCommandTableTest, EachCommandIdHasOneRow)
+{
+    std::map<int, int> rowsOfId;
+    for (const MainCommandRow* row : commandTableRows()) {
+        ASSERT_LE(row->first, row->last);
+        for (int id = row->first; id <= row->last; ++id)
+            ++rowsOfId[id];
+    }
+    for (const auto& [id, count] : rowsOfId)
+        EXPECT_EQ(count, 1) << "command " << id;
+}
+
+TEST(MainCommandTableTest, TheKeyboardNamesAreTheKeysOfTheRowsAtTheirPlaces)
+{
+    std::size_t keyed = 0;
+    for (const MainCommandRow* row : commandTableRows()) {
+        if (!row->key.name)
+            continue;
+        ++keyed;
+        const auto place = static_cast<std::size_t>(row->key.place);
+        ASSERT_LT(place, kKeyCommandCount) << row->key.name;
+        EXPECT_EQ(keyCommandNames()[place], row->key.name);
+        EXPECT_EQ(keyCommandDefinition(place).commandId, row->first) << row->key.name;
+    }
+    EXPECT_EQ(keyed, kKeyCommandCount);
+}
+
+TEST(MainCommandTableTest, AMenuLabelComesFromTheRowAndTheCharacterBarMayHaveItsOwn)
+{
+    using namespace CommandIds;
+    EXPECT_STREQ(MainCommandMap::menuLabel(kImport, false), "&Import...");
+    EXPECT_STREQ(MainCommandMap::menuLabel(kImport, true), "&Import...");
+    EXPECT_STREQ(MainCommandMap::menuLabel(kExit, false), "Exi&t");
+    EXPECT_STREQ(MainCommandMap::menuLabel(kExit, true), "E&xit");
+    EXPECT_THROW(MainCommandMap::menuLabel(kStressTestTimeRuler, false), std::logic_error);
+    EXPECT_TRUE(MainCommandMap::isApplicationCommand(kFirstRecentFile + 3));
+    EXPECT_FALSE(MainCommandMap::isApplicationCommand(kSaveScene));
+}
+
+} // namespace
