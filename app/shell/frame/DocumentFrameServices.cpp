@@ -1,8 +1,10 @@
 #include "app/shell/frame/DocumentFrameServices.h"
 
+#include "app/shell/OrvActionApp.h"
 #include "app/shell/OrvActionDoc.h"
 #include "app/shell/VersionControlObserver.h"
 #include "base/core/persist/FileProject.h"
+#include "platform/ui/framework/RecentFileList.h"
 #include "events/TriggeredEventData.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -145,4 +147,11 @@ OrvSMode* DocumentFrameServices::getCurrentMode()
 OrvSEngine* DocumentFrameServices::getEngine()
 {
     return OrvActionDoc::getEngine();
+}
+
+bool DocumentFrameServices::hasRecentFiles()
+{
+    const OrvActionApp* app = OrvActionApp::getInstance();
+    const platform::ui::RecentFileList* recent = app ? app->getRecentFileList() : nullptr;
+    return recent && !recent->GetFiles().empty();
 }

@@ -31,6 +31,7 @@ public:
     void showGraphViewProperties() override;
     void saveScene() override;
     void showVersionControlDialog() override;
+    bool hasRecentFiles() override;
     OrvSMode* getCurrentMode() override;
     OrvSEngine* getEngine() override;
 

@@ -556,7 +556,12 @@ const std::vector<MainCommandRow>& otherRows()
         application(kOpenScene).menu("&Open Scene...", "Open S&cene...").keys(1, "Open Scene", "Ctrl+O"),
         application(kNewCharacter).menu("N&ew Character...", "&New Character..."),
         application(kOpenCharacter).menu("Open &Character...", "&Open Character..."),
-        rangeRow(kFirstRecentFile, kLastRecentFile, elsewhere(), noEntry()).menu("Recent File").toApplication(),
+        // The menu's one "Recent File" item opens the newest file: there is
+        // nothing to open while the list is empty.
+        rangeRow(kFirstRecentFile, kLastRecentFile, elsewhere(),
+                 enabledWhen([](MainFrame& frame) { return frame.getFrameServices().hasRecentFiles(); }))
+            .menu("Recent File")
+            .toApplication(),
         application(kAbout).menu("&About kestrova..."),
         application(kExit).menu("Exi&t", "E&xit"),
 

@@ -60,6 +60,8 @@ public:
     virtual void saveScene() = 0;
     // The document's version-control dialog, modal.
     virtual void showVersionControlDialog() = 0;
+    // The application's list of recent files holds at least one file.
+    virtual bool hasRecentFiles() = 0;
 
     // The mode and the engine that the commands' update rules ask, at each
     // call; null while there is none.

@@ -407,4 +407,29 @@ TEST_F(MainCommandRoutingTest, AMenuBarAsksTheRouteWhenOneOfItsMenusOpens)
     EXPECT_EQ(false, importItem) << "the mode does not allow import";
 }
 
+TEST_F(MainCommandRoutingTest, RecentFileIsDisabledAndNeverReachesTheApplicationWhileTheListIsEmpty)
+{
+    using namespace CommandIds;
+    setKind(OrvActionDoc::kSceneDocument);
+    routed->recentFiles = false;
+    EXPECT_FALSE(frame->getCommandState(kFirstRecentFile).enabled);
+    EXPECT_FALSE(frame->getCommandRouter().execute(kFirstRecentFile));
+    EXPECT_TRUE(application.empty());
+
+    // The menu item greys as its menu opens.
+    frame->updateForDocumentKind();
+    platform::ui::Menu& file = *frame->window().menuBar().submenu("&File");
+    file.popup(10, 10);
+    std::optional<bool> recentItem;
+    for (const platform::ui::Menu::Entry& entry : file.entries())
+        if (entry.id == kFirstRecentFile)
+            recentItem = entry.enabled;
+    EXPECT_EQ(false, recentItem);
+
+    routed->recentFiles = true;
+    EXPECT_TRUE(frame->getCommandState(kFirstRecentFile).enabled);
+    EXPECT_TRUE(frame->getCommandRouter().execute(kFirstRecentFile));
+    EXPECT_EQ(std::vector<int>{kFirstRecentFile}, application);
+}
+
 } // namespace

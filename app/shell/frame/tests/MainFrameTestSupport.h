@@ -55,6 +55,7 @@ public:
     void switchActiveEditCharacter() override { journal.push_back("switch active member"); }
     void showGraphViewProperties() override { journal.push_back("graph view properties"); }
     void showVersionControlDialog() override { journal.push_back("version control"); }
+    bool hasRecentFiles() override { return recentFiles; }
     void saveScene() override
     {
         journal.push_back("save scene");
@@ -74,6 +75,8 @@ public:
     bool modeRunning = false;
     bool projectModified = false;
     bool saveSucceeds = true;
+    // The application's recent-file list is not empty.
+    bool recentFiles = true;
     int documentKind = OrvActionDoc::kNothingLoaded;
     int previousKind = OrvActionDoc::kNothingLoaded;
     QXData::CharacterEditContext* editContext = nullptr;
