@@ -98,7 +98,10 @@ VideoExporter::~VideoExporter()
 
 void VideoExporter::fail(const std::string& message)
 {
-    close();
+    if (m_abandonOnFailure)
+        m_file.discard();
+    else
+        close();
     throw AVIException(message);
 }
 
@@ -195,6 +198,7 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height)
 bool VideoExporter::exportMovie(const std::string& path, int width, int height, const FrameSource& source)
 {
     m_fileName = path;
+    m_abandonOnFailure = true;
     openFile();
     IOOptions& options = getExportOptions();
     createStream(width, height, options.endFrame - options.startFrame, m_parentWindow,
@@ -234,9 +238,9 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height, 
             current = next;
         }
     } catch (const AVIException&) {
-        throw; // closed already
+        throw; // abandoned already
     } catch (...) {
-        close();
+        m_file.discard();
         throw;
     }
     finish();

@@ -22,7 +22,9 @@ class Widget;
 // Writes a compressed AVI movie: the buffered simulation grabbed from the
 // renderer frame by frame (exportMovie), or a list of BMP files
 // (createFromImages). Discarded after one movie. Every failure closes what
-// is open and raises AVIException; nothing is put in place then.
+// is open and raises AVIException. A failed movie export is abandoned, so
+// the destination keeps what it held; a movie made from images keeps the
+// frames written before the failure.
 class VideoExporter : public QXFileIO {
 public:
     static constexpr float kDefaultExportFrameRate = 30.0f;
@@ -59,9 +61,9 @@ public:
     // Writes the export range of the buffered simulation to path at the
     // export frame rate (whole frames per second), with the Cinepak
     // defaults. The width and height size the stream's header only; the
-    // frames have the grabbed images' size. An exception of a grab passes
-    // on after the file is closed with the frames written so far. False
-    // when the frame observer stopped it.
+    // frames have the grabbed images' size. Any failure, an exception of a
+    // grab among them, passes on after the frames written so far are
+    // removed. False when the frame observer stopped it.
     bool exportMovie(const std::string& path, int width, int height);
     bool exportMovie(const std::string& path, int width, int height, const FrameSource& source);
     // Writes one frame per BMP file to the file name set, at rate frames per
@@ -101,7 +103,7 @@ public:
     bool canExportMotionTransfer() const override { return false; }
 
 private:
-    // Closes and raises message.
+    // Closes (or abandons, see m_abandonOnFailure) and raises message.
     [[noreturn]] void fail(const std::string& message);
     // Completes the movie; a movie that cannot be completed is a frame that
     // cannot be written.
@@ -113,4 +115,7 @@ private:
     ProgressClient* m_progress = nullptr;
     FrameObserver m_frameObserver;
     const platform::ui::Widget* m_parentWindow = nullptr;
+    // Set by exportMovie: a failure then removes the frames written so far
+    // instead of putting a cut movie in place.
+    bool m_abandonOnFailure = false;
 };

@@ -202,22 +202,31 @@ struct GrabFailureCase {
 
 class VideoExporterGrabFailures : public ::testing::TestWithParam<GrabFailureCase> {};
 
-// The file is closed with the frames written before the failed grab.
-TEST_P(VideoExporterGrabFailures, TheExportStopsWithTheFramesSoFar)
+// A failed grab abandons the movie: the frames written before it are
+// removed, and the path keeps what it held, or stays free.
+TEST_P(VideoExporterGrabFailures, TheExportStopsAndThePathKeepsWhatItHeld)
 {
     const GrabFailureCase c = GetParam();
-    TempDir dir;
-    BufferedMovieRun run(40, 25.0f);
-    (c.empty ? run.renderer.emptyFrom : run.renderer.throwFrom) = 3;
-    VideoExporter exporter;
-    exporter.getExportOptions().startFrame = 0;
-    exporter.getExportOptions().endFrame = 10;
-    exporter.getExportOptions().frameRate = 25.0f;
-    EXPECT_EQ(testsupport::messageOf<QXException>(
-                  [&] { exporter.exportMovie((dir / "cut.avi").string(), 30, 22, run.source); }),
-              c.message);
-    EXPECT_EQ(readMovie(dir / "cut.avi").size(), 3u);
-    EXPECT_EQ(run.renderer.grabs, 4);
+    for (const char* before : {static_cast<const char*>(nullptr), "kept"}) {
+        TempDir dir;
+        if (before)
+            TempDir::writeFile(dir / "cut.avi", before);
+        BufferedMovieRun run(40, 25.0f);
+        (c.empty ? run.renderer.emptyFrom : run.renderer.throwFrom) = 3;
+        VideoExporter exporter;
+        exporter.getExportOptions().startFrame = 0;
+        exporter.getExportOptions().endFrame = 10;
+        exporter.getExportOptions().frameRate = 25.0f;
+        EXPECT_EQ(testsupport::messageOf<QXException>(
+                      [&] { exporter.exportMovie((dir / "cut.avi").string(), 30, 22, run.source); }),
+                  c.message);
+        EXPECT_EQ(run.renderer.grabs, 4);
+        if (before) {
+            EXPECT_EQ(TempDir::readFile(dir / "cut.avi"), before);
+        }
+        // Nothing written on the side stays behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), before ? 1 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VideoExporterGrabFailures,

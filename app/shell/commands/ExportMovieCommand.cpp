@@ -4,10 +4,10 @@
 #include "app/dialogs/ProgressDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/commands/ExportMovieServices.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/PathUtils.h"
 #include "base/core/util/StringUtils.h"
-#include "fileio/AVIException.h"
 #include "fileio/VideoExporter.h"
 #include "platform/os/ReadOnlyAttribute.h"
 #include "platform/ui/Application.h"
@@ -130,7 +130,9 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
     // Between frames the GUI runs, so the window shows the count and takes a
     // click on Cancel; meanwhile it keeps input from the other windows, which
     // could change the scene being written.
-    exporter.setFrameObserver([&progress](int written, int total) {
+    int framesWritten = 0;
+    exporter.setFrameObserver([&progress, &framesWritten](int written, int total) {
+        framesWritten = written;
         progress.setText(frameProgressText(written, total));
         progress.dialog().repaintNow();
         if (platform::ui::Application* application = platform::ui::Application::instance())
@@ -139,6 +141,7 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
     });
 
     std::string failure;
+    bool nothingRecorded = false;
     try {
         // Hidden and moved to the corner, the window gives the movie its
         // size when there is no view.
@@ -157,9 +160,15 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
         progress.dialog().setBlocksOtherWindows(true);
         progress.show();
         m_services.preSave(path);
-        if (m_services.exportMovie(exporter, path, size.width, size.height))
-            m_services.postSave(path);
-    } catch (const AVIException& error) {
+        if (m_services.exportMovie(exporter, path, size.width, size.height)) {
+            // A movie without a frame is never put in place: nothing was
+            // written, and that is no success to report.
+            nothingRecorded = framesWritten == 0;
+            if (!nothingRecorded)
+                m_services.postSave(path);
+        }
+    } catch (const QXException& error) {
+        // The exporter has removed what it wrote; the path keeps what it held.
         failure = error.what();
     }
     exporter.setFrameObserver({});
@@ -167,4 +176,6 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
     progress.hide();
     if (!failure.empty())
         platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+    if (nothingRecorded)
+        platform::ui::messageBox(platform::ui::MessageRequest(kUnsupportedCaption, kNoFramesMessage));
 }

@@ -11,8 +11,10 @@ class VideoExporter;
 // "Export Movie...": asks for an AVI file, shows the export options of a
 // movie writer and writes the scene's buffered run between the version-control
 // hooks of a save, behind a progress window that counts the frames and whose
-// Cancel stops the export after the current frame, writing nothing. It keeps nothing
-// between runs but the filter chosen last, which is the program's.
+// Cancel stops the export after the current frame, writing nothing. A failed
+// export, or one that finds no recorded frame to write, leaves the file as it
+// was and says so. It keeps nothing between runs but the filter chosen last,
+// which is the program's.
 class ExportMovieCommand {
 public:
     // Not a movie filter: the first filter is preselected until a movie has
@@ -25,6 +27,12 @@ public:
     static constexpr const char* kUnsupportedCaption = "Export Movie...";
     static constexpr const char* kUnsupportedMessage = "Unsupported file format.";
     static constexpr const char* kProgressCaption = "Export progress";
+    // Shown, captioned kUnsupportedCaption, when the save range holds no
+    // recorded frame (nothing simulated yet, or an import emptied the
+    // recording).
+    static constexpr const char* kNoFramesMessage =
+        "There are no recorded frames to export, so no movie was written.\n"
+        "Simulate the scene first, then export the movie.";
 
     // Resets the filter chosen last. The services outlive the command.
     explicit ExportMovieCommand(ExportMovieServices& services);

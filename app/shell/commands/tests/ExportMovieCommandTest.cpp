@@ -7,6 +7,7 @@
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/MainFrame.h"
 #include "app/views/CommandIds.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "fileio/AVIException.h"
@@ -55,7 +56,7 @@ public:
     void storeExportFolder(const std::string& path) override { journal.push_back("store " + path); }
     std::string getSelectedCharacterName() override { return "Hero"; }
     std::string getSelectedCharacterPath() override { return {}; }
-    std::pair<int, int> getSaveRange() override { return {0, 6}; }
+    std::pair<int, int> getSaveRange() override { return saveRange; }
     float getFrameRate() override { return 30.0f; }
     bool hasView() override { return view; }
     void requestRedraw() override { ++redraws; }
@@ -82,8 +83,10 @@ public:
         source.currentFrame = [&shown] { return shown; };
         source.goToFrame = [&shown](int frame) { shown = std::clamp(frame, 0, kBufferedFrames - 1); };
         source.grabFrame = [this, &shown, progress]() -> std::vector<std::uint8_t> {
-            if (nothingDrawn)
+            if (shown >= nothingDrawnFrom)
                 return {};
+            if (shown >= grabRaisesFrom)
+                throw QXException(kGrabFailure);
             // What the window said while this frame was taken; a person
             // presses Cancel meanwhile.
             if (progress != nullptr) {
@@ -99,10 +102,16 @@ public:
         return whole;
     }
 
+    static constexpr const char* kGrabFailure = "the view cannot be drawn";
+
     std::string folder;
     bool view = true;
     Size viewSize{kFrameWidth, kFrameHeight};
-    bool nothingDrawn = false;
+    std::pair<int, int> saveRange{0, 6};
+    // The buffered frames from which on the view draws nothing, or its
+    // capture raises kGrabFailure.
+    int nothingDrawnFrom = kBufferedFrames;
+    int grabRaisesFrom = kBufferedFrames;
     int redraws = 0;
     std::vector<std::string> journal;
     std::string progressCaption;
@@ -333,18 +342,86 @@ TEST_F(ExportMovieCommandTest, CancelStopsAfterTheCurrentFrameAndLeavesWhatThePa
     EXPECT_EQ((std::vector<std::string>{"kept.avi"}), left);
 }
 
-TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedWithoutThePostSaveHook)
+// The file names in the folder.
+std::vector<std::string> folderEntries(const TempDir& folder)
 {
-    movie->nothingDrawn = true;
-    choose("broken.avi");
-    exportMovie();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-    const std::string path = pathOf("broken.avi");
-    EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24"}),
-              movie->journal);
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ(AVIException::kWriteDiscError, messages[0].text);
-    EXPECT_EQ(kApplicationTitle, messages[0].caption);
+// A failure part way through says what failed and leaves the path as it
+// was: the frames written before it are removed, not put in place.
+TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedAndThePathKeepsWhatItHeld)
+{
+    const struct {
+        const char* name;
+        const char* before; // nullptr: no file there
+        int nothingDrawnFrom;
+        int grabRaisesFrom;
+        const char* message;
+    } cases[] = {
+        {"blank.avi", nullptr, 0, RecordingMovieServices::kBufferedFrames, AVIException::kWriteDiscError},
+        {"cut.avi", nullptr, 3, RecordingMovieServices::kBufferedFrames, AVIException::kWriteDiscError},
+        {"kept.avi", "kept", 3, RecordingMovieServices::kBufferedFrames, AVIException::kWriteDiscError},
+        {"raised.avi", nullptr, RecordingMovieServices::kBufferedFrames, 2, RecordingMovieServices::kGrabFailure},
+        {"kept2.avi", "kept2", RecordingMovieServices::kBufferedFrames, 2, RecordingMovieServices::kGrabFailure},
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases) {
+        const std::string path = pathOf(c.name);
+        if (c.before) {
+            TempDir::writeFile(folder / c.name, c.before);
+            kept.push_back(c.name);
+        }
+        movie->journal.clear();
+        messages.clear();
+        movie->nothingDrawnFrom = c.nothingDrawnFrom;
+        movie->grabRaisesFrom = c.grabRaisesFrom;
+        choose(c.name);
+        exportMovie();
+
+        EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24"}),
+                  movie->journal)
+            << c.name;
+        ASSERT_EQ(1u, messages.size()) << c.name;
+        EXPECT_EQ(c.message, messages[0].text) << c.name;
+        EXPECT_EQ(kApplicationTitle, messages[0].caption) << c.name;
+        if (c.before)
+            EXPECT_EQ(c.before, TempDir::readFile(folder / c.name)) << c.name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+    }
+    // Nothing written on the side stays behind either.
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, folderEntries(folder));
+}
+
+// With no recorded frame in the save range (an import has just emptied the
+// recording) nothing is written and the person is told so, not shown a
+// success.
+TEST_F(ExportMovieCommandTest, WithoutRecordedFramesNothingIsWrittenAndThePersonIsTold)
+{
+    TempDir::writeFile(folder / "old.avi", "kept");
+    movie->saveRange = {0, 0};
+    for (const char* name : {"old.avi", "new.avi"}) {
+        movie->journal.clear();
+        messages.clear();
+        choose(name);
+        exportMovie();
+
+        const std::string path = pathOf(name);
+        EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24"}),
+                  movie->journal)
+            << name;
+        ASSERT_EQ(1u, messages.size()) << name;
+        EXPECT_EQ(EMC::kNoFramesMessage, messages[0].text);
+        EXPECT_EQ(EMC::kUnsupportedCaption, messages[0].caption);
+    }
+    EXPECT_EQ("kept", TempDir::readFile(folder / "old.avi"));
+    EXPECT_EQ((std::vector<std::string>{"old.avi"}), folderEntries(folder));
 }
 
 TEST_F(ExportMovieCommandTest, WithoutAViewTheMovieTakesTheProgressWindowsSize)
