@@ -583,10 +583,13 @@ std::size_t Input::getCameraCount()
 
 // ---------------------------------------------------------- notifications
 
-void Input::modeChanged(OrvSMode*)
+void Input::modeChanged(OrvSMode* mode)
 {
     CriticalSection::Scope lock(m_renderer.getCriticalSection());
     m_requestedTool = ToolNumbers::kSelection;
+    // The drawing frames the active viewport in the simulation colour while
+    // the simulation mode is current.
+    m_viewports.setSimulationMode(mode != nullptr && mode->isSimulationMode());
 }
 
 void Input::containerChanged(int)
