@@ -308,6 +308,14 @@ void ExportDialog::onTransferBox()
 
 void ExportDialog::OnOK()
 {
+    // Every check comes first: a refused OK leaves the options as they
+    // were, so Cancel afterwards keeps nothing of what was typed.
+    const bool protect = m_dialog.isChecked(kPasswordBoxId);
+    const std::string password = protect ? fieldText(kPasswordEditId) : std::string();
+    if (protect && password != fieldText(kCheckPasswordEditId)) {
+        platform::ui::messageBox({m_dialog.title(), kPasswordMismatch, platform::ui::MessageIcon::Warning});
+        return;
+    }
     m_options.startFrame = m_dialog.number(kStartFrameEditId);
     m_options.endFrame = m_dialog.number(kEndFrameEditId);
     if (m_frameRateControl == kFrameRateListId)
@@ -321,15 +329,8 @@ void ExportDialog::OnOK()
     m_options.exportUnboundedAngles = m_dialog.isChecked(kCleanupBoxId);
     if (m_io.canExportUpAxis())
         m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
-    if (m_dialog.isChecked(kPasswordBoxId)) {
-        // The fields above stay written even when the dialog stays open.
-        const std::string password = fieldText(kPasswordEditId);
-        if (password != fieldText(kCheckPasswordEditId)) {
-            platform::ui::messageBox({m_dialog.title(), kPasswordMismatch, platform::ui::MessageIcon::Warning});
-            return;
-        }
+    if (protect)
         m_io.setPassword(password);
-    }
     m_options.exportEnvironment = m_dialog.isChecked(kEnvironmentBoxId);
     m_options.useAscii = m_dialog.isChecked(kAsciiBoxId);
     if (m_dialog.isChecked(kTransferBoxId)) {

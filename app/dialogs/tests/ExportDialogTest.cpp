@@ -291,12 +291,25 @@ TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
     EXPECT_TRUE(options.exportEnvironment);
 }
 
-TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndTheEarlierFieldsStayWritten)
+TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndNothingIsWritten)
 {
     ClearExportHooks clear;
     ExportFakeIO io;
-    io.caps.password = true;
-    io.getExportOptions().startFrame = 1;
+    io.caps = allExportCaps();
+    io.caps.rateList = false;
+    io.caps.editRate = true;
+    IOOptions& options = io.getExportOptions();
+    options.startFrame = 1;
+    options.endFrame = 9;
+    options.frameRate = 30.0f;
+    options.scale = 2.0f;
+    options.distanceUnit = 0;
+    options.angleUnit = 0;
+    options.refFrame = 0;
+    options.isYUp = true;
+    options.exportUnboundedAngles = false;
+    options.exportEnvironment = false;
+    options.useAscii = false;
     std::vector<std::string> messages;
     platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
         messages.push_back(request.text);
@@ -310,6 +323,15 @@ TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndTheEarlierFieldsStayWritte
         EXPECT_TRUE(shown.isEnabled(E::kPasswordEditId));
         EXPECT_TRUE(shown.isEnabled(E::kCheckPasswordEditId));
         shown.typeText(E::kStartFrameEditId, "40");
+        shown.typeText(E::kEndFrameEditId, "80");
+        shown.typeText(E::kScaleEditId, "3");
+        shown.choose(E::kLinearUnitsId, 3);
+        shown.choose(E::kAngularUnitsId, 2);
+        shown.choose(E::kSpaceListId, 1);
+        shown.choose(E::kOrientationListId, 1);
+        shown.click(E::kCleanupBoxId);
+        shown.click(E::kEnvironmentBoxId);
+        shown.click(E::kAsciiBoxId);
         dialog.typeIntoField(E::kPasswordEditId, "secret");
         dialog.typeIntoField(E::kCheckPasswordEditId, "Secret");
         shown.click(platform::ui::kDialogIdOk);
@@ -319,17 +341,30 @@ TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndTheEarlierFieldsStayWritte
     EXPECT_EQ(platform::ui::kDialogIdCancel, result);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(std::vector<std::string>{E::kPasswordMismatch}, messages);
-    EXPECT_EQ(40, io.getExportOptions().startFrame);
+    // The refused OK wrote nothing, and Cancel keeps it so.
+    EXPECT_EQ(1, options.startFrame);
+    EXPECT_EQ(9, options.endFrame);
+    EXPECT_FLOAT_EQ(30.0f, options.frameRate);
+    EXPECT_FLOAT_EQ(2.0f, options.scale);
+    EXPECT_EQ(0, options.distanceUnit);
+    EXPECT_EQ(0, options.angleUnit);
+    EXPECT_EQ(0, options.refFrame);
+    EXPECT_TRUE(options.isYUp);
+    EXPECT_FALSE(options.exportUnboundedAngles);
+    EXPECT_FALSE(options.exportEnvironment);
+    EXPECT_FALSE(options.useAscii);
     EXPECT_EQ("", io.givenPassword);
 
     ExportDialog again(io, "out.fbx");
     EXPECT_EQ(platform::ui::kDialogIdOk, runExportDialog(again, [&](platform::ui::TemplateDialog& shown) {
                   shown.click(E::kPasswordBoxId);
+                  shown.typeText(E::kStartFrameEditId, "40");
                   again.typeIntoField(E::kPasswordEditId, "secret");
                   again.typeIntoField(E::kCheckPasswordEditId, "secret");
                   shown.click(platform::ui::kDialogIdOk);
               }));
     EXPECT_EQ("secret", io.givenPassword);
+    EXPECT_EQ(40, options.startFrame);
     EXPECT_EQ(1u, messages.size());
 }
 
