@@ -579,11 +579,10 @@ void ImportDialog::onPasswordChange()
     m_dialog.setEnabled(kNodeTreeId, true);
     m_dialog.setEnabled(kParentTransformsBoxId, true);
     showScannedTree(false);
-    std::vector<std::string> takes = m_dialog.items(kTakeListId);
+    // The list shows this scan's takes only: an earlier successful scan's
+    // are replaced, not added to.
     const std::vector<std::string>& scanned = m_options.takeNames;
-    if (!scanned.empty())
-        takes.insert(takes.end(), scanned.begin() + 1, scanned.end());
-    m_dialog.setItems(kTakeListId, takes);
+    m_dialog.setItems(kTakeListId, {scanned.begin() + (scanned.empty() ? 0 : 1), scanned.end()});
     m_dialog.setSelection(kTakeListId, 0);
     m_dialog.setChecked(kParentTransformsBoxId, m_options.useParentTransforms);
     m_dialog.setEnabled(platform::ui::kDialogIdOk, true);
@@ -605,6 +604,13 @@ void ImportDialog::onReferenceBrowse()
 
 void ImportDialog::OnOK()
 {
+    // Every check comes first: a refused OK leaves the options as they
+    // were, so Cancel afterwards keeps nothing of what was chosen.
+    const std::string root = m_io.canSelectRootNode() && m_tree ? m_tree->getSelectedText() : std::string();
+    if (m_io.canSelectRootNode() && root.empty()) {
+        platform::ui::messageBox({m_dialog.title(), kNoRootNode, platform::ui::MessageIcon::Warning});
+        return;
+    }
     if (m_io.canImportUpAxis())
         m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
     // A character document shows no rate, so there is none to read back.
@@ -633,12 +639,6 @@ void ImportDialog::OnOK()
     }
     if (m_io.canSelectRootNode()) {
         m_options.useParentTransforms = m_dialog.isChecked(kParentTransformsBoxId);
-        // The fields above stay written while the dialog stays open.
-        const std::string root = m_tree ? m_tree->getSelectedText() : std::string();
-        if (root.empty()) {
-            platform::ui::messageBox({m_dialog.title(), kNoRootNode, platform::ui::MessageIcon::Warning});
-            return;
-        }
         m_options.rootNodeName = root;
         m_options.singleNode = m_dialog.isChecked(kSelectedNodeOnlyBoxId);
     }

@@ -701,7 +701,7 @@ TEST_F(ImportDialogTest, TheRootNodeIsSelectedUnlessTheScanPreselectsOne)
     }
 }
 
-TEST_F(ImportDialogTest, ARefusedOkKeepsTheEarlierFieldsAndCancelKeepsThemToo)
+TEST_F(ImportDialogTest, ARefusedOkWritesNothingAndCancelKeepsItSo)
 {
     ImportFakeIO io;
     io.caps = allImportCaps();
@@ -713,6 +713,11 @@ TEST_F(ImportDialogTest, ARefusedOkKeepsTheEarlierFieldsAndCancelKeepsThemToo)
     options.distanceUnit = IOOptions::kDistanceMetres;
     options.lengthScale = 1.0f;
     options.rootNodeName = "before";
+    options.takeIndex = 1;
+    options.deleteExisting = false;
+    options.mustCreateSimulationEvents = false;
+    options.includeAllChannels = false;
+    options.useParentTransforms = false;
     std::vector<platform::ui::MessageRequest> messages;
     platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
         messages.push_back(request);
@@ -726,6 +731,8 @@ TEST_F(ImportDialogTest, ARefusedOkKeepsTheEarlierFieldsAndCancelKeepsThemToo)
         shown.choose(I::kTakeListId, 1);
         shown.choose(I::kLinearUnitsId, IOOptions::kDistanceFeet);
         shown.typeText(I::kScaleEditId, "10");
+        shown.click(I::kAllTranslationsBoxId);
+        shown.click(I::kParentTransformsBoxId);
         dialog.nodeTree()->tree().selectItem(nullptr);
         shown.click(kDialogIdOk);
         EXPECT_FALSE(shown.ended());
@@ -735,12 +742,15 @@ TEST_F(ImportDialogTest, ARefusedOkKeepsTheEarlierFieldsAndCancelKeepsThemToo)
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(I::kNoRootNode, messages[0].text);
     EXPECT_EQ(platform::ui::MessageIcon::Warning, messages[0].icon);
-    // Written before the check.
-    EXPECT_FALSE(options.isYUp);
-    EXPECT_FLOAT_EQ(24.0f, options.frameRate);
-    EXPECT_EQ(7, options.frameOffset);
-    EXPECT_EQ(2, options.takeIndex);
-    // Not reached.
+    // Nothing was written before the refusal.
+    EXPECT_TRUE(options.isYUp);
+    EXPECT_FLOAT_EQ(30.0f, options.frameRate);
+    EXPECT_EQ(0, options.frameOffset);
+    EXPECT_EQ(1, options.takeIndex);
+    EXPECT_FALSE(options.deleteExisting);
+    EXPECT_FALSE(options.mustCreateSimulationEvents);
+    EXPECT_FALSE(options.includeAllChannels);
+    EXPECT_FALSE(options.useParentTransforms);
     EXPECT_EQ("before", options.rootNodeName);
     EXPECT_EQ(IOOptions::kDistanceMetres, options.distanceUnit);
     EXPECT_FLOAT_EQ(1.0f, options.lengthScale);
@@ -787,9 +797,11 @@ TEST_F(ImportDialogTest, AProtectedFileOpensWithTheRightPasswordOnly)
         EXPECT_TRUE(shown.isEnabled(I::kParentTransformsBoxId));
         EXPECT_TRUE(shown.isEnabled(kDialogIdOk));
         EXPECT_EQ((std::vector<std::string>{"walk", "run"}), shown.items(I::kTakeListId));
-        // Each further successful scan adds the takes again.
+        // A further successful scan replaces the takes; it does not add
+        // them again.
+        shown.choose(I::kTakeListId, 1);
         shown.typeText(I::kPasswordEditId, "open");
-        EXPECT_EQ((std::vector<std::string>{"walk", "run", "walk", "run"}), shown.items(I::kTakeListId));
+        EXPECT_EQ((std::vector<std::string>{"walk", "run"}), shown.items(I::kTakeListId));
         EXPECT_EQ(0, shown.selection(I::kTakeListId));
         dialog.nodeTree()->tree().selectItem(dialog.nodeTree()->findItemByPath("Scene.prop"));
         shown.click(kDialogIdOk);
