@@ -4,6 +4,7 @@
 #include "app/controls/SpinButtonView.h"
 #include "platform/ui/ChildWindow.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -97,9 +98,10 @@ void RangeDialog::OnInitDialog()
 
 void RangeDialog::OnOK()
 {
-    // Not checked: a start typed above the end comes back as typed.
-    m_resultStart = m_dialog.number(kStartEditId);
-    m_resultEnd = m_dialog.number(kEndEditId);
+    const int start = m_dialog.number(kStartEditId);
+    const int end = m_dialog.number(kEndEditId);
+    m_resultStart = std::min(start, end);
+    m_resultEnd = std::max(start, end);
     m_dialog.end(platform::ui::kDialogIdOk);
 }
 

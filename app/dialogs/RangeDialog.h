@@ -6,8 +6,9 @@
 
 // "Range": asks for a start and an end frame. Its two spin buttons report
 // to it, and each step keeps the start below the end and, with the limits
-// switched on, both within their limits. What is typed is returned as
-// typed.
+// switched on, both within their limits. OK returns the range in order: a
+// start typed above the end comes back as the end, so that no caller gets a
+// reversed range.
 class RangeDialog : public SpinButtonModel {
 public:
     static constexpr int kTemplateId = 525;
@@ -23,7 +24,8 @@ public:
     // Off until the caller has set the limits.
     void setUseLimits(bool useLimits);
 
-    // Runs modally; the results hold the edits' numbers after OK.
+    // Runs modally; after OK the results hold the edits' numbers, the
+    // smaller as the start.
     int DoModal();
     int getResultStart() const { return m_resultStart; }
     int getResultEnd() const { return m_resultEnd; }

@@ -20,10 +20,15 @@ struct KeyRangeHookReset {
 TEST(RangeDialogKeyRangeQuestionTest, AnswersWithTheDialogsValuesOrNothing)
 {
     struct Case {
+        const char* start;
+        const char* end;
         int button;
         std::optional<KeyRange> expected;
     };
-    const Case cases[] = {{platform::ui::kDialogIdOk, KeyRange{2, 9}}, {platform::ui::kDialogIdCancel, std::nullopt}};
+    // A range typed the wrong way round reaches the timeline in order.
+    const Case cases[] = {{"2", "9", platform::ui::kDialogIdOk, KeyRange{2, 9}},
+                          {"9", "2", platform::ui::kDialogIdOk, KeyRange{2, 9}},
+                          {"2", "9", platform::ui::kDialogIdCancel, std::nullopt}};
     for (const Case& c : cases) {
         KeyRangeHookReset reset;
         std::string shownStart;
@@ -31,8 +36,8 @@ TEST(RangeDialogKeyRangeQuestionTest, AnswersWithTheDialogsValuesOrNothing)
         platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
             shownStart = shown.text(RangeDialog::kStartEditId);
             shownEnd = shown.text(RangeDialog::kEndEditId);
-            shown.typeText(RangeDialog::kStartEditId, "2");
-            shown.typeText(RangeDialog::kEndEditId, "9");
+            shown.typeText(RangeDialog::kStartEditId, c.start);
+            shown.typeText(RangeDialog::kEndEditId, c.end);
             shown.click(c.button);
         });
         RangeDialogKeyRangeQuestion question;

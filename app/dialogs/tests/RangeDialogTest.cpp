@@ -69,7 +69,7 @@ TEST(RangeDialogTest, StepsKeepTheStartBelowTheEndAndWithinTheLimits)
     }
 }
 
-TEST(RangeDialogTest, OkReturnsTheNumbersAsTypedAndCancelNothing)
+TEST(RangeDialogTest, OkReturnsTheTypedRangeInOrderAndCancelNothing)
 {
     ClearRangeHook clear;
     const struct {
@@ -80,8 +80,11 @@ TEST(RangeDialogTest, OkReturnsTheNumbersAsTypedAndCancelNothing)
         int startAfter;
         int endAfter;
     } cases[] = {
-        {"50", "20", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 50, 20},
-        {"7", "frame", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 7, 0},
+        {"20", "50", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 20, 50},
+        // A reversed range comes back in order.
+        {"50", "20", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 20, 50},
+        {"7", "frame", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 0, 7},
+        {"12", "12", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 12, 12},
         {"50", "20", platform::ui::kDialogIdCancel, platform::ui::kDialogIdCancel, 0, 0},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,8 @@ public:
     };
 
     virtual ~KeyRangeQuestion() = default;
-    // The range chosen, or nothing when the person cancels.
+    // The range chosen, its start never after its end, or nothing when the
+    // person cancels.
     virtual std::optional<Range> askRange(const Range& initial, int upper) = 0;
 
     // The question the event tracks use; null for none. Not owned.
