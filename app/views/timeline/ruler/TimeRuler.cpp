@@ -16,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "runtime/OrvSEngine.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace MultiTrackView {
@@ -189,11 +190,18 @@ int TimeRuler::trackMenu(platform::ui::Menu& menu, const ClientPoint& point)
     return menu.track(origin.x - pointer.x + point.x, origin.y - pointer.y + point.y);
 }
 
+int TimeRuler::lastBufferedFrame() const
+{
+    // An empty buffer has no last frame: the range ends at frame 0, never
+    // before its start.
+    return std::max(m_engine->getNumFrames() - 1, 0);
+}
+
 void TimeRuler::resetSaveRange()
 {
     m_engine->setUseSaveRange(false);
     m_engine->setSaveStartFrame(0);
-    m_engine->setSaveEndFrame(m_engine->getNumFrames() - 1);
+    m_engine->setSaveEndFrame(lastBufferedFrame());
     m_engine->fireEngineEvent(kFrameBufferEvent);
     m_view->invalidate();
 }
@@ -202,7 +210,7 @@ void TimeRuler::resetLoopRange()
 {
     m_engine->setUsePlaybackRange(false);
     m_engine->setPlaybackStartFrame(0);
-    m_engine->setPlaybackEndFrame(m_engine->getNumFrames() - 1);
+    m_engine->setPlaybackEndFrame(lastBufferedFrame());
     m_engine->fireEngineEvent(kFrameBufferEvent);
     m_view->invalidate();
 }

@@ -135,6 +135,8 @@ private:
     void buildRows();
     void pointMarkersAtColours();
     int trackMenu(platform::ui::Menu& menu, const ClientPoint& point);
+    // The last buffered frame, 0 while nothing is buffered.
+    int lastBufferedFrame() const;
     void resetSaveRange();
     void resetLoopRange();
     bool movesNeedCommands(const std::vector<Marker*>& markers);

@@ -416,6 +416,38 @@ INSTANTIATE_TEST_SUITE_P(
                        0}),
     [](const ::testing::TestParamInfo<MenuActionCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TimeRulerTest, ResetsWithNothingBufferedEndTheRangesAtFrameZero)
+{
+    engine.usesSave = true;
+    engine.usesPlayback = true;
+    engine.numFrames = 0;
+    struct ResetCase {
+        const char* name;
+        bool onMarker;
+        Marker* marker;
+        int chosen;
+        std::vector<std::string> journal;
+    };
+    const std::vector<std::string> save{"setUseSaveRange 0", "setSaveStartFrame 0", "setSaveEndFrame 0", "fire 5"};
+    const std::vector<std::string> loop{"setUsePlaybackRange 0", "setPlaybackStartFrame 0", "setPlaybackEndFrame 0",
+                                        "fire 5"};
+    const ResetCase cases[] = {
+        {"save marker", true, ruler->getSaveRangeMarker(), 103, save},
+        {"loop marker", true, ruler->getLoopRangeMarker(), 104, loop},
+        {"save ruler", false, nullptr, 102, save},
+        {"loop ruler", false, nullptr, 103, loop},
+    };
+    for (const ResetCase& c : cases) {
+        RulerMenuAnswer answer(c.chosen);
+        engine.journal.clear();
+        if (c.onMarker)
+            ruler->onMarkerContextMenu(*c.marker, {300, 20});
+        else
+            ruler->onContextMenu({300, 20}, 10);
+        EXPECT_EQ(engine.journal, c.journal) << c.name;
+    }
+}
+
 // A World whose character of the empty name (the ruler's own name) must not
 // take the ruler's rows or collapse.
 class RulerNamedWorld : public WorldAccessor {
