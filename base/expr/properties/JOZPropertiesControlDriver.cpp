@@ -344,6 +344,7 @@ void JOZPropertiesControlDriver::endUpdate()
     if (PropertyGrid::Item focused = m_grid->findItemById(m_savedFocusId))
         m_grid->setFocusedItem(focused);
     m_grid->lockDrawing(false);
+    m_grid->enableValueTips(true);
 }
 
 void JOZPropertiesControlDriver::setGrid(PropertyGrid* grid, PropertyGrid::Feel spinFeel)
@@ -437,6 +438,11 @@ void JOZPropertiesControlDriver::saveViewState(std::list<PropertyRow>& rows, int
             continue;
         m_expandedObjects[row.iterator.getObject()] = m_grid->isExpanded(row.handle) ? 1 : 2;
     }
+}
+
+void JOZPropertiesControlDriver::clearExpansionState()
+{
+    m_expandedObjects.clear();
 }
 
 PropertyControl::ItemHandle JOZPropertiesControlDriver::getFocusItem()

@@ -44,11 +44,14 @@ public:
     // Deletes every item and restarts the item numbers.
     void clear() override;
     void beginUpdate() override;
+    // Gives the focus back to the item of the number beginUpdate saved,
+    // draws the grid again and switches its value tips on.
     void endUpdate() override;
     // While the grid still shows the rows of the saved state, remembers for
     // each category's object whether the user left it expanded (1) or
     // collapsed (2).
     void saveViewState(std::list<PropertyRow>& rows, int savedState) override;
+    void clearExpansionState() override;
     ItemHandle getFocusItem() override;
     void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) override;
     void setFocusItem(ItemHandle item) override;

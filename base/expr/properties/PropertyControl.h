@@ -51,6 +51,9 @@ public:
     // Called before the rows are rebuilt, so the view can remember which of
     // them the user expanded; savedState is the view state of the last build.
     virtual void saveViewState(std::list<PropertyRow>& rows, int savedState) = 0;
+    // Forgets what saveViewState remembered: every category then shows as
+    // one seen for the first time.
+    virtual void clearExpansionState() = 0;
     virtual ItemHandle getFocusItem() = 0;
     virtual void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) = 0;
     virtual void setFocusItem(ItemHandle item) = 0;

@@ -69,6 +69,9 @@ public:
 
     virtual void deleteAllItems() = 0;
     virtual void lockDrawing(bool locked) = 0;
+    // While on, a value cut off by its cell shows whole in a tip when the
+    // pointer rests on it.
+    virtual void enableValueTips(bool on) = 0;
     virtual Item getFocusedItem() = 0;
     virtual void setFocusedItem(Item item) = 0;
     // Changes whenever the grid's content is replaced.

@@ -40,6 +40,8 @@ void TestControl::beginUpdate() {}
 void TestControl::endUpdate() {}
 void TestControl::saveViewState(std::list<PropertyRow>&, int) {}
 
+void TestControl::clearExpansionState() {}
+
 PropertyControl::ItemHandle TestControl::getFocusItem()
 {
     return nullptr;

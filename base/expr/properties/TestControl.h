@@ -33,6 +33,8 @@ public:
     void beginUpdate() override;
     void endUpdate() override;
     void saveViewState(std::list<PropertyRow>& rows, int savedState) override;
+    // Records keep no expansion, so there is nothing to forget.
+    void clearExpansionState() override;
     ItemHandle getFocusItem() override;
     // Records the value's text for the record of the item.
     void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) override;

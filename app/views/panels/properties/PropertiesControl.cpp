@@ -299,6 +299,11 @@ void PropertiesControl::lockDrawing(bool locked)
         endUpdate();
 }
 
+void PropertiesControl::enableValueTips(bool on)
+{
+    JOZPropertiesCtrl::enableValueTips(on);
+}
+
 PropertyGrid::Item PropertiesControl::getFocusedItem()
 {
     return JOZPropertiesCtrl::getSelectedItem();

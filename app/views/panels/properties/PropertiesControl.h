@@ -66,6 +66,7 @@ public:
     bool isExpanded(Item item) override;
     void deleteAllItems() override;
     void lockDrawing(bool locked) override;
+    void enableValueTips(bool on) override;
     Item getFocusedItem() override;
     void setFocusedItem(Item item) override;
     int getContentGeneration() override;

@@ -182,6 +182,7 @@ public:
         ++generation;
     }
     void lockDrawing(bool locked) override { lockChanges.push_back(locked); }
+    void enableValueTips(bool on) override { valueTips.push_back(on); }
     PropertyGrid::Item getFocusedItem() override { return focus; }
     void setFocusedItem(PropertyGrid::Item item) override { focus = item; }
     int getContentGeneration() override { return generation; }
@@ -209,6 +210,7 @@ public:
 
     std::vector<std::unique_ptr<Item>> items;
     std::vector<bool> lockChanges;
+    std::vector<bool> valueTips;
     PropertyGrid::Item focus = nullptr;
     int generation = 0;
     std::map<ColourRole, std::int32_t> colours;
@@ -527,8 +529,10 @@ TEST_F(DriverManagerTest, RowsOfAnObjectBecomeItems)
     EXPECT_EQ("validating", grid.find("Note").how);
     for (const auto& item : grid.items)
         EXPECT_NE("readonlystring", item->feel) << item->label;
-    // Drawing is locked around the rebuild.
+    // Drawing is locked around the rebuild, and the value tips are on
+    // once it is over.
     EXPECT_EQ((std::vector<bool>{true, false}), grid.lockChanges);
+    EXPECT_EQ((std::vector<bool>{true}), grid.valueTips);
 }
 
 TEST_F(DriverManagerTest, TheFirstMatchingStructureRuleWins)
@@ -610,6 +614,27 @@ TEST_F(DriverManagerTest, CategoriesKeepTheStateTheUserLeftThemIn)
     grid.find("Settings").expanded = true;
     notifier.dispatch(1);
     EXPECT_TRUE(grid.find("Settings").expanded);
+}
+
+TEST_F(DriverManagerTest, ClearedExpansionStatesShowEveryCategoryAsNew)
+{
+    show();
+    grid.find("Settings").expanded = false;
+    grid.find("Items").expanded = true;
+    notifier.dispatch(1);
+    ASSERT_EQ(2, driver.getExpandState(&probe.settings));
+    ASSERT_FALSE(grid.find("Settings").expanded);
+
+    driver.clearExpansionState();
+    EXPECT_EQ(-1, driver.getExpandState(&probe.settings));
+    // Someone else emptied the grid meanwhile, so the next build records
+    // nothing: both categories come back as first seen, the plain one open
+    // and the list closed.
+    grid.deleteAllItems();
+    notifier.dispatch(1);
+    EXPECT_TRUE(grid.find("Settings").expanded);
+    EXPECT_FALSE(grid.find("Items").expanded);
+    EXPECT_EQ(1, driver.getExpandState(&probe.settings));
 }
 
 TEST_F(DriverManagerTest, NewCategoriesMayStartCollapsed)

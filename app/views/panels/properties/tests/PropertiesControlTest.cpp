@@ -229,6 +229,14 @@ TEST_F(PropertiesControlTest, TheFocusedRowComesBackByItsNumberAfterARebuild)
     EXPECT_EQ(PropertiesControl::rowOf(item("count")), driver.getItemUserData(grid.getSelectedItem()));
 }
 
+TEST_F(PropertiesControlTest, EveryRebuildSwitchesTheValueTipsOn)
+{
+    EXPECT_TRUE(grid.areValueTipsEnabled());
+    grid.JOZPropertiesCtrl::enableValueTips(false);
+    build();
+    EXPECT_TRUE(grid.areValueTipsEnabled());
+}
+
 TEST_F(PropertiesControlTest, CategoriesStayCollapsedAcrossRebuildsOfTheSameGrid)
 {
     auto* category = dynamic_cast<JOZCategoryItem*>(static_cast<JOZPropertyItem*>(topItem));
