@@ -3,6 +3,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyTable.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/detail/ImageQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
 #include "platform/ui/detail/WindowOwner.h"
 
@@ -156,8 +157,16 @@ int PopupListBox::findStringExact(int after, const std::string& text) const
 
 int PopupListBox::itemHeight() const
 {
+    if (m_itemHeight > 0)
+        return m_itemHeight;
     QListWidget* list = popupListOf(*this);
     return list ? QFontMetrics(list->font()).height() : 0;
+}
+
+void PopupListBox::setItemHeight(int pixels)
+{
+    m_itemHeight = std::max(pixels, 0);
+    remeasure();
 }
 
 int PopupListBox::visibleRows() const
@@ -186,6 +195,25 @@ bool PopupListBox::clientContains(int screenX, int screenY) const
         return false;
     const QPoint local = list->viewport()->mapFromGlobal(QPoint(screenX, screenY));
     return list->viewport()->rect().contains(local);
+}
+
+bool PopupListBox::scrollBarShown() const
+{
+    QListWidget* list = popupListOf(*this);
+    if (!list)
+        return false;
+    list->doItemsLayout();
+    return list->verticalScrollBar()->isVisibleTo(list);
+}
+
+Image PopupListBox::renderWindow() const
+{
+    QListWidget* list = popupListOf(*this);
+    if (!list)
+        return Image();
+    list->ensurePolished();
+    list->doItemsLayout();
+    return fromQImage(list->grab().toImage());
 }
 
 void PopupListBox::onPress(std::function<void(int x, int y)> handler)

@@ -40,8 +40,10 @@ public:
     // first entry round to `after` itself; -1 searches every entry from
     // the first. kNotFound when none matches.
     int findStringExact(int after, const std::string& text) const;
-    // Every row is one line of the list's font high.
+    // Every row is one line of the list's font high, or the height given
+    // (0: back to one line).
     int itemHeight() const;
+    void setItemHeight(int pixels);
     // The rows the client area shows whole at once.
     int visibleRows() const;
     // The row under a client point, -1 below the last.
@@ -49,6 +51,10 @@ public:
     // Whether the screen point lies in the rows' area (not on a scroll bar
     // or the border).
     bool clientContains(int screenX, int screenY) const;
+    // Whether the list shows its scroll bar: it has more rows than it shows.
+    bool scrollBarShown() const;
+    // The list as it is seen: border, the rows it shows and its scroll bar.
+    Image renderWindow() const;
 
     // Run before the list's own handling, with the client point of a left
     // press and the wheel's delta (120 a notch).
@@ -73,6 +79,7 @@ private:
     void drawRow(Canvas& canvas, const ItemDraw& item) const;
 
     Font m_font;
+    int m_itemHeight = 0;
     Color m_text;
     Color m_background;
 };

@@ -141,6 +141,37 @@ TEST_F(PopupListBoxTest, RowsAreOneLineOfItsFontHighAndItTellsHowManyItShows)
     }
 }
 
+TEST_F(PopupListBoxTest, RowsTakeTheHeightGivenAndTheScrollBarShowsWhenTheyDoNotFit)
+{
+    const int line = list->itemHeight();
+    const int row = line + 7;
+    list->setItemHeight(row);
+    EXPECT_EQ(row, list->itemHeight());
+    fill({"a", "b", "c", "d", "e", "f"});
+    list->setOwner(form.get());
+    struct FitCase {
+        int rowsRoom;
+        int rowsShown;
+        bool scrollBar;
+    };
+    const FitCase cases[] = {{6, 6, false}, {4, 4, true}, {8, 8, false}};
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.rowsRoom);
+        list->showAt({100, 100, 200, 100 + c.rowsRoom * row + 2 * PopupListBox::kFloatingBorder});
+        app().processEvents();
+        EXPECT_EQ(c.rowsShown, list->visibleRows());
+        EXPECT_EQ(c.scrollBar, list->scrollBarShown());
+        // The rows are drawn that high: the second row starts one row down.
+        EXPECT_EQ(0, list->indexAt(5, row - 1));
+        EXPECT_EQ(1, list->indexAt(5, row + 1));
+        const platform::ui::Image seen = list->renderWindow();
+        EXPECT_EQ(100, seen.width());
+        EXPECT_EQ(c.rowsRoom * row + 2 * PopupListBox::kFloatingBorder, seen.height());
+    }
+    list->setItemHeight(0);
+    EXPECT_EQ(line, list->itemHeight());
+}
+
 TEST_F(PopupListBoxTest, TellsPressesAndWheelTurnsFirstAndWhetherAPointLiesInItsRows)
 {
     fill({"a", "b", "c", "d", "e", "f", "g", "h"});
