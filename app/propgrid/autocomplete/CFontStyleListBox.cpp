@@ -16,6 +16,14 @@ CFontStyleListBox::CFontStyleListBox(platform::ui::Widget& parent) : PopupListBo
     onDrawItem([this](platform::ui::Canvas& canvas, const ItemDraw& item) { drawStyledRow(canvas, item); });
 }
 
+void CFontStyleListBox::setFont(const platform::ui::Font& font)
+{
+    PopupListBox::setFont(font);
+    const platform::ui::Font::Extent m = font.textExtent(kMeasureText);
+    m_charWidth = m.width;
+    m_charHeight = m.height;
+}
+
 void CFontStyleListBox::setItemStyle(int index, int style)
 {
     setItemData(index, style);

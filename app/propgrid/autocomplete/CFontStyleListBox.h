@@ -15,9 +15,13 @@ public:
 
     explicit CFontStyleListBox(platform::ui::Widget& parent);
 
+    // Measures "M" in the font at once, so that a list sized from the
+    // character size before its first drawing has the size it is drawn at.
+    void setFont(const platform::ui::Font& font);
+
     void setItemStyle(int index, int style);
     int itemStyle(int index) const;
-    // The size of "M" in the font of the entry drawn last.
+    // The size of "M" in the font set or the font of the entry drawn last.
     int charWidth() const { return m_charWidth; }
     int charHeight() const { return m_charHeight; }
 

@@ -172,7 +172,11 @@ void QXCAutoCompleteEdit::updateList(bool forced)
     }
     int width = m_list->charWidth() * static_cast<int>(longest) + kExtraWidthChars;
     const int rows = std::min(m_list->count(), kMaximumRows);
-    int height = (m_list->charHeight() + kRowPadding) * rows + kListPadding;
+    // The rows are drawn as high as the list is sized for, so that a list of
+    // more than kMaximumRows entries shows that many and its scroll bar.
+    const int rowHeight = m_list->charHeight() + kRowPadding;
+    m_list->setItemHeight(rowHeight);
+    int height = rowHeight * rows + kListPadding;
     const Point caret = caretPosition();
     const platform::ui::Rect edit = screenRect();
     const int x = edit.left + caret.x;

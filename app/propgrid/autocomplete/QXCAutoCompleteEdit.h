@@ -23,7 +23,8 @@ public:
     static constexpr unsigned kUpdateTimerId = 1;
     static constexpr int kMaximumRows = 25;
     // The list is this many characters wider than its longest entry, each
-    // row this much higher than a character, and the whole list this much.
+    // row is drawn this much higher than a character, and the whole list is
+    // this much higher than its rows.
     static constexpr int kExtraWidthChars = 3;
     static constexpr int kRowPadding = 4;
     static constexpr int kListPadding = 3;

@@ -1,6 +1,9 @@
 #include "app/propgrid/autocomplete/QXCAutoCompleteEdit.h"
 #include "app/propgrid/autocomplete/QXCAutoCompleteList.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PngFile.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/WindowTimerClock.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -8,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +106,8 @@ protected:
         supplier.table["abXYZ"] = {{"abc", 0}};
         for (int i = 0; i < 30; ++i)
             supplier.table["many"].push_back({"many" + std::to_string(i), 1});
+        for (int i = 0; i < 20; ++i)
+            supplier.table["some"].push_back({"some" + std::to_string(i), i % 2});
     }
     void TearDown() override
     {
@@ -251,6 +258,73 @@ TEST_F(AutoCompleteSessionTest, TheListIsSizedFromItsEntriesAndPlacedUnderTheCar
     edit->updateList(true);
     EXPECT_EQ(20, list.screenRect().width());
     EXPECT_EQ(30, list.screenRect().height());
+}
+
+TEST_F(AutoCompleteSessionTest, RowsAreDrawnAsHighAsTheListIsSizedSoLongListsScroll)
+{
+    struct RowsCase {
+        const char* typed;
+        int entries;
+        int rowsShown;
+        bool scrollBar;
+    };
+    const RowsCase cases[] = {{"many", 30, QXCAutoCompleteEdit::kMaximumRows, true}, {"some", 20, 20, false}};
+    QXCAutoCompleteList& list = edit->list();
+    // A second round asks again after the rows have been drawn once.
+    for (int round = 0; round < 2; ++round) {
+        for (const RowsCase& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " round " + std::to_string(round));
+            edit->setTextQuietly(c.typed);
+            edit->setSelection(4, 4);
+            edit->updateList(true);
+            app().processEvents();
+            ASSERT_TRUE(edit->isListVisible());
+            ASSERT_EQ(c.entries, list.count());
+            const int row = list.itemHeight();
+            EXPECT_EQ(list.charHeight() + QXCAutoCompleteEdit::kRowPadding, row);
+            EXPECT_EQ(row * c.rowsShown + QXCAutoCompleteEdit::kListPadding, list.screenRect().height());
+            EXPECT_EQ(c.rowsShown, list.visibleRows());
+            EXPECT_EQ(c.scrollBar, list.scrollBarShown());
+            // The last row shown lies whole inside the list.
+            EXPECT_EQ(c.rowsShown - 1, list.indexAt(5, row * c.rowsShown - 1));
+            // Drawing measures the font again for the next round.
+            EXPECT_GT(list.render().height(), 0);
+        }
+    }
+}
+
+TEST_F(AutoCompleteSessionTest, ALongListIsDrawnForAPersonToLookAt)
+{
+    edit->setTextQuietly("many");
+    edit->setSelection(4, 4);
+    edit->updateList(true);
+    app().processEvents();
+    ASSERT_TRUE(edit->isListVisible());
+    QXCAutoCompleteList& list = edit->list();
+    const platform::ui::Image rows = list.renderWindow();
+    ASSERT_EQ(list.screenRect().height(), rows.height());
+
+    // The list drawn where it floats, over the form with the edit.
+    const Rect where = list.screenRect();
+    const Rect formOnScreen = form->screenRect();
+    platform::ui::Image shot = form->render();
+    const int left = where.left - formOnScreen.left;
+    const int top = where.top - formOnScreen.top;
+    platform::ui::Image scene(std::max(shot.width(), left + rows.width()),
+                              std::max(shot.height(), top + rows.height()));
+    platform::ui::Canvas canvas(scene);
+    const platform::ui::Color face = platform::ui::SystemColors::get(platform::ui::SystemColors::kButtonFace);
+    canvas.setBrushColor(face);
+    canvas.setPenColor(face);
+    canvas.fillRect(0, 0, scene.width(), scene.height());
+    canvas.draw(0, 0, shot);
+    canvas.draw(left, top, rows);
+
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "propgrid_autocomplete_list.png";
+    platform::ui::savePngFile(scene, file);
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
 }
 
 } // namespace

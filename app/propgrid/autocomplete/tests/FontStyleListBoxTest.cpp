@@ -76,6 +76,12 @@ TEST_F(FontStyleListBoxTest, EachEntryIsDrawnInItsStyle)
     // Drawing measured "M" in the list's font.
     EXPECT_EQ(list.font().textExtent("M").width, list.charWidth());
     EXPECT_EQ(list.font().textExtent("M").height, list.charHeight());
+    // Setting a font measures it before anything is drawn.
+    const platform::ui::Font large("MS Sans Serif", 20);
+    list.setFont(large);
+    EXPECT_EQ(large.textExtent("M").width, list.charWidth());
+    EXPECT_EQ(large.textExtent("M").height, list.charHeight());
+    list.setFont(platform::ui::Font::stockGuiFont());
     // The bold entry is heavier than the italic one of the same letters.
     EXPECT_GT(styleRowPixels(plain, h, h, blue), styleRowPixels(plain, 2 * h, h, blue));
 
