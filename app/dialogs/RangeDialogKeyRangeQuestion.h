@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/timeline/KeyRangeQuestion.h"
+#include "app/views/timeline/eventview/KeyRangeQuestion.h"
 
 // The timeline's range question answered by the "Range" dialog, with both
 // fields limited to 0..upper.

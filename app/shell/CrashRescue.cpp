@@ -2,7 +2,7 @@
 
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/OrvActionApp.h"
-#include "app/shell/OrvActionDoc.h"
+#include "app/shell/document/OrvActionDoc.h"
 #include "base/core/util/Log.h"
 #include "base/core/util/UserMessages.h"
 #include "platform/ui/Dialogs.h"

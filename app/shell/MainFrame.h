@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/KeyMappingManager.h"
+#include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/shell/frame/MainCommandTargets.h"
 #include "app/shell/commands/RunEditServices.h"
 #include "app/shell/commands/CreateDisplayServices.h"

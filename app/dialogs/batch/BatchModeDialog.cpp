@@ -1,7 +1,7 @@
 #include "app/dialogs/batch/BatchModeDialog.h"
 
 #include "app/controls/ProgramIcons.h"
-#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/FolderDialog.h"
 #include "base/core/containers/ClassFactory.h"
 #include "fileio/QXFileIO.h"

@@ -1,8 +1,8 @@
 #include "app/shell/commands/CharacterReloadCommands.h"
 
-#include "app/dialogs/ReloadCharacterDialog.h"
-#include "app/dialogs/LiveSceneConversion.h"
-#include "app/dialogs/UpgradeCharacterDialog.h"
+#include "app/dialogs/character/ReloadCharacterDialog.h"
+#include "app/dialogs/character/LiveSceneConversion.h"
+#include "app/dialogs/character/UpgradeCharacterDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/commands/TypeNameExtractor.h"
 #include "app/views/MainFrameInterface.h"

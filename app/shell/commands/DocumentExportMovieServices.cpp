@@ -2,8 +2,8 @@
 #include "app/shell/DefaultFolders.h"
 
 #include "app/shell/MainFrame.h"
-#include "app/shell/OrvActionDoc.h"
-#include "app/shell/VersionControlObserver.h"
+#include "app/shell/document/OrvActionDoc.h"
+#include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/shell/commands/ExportMovieCommand.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/framebuffer/FrameBuffer.h"

@@ -1,9 +1,9 @@
 #include "app/shell/commands/DocumentFileCommandServices.h"
 
 #include "app/shell/DefaultFolders.h"
-#include "app/shell/OrvActionDocManager.h"
-#include "app/shell/VersionControlObserver.h"
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/shell/document/OrvActionDocManager.h"
+#include "app/shell/versioncontrol/VersionControlObserver.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "runtime/OrvSEngine.h"

@@ -1,7 +1,7 @@
 #include "app/shell/commands/DocumentRunEditServices.h"
 
-#include "app/dialogs/AddCharacterDialog.h"
-#include "app/dialogs/LiveSceneCharacterImport.h"
+#include "app/dialogs/character/AddCharacterDialog.h"
+#include "app/dialogs/character/LiveSceneCharacterImport.h"
 #include "base/core/persist/FileProject.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

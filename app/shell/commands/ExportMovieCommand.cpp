@@ -1,6 +1,6 @@
 #include "app/shell/commands/ExportMovieCommand.h"
 
-#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/commands/ExportMovieServices.h"

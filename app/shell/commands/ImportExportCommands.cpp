@@ -1,8 +1,8 @@
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/DefaultFolders.h"
 
-#include "app/dialogs/ExportDialog.h"
-#include "app/dialogs/ImportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
+#include "app/dialogs/interchange/ImportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/commands/FileCommandServices.h"

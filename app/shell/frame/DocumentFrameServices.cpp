@@ -1,8 +1,8 @@
 #include "app/shell/frame/DocumentFrameServices.h"
 
 #include "app/shell/OrvActionApp.h"
-#include "app/shell/OrvActionDoc.h"
-#include "app/shell/VersionControlObserver.h"
+#include "app/shell/document/OrvActionDoc.h"
+#include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "base/core/persist/FileProject.h"
 #include "platform/ui/framework/RecentFileList.h"
 #include "events/TriggeredEventData.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/KeyPressInfo.h"
+#include "app/shell/keyboard/KeyPressInfo.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/keys/HotKeyControl.h"
 

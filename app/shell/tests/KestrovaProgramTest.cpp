@@ -1,9 +1,9 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
-#include "app/dialogs/ExportDialog.h"
-#include "app/dialogs/ImportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
+#include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
-#include "app/shell/OrvActionDocManager.h"
+#include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"

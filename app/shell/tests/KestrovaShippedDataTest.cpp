@@ -1,6 +1,6 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
-#include "app/dialogs/ImportDialog.h"
+#include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"

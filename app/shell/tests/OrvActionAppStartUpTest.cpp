@@ -1,7 +1,7 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
-#include "app/shell/OrvActionDocManager.h"
-#include "app/shell/SceneDocumentString.h"
+#include "app/shell/document/OrvActionDocManager.h"
+#include "app/shell/document/SceneDocumentString.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/persist/LoadableFromXMLBase.h"

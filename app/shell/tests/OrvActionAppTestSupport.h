@@ -3,7 +3,7 @@
 #include "app/shell/CrashRescue.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvActionApp.h"
-#include "app/shell/OrvActionDoc.h"
+#include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/startup/UpdateChecker.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/util/Log.h"

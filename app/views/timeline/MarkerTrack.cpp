@@ -3,7 +3,7 @@
 #include "app/views/timeline/CompositeTrack.h"
 #include "app/views/timeline/DrawingHelpers.h"
 #include "app/views/timeline/GdiObjectCache.h"
-#include "app/views/timeline/Marker.h"
+#include "app/views/timeline/markers/Marker.h"
 #include "app/views/timeline/View.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/QXException.h"

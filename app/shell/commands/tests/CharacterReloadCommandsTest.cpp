@@ -1,8 +1,8 @@
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
-#include "app/dialogs/ReloadCharacterDialog.h"
-#include "app/dialogs/UpgradeCharacterDialog.h"
+#include "app/dialogs/character/ReloadCharacterDialog.h"
+#include "app/dialogs/character/UpgradeCharacterDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/MainFrame.h"
 #include "app/views/CommandIds.h"

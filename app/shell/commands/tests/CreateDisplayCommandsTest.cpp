@@ -1,8 +1,8 @@
 #include "app/shell/commands/tests/CreateDisplayTestSupport.h"
 
 #include "app/views/CommandIds.h"
-#include "app/views/panels/NodeView.h"
-#include "app/views/panels/PropertyViewFrame.h"
+#include "app/views/panels/tree/NodeView.h"
+#include "app/views/panels/properties/PropertyViewFrame.h"
 #include "platform/ui/DockPane.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "runtime/OrvSEngine.h"

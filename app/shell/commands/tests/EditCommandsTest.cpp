@@ -3,7 +3,7 @@
 #include "app/dialogs/UndoHistoryDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/views/CommandIds.h"
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/viewport/tests/RenderViewTestSupport.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"

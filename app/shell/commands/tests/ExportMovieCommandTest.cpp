@@ -2,7 +2,7 @@
 #include "app/shell/commands/ExportMovieServices.h"
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 
-#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/MainFrame.h"

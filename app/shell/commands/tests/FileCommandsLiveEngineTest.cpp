@@ -2,8 +2,8 @@
 #include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
-#include "app/dialogs/ExportDialog.h"
-#include "app/dialogs/ImportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
+#include "app/dialogs/interchange/ImportDialog.h"
 #include "base/core/commands/CommandHistory.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"

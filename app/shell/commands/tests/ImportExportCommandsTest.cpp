@@ -1,7 +1,7 @@
 #include "app/shell/commands/tests/FileCommandsTestSupport.h"
 
-#include "app/dialogs/ExportDialog.h"
-#include "app/dialogs/ImportDialog.h"
+#include "app/dialogs/interchange/ExportDialog.h"
+#include "app/dialogs/interchange/ImportDialog.h"
 #include "fileio/formats/Acclaim2CharacterIO.h"
 #include "fileio/formats/Acclaim2MotionIO.h"
 #include "fileio/formats/FBXIO.h"

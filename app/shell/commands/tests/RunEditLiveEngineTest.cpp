@@ -2,7 +2,7 @@
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
 #include "app/views/CommandIds.h"
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/commands/CommandRouter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/CharacterDialog.h"
+#include "app/dialogs/character/CharacterDialog.h"
 #include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 #include "app/views/MainFrameInterface.h"

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/views/CommandIds.h"
-#include "app/views/panels/SceneNotesEditor.h"
-#include "app/views/panels/SceneNotesFrame.h"
+#include "app/views/panels/notes/SceneNotesEditor.h"
+#include "app/views/panels/notes/SceneNotesFrame.h"
 #include "app/views/panels/notes/SceneNotesEngine.h"
 #include "platform/ui/DockPane.h"
 #include "platform/ui/TemplateDialog.h"

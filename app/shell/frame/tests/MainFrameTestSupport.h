@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/MainFrame.h"
-#include "app/shell/OrvActionDoc.h"
+#include "app/shell/document/OrvActionDoc.h"
 #include "base/core/errors/QXException.h"
 #include "app/shell/frame/MainFrameServices.h"
 #include "platform/ui/Dialogs.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/DockPane.h"
 #include "platform/ui/Form.h"
 #include "app/views/CommandIds.h"
-#include "app/views/panels/PropertyViewFrame.h"
+#include "app/views/panels/properties/PropertyViewFrame.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/docking/WindowPlacement.h"

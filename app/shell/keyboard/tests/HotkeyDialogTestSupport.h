@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/shell/KeyMappingManager.h"
+#include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/HotkeyEditDialog.h"
-#include "app/shell/tests/KeyMappingTestSupport.h"
+#include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
 #include "platform/ui/KeyTable.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/panels/RigGroupNameQuestion.h"
+#include "app/views/panels/rig/RigGroupNameQuestion.h"
 #include "platform/ui/TemplateDialog.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "app/views/panels/rig/RigEditorLayout.h"
 
-#include "app/views/panels/RigEditor.h"
+#include "app/views/panels/rig/RigEditor.h"
 
 #include <algorithm>
 

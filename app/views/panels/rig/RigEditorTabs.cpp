@@ -1,6 +1,6 @@
 #include "app/views/panels/rig/RigEditorTabs.h"
 
-#include "app/views/panels/RigEditor.h"
+#include "app/views/panels/rig/RigEditor.h"
 
 namespace {
 

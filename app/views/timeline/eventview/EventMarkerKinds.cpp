@@ -1,8 +1,8 @@
 #include "app/views/timeline/eventview/EventMarkerKinds.h"
 
-#include "app/views/timeline/DiamondMarker.h"
-#include "app/views/timeline/SimpleRangeMarker.h"
-#include "app/views/timeline/TriangleMarker.h"
+#include "app/views/timeline/markers/DiamondMarker.h"
+#include "app/views/timeline/markers/SimpleRangeMarker.h"
+#include "app/views/timeline/markers/TriangleMarker.h"
 #include "app/views/timeline/ruler/IncarnationMarker.h"
 #include "events/EventKind.h"
 #include "scene/model/services/TriggeredEventInterface.h"

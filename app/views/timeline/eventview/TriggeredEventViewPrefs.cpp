@@ -1,8 +1,8 @@
 #include "app/views/timeline/eventview/TriggeredEventViewPrefs.h"
 
-#include "app/views/timeline/EventViewIndicator.h"
-#include "app/views/timeline/EventViewPrefs.h"
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/eventview/EventViewIndicator.h"
+#include "app/views/timeline/eventview/EventViewPrefs.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/errors/QXException.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

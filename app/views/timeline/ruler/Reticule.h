@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/timeline/Marker.h"
+#include "app/views/timeline/markers/Marker.h"
 
 namespace TriggeredEventMarkers {
 

@@ -2,9 +2,9 @@
 
 #include "app/views/timeline/DrawingHelpers.h"
 #include "app/views/timeline/GdiObjectCache.h"
-#include "app/views/timeline/Marker.h"
-#include "app/views/timeline/MarkerDrawInfo.h"
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/markers/Marker.h"
+#include "app/views/timeline/markers/MarkerDrawInfo.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/timeline/WholeFrame.h"
 #include "app/views/timeline/ruler/RulerEngine.h"
 #include "platform/ui/Canvas.h"

@@ -1,6 +1,6 @@
 #include "app/views/timeline/CompositeMarkerTrack.h"
 #include "app/views/timeline/MarkerTrack.h"
-#include "app/views/timeline/TriangleMarker.h"
+#include "app/views/timeline/markers/TriangleMarker.h"
 #include "app/views/timeline/View.h"
 #include "app/views/timeline/tests/TimelineTestSupport.h"
 #include "platform/ui/Canvas.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/views/timeline/CompositeTrack.h"
-#include "app/views/timeline/DiamondMarker.h"
+#include "app/views/timeline/markers/DiamondMarker.h"
 #include "app/views/timeline/MarkerTrack.h"
-#include "app/views/timeline/SimpleRangeMarker.h"
-#include "app/views/timeline/TriangleMarker.h"
+#include "app/views/timeline/markers/SimpleRangeMarker.h"
+#include "app/views/timeline/markers/TriangleMarker.h"
 #include "app/views/timeline/View.h"
 #include "base/core/commands/Command.h"
 

@@ -1,4 +1,4 @@
-#include "app/views/panels/PropertyViewFrame.h"
+#include "app/views/panels/properties/PropertyViewFrame.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "platform/ui/ChildWindow.h"

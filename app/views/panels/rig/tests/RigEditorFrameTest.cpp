@@ -1,6 +1,6 @@
-#include "app/views/panels/tests/RigEditorTestSupport.h"
+#include "app/views/panels/rig/tests/RigEditorTestSupport.h"
 
-#include "app/views/panels/RigEditorFrame.h"
+#include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/views/panels/rig/RigEditorPaneLinks.h"
 #include "base/expr/values/PropertySource.h"
 #include "platform/ui/DockPane.h"

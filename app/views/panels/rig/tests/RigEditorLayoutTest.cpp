@@ -1,4 +1,4 @@
-#include "app/views/panels/RigEditor.h"
+#include "app/views/panels/rig/RigEditor.h"
 #include "app/views/panels/rig/RigEditorLayout.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "app/views/panels/tests/RigEditorTestSupport.h"
+#include "app/views/panels/rig/tests/RigEditorTestSupport.h"
 
 #include "app/controls/CColorButton.h"
 #include "app/controls/CColorCheck.h"
 #include "app/controls/DarkScheme.h"
-#include "app/views/panels/RigEditorFrame.h"
+#include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/views/panels/rig/RigEditorPaneLinks.h"
 #include "app/views/panels/rig/RigEditorTabs.h"
 #include "platform/ui/ChildColors.h"

@@ -1,4 +1,4 @@
-#include "app/views/panels/tests/RigEditorTestSupport.h"
+#include "app/views/panels/rig/tests/RigEditorTestSupport.h"
 
 #include "app/views/panels/rig/RigEditorTabs.h"
 #include "platform/ui/Form.h"

@@ -1,4 +1,4 @@
-#include "app/views/panels/NodeView.h"
+#include "app/views/panels/tree/NodeView.h"
 
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/tree/NodeViewLinks.h"

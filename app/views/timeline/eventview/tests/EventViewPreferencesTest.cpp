@@ -1,4 +1,4 @@
-#include "app/views/timeline/EventViewPrefs.h"
+#include "app/views/timeline/eventview/EventViewPrefs.h"
 #include "app/views/timeline/ViewPreferences.h"
 #include "app/views/timeline/eventview/TriggeredEventViewPrefs.h"
 #include "app/views/timeline/eventview/tests/EventViewTestSupport.h"

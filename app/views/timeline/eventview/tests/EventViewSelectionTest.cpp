@@ -1,5 +1,5 @@
 #include "app/controls/GuiMessages.h"
-#include "app/views/timeline/CompositeEventTrack.h"
+#include "app/views/timeline/eventview/CompositeEventTrack.h"
 #include "app/views/timeline/MarkerTrack.h"
 #include "app/views/timeline/eventview/tests/EventViewTestSupport.h"
 #include "scene/model/services/TriggeredEventInterface.h"

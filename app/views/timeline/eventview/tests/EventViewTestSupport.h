@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/timeline/eventview/EventViewEngine.h"
 #include "app/views/timeline/tests/ViewWindowDouble.h"
 #include "base/core/persist/FileProject.h"

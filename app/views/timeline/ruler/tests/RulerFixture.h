@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/timeline/View.h"
 #include "app/views/timeline/ruler/TimeRuler.h"
 #include "app/views/timeline/ruler/tests/RulerTestSupport.h"

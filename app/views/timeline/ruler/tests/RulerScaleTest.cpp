@@ -1,4 +1,4 @@
-#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/timeline/ruler/RulerScale.h"
 #include "app/views/timeline/ruler/TimeRuler.h"
 #include "app/views/timeline/ruler/TimeRulerMarkerTrack.h"

@@ -1,5 +1,5 @@
 #include "app/views/timeline/DrawingHelpers.h"
-#include "app/views/timeline/Marker.h"
+#include "app/views/timeline/markers/Marker.h"
 #include "app/views/timeline/ruler/TimeRulerMarkerTrack.h"
 #include "app/views/timeline/ruler/tests/RulerFixture.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "app/views/timeline/Marker.h"
+#include "app/views/timeline/markers/Marker.h"
 #include "app/views/timeline/MarkerTrack.h"
 #include "app/views/timeline/ruler/TimeRulerMarkerTrack.h"
 #include "app/views/timeline/ruler/tests/RulerFixture.h"

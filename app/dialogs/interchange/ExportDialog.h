@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/dialogs/character/CharacterDialog.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TemplateDialog.h"
+
+#include <optional>
+#include <string>
+
+class QXFileIO;
+class IOOptions;
+class WorldAccessor;
+
+// "Export Options": edits the export options of one format object before
+// an export writes its file, offering only what the format says it can
+// write. The options change on OK, apart from the fields the enabling
+// check boxes write at once.
+class ExportDialog {
+public:
+    static constexpr int kTemplateId = 289;
+    static constexpr int kFileLabelId = 1221;
+    static constexpr int kLinearUnitsId = 1063;
+    static constexpr int kAngularUnitsId = 1064;
+    static constexpr int kScaleEditId = 1065;
+    static constexpr int kSpaceListId = 1159;
+    static constexpr int kOrientationListId = 1160;
+    static constexpr int kStartFrameEditId = 1060;
+    static constexpr int kEndFrameEditId = 1059;
+    static constexpr int kFrameRateEditId = 1058;
+    static constexpr int kFrameRateListId = 1143;
+    static constexpr int kCleanupBoxId = 1152;
+    static constexpr int kEnvironmentBoxId = 1150;
+    static constexpr int kAsciiBoxId = 1153;
+    static constexpr int kPasswordBoxId = 1151;
+    static constexpr int kPasswordEditId = 1071;
+    static constexpr int kCheckPasswordEditId = 1072;
+    static constexpr int kTransferBoxId = 583;
+    static constexpr int kReferenceEditId = 1212;
+    static constexpr int kReferenceBrowseId = 1010;
+    static constexpr int kAccuracyListId = 1229;
+    static constexpr int kRigTypeListId = 1256;
+    static constexpr int kRigGroupListId = 1258;
+    static constexpr int kTemplateBoxId = 1154;
+    static constexpr int kTemplateEditId = 1213;
+    static constexpr int kTemplateBrowseId = 1011;
+
+    static constexpr const char* kFBXTemplateFilter = "FBX Files (*.fbx)|*.fbx|";
+    static constexpr const char* kXSITemplateFilter = "XSI Files (*.xsi)|*.xsi|";
+    static constexpr const char* kAMCTemplateFilter = "AMC Files (*.amc)|*.amc|";
+    static constexpr const char* kPasswordMismatch = "The passwords entered don't match. Please re-enter passwords.";
+
+    ExportDialog(QXFileIO& io, std::string fileName);
+    ~ExportDialog();
+    ExportDialog(const ExportDialog&) = delete;
+    ExportDialog& operator=(const ExportDialog&) = delete;
+
+    // The character selected in the scene, set before the dialog is shown.
+    void setCharacterName(std::string name) { m_characterName = std::move(name); }
+    void setCharacterFile(std::string file) { m_characterFile = std::move(file); }
+    // The character library the reference "Browse..." lists; the project's
+    // folders when none is given.
+    void setReferenceLibrary(CharacterDialog::Folders folders) { m_referenceLibrary = std::move(folders); }
+    // The scene whose characters the reference scale comes from; the live
+    // scene when none is given.
+    void setWorld(WorldAccessor* world) { m_world = world; }
+
+    int DoModal();
+    platform::ui::TemplateDialog& dialog() { return m_dialog; }
+    // The control showing the frame rate after initialisation (the edit or
+    // the list), 0 for none.
+    int frameRateControl() const { return m_frameRateControl; }
+    // Whether the window shows the rate edit and the rate list.
+    bool frameRateEditShown() const { return m_dialog.isVisible(kFrameRateEditId); }
+    bool frameRateListShown() const { return m_dialog.isVisible(kFrameRateListId); }
+    // The window as it would be shown after its initialisation.
+    platform::ui::Image render();
+
+    void updateFileLabel();
+    void fillReferenceGroup(bool rigTypes, bool rigGroups);
+    void updateReferenceEnables();
+    void updateScaleForReference(bool transferChecked);
+    const std::string& referenceName() const { return m_referenceName; }
+    const std::string& referencePath() const { return m_referencePath; }
+
+    // The edits the dialog makes itself (the two password edits and the
+    // read-only frame-rate edit): their texts, and typing into them as a
+    // person would.
+    std::string fieldText(int controlId) const;
+    void typeIntoField(int controlId, const std::string& text);
+
+private:
+
+    void OnInitDialog();
+    void OnOK();
+    void onPasswordBox();
+    void onTemplateBox();
+    void onTransferBox();
+    void onTemplateBrowse();
+    void onReferenceBrowse();
+    void setPasswordEditsEnabled(bool enabled);
+    void onWindowMade();
+    WorldAccessor* world() const;
+
+    QXFileIO& m_io;
+    IOOptions& m_options;
+    std::string m_fileName;
+    std::string m_characterName;
+    std::string m_characterFile;
+    std::string m_referenceName;
+    std::string m_referencePath;
+    std::optional<CharacterDialog::Folders> m_referenceLibrary;
+    WorldAccessor* m_world = nullptr;
+    int m_frameRateControl = 0;
+    platform::ui::TemplateDialog m_dialog;
+};

@@ -1,8 +1,0 @@
-#include "app/views/panels/RigEditorCaption.h"
-
-std::string RigEditorCaption::text(bool characterEditingActive, const std::string& characterDisplayName)
-{
-    if (characterEditingActive || characterDisplayName.empty())
-        return kTitle;
-    return std::string(kTitle) + kNameSeparator + characterDisplayName;
-}

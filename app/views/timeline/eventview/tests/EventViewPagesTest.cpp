@@ -1,0 +1,140 @@
+#include "app/views/timeline/eventview/EventViewIndicator.h"
+#include "app/views/timeline/eventview/EventViewPrefs.h"
+#include "app/views/timeline/View.h"
+#include "app/views/timeline/tests/ViewWindowDouble.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using MultiTrackView::EventViewIndicator;
+using MultiTrackView::EventViewPrefs;
+using MultiTrackView::ViewPreferences;
+
+struct PrefsEditCase {
+    int editId;
+    std::string typed;
+    int expectedField;
+    // What the edit shows afterwards.
+    std::string expectedText;
+};
+
+int& prefsFieldOf(ViewPreferences& prefs, int editId)
+{
+    switch (editId) {
+    case EventViewPrefs::kTooltipDelayEditId:
+        return prefs.tooltipDelay;
+    case EventViewPrefs::kTooltipDurationEditId:
+        return prefs.tooltipDuration;
+    case EventViewPrefs::kHoldDelayEditId:
+        return prefs.holdDelay;
+    default:
+        return prefs.tooltipPadding;
+    }
+}
+
+TEST(EventViewPrefsPageTest, EditsAreValidatedAndWrittenIntoTheView)
+{
+    const PrefsEditCase cases[] = {
+        {EventViewPrefs::kTooltipDelayEditId, "", 500, "500"},
+        {EventViewPrefs::kTooltipDelayEditId, "0", 500, "500"},
+        {EventViewPrefs::kTooltipDelayEditId, "1", 1, "1"},
+        {EventViewPrefs::kTooltipDelayEditId, "750ms", 750, "750ms"},
+        {EventViewPrefs::kTooltipDurationEditId, "abc", 5000, "5000"},
+        {EventViewPrefs::kTooltipDurationEditId, "-3", 5000, "5000"},
+        {EventViewPrefs::kHoldDelayEditId, "300", 300, "300"},
+        {EventViewPrefs::kHoldDelayEditId, "0", 225, "225"},
+        {EventViewPrefs::kTooltipPaddingEditId, "0", 0, "0"},
+        {EventViewPrefs::kTooltipPaddingEditId, "-1", 2, "2"},
+        {EventViewPrefs::kTooltipPaddingEditId, " 9", 9, " 9"},
+    };
+    for (const PrefsEditCase& c : cases) {
+        MultiTrackView::View view;
+        EventViewPrefs page(view);
+        ASSERT_TRUE(page.onSetActive());
+        page.dialog().typeText(c.editId, c.typed);
+        EXPECT_EQ(prefsFieldOf(view.preferences(), c.editId), c.expectedField) << c.editId << " '" << c.typed << "'";
+        EXPECT_EQ(page.dialog().text(c.editId), c.expectedText) << c.editId << " '" << c.typed << "'";
+    }
+}
+
+TEST(EventViewPrefsPageTest, ActivationShowsTheViewAndTheSwitchDisablesTheTooltipEdits)
+{
+    MultiTrackView::View view;
+    view.preferences().tooltipDelay = 321;
+    view.preferences().holdDelay = 99;
+    EventViewPrefs page(view);
+    page.onSetActive();
+    EXPECT_EQ(page.dialog().text(EventViewPrefs::kTooltipDelayEditId), "321");
+    EXPECT_EQ(page.dialog().text(EventViewPrefs::kHoldDelayEditId), "99");
+    EXPECT_TRUE(page.dialog().isChecked(EventViewPrefs::kTooltipsEnabledBoxId));
+
+    page.dialog().click(EventViewPrefs::kTooltipsEnabledBoxId);
+    EXPECT_FALSE(view.preferences().tooltipsEnabled);
+    for (const int id : {EventViewPrefs::kTooltipDelayEditId, EventViewPrefs::kTooltipDurationEditId,
+                         EventViewPrefs::kTooltipPaddingEditId})
+        EXPECT_FALSE(page.dialog().isEnabled(id)) << id;
+    EXPECT_TRUE(page.dialog().isEnabled(EventViewPrefs::kHoldDelayEditId));
+
+    page.dialog().click(EventViewPrefs::kTooltipsEnabledBoxId);
+    EXPECT_TRUE(view.preferences().tooltipsEnabled);
+    EXPECT_TRUE(page.dialog().isEnabled(EventViewPrefs::kTooltipDelayEditId));
+}
+
+TEST(EventViewIndicatorPageTest, ControlsWriteTheLineAndChannelSettings)
+{
+    MultiTrackView::View view;
+    timelinetest::ViewWindowDouble window(view);
+    view.preferences().lineStyle = ViewPreferences::kLineDotted;
+    EventViewIndicator page(view);
+    ASSERT_TRUE(page.onSetActive());
+    EXPECT_EQ(page.dialog().items(EventViewIndicator::kLineStyleListId),
+              (std::vector<std::string>{"Solid", "Dashed", "Dotted"}));
+    EXPECT_EQ(page.dialog().items(EventViewIndicator::kChannelStyleListId),
+              (std::vector<std::string>{"Block", "Single Line", "Invisible"}));
+    EXPECT_EQ(page.dialog().selection(EventViewIndicator::kLineStyleListId), ViewPreferences::kLineDotted);
+    EXPECT_EQ(page.dialog().text(EventViewIndicator::kLineWidthEditId), "1");
+
+    // A second activation fills the lists afresh rather than appending.
+    page.onSetActive();
+    EXPECT_EQ(page.dialog().items(EventViewIndicator::kLineStyleListId).size(), 3u);
+
+    page.dialog().click(EventViewIndicator::kLineEnabledBoxId);
+    EXPECT_FALSE(view.preferences().lineEnabled);
+    page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "x");
+    EXPECT_EQ(view.preferences().lineWidth, 0);
+    page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "4");
+    EXPECT_EQ(view.preferences().lineWidth, 4);
+    page.dialog().choose(EventViewIndicator::kLineStyleListId, ViewPreferences::kLineDashed);
+    EXPECT_EQ(view.preferences().lineStyle, ViewPreferences::kLineDashed);
+
+    const int before = window.invalidations;
+    page.dialog().choose(EventViewIndicator::kChannelStyleListId, ViewPreferences::kChannelInvisible);
+    EXPECT_EQ(view.preferences().channelStyle, ViewPreferences::kChannelInvisible);
+    EXPECT_GT(window.invalidations, before);
+}
+
+TEST(EventViewPagesSheetTest, BothPagesShowInASheetOffscreen)
+{
+    timelinetest::GuiApplicationForTest app;
+    ASSERT_TRUE(app.started());
+    MultiTrackView::View view;
+    view.preferences().holdDelay = 410;
+    platform::ui::PropertySheet sheet("Event View Options");
+    auto* prefs = sheet.addPage(std::make_unique<EventViewPrefs>(view));
+    auto* indicator = sheet.addPage(std::make_unique<EventViewIndicator>(view));
+    ASSERT_TRUE(sheet.createModeless());
+    sheet.show();
+    EXPECT_EQ(sheet.activePage(), prefs);
+    EXPECT_EQ(prefs->dialog().text(EventViewPrefs::kHoldDelayEditId), "410");
+    ASSERT_TRUE(sheet.setActivePage(1));
+    EXPECT_EQ(indicator->dialog().items(EventViewIndicator::kChannelStyleListId).size(), 3u);
+    EXPECT_NE(indicator->dialog().shownControl(EventViewIndicator::kChannelStyleListId), nullptr);
+    EXPECT_GT(sheet.render().width(), 0);
+}
+
+} // namespace
