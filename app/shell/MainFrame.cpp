@@ -1973,7 +1973,7 @@ void MainFrame::OnSelectCamera()
 
 void MainFrame::OnSaveViewport()
 {
-    const std::string path = sceneFileCommands().chooseViewportToSave();
+    const std::string path = sceneFileCommands().chooseViewportToSave(window());
     if (path.empty())
         return;
     const platform::ui::WaitCursor wait;

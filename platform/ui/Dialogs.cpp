@@ -1,6 +1,8 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/detail/WidgetImpl.h"
 #include "platform/ui/detail/ImageQt.h"
 
 #include <QApplication>
@@ -241,7 +243,8 @@ std::optional<FileChoice> fileDialog(const FileRequest& request)
         std::cerr << (request.save ? "Save" : "Open") << " dialog: no window system to ask the user\n";
         return std::nullopt;
     }
-    ConfirmingFileDialog dialog(request, QApplication::activeWindow());
+    QWidget* owner = request.owner != nullptr ? request.owner->impl().widget->window() : QApplication::activeWindow();
+    ConfirmingFileDialog dialog(request, owner);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (request.save)

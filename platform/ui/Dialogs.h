@@ -13,6 +13,8 @@
 
 namespace platform::ui {
 
+class Widget;
+
 // Modal dialogs. Each goes through a hook when one is installed (tests answer
 // there, so no test waits for a person); otherwise the real dialog is shown
 // when a GUI application runs, and without one the request is written to
@@ -76,6 +78,8 @@ struct FileRequest {
     // Runs when the user confirms a name, before the dialog closes; false
     // refuses the name (a hook's answer then counts as cancelled).
     std::function<bool(const FileChoice&)> onNameConfirmed{};
+    // The window the dialog opens over; none: the active one.
+    const Widget* owner = nullptr;
 };
 
 using FileHook = std::function<std::optional<FileChoice>(const FileRequest&)>;

@@ -53,10 +53,11 @@ bool SceneFileCommands::reportFailure(const char* prefix, const std::function<vo
 }
 
 std::string SceneFileCommands::chooseFile(bool save, const std::string& filterPair, const std::string& extension,
-                                          const std::string& category)
+                                          const std::string& category, const platform::ui::Widget* owner)
 {
     platform::ui::FileRequest request;
     request.save = save;
+    request.owner = owner;
     request.filter = filterPair + InterchangeFilters::kAllFiles;
     request.defaultExtension = extension;
     if (save) {
@@ -157,9 +158,9 @@ void SceneFileCommands::loadViewport()
     reportFailure(kLoadFailure, [&] { m_services.loadViewports(path); });
 }
 
-std::string SceneFileCommands::chooseViewportToSave()
+std::string SceneFileCommands::chooseViewportToSave(const platform::ui::Widget& owner)
 {
-    return chooseFile(true, FileTypes::kViewportFilter, kViewportExtension, DefaultFolders::kViewports);
+    return chooseFile(true, FileTypes::kViewportFilter, kViewportExtension, DefaultFolders::kViewports, &owner);
 }
 
 std::string SceneFileCommands::importFilter(bool characterDocument, bool characterSelected)

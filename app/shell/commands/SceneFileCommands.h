@@ -5,6 +5,10 @@
 
 class FileCommandServices;
 
+namespace platform::ui {
+class Widget;
+}
+
 // The main frame's commands that read or write files of the open scene
 // without replacing it (poses, the environment, the viewport layout), and
 // the import file dialog and character limit that the import command uses.
@@ -35,7 +39,8 @@ public:
     void addToEnvironment();
     void loadViewport();
     // The file Save Viewport writes, its folder kept; empty when cancelled.
-    std::string chooseViewportToSave();
+    // The dialog opens over the owner window.
+    std::string chooseViewportToSave(const platform::ui::Widget& owner);
 
     // The import file dialog: true with the chosen path and its extension
     // (upper case, without the dot) when a file was chosen; both empty and
@@ -61,9 +66,10 @@ public:
 
 private:
     // The chosen file of an open or save dialog of the kind, its folder kept;
-    // empty when cancelled.
+    // empty when cancelled. Without an owner the dialog opens over the
+    // active window.
     std::string chooseFile(bool save, const std::string& filterPair, const std::string& extension,
-                           const std::string& category);
+                           const std::string& category, const platform::ui::Widget* owner = nullptr);
 
     FileCommandServices& m_services;
 };

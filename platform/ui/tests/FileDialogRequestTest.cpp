@@ -1,4 +1,7 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/ModalDialogAnswer.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +123,30 @@ TEST_F(FileDialogRequestTest, WithoutAFolderTheDialogStartsInTheUsersDocuments)
     EXPECT_EQ((home.path() / "Documents").lexically_normal(), fileDialogStartFolder(request).lexically_normal());
     request.folder = home.path() / "takes";
     EXPECT_EQ(request.folder, fileDialogStartFolder(request));
+}
+
+// The dialog opens over the window the request names, not whichever
+// window happens to be active.
+using FileDialogOwnerTest = UiTest;
+
+TEST_F(FileDialogOwnerTest, TheDialogOpensOverItsOwnerWindow)
+{
+    Form frame("Frame");
+    frame.show();
+    Form other("Other");
+    other.show();
+    other.activate();
+    for (const bool save : {true, false}) {
+        FileRequest request;
+        request.save = save;
+        request.owner = &frame;
+        request.filter = "Viewports (*.qxv)|*.qxv||";
+        ModalDialogSeen seen;
+        answerNextModalDialog(false, -1, seen);
+        EXPECT_EQ(std::nullopt, fileDialog(request));
+        ASSERT_TRUE(seen.seen) << save;
+        EXPECT_EQ("Frame", seen.ownerCaption) << save;
+    }
 }
 
 } // namespace

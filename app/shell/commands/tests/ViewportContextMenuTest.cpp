@@ -299,6 +299,8 @@ TEST_F(ViewportContextMenuTest, SaveViewportStoresTheChosenFolder)
     EXPECT_EQ(asked->defaultExtension, "QXV");
     EXPECT_EQ(asked->filter, "kestrova Viewports (*.qxv)|*.qxv|All Files (*.*)|*.*||");
     EXPECT_TRUE(asked->fileName.empty());
+    // It opens over the main window, wherever the menu was.
+    EXPECT_EQ(asked->owner, &frame->window());
     EXPECT_TRUE(scene->journal.empty());
     const std::string before = frame->getDefaultFolder("Viewports");
     EXPECT_EQ(asked->folder, std::filesystem::path(before));

@@ -22,6 +22,8 @@ void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen)
         for (const QSize& size : dialog->windowIcon().availableSizes())
             seen.iconSizes.emplace_back(size.width(), size.height());
         std::sort(seen.iconSizes.begin(), seen.iconSizes.end());
+        if (const QWidget* owner = dialog->parentWidget())
+            seen.ownerCaption = owner->window()->windowTitle().toStdString();
         if (choiceIndex >= 0)
             if (auto* list = dialog->findChild<QComboBox*>())
                 list->setCurrentIndex(choiceIndex);

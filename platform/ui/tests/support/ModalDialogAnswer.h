@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct ModalDialogSeen {
     bool modal = false;
     // The sizes of its window icon's pictures, smallest first.
     std::vector<std::pair<int, int>> iconSizes;
+    // The caption of the window it opened over; empty for none.
+    std::string ownerCaption;
 };
 
 // Answers the next modal dialog that the GUI thread runs, as a person would:
