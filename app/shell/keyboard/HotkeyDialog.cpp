@@ -98,9 +98,8 @@ const platform::ui::DialogTemplate& HotkeyDialog::dialogTemplate()
         bindings.singleSelection = true;
         made.controls.push_back(bindings);
         made.controls.push_back({DialogControlKind::Button, kEditHotkeyId, "Edit Hotkey...", {7, 287, 70, 14}});
-        // Hidden in the template and shown by nothing: no area at all.
-        made.controls.push_back({DialogControlKind::Button, kAddProfileId, "Add Profile", {0, 0, 0, 0}});
-        made.controls.push_back({DialogControlKind::Button, kDeleteProfileId, "Delete Profile", {0, 0, 0, 0}});
+        made.controls.push_back({DialogControlKind::Button, kAddProfileId, "Add Profile", {84, 287, 60, 14}});
+        made.controls.push_back({DialogControlKind::Button, kDeleteProfileId, "Delete Profile", {151, 287, 60, 14}});
         made.controls.push_back({DialogControlKind::Button, platform::ui::kDialogIdOk, "OK", {246, 287, 50, 14}, true});
         return made;
     }();
@@ -116,8 +115,6 @@ HotkeyDialog::HotkeyDialog(KeyMappingManager* manager, std::string profilesFile)
     if (m_profilesFile.empty())
         m_profilesFile = FileProject::getInstance().getImportPath(KeyMappingManager::kProfilesFileType,
                                                                   KeyMappingManager::kProfilesFileName);
-    m_dialog.setEnabled(kAddProfileId, false);
-    m_dialog.setEnabled(kDeleteProfileId, false);
     m_dialog.onInit([this] { OnInitDialog(); });
     m_dialog.onClick(platform::ui::kDialogIdOk, [this] { OnOK(); });
     m_dialog.onClick(kAddProfileId, [this] { onAddProfile(); });
@@ -185,10 +182,13 @@ void HotkeyDialog::fillProfileList(const std::string& nameToSelect)
         const auto found = std::find_if(applications.begin(), applications.end(), [&name](const char* application) {
             return containsSubstring(name, application);
         });
-        if (found == applications.end())
-            continue;
+        // A profile of no application's name (every profile Add Profile
+        // makes) is listed too, with the program's icon: hidden, it could be
+        // neither renamed, edited nor deleted, yet would be saved.
         m_profileRows.push_back(name);
-        m_profileImages.push_back(kStandardProfileImage + 1 + static_cast<int>(found - applications.begin()));
+        m_profileImages.push_back(found == applications.end()
+                                      ? kStandardProfileImage
+                                      : kStandardProfileImage + 1 + static_cast<int>(found - applications.begin()));
     }
     const auto chosen = std::find(m_profileRows.begin(), m_profileRows.end(), nameToSelect);
     const int row = chosen == m_profileRows.end() ? 0 : static_cast<int>(chosen - m_profileRows.begin());
@@ -249,6 +249,8 @@ void HotkeyDialog::exchangeButtonState()
         enabled = KeyMappingManager::isRemappable(command);
     }
     m_dialog.setEnabled(kEditHotkeyId, enabled);
+    // The standard profile is never removed.
+    m_dialog.setEnabled(kDeleteProfileId, m_displayedProfileName != KeyMappingManager::kStandardProfileName);
 }
 
 void HotkeyDialog::onEditHotkey()

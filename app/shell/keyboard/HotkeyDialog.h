@@ -11,8 +11,10 @@ class HotkeyEditDialog;
 class KeyMappingManager;
 
 // "Keyboard Options": the keyboard profiles by application, with their
-// icons, and the bindings of the profile shown. A profile is renamed by
-// editing its label; a binding is changed one at a time in "Edit Hotkey".
+// icons, and the bindings of the profile shown. "Add Profile" adds a copy of
+// the standard profile, "Delete Profile" removes the one shown; a profile
+// is renamed by editing its label; a binding is changed one at a time in
+// "Edit Hotkey".
 // OK makes the chosen profile current, writes the profiles file and reads
 // it back; Escape closes it and keeps the edits in memory only.
 class HotkeyDialog {
@@ -53,9 +55,10 @@ public:
 
     void OnInitDialog();
     void OnOK();
-    // The profiles, standard ones first, then those of the application
-    // names; selects the row of that name (row 0 when none) and shows its
-    // bindings.
+    // The profiles, standard ones first, then the others by name, each
+    // with the icon of the first application name it contains (the
+    // program's for none); selects the row of that name (row 0 when none)
+    // and shows its bindings.
     void fillProfileList(const std::string& nameToSelect);
     // Throws NotFoundException for a profile that does not exist.
     void fillBindingList(const std::string& profileName);
@@ -65,7 +68,8 @@ public:
     void onEndLabelEdit(const std::string& oldText, const std::string& newText, bool cancelled);
     void onAddProfile();
     void onDeleteProfile();
-    // The binding list's selection into "Edit Hotkey..."'s state.
+    // The binding list's selection into "Edit Hotkey..."'s state, and the
+    // profile shown into "Delete Profile"'s.
     void exchangeButtonState();
 
     // The dialog's first look at input in its window: a left double-click,

@@ -18,9 +18,10 @@ namespace {
 class HotkeyDialogTest : public HotkeyDialogFixture {};
 
 // Which profiles the list shows, in which order and with which icon: the
-// standard ones first, then by name those of an application name, the
-// first application name found deciding the icon.
-TEST_F(HotkeyDialogTest, ProfilesListedByApplicationWithTheirIcons)
+// standard ones first, then the others by name, the first application name
+// found deciding the icon, the program's for none (a profile Add Profile
+// made is listed, so it can be renamed and deleted).
+TEST_F(HotkeyDialogTest, ProfilesListedByNameWithTheirApplicationsIcons)
 {
     struct Row {
         std::string name;
@@ -30,8 +31,10 @@ TEST_F(HotkeyDialogTest, ProfilesListedByApplicationWithTheirIcons)
                              "Maya with LightWave keys", "maya lower case", "SOFTIMAGE XSI"})
         ASSERT_TRUE(manager.createProfile(name, kHotkeyStandardProfile));
     const std::vector<Row> expected = {
-        {kHotkeyStandardProfile, 0},      {"kestrova User-Defined", 0}, {"3ds max 8", 4},    {"LightWave Keys", 1},
-        {"Maya Classic", 3}, {"Maya with LightWave keys", 1}, {"MotionBuilder 7", 2}, {"SOFTIMAGE| XSI 5", 5},
+        {kHotkeyStandardProfile, 0}, {"kestrova User-Defined", 0},    {"3ds max 8", 4},
+        {"Custom", 0},               {"LightWave Keys", 1},           {"Maya Classic", 3},
+        {"Maya with LightWave keys", 1}, {"MotionBuilder 7", 2},      {"SOFTIMAGE XSI", 0},
+        {"SOFTIMAGE| XSI 5", 5},     {"maya lower case", 0},
     };
     HotkeyDialog dialog(&manager, file);
     dialog.OnInitDialog();
@@ -91,9 +94,6 @@ TEST_F(HotkeyDialogTest, EditHotkeyEnabledByProfileAndRow)
     dialog.dialog().selectRows(HotkeyDialog::kBindingListId, {4});
     dialog.dialog().choose(HotkeyDialog::kProfileListId, profileRow(dialog, "Maya Classic"));
     EXPECT_EQ(std::vector<int>{4}, dialog.dialog().selectedRows(HotkeyDialog::kBindingListId));
-    // The hidden buttons are never enabled.
-    EXPECT_FALSE(dialog.dialog().isEnabled(HotkeyDialog::kAddProfileId));
-    EXPECT_FALSE(dialog.dialog().isEnabled(HotkeyDialog::kDeleteProfileId));
 }
 
 TEST_F(HotkeyDialogTest, RenamingByLabelEdit)
@@ -106,17 +106,16 @@ TEST_F(HotkeyDialogTest, RenamingByLabelEdit)
         std::vector<std::string> listed;
         std::string selected;
     };
+    const std::vector<std::string> kept = {kHotkeyStandardProfile, "Custom", "LightWave Keys", "Maya Classic"};
     const std::vector<Case> cases = {
-        {"renamed", "Maya Classic", "Maya Modern", false, {kHotkeyStandardProfile, "LightWave Keys", "Maya Modern"}, "Maya Modern"},
-        {"to an existing name", "Maya Classic", "LightWave Keys", false,
-         {kHotkeyStandardProfile, "LightWave Keys", "Maya Classic"}, "LightWave Keys"},
-        {"unchanged", "Maya Classic", "Maya Classic", false, {kHotkeyStandardProfile, "LightWave Keys", "Maya Classic"},
-         "Maya Classic"},
-        {"the standard profile", kHotkeyStandardProfile, "Maya Standard", false, {kHotkeyStandardProfile, "LightWave Keys", "Maya Classic"},
-         kHotkeyStandardProfile},
-        {"to no application's name", "Maya Classic", "Mine", false, {kHotkeyStandardProfile, "LightWave Keys"}, kHotkeyStandardProfile},
-        {"cancelled", "Maya Classic", "Maya Classic", true, {kHotkeyStandardProfile, "LightWave Keys", "Maya Classic"},
-         "Maya Classic"},
+        {"renamed", "Maya Classic", "Maya Modern", false, {kHotkeyStandardProfile, "Custom", "LightWave Keys", "Maya Modern"},
+         "Maya Modern"},
+        {"to an existing name", "Maya Classic", "LightWave Keys", false, kept, "LightWave Keys"},
+        {"unchanged", "Maya Classic", "Maya Classic", false, kept, "Maya Classic"},
+        {"the standard profile", kHotkeyStandardProfile, "Maya Standard", false, kept, kHotkeyStandardProfile},
+        {"to no application's name", "Maya Classic", "Mine", false,
+         {kHotkeyStandardProfile, "Custom", "LightWave Keys", "Mine"}, "Mine"},
+        {"cancelled", "Maya Classic", "Maya Classic", true, kept, "Maya Classic"},
     };
     for (const Case& c : cases) {
         KeyMappingManager fresh;
@@ -225,7 +224,7 @@ TEST_F(HotkeyDialogTest, OkMakesTheProfileCurrentWritesTheFileAndReadsItBack)
     reread.load(file);
     EXPECT_EQ("Maya Classic", reread.getCurrentProfileName());
     EXPECT_EQ("Alt+F10", keymappingtest::bindingText(reread, "Maya Classic", "Undo"));
-    // The profile without an application name is kept though not listed.
+    // The profile without an application name is kept too.
     EXPECT_EQ(keymappingtest::profileNames(manager), keymappingtest::profileNames(reread));
     EXPECT_TRUE(messages.texts.empty());
 }
@@ -282,19 +281,48 @@ TEST_F(HotkeyDialogTest, AProfilesFileThatCannotBeWrittenLosesNothing)
     EXPECT_EQ("Maya Classic", manager.getCurrentProfileName());
 }
 
-TEST_F(HotkeyDialogTest, AddAndDeleteProfileCallTheManager)
+// Add Profile adds a copy of the standard profile under the next free "New
+// Profile" name and shows it; Delete Profile removes the profile shown and
+// is offered for every profile but the standard one.
+TEST_F(HotkeyDialogTest, AddProfileShowsANewCopyAndDeleteProfileRemovesTheOneShown)
 {
+    manager.setProfile("Maya Classic");
     HotkeyDialog dialog(&manager, file);
     dialog.OnInitDialog();
-    dialog.onAddProfile();
-    EXPECT_NE(nullptr, manager.getProfiles().find("New Profile01"));
-    dialog.dialog().choose(HotkeyDialog::kProfileListId, 0);
+    platform::ui::TemplateDialog& shown = dialog.dialog();
+    EXPECT_TRUE(shown.isEnabled(HotkeyDialog::kAddProfileId));
+    EXPECT_TRUE(shown.isEnabled(HotkeyDialog::kDeleteProfileId));
+
+    for (const char* added : {"New Profile01", "New Profile02"}) {
+        shown.click(HotkeyDialog::kAddProfileId);
+        ASSERT_NE(nullptr, manager.getProfiles().find(added));
+        EXPECT_EQ(added, shown.selectedText(HotkeyDialog::kProfileListId));
+        EXPECT_EQ(added, dialog.displayedProfileName());
+        EXPECT_EQ(0, dialog.profileImages()[static_cast<std::size_t>(profileRow(dialog, added))]);
+        EXPECT_EQ(binding(kHotkeyStandardProfile, "Undo"), binding(added, "Undo"));
+        EXPECT_TRUE(shown.isEnabled(HotkeyDialog::kDeleteProfileId));
+    }
+
+    // The standard profile cannot be deleted: the button is off, and asked
+    // anyway the dialog says so.
+    shown.choose(HotkeyDialog::kProfileListId, profileRow(dialog, kHotkeyStandardProfile));
+    EXPECT_FALSE(shown.isEnabled(HotkeyDialog::kDeleteProfileId));
     dialog.onDeleteProfile();
     EXPECT_EQ(std::vector<std::string>{"Can't delete kestrova Standard profile."}, messages.texts);
-    dialog.dialog().choose(HotkeyDialog::kProfileListId, profileRow(dialog, "Maya Classic"));
-    dialog.onDeleteProfile();
+
+    // Deleting another profile selects the current one; deleting the
+    // current one makes the standard profile current.
+    shown.choose(HotkeyDialog::kProfileListId, profileRow(dialog, "New Profile01"));
+    shown.click(HotkeyDialog::kDeleteProfileId);
+    EXPECT_EQ(nullptr, manager.getProfiles().find("New Profile01"));
+    EXPECT_EQ("Maya Classic", shown.selectedText(HotkeyDialog::kProfileListId));
+    shown.click(HotkeyDialog::kDeleteProfileId);
     EXPECT_EQ(nullptr, manager.getProfiles().find("Maya Classic"));
-    EXPECT_EQ(kHotkeyStandardProfile, dialog.dialog().selectedText(HotkeyDialog::kProfileListId));
+    EXPECT_EQ(kHotkeyStandardProfile, manager.getCurrentProfileName());
+    EXPECT_EQ(kHotkeyStandardProfile, shown.selectedText(HotkeyDialog::kProfileListId));
+    EXPECT_EQ((std::vector<std::string>{kHotkeyStandardProfile, "Custom", "LightWave Keys", "New Profile02"}),
+              dialog.profileRows());
+    EXPECT_EQ(1u, messages.texts.size());
 }
 
 TEST_F(HotkeyDialogTest, KeyboardOptionsRebuildTheAcceleratorsAfterOkOnly)

@@ -123,4 +123,46 @@ TEST_F(KeyboardDialogsSmokeTest, TheProfileListRenamesByItsLabel)
     EXPECT_TRUE(dialog.dialog().ended());
 }
 
+// The person clicks "Add Profile", names the new profile by its label, and
+// clicks "Delete Profile" to remove it again.
+TEST_F(KeyboardDialogsSmokeTest, AddProfileAndDeleteProfileAreButtonsAPersonClicks)
+{
+    ASSERT_TRUE(manager.createProfile("Maya Classic", kHotkeyStandardProfile));
+    HotkeyDialog dialog(&manager, file);
+    ASSERT_TRUE(dialog.dialog().createModeless());
+    dialog.dialog().show();
+    auto* list = dynamic_cast<platform::ui::IconListView*>(dialog.dialog().shownControl(HotkeyDialog::kProfileListId));
+    platform::ui::Widget* add = dialog.dialog().shownControl(HotkeyDialog::kAddProfileId);
+    platform::ui::Widget* remove = dialog.dialog().shownControl(HotkeyDialog::kDeleteProfileId);
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, add);
+    ASSERT_NE(nullptr, remove);
+    EXPECT_TRUE(dialog.dialog().isVisible(HotkeyDialog::kAddProfileId));
+    EXPECT_TRUE(dialog.dialog().isVisible(HotkeyDialog::kDeleteProfileId));
+    // Each has room for its text on the dialog's bottom row.
+    EXPECT_GT(add->width(), 0);
+    EXPECT_GT(remove->width(), 0);
+    EXPECT_TRUE(dialog.dialog().unreadableTexts().empty());
+
+    platform::ui::clickMouse(*add, add->width() / 2, add->height() / 2);
+    ASSERT_NE(nullptr, manager.getProfiles().find("New Profile01"));
+    ASSERT_EQ(3u, list->items().size());
+    EXPECT_EQ("New Profile01", list->items()[list->selectedRow()].text);
+    saveKeyboardScreenshot(dialog.dialog(), "keyboard-options-profile-added.png");
+
+    list->setFocus();
+    platform::ui::pressVirtualKey(*list, {VirtualKeys::kF1 + 1, false, false, false});
+    ASSERT_TRUE(list->isEditingLabel());
+    list->typeLabel("My Keys");
+    platform::ui::pressKeys(*list, "Return");
+    EXPECT_NE(nullptr, manager.getProfiles().find("My Keys"));
+    EXPECT_EQ("My Keys", list->items()[list->selectedRow()].text);
+
+    platform::ui::clickMouse(*remove, remove->width() / 2, remove->height() / 2);
+    EXPECT_EQ(nullptr, manager.getProfiles().find("My Keys"));
+    EXPECT_EQ(2u, list->items().size());
+    EXPECT_FALSE(dialog.dialog().ended());
+    EXPECT_TRUE(messages.texts.empty());
+}
+
 } // namespace
