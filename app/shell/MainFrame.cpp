@@ -9,12 +9,9 @@
 #include "app/shell/DefaultFolders.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/document/OrvActionDoc.h"
-#include "app/shell/commands/DocumentRunEditServices.h"
-#include "app/shell/commands/DocumentCreateDisplayServices.h"
-#include "app/shell/commands/DocumentFileCommandServices.h"
+#include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/ImportExportCommands.h"
-#include "app/shell/commands/SceneFileCommands.h"
-#include "app/shell/commands/DocumentExportMovieServices.h"
+#include "app/shell/commands/ReportedFailure.h"
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/Menu.h"
@@ -50,7 +47,6 @@
 #include "base/core/util/UserMessages.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "platform/os/SuiteFolders.h"
-#include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "fileio/AVIIO.h"
 #include "platform/ui/Dialogs.h"
@@ -65,13 +61,11 @@
 #include "platform/ui/framework/WaitCursor.h"
 #include "platform/ui/screens/Screens.h"
 #include "render/materials/MaterialList.h"
-#include "runtime/GraphEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/OrvSEngine.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <exception>
@@ -126,6 +120,7 @@ MainFrame::MainFrame(Setup setup)
             m_profile = app->getProfile();
     if (!m_services)
         m_services = std::make_unique<DocumentFrameServices>(m_document);
+    m_commands = std::make_unique<MainCommands>(*this);
     m_keyMappingManager = std::make_unique<KeyMappingManager>();
     loadKeyboardProfiles();
 
@@ -304,7 +299,7 @@ int MainFrame::OnCreate()
     loadLayout(false, kBarStateSection);
 
     // The welcome page, unless the person turned it off.
-    if (!profile() || profile()->getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue,
+    if (!getProfile() || getProfile()->getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue,
                                         GettingStartedDialog::kShowByDefault) != 0) {
         signalInstanceEvent();
         OnGettingStarted();
@@ -400,7 +395,7 @@ bool MainFrame::DestroyWindow()
         return false;
     if (m_saveLayoutOnExit)
         saveBarState();
-    if (const platform::ui::ApplicationProfile* store = profile())
+    if (const platform::ui::ApplicationProfile* store = getProfile())
         store->writeInt(kLayoutSection, kSaveOnExitValue, m_saveLayoutOnExit ? 1 : 0);
     OnDestroy();
     m_idleTimer.reset();
@@ -419,15 +414,10 @@ platform::ui::KeyRoute MainFrame::PreTranslateMessage(const platform::ui::KeyMes
     return route;
 }
 
-const platform::ui::ApplicationProfile* MainFrame::profile() const
-{
-    return m_profile;
-}
-
 void MainFrame::loadLayout(bool show, const std::string& section)
 {
     using platform::ui::WindowPlacement;
-    const platform::ui::ApplicationProfile* store = profile();
+    const platform::ui::ApplicationProfile* store = getProfile();
     std::optional<WindowPlacement> stored;
     if (store)
         stored = StoredPlacement::parse(store->getString(kLayoutSection, kPlacementValue));
@@ -456,7 +446,7 @@ void MainFrame::loadLayout(bool show, const std::string& section)
 
 void MainFrame::saveLayout(const std::string& section)
 {
-    const platform::ui::ApplicationProfile* store = profile();
+    const platform::ui::ApplicationProfile* store = getProfile();
     if (!store)
         return;
     m_layout->saveState(*store, section);
@@ -471,7 +461,7 @@ void MainFrame::saveBarState()
 
 bool MainFrame::verifyBarState(const std::string& section) const
 {
-    const platform::ui::ApplicationProfile* store = profile();
+    const platform::ui::ApplicationProfile* store = getProfile();
     return !store || m_layout->verifyState(*store, section);
 }
 
@@ -674,7 +664,7 @@ void MainFrame::applyPropertyEditorColours()
 
 std::string MainFrame::getDefaultFolder(const std::string& key)
 {
-    const platform::ui::ApplicationProfile* store = profile();
+    const platform::ui::ApplicationProfile* store = getProfile();
     return store ? DefaultFolders::read(*store, key) : std::string();
 }
 
@@ -742,7 +732,7 @@ std::string MainFrame::getProfilePath(const std::string& key)
 
 void MainFrame::setProfilePath(const std::string& key, const std::string& folder)
 {
-    if (const platform::ui::ApplicationProfile* store = profile())
+    if (const platform::ui::ApplicationProfile* store = getProfile())
         DefaultFolders::write(*store, key, folder);
 }
 
@@ -762,7 +752,7 @@ platform::ui::Document* MainFrame::getCommandDocument() const
 
 void MainFrame::OnForum()
 {
-    const platform::ui::ApplicationProfile* store = profile();
+    const platform::ui::ApplicationProfile* store = getProfile();
     std::string address = store ? store->getString(kForumSection, kForumAddressValue, "") : std::string();
     if (address.empty())
         address = MainWindowTexts::kForumAddress;
@@ -798,7 +788,7 @@ void MainFrame::OnGettingStarted()
 {
     if (m_gettingStartedDialog)
         return;
-    const platform::ui::ApplicationProfile* store = profile();
+    const platform::ui::ApplicationProfile* store = getProfile();
     m_gettingStartedDialog = std::make_unique<GettingStartedDialog>(GettingStartedDialog::Setup{this, store});
     m_gettingStartedDialog->Create();
     m_gettingStartedDialog->ShowWindow();
@@ -823,18 +813,6 @@ void MainFrame::OnSaveScene()
     } catch (const QXException& failure) {
         std::cout << failure.what() << '\n';
     }
-}
-
-void MainFrame::editCharacterInScene(QXData::CharacterData* character)
-{
-    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
-        mode->editCharacter(character);
-}
-
-void MainFrame::endCharacterInSceneEdit()
-{
-    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
-        mode->leaveCharacterEditing();
 }
 
 void MainFrame::updateForDocumentKind()
@@ -945,212 +923,7 @@ RenderViewSizeSource::Size MainFrame::getRenderViewSize() const
     return {view->width(), view->height()};
 }
 
-// Simulation, playback, tool, clipboard and history commands.
-
-namespace {
-
-// The views stop drawing for the scope of a scene edit; resumed on every
-// path out of it.
-class RunEditSuspendedViews {
-public:
-    explicit RunEditSuspendedViews(MainFrame& frame) : m_frame(frame) { m_frame.suspendViews(); }
-    ~RunEditSuspendedViews() { m_frame.resumeViews(); }
-    RunEditSuspendedViews(const RunEditSuspendedViews&) = delete;
-    RunEditSuspendedViews& operator=(const RunEditSuspendedViews&) = delete;
-
-private:
-    MainFrame& m_frame;
-};
-
-} // namespace
-
-void MainFrame::setRunEditServices(std::unique_ptr<RunEditServices> services)
-{
-    m_runEditServices = std::move(services);
-}
-
-RunEditServices& MainFrame::runEditServices()
-{
-    if (!m_runEditServices)
-        m_runEditServices = std::make_unique<DocumentRunEditServices>([this] { return m_services->getEngine(); });
-    return *m_runEditServices;
-}
-
-void MainFrame::startSimulation()
-{
-    prepareForRun();
-    runEditServices().setImageExportClient(this);
-    runEditServices().simulate();
-    if (m_renderView)
-        m_renderView->setStatusText();
-}
-
-void MainFrame::OnStop()
-{
-    RunEditServices& services = runEditServices();
-    services.stop();
-    services.requestStrobe();
-    services.clearRendererMessage();
-    prepareForRun();
-    if (m_renderView)
-        m_renderView->requestRedraw();
-}
-
-void MainFrame::OnSingleStep()
-{
-    prepareForRun();
-    runEditServices().stepSimulation();
-}
-
-void MainFrame::OnPlayForward()
-{
-    prepareForRun();
-    runEditServices().stop();
-    runEditServices().playForward();
-}
-
-void MainFrame::OnPlayBackward()
-{
-    prepareForRun();
-    runEditServices().stop();
-    runEditServices().playBackward();
-}
-
-void MainFrame::OnClearFrames()
-{
-    prepareForRun();
-    runEditServices().stop();
-    runEditServices().clearFrames();
-}
-
-void MainFrame::OnGoToFirstFrame()
-{
-    prepareForRun();
-    runEditServices().stop();
-    runEditServices().goToFirstFrame();
-    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
-}
-
-void MainFrame::OnGoToLastFrame()
-{
-    prepareForRun();
-    runEditServices().stop();
-    runEditServices().goToLastFrame();
-    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
-}
-
-void MainFrame::OnGoToNextFrame()
-{
-    if (runEditServices().getCurrentFrame() >= runEditServices().getLastFrame())
-        return;
-    prepareForRun();
-    runEditServices().stop();
-    // The stop may have moved the current frame.
-    runEditServices().goToFrame(runEditServices().getCurrentFrame() + 1);
-    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
-}
-
-void MainFrame::OnGoToPreviousFrame()
-{
-    if (runEditServices().getCurrentFrame() <= 0)
-        return;
-    prepareForRun();
-    runEditServices().stop();
-    runEditServices().goToFrame(runEditServices().getCurrentFrame() - 1);
-    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
-}
-
-void MainFrame::OnIncreaseStrobeRange()
-{
-    prepareForRun();
-    runEditServices().stop();
-    int range = 0;
-    if (runEditServices().getStrobeRange(range))
-        runEditServices().setStrobeRange(range + 1);
-    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
-}
-
-void MainFrame::OnDecreaseStrobeRange()
-{
-    prepareForRun();
-    runEditServices().stop();
-    int range = 0;
-    if (runEditServices().getStrobeRange(range) && range > 0)
-        runEditServices().setStrobeRange(range - 1);
-    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
-}
-
-void MainFrame::OnSimulateOrStop()
-{
-    if (runEditServices().isSimulating())
-        OnStop();
-    else
-        startSimulation();
-}
-
-void MainFrame::OnPlayStop()
-{
-    if (runEditServices().isRunning())
-        OnStop();
-    else
-        OnPlayForward();
-}
-
-void MainFrame::OnPlayBackwards()
-{
-    if (runEditServices().isRunning())
-        OnStop();
-    else
-        OnPlayBackward();
-}
-
-void MainFrame::OnCameraTool()
-{
-    runEditServices().selectCameraTool();
-}
-
-void MainFrame::OnSelectTool()
-{
-    runEditServices().selectSelectionTool();
-}
-
-void MainFrame::OnMoveTool()
-{
-    if (isCharacterDocument())
-        runEditServices().selectReshapeTool();
-    else
-        runEditServices().selectTranslateTool();
-}
-
-void MainFrame::OnRotateTool()
-{
-    runEditServices().selectRotateTool();
-}
-
-void MainFrame::OnScaleTool()
-{
-    runEditServices().selectResizeTool();
-}
-
-void MainFrame::OnPoseMove()
-{
-    runEditServices().selectPoseMoveTool();
-}
-
-void MainFrame::OnPoseRotate()
-{
-    runEditServices().selectPoseRotateTool();
-}
-
-void MainFrame::OnJointTool()
-{
-    runEditServices().selectJointTool();
-}
-
-void MainFrame::OnSelectionGranularity(int granularity)
-{
-    runEditServices().setSelectionGranularity(granularity);
-}
+// The window as the command classes reach it.
 
 void MainFrame::suspendViews()
 {
@@ -1168,58 +941,37 @@ void MainFrame::resumeViews()
         m_renderView->resumeRendering();
 }
 
-void MainFrame::runSuspendedSceneEdit(const std::function<void()>& edit)
+void MainFrame::refreshViewStatus()
 {
-    // The views are resumed as the failure leaves the edit, so the message
-    // box comes after they are drawn again.
-    runReportingFailure([&] {
-        const RunEditSuspendedViews suspended(*this);
-        edit();
-    });
+    if (m_renderView)
+        m_renderView->setStatusText();
 }
 
-void MainFrame::OnCut()
+void MainFrame::requestViewRedraw()
 {
-    runSuspendedSceneEdit([this] { runEditServices().cut(); });
+    if (m_renderView)
+        m_renderView->requestRedraw();
 }
 
-void MainFrame::OnCopy()
+void MainFrame::invalidateTimeline()
 {
-    runSuspendedSceneEdit([this] { runEditServices().copy(); });
+    if (m_triggeredEventView)
+        m_triggeredEventView->invalidate();
 }
 
-void MainFrame::OnPaste()
+const platform::ui::Widget& MainFrame::dialogOwner()
 {
-    runSuspendedSceneEdit([this] { runEditServices().paste(); });
+    return window();
 }
 
-void MainFrame::OnDelete()
+void MainFrame::showPropertyEditor()
 {
-    runSuspendedSceneEdit([this] { runEditServices().deleteSelection(); });
+    platform::ui::DockPane* pane = m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
+    if (pane && m_layout)
+        m_layout->showPane(*pane, true, false);
 }
 
-void MainFrame::OnUndo()
-{
-    runSuspendedSceneEdit([this] { runEditServices().undo(); });
-}
-
-void MainFrame::OnRedo()
-{
-    runSuspendedSceneEdit([this] { runEditServices().redo(); });
-}
-
-void MainFrame::OnAddCharacter()
-{
-    runSuspendedSceneEdit([this] {
-        runEditServices().clearToolSelection();
-        runEditServices().runAddCharacterDialog(*this);
-    });
-}
-
-void MainFrame::OnPasteWithoutSuspension()
-{
-    runEditServices().paste();
-}
+// The window's own commands: panes, the undo history and the viewport menu.
 
 void MainFrame::OnUndoHistory()
 {
@@ -1231,494 +983,6 @@ void MainFrame::OnUndoHistory()
                        owner.top + (owner.height() - window->height()) / 2);
     }
     m_undoHistoryDialog->show();
-}
-
-// Creation, display, pane and viewport-menu commands.
-
-namespace {
-
-using CreateShape = CreateDisplayServices::Shape;
-
-// The event commands: the kind each makes and how far its span reaches.
-struct CreateEventCommandRow {
-    int id;
-    int kind;
-    // Frames after the current one; unused with an open end.
-    int span;
-    bool openEnd;
-};
-
-const CreateEventCommandRow kCreateEventCommandRows[] = {
-    {CommandIds::kCreateActivePoseEvent, QXData::TriggeredEventInterface::DESIRED_POSE, MainFrame::kEventSpan, false},
-    {CommandIds::kCreateBehaviourEvent, QXData::TriggeredEventInterface::BEHAVIOUR, MainFrame::kEventSpan, false},
-    {CommandIds::kCreateConstraintEvent, QXData::TriggeredEventInterface::META_BODY_CONSTRAINT, MainFrame::kEventSpan,
-     false},
-    {CommandIds::kCreateMotionTransferEvent, QXData::TriggeredEventInterface::RIG, MainFrame::kEventSpan, false},
-    {CommandIds::kCreateTransitionEvent, QXData::TriggeredEventInterface::TRANSITION, MainFrame::kTransitionEventSpan,
-     false},
-    {CommandIds::kCreateForceEvent, QXData::TriggeredEventInterface::FORCE, 0, true},
-    {CommandIds::kCreateSeverEvent, QXData::TriggeredEventInterface::SEVER, 0, true},
-    {CommandIds::kCreateSimulationEvent, QXData::TriggeredEventInterface::INCARNATION, 0, true},
-};
-
-// The mass, collision and fluid object commands.
-enum class CreateObjectFamily { Mass, Collision, Fluid };
-
-struct CreateObjectCommandRow {
-    int id;
-    CreateObjectFamily family;
-    CreateShape shape;
-    bool asChild;
-};
-
-const CreateObjectCommandRow kCreateObjectCommandRows[] = {
-    {CommandIds::kCreateMassBox, CreateObjectFamily::Mass, CreateShape::Box, false},
-    {CommandIds::kCreateMassSphere, CreateObjectFamily::Mass, CreateShape::Sphere, false},
-    {CommandIds::kCreateMassCylinder, CreateObjectFamily::Mass, CreateShape::Cylinder, false},
-    {CommandIds::kCreateMassSphyl, CreateObjectFamily::Mass, CreateShape::Sphyl, false},
-    {CommandIds::kCreateChildMassBox, CreateObjectFamily::Mass, CreateShape::Box, true},
-    {CommandIds::kCreateChildMassSphere, CreateObjectFamily::Mass, CreateShape::Sphere, true},
-    {CommandIds::kCreateChildMassCylinder, CreateObjectFamily::Mass, CreateShape::Cylinder, true},
-    {CommandIds::kCreateChildMassSphyl, CreateObjectFamily::Mass, CreateShape::Sphyl, true},
-    {CommandIds::kCreateLooseCollisionBox, CreateObjectFamily::Collision, CreateShape::Box, false},
-    {CommandIds::kCreateLooseCollisionSphere, CreateObjectFamily::Collision, CreateShape::Sphere, false},
-    {CommandIds::kCreateLooseCollisionCylinder, CreateObjectFamily::Collision, CreateShape::Cylinder, false},
-    {CommandIds::kCreateLooseCollisionSphyl, CreateObjectFamily::Collision, CreateShape::Sphyl, false},
-    {CommandIds::kCreateCollisionBox, CreateObjectFamily::Collision, CreateShape::Box, true},
-    {CommandIds::kCreateCollisionSphere, CreateObjectFamily::Collision, CreateShape::Sphere, true},
-    {CommandIds::kCreateCollisionCylinder, CreateObjectFamily::Collision, CreateShape::Cylinder, true},
-    {CommandIds::kCreateCollisionSphyl, CreateObjectFamily::Collision, CreateShape::Sphyl, true},
-    {CommandIds::kCreateFluidBox, CreateObjectFamily::Fluid, CreateShape::Box, true},
-    {CommandIds::kCreateFluidSphere, CreateObjectFamily::Fluid, CreateShape::Sphere, true},
-    {CommandIds::kCreateFluidCylinder, CreateObjectFamily::Fluid, CreateShape::Cylinder, true},
-    {CommandIds::kCreateFluidSphyl, CreateObjectFamily::Fluid, CreateShape::Sphyl, true},
-};
-
-const CreateObjectCommandRow* createObjectRowOf(int id)
-{
-    for (const CreateObjectCommandRow& row : kCreateObjectCommandRows)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
-// The joint commands of the numbered kinds, in kind order.
-const int kCreateJointKindCommands[] = {CommandIds::kCreateJointKind0, CommandIds::kCreateJointKind1,
-                                        CommandIds::kCreateJointKind2, CommandIds::kCreateJointKind3,
-                                        CommandIds::kCreateJointKind4};
-
-// The mirror commands, in the order of the engine's mirror operations.
-const int kMirrorCommands[] = {CommandIds::kMirrorLeftToRight, CommandIds::kMirrorRightToLeft,
-                               CommandIds::kMirrorSelectedLeftToRight, CommandIds::kMirrorSelectedRightToLeft};
-
-// The visibility commands, each inverting one renderable type.
-struct RenderableToggleRow {
-    int id;
-    int type;
-};
-
-const RenderableToggleRow kRenderableToggleRows[] = {
-    {CommandIds::kShowMassObjects, OrvSEngine::MassObjects},
-    {CommandIds::kShowCollisionObjects, OrvSEngine::CollisionObjects},
-    {CommandIds::kShowFluidObjects, OrvSEngine::FluidObjects},
-    {CommandIds::kShowGraphicalObjects, OrvSEngine::GraphicalObjects},
-    {CommandIds::kShowBones, OrvSEngine::Bones},
-    {CommandIds::kShowJoints, OrvSEngine::Joints},
-    {CommandIds::kShowJointLimits, OrvSEngine::JointLimits},
-    {CommandIds::kShowCharacterCubes, OrvSEngine::CharacterCubes},
-    {CommandIds::kShowMarkers, OrvSEngine::Markers},
-    {CommandIds::kShowEvents, OrvSEngine::Events},
-};
-
-// The display presets: the wireframe wanted, the types shown and hidden in
-// their order, and whether the hiding comes first.
-struct DisplayPresetRow {
-    int id;
-    bool wireframe;
-    bool hideFirst;
-    std::vector<int> shown;
-    std::vector<int> hidden;
-};
-
-const std::vector<DisplayPresetRow>& displayPresetRows()
-{
-    using E = OrvSEngine;
-    static const std::vector<DisplayPresetRow> rows = {
-        {CommandIds::kShadedView, false, false, {E::MassObjects, E::CollisionObjects, E::GraphicalObjects},
-         {E::FluidObjects, E::Joints, E::Bones}},
-        {CommandIds::kSkeletalView, false, true, {E::Joints, E::Bones},
-         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::FluidObjects}},
-        {CommandIds::kWireframeView, true, false,
-         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::Joints, E::Bones}, {E::FluidObjects}},
-        {CommandIds::kMassWithSkeletonView, false, false, {E::MassObjects, E::Joints, E::Bones},
-         {E::CollisionObjects, E::FluidObjects, E::GraphicalObjects}},
-        {CommandIds::kCollisionWithSkeletonView, false, false, {E::CollisionObjects, E::Joints, E::Bones},
-         {E::MassObjects, E::FluidObjects, E::GraphicalObjects}},
-        {CommandIds::kFluidWithSkeletonView, false, false, {E::FluidObjects, E::Joints, E::Bones},
-         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects}},
-        {CommandIds::kCharacterDocumentView, false, true, {E::Joints, E::Bones, E::GraphicalObjects},
-         {E::MassObjects, E::CollisionObjects}},
-    };
-    return rows;
-}
-
-// The fixed items of the viewport menu and its Display and Viewport
-// submenus.
-struct ViewportMenuItemRow {
-    int id;
-    const char* caption;
-};
-
-const ViewportMenuItemRow kViewportMenuPresetItems[] = {
-    {CommandIds::kShadedView, "Shaded View"},
-    {CommandIds::kSkeletalView, "Skeletal View"},
-    {CommandIds::kWireframeView, "Wireframe View"},
-};
-
-const ViewportMenuItemRow kViewportMenuObjectItems[] = {
-    {CommandIds::kShowMassObjects, "Mass Objects"},
-    {CommandIds::kShowCollisionObjects, "Collision Objects"},
-    {CommandIds::kShowFluidObjects, "Fluid Objects"},
-};
-
-const ViewportMenuItemRow kDisplayMenuItems[] = {
-    {CommandIds::kShowGraphicalObjects, "Graphical Objects"},
-    {CommandIds::kShowBones, "Bones"},
-    {CommandIds::kShowJoints, "Joints"},
-    {CommandIds::kShowJointLimits, "Joint Limits"},
-    {CommandIds::kShowCharacterCubes, "Character Cubes"},
-    {CommandIds::kShowMarkers, "Markers"},
-    {CommandIds::kToggleGrid, "Grid"},
-};
-
-const ViewportMenuItemRow kDisplayMenuSceneItem = {CommandIds::kShowEvents, "Events"};
-
-const ViewportMenuItemRow kViewportMenuViewItems[] = {
-    {RenderView::kPerspCameraCommand, "Perspective View"},
-    {RenderView::kTopCameraCommand, "Top View"},
-    {RenderView::kSideCameraCommand, "Left View"},
-    {RenderView::kFrontCameraCommand, "Front View"},
-    {RenderView::kBottomCameraCommand, "Bottom View"},
-    {RenderView::kRightCameraCommand, "Right View"},
-    {RenderView::kBackCameraCommand, "Back View"},
-};
-
-const ViewportMenuItemRow kViewportMenuClosingItems[] = {
-    {CommandIds::kFocusViewport, "Focus Viewport"},
-    {CommandIds::kResetViewport, "Reset Viewport"},
-    {CommandIds::kToggleCameraTracking, "Camera Tracking"},
-};
-
-const ViewportMenuItemRow kSelectCameraItem = {CommandIds::kSelectCamera, "Select Camera"};
-
-bool cameraIsListed(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-} // namespace
-
-// Scene file, import and export commands.
-
-void MainFrame::setFileCommandServices(std::unique_ptr<FileCommandServices> services)
-{
-    m_importExportCommands.reset();
-    m_sceneFileCommands.reset();
-    m_fileCommandServices = std::move(services);
-}
-
-ImportExportCommands& MainFrame::importExportCommands()
-{
-    if (!m_fileCommandServices) {
-        DocumentFileCommandServices::Links links;
-        links.engine = [this] { return m_services->getEngine(); };
-        links.versionControl = [this]() -> VersionControlObserver* {
-            return m_document ? &m_document->getVersionControl() : nullptr;
-        };
-        links.profile = [this] { return profile(); };
-        links.view = [this] { return m_renderView; };
-        links.timeline = [this] { return m_triggeredEventView.get(); };
-        links.characterDocument = [this] { return isCharacterDocument(); };
-        m_fileCommandServices = std::make_unique<DocumentFileCommandServices>(std::move(links));
-    }
-    if (!m_sceneFileCommands)
-        m_sceneFileCommands = std::make_unique<SceneFileCommands>(*m_fileCommandServices);
-    if (!m_importExportCommands)
-        m_importExportCommands = std::make_unique<ImportExportCommands>(*m_fileCommandServices, *m_sceneFileCommands);
-    return *m_importExportCommands;
-}
-
-SceneFileCommands& MainFrame::sceneFileCommands()
-{
-    importExportCommands();
-    return *m_sceneFileCommands;
-}
-
-void MainFrame::OnLoadPose()
-{
-    runReportingFailure([this] { sceneFileCommands().loadPose(); });
-}
-
-void MainFrame::OnSavePose()
-{
-    runReportingFailure([this] { sceneFileCommands().savePose(); });
-}
-
-void MainFrame::OnLoadEnvironment()
-{
-    runReportingFailure([this] { sceneFileCommands().loadEnvironment(); });
-}
-
-void MainFrame::OnSaveEnvironment()
-{
-    runReportingFailure([this] { sceneFileCommands().saveEnvironment(); });
-}
-
-void MainFrame::OnAddToEnvironment()
-{
-    runReportingFailure([this] { sceneFileCommands().addToEnvironment(); });
-}
-
-void MainFrame::OnLoadViewport()
-{
-    runReportingFailure([this] { sceneFileCommands().loadViewport(); });
-}
-
-void MainFrame::OnImport()
-{
-    runReportingFailure([this] { importExportCommands().onImport(); });
-}
-
-void MainFrame::importAtFrame(int frame, int row)
-{
-    runReportingFailure([this, frame, row] { importExportCommands().importAtFrame(frame, row); });
-}
-
-void MainFrame::importFile(const std::string& path, const std::string& extension, int frame, int row, bool external)
-{
-    importExportCommands().importFile(path, extension, frame, row, external);
-}
-
-void MainFrame::importFile(const std::string& path, const std::string& extension)
-{
-    importFile(path, extension, 0, 0, true);
-}
-
-void MainFrame::OnExport()
-{
-    runReportingFailure([this] { importExportCommands().onExport(); });
-}
-
-void MainFrame::OnExportAll()
-{
-    runReportingFailure([this] { importExportCommands().onExportAll(); });
-}
-
-void MainFrame::setCreateDisplayServices(std::unique_ptr<CreateDisplayServices> services)
-{
-    m_createDisplayServices = std::move(services);
-}
-
-CreateDisplayServices& MainFrame::createDisplayServices()
-{
-    if (!m_createDisplayServices)
-        m_createDisplayServices = std::make_unique<DocumentCreateDisplayServices>(
-            [this] { return m_services->getEngine(); }, [this] { return m_renderView; });
-    return *m_createDisplayServices;
-}
-
-void MainFrame::runReportingFailure(const std::function<void()>& command)
-{
-    // The message is copied out, and shown once the exception is gone.
-    std::string failure;
-    try {
-        command();
-    } catch (const QXException& error) {
-        failure = error.what();
-    }
-    if (!failure.empty())
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
-}
-
-void MainFrame::OnCreateEvent(int id)
-{
-    for (const CreateEventCommandRow& row : kCreateEventCommandRows) {
-        if (row.id != id)
-            continue;
-        runReportingFailure([&] {
-            const int start = createDisplayServices().getCurrentFrame();
-            const int end = row.openEnd ? kOpenEventEnd : start + row.span;
-            createDisplayServices().createEvent(row.kind, start, end, kNewEventRow);
-        });
-        return;
-    }
-}
-
-void MainFrame::OnCreateObject(int id)
-{
-    const CreateObjectCommandRow* row = createObjectRowOf(id);
-    if (!row)
-        return;
-    if (row->family == CreateObjectFamily::Fluid) {
-        OnCreateFluidObject(id);
-        return;
-    }
-    runReportingFailure([&] {
-        if (row->family == CreateObjectFamily::Mass)
-            createDisplayServices().createMassObject(row->shape, row->asChild);
-        else
-            createDisplayServices().createCollisionObject(row->shape, row->asChild);
-    });
-}
-
-void MainFrame::OnCreateFluidObject(int id)
-{
-    const CreateObjectCommandRow* row = createObjectRowOf(id);
-    if (!row || row->family != CreateObjectFamily::Fluid)
-        return;
-    runReportingFailure([&] {
-        createDisplayServices().createFluidObject(row->shape, row->asChild);
-        setRenderableTypeShown(OrvSEngine::FluidObjects, true);
-    });
-}
-
-void MainFrame::OnCreateHingeJoint()
-{
-    runReportingFailure([this] { createDisplayServices().createHingeJoint(); });
-}
-
-void MainFrame::OnCreateJoint(int id)
-{
-    for (int kind = OrvSMode::kFirstJointKind; kind <= OrvSMode::kLastJointKind; ++kind)
-        if (kCreateJointKindCommands[kind] == id)
-            runReportingFailure([this, kind] { createDisplayServices().createJoint(kind); });
-}
-
-void MainFrame::OnCreateCamera()
-{
-    runReportingFailure([this] { createDisplayServices().createCamera(); });
-}
-
-void MainFrame::OnCreateKey()
-{
-    runReportingFailure([this] {
-        createDisplayServices().createKey();
-        if (m_triggeredEventView)
-            m_triggeredEventView->invalidate();
-    });
-}
-
-void MainFrame::OnToggleStrobing()
-{
-    runReportingFailure([this] {
-        CreateDisplayServices& services = createDisplayServices();
-        services.setStrobeEnabled(!services.isStrobeEnabled());
-        if (m_triggeredEventView)
-            m_triggeredEventView->invalidate();
-    });
-}
-
-void MainFrame::OnResetPose()
-{
-    runReportingFailure([this] { createDisplayServices().resetPose(); });
-}
-
-void MainFrame::OnUseDefaultGround()
-{
-    runReportingFailure([this] { createDisplayServices().useDefaultGround(); });
-}
-
-void MainFrame::OnMirror(int id)
-{
-    const auto found = std::find(std::begin(kMirrorCommands), std::end(kMirrorCommands), id);
-    if (found == std::end(kMirrorCommands))
-        return;
-    const int operation = static_cast<int>(found - std::begin(kMirrorCommands));
-    bool mirrored = true;
-    runReportingFailure([&] { mirrored = createDisplayServices().mirror(operation); });
-    if (!mirrored)
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kMirrorWithoutCharacter,
-                                                              platform::ui::MessageIcon::Warning));
-}
-
-void MainFrame::OnEditDisabledCollisionPairs()
-{
-    runReportingFailure([this] { createDisplayServices().editDisabledCollisionPairs(); });
-}
-
-void MainFrame::OnSelectionOperationA()
-{
-    runReportingFailure([this] { createDisplayServices().selectionOperationA(); });
-}
-
-void MainFrame::OnSelectionOperationB()
-{
-    runReportingFailure([this] { createDisplayServices().selectionOperationB(); });
-}
-
-void MainFrame::setRenderableTypeShown(int type, bool shown)
-{
-    CreateDisplayServices& services = createDisplayServices();
-    if (services.isRenderableTypeVisible(type) == shown)
-        return;
-    services.toggleRenderableTypeVisible(type);
-    refreshNodeView(0);
-}
-
-void MainFrame::OnToggleRenderableType(int id)
-{
-    for (const RenderableToggleRow& row : kRenderableToggleRows) {
-        if (row.id != id)
-            continue;
-        createDisplayServices().toggleRenderableTypeVisible(row.type);
-        refreshNodeView(0);
-        return;
-    }
-}
-
-void MainFrame::OnDisplayPreset(int id)
-{
-    for (const DisplayPresetRow& row : displayPresetRows()) {
-        if (row.id != id)
-            continue;
-        CreateDisplayServices& services = createDisplayServices();
-        if (services.hasView() && services.isWireframe() != row.wireframe)
-            services.toggleWireframe();
-        const auto showAll = [&] {
-            for (int type : row.shown)
-                setRenderableTypeShown(type, true);
-        };
-        const auto hideAll = [&] {
-            for (int type : row.hidden)
-                setRenderableTypeShown(type, false);
-        };
-        if (row.hideFirst) {
-            hideAll();
-            showAll();
-        } else {
-            showAll();
-            hideAll();
-        }
-        return;
-    }
-}
-
-bool MainFrame::isSkeletonOnlyDisplay()
-{
-    CreateDisplayServices& services = createDisplayServices();
-    for (int type : {OrvSEngine::Joints, OrvSEngine::Bones})
-        if (!services.isRenderableTypeVisible(type))
-            return false;
-    for (int type :
-         {OrvSEngine::MassObjects, OrvSEngine::CollisionObjects, OrvSEngine::GraphicalObjects, OrvSEngine::FluidObjects})
-        if (services.isRenderableTypeVisible(type))
-            return false;
-    return true;
-}
-
-void MainFrame::OnToggleDisplayMode()
-{
-    OnDisplayPreset(isSkeletonOnlyDisplay() ? CommandIds::kShadedView : CommandIds::kSkeletalView);
 }
 
 void MainFrame::OnTogglePane(int id)
@@ -1756,141 +1020,10 @@ void MainFrame::OnTogglePane(int id)
         refreshNodeView(0);
 }
 
-void MainFrame::OnToggleGrid()
-{
-    createDisplayServices().toggleGrid();
-}
-
-void MainFrame::OnToggleCameraTracking()
-{
-    createDisplayServices().toggleCameraTracking();
-}
-
-void MainFrame::OnApplyRenderableVisibility()
-{
-    createDisplayServices().applyRenderableVisibility();
-    refreshNodeView(0);
-    createDisplayServices().requestRedraw();
-}
-
-void MainFrame::OnClearSelectionShowProperties()
-{
-    createDisplayServices().deselectAll();
-    platform::ui::DockPane* pane = m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
-    if (pane && m_layout)
-        m_layout->showPane(*pane, true, false);
-}
-
-void MainFrame::appendDisplayMenu(platform::ui::Menu& parent, std::unique_ptr<platform::ui::Menu> popup)
-{
-    for (const ViewportMenuItemRow& item : kDisplayMenuItems)
-        popup->addCommand(item.id, item.caption);
-    if (isSceneDocument())
-        popup->addCommand(kDisplayMenuSceneItem.id, kDisplayMenuSceneItem.caption);
-    parent.appendSubmenu(std::move(popup), kDisplayMenu);
-}
-
-void MainFrame::appendSelectCharacterItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu)
-{
-    CreateDisplayServices& services = createDisplayServices();
-    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
-    if (services.isEditingPair()) {
-        for (int member : {QXData::CharacterEditContext::kSimulationMember,
-                           QXData::CharacterEditContext::kReferenceMember}) {
-            const int position = services.getPairMemberPosition(member);
-            // A character past the range gets no entry: its id would be
-            // another command's.
-            if (position < 0 || position >= static_cast<int>(characters.size()) ||
-                position > CommandIds::kLastSelectItem - CommandIds::kFirstSelectItem)
-                continue;
-            menu.addCommand(CommandIds::kFirstSelectItem + position,
-                            kSelectEntryPrefix + characters[static_cast<std::size_t>(position)].displayName);
-        }
-        return;
-    }
-    submenu->insertCommandAtTop(CommandIds::kFirstSelectItem, services.getEnvironment().displayName);
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const int id = CommandIds::kFirstSelectItem + 1 + static_cast<int>(i);
-        if (id > CommandIds::kLastSelectItem)
-            break;
-        submenu->insertCommandAtTop(id, characters[i].displayName);
-    }
-    menu.appendSubmenu(std::move(submenu), kSelectCharacterMenu);
-}
-
-void MainFrame::appendShowHideItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> visibleSubmenu,
-                                    std::unique_ptr<platform::ui::Menu> hiddenSubmenu)
-{
-    CreateDisplayServices& services = createDisplayServices();
-    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
-    if (services.isEditingPair()) {
-        for (int member : {QXData::CharacterEditContext::kSimulationMember,
-                           QXData::CharacterEditContext::kReferenceMember}) {
-            const int position = services.getPairMemberPosition(member);
-            if (position < 0 || position >= static_cast<int>(characters.size()) ||
-                position > CommandIds::kLastShowHideItem - CommandIds::kFirstShowHideItem)
-                continue;
-            const CreateDisplayServices::SceneCharacter& character = characters[static_cast<std::size_t>(position)];
-            menu.addCommand(CommandIds::kFirstShowHideItem + position,
-                            (character.visible ? kHideEntryPrefix : kShowEntryPrefix) + character.displayName);
-        }
-        return;
-    }
-    const CreateDisplayServices::SceneCharacter environment = services.getEnvironment();
-    (environment.visible ? *visibleSubmenu : *hiddenSubmenu)
-        .insertCommandAtTop(CommandIds::kFirstShowHideItem, environment.displayName);
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const int id = CommandIds::kFirstShowHideItem + 1 + static_cast<int>(i);
-        if (id > CommandIds::kLastShowHideItem)
-            break;
-        (characters[i].visible ? *visibleSubmenu : *hiddenSubmenu).insertCommandAtTop(id, characters[i].displayName);
-    }
-    if (!visibleSubmenu->empty())
-        menu.appendSubmenu(std::move(visibleSubmenu), kHideCharacterMenu);
-    if (!hiddenSubmenu->empty())
-        menu.appendSubmenu(std::move(hiddenSubmenu), kShowCharacterMenu);
-}
-
-void MainFrame::appendViewportMenu(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu)
-{
-    CreateDisplayServices& services = createDisplayServices();
-    const std::vector<std::string> cameras = services.getCameraNames();
-    if (cameraIsListed(cameras, services.getActiveCameraName()))
-        submenu->addCommand(kSelectCameraItem.id, kSelectCameraItem.caption);
-    bool first = true;
-    for (const ViewportMenuItemRow& item : kViewportMenuViewItems) {
-        platform::ui::MenuItem& added = submenu->addCommand(item.id, item.caption);
-        if (first)
-            added.setChecked(true);
-        first = false;
-    }
-    if (!cameras.empty()) {
-        submenu->addSeparator();
-        const std::size_t listed = std::min<std::size_t>(cameras.size(), kListedCameras);
-        for (std::size_t i = 0; i < listed; ++i)
-            submenu->addCommand(RenderView::kFirstCameraListCommand + static_cast<int>(i), cameras[i]);
-    }
-    menu.appendSubmenu(std::move(submenu), kViewportMenu);
-}
-
 void MainFrame::showViewportContextMenu(ScreenPoint point)
 {
     platform::ui::Menu menu;
-    for (const ViewportMenuItemRow& item : kViewportMenuPresetItems)
-        menu.addCommand(item.id, item.caption);
-    menu.addSeparator();
-    for (const ViewportMenuItemRow& item : kViewportMenuObjectItems)
-        menu.addCommand(item.id, item.caption);
-    appendDisplayMenu(menu, std::make_unique<platform::ui::Menu>());
-    menu.addSeparator();
-    appendSelectCharacterItems(menu, std::make_unique<platform::ui::Menu>());
-    menu.addSeparator();
-    appendShowHideItems(menu, std::make_unique<platform::ui::Menu>(), std::make_unique<platform::ui::Menu>());
-    menu.addSeparator();
-    appendViewportMenu(menu, std::make_unique<platform::ui::Menu>());
-    menu.addSeparator();
-    for (const ViewportMenuItemRow& item : kViewportMenuClosingItems)
-        menu.addCommand(item.id, item.caption);
+    m_commands->createDisplay().buildViewportMenu(menu);
 
     // The route's update handlers set the marks and states as it opens; the
     // chosen command runs once the menu has closed.
@@ -1908,122 +1041,23 @@ void MainFrame::showViewportContextMenu(ScreenPoint point)
     postCommand(chosen);
 }
 
-int MainFrame::characterPositionOf(int id, int firstId)
+void MainFrame::importAtFrame(int frame, int row)
 {
-    const int position = id - firstId - (createDisplayServices().isEditingPair() ? 0 : 1);
-    return position < 0 ? CreateDisplayServices::kEnvironmentPosition : position;
+    ReportedFailure::run([this, frame, row] { m_commands->importExport().importAtFrame(frame, row); });
 }
 
-void MainFrame::OnSelectCharacter(int id)
+void MainFrame::importFile(const std::string& path, const std::string& extension, int frame, int row, bool external)
 {
-    if (id < CommandIds::kFirstSelectItem || id > CommandIds::kLastSelectItem)
-        return;
-    CreateDisplayServices& services = createDisplayServices();
-    const int position = characterPositionOf(id, CommandIds::kFirstSelectItem);
-    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
-    if (position >= static_cast<int>(characters.size()))
-        return;
-    if (!services.isEditingPair()) {
-        services.selectCharacter(position);
-        return;
-    }
-    if (position == CreateDisplayServices::kEnvironmentPosition)
-        return;
-    services.selectSelectionTool();
-    for (int member :
-         {QXData::CharacterEditContext::kSimulationMember, QXData::CharacterEditContext::kReferenceMember})
-        if (services.getPairMemberPosition(member) == position) {
-            services.setActiveEditCharacter(member, true);
-            break;
-        }
-    if (!characters[static_cast<std::size_t>(position)].visible)
-        services.showCharacter(position);
+    m_commands->importExport().importFile(path, extension, frame, row, external);
 }
 
-void MainFrame::OnShowHideCharacter(int id)
+void MainFrame::importFile(const std::string& path, const std::string& extension)
 {
-    if (id < CommandIds::kFirstShowHideItem || id > CommandIds::kLastShowHideItem)
-        return;
-    CreateDisplayServices& services = createDisplayServices();
-    const int position = characterPositionOf(id, CommandIds::kFirstShowHideItem);
-    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
-    if (position >= static_cast<int>(characters.size()))
-        return;
-    const bool pair = services.isEditingPair();
-    if (pair && position == CreateDisplayServices::kEnvironmentPosition)
-        return;
-    if (pair)
-        services.selectSelectionTool();
-    const bool visible = position == CreateDisplayServices::kEnvironmentPosition
-                             ? services.getEnvironment().visible
-                             : characters[static_cast<std::size_t>(position)].visible;
-    if (visible)
-        services.hideCharacter(position);
-    else
-        services.showCharacter(position);
-}
-
-void MainFrame::OnSelectCamera()
-{
-    CreateDisplayServices& services = createDisplayServices();
-    const std::string active = services.getActiveCameraName();
-    if (cameraIsListed(services.getCameraNames(), active))
-        services.selectByName(active);
-}
-
-void MainFrame::OnSaveViewport()
-{
-    const std::string path = sceneFileCommands().chooseViewportToSave(window());
-    if (path.empty())
-        return;
-    const platform::ui::WaitCursor wait;
-    createDisplayServices().saveViewports(path);
-}
-
-// Character reload and upgrade, and the movie export.
-
-CharacterReloadCommands& MainFrame::characterReloadCommands()
-{
-    if (!m_characterReloadCommands)
-        m_characterReloadCommands =
-            std::make_unique<CharacterReloadCommands>([this] { return m_services->getEngine(); });
-    return *m_characterReloadCommands;
-}
-
-void MainFrame::setExportMovieServices(std::unique_ptr<ExportMovieServices> services)
-{
-    m_movieExporter.reset();
-    m_exportMovieServices = std::move(services);
-}
-
-void MainFrame::OnEditCharacterInScene()
-{
-    characterReloadCommands().editCharacterInScene();
-}
-
-void MainFrame::OnReloadCharacter()
-{
-    const RunEditSuspendedViews suspended(*this);
-    characterReloadCommands().reloadCharacter();
-}
-
-void MainFrame::OnUpgradeCharacter()
-{
-    const RunEditSuspendedViews suspended(*this);
-    characterReloadCommands().upgradeCharacter(*this);
-}
-
-void MainFrame::OnExportMovie()
-{
-    if (!m_exportMovieServices)
-        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(*this);
-    if (!m_movieExporter)
-        m_movieExporter = std::make_unique<ExportMovieCommand>(*m_exportMovieServices);
-    m_movieExporter->run();
+    importFile(path, extension, 0, 0, true);
 }
 
 void MainFrame::storeDefaultFolder(const std::string& key, const std::string& path)
 {
-    if (const platform::ui::ApplicationProfile* store = profile())
+    if (const platform::ui::ApplicationProfile* store = getProfile())
         OrvActionDocManager::storeDefaultFolder(*store, key, path);
 }

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "app/shell/keyboard/KeyMappingManager.h"
+#include "app/shell/commands/CommandWindow.h"
 #include "app/shell/frame/MainCommandTargets.h"
-#include "app/shell/commands/RunEditServices.h"
-#include "app/shell/commands/CreateDisplayServices.h"
-#include "app/shell/commands/FileCommandServices.h"
-#include "app/shell/commands/CharacterReloadCommands.h"
-#include "app/shell/commands/ExportMovieCommand.h"
-#include "app/shell/commands/ExportMovieServices.h"
+#include "app/shell/frame/MainCommands.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
@@ -32,7 +28,6 @@ class ButtonPanel;
 class ConsoleWnd;
 class FileIOInterface;
 class GettingStartedDialog;
-class ImportExportCommands;
 class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
@@ -40,15 +35,10 @@ class PropertySelectionRelay;
 class RigEditor;
 class RigEditorAddRenameDialog;
 class RigEditorFrame;
-class SceneFileCommands;
 class SceneNotesEditor;
 class SceneNotesEngine;
 class SceneNotesFrame;
 class UndoHistoryDialog;
-namespace QXData {
-class CharacterData;
-}
-
 namespace MultiTrackView {
 class Frame;
 class TriggeredEventView;
@@ -75,7 +65,8 @@ class Menu;
 class MainFrame : public platform::ui::DocumentFrame,
                   public MainFrameInterface,
                   public RenderViewSizeSource,
-                  public WindowImageExportClient {
+                  public WindowImageExportClient,
+                  public CommandWindow {
 public:
     static constexpr int kDefaultClientWidth = 1024;
     static constexpr int kDefaultClientHeight = 768;
@@ -218,10 +209,6 @@ public:
     // The 3D view's client size; zero without a view.
     Size getRenderViewSize() const override;
 
-    // In-place character editing through the document's current mode, with
-    // or without a frame.
-    static void editCharacterInScene(QXData::CharacterData* character);
-    static void endCharacterInSceneEdit();
     const std::string& getEditedCharacterName() const { return m_editedCharacterName; }
 
     // The menu bar shown now (null in full screen), and the two held.
@@ -234,10 +221,6 @@ public:
     void OnFullScreen();
     bool isFullScreen() const { return m_fullScreen; }
 
-    // Ready for a run, a playback or a frame move: focus, the selection
-    // tool, no secondary selection, no in-place edit, and no desired-pose
-    // event selected (each deselected as its own undoable change).
-    void prepareForRun();
     // Gives the keyboard focus to the 3D view (to the frame without one).
     void focusViewport();
     bool deselectDesiredPoseEvent();
@@ -245,9 +228,10 @@ public:
     // "Keyboard...": the keyboard options, the accelerators rebuilt after OK.
     void OnKeyboard();
     void OnStressTestTimeRuler();
-    void refreshNodeView(int index);
     void applyPropertyEditorColours();
     std::string getDefaultFolder(const std::string& key);
+    // The profile the layout and the folders are kept in; null without one.
+    const platform::ui::ApplicationProfile* getProfile() const { return m_profile; }
 
     // The creator of the "AVI" format: a new AVIIO, or a copy of the AVIIO
     // given; QXException for a source of another format.
@@ -312,7 +296,6 @@ private:
     bool createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent = {});
     void showMenu(platform::ui::MenuData* menu);
     void sendCommand(int id);
-    const platform::ui::ApplicationProfile* profile() const;
 
     // The destructor undoes them in the order of the main window's
     // destruction; what is left goes in reverse order of declaration.
@@ -373,219 +356,39 @@ private:
     // The welcome page while it is open.
     std::unique_ptr<GettingStartedDialog> m_gettingStartedDialog;
 
-    // Simulation, playback, tool, clipboard and history commands. Each asks
-    // the mode that is current at the moment of the call, since the
-    // operations switch modes.
+    // The command classes the table's rows run, over their services.
+    std::unique_ptr<MainCommands> m_commands;
+
 public:
-    // The selection granularities of the four granularity commands.
-    static constexpr int kGranularityPrimitives = 1;
-    static constexpr int kGranularityBodyParts = 2;
-    static constexpr int kGranularityComponents = 3;
-    static constexpr int kGranularityCharacters = 4;
-    // What these commands ask of the mode, the engine and the runtime; the
-    // program's document's until set.
-    void setRunEditServices(std::unique_ptr<RunEditServices> services);
-    // Prepares the run, makes this frame the runtime's image-export client
-    // and starts the real-time simulation.
-    void startSimulation();
-    // Stop comes before the preparation here, unlike the other commands.
-    void OnStop();
-    void OnSingleStep();
-    void OnPlayForward();
-    void OnPlayBackward();
-    void OnClearFrames();
-    void OnGoToFirstFrame();
-    void OnGoToLastFrame();
-    // Nothing at all at the ends of the recorded frames.
-    void OnGoToNextFrame();
-    void OnGoToPreviousFrame();
-    // The strobe range by one frame, never below 0; the frame displays
-    // update in every case.
-    void OnIncreaseStrobeRange();
-    void OnDecreaseStrobeRange();
-    // Stop while a simulation runs (the button looks at nothing else), else
-    // Simulate.
-    void OnSimulateOrStop();
-    // Stop while a simulation or a playback runs, else play.
-    void OnPlayStop();
-    void OnPlayBackwards();
-    void OnCameraTool();
-    void OnSelectTool();
-    // The reshape tool in a character document, else the translate tool.
-    void OnMoveTool();
-    void OnRotateTool();
-    void OnScaleTool();
-    void OnPoseMove();
-    void OnPoseRotate();
-    void OnJointTool();
-    void OnSelectionGranularity(int granularity);
-    // Scene edits between suspendViews and resumeViews: a QXException is
-    // shown in a message box, and the views are resumed on every path.
-    void OnCut();
-    void OnCopy();
-    void OnPaste();
-    void OnDelete();
-    void OnUndo();
-    void OnRedo();
-    void OnAddCharacter();
-    // The mode's paste alone; its failures reach the caller.
-    void OnPasteWithoutSuspension();
-    // Shows the modeless Undo History window, centred over the frame.
-    void OnUndoHistory();
+    MainCommands& commands() { return *m_commands; }
+
+    // CommandWindow
+    void prepareForRun() override;
     // The timeline and the viewport stop drawing while the scene changes,
     // and are laid out and drawn once afterwards; a missing one is skipped.
-    void suspendViews();
-    void resumeViews();
+    void suspendViews() override;
+    void resumeViews() override;
+    void refreshViewStatus() override;
+    void requestViewRedraw() override;
+    void refreshNodeView(int index) override;
+    void invalidateTimeline() override;
+    void showPropertyEditor() override;
+    MainFrameInterface& frameInterface() override { return *this; }
+    const platform::ui::Widget& dialogOwner() override;
+    WindowImageExportClient& imageExportClient() override { return *this; }
 
-private:
-    RunEditServices& runEditServices();
-    void runSuspendedSceneEdit(const std::function<void()>& edit);
-    // Runs a command; a QXException it throws is shown in a message box with
-    // the program's title, once the command has unwound.
-    void runReportingFailure(const std::function<void()>& command);
-    std::unique_ptr<RunEditServices> m_runEditServices;
-
-    // Creation, display, pane and viewport-menu commands. They reach the
-    // current mode, the engine, the live scene and the view through
-    // CreateDisplayServices.
-public:
-    // The frames an event created now spans: from the current frame, and
-    // to 0 (open) for the point-like kinds. New events go into row 0.
-    static constexpr int kEventSpan = 60;
-    static constexpr int kTransitionEventSpan = 15;
-    static constexpr int kOpenEventEnd = 0;
-    static constexpr int kNewEventRow = 0;
-    // The frame's texts of the viewport menu and the mirror commands.
-    static constexpr const char* kSelectEntryPrefix = "Select ";
-    static constexpr const char* kShowEntryPrefix = "Show ";
-    static constexpr const char* kHideEntryPrefix = "Hide ";
-    static constexpr const char* kSelectCharacterMenu = "Select Character";
-    static constexpr const char* kShowCharacterMenu = "Show Character";
-    static constexpr const char* kHideCharacterMenu = "Hide Character";
-    static constexpr const char* kDisplayMenu = "Display";
-    static constexpr const char* kViewportMenu = "Viewport";
-    static constexpr const char* kMirrorWithoutCharacter = "Please select the character to be mirrored.";
-    // The named cameras the Viewport submenu lists at most.
-    static constexpr int kListedCameras = 10;
-
-    // What these commands ask of the program; the program's document's
-    // and this frame's view until set.
-    void setCreateDisplayServices(std::unique_ptr<CreateDisplayServices> services);
-
-    // The event commands, each id with its kind and span.
-    void OnCreateEvent(int id);
-    // Mass and collision objects, joints and cameras run in the creation
-    // guard: a QXException is shown once, in a plain message box, and what
-    // the mode did before it threw stays.
-    void OnCreateObject(int id);
-    void OnCreateHingeJoint();
-    void OnCreateJoint(int id);
-    void OnCreateCamera();
-    // A new fluid object is never hidden: fluid objects are made visible.
-    void OnCreateFluidObject(int id);
-    // The commands below show a QXException as the creation guard does.
-    void OnCreateKey();
-    void OnToggleStrobing();
-    void OnResetPose();
-    void OnUseDefaultGround();
-    void OnMirror(int id);
-    void OnEditDisabledCollisionPairs();
-    void OnSelectionOperationA();
-    void OnSelectionOperationB();
-
-    // Display: one renderable type inverted, the presets, the panes.
-    void OnToggleRenderableType(int id);
-    void OnDisplayPreset(int id);
-    // Joints and bones shown, mass, collision, graphical and fluid objects
-    // hidden.
-    bool isSkeletonOnlyDisplay();
-    // "Shaded View" from the skeleton-only display, else "Skeletal View".
-    void OnToggleDisplayMode();
+    // Shows the modeless Undo History window, centred over the frame.
+    void OnUndoHistory();
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // when it is shown.
     void OnTogglePane(int id);
-    void OnToggleGrid();
-    void OnToggleCameraTracking();
-    void OnApplyRenderableVisibility();
-    void OnClearSelectionShowProperties();
-    // Fills the empty popup with the display items and appends it to the
-    // parent as "Display"; the events item in a scene document only.
-    void appendDisplayMenu(platform::ui::Menu& parent, std::unique_ptr<platform::ui::Menu> popup);
 
-    // The viewport's context menu at a point of the screen, and its parts.
-    void appendSelectCharacterItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu);
-    void appendShowHideItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> visibleSubmenu,
-                             std::unique_ptr<platform::ui::Menu> hiddenSubmenu);
-    void appendViewportMenu(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu);
-    // The dynamic entries' handlers; nothing when the id names no character
-    // of the scene now.
-    void OnSelectCharacter(int id);
-    void OnShowHideCharacter(int id);
-    // Selects the scene camera the active viewport shows, if it shows one.
-    void OnSelectCamera();
-    // "Save Viewport...": the viewports written to a chosen file, its folder
-    // kept as the viewport files' folder.
-    void OnSaveViewport();
-
-private:
-    CreateDisplayServices& createDisplayServices();
-    // Shows or hides the type when it is not so yet, and refreshes the
-    // node view after a change.
-    void setRenderableTypeShown(int type, bool shown);
-    // The list position a dynamic entry's id names (kEnvironmentPosition
-    // for the environment), from the first id of its range.
-    int characterPositionOf(int id, int firstId);
-    std::unique_ptr<CreateDisplayServices> m_createDisplayServices;
-
-    // Scene file, import and export commands: their logic is
-    // SceneFileCommands' and ImportExportCommands', over FileCommandServices.
-public:
-    // What these commands ask of the program: the engine of the frame's
-    // services, the document's version control, and this frame's profile,
-    // view and timeline, until set.
-    void setFileCommandServices(std::unique_ptr<FileCommandServices> services);
-    void OnLoadPose();
-    void OnSavePose();
-    void OnLoadEnvironment();
-    void OnSaveEnvironment();
-    void OnAddToEnvironment();
-    void OnLoadViewport();
     // Import... and Create Animation Event: an import at the current frame.
-    void OnImport();
     void importAtFrame(int frame, int row) override;
     void importFile(const std::string& path, const std::string& extension, int frame, int row, bool external);
     // A new character's interchange file, on the document's behalf: at frame
     // 0, without timeline events or the selection's details.
     void importFile(const std::string& path, const std::string& extension) override;
-    void OnExport();
-    void OnExportAll();
-
-private:
-    // Both made on first use over the services, the program's until set.
-    SceneFileCommands& sceneFileCommands();
-    ImportExportCommands& importExportCommands();
-    std::unique_ptr<FileCommandServices> m_fileCommandServices;
-    std::unique_ptr<SceneFileCommands> m_sceneFileCommands;
-    std::unique_ptr<ImportExportCommands> m_importExportCommands;
-
-    // Character reload and upgrade, and the movie export.
-public:
-    // What the movie export reaches: the engine of the frame's services and
-    // the program's document, until set.
-    void setExportMovieServices(std::unique_ptr<ExportMovieServices> services);
-    // Nothing without a selected character.
-    void OnEditCharacterInScene();
-    // Both run with the views suspended, resumed on every path.
-    void OnReloadCharacter();
-    void OnUpgradeCharacter();
-    void OnExportMovie();
     // Keeps the folder of the path as the default folder of the key.
     void storeDefaultFolder(const std::string& key, const std::string& path);
-
-private:
-    CharacterReloadCommands& characterReloadCommands();
-    std::unique_ptr<CharacterReloadCommands> m_characterReloadCommands;
-    std::unique_ptr<ExportMovieServices> m_exportMovieServices;
-    // Made on first use, over the services above.
-    std::unique_ptr<ExportMovieCommand> m_movieExporter;
 };

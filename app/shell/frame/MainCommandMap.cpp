@@ -1,6 +1,14 @@
 #include "app/shell/frame/MainCommandMap.h"
 
 #include "app/shell/MainFrame.h"
+#include "app/shell/commands/CharacterReloadCommands.h"
+#include "app/shell/commands/CreateDisplayCommands.h"
+#include "app/shell/commands/ExportMovieCommand.h"
+#include "app/shell/commands/ImportExportCommands.h"
+#include "app/shell/commands/ReportedFailure.h"
+#include "app/shell/commands/RunEditCommands.h"
+#include "app/shell/commands/SceneFileCommands.h"
+#include "app/shell/commands/SuspendedViews.h"
 #include "app/shell/frame/MainFrameServices.h"
 #include "app/views/CommandIds.h"
 #include "app/views/panels/ButtonPanel.h"
@@ -29,9 +37,13 @@
 #include <stdexcept>
 #include <string>
 
-// How to read a row: row(id, what the frame runs, the update rule). A rule
-// written always().checked(condition) enables the item and sets its check
-// mark from the condition.
+// How to read a row: row(id, the handler, the update rule), then
+// .menu(label, the character menu bar's label where it differs) and
+// .keys(place in the keyboard profiles, key name, default key). A handler is
+// one of a command class's (runEdit, createDisplay, sceneFile, ...), or the
+// frame's own for its window, panes and layout. A rule written
+// always().checked(condition) enables the item and sets its check mark from
+// the condition.
 
 MainUpdateRule MainUpdateRule::checked(std::function<bool(MainFrame& frame)> condition) const
 {
@@ -152,10 +164,57 @@ void mainMapEditPairMember(MainFrame& frame, int member)
     frame.getFrameServices().setActiveEditCharacter(member, true);
 }
 
+// The handlers of the command classes, on the frame's commands.
+MainCommandAction runEdit(void (RunEditCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) { (frame.commands().runEdit().*handler)(); });
+}
+
+MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) { (frame.commands().createDisplay().*handler)(); });
+}
+
+MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)(int id))
+{
+    return run([handler](MainFrame& frame, int id) { (frame.commands().createDisplay().*handler)(id); });
+}
+
+MainCommandAction characterEdit(void (CharacterReloadCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) { (frame.commands().character().*handler)(); });
+}
+
+// The file commands show a QXException in a message box.
+MainCommandAction sceneFile(void (SceneFileCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) {
+        ReportedFailure::run([&] { (frame.commands().sceneFiles().*handler)(); });
+    });
+}
+
+MainCommandAction importExport(void (ImportExportCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) {
+        ReportedFailure::run([&] { (frame.commands().importExport().*handler)(); });
+    });
+}
+
+// The views stop drawing while the handler runs, resumed on every path.
+MainCommandAction withViewsSuspended(MainCommandAction action)
+{
+    return run([handler = std::move(action.run)](MainFrame& frame, int id) {
+        const SuspendedViews suspended(frame);
+        handler(frame, id);
+    });
+}
+
 // A granularity command: the mode is handed the granularity number.
 MainCommandAction runGranularity(int granularity)
 {
-    return run([granularity](MainFrame& frame, int) { frame.OnSelectionGranularity(granularity); });
+    return run([granularity](MainFrame& frame, int) {
+        frame.commands().runEdit().OnSelectionGranularity(granularity);
+    });
 }
 
 } // namespace
@@ -297,38 +356,63 @@ const std::vector<MainCommandRow>& rows()
         row(kSaveSceneAs, elsewhere(), scene()).menu("Save Scene &As..."),
         row(kSaveCharacter, elsewhere(), character()).menu("&Save Character\tCtrl+S").toApplication(),
         row(kSaveCharacterAs, elsewhere(), character()).menu("Save Character &As...").toApplication(),
-        row(kImport, run(&MainFrame::OnImport), enabledBy(&OrvSMode::canImport)).menu("&Import...").keys(3, "Import", "I"),
-        row(kExport, run(&MainFrame::OnExport), scene()).menu("E&xport...").keys(4, "Export", "Ctrl+E"),
-        row(kExportMovie, run(&MainFrame::OnExportMovie), noChange()).menu("Export &Movie..."),
-        row(kExportAll, run(&MainFrame::OnExportAll), scene()).menu("Expo&rt All..."),
+        row(kImport, importExport(&ImportExportCommands::onImport), enabledBy(&OrvSMode::canImport))
+            .menu("&Import...")
+            .keys(3, "Import", "I"),
+        row(kExport, importExport(&ImportExportCommands::onExport), scene())
+            .menu("E&xport...")
+            .keys(4, "Export", "Ctrl+E"),
+        row(kExportMovie, run([](MainFrame& frame, int) { frame.commands().exportMovie().run(); }), noChange())
+            .menu("Export &Movie..."),
+        row(kExportAll, importExport(&ImportExportCommands::onExportAll), scene()).menu("Expo&rt All..."),
         row(kBatchMode, run(&MainFrame::OnBatchMode), scene()),
         row(kAviTools, run(&MainFrame::OnAviTools), scene()),
 
         // Edit menu, tools and clipboard.
-        row(kSelectionTool, run(&MainFrame::OnSelectTool),
-            enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection}))).menu("&Select").keys(34, "Selection Tool", "R"),
-        row(kMoveTool, run(&MainFrame::OnMoveTool), always().checked(toolIs({ToolNumbers::kTranslate, ToolNumbers::kReshape}))).menu("&Move").keys(35, "Move Tool", "Q"),
-        row(kRotateTool, run(&MainFrame::OnRotateTool), always().checked(toolIs({ToolNumbers::kRotate, ToolNumbers::kForceApplication}))).menu("&Rotate").keys(36, "Rotate Tool", "W"),
-        row(kScaleTool, run(&MainFrame::OnScaleTool), always().checked(toolIs({ToolNumbers::kResize}))).menu("S&cale").keys(37, "Scale Tool", "E"),
-        row(kPoseMove, run(&MainFrame::OnPoseMove), always().checked(poseToolModeIs(PoseTool::kMoveMode))).menu("Pose Mo&ve").keys(38, "Pose Move", "A"),
-        row(kPoseRotate, run(&MainFrame::OnPoseRotate), always().checked(poseToolModeIs(PoseTool::kRotateMode))).menu("Pose Rot&ate").keys(39, "Pose Rotate", "S"),
-        row(kCameraTool, run(&MainFrame::OnCameraTool), enabledBy(&OrvSMode::canSelectCameraTool).checked(toolIs({ToolNumbers::kCamera}))),
-        row(kJointTool, run(&MainFrame::OnJointTool), enabledBy(&OrvSMode::canSelectJointTool).checked(toolIs({ToolNumbers::kJoint}))),
+        row(kSelectionTool, runEdit(&RunEditCommands::OnSelectTool),
+            enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection})))
+            .menu("&Select")
+            .keys(34, "Selection Tool", "R"),
+        row(kMoveTool, runEdit(&RunEditCommands::OnMoveTool), always().checked(toolIs({ToolNumbers::kTranslate, ToolNumbers::kReshape})))
+            .menu("&Move")
+            .keys(35, "Move Tool", "Q"),
+        row(kRotateTool, runEdit(&RunEditCommands::OnRotateTool), always().checked(toolIs({ToolNumbers::kRotate, ToolNumbers::kForceApplication})))
+            .menu("&Rotate")
+            .keys(36, "Rotate Tool", "W"),
+        row(kScaleTool, runEdit(&RunEditCommands::OnScaleTool), always().checked(toolIs({ToolNumbers::kResize})))
+            .menu("S&cale")
+            .keys(37, "Scale Tool", "E"),
+        row(kPoseMove, runEdit(&RunEditCommands::OnPoseMove), always().checked(poseToolModeIs(PoseTool::kMoveMode)))
+            .menu("Pose Mo&ve")
+            .keys(38, "Pose Move", "A"),
+        row(kPoseRotate, runEdit(&RunEditCommands::OnPoseRotate), always().checked(poseToolModeIs(PoseTool::kRotateMode)))
+            .menu("Pose Rot&ate")
+            .keys(39, "Pose Rotate", "S"),
+        row(kCameraTool, runEdit(&RunEditCommands::OnCameraTool), enabledBy(&OrvSMode::canSelectCameraTool).checked(toolIs({ToolNumbers::kCamera}))),
+        row(kJointTool, runEdit(&RunEditCommands::OnJointTool), enabledBy(&OrvSMode::canSelectJointTool).checked(toolIs({ToolNumbers::kJoint}))),
         // The engine's granularity is always 0: never checked.
-        row(kSelectionGranularity4, runGranularity(MainFrame::kGranularityCharacters), always().checked(never())),
-        row(kSelectionGranularity2, runGranularity(MainFrame::kGranularityBodyParts), always().checked(never())),
-        row(kSelectionGranularity3, runGranularity(MainFrame::kGranularityComponents), always().checked(never())),
-        row(kSelectionGranularity1, runGranularity(MainFrame::kGranularityPrimitives), always().checked(never())),
-        row(kCut, run(&MainFrame::OnCut), enabledBy(&OrvSMode::canCut)).menu("C&ut").keys(27, "Cut", "Ctrl+X"),
-        row(kCopy, run(&MainFrame::OnCopy), enabledBy(&OrvSMode::canCopy)).menu("C&opy").keys(28, "Copy", "Ctrl+C"),
-        row(kPaste, run(&MainFrame::OnPaste), enabledBy(&OrvSMode::canPaste)).menu("&Paste").keys(29, "Paste", "Ctrl+V"),
-        row(kPasteObjects, run(&MainFrame::OnPasteWithoutSuspension), enabledBy(&OrvSMode::canPasteSpecial)),
-        row(kDelete, run(&MainFrame::OnDelete), enabledBy(&OrvSMode::canDelete)).menu("&Delete").keys(30, "Delete", "DELETE"),
-        row(kUndo, run(&MainFrame::OnUndo), enabledWhen([](MainFrame& frame) {
+        row(kSelectionGranularity4, runGranularity(RunEditCommands::kGranularityCharacters), always().checked(never())),
+        row(kSelectionGranularity2, runGranularity(RunEditCommands::kGranularityBodyParts), always().checked(never())),
+        row(kSelectionGranularity3, runGranularity(RunEditCommands::kGranularityComponents), always().checked(never())),
+        row(kSelectionGranularity1, runGranularity(RunEditCommands::kGranularityPrimitives), always().checked(never())),
+        row(kCut, runEdit(&RunEditCommands::OnCut), enabledBy(&OrvSMode::canCut))
+            .menu("C&ut")
+            .keys(27, "Cut", "Ctrl+X"),
+        row(kCopy, runEdit(&RunEditCommands::OnCopy), enabledBy(&OrvSMode::canCopy))
+            .menu("C&opy")
+            .keys(28, "Copy", "Ctrl+C"),
+        row(kPaste, runEdit(&RunEditCommands::OnPaste), enabledBy(&OrvSMode::canPaste))
+            .menu("&Paste")
+            .keys(29, "Paste", "Ctrl+V"),
+        row(kPasteObjects, runEdit(&RunEditCommands::OnPasteWithoutSuspension), enabledBy(&OrvSMode::canPasteSpecial)),
+        row(kDelete, runEdit(&RunEditCommands::OnDelete), enabledBy(&OrvSMode::canDelete))
+            .menu("&Delete")
+            .keys(30, "Delete", "DELETE"),
+        row(kUndo, runEdit(&RunEditCommands::OnUndo), enabledWhen([](MainFrame& frame) {
                 OrvSEngine* engine = mainMapEngine(frame);
                 return engine && engine->getCommandHistory().canUndo();
             })).menu("U&ndo").keys(31, "Undo", "Ctrl+Z"),
-        row(kRedo, run(&MainFrame::OnRedo), enabledWhen([](MainFrame& frame) {
+        row(kRedo, runEdit(&RunEditCommands::OnRedo), enabledWhen([](MainFrame& frame) {
                 OrvSEngine* engine = mainMapEngine(frame);
                 return engine && engine->getCommandHistory().canRedo();
             })).menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
@@ -368,7 +452,9 @@ const std::vector<MainCommandRow>& rows()
             }))).menu("Main Toolbar"),
         row(kToggleNodeView, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane(
-                [](MainFrame& frame) { return frame.getNodeView() ? frame.getNodeView()->pane() : nullptr; }))).menu("&Node View").keys(6, "Toggle Node View", "N"),
+                [](MainFrame& frame) { return frame.getNodeView() ? frame.getNodeView()->pane() : nullptr; })))
+            .menu("&Node View")
+            .keys(6, "Toggle Node View", "N"),
         row(kToggleMotionTransferEditor, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane([](MainFrame& frame) {
                 return frame.getRigEditorFrame() ? frame.getRigEditorFrame()->pane() : nullptr;
@@ -379,42 +465,58 @@ const std::vector<MainCommandRow>& rows()
             }))).menu("Scene Notes"),
         row(kToggleOutput, runWithId(&MainFrame::OnTogglePane),
             always().checked(mainMapPane(
-                [](MainFrame& frame) { return frame.getConsole() ? frame.getConsole()->pane() : nullptr; }))).menu("Output"),
+                [](MainFrame& frame) { return frame.getConsole() ? frame.getConsole()->pane() : nullptr; })))
+            .menu("Output"),
 
         // View menu: display.
-        row(kShowMassObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::MassObjects))).menu("&Mass Objects"),
-        row(kShowCollisionObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::CollisionObjects))).menu("&Collision Objects"),
-        row(kShowFluidObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::FluidObjects))).menu("&Fluid Objects"),
-        row(kShowGraphicalObjects, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::GraphicalObjects))).menu("&Graphical Objects"),
-        row(kShowBones, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Bones))).menu("&Bones"),
-        row(kShowJoints, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Joints))).menu("&Joints"),
-        row(kShowJointLimits, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::JointLimits))).menu("Joint &Limits"),
-        row(kShowCharacterCubes, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::CharacterCubes))).menu("Character Cubes"),
-        row(kShowMarkers, runWithId(&MainFrame::OnToggleRenderableType), always().checked(renderableVisible(Type::Markers))).menu("Markers"),
-        row(kShowEvents, runWithId(&MainFrame::OnToggleRenderableType), scene().checked(renderableVisible(Type::Events))).menu("Events"),
-        row(kToggleGrid, run(&MainFrame::OnToggleGrid), always().checked([](MainFrame& frame) {
+        row(kShowMassObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::MassObjects)))
+            .menu("&Mass Objects"),
+        row(kShowCollisionObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::CollisionObjects)))
+            .menu("&Collision Objects"),
+        row(kShowFluidObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::FluidObjects)))
+            .menu("&Fluid Objects"),
+        row(kShowGraphicalObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::GraphicalObjects)))
+            .menu("&Graphical Objects"),
+        row(kShowBones, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::Bones)))
+            .menu("&Bones"),
+        row(kShowJoints, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::Joints)))
+            .menu("&Joints"),
+        row(kShowJointLimits, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::JointLimits)))
+            .menu("Joint &Limits"),
+        row(kShowCharacterCubes, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::CharacterCubes)))
+            .menu("Character Cubes"),
+        row(kShowMarkers, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::Markers)))
+            .menu("Markers"),
+        row(kShowEvents, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), scene().checked(renderableVisible(Type::Events)))
+            .menu("Events"),
+        row(kToggleGrid, createDisplay(&CreateDisplayCommands::OnToggleGrid), always().checked([](MainFrame& frame) {
                 return frame.getRenderView() && frame.getRenderView()->isGridVisible();
             })).menu("Grid").keys(10, "Toggle Grid", "G"),
-        row(kToggleCameraTracking, run(&MainFrame::OnToggleCameraTracking), scene().checked([](MainFrame& frame) {
+        row(kToggleCameraTracking, createDisplay(&CreateDisplayCommands::OnToggleCameraTracking), scene().checked([](MainFrame& frame) {
                 return frame.getRenderView() && frame.getRenderView()->isCameraTracking();
             })).menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
-        row(kApplyRenderableVisibility, run(&MainFrame::OnApplyRenderableVisibility), always()),
-        row(kToggleDisplayMode, run(&MainFrame::OnToggleDisplayMode), always()).keys(8, "Toggle Display Mode", "Z"),
-        row(kShadedView, runWithId(&MainFrame::OnDisplayPreset), always()),
-        row(kSkeletalView, runWithId(&MainFrame::OnDisplayPreset), always()),
-        row(kWireframeView, runWithId(&MainFrame::OnDisplayPreset), always()),
-        row(kMassWithSkeletonView, runWithId(&MainFrame::OnDisplayPreset), always()),
-        row(kCollisionWithSkeletonView, runWithId(&MainFrame::OnDisplayPreset), always()),
-        row(kFluidWithSkeletonView, runWithId(&MainFrame::OnDisplayPreset), always()),
-        row(kCharacterDocumentView, runWithId(&MainFrame::OnDisplayPreset), character()),
-        row(kClearSelectionShowProperties, run(&MainFrame::OnClearSelectionShowProperties), always()),
+        row(kApplyRenderableVisibility, createDisplay(&CreateDisplayCommands::OnApplyRenderableVisibility), always()),
+        row(kToggleDisplayMode, createDisplay(&CreateDisplayCommands::OnToggleDisplayMode), always())
+            .keys(8, "Toggle Display Mode", "Z"),
+        row(kShadedView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
+        row(kSkeletalView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
+        row(kWireframeView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
+        row(kMassWithSkeletonView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
+        row(kCollisionWithSkeletonView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
+        row(kFluidWithSkeletonView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
+        row(kCharacterDocumentView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), character()),
+        row(kClearSelectionShowProperties, createDisplay(&CreateDisplayCommands::OnClearSelectionShowProperties), always()),
 
         // View menu: layout and viewports.
         row(kLockLayout, run(&MainFrame::OnLockLayout),
-            always().checked([](MainFrame& frame) { return frame.isLayoutLocked(); })).menu("Lock Layout").keys(5, "Lock Layout", "Ctrl+Shift+L"),
+            always().checked([](MainFrame& frame) { return frame.isLayoutLocked(); }))
+            .menu("Lock Layout")
+            .keys(5, "Lock Layout", "Ctrl+Shift+L"),
         row(kResetLayout, run(&MainFrame::OnResetLayout), scene()).menu("Reset Layout"),
         row(kFullScreen, run(&MainFrame::OnFullScreen),
-            always().checked([](MainFrame& frame) { return frame.isFullScreen(); })).menu("Full Screen").keys(26, "Full Screen", "Ctrl+Shift+F"),
+            always().checked([](MainFrame& frame) { return frame.isFullScreen(); }))
+            .menu("Full Screen")
+            .keys(26, "Full Screen", "Ctrl+Shift+F"),
         row(kLeaveFullScreen, run([](MainFrame& frame, int) {
                 if (frame.isFullScreen())
                     frame.OnFullScreen();
@@ -424,105 +526,154 @@ const std::vector<MainCommandRow>& rows()
             always().checked([](MainFrame& frame) { return frame.isSaveLayoutOnExit(); })),
         row(kSaveBarState, run(&MainFrame::saveBarState), scene()),
         row(kRestoreLayout, run(&MainFrame::OnRestoreLayout), scene()),
-        row(kLoadViewport, run(&MainFrame::OnLoadViewport), scene()).menu("Load Viewport..."),
-        row(kSaveViewport, run(&MainFrame::OnSaveViewport), scene()).menu("Save Viewport..."),
+        row(kLoadViewport, sceneFile(&SceneFileCommands::loadViewport), scene()).menu("Load Viewport..."),
+        row(kSaveViewport, createDisplay(&CreateDisplayCommands::OnSaveViewport), scene()).menu("Save Viewport..."),
         row(kGraphViewProperties,
             run([](MainFrame& frame, int) { frame.getFrameServices().showGraphViewProperties(); }), always()),
 
         // Character menu.
-        row(kAddCharacter, run(&MainFrame::OnAddCharacter), scene()).menu("&Add Character..."),
+        row(kAddCharacter, runEdit(&RunEditCommands::OnAddCharacter), scene()).menu("&Add Character..."),
         row(kCharacterRigSetup, nothing(), always()),
-        row(kEditCharacterInScene, run(&MainFrame::OnEditCharacterInScene), sceneWhile([](MainFrame& frame) {
+        row(kEditCharacterInScene, characterEdit(&CharacterReloadCommands::editCharacterInScene), sceneWhile([](MainFrame& frame) {
                 return !mainMapEditingSingle(frame) && mainMapCharacterSelected(frame);
             })).menu("&Edit Character In Scene..."),
         row(kEndCharacterInSceneEdit,
             run([](MainFrame& frame, int) { frame.getFrameServices().endCharacterInSceneEdit(); }),
             sceneWhile(mainMapEditingSingle)),
-        row(kReloadCharacter, run(&MainFrame::OnReloadCharacter), sceneWhile(mainMapCharacterSelected)).menu("Re&load Character...", "&Reload Character...").keys(51, "Reload Character", "Ctrl+L"),
-        row(kUpgradeCharacter, run(&MainFrame::OnUpgradeCharacter), enabledWhen([](MainFrame& frame) {
+        row(kReloadCharacter, withViewsSuspended(characterEdit(&CharacterReloadCommands::reloadCharacter)), sceneWhile(mainMapCharacterSelected))
+            .menu("Re&load Character...", "&Reload Character...")
+            .keys(51, "Reload Character", "Ctrl+L"),
+        row(kUpgradeCharacter, withViewsSuspended(run([](MainFrame& frame, int) { frame.commands().character().upgradeCharacter(frame); })), enabledWhen([](MainFrame& frame) {
                 return frame.isCharacterDocument() || (frame.isSceneDocument() && mainMapCharacterSelected(frame));
             })).menu("&Upgrade Character..."),
-        row(kCreateActivePoseEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Active &Pose Event"),
-        row(kCreateBehaviourEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create &Behaviour Event"),
-        row(kCreateConstraintEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create &Constraint Event"),
-        row(kCreateForceEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create &Force Event"),
-        row(kCreateSeverEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Se&ver Event"),
-        row(kCreateAnimationEvent, run(&MainFrame::OnImport), scene()).menu("Create A&nimation Event"),
-        row(kCreateMotionTransferEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Motion &Transfer Event"),
-        row(kCreateSimulationEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Si&mulation Event"),
-        row(kCreateTransitionEvent, runWithId(&MainFrame::OnCreateEvent), scene()).menu("Create Transition Event"),
-        row(kLoadPose, run(&MainFrame::OnLoadPose), always()).menu("Load Pose...", "Load &Pose..."),
-        row(kSavePose, run(&MainFrame::OnSavePose), always()).menu("Save Pose..."),
-        row(kResetPose, run(&MainFrame::OnResetPose), enabledBy(&OrvSMode::canResetPose)).menu("Reset Pose"),
-        row(kEditDisabledCollisionPairs, run(&MainFrame::OnEditDisabledCollisionPairs), scene()),
-        row(kCreateKey, run(&MainFrame::OnCreateKey), scene()).menu("Create &Key").keys(52, "Create Key", "B"),
-        row(kMirrorLeftToRight, runWithId(&MainFrame::OnMirror), character()).menu("&Mirror Left to Right").keys(40, "Mirror Left To Right", "Alt+LEFT"),
-        row(kMirrorRightToLeft, runWithId(&MainFrame::OnMirror), character()).menu("Mirror Right to Left").keys(41, "Mirror Right To Left", "Alt+RIGHT"),
-        row(kMirrorSelectedLeftToRight, runWithId(&MainFrame::OnMirror), character()).menu("Mirror Selected Left To Right").keys(42, "Mirror Selected Left To Right", "Ctrl+Alt+LEFT"),
-        row(kMirrorSelectedRightToLeft, runWithId(&MainFrame::OnMirror), character()).menu("Mirror Selected Right To Left").keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
+        row(kCreateActivePoseEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create Active &Pose Event"),
+        row(kCreateBehaviourEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create &Behaviour Event"),
+        row(kCreateConstraintEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create &Constraint Event"),
+        row(kCreateForceEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create &Force Event"),
+        row(kCreateSeverEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create Se&ver Event"),
+        row(kCreateAnimationEvent, importExport(&ImportExportCommands::onImport), scene())
+            .menu("Create A&nimation Event"),
+        row(kCreateMotionTransferEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create Motion &Transfer Event"),
+        row(kCreateSimulationEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create Si&mulation Event"),
+        row(kCreateTransitionEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+            .menu("Create Transition Event"),
+        row(kLoadPose, sceneFile(&SceneFileCommands::loadPose), always()).menu("Load Pose...", "Load &Pose..."),
+        row(kSavePose, sceneFile(&SceneFileCommands::savePose), always()).menu("Save Pose..."),
+        row(kResetPose, createDisplay(&CreateDisplayCommands::OnResetPose), enabledBy(&OrvSMode::canResetPose))
+            .menu("Reset Pose"),
+        row(kEditDisabledCollisionPairs, createDisplay(&CreateDisplayCommands::OnEditDisabledCollisionPairs), scene()),
+        row(kCreateKey, createDisplay(&CreateDisplayCommands::OnCreateKey), scene())
+            .menu("Create &Key")
+            .keys(52, "Create Key", "B"),
+        row(kMirrorLeftToRight, createDisplay(&CreateDisplayCommands::OnMirror), character())
+            .menu("&Mirror Left to Right")
+            .keys(40, "Mirror Left To Right", "Alt+LEFT"),
+        row(kMirrorRightToLeft, createDisplay(&CreateDisplayCommands::OnMirror), character())
+            .menu("Mirror Right to Left")
+            .keys(41, "Mirror Right To Left", "Alt+RIGHT"),
+        row(kMirrorSelectedLeftToRight, createDisplay(&CreateDisplayCommands::OnMirror), character())
+            .menu("Mirror Selected Left To Right")
+            .keys(42, "Mirror Selected Left To Right", "Ctrl+Alt+LEFT"),
+        row(kMirrorSelectedRightToLeft, createDisplay(&CreateDisplayCommands::OnMirror), character())
+            .menu("Mirror Selected Right To Left")
+            .keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
 
         // Environment menu and object creation.
-        row(kCreateMassBox, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Box Mass Object"),
-        row(kCreateMassSphere, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Sphere Mass Object"),
-        row(kCreateMassCylinder, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Cylinder Mass Object"),
-        row(kCreateMassSphyl, runWithId(&MainFrame::OnCreateObject), scene()).menu("Create Sphyl Mass Object"),
-        row(kCreateChildMassBox, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateChildMassSphere, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateChildMassCylinder, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateChildMassSphyl, runWithId(&MainFrame::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateCollisionBox, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Box Collision Object", "Create &Box Collision Object"),
-        row(kCreateCollisionSphere, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Sphere Collision Object", "Create &Sphere Collision Object"),
-        row(kCreateCollisionCylinder, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Cylinder Collision Object", "Create &Cylinder Collision Object"),
-        row(kCreateCollisionSphyl, runWithId(&MainFrame::OnCreateObject), always()).menu("Create Sphyl Collision Object", "Create Sp&hyl Collision Object"),
-        row(kCreateLooseCollisionBox, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateLooseCollisionSphere, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateLooseCollisionCylinder, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateLooseCollisionSphyl, runWithId(&MainFrame::OnCreateObject), always()),
-        row(kCreateFluidBox, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Box Fluid Object"),
-        row(kCreateFluidSphere, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Sphere Fluid Object"),
-        row(kCreateFluidCylinder, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Cylinder Fluid Object"),
-        row(kCreateFluidSphyl, runWithId(&MainFrame::OnCreateFluidObject), always()).menu("Create Sphyl Fluid Object"),
-        row(kCreateHingeJoint, run(&MainFrame::OnCreateHingeJoint), scene()),
-        row(kCreateJointKind0, runWithId(&MainFrame::OnCreateJoint), scene()),
-        row(kCreateJointKind1, runWithId(&MainFrame::OnCreateJoint), scene()),
-        row(kCreateJointKind2, runWithId(&MainFrame::OnCreateJoint), scene()),
-        row(kCreateJointKind3, runWithId(&MainFrame::OnCreateJoint), scene()),
-        row(kCreateJointKind4, runWithId(&MainFrame::OnCreateJoint), scene()),
+        row(kCreateMassBox, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+            .menu("Create Box Mass Object"),
+        row(kCreateMassSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+            .menu("Create Sphere Mass Object"),
+        row(kCreateMassCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+            .menu("Create Cylinder Mass Object"),
+        row(kCreateMassSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+            .menu("Create Sphyl Mass Object"),
+        row(kCreateChildMassBox, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateChildMassSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateChildMassCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateChildMassSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateCollisionBox, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+            .menu("Create Box Collision Object", "Create &Box Collision Object"),
+        row(kCreateCollisionSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+            .menu("Create Sphere Collision Object", "Create &Sphere Collision Object"),
+        row(kCreateCollisionCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+            .menu("Create Cylinder Collision Object", "Create &Cylinder Collision Object"),
+        row(kCreateCollisionSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+            .menu("Create Sphyl Collision Object", "Create Sp&hyl Collision Object"),
+        row(kCreateLooseCollisionBox, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
+        row(kCreateLooseCollisionSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
+        row(kCreateLooseCollisionCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
+        row(kCreateLooseCollisionSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
+        row(kCreateFluidBox, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+            .menu("Create Box Fluid Object"),
+        row(kCreateFluidSphere, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+            .menu("Create Sphere Fluid Object"),
+        row(kCreateFluidCylinder, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+            .menu("Create Cylinder Fluid Object"),
+        row(kCreateFluidSphyl, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+            .menu("Create Sphyl Fluid Object"),
+        row(kCreateHingeJoint, createDisplay(&CreateDisplayCommands::OnCreateHingeJoint), scene()),
+        row(kCreateJointKind0, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
+        row(kCreateJointKind1, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
+        row(kCreateJointKind2, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
+        row(kCreateJointKind3, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
+        row(kCreateJointKind4, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
         row(kIdleJointCommand1, nothing(), scene()),
         row(kIdleJointCommand2, nothing(), scene()),
         row(kIdleJointCommand3, nothing(), scene()),
-        row(kCreateCamera, run(&MainFrame::OnCreateCamera), scene()).menu("Create Camera"),
-        row(kLoadEnvironment, run(&MainFrame::OnLoadEnvironment), scene()).menu("Load Environment..."),
-        row(kSaveEnvironment, run(&MainFrame::OnSaveEnvironment), scene()).menu("Save Environment..."),
-        row(kAddToEnvironment, run(&MainFrame::OnAddToEnvironment), scene()).menu("Add To Environment..."),
-        row(kUseDefaultGround, run(&MainFrame::OnUseDefaultGround), always().checked([](MainFrame& frame) {
+        row(kCreateCamera, createDisplay(&CreateDisplayCommands::OnCreateCamera), scene()).menu("Create Camera"),
+        row(kLoadEnvironment, sceneFile(&SceneFileCommands::loadEnvironment), scene()).menu("Load Environment..."),
+        row(kSaveEnvironment, sceneFile(&SceneFileCommands::saveEnvironment), scene()).menu("Save Environment..."),
+        row(kAddToEnvironment, sceneFile(&SceneFileCommands::addToEnvironment), scene()).menu("Add To Environment..."),
+        row(kUseDefaultGround, createDisplay(&CreateDisplayCommands::OnUseDefaultGround), always().checked([](MainFrame& frame) {
                 const RuntimeEngine* runtime = mainMapRuntime(frame);
                 const World* world = runtime ? runtime->getWorld() : nullptr;
                 return world && world->getScene().getUseDefaultGround();
             })).menu("Use Default Ground"),
-        row(kSelectionOperationA, run(&MainFrame::OnSelectionOperationA), scene()),
-        row(kSelectionOperationB, run(&MainFrame::OnSelectionOperationB), scene()),
+        row(kSelectionOperationA, createDisplay(&CreateDisplayCommands::OnSelectionOperationA), scene()),
+        row(kSelectionOperationB, createDisplay(&CreateDisplayCommands::OnSelectionOperationB), scene()),
 
         // Simulation menu and playback.
-        row(kSimulate, run(&MainFrame::startSimulation), scene()).menu("&Simulate").keys(44, "Simulate", "Ctrl+SPACE"),
-        row(kPlayStop, run(&MainFrame::OnPlayStop), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, false); })).menu("&Play/Stop").keys(45, "Play/Stop", "SPACE"),
-        row(kPlayBackwards, run(&MainFrame::OnPlayBackwards), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, true); })).menu("Play &Backwards").keys(46, "Play Backwards", "Alt+SPACE"),
-        row(kClearFrames, run(&MainFrame::OnClearFrames), scene()).menu("&Clear Frames"),
-        row(kGoToStartFrame, run(&MainFrame::OnGoToFirstFrame), scene()).menu("Go To &First Frame").keys(47, "Go To Start Frame", "Ctrl+LEFT"),
-        row(kGoToPreviousFrame, run(&MainFrame::OnGoToPreviousFrame), scene()).menu("Go To P&revious Frame").keys(50, "Go To Previous Frame", "LEFT"),
-        row(kGoToNextFrame, run(&MainFrame::OnGoToNextFrame), scene()).menu("Go To &Next Frame").keys(49, "Go To Next Frame", "RIGHT"),
-        row(kGoToEndFrame, run(&MainFrame::OnGoToLastFrame), scene()).menu("Go To &Last Frame").keys(48, "Go To End Frame", "Ctrl+RIGHT"),
-        row(kSimulateOrStop, run(&MainFrame::OnSimulateOrStop), scene().checked([](MainFrame& frame) {
+        row(kSimulate, runEdit(&RunEditCommands::startSimulation), scene())
+            .menu("&Simulate")
+            .keys(44, "Simulate", "Ctrl+SPACE"),
+        row(kPlayStop, runEdit(&RunEditCommands::OnPlayStop), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, false); }))
+            .menu("&Play/Stop")
+            .keys(45, "Play/Stop", "SPACE"),
+        row(kPlayBackwards, runEdit(&RunEditCommands::OnPlayBackwards), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, true); }))
+            .menu("Play &Backwards")
+            .keys(46, "Play Backwards", "Alt+SPACE"),
+        row(kClearFrames, runEdit(&RunEditCommands::OnClearFrames), scene()).menu("&Clear Frames"),
+        row(kGoToStartFrame, runEdit(&RunEditCommands::OnGoToFirstFrame), scene())
+            .menu("Go To &First Frame")
+            .keys(47, "Go To Start Frame", "Ctrl+LEFT"),
+        row(kGoToPreviousFrame, runEdit(&RunEditCommands::OnGoToPreviousFrame), scene())
+            .menu("Go To P&revious Frame")
+            .keys(50, "Go To Previous Frame", "LEFT"),
+        row(kGoToNextFrame, runEdit(&RunEditCommands::OnGoToNextFrame), scene())
+            .menu("Go To &Next Frame")
+            .keys(49, "Go To Next Frame", "RIGHT"),
+        row(kGoToEndFrame, runEdit(&RunEditCommands::OnGoToLastFrame), scene())
+            .menu("Go To &Last Frame")
+            .keys(48, "Go To End Frame", "Ctrl+RIGHT"),
+        row(kSimulateOrStop, runEdit(&RunEditCommands::OnSimulateOrStop), scene().checked([](MainFrame& frame) {
                 const RuntimeEngine* runtime = mainMapRuntime(frame);
                 return runtime && runtime->isSimulating();
             })),
-        row(kStop, run(&MainFrame::OnStop), scene()),
-        row(kSingleStep, run(&MainFrame::OnSingleStep), scene()),
-        row(kPlayForward, run(&MainFrame::OnPlayForward), scene()),
-        row(kPlayBackward, run(&MainFrame::OnPlayBackward), scene()),
-        row(kIncreaseStrobeRange, run(&MainFrame::OnIncreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
-        row(kDecreaseStrobeRange, run(&MainFrame::OnDecreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
-        row(kToggleStrobing, run(&MainFrame::OnToggleStrobing), scene()).keys(11, "Toggle Strobing", "Ctrl+Shift+S"),
+        row(kStop, runEdit(&RunEditCommands::OnStop), scene()),
+        row(kSingleStep, runEdit(&RunEditCommands::OnSingleStep), scene()),
+        row(kPlayForward, runEdit(&RunEditCommands::OnPlayForward), scene()),
+        row(kPlayBackward, runEdit(&RunEditCommands::OnPlayBackward), scene()),
+        row(kIncreaseStrobeRange, runEdit(&RunEditCommands::OnIncreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
+        row(kDecreaseStrobeRange, runEdit(&RunEditCommands::OnDecreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
+        row(kToggleStrobing, createDisplay(&CreateDisplayCommands::OnToggleStrobing), scene())
+            .keys(11, "Toggle Strobing", "Ctrl+Shift+S"),
 
         // Options and Help menus.
         row(kDisplayOptions, run(&MainFrame::OnDisplayOptions), always()).menu("&Display..."),
@@ -537,9 +688,9 @@ const std::vector<MainCommandRow>& rows()
         row(kStartProfiler,
             run([](MainFrame&, int) { GraphEngine::startProfiler(GraphEngine::kProfilerFileName); }), scene()),
         row(kStressTestTimeRuler, run(&MainFrame::OnStressTestTimeRuler), noEntry()),
-        row(kSelectCamera, run(&MainFrame::OnSelectCamera), always()),
-        rangeRow(kFirstSelectItem, kLastSelectItem, runWithId(&MainFrame::OnSelectCharacter), always()),
-        rangeRow(kFirstShowHideItem, kLastShowHideItem, runWithId(&MainFrame::OnShowHideCharacter), always()),
+        row(kSelectCamera, createDisplay(&CreateDisplayCommands::OnSelectCamera), always()),
+        rangeRow(kFirstSelectItem, kLastSelectItem, createDisplay(&CreateDisplayCommands::OnSelectCharacter), always()),
+        rangeRow(kFirstShowHideItem, kLastShowHideItem, createDisplay(&CreateDisplayCommands::OnShowHideCharacter), always()),
         row(kSaveSceneThroughMode, run(&MainFrame::OnSaveScene), noEntry()),
     };
     return table;

@@ -247,7 +247,7 @@ TEST_F(CharacterReloadSceneTest, TheDisplayNameIsKeptWhateverTheFileCallsTheChar
         select("Ball");
         answerReloadWith(source);
         messages.clear();
-        frame->OnReloadCharacter();
+        frame->OnCommand(CommandIds::kReloadCharacter);
         ASSERT_EQ(1u, messages.size()) << fileDisplayName;
         EXPECT_EQ(CRC::kReloadedMessage, messages[0].text) << fileDisplayName;
         EXPECT_EQ("Red Ball", character("Ball").getDisplayName()) << fileDisplayName;
@@ -262,7 +262,7 @@ TEST_F(CharacterReloadSceneTest, AStoredFileThatExistsIsOfferedAndCancelChangesN
     select("Ball");
     const std::string entryBefore = sceneEntryPath();
 
-    frame->OnReloadCharacter();
+    frame->OnCommand(CommandIds::kReloadCharacter);
 
     ASSERT_EQ(1u, dialogs.size());
     EXPECT_EQ((std::vector<std::string>{"Red Ball", stored}), dialogs[0].texts);
@@ -278,7 +278,7 @@ TEST_F(CharacterReloadSceneTest, AReloadThatThrowsIsReportedAndLeavesSceneProjec
     select("Ball");
     answerReloadWith(sceneDir / "characters" / "broken.kpc");
 
-    frame->OnReloadCharacter();
+    frame->OnCommand(CommandIds::kReloadCharacter);
 
     ASSERT_EQ(1u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].text.find("broken.kpc")) << messages[0].text;
@@ -297,7 +297,7 @@ TEST_F(CharacterReloadSceneTest, AReloadThatThrowsIsReportedAndLeavesSceneProjec
 
 TEST_F(CharacterReloadSceneTest, WithoutASelectedCharacterReloadWarnsAndEditInSceneDoesNothing)
 {
-    frame->OnReloadCharacter();
+    frame->OnCommand(CommandIds::kReloadCharacter);
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(CRC::kReloadWithoutCharacter, messages[0].text);
     EXPECT_EQ(platform::ui::MessageIcon::Warning, messages[0].icon);
@@ -305,7 +305,7 @@ TEST_F(CharacterReloadSceneTest, WithoutASelectedCharacterReloadWarnsAndEditInSc
     EXPECT_FALSE(scene().isDirty());
 
     messages.clear();
-    frame->OnEditCharacterInScene();
+    frame->OnCommand(CommandIds::kEditCharacterInScene);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(dialogs.empty());
     EXPECT_FALSE(scene().getEditContext().isEditingSingle());
@@ -333,7 +333,7 @@ TEST_F(CharacterReloadSceneTest, UpgradeShowsTheLatestTypeOfTheDefaultCharacterA
 
 TEST_F(CharacterReloadSceneTest, UpgradeWithoutACharacterWarnsAndStillMarksTheSceneChanged)
 {
-    frame->OnUpgradeCharacter();
+    frame->OnCommand(CommandIds::kUpgradeCharacter);
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(CRC::kUpgradeWithoutCharacter, messages[0].text);
     EXPECT_EQ(platform::ui::MessageIcon::Warning, messages[0].icon);
@@ -347,7 +347,7 @@ TEST_F(CharacterReloadSceneTest, UpgradeInACharacterDocumentTakesTheEditedCharac
     ASSERT_TRUE(scene().getEditContext().beginPairEditing());
     services->documentKind = OrvActionDoc::kCharacterDocument;
     engine->deselectAll();
-    frame->OnUpgradeCharacter();
+    frame->OnCommand(CommandIds::kUpgradeCharacter);
     ASSERT_EQ(1u, dialogs.size());
     EXPECT_EQ((std::vector<std::string>{character("Crate").getDisplayName(), "prop", "prop mark 3"}),
               dialogs[0].texts);

@@ -251,14 +251,14 @@ TEST_F(CreateDisplayTest, ToggleDisplayModeAppliesShadedFromSkeletonOnlyAndSkele
     };
     for (const Case& c : cases) {
         scene->showOnly(c.shown, kPresetTypes);
-        EXPECT_EQ(frame->isSkeletonOnlyDisplay(), c.skeletonOnly) << c.state;
+        EXPECT_EQ(frame->commands().createDisplay().isSkeletonOnlyDisplay(), c.skeletonOnly) << c.state;
         run(commandIds::kToggleDisplayMode);
         if (c.skeletonOnly) {
             for (int type : {DisplayTypes::MassObjects, DisplayTypes::CollisionObjects, DisplayTypes::GraphicalObjects})
                 EXPECT_TRUE(scene->isRenderableTypeVisible(type)) << c.state;
-            EXPECT_FALSE(frame->isSkeletonOnlyDisplay()) << c.state;
+            EXPECT_FALSE(frame->commands().createDisplay().isSkeletonOnlyDisplay()) << c.state;
         } else {
-            EXPECT_TRUE(frame->isSkeletonOnlyDisplay()) << c.state;
+            EXPECT_TRUE(frame->commands().createDisplay().isSkeletonOnlyDisplay()) << c.state;
         }
     }
 }

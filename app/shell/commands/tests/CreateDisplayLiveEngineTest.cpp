@@ -1,3 +1,4 @@
+#include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/DocumentCreateDisplayServices.h"
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
@@ -24,7 +25,7 @@ protected:
         LiveEngineMainFrameTest::SetUp();
         makeLiveFrame();
         OrvSEngine* facade = engine.get();
-        frame->setCreateDisplayServices(
+        frame->commands().setCreateDisplayServices(
             std::make_unique<DocumentCreateDisplayServices>([facade] { return facade; }, [] { return nullptr; }));
     }
 
@@ -37,18 +38,18 @@ TEST_F(CreateDisplayLiveEngineTest, PresetsAndToggleDisplayModeReachTheViewManag
 {
     ASSERT_NE(engine->getViewManager(), nullptr);
     frame->getCommandRouter().execute(CommandIds::kSkeletalView);
-    EXPECT_TRUE(frame->isSkeletonOnlyDisplay());
+    EXPECT_TRUE(frame->commands().createDisplay().isSkeletonOnlyDisplay());
     EXPECT_TRUE(checked(CommandIds::kShowJoints));
     EXPECT_TRUE(checked(CommandIds::kShowBones));
     EXPECT_FALSE(checked(CommandIds::kShowMassObjects));
 
     frame->getCommandRouter().execute(CommandIds::kToggleDisplayMode);
-    EXPECT_FALSE(frame->isSkeletonOnlyDisplay());
+    EXPECT_FALSE(frame->commands().createDisplay().isSkeletonOnlyDisplay());
     EXPECT_TRUE(engine->isRenderableTypeVisible(OrvSEngine::MassObjects));
     EXPECT_FALSE(engine->isRenderableTypeVisible(OrvSEngine::Joints));
 
     frame->getCommandRouter().execute(CommandIds::kToggleDisplayMode);
-    EXPECT_TRUE(frame->isSkeletonOnlyDisplay());
+    EXPECT_TRUE(frame->commands().createDisplay().isSkeletonOnlyDisplay());
 
     const bool fluidBefore = checked(CommandIds::kShowFluidObjects);
     frame->getCommandRouter().execute(CommandIds::kShowFluidObjects);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/CreateDisplayServices.h"
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 #include "base/core/errors/QXException.h"
@@ -149,7 +150,7 @@ protected:
         services->documentKind = OrvActionDoc::kSceneDocument;
         auto recording = std::make_unique<RecordingCreateDisplayServices>();
         scene = recording.get();
-        frame->setCreateDisplayServices(std::move(recording));
+        frame->commands().setCreateDisplayServices(std::move(recording));
     }
 
     bool run(int id) { return frame->getCommandRouter().execute(id); }

@@ -203,7 +203,7 @@ TEST_F(RunEditViewTest, ScenesEditsRunWithTheViewsSuspendedAndFailuresAreShownAf
 TEST_F(RunEditViewTest, PasteWithoutSuspensionLeavesTheViewsDrawingAndItsFailureToItsCaller)
 {
     runEdit->failures.push_back({"paste", "The clipboard is empty"});
-    EXPECT_THROW(frame->OnPasteWithoutSuspension(), QXException);
+    EXPECT_THROW(frame->commands().runEdit().OnPasteWithoutSuspension(), QXException);
     EXPECT_EQ(EditJournal{"paste"}, journal());
     EXPECT_EQ(-1, indexOfCall("pause"));
     EXPECT_FALSE(timelineSuspended());
@@ -213,7 +213,7 @@ TEST_F(RunEditFrameTest, WithoutAViewportViewScenesEditsSuspendAndResumeTheTimel
 {
     bool suspended = false;
     runEdit->onCall = [&](const std::string&) { suspended = frame->getTriggeredEventView()->isPaintSuspended(); };
-    frame->OnUndo();
+    frame->commands().runEdit().OnUndo();
     EXPECT_TRUE(suspended);
     EXPECT_FALSE(frame->getTriggeredEventView()->isPaintSuspended());
     EXPECT_EQ(EditJournal{"undo"}, journal());
@@ -221,12 +221,12 @@ TEST_F(RunEditFrameTest, WithoutAViewportViewScenesEditsSuspendAndResumeTheTimel
 
 TEST_F(RunEditViewTest, SimulateRefreshesTheViewportStatusAndStopRequestsARedraw)
 {
-    frame->startSimulation();
+    frame->commands().runEdit().startSimulation();
     const int simulated = static_cast<int>(journal().size());
     EXPECT_EQ("simulate", journal().back());
     ASSERT_GE(indexOfCall("setStatusMessage "), 0);
     renderer.calls.clear();
-    frame->OnStop();
+    frame->commands().runEdit().OnStop();
     EXPECT_GT(static_cast<int>(journal().size()), simulated);
     EXPECT_GE(indexOfCall("requestRedraw"), 0);
 }

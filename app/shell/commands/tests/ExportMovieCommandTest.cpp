@@ -134,7 +134,7 @@ protected:
         auto recording = std::make_unique<RecordingMovieServices>();
         movie = recording.get();
         movie->folder = folder.path().string();
-        frame->setExportMovieServices(std::move(recording));
+        frame->commands().setExportMovieServices(std::move(recording));
         platform::ui::setMessageHook([this](const platform::ui::MessageRequest& request) {
             messages.push_back(request);
             return platform::ui::MessageAnswer::Ok;

@@ -164,7 +164,7 @@ TEST_F(FileCommandsLiveEngineTest, TheSceneFileAndImportExportRowsReachTheirComm
     recording->worldCharacters = 2;
     recording->selectedPositions = {1};
     filecommandstest::RecordingFileCommandServices& asked = *recording;
-    frame->setFileCommandServices(std::move(recording));
+    frame->commands().setFileCommandServices(std::move(recording));
     // Each row reaches its command, which asks for its file and, cancelled,
     // does nothing more.
     const std::vector<int> routed = {kLoadPose,         kSavePose,     kLoadEnvironment, kSaveEnvironment,

@@ -114,7 +114,7 @@ TEST_F(RunEditFrameTest, SimulateMakesTheFrameTheImageExportClientOnlyOnceTheRun
         if (call == "image export client")
             preparedFirst = journal().size() == kRunPrepared.size() + 1;
     };
-    frame->startSimulation();
+    frame->commands().runEdit().startSimulation();
     EXPECT_TRUE(preparedFirst);
     EXPECT_EQ(static_cast<WindowImageExportClient*>(frame.get()), runEdit->imageExportClient);
     EXPECT_EQ(runPreparedThen({"image export client", "simulate"}), journal());
@@ -127,7 +127,7 @@ TEST_F(RunEditFrameTest, DesiredPoseEventsLeaveTheSelectionBeforeAFrameMove)
     services->names = {{"pose", pose}};
     services->selected = {{QXData::TriggeredEventInterface::DESIRED_POSE, pose}};
     runEdit->lastFrame = 3;
-    frame->OnGoToNextFrame();
+    frame->commands().runEdit().OnGoToNextFrame();
     EXPECT_EQ((RunJournal{"selection tool", "end secondary selection", "end in-place edit", "deselect pose", "stop",
                        "go to frame 1", "engine event 5"}),
               journal());

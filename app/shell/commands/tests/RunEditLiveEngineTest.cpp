@@ -32,7 +32,7 @@ protected:
         LiveEngineMainFrameTest::SetUp();
         makeLiveFrame();
         OrvSEngine* facade = engine.get();
-        frame->setRunEditServices(std::make_unique<DocumentRunEditServices>([facade] { return facade; }));
+        frame->commands().setRunEditServices(std::make_unique<DocumentRunEditServices>([facade] { return facade; }));
     }
 
     RuntimeEngine& runtime() { return *engine->getRuntimeEngine(); }

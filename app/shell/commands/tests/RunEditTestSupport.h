@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/commands/RunEditCommands.h"
 #include "app/shell/commands/RunEditServices.h"
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 #include "base/core/errors/QXException.h"
@@ -120,7 +121,7 @@ protected:
         services->documentKind = OrvActionDoc::kSceneDocument;
         auto recording = std::make_unique<RecordingRunEditServices>(services->journal);
         runEdit = recording.get();
-        frame->setRunEditServices(std::move(recording));
+        frame->commands().setRunEditServices(std::move(recording));
         services->journal.clear();
     }
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/shell/commands/CommandWindow.h"
+#include "app/shell/commands/CreateDisplayServices.h"
+
+#include <memory>
+
+class SceneFileCommands;
+namespace platform::ui {
+class Menu;
+}
+
+// The creation, display and viewport-menu commands of the main window. They
+// reach the current mode, the engine, the live scene and the view through
+// CreateDisplayServices, asked anew at each call.
+class CreateDisplayCommands {
+public:
+    // The frames an event created now spans: from the current frame, and
+    // to 0 (open) for the point-like kinds. New events go into row 0.
+    static constexpr int kEventSpan = 60;
+    static constexpr int kTransitionEventSpan = 15;
+    static constexpr int kOpenEventEnd = 0;
+    static constexpr int kNewEventRow = 0;
+    // The texts of the viewport menu and the mirror commands.
+    static constexpr const char* kSelectEntryPrefix = "Select ";
+    static constexpr const char* kShowEntryPrefix = "Show ";
+    static constexpr const char* kHideEntryPrefix = "Hide ";
+    static constexpr const char* kSelectCharacterMenu = "Select Character";
+    static constexpr const char* kShowCharacterMenu = "Show Character";
+    static constexpr const char* kHideCharacterMenu = "Hide Character";
+    static constexpr const char* kDisplayMenu = "Display";
+    static constexpr const char* kViewportMenu = "Viewport";
+    static constexpr const char* kMirrorWithoutCharacter = "Please select the character to be mirrored.";
+    // The named cameras the Viewport submenu lists at most.
+    static constexpr int kListedCameras = 10;
+
+    // "Save Viewport..." asks for its file through the scene file commands.
+    CreateDisplayCommands(CreateDisplayServices& services, CommandWindow& window, SceneFileCommands& sceneFiles);
+
+    // The event commands, each id with its kind and span.
+    void OnCreateEvent(int id);
+    // Mass and collision objects, joints and cameras run in the creation
+    // guard: a QXException is shown once, in a plain message box, and what
+    // the mode did before it threw stays.
+    void OnCreateObject(int id);
+    void OnCreateHingeJoint();
+    void OnCreateJoint(int id);
+    void OnCreateCamera();
+    // A new fluid object is never hidden: fluid objects are made visible.
+    void OnCreateFluidObject(int id);
+    // The commands below show a QXException as the creation guard does.
+    void OnCreateKey();
+    void OnToggleStrobing();
+    void OnResetPose();
+    void OnUseDefaultGround();
+    void OnMirror(int id);
+    void OnEditDisabledCollisionPairs();
+    void OnSelectionOperationA();
+    void OnSelectionOperationB();
+
+    // Display: one renderable type inverted, the presets.
+    void OnToggleRenderableType(int id);
+    void OnDisplayPreset(int id);
+    // Joints and bones shown, mass, collision, graphical and fluid objects
+    // hidden.
+    bool isSkeletonOnlyDisplay();
+    // "Shaded View" from the skeleton-only display, else "Skeletal View".
+    void OnToggleDisplayMode();
+    void OnToggleGrid();
+    void OnToggleCameraTracking();
+    void OnApplyRenderableVisibility();
+    void OnClearSelectionShowProperties();
+
+    // The viewport's context menu, built from the scene as it is now.
+    void buildViewportMenu(platform::ui::Menu& menu);
+    // Fills the empty popup with the display items and appends it to the
+    // parent as "Display"; the events item in a scene document only.
+    void appendDisplayMenu(platform::ui::Menu& parent, std::unique_ptr<platform::ui::Menu> popup);
+    void appendSelectCharacterItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu);
+    void appendShowHideItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> visibleSubmenu,
+                             std::unique_ptr<platform::ui::Menu> hiddenSubmenu);
+    void appendViewportMenu(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu);
+    // The dynamic entries' handlers; nothing when the id names no character
+    // of the scene now.
+    void OnSelectCharacter(int id);
+    void OnShowHideCharacter(int id);
+    // Selects the scene camera the active viewport shows, if it shows one.
+    void OnSelectCamera();
+    // "Save Viewport...": the viewports written to a chosen file, its folder
+    // kept as the viewport files' folder.
+    void OnSaveViewport();
+
+private:
+    // Shows or hides the type when it is not so yet, and refreshes the
+    // node view after a change.
+    void setRenderableTypeShown(int type, bool shown);
+    // The list position a dynamic entry's id names (kEnvironmentPosition
+    // for the environment), from the first id of its range.
+    int characterPositionOf(int id, int firstId);
+
+    CreateDisplayServices& m_services;
+    CommandWindow& m_window;
+    SceneFileCommands& m_sceneFiles;
+};
