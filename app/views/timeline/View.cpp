@@ -19,6 +19,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/persist/Color.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Menu.h"
 #include "runtime/OrvSEngine.h"
 
 #include <algorithm>
@@ -127,6 +128,20 @@ ScreenPoint View::pointerScreenPosition() const
 bool View::placePointer(const ScreenPoint& point)
 {
     return m_window != nullptr && m_window->placePointer(point);
+}
+
+ScreenPoint View::clientToScreen(const ClientPoint& point) const
+{
+    // The pointer is at both of its positions at once: their difference is
+    // where the client area sits.
+    const ScreenPoint origin = pointerScreenPosition();
+    const ClientPoint pointer = pointerClientPosition();
+    return {origin.x - pointer.x + point.x, origin.y - pointer.y + point.y};
+}
+
+int View::popupMenu(platform::ui::Menu& menu, const ScreenPoint& point)
+{
+    return menu.track(point.x, point.y);
 }
 
 bool View::isWindowAt(const ScreenPoint& point) const

@@ -26,6 +26,7 @@ class Color;
 
 namespace platform::ui {
 class Canvas;
+class Menu;
 }
 
 namespace MultiTrackView {
@@ -160,6 +161,12 @@ public:
     ScreenPoint pointerScreenPosition() const;
     bool placePointer(const ScreenPoint& point);
     bool isWindowAt(const ScreenPoint& point) const;
+    // A point of the view's client area on the screen.
+    ScreenPoint clientToScreen(const ClientPoint& point) const;
+    // Shows the menu as a right-button popup at a point of the screen and
+    // waits for the person: the chosen item's id, 0 when none was chosen.
+    // The item's own command does not run; the caller acts on the id.
+    int popupMenu(platform::ui::Menu& menu, const ScreenPoint& point);
 
     bool isTooltipShown() const { return m_tooltipShown; }
     // Repaints the whole client area when it changes.

@@ -366,9 +366,6 @@ bool CompositeEventTrack::isFrontMost(const Marker& marker) const
 void CompositeEventTrack::onMarkerContextMenu(Marker& marker, const ClientPoint& point)
 {
     QXData::TriggeredEventData* event = m_eventView->findEvent(marker);
-    const ScreenPoint origin = m_view->pointerScreenPosition();
-    const ClientPoint pointer = m_view->pointerClientPosition();
-
     platform::ui::Menu menu;
     menu.addCommand(kToggleEnabledId, marker.isEnabled() ? "&Disable Event" : "&Enable Event");
     const bool spans = marker.end - marker.start > 1;
@@ -384,8 +381,7 @@ void CompositeEventTrack::onMarkerContextMenu(Marker& marker, const ClientPoint&
     menu.addSeparator();
     menu.addCommand(kDeleteSelectedEventsId, "&Delete Selected Events");
 
-    const int chosen =
-        menu.track(origin.x - pointer.x + point.x, origin.y - pointer.y + point.y);
+    const int chosen = m_view->popupMenu(menu, m_view->clientToScreen(point));
     switch (chosen) {
     case kToggleEnabledId:
         if (event && eventTrackEngine())
@@ -551,9 +547,7 @@ void CompositeEventTrack::onContextMenu(const ClientPoint& point, int frame)
         menu.addCommand(kZoomToFitId, "Zoom To Fit");
     }
 
-    const ScreenPoint origin = m_view->pointerScreenPosition();
-    const ClientPoint pointer = m_view->pointerClientPosition();
-    const int chosen = menu.track(origin.x - pointer.x + point.x, origin.y - pointer.y + point.y);
+    const int chosen = m_view->popupMenu(menu, m_view->clientToScreen(point));
     if (chosen != 0) {
         if (onHeader)
             runHeaderItem(chosen, row);

@@ -183,13 +183,6 @@ void TimeRuler::draw(platform::ui::Canvas& canvas, const ClientRect& rect)
     }
 }
 
-int TimeRuler::trackMenu(platform::ui::Menu& menu, const ClientPoint& point)
-{
-    const ScreenPoint origin = m_view->pointerScreenPosition();
-    const ClientPoint pointer = m_view->pointerClientPosition();
-    return menu.track(origin.x - pointer.x + point.x, origin.y - pointer.y + point.y);
-}
-
 int TimeRuler::lastBufferedFrame() const
 {
     // An empty buffer has no last frame: the range ends at frame 0, never
@@ -235,7 +228,7 @@ void TimeRuler::onMarkerContextMenu(Marker& marker, const ClientPoint& point)
         // The strobe has no entries: an empty menu is shown all the same.
         break;
     }
-    switch (trackMenu(menu, point)) {
+    switch (m_view->popupMenu(menu, m_view->clientToScreen(point))) {
     case kGoToStartId:
         m_engine->goToStart();
         m_engine->fireEngineEvent(kFrameBufferEvent);
@@ -263,7 +256,7 @@ void TimeRuler::onContextMenu(const ClientPoint& point, int)
         menu.addCommand(kResetSaveRangeMenuId, kResetSaveRangeCaption);
     if (m_engine->usesPlaybackRange())
         menu.addCommand(kResetLoopRangeMenuId, kResetLoopRangeCaption);
-    switch (trackMenu(menu, point)) {
+    switch (m_view->popupMenu(menu, m_view->clientToScreen(point))) {
     case kZoomToFitId:
         m_eventView->zoomToFit();
         break;

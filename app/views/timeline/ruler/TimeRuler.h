@@ -8,10 +8,6 @@
 #include <utility>
 #include <vector>
 
-namespace platform::ui {
-class Menu;
-}
-
 namespace MultiTrackView {
 
 class RulerEngine;
@@ -134,7 +130,6 @@ private:
 
     void buildRows();
     void pointMarkersAtColours();
-    int trackMenu(platform::ui::Menu& menu, const ClientPoint& point);
     // The last buffered frame, 0 while nothing is buffered.
     int lastBufferedFrame() const;
     void resetSaveRange();

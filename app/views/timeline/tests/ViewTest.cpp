@@ -1,7 +1,9 @@
 #include "app/views/timeline/tests/TimelineTestSupport.h"
 
 #include "app/views/timeline/FrameStatusListener.h"
+#include "app/views/timeline/tests/ViewWindowDouble.h"
 #include "base/core/commands/BaseEventListener.h"
+#include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +387,43 @@ TEST(ViewFrameListenersTest, HoverFrameIsToldInOrder)
     view.removeFrameListener(&a);
     view.notifyHoverFrame(13);
     EXPECT_EQ("a12 b12 b13 ", journal);
+}
+
+// A right-button menu of the view opens where the view's point is on the
+// screen and answers the id the person chose, without running the item's
+// command; a disabled item or no choice answers 0.
+TEST(ViewPopupMenuTest, TheMenuOpensAtTheScreenPointAndAnswersTheChosenId)
+{
+    timelinetest::GuiApplicationForTest application;
+    ASSERT_TRUE(application.started());
+    View view;
+    timelinetest::ViewWindowDouble window(view);
+    window.pointer = {5, 7};
+    const MultiTrackView::ScreenPoint at = view.clientToScreen({40, 12});
+    EXPECT_EQ(timelinetest::ViewWindowDouble::kScreenLeft + 40, at.x);
+    EXPECT_EQ(timelinetest::ViewWindowDouble::kScreenTop + 12, at.y);
+
+    constexpr int kEnabledId = 11;
+    constexpr int kDisabledId = 12;
+    platform::ui::Menu menu;
+    bool ran = false;
+    menu.addCommand(kEnabledId, "&Enabled", [&ran] { ran = true; });
+    menu.addCommand(kDisabledId, "&Disabled").setEnabled(false);
+    std::vector<std::string> seen;
+    int answer = 0;
+    const auto previous = platform::ui::Menu::setTrackHook([&](const platform::ui::Menu& shown) {
+        for (const auto& entry : shown.entries())
+            seen.push_back(entry.caption);
+        return answer;
+    });
+    for (const auto& [chosen, expected] : {std::pair{kEnabledId, kEnabledId}, {kDisabledId, 0}, {0, 0}}) {
+        answer = chosen;
+        EXPECT_EQ(expected, view.popupMenu(menu, at)) << chosen;
+    }
+    platform::ui::Menu::setTrackHook(previous);
+    EXPECT_EQ((std::vector<std::string>{"&Enabled", "&Disabled", "&Enabled", "&Disabled", "&Enabled", "&Disabled"}),
+              seen);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace
