@@ -14,6 +14,7 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/RestrictedType.h"
 #include "base/math/Quat.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 // The joint's display and the editing tools' operations on it are in
 // RelationshipDataEditing.cpp.
@@ -527,9 +529,25 @@ void RelationshipData::copyCloneStateInto(RelationshipData& target)
 
 // --- Names -------------------------------------------------------------------
 
+ExprParser::ValuePtr RelationshipData::getOwnSymbol(const std::string& name)
+{
+    // The skeletal and magnet kinds show scripts their runtime kind's word,
+    // whose table belongs to the runtime joint; their own names are filed
+    // under their type.
+    const std::string ownType = getTypeName(typeid(*this));
+    if (getClassName() == ownType)
+        return StoredJoint::getSymbol(name);
+    if (ExprParser::ValuePtr* channel = getChannelValuePtr(name))
+        return ExprParser::ValuePtr::proxy(*channel);
+    ExprParser::ValuePtr handle;
+    if (ExprParser::ValuePtrType* binding = ReflectionRegistry::getInstance().findBindingFromClass(ownType, name))
+        binding->bind(handle, this);
+    return handle;
+}
+
 ExprParser::ValuePtr RelationshipData::getSymbol(const std::string& name)
 {
-    ExprParser::ValuePtr found = StoredJoint::getSymbol(name);
+    ExprParser::ValuePtr found = getOwnSymbol(name);
     if (!ExprParser::isNullValue(found) || !m_runtimeJoint)
         return found;
     return m_runtimeJoint->getSymbol(name);
@@ -544,7 +562,13 @@ ExprParser::ValuePtr RelationshipData::getPropertyValue(int token)
         return MetaBody0Binding::instance()->bind(handle, this);
     if (token == kMetaBody1Token)
         return MetaBody1Binding::instance()->bind(handle, this);
-    return StoredJoint::getPropertyValue(token);
+    handle = StoredJoint::getPropertyValue(token);
+    // The grid's fallback looks names up under the class word, which for
+    // the skeletal and magnet kinds is not where their node names are.
+    if (ExprParser::isBareNullValue(handle) && token != XMLNames::kUndefinedToken &&
+        getClassName() != getTypeName(typeid(*this)))
+        return getOwnSymbol(std::string(XMLNames::getName(token)));
+    return handle;
 }
 
 PropertyIterator RelationshipData::getChildIterator(int token)

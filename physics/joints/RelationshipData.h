@@ -387,6 +387,8 @@ protected:
     void writeIsRenderedRule(AdvXMLParser::Element& element);
 
 private:
+    // A name of the joint itself, the runtime joint's left out.
+    ExprParser::ValuePtr getOwnSymbol(const std::string& name);
     // Scratch of a running transition: the unwrapping histories of the
     // root's blend.
     struct TransitionState {

@@ -106,11 +106,15 @@ std::string ReflectionRegistry::getClassNameOf(SymbolSource* object) const
 ExprParser::ValuePtrType* ReflectionRegistry::findBindingInHierarchy(SymbolSource* object,
                                                                      const std::string& symbol) const
 {
-    if (!object)
-        return nullptr;
+    return object ? findBindingFromClass(getClassNameOf(object), symbol) : nullptr;
+}
+
+ExprParser::ValuePtrType* ReflectionRegistry::findBindingFromClass(const std::string& className,
+                                                                   const std::string& symbol) const
+{
     ExprParser::ValuePtrType* found = nullptr;
-    walkHierarchy(getClassNameOf(object), [&](const std::string& className) {
-        found = findBinding(className, symbol);
+    walkHierarchy(className, [&](const std::string& name) {
+        found = findBinding(name, symbol);
         return found != nullptr;
     });
     return found;

@@ -56,6 +56,9 @@ public:
     // The binding of a member in the object's class or, failing that, the
     // first of its bases (nearest first) that has it; null when none has.
     ExprParser::ValuePtrType* findBindingInHierarchy(SymbolSource* object, const std::string& symbol) const;
+    // The same from a class the caller names, for an object whose class
+    // word is the key of another class's table.
+    ExprParser::ValuePtrType* findBindingFromClass(const std::string& className, const std::string& symbol) const;
 
     // out := the member bound to the object. Without an object but with a
     // second source: a handle that only tells the kind of value the member

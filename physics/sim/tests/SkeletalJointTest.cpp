@@ -3,9 +3,13 @@
 
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Quat.h"
+#include "physics/joints/MagnetJointData.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "platform/physics/TwistSwingJoint.h"
@@ -15,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -207,6 +212,49 @@ TEST(SkeletalJointKind, ItPublishesItsScriptNamesAboveRelationship)
     // The position getters answer only to their published spelling.
     EXPECT_EQ(registry.findBindingInHierarchy(&joint, "getPrimaryConstraintPosition"), nullptr);
     EXPECT_EQ(registry.findBindingInHierarchy(&joint, "getSecondaryConstraintPosition"), nullptr);
+}
+
+// The stored joint's script class word is the runtime joint's, so its own
+// node names must not be looked up in the runtime joint's table: scripts and
+// the property grid both read its name and visibility, and a runtime name
+// reached through the stored joint is bound to the runtime joint.
+TEST_F(SkeletalOnRecording, TheStoredJointAnswersItsNodeNamesAndHandsRuntimeNamesOn)
+{
+    make(parent.get());
+    QXData::MagnetJointData magnet;
+    magnet.setName("elbow");
+    for (QXData::RelationshipData* kind : std::initializer_list<QXData::RelationshipData*>{stored.get(), &magnet}) {
+        SCOPED_TRACE(kind->getClassName());
+        kind->setVisibility(false);
+        const PropertyIterator grid(static_cast<PropertySource*>(kind));
+        for (const char* word : {"name", "visible"}) {
+            SCOPED_TRACE(word);
+            const ExprParser::ValuePtr answers[] = {
+                kind->getSymbol(word), Properties::getPropertyValue(grid, XMLNames::getToken(word), word)};
+            for (const ExprParser::ValuePtr& found : answers) {
+                ASSERT_FALSE(ExprParser::isNullValue(found));
+                ASSERT_NE(found.getType(), nullptr);
+                std::string text;
+                if (std::string(word) == "name")
+                    EXPECT_EQ(found.getType()->getString(text, found), "elbow");
+                else
+                    EXPECT_FALSE(found.getType()->getBool(found));
+            }
+        }
+    }
+
+    stored->incarnate(nullptr, nullptr);
+    auto* runtime = dynamic_cast<SkeletalJoint*>(stored->getRuntimeJoint());
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_NE(runtime->getKitJoint(), nullptr);
+    ExprParser::ValuePtr handle = stored->getSymbol("setDesiredTwist");
+    ASSERT_NE(handle.getType(), nullptr);
+    ExprParser::ValuePtr given;
+    given.setReal(0.5f);
+    handle.getType()->assign(handle, given);
+    const platform::physics::Quat q = runtime->getKitJoint()->desiredOrientation();
+    EXPECT_NEAR(QX::Quat::toTS(QX::Vector4(q.w, q.x, q.y, q.z))[0], 0.5f, 1e-5f);
+    stored->disincarnate(nullptr);
 }
 
 // A skeletal joint whose drive block notes what reaches it, standing in for
