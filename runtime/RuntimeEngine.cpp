@@ -231,6 +231,7 @@ void RuntimeEngine::createRenderer()
         m_renderer = renderer;
         if (m_toolEngine) {
             m_toolEngine->resetToolState();
+            m_toolEngine->resetForNewRenderer();
             if (m_toolEngineClient)
                 m_toolEngine->setClient(m_toolEngineClient);
         }
@@ -245,8 +246,10 @@ void RuntimeEngine::createRenderer()
         CriticalSection::Scope engine(getEngineLock());
         RendererLock lock(*m_renderer);
         m_world->setSimulationState(World::LOADED);
+        // The scene objects stay, and so does their selection: a creation
+        // selects what it made and then has the graphics rebuilt.
         if (m_toolEngine)
-            m_toolEngine->resetToolState();
+            m_toolEngine->resetForNewRenderer();
     }
     m_renderer->requestRedraw();
 }

@@ -26,6 +26,10 @@ public:
 
     // Ends any tool action and empties the selection.
     virtual void resetToolState() = 0;
+    // What a new or rebuilt renderer drops: local coordinates, the tool
+    // matrix, the pose engine's handles, the private buffers. The selection
+    // stays.
+    virtual void resetForNewRenderer() = 0;
     virtual void resetSelectionBuffers() = 0;
     // Refreshes the tool now active.
     virtual void refreshActiveTool() = 0;

@@ -140,7 +140,6 @@ public:
 
     // Plain operations
     void refreshSelectionHighlight();
-    void resetForNewRenderer();
     void resetSelectionFilters();
     void setSelectionRefreshTarget(BaseEventDispatcher* target);
     void restrictSelectionTo(PropertySource* root);
@@ -154,6 +153,7 @@ public:
 
     // ToolEngineInterface
     void resetToolState() override;
+    void resetForNewRenderer() override;
     void resetSelectionBuffers() override;
     void refreshActiveTool() override;
     void beginSceneEdit(bool setSelectionAside) override;

@@ -105,12 +105,14 @@ TEST(RuntimeEngineSetUpTest, TheRendererAndTheToolsArePairedAndParted)
     engine->setToolEngineClient(reinterpret_cast<ToolEngineClient*>(&journal));
 
     engine->createRenderer();
-    EXPECT_EQ((std::vector<std::string>{"reset tool state", "client", "connect input"}), journal.entries());
+    EXPECT_EQ((std::vector<std::string>{"reset tool state", "reset for new renderer", "client", "connect input"}),
+              journal.entries());
     EXPECT_EQ(1, renderer.redrawRequests.load());
 
     journal.clear();
     engine->createRenderer();
-    EXPECT_EQ((std::vector<std::string>{"reset tool state"}), journal.entries()) << "a renderer exists already";
+    EXPECT_EQ((std::vector<std::string>{"reset for new renderer"}), journal.entries())
+        << "a renderer exists already: the selection stays";
 
     journal.clear();
     renderer.journal.clear();

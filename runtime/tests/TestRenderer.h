@@ -129,6 +129,7 @@ public:
         selectedCharacters.clear();
         selection.selected.clear();
     }
+    void resetForNewRenderer() override { m_journal.note("reset for new renderer"); }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
     void beginSceneEdit(bool setSelectionAside) override

@@ -7,6 +7,8 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "runtime/modes/RuntimeEngineNotLoadedMode.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/model/services/FileIOInterface.h"
 #include "tests/support/TempDir.h"
 
@@ -149,14 +151,36 @@ TEST_F(TemplateCharacterTest, TheEditModesCreationCommandsReachTheToolEngine)
     edit.createMassBox(false);
     EXPECT_EQ(bodies + 1, world().countInertialBodies());
     EXPECT_EQ(models + 2, world().countCollisionSurfaces());
+    // The new mass object is selected, so the fluid object goes onto it.
+    ASSERT_EQ(1u, tools().getSelection().getSelectedObjectNodes().size());
+    const auto* massBox = dynamic_cast<QXData::MetaBodyData*>(tools().getSelection().getSelectedObjectNodes().front());
+    ASSERT_NE(nullptr, massBox);
     edit.createFluidBox(false);
-    const QXData::MetaBodyData* background =
-        world().getScene().getBackground().findMetaBody(QXData::BackGroundData::kBackgroundName);
-    ASSERT_NE(nullptr, background);
-    EXPECT_EQ(1u, background->getFluidObjects().size());
+    EXPECT_EQ(1u, massBox->getFluidObjects().size());
     const std::size_t children = world().getChildren().size();
     edit.createCamera();
     EXPECT_EQ(children + 1, world().getChildren().size());
+    world().setPhysics(&facade->getRuntimeEngine()->getPhysicsAdapter());
+}
+
+// A creation ends with the new object selected: the rebuilt graphics keep the
+// selection that the creation made.
+TEST_F(TemplateCharacterTest, TheEditModesCreationsLeaveTheNewObjectSelected)
+{
+    facade->getCurrentMode()->loadRuntimeEngine();
+    creationtest::SizedPhysics physics;
+    world().setPhysics(&physics);
+    OrvSMode& edit = *facade->getCurrentMode();
+    EditingSelection& selection = tools().getSelection();
+
+    edit.createMassBox(false);
+    ASSERT_EQ(1u, selection.getSelectedObjectNodes().size());
+    EXPECT_NE(nullptr, dynamic_cast<QXData::MetaBodyData*>(selection.getSelectedObjectNodes().front()));
+    EXPECT_FALSE(tools().getSelectionDataFlag()) << "not the default objects";
+
+    edit.createCamera();
+    ASSERT_EQ(1u, selection.getSelectedObjectNodes().size());
+    EXPECT_EQ(world().getChildren().back(), selection.getSelectedObjectNodes().front());
     world().setPhysics(&facade->getRuntimeEngine()->getPhysicsAdapter());
 }
 
