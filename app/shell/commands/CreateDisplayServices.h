@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/commands/CommandServices.h"
+
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@
 // view the actions do nothing and the queries answer false, 0 or nothing.
 // The program's answers are DocumentCreateDisplayServices; tests put their
 // own in its place.
-class CreateDisplayServices {
+class CreateDisplayServices : public CommandServices {
 public:
     // The shapes of the mass, collision and fluid objects.
     enum class Shape { Box, Sphere, Cylinder, Sphyl };
@@ -31,7 +33,6 @@ public:
     virtual ~CreateDisplayServices() = default;
 
     // The current mode: creation. The creations may throw QXException.
-    virtual int getCurrentFrame() = 0;
     virtual void createEvent(int kind, int startFrame, int endFrame, int row) = 0;
     virtual void createMassObject(Shape shape, bool asChild) = 0;
     virtual void createCollisionObject(Shape shape, bool asChild) = 0;
@@ -48,7 +49,6 @@ public:
     virtual void useDefaultGround() = 0;
     virtual void selectionOperationA() = 0;
     virtual void selectionOperationB() = 0;
-    virtual void selectSelectionTool() = 0;
 
     // The engine: display and selection.
     virtual bool isRenderableTypeVisible(int type) = 0;
@@ -83,10 +83,8 @@ public:
     virtual void saveViewports(const std::string& path) = 0;
 
     // The viewport view; nothing without one.
-    virtual bool hasView() = 0;
     virtual bool isWireframe() = 0;
     virtual void toggleWireframe() = 0;
     virtual void toggleGrid() = 0;
     virtual void toggleCameraTracking() = 0;
-    virtual void requestRedraw() = 0;
 };

@@ -24,19 +24,13 @@ CreateDisplayServices::SceneCharacter sceneCharacterOf(const QXData::CharacterDa
 
 DocumentCreateDisplayServices::DocumentCreateDisplayServices(std::function<OrvSEngine*()> engine,
                                                              std::function<RenderView*()> view)
-    : m_engine(std::move(engine)), m_view(std::move(view))
+    : DocumentCommandServices(DocumentCommandLinks{std::move(engine), std::move(view), {}})
 {
-}
-
-OrvSMode* DocumentCreateDisplayServices::currentCreateMode()
-{
-    OrvSEngine* engine = m_engine();
-    return engine ? engine->getCurrentMode() : nullptr;
 }
 
 QXData::SceneData* DocumentCreateDisplayServices::currentCreateScene()
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         if (RuntimeEngine* runtime = engine->getRuntimeEngine())
             if (World* world = runtime->getWorld())
                 return &world->getScene();
@@ -59,21 +53,15 @@ QXData::CharacterData* DocumentCreateDisplayServices::characterAtPosition(int po
     return nullptr;
 }
 
-int DocumentCreateDisplayServices::getCurrentFrame()
-{
-    OrvSMode* mode = currentCreateMode();
-    return mode ? mode->getCurrentFrame() : 0;
-}
-
 void DocumentCreateDisplayServices::createEvent(int kind, int startFrame, int endFrame, int row)
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->createEvent(kind, startFrame, endFrame, row);
 }
 
 void DocumentCreateDisplayServices::createMassObject(Shape shape, bool asChild)
 {
-    OrvSMode* mode = currentCreateMode();
+    OrvSMode* mode = m_links.currentMode();
     if (!mode)
         return;
     switch (shape) {
@@ -94,7 +82,7 @@ void DocumentCreateDisplayServices::createMassObject(Shape shape, bool asChild)
 
 void DocumentCreateDisplayServices::createCollisionObject(Shape shape, bool asChild)
 {
-    OrvSMode* mode = currentCreateMode();
+    OrvSMode* mode = m_links.currentMode();
     if (!mode)
         return;
     switch (shape) {
@@ -115,7 +103,7 @@ void DocumentCreateDisplayServices::createCollisionObject(Shape shape, bool asCh
 
 void DocumentCreateDisplayServices::createFluidObject(Shape shape, bool asChild)
 {
-    OrvSMode* mode = currentCreateMode();
+    OrvSMode* mode = m_links.currentMode();
     if (!mode)
         return;
     switch (shape) {
@@ -136,115 +124,109 @@ void DocumentCreateDisplayServices::createFluidObject(Shape shape, bool asChild)
 
 void DocumentCreateDisplayServices::createHingeJoint()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->createHingeJoint();
 }
 
 void DocumentCreateDisplayServices::createJoint(int kind)
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->createJoint(kind);
 }
 
 void DocumentCreateDisplayServices::createCamera()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->createCamera();
 }
 
 void DocumentCreateDisplayServices::createKey()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->createKey();
 }
 
 bool DocumentCreateDisplayServices::isStrobeEnabled()
 {
-    OrvSMode* mode = currentCreateMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode && mode->isStrobeEnabled();
 }
 
 void DocumentCreateDisplayServices::setStrobeEnabled(bool enabled)
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->setStrobeEnabled(enabled);
 }
 
 void DocumentCreateDisplayServices::resetPose()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->resetPose();
 }
 
 void DocumentCreateDisplayServices::useDefaultGround()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->useDefaultGround();
 }
 
 void DocumentCreateDisplayServices::selectionOperationA()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->selectionOperationA();
 }
 
 void DocumentCreateDisplayServices::selectionOperationB()
 {
-    if (OrvSMode* mode = currentCreateMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->selectionOperationB();
-}
-
-void DocumentCreateDisplayServices::selectSelectionTool()
-{
-    if (OrvSMode* mode = currentCreateMode())
-        mode->selectSelectionTool();
 }
 
 bool DocumentCreateDisplayServices::isRenderableTypeVisible(int type)
 {
-    const OrvSEngine* engine = m_engine();
+    const OrvSEngine* engine = m_links.liveEngine();
     return engine && engine->isRenderableTypeVisible(type);
 }
 
 void DocumentCreateDisplayServices::toggleRenderableTypeVisible(int type)
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->toggleRenderableTypeVisible(type);
 }
 
 void DocumentCreateDisplayServices::applyRenderableVisibility()
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->applyRenderableVisibility();
 }
 
 void DocumentCreateDisplayServices::deselectAll()
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->deselectAll();
 }
 
 bool DocumentCreateDisplayServices::mirror(int operation)
 {
-    OrvSEngine* engine = m_engine();
+    OrvSEngine* engine = m_links.liveEngine();
     return engine && engine->mirror(static_cast<OrvSEngine::MirrorOperation>(operation));
 }
 
 void DocumentCreateDisplayServices::editDisabledCollisionPairs()
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->editDisabledCollisionPairs();
 }
 
 void DocumentCreateDisplayServices::selectByName(const std::string& name)
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->selectByName(name);
 }
 
 void DocumentCreateDisplayServices::setActiveEditCharacter(int member, bool select)
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->setActiveEditCharacter(member, select);
 }
 
@@ -286,21 +268,21 @@ int DocumentCreateDisplayServices::getPairMemberPosition(int member)
 
 void DocumentCreateDisplayServices::selectCharacter(int position)
 {
-    OrvSEngine* engine = m_engine();
+    OrvSEngine* engine = m_links.liveEngine();
     if (QXData::CharacterData* character = engine ? characterAtPosition(position) : nullptr)
         engine->selectObjects({character}, EditingSelection::Change::Replace);
 }
 
 void DocumentCreateDisplayServices::showCharacter(int position)
 {
-    OrvSEngine* engine = m_engine();
+    OrvSEngine* engine = m_links.liveEngine();
     if (QXData::CharacterData* character = engine ? characterAtPosition(position) : nullptr)
         engine->showCharacter(character);
 }
 
 void DocumentCreateDisplayServices::hideCharacter(int position)
 {
-    OrvSEngine* engine = m_engine();
+    OrvSEngine* engine = m_links.liveEngine();
     if (QXData::CharacterData* character = engine ? characterAtPosition(position) : nullptr)
         engine->hideCharacter(character);
 }
@@ -319,54 +301,44 @@ Input* viewportInputOf(OrvSEngine* engine)
 std::vector<std::string> DocumentCreateDisplayServices::getCameraNames()
 {
     std::vector<std::string> names;
-    if (Input* input = viewportInputOf(m_engine()))
+    if (Input* input = viewportInputOf(m_links.liveEngine()))
         input->getCameraNames(names);
     return names;
 }
 
 std::string DocumentCreateDisplayServices::getActiveCameraName()
 {
-    Input* input = viewportInputOf(m_engine());
+    Input* input = viewportInputOf(m_links.liveEngine());
     return input ? input->getActiveViewportCameraName() : std::string();
 }
 
 void DocumentCreateDisplayServices::saveViewports(const std::string& path)
 {
-    if (Input* input = viewportInputOf(m_engine()))
+    if (Input* input = viewportInputOf(m_links.liveEngine()))
         input->getViewports().save(path);
-}
-
-bool DocumentCreateDisplayServices::hasView()
-{
-    return m_view() != nullptr;
 }
 
 bool DocumentCreateDisplayServices::isWireframe()
 {
-    RenderView* view = m_view();
+    RenderView* view = m_links.liveView();
     return view && view->isWireframe();
 }
 
 void DocumentCreateDisplayServices::toggleWireframe()
 {
-    if (RenderView* view = m_view())
+    if (RenderView* view = m_links.liveView())
         view->refreshViewports();
 }
 
 void DocumentCreateDisplayServices::toggleGrid()
 {
-    if (RenderView* view = m_view())
+    if (RenderView* view = m_links.liveView())
         view->toggleGrid();
 }
 
 void DocumentCreateDisplayServices::toggleCameraTracking()
 {
-    if (RenderView* view = m_view())
+    if (RenderView* view = m_links.liveView())
         view->toggleCameraTracking();
 }
 
-void DocumentCreateDisplayServices::requestRedraw()
-{
-    if (RenderView* view = m_view())
-        view->requestRedraw();
-}

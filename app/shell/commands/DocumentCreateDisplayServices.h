@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/commands/CreateDisplayServices.h"
+#include "app/shell/commands/DocumentCommandServices.h"
 
 #include <functional>
 
@@ -15,11 +16,10 @@ class SceneData;
 // The creation and display services over an engine facade (the one the
 // frame's services answer), its current mode and live scene,
 // and the frame's viewport view, each asked for anew at each call.
-class DocumentCreateDisplayServices : public CreateDisplayServices {
+class DocumentCreateDisplayServices : public DocumentCommandServices<CreateDisplayServices> {
 public:
     DocumentCreateDisplayServices(std::function<OrvSEngine*()> engine, std::function<RenderView*()> view);
 
-    int getCurrentFrame() override;
     void createEvent(int kind, int startFrame, int endFrame, int row) override;
     void createMassObject(Shape shape, bool asChild) override;
     void createCollisionObject(Shape shape, bool asChild) override;
@@ -35,7 +35,6 @@ public:
     void useDefaultGround() override;
     void selectionOperationA() override;
     void selectionOperationB() override;
-    void selectSelectionTool() override;
 
     bool isRenderableTypeVisible(int type) override;
     void toggleRenderableTypeVisible(int type) override;
@@ -58,20 +57,14 @@ public:
     std::string getActiveCameraName() override;
     void saveViewports(const std::string& path) override;
 
-    bool hasView() override;
     bool isWireframe() override;
     void toggleWireframe() override;
     void toggleGrid() override;
     void toggleCameraTracking() override;
-    void requestRedraw() override;
 
 private:
-    OrvSMode* currentCreateMode();
     QXData::SceneData* currentCreateScene();
     // The character at the position (the environment for
     // kEnvironmentPosition); null when there is none.
     QXData::CharacterData* characterAtPosition(int position);
-
-    std::function<OrvSEngine*()> m_engine;
-    std::function<RenderView*()> m_view;
 };

@@ -13,6 +13,17 @@
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/World.h"
 
+DocumentExportMovieServices::DocumentExportMovieServices(MainFrame& frame)
+    : DocumentCommandServices(DocumentCommandLinks{[] { return OrvActionDoc::getEngine(); },
+                                                   [&frame] { return frame.getRenderView(); },
+                                                   []() -> VersionControlObserver* {
+                                                       OrvActionDoc* document = OrvActionDoc::getDocument();
+                                                       return document ? &document->getVersionControl() : nullptr;
+                                                   }}),
+      m_frame(frame)
+{
+}
+
 std::string DocumentExportMovieServices::getExportFolder()
 {
     return m_frame.getDefaultFolder(DefaultFolders::kExport);
@@ -23,39 +34,16 @@ void DocumentExportMovieServices::storeExportFolder(const std::string& path)
     m_frame.storeDefaultFolder(DefaultFolders::kExport, path);
 }
 
-std::string DocumentExportMovieServices::getSelectedCharacterName()
-{
-    OrvSMode* mode = OrvActionDoc::getCurrentMode();
-    return mode ? mode->getSelectedCharacterName() : std::string();
-}
-
 std::string DocumentExportMovieServices::getSelectedCharacterPath()
 {
-    OrvSMode* mode = OrvActionDoc::getCurrentMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode ? mode->getSelectedCharacterExportPath() : std::string();
-}
-
-std::pair<int, int> DocumentExportMovieServices::getSaveRange()
-{
-    const OrvSEngine* engine = OrvActionDoc::getEngine();
-    return engine ? engine->getSaveRange() : std::pair<int, int>{0, 0};
 }
 
 float DocumentExportMovieServices::getFrameRate()
 {
     World* world = World::getInstance();
     return world ? world->getFrameBuffer().getFrameRate() : VideoExporter::kDefaultExportFrameRate;
-}
-
-bool DocumentExportMovieServices::hasView()
-{
-    return m_frame.getRenderView() != nullptr;
-}
-
-void DocumentExportMovieServices::requestRedraw()
-{
-    if (RenderView* view = m_frame.getRenderView())
-        view->requestRedraw();
 }
 
 ExportMovieServices::Size DocumentExportMovieServices::getViewWindowSize()
@@ -65,18 +53,6 @@ ExportMovieServices::Size DocumentExportMovieServices::getViewWindowSize()
     if (!window)
         return {};
     return {window->width(), window->height()};
-}
-
-void DocumentExportMovieServices::preSave(const std::string& path)
-{
-    if (OrvActionDoc* document = OrvActionDoc::getDocument())
-        document->getVersionControl().preSave(path);
-}
-
-void DocumentExportMovieServices::postSave(const std::string& path)
-{
-    if (OrvActionDoc* document = OrvActionDoc::getDocument())
-        document->getVersionControl().postSave(path);
 }
 
 bool DocumentExportMovieServices::exportMovie(VideoExporter& exporter, const std::string& path, int width, int height)

@@ -18,35 +18,33 @@
 
 #include <algorithm>
 
-DocumentFileCommandServices::DocumentFileCommandServices(Links links) : m_links(std::move(links)) {}
-
-OrvSMode* DocumentFileCommandServices::fileCommandMode()
+DocumentFileCommandServices::DocumentFileCommandServices(Links links)
+    : DocumentCommandServices(DocumentCommandLinks{links.engine, links.view, links.versionControl}),
+      m_fileLinks(std::move(links))
 {
-    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
-    return engine ? engine->getCurrentMode() : nullptr;
 }
 
 World* DocumentFileCommandServices::fileCommandWorld()
 {
-    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
     RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     return runtime ? runtime->getWorld() : nullptr;
 }
 
 bool DocumentFileCommandServices::isCharacterDocument()
 {
-    return m_links.characterDocument && m_links.characterDocument();
+    return m_fileLinks.characterDocument && m_fileLinks.characterDocument();
 }
 
 std::string DocumentFileCommandServices::getDefaultFolder(const std::string& category)
 {
-    const platform::ui::ApplicationProfile* profile = m_links.profile ? m_links.profile() : nullptr;
+    const platform::ui::ApplicationProfile* profile = m_fileLinks.profile ? m_fileLinks.profile() : nullptr;
     return profile ? DefaultFolders::read(*profile, category) : std::string();
 }
 
 void DocumentFileCommandServices::storeDefaultFolder(const std::string& category, const std::string& path)
 {
-    if (const platform::ui::ApplicationProfile* profile = m_links.profile ? m_links.profile() : nullptr)
+    if (const platform::ui::ApplicationProfile* profile = m_fileLinks.profile ? m_fileLinks.profile() : nullptr)
         OrvActionDocManager::storeDefaultFolder(*profile, category, path);
 }
 
@@ -61,117 +59,93 @@ VersionControlObserver* fileCommandVersionControl(const DocumentFileCommandServi
 
 void DocumentFileCommandServices::preOpen(const std::string& path)
 {
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_fileLinks))
         observer->preOpen(path);
 }
 
 void DocumentFileCommandServices::postOpen(const std::string& path)
 {
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_fileLinks))
         observer->postOpen(path);
 }
 
 void DocumentFileCommandServices::preView(const std::string& path)
 {
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_fileLinks))
         observer->preView(path);
-}
-
-void DocumentFileCommandServices::preSave(const std::string& path)
-{
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
-        observer->preSave(path);
-}
-
-void DocumentFileCommandServices::postSave(const std::string& path)
-{
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
-        observer->postSave(path);
 }
 
 void DocumentFileCommandServices::loadPose(const std::string& path, PoseLoadOptions options)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->loadPose(path, options);
 }
 
 void DocumentFileCommandServices::savePose(const std::string& path)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->savePose(path);
 }
 
 void DocumentFileCommandServices::loadEnvironment(const std::string& path)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->loadEnvironment(path);
 }
 
 void DocumentFileCommandServices::saveEnvironment(const std::string& path)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->saveEnvironment(path);
 }
 
 void DocumentFileCommandServices::addToEnvironment(const std::string& path)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->addToEnvironment(path);
 }
 
 void DocumentFileCommandServices::importFiles(const std::vector<std::string>& paths, FileIOInterface& io, int frame,
                                               int row)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->importFile(paths, io, frame, row);
 }
 
 void DocumentFileCommandServices::exportFile(const std::string& path, FileIOInterface& io, int characterIndex)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->exportFile(path, io, characterIndex);
 }
 
 void DocumentFileCommandServices::exportAllCharacters(const std::string& path, FileIOInterface& io, bool oneFile)
 {
-    if (OrvSMode* mode = fileCommandMode())
+    if (OrvSMode* mode = m_links.currentMode())
         mode->exportAllCharacters(path, io, oneFile);
-}
-
-int DocumentFileCommandServices::getCurrentFrame()
-{
-    OrvSMode* mode = fileCommandMode();
-    return mode ? mode->getCurrentFrame() : 0;
 }
 
 bool DocumentFileCommandServices::isCharacterSelectionEmpty()
 {
     // Without a mode nothing is selected.
-    OrvSMode* mode = fileCommandMode();
+    OrvSMode* mode = m_links.currentMode();
     return !mode || mode->isCharacterSelectionEmpty();
 }
 
 bool DocumentFileCommandServices::isSelectedCharacterInScene()
 {
-    OrvSMode* mode = fileCommandMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode && mode->isSelectedCharacterInScene();
 }
 
 bool DocumentFileCommandServices::selectedCharacterHasSimulationEvent()
 {
-    OrvSMode* mode = fileCommandMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode && mode->selectedCharacterHasSimulationEvent();
-}
-
-std::string DocumentFileCommandServices::getSelectedCharacterName()
-{
-    OrvSMode* mode = fileCommandMode();
-    return mode ? mode->getSelectedCharacterName() : std::string();
 }
 
 std::string DocumentFileCommandServices::getSelectedCharacterExportPath()
 {
-    OrvSMode* mode = fileCommandMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode ? mode->getSelectedCharacterExportPath() : std::string();
 }
 
@@ -185,12 +159,6 @@ float DocumentFileCommandServices::getAnimationFrameRate()
 {
     World* world = fileCommandWorld();
     return world ? world->getFrameBuffer().getFrameRate() : 0.0f;
-}
-
-std::pair<int, int> DocumentFileCommandServices::getSaveRange()
-{
-    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
-    return engine ? engine->getSaveRange() : std::pair<int, int>{0, 0};
 }
 
 FileIOInterface* DocumentFileCommandServices::getFileIO(const std::string& key)
@@ -208,7 +176,7 @@ int DocumentFileCommandServices::getWorldCharacterCount()
 std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
 {
     std::vector<int> positions;
-    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
     RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     World* world = runtime ? runtime->getWorld() : nullptr;
     ToolEngineInterface* tools = runtime ? runtime->getToolEngine() : nullptr;
@@ -227,7 +195,7 @@ std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
 
 void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& positions)
 {
-    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
     World* world = fileCommandWorld();
     if (!engine || !world)
         return;
@@ -241,7 +209,7 @@ void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& 
 
 void DocumentFileCommandServices::loadViewports(const std::string& path)
 {
-    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
     RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
     if (!renderer)
@@ -253,25 +221,14 @@ void DocumentFileCommandServices::loadViewports(const std::string& path)
     renderer->requestRedraw();
 }
 
-bool DocumentFileCommandServices::hasView()
-{
-    return m_links.view && m_links.view() != nullptr;
-}
-
-void DocumentFileCommandServices::requestRedraw()
-{
-    if (RenderView* view = m_links.view ? m_links.view() : nullptr)
-        view->requestRedraw();
-}
-
 void DocumentFileCommandServices::fitTimeline()
 {
-    if (MultiTrackView::TriggeredEventView* timeline = m_links.timeline ? m_links.timeline() : nullptr)
+    if (MultiTrackView::TriggeredEventView* timeline = m_fileLinks.timeline ? m_fileLinks.timeline() : nullptr)
         timeline->fitRange();
 }
 
 void DocumentFileCommandServices::refreshTimeline()
 {
-    if (MultiTrackView::TriggeredEventView* timeline = m_links.timeline ? m_links.timeline() : nullptr)
+    if (MultiTrackView::TriggeredEventView* timeline = m_fileLinks.timeline ? m_fileLinks.timeline() : nullptr)
         timeline->containerRefreshed();
 }

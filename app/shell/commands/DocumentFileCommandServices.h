@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/commands/DocumentCommandServices.h"
 #include "app/shell/commands/FileCommandServices.h"
 
 #include <functional>
@@ -23,7 +24,7 @@ class ApplicationProfile;
 // document's version control and kind, the profile of the remembered
 // folders, the viewport view and the timeline. Each is asked for anew at
 // each call; a missing one is skipped.
-class DocumentFileCommandServices : public FileCommandServices {
+class DocumentFileCommandServices : public DocumentCommandServices<FileCommandServices> {
 public:
     struct Links {
         std::function<OrvSEngine*()> engine;
@@ -43,8 +44,6 @@ public:
     void preOpen(const std::string& path) override;
     void postOpen(const std::string& path) override;
     void preView(const std::string& path) override;
-    void preSave(const std::string& path) override;
-    void postSave(const std::string& path) override;
 
     void loadPose(const std::string& path, PoseLoadOptions options) override;
     void savePose(const std::string& path) override;
@@ -54,16 +53,13 @@ public:
     void importFiles(const std::vector<std::string>& paths, FileIOInterface& io, int frame, int row) override;
     void exportFile(const std::string& path, FileIOInterface& io, int characterIndex) override;
     void exportAllCharacters(const std::string& path, FileIOInterface& io, bool oneFile) override;
-    int getCurrentFrame() override;
     bool isCharacterSelectionEmpty() override;
     bool isSelectedCharacterInScene() override;
     bool selectedCharacterHasSimulationEvent() override;
-    std::string getSelectedCharacterName() override;
     std::string getSelectedCharacterExportPath() override;
 
     int getSceneCharacterCount() override;
     float getAnimationFrameRate() override;
-    std::pair<int, int> getSaveRange() override;
     FileIOInterface* getFileIO(const std::string& key) override;
 
     int getWorldCharacterCount() override;
@@ -71,14 +67,11 @@ public:
     void selectWorldCharacters(const std::vector<int>& positions) override;
 
     void loadViewports(const std::string& path) override;
-    bool hasView() override;
-    void requestRedraw() override;
     void fitTimeline() override;
     void refreshTimeline() override;
 
 private:
-    OrvSMode* fileCommandMode();
     World* fileCommandWorld();
 
-    Links m_links;
+    Links m_fileLinks;
 };

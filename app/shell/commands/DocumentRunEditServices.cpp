@@ -10,33 +10,28 @@
 #include "scene/model/document/World.h"
 #include "tools/ToolClient.h"
 
-DocumentRunEditServices::DocumentRunEditServices(std::function<OrvSEngine*()> engine) : m_engine(std::move(engine))
+DocumentRunEditServices::DocumentRunEditServices(std::function<OrvSEngine*()> engine)
+    : DocumentCommandServices(DocumentCommandLinks{std::move(engine), {}, {}})
 {
-}
-
-OrvSMode* DocumentRunEditServices::currentMode()
-{
-    OrvSEngine* engine = m_engine();
-    return engine ? engine->getCurrentMode() : nullptr;
 }
 
 template <typename Operation>
 void DocumentRunEditServices::onRunEditMode(Operation operation)
 {
-    if (OrvSMode* mode = currentMode())
+    if (OrvSMode* mode = m_links.currentMode())
         operation(*mode);
 }
 
 template <typename Query>
 bool DocumentRunEditServices::askRunEditMode(Query query)
 {
-    OrvSMode* mode = currentMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode && query(*mode);
 }
 
 RuntimeEngine* DocumentRunEditServices::runEditRuntime()
 {
-    OrvSEngine* engine = m_engine();
+    OrvSEngine* engine = m_links.liveEngine();
     return engine ? engine->getRuntimeEngine() : nullptr;
 }
 
@@ -94,15 +89,9 @@ void DocumentRunEditServices::goToFrame(int frameIndex)
     onRunEditMode([frameIndex](OrvSMode& mode) { mode.goToFrame(frameIndex); });
 }
 
-int DocumentRunEditServices::getCurrentFrame()
-{
-    OrvSMode* mode = currentMode();
-    return mode ? mode->getCurrentFrame() : 0;
-}
-
 int DocumentRunEditServices::getLastFrame()
 {
-    OrvSMode* mode = currentMode();
+    OrvSMode* mode = m_links.currentMode();
     return mode ? mode->getLastFrame() : 0;
 }
 
@@ -124,11 +113,6 @@ void DocumentRunEditServices::fireEngineEvent(int event)
 void DocumentRunEditServices::selectCameraTool()
 {
     onRunEditMode([](OrvSMode& mode) { mode.selectCameraTool(); });
-}
-
-void DocumentRunEditServices::selectSelectionTool()
-{
-    onRunEditMode([](OrvSMode& mode) { mode.selectSelectionTool(); });
 }
 
 void DocumentRunEditServices::selectTranslateTool()
@@ -193,13 +177,13 @@ void DocumentRunEditServices::deleteSelection()
 
 void DocumentRunEditServices::undo()
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->undo();
 }
 
 void DocumentRunEditServices::redo()
 {
-    if (OrvSEngine* engine = m_engine())
+    if (OrvSEngine* engine = m_links.liveEngine())
         engine->redo();
 }
 
@@ -243,7 +227,7 @@ void DocumentRunEditServices::clearToolSelection()
 
 void DocumentRunEditServices::runAddCharacterDialog(MainFrameInterface& frame)
 {
-    OrvSMode* mode = currentMode();
+    OrvSMode* mode = m_links.currentMode();
     if (!mode)
         return;
     LiveSceneCharacterImport scene(*mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/commands/DocumentCommandServices.h"
 #include "app/shell/commands/RunEditServices.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ class RuntimeEngine;
 // The run, tool, clipboard and history services over an engine facade (the
 // one the frame's services answer): its current mode, its
 // command history and its runtime engine, asked for anew at each call.
-class DocumentRunEditServices : public RunEditServices {
+class DocumentRunEditServices : public DocumentCommandServices<RunEditServices> {
 public:
     explicit DocumentRunEditServices(std::function<OrvSEngine*()> engine);
 
@@ -24,14 +25,12 @@ public:
     void goToFirstFrame() override;
     void goToLastFrame() override;
     void goToFrame(int frameIndex) override;
-    int getCurrentFrame() override;
     int getLastFrame() override;
     bool getStrobeRange(int& range) override;
     void setStrobeRange(int range) override;
     void fireEngineEvent(int event) override;
 
     void selectCameraTool() override;
-    void selectSelectionTool() override;
     void selectTranslateTool() override;
     void selectReshapeTool() override;
     void selectRotateTool() override;
@@ -59,7 +58,6 @@ public:
     void runAddCharacterDialog(MainFrameInterface& frame) override;
 
 private:
-    OrvSMode* currentMode();
     RuntimeEngine* runEditRuntime();
     // Runs the operation on the mode current now; nothing without one.
     template <typename Operation>
@@ -67,6 +65,4 @@ private:
     // The mode's answer now; false without a mode.
     template <typename Query>
     bool askRunEditMode(Query query);
-
-    std::function<OrvSEngine*()> m_engine;
 };

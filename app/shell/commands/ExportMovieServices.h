@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/commands/CommandServices.h"
+
 #include <string>
 #include <utility>
 
@@ -8,7 +10,7 @@ class VideoExporter;
 // What "Export Movie..." asks of the main frame, the document, the current
 // mode and the engine. The program's answers are
 // DocumentExportMovieServices; tests put their own in its place.
-class ExportMovieServices {
+class ExportMovieServices : public CommandServices {
 public:
     struct Size {
         int width = 0;
@@ -23,24 +25,15 @@ public:
     virtual std::string getExportFolder() = 0;
     virtual void storeExportFolder(const std::string& path) = 0;
 
-    // The current mode's first selected character: its display name and
-    // its file; empty texts without one.
-    virtual std::string getSelectedCharacterName() = 0;
+    // The file of the current mode's first selected character; empty
+    // without one.
     virtual std::string getSelectedCharacterPath() = 0;
 
-    // The document's save range, and the frame rate of the World's frames.
-    virtual std::pair<int, int> getSaveRange() = 0;
+    // The frame rate of the World's frames.
     virtual float getFrameRate() = 0;
 
-    // The viewport view: whether there is one, a redraw, and its window's
-    // outer size in pixels.
-    virtual bool hasView() = 0;
-    virtual void requestRedraw() = 0;
+    // The viewport view's window's outer size in pixels.
     virtual Size getViewWindowSize() = 0;
-
-    // The document's version-control hooks around a file that is written.
-    virtual void preSave(const std::string& path) = 0;
-    virtual void postSave(const std::string& path) = 0;
 
     // The exporter writes the scene's buffered run, as the view draws it, to
     // the path; AVIException when the movie cannot be written, false when the

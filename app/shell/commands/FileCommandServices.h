@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/commands/CommandServices.h"
 #include "runtime/modes/OrvSMode.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class FileIOInterface;
 // engine, a scene or a view the actions do nothing and the queries answer
 // false, 0 or nothing. The program's answers are
 // DocumentFileCommandServices; tests put their own in its place.
-class FileCommandServices {
+class FileCommandServices : public CommandServices {
 public:
     virtual ~FileCommandServices() = default;
 
@@ -32,8 +33,6 @@ public:
     virtual void postOpen(const std::string& path) = 0;
     // Before a file is read for import.
     virtual void preView(const std::string& path) = 0;
-    virtual void preSave(const std::string& path) = 0;
-    virtual void postSave(const std::string& path) = 0;
 
     // The current mode. The file operations may throw QXException.
     virtual void loadPose(const std::string& path, PoseLoadOptions options) = 0;
@@ -44,21 +43,17 @@ public:
     virtual void importFiles(const std::vector<std::string>& paths, FileIOInterface& io, int frame, int row) = 0;
     virtual void exportFile(const std::string& path, FileIOInterface& io, int characterIndex) = 0;
     virtual void exportAllCharacters(const std::string& path, FileIOInterface& io, bool oneFile) = 0;
-    virtual int getCurrentFrame() = 0;
     virtual bool isCharacterSelectionEmpty() = 0;
     virtual bool isSelectedCharacterInScene() = 0;
     virtual bool selectedCharacterHasSimulationEvent() = 0;
-    virtual std::string getSelectedCharacterName() = 0;
     virtual std::string getSelectedCharacterExportPath() = 0;
 
     // The live scene: the number of characters its document holds, the
-    // animation frame rate, the save range (first and last frame; 0 and 0
-    // without an engine), and its format object by format key (the
+    // animation frame rate, and its format object by format key (the
     // factory's UnregisteredTypeException for a key it does not know; null
     // without a scene).
     virtual int getSceneCharacterCount() = 0;
     virtual float getAnimationFrameRate() = 0;
-    virtual std::pair<int, int> getSaveRange() = 0;
     virtual FileIOInterface* getFileIO(const std::string& key) = 0;
 
     // The World's characters by their position in its list: how many it
@@ -72,9 +67,6 @@ public:
     // The renderer loads its viewports from a file (the XML layer's errors
     // reach the caller) and draws them again.
     virtual void loadViewports(const std::string& path) = 0;
-    // The viewport view; nothing without one.
-    virtual bool hasView() = 0;
-    virtual void requestRedraw() = 0;
     // The timeline: zoomed to fit what was imported, and its tracks built
     // again from the scene.
     virtual void fitTimeline() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/commands/CommandServices.h"
+
 class MainFrameInterface;
 class WindowImageExportClient;
 
@@ -10,7 +12,7 @@ class WindowImageExportClient;
 // engine the actions do nothing and the queries answer false or 0. The
 // program's answers are DocumentRunEditServices; tests put their own in its
 // place.
-class RunEditServices {
+class RunEditServices : public CommandServices {
 public:
     virtual ~RunEditServices() = default;
 
@@ -24,7 +26,6 @@ public:
     virtual void goToFirstFrame() = 0;
     virtual void goToLastFrame() = 0;
     virtual void goToFrame(int frameIndex) = 0;
-    virtual int getCurrentFrame() = 0;
     virtual int getLastFrame() = 0;
     // False, with nothing written, where the mode has no strobe settings.
     virtual bool getStrobeRange(int& range) = 0;
@@ -33,7 +34,6 @@ public:
 
     // The current mode: the viewport's tools.
     virtual void selectCameraTool() = 0;
-    virtual void selectSelectionTool() = 0;
     virtual void selectTranslateTool() = 0;
     virtual void selectReshapeTool() = 0;
     virtual void selectRotateTool() = 0;

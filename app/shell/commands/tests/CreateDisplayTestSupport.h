@@ -102,6 +102,11 @@ public:
     void toggleGrid() override { journal.push_back("toggle grid"); }
     void toggleCameraTracking() override { journal.push_back("toggle camera tracking"); }
     void requestRedraw() override { journal.push_back("redraw"); }
+    // The shared calls these commands never make.
+    std::string getSelectedCharacterName() override { return {}; }
+    std::pair<int, int> getSaveRange() override { return {0, 0}; }
+    void preSave(const std::string&) override {}
+    void postSave(const std::string&) override {}
 
     // Every type of the list hidden, every other one shown.
     void showOnly(const std::vector<int>& shown, const std::vector<int>& all)

@@ -56,6 +56,9 @@ public:
     void storeExportFolder(const std::string& path) override { journal.push_back("store " + path); }
     std::string getSelectedCharacterName() override { return "Hero"; }
     std::string getSelectedCharacterPath() override { return {}; }
+    // The shared calls the export never makes.
+    int getCurrentFrame() override { return 0; }
+    void selectSelectionTool() override {}
     std::pair<int, int> getSaveRange() override { return saveRange; }
     float getFrameRate() override { return 30.0f; }
     bool hasView() override { return view; }

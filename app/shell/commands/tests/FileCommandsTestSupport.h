@@ -100,6 +100,8 @@ public:
         note("exportAllCharacters " + path + (oneFile ? " one file" : " numbered"));
     }
     int getCurrentFrame() override { return currentFrame; }
+    // A shared call these commands never make.
+    void selectSelectionTool() override {}
     bool isCharacterSelectionEmpty() override { return selectedPositions.empty() && !characterSelected; }
     bool isSelectedCharacterInScene() override { return selectedInScene; }
     bool selectedCharacterHasSimulationEvent() override { return hasSimulationEvent; }

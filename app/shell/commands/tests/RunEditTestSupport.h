@@ -84,6 +84,13 @@ public:
     void clearRendererMessage() override { note("clear message"); }
     void clearToolSelection() override { note("clear selection"); }
     void runAddCharacterDialog(MainFrameInterface&) override { note("add character dialog"); }
+    // The shared calls these commands never make.
+    std::string getSelectedCharacterName() override { return {}; }
+    bool hasView() override { return false; }
+    void requestRedraw() override {}
+    std::pair<int, int> getSaveRange() override { return {0, 0}; }
+    void preSave(const std::string&) override {}
+    void postSave(const std::string&) override {}
 
     int currentFrame = 0;
     int lastFrame = 0;

@@ -1,0 +1,69 @@
+#include "app/shell/commands/DocumentCommandLinks.h"
+
+#include "app/shell/versioncontrol/VersionControlObserver.h"
+#include "app/views/viewport/RenderView.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/modes/OrvSMode.h"
+
+OrvSEngine* DocumentCommandLinks::liveEngine() const
+{
+    return engine ? engine() : nullptr;
+}
+
+OrvSMode* DocumentCommandLinks::currentMode() const
+{
+    OrvSEngine* live = liveEngine();
+    return live ? live->getCurrentMode() : nullptr;
+}
+
+RenderView* DocumentCommandLinks::liveView() const
+{
+    return view ? view() : nullptr;
+}
+
+int DocumentCommandLinks::getCurrentFrame() const
+{
+    OrvSMode* mode = currentMode();
+    return mode ? mode->getCurrentFrame() : 0;
+}
+
+void DocumentCommandLinks::selectSelectionTool() const
+{
+    if (OrvSMode* mode = currentMode())
+        mode->selectSelectionTool();
+}
+
+std::string DocumentCommandLinks::getSelectedCharacterName() const
+{
+    OrvSMode* mode = currentMode();
+    return mode ? mode->getSelectedCharacterName() : std::string();
+}
+
+bool DocumentCommandLinks::hasView() const
+{
+    return liveView() != nullptr;
+}
+
+void DocumentCommandLinks::requestRedraw() const
+{
+    if (RenderView* shown = liveView())
+        shown->requestRedraw();
+}
+
+std::pair<int, int> DocumentCommandLinks::getSaveRange() const
+{
+    const OrvSEngine* live = liveEngine();
+    return live ? live->getSaveRange() : std::pair<int, int>{0, 0};
+}
+
+void DocumentCommandLinks::preSave(const std::string& path) const
+{
+    if (VersionControlObserver* observer = versionControl ? versionControl() : nullptr)
+        observer->preSave(path);
+}
+
+void DocumentCommandLinks::postSave(const std::string& path) const
+{
+    if (VersionControlObserver* observer = versionControl ? versionControl() : nullptr)
+        observer->postSave(path);
+}
