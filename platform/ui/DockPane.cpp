@@ -96,6 +96,8 @@ public:
     bool locked = false;
     std::function<void()> contentFocus;
     std::function<void(int)> heightChanged;
+    std::function<void(int)> widthChanged;
+    QSize minimum{0, 0};
 
     int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
 
@@ -197,19 +199,20 @@ public:
         const QPoint delta = global - trackStart;
         if (tracking == Tracking::Resize) {
             QRect next = trackStartGeometry;
-            const int least = DockPane::kMinimumTrackedSize;
+            const int leastWidth = std::max(DockPane::kMinimumTrackedSize, minimum.width());
+            const int leastHeight = std::max(DockPane::kMinimumTrackedSize, minimum.height());
             switch (trackedEdge) {
             case DockPane::Edge::Left:
-                next.setLeft(std::min(next.left() + delta.x(), next.right() + 1 - least));
+                next.setLeft(std::min(next.left() + delta.x(), next.right() + 1 - leastWidth));
                 break;
             case DockPane::Edge::Top:
-                next.setTop(std::min(next.top() + delta.y(), next.bottom() + 1 - least));
+                next.setTop(std::min(next.top() + delta.y(), next.bottom() + 1 - leastHeight));
                 break;
             case DockPane::Edge::Right:
-                next.setWidth(std::max(least, next.width() + delta.x()));
+                next.setWidth(std::max(leastWidth, next.width() + delta.x()));
                 break;
             case DockPane::Edge::Bottom:
-                next.setHeight(std::max(least, next.height() + delta.y()));
+                next.setHeight(std::max(leastHeight, next.height() + delta.y()));
                 break;
             }
             if (next == geometry())
@@ -493,6 +496,37 @@ void DockPane::onPaneHeightChange(std::function<void(int height)> handler)
 {
     if (auto* p = paneOf(*this))
         p->heightChanged = std::move(handler);
+}
+
+void DockPane::setPaneWidth(int width)
+{
+    auto* p = paneOf(*this);
+    if (!p)
+        return;
+    p->resize(std::max(width, 0), p->height());
+    if (p->widthChanged) {
+        // The handler may replace itself; run a copy.
+        auto changed = p->widthChanged;
+        changed(std::max(width, 0));
+    }
+}
+
+void DockPane::onPaneWidthChange(std::function<void(int width)> handler)
+{
+    if (auto* p = paneOf(*this))
+        p->widthChanged = std::move(handler);
+}
+
+void DockPane::setMinimumSize(int width, int height)
+{
+    if (auto* p = paneOf(*this))
+        p->minimum = QSize(std::max(width, 0), std::max(height, 0));
+}
+
+DockPane::Size DockPane::minimumSize() const
+{
+    auto* p = paneOf(*this);
+    return p ? Size{p->minimum.width(), p->minimum.height()} : Size{};
 }
 
 void DockPane::setBorders(const Borders& borders)

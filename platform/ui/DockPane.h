@@ -57,6 +57,19 @@ public:
     void onFloatingChange(std::function<void(bool floating)> handler);
     // The pane's whole height, docked and floating (fitted to its content).
     void setPaneHeight(int height);
+    // The pane's whole width, docked at the left or right and floating
+    // (fitted to its content).
+    void setPaneWidth(int width);
+
+    // The smallest size the user's resizing leaves the pane (each side at
+    // least kMinimumTrackedSize); 0 by 0 until set.
+    struct Size {
+        int width = 0;
+        int height = 0;
+        constexpr bool operator==(const Size&) const = default;
+    };
+    void setMinimumSize(int width, int height);
+    Size minimumSize() const;
 
     // The space kept free around the child inside the client area.
     struct Borders {
@@ -167,6 +180,8 @@ public:
     // Heard after setPaneHeight, so that a layout holding the pane can give
     // it that height.
     void onPaneHeightChange(std::function<void(int height)> handler);
+    // Heard after setPaneWidth, for the same.
+    void onPaneWidthChange(std::function<void(int width)> handler);
 
     Image render() const;
 };

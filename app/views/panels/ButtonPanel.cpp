@@ -268,10 +268,17 @@ void ButtonPanel::updateBarSize()
     const int length = kButtonSize * static_cast<int>(m_buttons.size()) + kBarLengthExtra;
     const BarSize size = isVertical() ? BarSize{kBarThickness, length} : BarSize{length, kBarThickness};
     m_sizes = BarSizes{size, size, size, size, size, size};
-    // The pane's caption sits above the bar's own area, which gets the whole
-    // height; upright, that height is the bar's length.
-    if (m_pane)
-        m_pane->setPaneHeight(m_pane->captionHeight() + size.height);
+    if (!m_pane)
+        return;
+    // The pane's caption sits above the bar's own area. Lying, the pane is
+    // fitted to the bar's height; upright (docked at the left or right), to
+    // its width. Resizing never makes it smaller than the bar.
+    const int caption = m_pane->captionHeight();
+    m_pane->setMinimumSize(size.width, caption + size.height);
+    if (isVertical())
+        m_pane->setPaneWidth(size.width);
+    else
+        m_pane->setPaneHeight(caption + size.height);
 }
 
 std::vector<std::string> ButtonPanel::tooltips() const

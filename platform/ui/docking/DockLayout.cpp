@@ -276,6 +276,7 @@ DockLayout::~DockLayout()
 {
     for (const Impl::Entry& entry : m_impl->entries) {
         entry.pane->onPaneHeightChange({});
+        entry.pane->onPaneWidthChange({});
         entry.pane->onDockRequest({});
         entry.pane->onResizeTracked({});
     }
@@ -333,6 +334,17 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
         found->size = height;
         self->recalcLayoutAtIdle();
     });
+    // ...and a new width, which it gets docked at the left or right.
+    pane.onPaneWidthChange([weak, self, paneAddress = &pane](int width) {
+        auto impl = weak.lock();
+        if (!impl)
+            return;
+        Impl::Entry* found = impl->find(*paneAddress);
+        if (!found || (found->side != DockSide::Left && found->side != DockSide::Right))
+            return;
+        found->size = width;
+        self->recalcLayoutAtIdle();
+    });
     // What the user does to the pane: the layout keeps its state and places
     // it (a locked pane still toggles; it refuses drags itself).
     pane.onDockRequest([weak, paneAddress = &pane](const DockPane::DockRequest& request) {
@@ -382,6 +394,7 @@ void DockLayout::removePane(DockPane& pane)
 {
     if (m_impl->find(pane)) {
         pane.onPaneHeightChange({});
+        pane.onPaneWidthChange({});
         pane.onDockRequest({});
         pane.onResizeTracked({});
     }

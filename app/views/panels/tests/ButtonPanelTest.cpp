@@ -6,6 +6,7 @@
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/commands/CommandTarget.h"
 #include "platform/ui/commands/CommandUpdate.h"
+#include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 
@@ -172,6 +173,32 @@ TEST_F(ButtonPanelTest, VerticalLayoutAtTheLeftAndRightEdges)
     }
     panel->setDockBarId(0);
     EXPECT_FALSE(panel->isVertical());
+}
+
+// Docked at the top the toolbar's pane is as high as its caption and the
+// bar; docked at the left it is as wide as the bar, and resizing leaves it
+// no smaller than the bar either way.
+TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
+{
+    platform::ui::DockLayout layout(*form);
+    platform::ui::DockPane& pane = *panel->pane();
+    layout.addPane(pane, {platform::ui::DockSide::Top, platform::ui::DockSides::kAny, true, 0});
+    panel->rebuildButtons();
+    ASSERT_TRUE(waitFor([&] { return !layout.layoutPending(); }));
+    const int caption = pane.captionHeight();
+    EXPECT_EQ(caption + 42, pane.height());
+    EXPECT_EQ((platform::ui::DockPane::Size{1186, caption + 42}), pane.minimumSize());
+
+    ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Left));
+    panel->setDockBarId(ButtonPanel::kLeftDockBarId);
+    ASSERT_TRUE(waitFor([&] { return !layout.layoutPending(); }));
+    EXPECT_EQ(42, pane.width());
+    EXPECT_EQ(42, layout.paneSize(pane));
+    EXPECT_EQ((platform::ui::DockPane::Size{42, caption + 1186}), pane.minimumSize());
+    // Laid out again, the column keeps the bar's width.
+    layout.recalcLayout();
+    EXPECT_EQ(42, pane.width());
+    layout.removePane(pane);
 }
 
 TEST_F(ButtonPanelTest, SwitchingSetsRemovesTheOldButtonsAndTooltipsFirst)

@@ -129,6 +129,33 @@ TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)
     EXPECT_FALSE(layout->layoutPending());
 }
 
+// A pane fitted to its content docked at the left or right gets its width,
+// which it keeps when the window is laid out again; across the window its
+// width is the window's.
+TEST_F(DockLayoutTest, APaneFittedToItsContentAtASideGetsItsNewWidthWhenIdle)
+{
+    const Rect before = boundsOfPane(*right);
+    right->setPaneWidth(42);
+    ASSERT_TRUE(layout->layoutPending());
+    ASSERT_TRUE(waitFor([&] { return !layout->layoutPending(); }));
+    EXPECT_EQ((Rect{before.right - 42, before.top, before.right, before.bottom}), boundsOfPane(*right));
+    EXPECT_EQ(42, layout->paneSize(*right));
+    layout->recalcLayout();
+    EXPECT_EQ(42, boundsOfPane(*right).width());
+
+    ASSERT_TRUE(layout->dock(*right, DockSide::Left));
+    right->setPaneWidth(50);
+    ASSERT_TRUE(waitFor([&] { return !layout->layoutPending(); }));
+    EXPECT_EQ(50, boundsOfPane(*right).width());
+    EXPECT_EQ(0, boundsOfPane(*right).left);
+
+    const int across = boundsOfPane(*bottom).width();
+    bottom->setPaneWidth(42); // a pane across the window keeps its width
+    EXPECT_FALSE(layout->layoutPending());
+    layout->recalcLayout();
+    EXPECT_EQ(across, boundsOfPane(*bottom).width());
+}
+
 TEST_F(DockLayoutTest, APressInThePaneAsksForItsContentFocus)
 {
     int asked = 0;

@@ -127,6 +127,24 @@ TEST_F(DockPaneFrameTest, AnEdgeTracksThePointerAndACornerDoesNothing)
     releaseMouse(*pane, -500, 60);
     EXPECT_EQ(DockPane::kMinimumTrackedSize, pane->width());
 
+    // Nor below the pane's own smallest size, either way.
+    pane->setMinimumSize(60, 70);
+    EXPECT_EQ((DockPane::Size{60, 70}), pane->minimumSize());
+    pane->setBounds(100, 100, kFramePaneWidth, kFramePaneHeight);
+    pressMouse(*pane, pane->width() - 1, 60);
+    moveMouse(*pane, -500, 60);
+    releaseMouse(*pane, -500, 60);
+    EXPECT_EQ(60, pane->width());
+    pressMouse(*pane, 0, 60);
+    moveMouse(*pane, 500, 60);
+    releaseMouse(*pane, 500, 60);
+    EXPECT_EQ(60, pane->width());
+    pressMouse(*pane, pane->width() / 2, pane->height() - 1);
+    moveMouse(*pane, pane->width() / 2, -500);
+    releaseMouse(*pane, pane->width() / 2, -500);
+    EXPECT_EQ(70, pane->height());
+    pane->setMinimumSize(0, 0);
+
     pane->setBounds(100, 100, kFramePaneWidth, kFramePaneHeight);
     pressMouse(*pane, 1, 1);
     EXPECT_FALSE(pane->resizing()) << "a corner";
