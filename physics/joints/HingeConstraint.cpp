@@ -1,4 +1,6 @@
 #include "physics/joints/HingeConstraint.h"
+#include "base/expr/values/PropertyIterator.h"
+#include "base/core/xml/XMLNames.h"
 
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/containers/TypeName.h"
@@ -111,6 +113,14 @@ SymbolSource* HingeConstraint::getChildSymbol(const std::string& name)
     if (name == "JointLimits")
         return m_enabled ? &m_limit : nullptr;
     return Constraint::getChildSymbol(name);
+}
+
+PropertyIterator HingeConstraint::getChildIterator(int token)
+{
+    static const int kLimitsToken = XMLNames::getToken("JointLimits");
+    if (token == kLimitsToken)
+        return m_enabled ? PropertyIterator(static_cast<PropertySource*>(&m_limit)) : PropertyIterator();
+    return Constraint::getChildIterator(token);
 }
 
 std::unique_ptr<ObjectNode> HingeConstraint::clone()

@@ -39,6 +39,8 @@ public:
     // "JointLimits" gives the limit while the frame is enabled, nothing
     // while it is disabled; other names are the node's children.
     SymbolSource* getChildSymbol(const std::string& name) override;
+    // The same child for the property editor.
+    PropertyIterator getChildIterator(int token) override;
     std::unique_ptr<ObjectNode> clone() override;
     // Enabled, and the limit reset.
     void reset() override;

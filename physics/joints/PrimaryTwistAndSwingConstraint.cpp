@@ -1,4 +1,6 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+#include "base/expr/values/PropertyIterator.h"
+#include "base/core/xml/XMLNames.h"
 
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/containers/TypeName.h"
@@ -108,6 +110,13 @@ SymbolSource* PrimaryTwistAndSwingConstraint::getChildSymbol(const std::string& 
     if (anyEnabled && name == "HardLimits")
         return &m_hardLimits;
     return nullptr;
+}
+
+PropertyIterator PrimaryTwistAndSwingConstraint::getChildIterator(int token)
+{
+    const std::string_view name = XMLNames::getName(token);
+    SymbolSource* child = token == XMLNames::kUndefinedToken ? nullptr : getChildSymbol(std::string(name));
+    return child ? PropertyIterator(dynamic_cast<PropertySource*>(child)) : PropertyIterator();
 }
 
 std::unique_ptr<ObjectNode> PrimaryTwistAndSwingConstraint::clone()

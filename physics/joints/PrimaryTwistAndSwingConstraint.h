@@ -49,6 +49,8 @@ public:
     // "PrimaryFrameOffset" is the frame itself; "SoftLimits" and
     // "HardLimits" the sets while any degree is enabled; nothing else.
     SymbolSource* getChildSymbol(const std::string& name) override;
+    // The same children for the property editor.
+    PropertyIterator getChildIterator(int token) override;
     std::unique_ptr<ObjectNode> clone() override;
     // Both sets reset, no graphics, every degree enabled.
     void reset() override;

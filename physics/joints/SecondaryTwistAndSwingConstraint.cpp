@@ -1,4 +1,6 @@
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
+#include "base/expr/values/PropertyIterator.h"
+#include "base/core/xml/XMLNames.h"
 
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
@@ -53,6 +55,14 @@ SymbolSource* SecondaryTwistAndSwingConstraint::getChildSymbol(const std::string
     if (name == "SecondaryFrameOffset")
         return this;
     return Constraint::getChildSymbol(name);
+}
+
+PropertyIterator SecondaryTwistAndSwingConstraint::getChildIterator(int token)
+{
+    static const int kOffsetToken = XMLNames::getToken("SecondaryFrameOffset");
+    if (token == kOffsetToken)
+        return PropertyIterator(static_cast<PropertySource*>(this));
+    return Constraint::getChildIterator(token);
 }
 
 std::unique_ptr<ObjectNode> SecondaryTwistAndSwingConstraint::clone()

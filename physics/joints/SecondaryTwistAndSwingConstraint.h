@@ -32,6 +32,8 @@ public:
     // "SecondaryFrameOffset" is the frame itself; other names are the
     // node's children.
     SymbolSource* getChildSymbol(const std::string& name) override;
+    // The same child for the property editor.
+    PropertyIterator getChildIterator(int token) override;
     std::unique_ptr<ObjectNode> clone() override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
     void loadFromXMLElement(AdvXMLParser::Element& element) override;

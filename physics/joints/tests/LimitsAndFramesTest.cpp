@@ -3,6 +3,8 @@
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -12,6 +14,7 @@
 #include "physics/joints/HingeSecondaryConstraint.h"
 #include "physics/joints/JointSceneAccess.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+#include "physics/joints/SecondaryTwistAndSwingConstraint.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "tests/support/BinaryAttributes.h"
 #include "tests/support/TestDataFile.h"
@@ -22,6 +25,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using namespace QXData;
 using AdvXMLParser::Element;
@@ -355,6 +359,48 @@ TEST_F(LimitsAndFramesTest, EnableFlagsReachTheRenderFlagsAndFireTheEngineEvent)
     primary.setIsLinearEnabled(false);
     for (const char* name : {"SoftLimits", "HardLimits", "TransformMatrix"})
         EXPECT_EQ(nullptr, primary.getChildSymbol(name)) << name;
+}
+
+// The property editor reaches a frame's limits and offsets as child rows by
+// their element ids, the same objects that scripts reach by name.
+TEST_F(LimitsAndFramesTest, TheEditorReachesTheFramesChildrenByTheirIds)
+{
+    HingeConstraint hinge;
+    SecondaryTwistAndSwingConstraint secondary;
+    PrimaryTwistAndSwingConstraint primary;
+    struct Case {
+        Constraint* frame;
+        const char* id;
+        PropertySource* expected;
+    };
+    const Case cases[] = {
+        {&hinge, "JointLimits", &hinge.getLimit()},
+        {&secondary, "SecondaryFrameOffset", &secondary},
+        {&primary, "PrimaryFrameOffset", &primary},
+        {&primary, "SoftLimits", &primary.getSoftLimits()},
+        {&primary, "HardLimits", &primary.getHardLimits()},
+        {&primary, "TransformMatrix", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(c.expected, c.frame->getChildIterator(XMLNames::getToken(c.id)).getPropertySource());
+    }
+    // A hinge limit row reads and writes the limit in the user's unit.
+    hinge.getLimit().setLowerLimit(-kPi / 2.0f);
+    const PropertyIterator limit = hinge.getChildIterator(XMLNames::getToken("JointLimits"));
+    ExprParser::ValuePtr lower = Properties::getPropertyValue(limit, XMLNames::getToken("lowerLimit"), "lowerLimit");
+    ASSERT_NE(nullptr, lower.getType());
+    EXPECT_NEAR(-90.0f, lower.getType()->getReal(lower), 1e-3f);
+
+    // Switched off, the hinge shows no limits and the primary frame no sets.
+    hinge.setIsEnabled(false);
+    primary.setIsTwistEnabled(false);
+    primary.setIsSwingEnabled(false);
+    primary.setIsLinearEnabled(false);
+    for (const auto& [frame, id] : {std::pair<Constraint*, const char*>{&hinge, "JointLimits"},
+                                    {&primary, "SoftLimits"},
+                                    {&primary, "HardLimits"}})
+        EXPECT_TRUE(frame->getChildIterator(XMLNames::getToken(id)).isNull()) << id;
 }
 
 TEST_F(LimitsAndFramesTest, FramesRoundTripByteExactWithAndWithoutExactCompanions)
