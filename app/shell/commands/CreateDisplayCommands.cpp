@@ -19,6 +19,7 @@
 namespace {
 
 using CreateShape = CreateDisplayServices::Shape;
+using CreateEventKind = QXData::TriggeredEventInterface;
 
 // The event commands: the kind each makes and how far its span reaches.
 struct CreateEventCommandRow {
@@ -30,16 +31,14 @@ struct CreateEventCommandRow {
 };
 
 const CreateEventCommandRow kCreateEventCommandRows[] = {
-    {CommandIds::kCreateActivePoseEvent, QXData::TriggeredEventInterface::DESIRED_POSE, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateBehaviourEvent, QXData::TriggeredEventInterface::BEHAVIOUR, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateConstraintEvent, QXData::TriggeredEventInterface::META_BODY_CONSTRAINT, CreateDisplayCommands::kEventSpan,
-     false},
-    {CommandIds::kCreateMotionTransferEvent, QXData::TriggeredEventInterface::RIG, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateTransitionEvent, QXData::TriggeredEventInterface::TRANSITION, CreateDisplayCommands::kTransitionEventSpan,
-     false},
-    {CommandIds::kCreateForceEvent, QXData::TriggeredEventInterface::FORCE, 0, true},
-    {CommandIds::kCreateSeverEvent, QXData::TriggeredEventInterface::SEVER, 0, true},
-    {CommandIds::kCreateSimulationEvent, QXData::TriggeredEventInterface::INCARNATION, 0, true},
+    {CommandIds::kCreateActivePoseEvent, CreateEventKind::DESIRED_POSE, CreateDisplayCommands::kEventSpan, false},
+    {CommandIds::kCreateBehaviourEvent, CreateEventKind::BEHAVIOUR, CreateDisplayCommands::kEventSpan, false},
+    {CommandIds::kCreateConstraintEvent, CreateEventKind::META_BODY_CONSTRAINT, CreateDisplayCommands::kEventSpan, false},
+    {CommandIds::kCreateMotionTransferEvent, CreateEventKind::RIG, CreateDisplayCommands::kEventSpan, false},
+    {CommandIds::kCreateTransitionEvent, CreateEventKind::TRANSITION, CreateDisplayCommands::kTransitionEventSpan, false},
+    {CommandIds::kCreateForceEvent, CreateEventKind::FORCE, 0, true},
+    {CommandIds::kCreateSeverEvent, CreateEventKind::SEVER, 0, true},
+    {CommandIds::kCreateSimulationEvent, CreateEventKind::INCARNATION, 0, true},
 };
 
 // The mass, collision and fluid object commands.
@@ -416,22 +415,31 @@ void CreateDisplayCommands::appendDisplayMenu(platform::ui::Menu& parent, std::u
     parent.appendSubmenu(std::move(popup), kDisplayMenu);
 }
 
-void CreateDisplayCommands::appendSelectCharacterItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu)
+std::vector<int> CreateDisplayCommands::listedPairPositions(int firstId, int lastId, std::size_t characterCount)
+{
+    std::vector<int> positions;
+    for (int member :
+         {QXData::CharacterEditContext::kSimulationMember, QXData::CharacterEditContext::kReferenceMember}) {
+        const int position = m_services.getPairMemberPosition(member);
+        // A character past the range gets no entry: its id would be
+        // another command's.
+        if (position < 0 || position >= static_cast<int>(characterCount) || position > lastId - firstId)
+            continue;
+        positions.push_back(position);
+    }
+    return positions;
+}
+
+void CreateDisplayCommands::appendSelectCharacterItems(platform::ui::Menu& menu,
+                                                       std::unique_ptr<platform::ui::Menu> submenu)
 {
     CreateDisplayServices& services = m_services;
     const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
     if (services.isEditingPair()) {
-        for (int member : {QXData::CharacterEditContext::kSimulationMember,
-                           QXData::CharacterEditContext::kReferenceMember}) {
-            const int position = services.getPairMemberPosition(member);
-            // A character past the range gets no entry: its id would be
-            // another command's.
-            if (position < 0 || position >= static_cast<int>(characters.size()) ||
-                position > CommandIds::kLastSelectItem - CommandIds::kFirstSelectItem)
-                continue;
+        for (int position :
+             listedPairPositions(CommandIds::kFirstSelectItem, CommandIds::kLastSelectItem, characters.size()))
             menu.addCommand(CommandIds::kFirstSelectItem + position,
                             kSelectEntryPrefix + characters[static_cast<std::size_t>(position)].displayName);
-        }
         return;
     }
     submenu->insertCommandAtTop(CommandIds::kFirstSelectItem, services.getEnvironment().displayName);
@@ -444,18 +452,15 @@ void CreateDisplayCommands::appendSelectCharacterItems(platform::ui::Menu& menu,
     menu.appendSubmenu(std::move(submenu), kSelectCharacterMenu);
 }
 
-void CreateDisplayCommands::appendShowHideItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> visibleSubmenu,
-                                    std::unique_ptr<platform::ui::Menu> hiddenSubmenu)
+void CreateDisplayCommands::appendShowHideItems(platform::ui::Menu& menu,
+                                                std::unique_ptr<platform::ui::Menu> visibleSubmenu,
+                                                std::unique_ptr<platform::ui::Menu> hiddenSubmenu)
 {
     CreateDisplayServices& services = m_services;
     const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
     if (services.isEditingPair()) {
-        for (int member : {QXData::CharacterEditContext::kSimulationMember,
-                           QXData::CharacterEditContext::kReferenceMember}) {
-            const int position = services.getPairMemberPosition(member);
-            if (position < 0 || position >= static_cast<int>(characters.size()) ||
-                position > CommandIds::kLastShowHideItem - CommandIds::kFirstShowHideItem)
-                continue;
+        for (int position :
+             listedPairPositions(CommandIds::kFirstShowHideItem, CommandIds::kLastShowHideItem, characters.size())) {
             const CreateDisplayServices::SceneCharacter& character = characters[static_cast<std::size_t>(position)];
             menu.addCommand(CommandIds::kFirstShowHideItem + position,
                             (character.visible ? kHideEntryPrefix : kShowEntryPrefix) + character.displayName);

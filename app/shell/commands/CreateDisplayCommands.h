@@ -3,7 +3,9 @@
 #include "app/shell/commands/CommandWindow.h"
 #include "app/shell/commands/CreateDisplayServices.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class SceneFileCommands;
 namespace platform::ui {
@@ -97,6 +99,9 @@ private:
     // The list position a dynamic entry's id names (kEnvironmentPosition
     // for the environment), from the first id of its range.
     int characterPositionOf(int id, int firstId);
+    // The list positions of the edited pair's members that have a character
+    // and an id in the range firstId..lastId.
+    std::vector<int> listedPairPositions(int firstId, int lastId, std::size_t characterCount);
 
     CreateDisplayServices& m_services;
     CommandWindow& m_window;
