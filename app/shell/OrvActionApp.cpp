@@ -4,7 +4,7 @@
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CrashRescue.h"
 #include "app/shell/DefaultFolders.h"
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionCommandLineInfo.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/document/OrvActionDocManager.h"

@@ -1,7 +1,7 @@
 #include "app/shell/commands/DocumentExportMovieServices.h"
 #include "app/shell/DefaultFolders.h"
 
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/shell/commands/ExportMovieCommand.h"

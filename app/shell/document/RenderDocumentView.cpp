@@ -1,6 +1,6 @@
 #include "app/shell/document/RenderDocumentView.h"
 
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/views/viewport/RenderView.h"
 #include "platform/ui/Form.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/frame/MainCommandMap.h"
 
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/ExportMovieCommand.h"

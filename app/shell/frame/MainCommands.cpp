@@ -1,6 +1,6 @@
 #include "app/shell/frame/MainCommands.h"
 
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"

@@ -1,7 +1,7 @@
 #include "app/shell/startup/GettingStartedDialog.h"
 
 #include "app/shell/ApplicationTitle.h"
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionApp.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/CrashRescue.h"
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/startup/UpdateChecker.h"

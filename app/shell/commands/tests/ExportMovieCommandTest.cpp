@@ -5,7 +5,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "app/shell/ApplicationTitle.h"
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/views/CommandIds.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "base/core/errors/QXException.h"
 #include "app/shell/frame/MainFrameServices.h"

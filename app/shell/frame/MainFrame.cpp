@@ -1,4 +1,4 @@
-#include "app/shell/MainFrame.h"
+#include "app/shell/frame/MainFrame.h"
 
 #include "app/controls/ProgramIcons.h"
 #include "app/dialogs/AVIToolsDialog.h"
