@@ -9,6 +9,7 @@
 #include "base/core/util/UserInterfaceFlag.h"
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -46,6 +47,10 @@ std::atomic<bool> mainFrameCreated{false};
 RankedMutex registrationLock(LockRank::kRegistration, "registration lock");
 RuntimeEngine::RegistrationRoutine registrationRoutine;
 bool registered = false;
+
+// The older runtime settings' image export element, also the image
+// exporter's child name under the engine.
+constexpr const char* kExportImagesElement = "ExportImages";
 
 using E = RuntimeEngine;
 using PoseBufferRateBinding = ExprParser::ReadWriteMethodType<E, float, &E::getPosBufferFrameRate, float,
@@ -860,7 +865,7 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
     // The exporter refuses an export destination the project does not
     // list, and a missing element names none: a scene without the older
     // export settings keeps the exporter as it is.
-    const AdvXMLParser::Element& exportImages = params.getElement("ExportImages");
+    const AdvXMLParser::Element& exportImages = params.getElement(kExportImagesElement);
     if (!AdvXMLParser::XMLNode::isNull(exportImages))
         m_imageExporter.loadFromXML(exportImages);
 }
@@ -870,6 +875,14 @@ PropertyIterator RuntimeEngine::getAsType(int typeNumber)
     if (typeNumber == kImageExporterTypeNumber)
         return PropertyIterator(&m_imageExporter);
     return PropertyIterator();
+}
+
+PropertyIterator RuntimeEngine::getChildIterator(int token)
+{
+    static const int kExportImagesToken = XMLNames::getToken(kExportImagesElement);
+    if (token == kExportImagesToken)
+        return PropertyIterator(&m_imageExporter);
+    return PropertySource::getChildIterator(token);
 }
 
 int RuntimeEngine::getPropertySourceNumber(int)

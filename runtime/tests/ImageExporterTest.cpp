@@ -316,6 +316,9 @@ TEST_F(ImageExporterTest, PublishesItsPropertiesByToken)
                            "<NumFrames>5</NumFrames><HRes>320</HRes><VRes>240</VRes></ExportImages>");
     const PropertyIterator view = engine.getAsType(XMLNames::getToken("BitmapExporter"));
     ASSERT_EQ(&exporter, view.getPropertySource());
+    // The property editor walks the engine's child elements by name.
+    EXPECT_EQ(&exporter, engine.getChildIterator(XMLNames::getToken("ExportImages")).getPropertySource());
+    EXPECT_EQ(nullptr, engine.getChildIterator(XMLNames::getToken("VideoPlane")).getPropertySource());
     EXPECT_EQ(XMLNames::getToken("ExportImages"), view.getTypeToken(XMLNames::kUndefinedToken));
 
     const auto read = [&](const char* name) {
