@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/propgrid/JOZPropertyValue.h"
+#include "platform/ui/keys/HotKeyControl.h"
 
 // A hot key: the low 16 bits of the variable are the virtual key, the high
 // 16 bits the modifier flags. Shown as the modifiers' and the key's names
@@ -9,11 +10,11 @@
 class JOZHotKeyPropertyValue : public JOZPropertyValue {
 public:
     static constexpr int kType = 300;
-    // The modifier flags.
-    static constexpr std::uint32_t kShiftFlag = 1;
-    static constexpr std::uint32_t kControlFlag = 2;
-    static constexpr std::uint32_t kAltFlag = 4;
-    static constexpr std::uint32_t kExtendedFlag = 8;
+    // The modifier flags, as the hot-key control gives them.
+    static constexpr std::uint32_t kShiftFlag = platform::ui::HotKey::kShiftFlag;
+    static constexpr std::uint32_t kControlFlag = platform::ui::HotKey::kControlFlag;
+    static constexpr std::uint32_t kAltFlag = platform::ui::HotKey::kAltFlag;
+    static constexpr std::uint32_t kExtendedFlag = platform::ui::HotKey::kExtendedFlag;
     static constexpr const char* kNoKeyText = "None";
     static constexpr const char* kJoinText = " + ";
     // Key names are cut to this many characters.

@@ -73,8 +73,14 @@ protected:
             if (route == KeyRoute::Control)
                 return false;
         }
-        const int command = table.commandFor(code, modifiers.testFlag(Qt::ControlModifier),
-                                             modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::ShiftModifier));
+        int command = table.commandFor(code, modifiers.testFlag(Qt::ControlModifier),
+                                       modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::ShiftModifier));
+        if (command == 0) {
+            const QList<uint> typed = keyEvent->text().toUcs4();
+            if (typed.size() == 1)
+                command = table.commandForCharacter(static_cast<char32_t>(typed.front()),
+                                                    modifiers.testFlag(Qt::AltModifier));
+        }
         if (command == 0)
             return false;
         if (sink) {
@@ -113,6 +119,19 @@ int AcceleratorTable::commandFor(int key, bool ctrl, bool alt, bool shift) const
         if (entry.key == 0 || entry.command == 0 || !(entry.flags & Accelerator::kVirtualKey))
             continue;
         if (entry.key == key && (entry.flags & kModifierMask) == modifiers)
+            return entry.command;
+    }
+    return 0;
+}
+
+int AcceleratorTable::commandForCharacter(char32_t character, bool alt) const
+{
+    if (character == 0)
+        return 0;
+    for (const Accelerator& entry : m_entries) {
+        if (entry.key == 0 || entry.command == 0 || (entry.flags & Accelerator::kVirtualKey))
+            continue;
+        if (static_cast<char32_t>(entry.key) == character && ((entry.flags & Accelerator::kAlt) != 0) == alt)
             return entry.command;
     }
     return 0;

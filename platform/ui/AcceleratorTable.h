@@ -8,7 +8,9 @@ namespace platform::ui {
 class Form;
 
 // One accelerator as the program stores it: a virtual key (KeyTable) with
-// its modifier flags, and the command id that the key press stands for.
+// its modifier flags, or without kVirtualKey a character code (the
+// character a key press types, Ctrl's control characters included), and
+// the command id that the key press stands for.
 struct Accelerator {
     // Flag bits, as Windows accelerator tables store them.
     static constexpr int kVirtualKey = 0x01;
@@ -21,8 +23,10 @@ struct Accelerator {
     int command = 0;
 };
 
-// A window's keyboard accelerators. An entry with a zero key or command, or
-// without kVirtualKey, never answers (character-code entries are not used).
+// A window's keyboard accelerators. An entry with a zero key or command
+// never answers. A virtual-key entry answers its key with exactly its
+// modifiers; a character-code entry answers the character typed, case and
+// all, with Alt as its flags say (Shift and Ctrl are part of the character).
 class AcceleratorTable {
 public:
     AcceleratorTable() = default;
@@ -34,6 +38,9 @@ public:
     // The command of the first entry for that virtual key held with exactly
     // those modifiers; 0 when none answers.
     int commandFor(int key, bool ctrl, bool alt, bool shift) const;
+    // The command of the first character-code entry for that character
+    // typed with Alt held or not; 0 when none answers.
+    int commandForCharacter(char32_t character, bool alt) const;
 
 private:
     std::vector<Accelerator> m_entries;
@@ -41,8 +48,9 @@ private:
 
 // Makes the table the window's accelerators in place of any it had. A key
 // press in the window that the table answers goes, as its command id, to the
-// window's command sink before the focused control sees it; the key is used
-// up whether or not a sink is set.
+// window's command sink before the focused control sees it (a key no
+// virtual-key entry answers is looked up by the character it types); the key
+// is used up whether or not a sink is set.
 void setAccelerators(Form& window, const AcceleratorTable& table);
 // The receiver of the command ids the window's accelerators produce.
 void setCommandSink(Form& window, std::function<void(int commandId)> sink);

@@ -116,23 +116,41 @@ std::string KeyTable::nameOf(int code)
     return row ? row->name : "";
 }
 
+namespace {
+
+// The keys the keyboard's extended-key flag tells apart from the key of the
+// same scan code.
+struct SharedScanCode {
+    int extendedKey;
+    int plainKey;
+};
+constexpr SharedScanCode kSharedScanCodes[] = {
+    {VirtualKeys::kInsert, VirtualKeys::kNumpad0},       {VirtualKeys::kEnd, VirtualKeys::kNumpad0 + 1},
+    {VirtualKeys::kDown, VirtualKeys::kNumpad0 + 2},     {VirtualKeys::kPageDown, VirtualKeys::kNumpad0 + 3},
+    {VirtualKeys::kLeft, VirtualKeys::kNumpad0 + 4},     {VirtualKeys::kRight, VirtualKeys::kNumpad0 + 6},
+    {VirtualKeys::kHome, VirtualKeys::kNumpad0 + 7},     {VirtualKeys::kUp, VirtualKeys::kNumpad0 + 8},
+    {VirtualKeys::kPageUp, VirtualKeys::kNumpad0 + 9},   {VirtualKeys::kDelete, VirtualKeys::kDecimal},
+    {VirtualKeys::kDivide, VirtualKeys::kSlash},
+};
+
+} // namespace
+
 std::string KeyTable::nameOf(int code, bool extended)
 {
-    using namespace VirtualKeys;
-    struct SharedScanCode {
-        int extendedKey;
-        int plainKey;
-    };
-    static constexpr SharedScanCode kSharedScanCodes[] = {
-        {kInsert, kNumpad0},     {kEnd, kNumpad0 + 1},  {kDown, kNumpad0 + 2},   {kPageDown, kNumpad0 + 3},
-        {kLeft, kNumpad0 + 4},   {kRight, kNumpad0 + 6}, {kHome, kNumpad0 + 7},  {kUp, kNumpad0 + 8},
-        {kPageUp, kNumpad0 + 9}, {kDelete, kDecimal},    {kDivide, kSlash},
-    };
-    if (!extended)
-        for (const SharedScanCode& shared : kSharedScanCodes)
-            if (shared.extendedKey == code)
-                return nameOf(shared.plainKey);
-    return nameOf(code);
+    return nameOf(extended ? code : plainKeyOf(code));
+}
+
+bool KeyTable::isExtended(int code)
+{
+    return plainKeyOf(code) != code;
+}
+
+int KeyTable::plainKeyOf(int code)
+{
+    for (const SharedScanCode& shared : kSharedScanCodes)
+        if (shared.extendedKey == code)
+            return shared.plainKey;
+    return code;
 }
 
 int KeyTable::codeOf(std::string_view name)

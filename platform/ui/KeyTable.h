@@ -78,6 +78,13 @@ public:
     // their extended form is the key itself, the plain form names the key
     // it shares with ("HOME" plain is "NUM 7"; "NUM DIVIDE" plain is "/").
     static std::string nameOf(int code, bool extended);
+    // True for a key whose scan code it shares with a key of the numeric
+    // pad (or, for "NUM DIVIDE", with "/"), so that only the extended-key
+    // flag tells the two apart ("HOME", not "NUM 7").
+    static bool isExtended(int code);
+    // The key a shared scan code means without the extended-key flag
+    // ("HOME" gives "NUM 7"); any other code stays as it is.
+    static int plainKeyOf(int code);
     // The code of a name (exact, case-sensitive), modifiers included; 0 when
     // no key has that name.
     static int codeOf(std::string_view name);

@@ -50,25 +50,14 @@ JOZPropInPlaceHotKey::~JOZPropInPlaceHotKey()
 
 std::uint32_t JOZPropInPlaceHotKey::wordOf(const platform::ui::HotKey& hotKey)
 {
-    std::uint32_t modifiers = 0;
-    if (hotKey.shift)
-        modifiers |= JOZHotKeyPropertyValue::kShiftFlag;
-    if (hotKey.ctrl)
-        modifiers |= JOZHotKeyPropertyValue::kControlFlag;
-    if (hotKey.alt)
-        modifiers |= JOZHotKeyPropertyValue::kAltFlag;
+    const auto modifiers = static_cast<std::uint32_t>(hotKey.modifierFlags());
     return (modifiers << kHotKeyWordShift) | (static_cast<std::uint32_t>(hotKey.key) & kHotKeyKeyMask);
 }
 
 platform::ui::HotKey JOZPropInPlaceHotKey::hotKeyOf(std::uint32_t word)
 {
-    const std::uint32_t modifiers = word >> kHotKeyWordShift;
-    platform::ui::HotKey hotKey;
-    hotKey.key = static_cast<int>(word & kHotKeyKeyMask);
-    hotKey.shift = (modifiers & JOZHotKeyPropertyValue::kShiftFlag) != 0;
-    hotKey.ctrl = (modifiers & JOZHotKeyPropertyValue::kControlFlag) != 0;
-    hotKey.alt = (modifiers & JOZHotKeyPropertyValue::kAltFlag) != 0;
-    return hotKey;
+    return platform::ui::HotKey::fromFlags(static_cast<int>(word & kHotKeyKeyMask),
+                                           static_cast<int>(word >> kHotKeyWordShift));
 }
 
 void JOZPropInPlaceHotKey::onKillFocus()

@@ -133,6 +133,22 @@ HotKeyCaptureField* hotKeyFieldOf(const Widget& widget)
 
 } // namespace
 
+int HotKey::modifierFlags() const
+{
+    return (shift ? kShiftFlag : 0) | (ctrl ? kControlFlag : 0) | (alt ? kAltFlag : 0) |
+           (KeyTable::isExtended(key) ? kExtendedFlag : 0);
+}
+
+HotKey HotKey::fromFlags(int key, int flags)
+{
+    HotKey hotKey;
+    hotKey.key = (flags & kExtendedFlag) ? key : KeyTable::plainKeyOf(key);
+    hotKey.shift = (flags & kShiftFlag) != 0;
+    hotKey.ctrl = (flags & kControlFlag) != 0;
+    hotKey.alt = (flags & kAltFlag) != 0;
+    return hotKey;
+}
+
 std::string HotKeyControl::textOf(const HotKey& hotKey)
 {
     std::string text;

@@ -11,12 +11,27 @@ namespace platform::ui {
 // table (KeyTable) by its virtual-key code, 0 while only modifiers are
 // held, and the modifiers.
 struct HotKey {
+    // The modifier flags as hot keys store them beside their key.
+    static constexpr int kShiftFlag = 0x01;
+    static constexpr int kControlFlag = 0x02;
+    static constexpr int kAltFlag = 0x04;
+    // The key is the extended one of a scan code it shares with a key of
+    // the numeric pad ("HOME" rather than "NUM 7"; KeyTable::isExtended).
+    static constexpr int kExtendedFlag = 0x08;
+
     int key = 0;
     bool ctrl = false;
     bool alt = false;
     bool shift = false;
 
     bool operator==(const HotKey&) const = default;
+
+    // The flags of the modifiers held, with kExtendedFlag for an extended
+    // key.
+    int modifierFlags() const;
+    // A key and its flags as a hot key. A key of a shared scan code without
+    // kExtendedFlag is the key of the pad ("HOME" without it is "NUM 7").
+    static HotKey fromFlags(int key, int flags);
 };
 
 // Captures one key combination from the keyboard: the person presses the

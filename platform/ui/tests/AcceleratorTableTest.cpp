@@ -65,7 +65,54 @@ TEST(AcceleratorTableTest, EntriesWithAZeroFieldNeverAnswerAndTheFirstMatchWins)
     EXPECT_EQ(AcceleratorTable().commandFor(VirtualKeys::kF1, false, false, false), 0);
 }
 
+// An entry without kVirtualKey stands for the character typed: its case
+// counts, Alt must be as its flags say, and Ctrl's control characters are
+// characters of their own; the virtual-key lookup never sees it.
+TEST(AcceleratorTableTest, ACharacterCodeEntryAnswersTheCharacterTyped)
+{
+    constexpr char32_t kControlC = 3;
+    const AcceleratorTable table({
+        {0, 'a', kPlayCommand},
+        {Accelerator::kAlt, 'a', kMirrorCommand},
+        {Accelerator::kShift | Accelerator::kControl, 'A', kNewCommand},
+        {0, static_cast<int>(kControlC), kZoomCommand},
+        {0, 'b', 0},
+    });
+    const struct {
+        char32_t character;
+        bool alt;
+        int command;
+    } kCases[] = {
+        {'a', false, kPlayCommand}, {'a', true, kMirrorCommand}, {'A', false, kNewCommand}, {'A', true, 0},
+        {kControlC, false, kZoomCommand}, {'b', false, 0}, {'c', false, 0}, {0, false, 0},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(table.commandForCharacter(c.character, c.alt), c.command)
+            << static_cast<unsigned>(c.character) << " alt " << c.alt;
+    EXPECT_EQ(table.commandFor(VirtualKeys::kA, false, false, false), 0);
+    EXPECT_EQ(table.commandFor(VirtualKeys::kA, false, false, true), 0);
+}
+
 class AcceleratorWindowTest : public UiTest {};
+
+TEST_F(AcceleratorWindowTest, ATypedCharacterReachesTheCommandSinkWhenNoKeyEntryAnswers)
+{
+    Form form("Accelerators");
+    Button button(form, "Go");
+    std::vector<int> commands;
+    setCommandSink(form, [&](int command) { commands.push_back(command); });
+    setAccelerators(form, AcceleratorTable({
+                              {0, '?', kZoomCommand},
+                              {0, 'n', kPlayCommand},
+                              {kVirtual | Accelerator::kShift, VirtualKeys::kA + ('N' - 'A'), kNewCommand},
+                          }));
+    form.show();
+    typeCharacters(button, "?");
+    typeCharacters(button, "n");
+    typeCharacters(button, "x");
+    pressKeys(button, "Shift+N"); // the key's own entry answers first
+    EXPECT_EQ(commands, (std::vector<int>{kZoomCommand, kPlayCommand, kNewCommand}));
+}
 
 TEST_F(AcceleratorWindowTest, AKeyPressReachesTheCommandSinkBeforeTheWindowAndAReplacedTableStopsAnswering)
 {

@@ -101,6 +101,19 @@ TEST_F(SimpleEditorsCommitTest, TheHotKeyWordSplitsAndJoins)
               word >> 16);
     EXPECT_EQ(all, JOZPropInPlaceHotKey::hotKeyOf(word));
     EXPECT_EQ(platform::ui::HotKey{}, JOZPropInPlaceHotKey::hotKeyOf(0));
+
+    // Home, not the pad's 7 of the same scan code, is stored with the
+    // extended flag, so the row names the key that was pressed.
+    for (const auto& [pressed, shown] : {std::pair{VirtualKeys::kHome, "CTRL + HOME"},
+                                         std::pair{VirtualKeys::kNumpad0 + 7, "CTRL + NUM 7"},
+                                         std::pair{VirtualKeys::kDelete, "CTRL + DELETE"}}) {
+        const platform::ui::HotKey hotKey{pressed, true, false, false};
+        std::uint32_t stored = JOZPropInPlaceHotKey::wordOf(hotKey);
+        JOZHotKeyPropertyValue value(1, JOZHotKeyPropertyValue::kType);
+        value.setStorage(&stored, false);
+        EXPECT_EQ(shown, value.getText());
+        EXPECT_EQ(hotKey, JOZPropInPlaceHotKey::hotKeyOf(stored)) << shown;
+    }
 }
 
 struct DateTimeStatusCase {

@@ -76,6 +76,43 @@ TEST(HotKeyTextTest, NamesJoinedInTheirOrder)
         EXPECT_EQ(c.text, HotKeyControl::textOf(c.hotKey)) << c.text;
 }
 
+// The modifier flags a hot key is stored with: one bit per modifier, and
+// the extended-key bit for a key that shares its scan code with the pad's.
+TEST(HotKeyFlagsTest, ModifiersAndTheExtendedKeyAsFlagBits)
+{
+    struct Case {
+        HotKey hotKey;
+        int flags;
+    };
+    const std::vector<Case> cases = {
+        {{VirtualKeys::kA, true, false, true}, HotKey::kControlFlag | HotKey::kShiftFlag},
+        {{VirtualKeys::kF1, false, true, false}, HotKey::kAltFlag},
+        {{VirtualKeys::kHome, true, true, true},
+         HotKey::kControlFlag | HotKey::kAltFlag | HotKey::kShiftFlag | HotKey::kExtendedFlag},
+        {{VirtualKeys::kNumpad0 + 7, false, false, false}, 0},
+        {{VirtualKeys::kDivide, false, false, false}, HotKey::kExtendedFlag},
+        {{VirtualKeys::kSlash, false, false, false}, 0},
+        {{0, true, false, false}, HotKey::kControlFlag},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.flags, c.hotKey.modifierFlags()) << HotKeyControl::textOf(c.hotKey);
+        EXPECT_EQ(c.hotKey, HotKey::fromFlags(c.hotKey.key, c.flags)) << HotKeyControl::textOf(c.hotKey);
+    }
+    // Without the extended bit a shared scan code is the pad's key.
+    EXPECT_EQ((HotKey{VirtualKeys::kNumpad0 + 7, true, false, false}),
+              HotKey::fromFlags(VirtualKeys::kHome, HotKey::kControlFlag));
+    EXPECT_EQ((HotKey{VirtualKeys::kSlash, false, false, false}), HotKey::fromFlags(VirtualKeys::kDivide, 0));
+    // Every key of the table with every set of modifiers comes back as it was.
+    for (const KeyTable::Key& key : KeyTable::keys()) {
+        if (key.modifier)
+            continue;
+        for (int modifiers = 0; modifiers < 8; ++modifiers) {
+            const HotKey hotKey{key.code, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0};
+            EXPECT_EQ(hotKey, HotKey::fromFlags(hotKey.key, hotKey.modifierFlags())) << key.name << " " << modifiers;
+        }
+    }
+}
+
 // Every key a profile can bind, with each set of modifiers, pressed in the
 // control: the control holds it and its text splits back into the same
 // modifiers and key name.
