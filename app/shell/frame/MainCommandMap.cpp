@@ -11,13 +11,6 @@
 #include "app/shell/commands/SuspendedViews.h"
 #include "app/shell/frame/MainFrameServices.h"
 #include "app/views/CommandIds.h"
-#include "app/views/panels/ButtonPanel.h"
-#include "app/views/panels/ConsoleWnd.h"
-#include "app/views/panels/tree/NodeView.h"
-#include "app/views/panels/properties/PropertyViewFrame.h"
-#include "app/views/panels/rig/RigEditorFrame.h"
-#include "app/views/panels/notes/SceneNotesFrame.h"
-#include "app/views/timeline/Frame.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/DockPane.h"
@@ -131,20 +124,20 @@ bool mainMapMemberActive(MainFrame& frame, int member)
     return context && context->isActiveCharacter(member);
 }
 
-bool mainMapPaneShown(MainFrame& frame, platform::ui::DockPane* pane)
+// A pane command: the pane shown or hidden, and its item checked while the
+// pane is shown.
+MainCommandAction togglePane()
 {
-    const platform::ui::DockLayout* layout = frame.getDockLayout();
-    return layout && pane && layout->paneShown(*pane);
+    return runWithId(&MainFrame::OnTogglePane);
 }
 
-std::function<bool(MainFrame&)> mainMapPane(platform::ui::DockPane* (*paneOf)(MainFrame&))
+std::function<bool(MainFrame&)> paneShown(int id)
 {
-    return [paneOf](MainFrame& frame) { return mainMapPaneShown(frame, paneOf(frame)); };
-}
-
-platform::ui::DockPane* mainMapTimelinePane(MainFrame& frame)
-{
-    return frame.getTimelineFrame() ? &frame.getTimelineFrame()->pane() : nullptr;
+    return [id](MainFrame& frame) {
+        const platform::ui::DockLayout* layout = frame.getDockLayout();
+        const platform::ui::DockPane* pane = frame.paneOfToggle(id);
+        return layout && pane && layout->paneShown(*pane);
+    };
 }
 
 bool mainMapPlaying(MainFrame& frame, bool backward)
@@ -439,34 +432,21 @@ const std::vector<MainCommandRow>& rows()
             })),
 
         // View menu: panes.
-        row(kTogglePropertyEditor, runWithId(&MainFrame::OnTogglePane),
-            always().checked(mainMapPane([](MainFrame& frame) {
-                return frame.getPropertyViewFrame() ? frame.getPropertyViewFrame()->pane() : nullptr;
-            }))).menu("&Property Editor"),
-        row(kToggleTimelineEditor, runWithId(&MainFrame::OnTogglePane),
-            sceneWhile([](MainFrame& frame) { return mainMapTimelinePane(frame) != nullptr; })
-                .checked(mainMapPane(mainMapTimelinePane))).menu("Timeline Editor"),
-        row(kToggleMainToolbar, runWithId(&MainFrame::OnTogglePane),
-            always().checked(mainMapPane([](MainFrame& frame) {
-                return frame.getButtonPanel() ? frame.getButtonPanel()->pane() : nullptr;
-            }))).menu("Main Toolbar"),
-        row(kToggleNodeView, runWithId(&MainFrame::OnTogglePane),
-            always().checked(mainMapPane(
-                [](MainFrame& frame) { return frame.getNodeView() ? frame.getNodeView()->pane() : nullptr; })))
+        row(kTogglePropertyEditor, togglePane(), always().checked(paneShown(kTogglePropertyEditor)))
+            .menu("&Property Editor"),
+        row(kToggleTimelineEditor, togglePane(),
+            sceneWhile([](MainFrame& frame) { return frame.paneOfToggle(kToggleTimelineEditor) != nullptr; })
+                .checked(paneShown(kToggleTimelineEditor)))
+            .menu("Timeline Editor"),
+        row(kToggleMainToolbar, togglePane(), always().checked(paneShown(kToggleMainToolbar))).menu("Main Toolbar"),
+        row(kToggleNodeView, togglePane(), always().checked(paneShown(kToggleNodeView)))
             .menu("&Node View")
             .keys(6, "Toggle Node View", "N"),
-        row(kToggleMotionTransferEditor, runWithId(&MainFrame::OnTogglePane),
-            always().checked(mainMapPane([](MainFrame& frame) {
-                return frame.getRigEditorFrame() ? frame.getRigEditorFrame()->pane() : nullptr;
-            }))).menu("Motion Transfer Editor").keys(7, "Toggle Motion Transfer Editor", "M"),
-        row(kToggleSceneNotes, runWithId(&MainFrame::OnTogglePane),
-            always().checked(mainMapPane([](MainFrame& frame) {
-                return frame.getSceneNotesFrame() ? frame.getSceneNotesFrame()->pane() : nullptr;
-            }))).menu("Scene Notes"),
-        row(kToggleOutput, runWithId(&MainFrame::OnTogglePane),
-            always().checked(mainMapPane(
-                [](MainFrame& frame) { return frame.getConsole() ? frame.getConsole()->pane() : nullptr; })))
-            .menu("Output"),
+        row(kToggleMotionTransferEditor, togglePane(), always().checked(paneShown(kToggleMotionTransferEditor)))
+            .menu("Motion Transfer Editor")
+            .keys(7, "Toggle Motion Transfer Editor", "M"),
+        row(kToggleSceneNotes, togglePane(), always().checked(paneShown(kToggleSceneNotes))).menu("Scene Notes"),
+        row(kToggleOutput, togglePane(), always().checked(paneShown(kToggleOutput))).menu("Output"),
 
         // View menu: display.
         row(kShowMassObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::MassObjects)))

@@ -985,34 +985,31 @@ void MainFrame::OnUndoHistory()
     m_undoHistoryDialog->show();
 }
 
-void MainFrame::OnTogglePane(int id)
+platform::ui::DockPane* MainFrame::paneOfToggle(int id) const
 {
-    platform::ui::DockPane* pane = nullptr;
     switch (id) {
     case CommandIds::kToggleOutput:
-        pane = m_console ? m_console->pane() : nullptr;
-        break;
+        return m_console ? m_console->pane() : nullptr;
     case CommandIds::kToggleTimelineEditor:
-        pane = m_timelineFrame ? &m_timelineFrame->pane() : nullptr;
-        break;
+        return m_timelineFrame ? &m_timelineFrame->pane() : nullptr;
     case CommandIds::kTogglePropertyEditor:
-        pane = m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
-        break;
+        return m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
     case CommandIds::kToggleMainToolbar:
-        pane = m_buttonPanel ? m_buttonPanel->pane() : nullptr;
-        break;
+        return m_buttonPanel ? m_buttonPanel->pane() : nullptr;
     case CommandIds::kToggleNodeView:
-        pane = m_nodeView ? m_nodeView->pane() : nullptr;
-        break;
+        return m_nodeView ? m_nodeView->pane() : nullptr;
     case CommandIds::kToggleMotionTransferEditor:
-        pane = m_rigEditorFrame ? m_rigEditorFrame->pane() : nullptr;
-        break;
+        return m_rigEditorFrame ? m_rigEditorFrame->pane() : nullptr;
     case CommandIds::kToggleSceneNotes:
-        pane = m_sceneNotesFrame ? m_sceneNotesFrame->pane() : nullptr;
-        break;
+        return m_sceneNotesFrame ? m_sceneNotesFrame->pane() : nullptr;
     default:
-        break;
+        return nullptr;
     }
+}
+
+void MainFrame::OnTogglePane(int id)
+{
+    platform::ui::DockPane* pane = paneOfToggle(id);
     if (!pane || !m_layout)
         return;
     m_layout->showPane(*pane, !m_layout->paneShown(*pane), false);

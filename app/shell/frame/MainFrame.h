@@ -382,6 +382,9 @@ public:
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // when it is shown.
     void OnTogglePane(int id);
+    // The pane a pane command shows and hides; null for another id or a
+    // pane not made yet.
+    platform::ui::DockPane* paneOfToggle(int id) const;
 
     // Import... and Create Animation Event: an import at the current frame.
     void importAtFrame(int frame, int row) override;
