@@ -4,7 +4,11 @@
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/document/OrvActionDocManager.h"
+#include "app/shell/commands/ExportMovieCommand.h"
 #include "app/shell/frame/MainCommandMap.h"
+#include "app/shell/keyboard/HotkeyDialog.h"
+#include "app/shell/keyboard/KeyMappingManager.h"
+#include "app/views/panels/ButtonPanel.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/TemplateDialog.h"
+#include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "render/renderer/OglRenderer.h"
 #include "runtime/GraphicsSwitch.h"
@@ -419,6 +424,93 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // Export Movie before anything is recorded says so and writes nothing,
+    // and after a short run writes the movie; Keyboard Options adds a
+    // profile; the main toolbar dragged to the left edge becomes a column
+    // as wide as its buttons; Save Viewport's dialog opens over the frame.
+    void useTheToolsAroundTheScene()
+    {
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().getGettingStartedDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }));
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            shown.click(shown.id() == ExportDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                : platform::ui::kDialogIdCancel);
+        });
+
+        // Nothing recorded yet: the person is told, and no file appears.
+        const std::filesystem::path empty = dir / "movies" / "empty.avi";
+        std::filesystem::create_directories(empty.parent_path());
+        questions.clear();
+        fileAnswers.push_back(empty);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export Movie..."}));
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "Export Movie says why nothing was written";
+        EXPECT_EQ(std::vector<std::string>{ExportMovieCommand::kNoFramesMessage}, questions);
+        EXPECT_FALSE(std::filesystem::exists(empty));
+
+        // A short run, then the movie is written.
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }));
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); }));
+        const std::filesystem::path movie = dir / "movies" / "run.avi";
+        questions.clear();
+        fileAnswers.push_back(movie);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export Movie..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(movie); })) << "Export Movie writes the run";
+        EXPECT_TRUE(questions.empty()) << (questions.empty() ? std::string() : questions.front());
+
+        // Keyboard Options: Add Profile shows a new profile to rename.
+        std::string added;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() != HotkeyDialog::kDialogId) {
+                shown.click(platform::ui::kDialogIdCancel);
+                return;
+            }
+            EXPECT_TRUE(shown.isVisible(HotkeyDialog::kAddProfileId));
+            shown.click(HotkeyDialog::kAddProfileId);
+            added = shown.selectedText(HotkeyDialog::kProfileListId);
+            const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+            platform::ui::savePngFile(shown.render(), folder / "kestrova_program_keyboard_profile_added.png");
+            shown.pressKey(platform::ui::DialogKey::Escape);
+        });
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Keyboard..."}));
+        EXPECT_TRUE(waitUntil([&] { return !added.empty(); })) << "Keyboard Options opens";
+        EXPECT_EQ("New Profile01", added);
+        EXPECT_NE(nullptr, frame().getKeyMappingManager().getProfiles().find("New Profile01"));
+        platform::ui::setDialogHook({});
+
+        // The toolbar's caption dragged down to the left edge: a column of
+        // buttons as wide as they are.
+        platform::ui::DockLayout& layout = *frame().getDockLayout();
+        platform::ui::DockPane& toolbar = *frame().getButtonPanel()->pane();
+        const int dropY = toolbar.height() + view().height() / 2;
+        platform::ui::personDrag(toolbar, toolbar.width() / 2, toolbar.captionHeight() / 2, 4 - toolbar.left(), dropY,
+                                 platform::ui::PersonButton::Left);
+        EXPECT_TRUE(waitUntil([&] { return layout.side(toolbar) == platform::ui::DockSide::Left; }))
+            << "the toolbar docks at the left edge";
+        EXPECT_TRUE(waitUntil([&] {
+            return toolbar.width() == ButtonPanel::kBarThickness && !layout.layoutPending();
+        })) << "the column is " << toolbar.width() << " pixels wide";
+        EXPECT_TRUE(frame().getButtonPanel()->isVertical());
+        shownViewport();
+        saveScreenshot("kestrova_program_toolbar_at_the_left.png");
+
+        // Save Viewport's dialog opens over the main window.
+        const std::filesystem::path views = dir / "views.qxv";
+        fileRequests.clear();
+        fileAnswers.push_back(views);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Save Viewport..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(views); })) << "Save Viewport writes the file";
+        ASSERT_EQ(1u, fileRequests.size());
+        EXPECT_EQ(&frame().window(), fileRequests.front().owner);
+
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // Every command of the main frame's table, once, on the sample scene;
     // every dialog answered by Cancel.
     void sweepTheCommands()
@@ -504,6 +596,11 @@ protected:
 TEST_F(KestrovaProgramTest, APersonDrivesTheSampleSceneWithMouseKeysAndMenus)
 {
     runInItsOwnProcess([this] { driveTheProgram(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheToolbarAtTheLeft)
+{
+    runInItsOwnProcess([this] { useTheToolsAroundTheScene(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)
