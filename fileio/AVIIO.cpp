@@ -2,7 +2,7 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "fileio/AVIException.h"
-#include "platform/ui/PostedMessageBox.h"
+#include "platform/ui/dialogs/PostedMessageBox.h"
 
 #include <algorithm>
 #include <cmath>

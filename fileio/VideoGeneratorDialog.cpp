@@ -5,8 +5,8 @@
 #include "fileio/VideoExporter.h"
 #include "fileio/VideoGeneratorDialogTemplate.h"
 #include "fileio/VideoImporter.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/dialogs/FolderBrowser.h"
 
 #include <algorithm>
 #include <cctype>

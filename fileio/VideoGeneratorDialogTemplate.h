@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 
 // The layout of the "AVI Tools" dialog, in dialog units.
 const platform::ui::DialogTemplate& videoGeneratorDialogTemplate();

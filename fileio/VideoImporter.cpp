@@ -3,7 +3,7 @@
 #include "base/core/util/PathUtils.h"
 #include "base/core/xml/Element.h"
 #include "fileio/AVIException.h"
-#include "platform/ui/PostedMessageBox.h"
+#include "platform/ui/dialogs/PostedMessageBox.h"
 #include "render/materials/DIB.h"
 #include "render/materials/DIBException.h"
 #include "scene/nodes/tree/ProgressClient.h"

@@ -3,7 +3,7 @@
 #include "pelmorra/PelmorraCommands.h"
 
 #include "platform/os/TickCount.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,7 +3,7 @@
 #include "tarnock/AnimationExport.h"
 #include "tarnock/AnimationSizeHost.h"
 #include "tarnock/TarnockFileError.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "tarnock/TMainForm.h"
 #include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <cmath>
 

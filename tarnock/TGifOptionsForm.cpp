@@ -1,6 +1,6 @@
 #include "tarnock/TGifOptionsForm.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <algorithm>
 #include <exception>

@@ -8,7 +8,7 @@
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "tarnock/TOptionsForm.h"
 
 #include "tarnock/TMainForm.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <algorithm>
 

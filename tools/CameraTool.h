@@ -30,7 +30,7 @@ public:
     // resetDefaults gives them, so a tool used before any reset still moves.
     CameraTool(ViewportManager* viewports, Renderer* renderer, ToolInputState* input);
 
-    // The motion of a move under these key flags (MouseKeyFlags) with Alt
+    // The motion of a move under these key flags (platform::ui::MouseKeyFlags) with Alt
     // held or not; a change of buttons or keys mid-drag changes it.
     static Motion motionFor(int flags, bool altDown);
 

@@ -4,7 +4,7 @@
 #include "base/core/xml/Element.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/ToolNumbers.h"
 #include "tools/cameras/Camera.h"
@@ -81,7 +81,7 @@ bool ForceApplicationTool::isHandleEngaged()
 
 int ForceApplicationTool::mouseMove(MousePoint previous, MousePoint current, int flags)
 {
-    if ((flags & MouseKeyFlags::kLeft) == 0)
+    if ((flags & platform::ui::MouseKeyFlags::kLeft) == 0)
         return 1;
     if (m_arrow.getPickedName() == ToolGraphics::ForceApplicatorHandleGraphic::kArrowName)
         strengthStep(previous, current, flags);
@@ -109,7 +109,7 @@ void ForceApplicationTool::strengthStep(MousePoint previous, MousePoint current,
         return;
     // Against the force raises the strength: the arrow sits on the -X side.
     float step = (from - to).dot(axis);
-    if ((flags & MouseKeyFlags::kShift) != 0)
+    if ((flags & platform::ui::MouseKeyFlags::kShift) != 0)
         step *= kFineFactor;
     setStrength(m_arrow.getStrength() + step);
     if (m_client) {

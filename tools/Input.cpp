@@ -16,7 +16,7 @@
 #include "tools/ForceApplicationTool.h"
 #include "tools/InputParentWindow.h"
 #include "tools/JointTool.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/PoseTool.h"
 #include "tools/ReshapeTool.h"
 #include "tools/ResizeTool.h"
@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr int kAnyButton = MouseKeyFlags::kLeft | MouseKeyFlags::kMiddle | MouseKeyFlags::kRight;
+constexpr int kAnyButton = platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kMiddle | platform::ui::MouseKeyFlags::kRight;
 // Held with a right press, they set the anchor instead of telling a tool.
-constexpr int kAnchorFlags = MouseKeyFlags::kShift | MouseKeyFlags::kControl;
+constexpr int kAnchorFlags = platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kControl;
 
 // Notes whether the undo history recorded anything while it lives, so a
 // cancelled drag is undone only when its release left a step to undo.
@@ -159,9 +159,9 @@ void Input::setActiveTool(int n)
 
 void Input::updateButtonChord(int flags)
 {
-    const bool left = (flags & MouseKeyFlags::kLeft) != 0;
-    const bool middle = (flags & MouseKeyFlags::kMiddle) != 0;
-    const bool right = (flags & MouseKeyFlags::kRight) != 0;
+    const bool left = (flags & platform::ui::MouseKeyFlags::kLeft) != 0;
+    const bool middle = (flags & platform::ui::MouseKeyFlags::kMiddle) != 0;
+    const bool right = (flags & platform::ui::MouseKeyFlags::kRight) != 0;
     if (right && (left || middle))
         m_state.m_buttonChord = true;
     else if ((flags & kAnyButton) == 0)
@@ -180,7 +180,7 @@ void Input::onMouseMove(int flags, int x, int y)
         if (to == m_lastMouse)
             return;
         const bool cameraCurrent = m_tools.getCurrent() == m_cameraTool;
-        const bool dragging = (flags & (MouseKeyFlags::kLeft | MouseKeyFlags::kRight)) != 0;
+        const bool dragging = (flags & (platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kRight)) != 0;
         if (m_renderer.isDrawingFrame() && (cameraCurrent || !dragging)) {
             // A newer move replaces one still waiting.
             m_pendingFlags = flags;
@@ -444,7 +444,7 @@ void Input::executeViewCommand(int command)
             case kZoomOut: {
                 const int step = command == kZoomIn ? kZoomStepPixels : -kZoomStepPixels;
                 m_cameraTool->mouseMove(MousePoint{0, 0}, MousePoint{0, step},
-                                        MouseKeyFlags::kRight | MouseKeyFlags::kShift | MouseKeyFlags::kControl);
+                                        platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kControl);
                 break;
             }
             case kFocusViewport:

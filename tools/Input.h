@@ -123,7 +123,7 @@ public:
     // The tool last asked for; ToolNumbers::kNone until then.
     int getRequestedTool() const { return m_requestedTool; }
 
-    // Mouse handlers; flags are MouseKeyFlags, positions window pixels with
+    // Mouse handlers; flags are platform::ui::MouseKeyFlags, positions window pixels with
     // y down. An exception of a tool passes to the caller once the renderer
     // lock is left.
     void onMouseMove(int flags, int x, int y);

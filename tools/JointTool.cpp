@@ -2,7 +2,7 @@
 
 #include "base/math/Vector4.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolNumbers.h"
 #include "tools/handles/HandleFrame.h"
@@ -37,7 +37,7 @@ int JointTool::getType()
 int JointTool::leftUp(MousePoint, int flags)
 {
     QX::Vector4 click(0.0f, 0.0f, 0.0f, 0.0f);
-    if ((flags & MouseKeyFlags::kRight) != 0)
+    if ((flags & platform::ui::MouseKeyFlags::kRight) != 0)
         click[0] = 1.0f;
     if (m_engaged && m_client)
         m_client->jointToolClicked(click);

@@ -1,6 +1,6 @@
 #include "tools/ResizeTool.h"
 
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolNumbers.h"
 #include "tools/cameras/Camera.h"
@@ -135,7 +135,7 @@ void ResizeTool::onPicked(MousePoint point, int handleName)
 
 int ResizeTool::mouseMove(MousePoint, MousePoint current, int flags)
 {
-    if ((flags & MouseKeyFlags::kLeft) == 0 || !isHandleEngaged())
+    if ((flags & platform::ui::MouseKeyFlags::kLeft) == 0 || !isHandleEngaged())
         return 0;
     const int name = m_graphic.getPickedName();
     const QX::Vector3 previous = m_graphic.getDisplayedScale();

@@ -1,7 +1,7 @@
 #include "tools/RotateTool.h"
 
 #include "base/math/Quat.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolNumbers.h"
 #include "tools/cameras/Camera.h"
@@ -102,7 +102,7 @@ void RotateTool::onPicked(MousePoint, int handleName)
 
 int RotateTool::mouseMove(MousePoint previous, MousePoint current, int flags)
 {
-    if ((flags & MouseKeyFlags::kLeft) == 0)
+    if ((flags & platform::ui::MouseKeyFlags::kLeft) == 0)
         return 0;
     if (m_centreMode)
         return m_centreGraphic.getPickedName() == HandleGraphic::kNoName ? 0 : centreStep(previous, current, flags);
@@ -167,7 +167,7 @@ int RotateTool::centreStep(MousePoint previous, MousePoint current, int flags)
     QX::Vector4 d = camera->screenDeltaToLocal(current.x - previous.x, current.y - previous.y, m_handleFrame);
     const int name = m_centreGraphic.getPickedName();
     if (name < ToolGraphics::TranslateHandleGraphic::kYzPlaneName) {
-        if ((flags & MouseKeyFlags::kControl) != 0) {
+        if ((flags & platform::ui::MouseKeyFlags::kControl) != 0) {
             // Across the axis.
             d[name] = 0.0f;
         } else {
@@ -186,7 +186,7 @@ int RotateTool::centreStep(MousePoint previous, MousePoint current, int flags)
 
 int RotateTool::rightDown(MousePoint, int flags)
 {
-    m_keepCentre = m_centreMode || (flags & MouseKeyFlags::kControl) != 0;
+    m_keepCentre = m_centreMode || (flags & platform::ui::MouseKeyFlags::kControl) != 0;
     if (!m_keepCentre)
         return 1;
     m_centreMode = !m_centreMode;

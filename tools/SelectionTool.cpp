@@ -1,7 +1,7 @@
 #include "tools/SelectionTool.h"
 
 #include "base/core/xml/Element.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/handles/ToolGraphicPickName.h"
 #include "tools/ToolInputState.h"
@@ -191,7 +191,7 @@ int SelectionTool::leftDown(MousePoint point, int)
 
 int SelectionTool::mouseMove(MousePoint, MousePoint current, int flags)
 {
-    if ((flags & MouseKeyFlags::kLeft) == 0 || isAltDown())
+    if ((flags & platform::ui::MouseKeyFlags::kLeft) == 0 || isAltDown())
         return 0;
     const int height = m_viewports->getHeight();
     m_rect = ViewportRect{m_press.x, height - m_press.y, current.x, height - current.y}.normalised();
@@ -227,7 +227,7 @@ bool SelectionTool::selectRegion(const ViewportRect& rect, int flags, bool repor
         if (m_client) {
             // The left-button bit marks a region: the client keeps every
             // object, not one.
-            const int regionFlags = exceedsSensitivity(m_rect) ? flags | MouseKeyFlags::kLeft : flags;
+            const int regionFlags = exceedsSensitivity(m_rect) ? flags | platform::ui::MouseKeyFlags::kLeft : flags;
             m_client->changeSelection(*m_pickResult, regionFlags);
         }
     }
@@ -254,7 +254,7 @@ void SelectionTool::orderHits(int count)
 
 int SelectionTool::rightUp(MousePoint, int flags)
 {
-    if (m_client && (flags & (MouseKeyFlags::kLeft | MouseKeyFlags::kMiddle)) == 0)
+    if (m_client && (flags & (platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kMiddle)) == 0)
         m_client->endTargetObjectEditing();
     return 1;
 }

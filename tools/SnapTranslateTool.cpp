@@ -2,7 +2,7 @@
 
 #include "base/math/Vector4.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolNumbers.h"
 #include "tools/handles/TranslateHandleGraphic.h"
 #include "tools/viewports/ViewportManager.h"
@@ -72,7 +72,7 @@ Renderer::RenderableTypes SnapTranslateTool::snapPickTypes()
 
 bool SnapTranslateTool::trySnap(MousePoint point, int flags)
 {
-    if ((flags & MouseKeyFlags::kLeft) == 0
+    if ((flags & platform::ui::MouseKeyFlags::kLeft) == 0
         || m_translateTool.getGraphic().getPickedName() != ToolGraphics::TranslateHandleGraphic::kFreeName)
         return false;
     {

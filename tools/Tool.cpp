@@ -1,7 +1,7 @@
 #include "tools/Tool.h"
 
 #include "base/math/NearlyEqual.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "tools/ToolClient.h"
 #include "tools/viewports/ViewportManager.h"
 #include "tools/viewports/ViewportRecord.h"

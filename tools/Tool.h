@@ -18,7 +18,7 @@ class Element;
 // An interactive viewport tool. The viewport input hands it mouse events
 // through the dispatch wrappers, which keep the button and drag state; a
 // mouse operation answers 0 when it did not handle the event, and the input
-// then offers the event to the fallback tool. Flags are MouseKeyFlags.
+// then offers the event to the fallback tool. Flags are platform::ui::MouseKeyFlags.
 // The edits themselves go to the tool client.
 class Tool : public SelectionListener {
 public:

@@ -19,7 +19,7 @@
 #include "scene/nodes/tree/NodeDeletionContext.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolNumbers.h"
 #include "tools/pose/PoseToolEngine.h"
 
@@ -38,8 +38,8 @@ constexpr std::uint32_t kOrbitCategories = 0x1 | 0x40 | 0x80 | 0x200 | 0x800;
 
 int selectionOperationForFlags(int flags)
 {
-    const bool shift = (flags & MouseKeyFlags::kShift) != 0;
-    const bool control = (flags & MouseKeyFlags::kControl) != 0;
+    const bool shift = (flags & platform::ui::MouseKeyFlags::kShift) != 0;
+    const bool control = (flags & platform::ui::MouseKeyFlags::kControl) != 0;
     if (shift && control)
         return kToolEngineRemove;
     if (control)
@@ -205,7 +205,7 @@ void ToolEngine::changeSelection(const Picks& picked, int mouseFlags)
 {
     const int op = selectionOperationForFlags(mouseFlags);
     // Without the left button (a right-click) only one object is taken.
-    const std::uint32_t maxCount = (mouseFlags & MouseKeyFlags::kLeft) != 0 ? 0u : 1u;
+    const std::uint32_t maxCount = (mouseFlags & platform::ui::MouseKeyFlags::kLeft) != 0 ? 0u : 1u;
     m_selectFilter = SelectionFilter(m_selectFilter.getCategoryMask(), maxCount, m_selectFilter.getAncestor());
     std::vector<PropertySource*> objects;
     for (const PickHit& hit : picked)

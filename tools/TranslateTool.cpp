@@ -1,6 +1,6 @@
 #include "tools/TranslateTool.h"
 
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolNumbers.h"
 #include "tools/cameras/Camera.h"
@@ -54,7 +54,7 @@ void TranslateTool::onPicked(MousePoint point, int handleName)
 
 int TranslateTool::mouseMove(MousePoint, MousePoint current, int flags)
 {
-    if ((flags & MouseKeyFlags::kLeft) == 0 || !isHandleEngaged())
+    if ((flags & platform::ui::MouseKeyFlags::kLeft) == 0 || !isHandleEngaged())
         return 0;
     QX::Vector3 delta;
     QX::Vector4 hit;

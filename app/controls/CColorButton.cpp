@@ -5,7 +5,7 @@
 #include "app/controls/GdiLine.h"
 #include "app/controls/PanelLook.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/SystemColors.h"
 
 using platform::ui::SystemColors;

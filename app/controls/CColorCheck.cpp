@@ -2,7 +2,7 @@
 
 #include "app/controls/PanelLook.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/SystemMetrics.h"
 
 CColorCheck::CColorCheck() : m_font(PanelLook::kTypeface, PanelLook::kTextPoints) {}

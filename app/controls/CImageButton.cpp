@@ -4,7 +4,7 @@
 #include "app/controls/PanelLook.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GuiThread.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemMetrics.h"
 

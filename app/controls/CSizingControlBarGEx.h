@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 #include <functional>
 #include <string>

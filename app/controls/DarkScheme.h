@@ -2,7 +2,7 @@
 
 #include "app/controls/DeviceColour.h"
 #include "app/controls/PanelLook.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 class CColorButton;
 class CColorCheck;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/EditField.h"
+#include "platform/ui/editing/EditField.h"
 
 #include <functional>
 #include <memory>

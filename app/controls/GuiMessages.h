@@ -4,20 +4,12 @@
 // The view layer fills them from its platform/ui events, so controllers and
 // states run without a window. Positions are client pixels of the window.
 
+#include "platform/ui/keys/MouseKeyFlags.h"
+
 namespace platform::ui {
 class Canvas;
 class Widget;
 } // namespace platform::ui
-
-// The mouse-key flags of the mouse messages, with the window system's
-// values, which the states test bit by bit.
-namespace MouseKeyFlags {
-inline constexpr unsigned kLeftButton = 0x0001;
-inline constexpr unsigned kRightButton = 0x0002;
-inline constexpr unsigned kShift = 0x0004;
-inline constexpr unsigned kControl = 0x0008;
-inline constexpr unsigned kMiddleButton = 0x0010;
-} // namespace MouseKeyFlags
 
 // A button press, release, double click or a move of the pointer.
 struct MouseMessage {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Font.h"
-#include "platform/ui/OwnerDrawListBox.h"
+#include "platform/ui/lists/OwnerDrawListBox.h"
 
 #include <cstdint>
 #include <functional>

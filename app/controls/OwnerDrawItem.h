@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "app/controls/BitmapResources.h"
 #include "platform/os/SuiteFolders.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "app/dialogs/FolderDialog.h"
 
 #include "app/controls/ProgramIcons.h"
-#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/dialogs/FolderBrowser.h"
 
 #include <optional>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "app/controls/SpinButtonModel.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 // "Range": asks for a start and an end frame. Its two spin buttons report
 // to it, and each step keeps the start below the end and, with the limits

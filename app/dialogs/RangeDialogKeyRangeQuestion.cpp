@@ -1,7 +1,7 @@
 #include "app/dialogs/RangeDialogKeyRangeQuestion.h"
 
 #include "app/dialogs/RangeDialog.h"
-#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 
 std::optional<MultiTrackView::KeyRangeQuestion::Range> RangeDialogKeyRangeQuestion::askRange(const Range& initial,
                                                                                              int upper)

@@ -5,7 +5,7 @@
 #include "app/controls/SpinButtonView.h"
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/ChildWindow.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 
 #include <algorithm>

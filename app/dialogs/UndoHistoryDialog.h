@@ -2,9 +2,9 @@
 
 #include "app/controls/SpinButtonModel.h"
 #include "base/core/commands/CommandHistoryChangedListener.h"
-#include "platform/ui/EditField.h"
+#include "platform/ui/editing/EditField.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/propgrid/JOZHotKeyPropertyValue.h"
 
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 
 JOZHotKeyPropertyValue::JOZHotKeyPropertyValue(std::uint32_t identifier, int kind)
     : JOZPropertyValue(identifier, kind)

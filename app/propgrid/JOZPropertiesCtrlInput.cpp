@@ -6,7 +6,7 @@
 #include "app/propgrid/JOZCategoryItem.h"
 #include "app/propgrid/JOZHotLinkItem.h"
 #include "app/propgrid/JOZPropertiesCtrl.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>

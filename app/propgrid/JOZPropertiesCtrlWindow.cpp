@@ -10,7 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemMetrics.h"
 

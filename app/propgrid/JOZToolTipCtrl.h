@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/ChildWindow.h"
-#include "platform/ui/TrackingToolTip.h"
+#include "platform/ui/tooltips/TrackingToolTip.h"
 
 // The tip in which the grid shows a value cut off in its cell. The grid
 // places, fills and shows it; the tip hides itself when the pointer leaves

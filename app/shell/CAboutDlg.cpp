@@ -5,7 +5,7 @@
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/startup/PageDialogLook.h"
 #include "platform/ui/ChildColors.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "app/shell/document/OrvActionDoc.h"
 #include "base/core/util/Log.h"
 #include "base/core/util/UserMessages.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/RecentFileList.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "runtime/OrvSEngine.h"

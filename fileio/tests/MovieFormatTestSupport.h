@@ -3,8 +3,8 @@
 // Movies, bitmaps and dialog answers for the movie format tests. Movies are
 // written with the movie layer's writer, as the tests of that layer do.
 
-#include "platform/ui/CompressionDialog.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/CompressionDialog.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/video/MovieReader.h"
 #include "platform/video/tests/MovieTestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "fileio/VideoGeneratorDialog.h"
 #include "fileio/tests/MovieFormatTestSupport.h"
 
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/dialogs/FolderBrowser.h"
 #include "platform/video/MovieReader.h"
 #include "render/materials/DIB.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "pelmorra/gui/AboutWindow.h"
 
 #include "platform/ui/Cursor.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 using namespace platform::ui;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Widget.h"
 

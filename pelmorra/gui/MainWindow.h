@@ -3,13 +3,13 @@
 #include "pelmorra/CMainFrame.h"
 #include "pelmorra/gui/NumberDialog.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/buttons/Button.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollBox.h"
-#include "platform/ui/SpinEdit.h"
+#include "platform/ui/editing/SpinEdit.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/docking/DockLayout.h"
 

@@ -1,6 +1,6 @@
 #include "pelmorra/gui/NumberDialog.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <climits>
 

@@ -2,10 +2,10 @@
 
 #include "pelmorra/CPreviewDialog.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/FormTimer.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/timers/FormTimer.h"
+#include "platform/ui/views/ImageView.h"
 
 // The Preview dialog: the picture and a Close button, played by a 1 ms timer.
 class PreviewWindow {

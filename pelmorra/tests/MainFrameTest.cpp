@@ -1,7 +1,7 @@
 #include "pelmorra/CMainFrame.h"
 #include "pelmorra/PelmorraCommands.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/Application.h"
 
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/detail/MouseFilterDispatch.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,7 +1,7 @@
 #include "platform/ui/ChildWindow.h"
 
-#include "platform/ui/KeyTable.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/detail/ImageQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
 

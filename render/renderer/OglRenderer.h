@@ -5,7 +5,7 @@
 #include "base/core/threads/Thread.h"
 #include "base/core/threads/Tickable.h"
 #include "base/core/threads/Timer.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "render/renderer/ContextHandOff.h"
 #include "render/materials/Font.h"
 #include "render/materials/LightList.h"

@@ -11,7 +11,7 @@
 #include "render/renderer/RenderGlobals.h"
 #include "render/renderer/InputSettings.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -45,19 +45,8 @@ constexpr float kAlphaTestReference = 1e-06f;
 
 int toMouseKeyFlags(int viewFlags)
 {
-    using platform::ui::FrameView;
-    int flags = 0;
-    if (viewFlags & FrameView::kLeftButtonFlag)
-        flags |= MouseKeyFlags::kLeft;
-    if (viewFlags & FrameView::kRightButtonFlag)
-        flags |= MouseKeyFlags::kRight;
-    if (viewFlags & FrameView::kShiftFlag)
-        flags |= MouseKeyFlags::kShift;
-    if (viewFlags & FrameView::kControlFlag)
-        flags |= MouseKeyFlags::kControl;
-    if (viewFlags & FrameView::kMiddleButtonFlag)
-        flags |= MouseKeyFlags::kMiddle;
-    return flags;
+    namespace Keys = platform::ui::MouseKeyFlags;
+    return viewFlags & (Keys::kLeft | Keys::kRight | Keys::kMiddle | Keys::kShift | Keys::kControl);
 }
 
 bool versionAtLeast(const char* version, int major, int minor)

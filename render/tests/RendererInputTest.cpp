@@ -2,7 +2,7 @@
 
 #include "runtime/ViewportTools.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
 
@@ -70,9 +70,9 @@ TEST_F(RendererInputTest, ButtonPressesReachTheCurrentToolOnTheRendererThreadWit
     renderer->withContext([&] { rendererThread = std::this_thread::get_id(); });
 
     // As the render view hands it over, and straight from this thread.
-    renderer->withContext([&] { input.onLeftButtonDown(MouseKeyFlags::kLeft, 10, 10); });
+    renderer->withContext([&] { input.onLeftButtonDown(platform::ui::MouseKeyFlags::kLeft, 10, 10); });
     input.onLeftButtonUp(0, 10, 10);
-    input.onLeftButtonDown(MouseKeyFlags::kLeft, 12, 12);
+    input.onLeftButtonDown(platform::ui::MouseKeyFlags::kLeft, 12, 12);
 
     ASSERT_EQ(2u, tool.threads.size());
     for (std::size_t i = 0; i < tool.threads.size(); ++i) {

@@ -1,7 +1,7 @@
 #include "render/tests/RendererFixture.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "tools/cameras/Camera.h"
 #include "tools/MousePoint.h"

@@ -1,7 +1,7 @@
 #include "tarnock/gui/AboutWindow.h"
 
 #include "platform/ui/Cursor.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigures.h"
 #include "platform/ui/Canvas.h"

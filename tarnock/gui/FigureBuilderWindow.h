@@ -1,11 +1,11 @@
 #pragma once
 
 #include "tarnock/gui/NameWindow.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/UpDown.h"
+#include "platform/ui/buttons/UpDown.h"
 #include "platform/ui/Widget.h"
 #include "tarnock/TFigureBuilderForm.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/CheckBox.h"
+#include "platform/ui/buttons/Button.h"
+#include "platform/ui/buttons/CheckBox.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/SpinEdit.h"
+#include "platform/ui/editing/SpinEdit.h"
 #include "platform/ui/Widget.h"
 #include "tarnock/TGifOptionsForm.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/Widget.h"
 #include "tarnock/gui/ThumbnailStrip.h"

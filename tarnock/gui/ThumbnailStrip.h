@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollBox.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "tarnock/TMainForm.h"
 
 #include <gtest/gtest.h>

@@ -27,7 +27,7 @@
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/Tool.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolEngine.h"
@@ -99,8 +99,8 @@ Renderer* poseRenderer()
 
 int poseSelectionOperation(int flags)
 {
-    const bool shift = (flags & MouseKeyFlags::kShift) != 0;
-    const bool control = (flags & MouseKeyFlags::kControl) != 0;
+    const bool shift = (flags & platform::ui::MouseKeyFlags::kShift) != 0;
+    const bool control = (flags & platform::ui::MouseKeyFlags::kControl) != 0;
     if (shift && control)
         return SelectionEventSource::SelectRemove;
     if (control)
@@ -250,7 +250,7 @@ Input* PoseToolEngine::input() const
 
 void PoseToolEngine::prepareFilter(int mouseFlags)
 {
-    const std::uint32_t maxCount = (mouseFlags & MouseKeyFlags::kLeft) != 0 ? 0u : 1u;
+    const std::uint32_t maxCount = (mouseFlags & platform::ui::MouseKeyFlags::kLeft) != 0 ? 0u : 1u;
     PropertySource* root = m_selectFilter.getAncestor();
     if (m_event != nullptr)
         root = m_event->getCharacter();
@@ -279,7 +279,7 @@ void PoseToolEngine::pickPoseObjects(const Picks& picked, int mouseFlags)
         tools->getState().m_buttonChord = true;
     int op = SelectionEventSource::SelectReplace;
     std::vector<PropertySource*> objects = passed;
-    if ((mouseFlags & MouseKeyFlags::kControl) != 0) {
+    if ((mouseFlags & platform::ui::MouseKeyFlags::kControl) != 0) {
         op = SelectionEventSource::SelectToggle;
     } else {
         const std::set<PropertySource*> pinned(m_pinSelection.objects.begin(), m_pinSelection.objects.end());

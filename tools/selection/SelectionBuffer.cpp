@@ -12,7 +12,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/ObjectNode.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/selection/SelectionBufferStack.h"
 
 #include <algorithm>
@@ -485,8 +485,8 @@ int collectPickedObjects(const std::vector<PickHit>& hits, int mouseKeyFlags, st
         if (node && node->isSelectable())
             objects.push_back(node);
     }
-    const bool control = (mouseKeyFlags & MouseKeyFlags::kControl) != 0;
-    const bool shift = (mouseKeyFlags & MouseKeyFlags::kShift) != 0;
+    const bool control = (mouseKeyFlags & platform::ui::MouseKeyFlags::kControl) != 0;
+    const bool shift = (mouseKeyFlags & platform::ui::MouseKeyFlags::kShift) != 0;
     if (control && shift)
         return SelectionEventSource::SelectRemove;
     if (control)

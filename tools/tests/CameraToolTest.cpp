@@ -1,13 +1,13 @@
 #include "base/core/xml/Element.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/CurrentContext.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/XMLText.h"
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolInputState.h"
 #include "tools/viewports/ViewportManager.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace Keys = MouseKeyFlags;
+namespace Keys = platform::ui::MouseKeyFlags;
 
 constexpr int kCameraTestFrameSide = 16;
 

@@ -3,7 +3,7 @@
 #include "events/physics/ForceEventData.h"
 #include "tests/support/XMLText.h"
 #include "tools/ForceApplicationTool.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/ToolNumbers.h"
 #include "tools/handles/ForceApplicatorHandleGraphic.h"
@@ -27,8 +27,8 @@ namespace {
 using namespace transformtooltest;
 using ToolGraphics::ForceApplicatorHandleGraphic;
 
-constexpr int kForceLeft = MouseKeyFlags::kLeft;
-constexpr int kForceFine = MouseKeyFlags::kLeft | MouseKeyFlags::kShift;
+constexpr int kForceLeft = platform::ui::MouseKeyFlags::kLeft;
+constexpr int kForceFine = platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kShift;
 constexpr float kForceTolerance = 1e-4f;
 // The rings are named by the axis they turn about.
 constexpr int kForceZRingName = 2;

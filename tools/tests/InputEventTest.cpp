@@ -9,7 +9,7 @@
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 #include "tools/InputParentWindow.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolClient.h"
@@ -30,10 +30,10 @@
 
 namespace {
 
-constexpr int kL = MouseKeyFlags::kLeft;
-constexpr int kR = MouseKeyFlags::kRight;
-constexpr int kM = MouseKeyFlags::kMiddle;
-constexpr int kShiftControl = MouseKeyFlags::kShift | MouseKeyFlags::kControl;
+constexpr int kL = platform::ui::MouseKeyFlags::kLeft;
+constexpr int kR = platform::ui::MouseKeyFlags::kRight;
+constexpr int kM = platform::ui::MouseKeyFlags::kMiddle;
+constexpr int kShiftControl = platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kControl;
 // The handle part a picking renderer reports under the cursor.
 constexpr std::uint32_t kPickedHandle = 5;
 
@@ -312,7 +312,7 @@ TEST_F(InputEventTest, ControlShiftRightPressStoresTheAnchor)
 {
     input.onRightButtonDown(kR | kShiftControl, 7, 8);
     EXPECT_EQ((MousePoint{7, 8}), input.getAnchor());
-    input.onRightButtonDown(kR | MouseKeyFlags::kShift, 9, 9);
+    input.onRightButtonDown(kR | platform::ui::MouseKeyFlags::kShift, 9, 9);
     EXPECT_EQ((MousePoint{7, 8}), input.getAnchor());
 }
 

@@ -2,7 +2,7 @@
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
@@ -181,7 +181,7 @@ TEST_F(InputTest, MovesWaitingForAFrameAreHandledOnceFromTheLastHandledPositionT
     log.clear();
     renderer.drawing = true;
     input.onMouseMove(0, 5, 5);
-    input.onMouseMove(MouseKeyFlags::kShift, 9, 7);
+    input.onMouseMove(platform::ui::MouseKeyFlags::kShift, 9, 7);
     EXPECT_TRUE(log.empty()) << "a move reached a tool while a frame was drawn";
     EXPECT_TRUE(input.isMovePending());
 
@@ -192,7 +192,7 @@ TEST_F(InputTest, MovesWaitingForAFrameAreHandledOnceFromTheLastHandledPositionT
     EXPECT_FALSE(input.isMovePending());
 
     // The next one starts where the last one ended.
-    input.onMouseMove(MouseKeyFlags::kMiddle, 12, 3);
+    input.onMouseMove(platform::ui::MouseKeyFlags::kMiddle, 12, 3);
     input.processPendingMouseMove();
     EXPECT_EQ("tool2 move 9,7 -> 12,3 flags 16", log.back());
 }
@@ -217,7 +217,7 @@ TEST_F(InputTest, MoveTheCurrentToolDeclinesGoesToTheSelectionTool)
         input.setActiveTool(ToolNumbers::kResize);
         log.clear();
         const ViewportRect before = input.getSelectionTool().getRect();
-        input.onMouseMove(MouseKeyFlags::kLeft, 3, 4);
+        input.onMouseMove(platform::ui::MouseKeyFlags::kLeft, 3, 4);
         EXPECT_EQ(c.expected, log);
         const ViewportRect after = input.getSelectionTool().getRect();
         EXPECT_EQ(!c.currentTakes, !(after == before)) << c.currentTakes;
@@ -229,13 +229,13 @@ TEST_F(InputTest, MoveOutsideAFrameGoesToTheToolAtOnceWithTheContextCurrent)
     input.setActiveTool(ToolNumbers::kTranslate);
     log.clear();
     renderer.calls.clear();
-    input.onMouseMove(MouseKeyFlags::kLeft, 2, 2);
+    input.onMouseMove(platform::ui::MouseKeyFlags::kLeft, 2, 2);
     EXPECT_EQ((std::vector<std::string>{"tool2 move 0,0 -> 2,2 flags 1"}), log);
     EXPECT_EQ((std::vector<std::string>{"beginGL", "endGL", "redraw false"}), renderer.calls);
     EXPECT_FALSE(input.isMovePending());
 
     // The same position again reaches no tool and draws nothing.
-    input.onMouseMove(MouseKeyFlags::kLeft, 2, 2);
+    input.onMouseMove(platform::ui::MouseKeyFlags::kLeft, 2, 2);
     EXPECT_EQ(1u, log.size());
     EXPECT_EQ(3u, renderer.calls.size());
 }
@@ -250,8 +250,8 @@ TEST_F(InputTest, DragWithATransformToolIsNotKeptWaitingForTheFrame)
         bool waits;
     };
     int x = 10;
-    for (const Case& c : {Case{MouseKeyFlags::kLeft, false}, Case{MouseKeyFlags::kRight, false},
-                          Case{MouseKeyFlags::kMiddle, true}, Case{MouseKeyFlags::kControl, true}}) {
+    for (const Case& c : {Case{platform::ui::MouseKeyFlags::kLeft, false}, Case{platform::ui::MouseKeyFlags::kRight, false},
+                          Case{platform::ui::MouseKeyFlags::kMiddle, true}, Case{platform::ui::MouseKeyFlags::kControl, true}}) {
         log.clear();
         input.onMouseMove(c.flags, ++x, 1);
         EXPECT_EQ(c.waits, input.isMovePending()) << c.flags;
@@ -261,7 +261,7 @@ TEST_F(InputTest, DragWithATransformToolIsNotKeptWaitingForTheFrame)
 
     // With the camera tool current even a drag waits.
     input.setActiveTool(ToolNumbers::kCamera);
-    input.onMouseMove(MouseKeyFlags::kLeft, 40, 40);
+    input.onMouseMove(platform::ui::MouseKeyFlags::kLeft, 40, 40);
     EXPECT_TRUE(input.isMovePending());
 }
 

@@ -13,7 +13,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/CreationLimits.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/cameras/CameraData.h"
 #include "tools/viewports/ViewportManager.h"
 
@@ -58,7 +58,7 @@ protected:
         ToolClient::Picks picks;
         for (ObjectNode* node : nodes)
             picks.push_back(PickHit{node});
-        tools().changeSelection(picks, MouseKeyFlags::kLeft);
+        tools().changeSelection(picks, platform::ui::MouseKeyFlags::kLeft);
     }
     // The environment without its background body.
     void dropBackgroundBody()

@@ -13,7 +13,7 @@
 #include "tests/support/MatrixNear.h"
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/Translation.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ namespace {
 
 // A pin is picked with the right button: no left bit, one object a pick.
 constexpr int kPinPick = 0;
-constexpr int kDragPick = MouseKeyFlags::kLeft;
+constexpr int kDragPick = platform::ui::MouseKeyFlags::kLeft;
 constexpr float kPoseTolerance = 1e-4f;
 // The ODE drag: four pulls to the side.
 constexpr int kOdeMoves = 4;
@@ -116,7 +116,7 @@ TEST_F(PoseOnRecording, OnlyBodiesWithAnInertialBodyGetHandles)
 {
     tools.poseToolActivated();
     tools.pickPoseObjects(scene.picks("Arm", {"Upper"}), kPinPick);
-    tools.pickPoseObjects(scene.picks("Arm", {"Tag"}), MouseKeyFlags::kControl);
+    tools.pickPoseObjects(scene.picks("Arm", {"Tag"}), platform::ui::MouseKeyFlags::kControl);
     tools.changePoseSelection(scene.picks("Arm", {"Tag"}), kDragPick);
     tools.rebuildPoseRig();
     EXPECT_EQ((std::vector<std::string>{"Tag", "Upper"}), pinnedNames(pose));
@@ -255,8 +255,8 @@ TEST_F(PoseOnRecording, PickingTheSamePinsAgainUnpinsThem)
         {"Upper", kPinPick, {"Upper"}},
         {"Upper", kPinPick, {}},
         {"Upper", kPinPick, {"Upper"}},
-        {"Lower", MouseKeyFlags::kControl, {"Lower", "Upper"}},
-        {"Upper", MouseKeyFlags::kControl, {"Lower"}},
+        {"Lower", platform::ui::MouseKeyFlags::kControl, {"Lower", "Upper"}},
+        {"Upper", platform::ui::MouseKeyFlags::kControl, {"Lower"}},
         {"Upper", kPinPick, {"Upper"}},
     };
     for (const Pick& step : steps) {
@@ -288,7 +288,7 @@ TEST_F(PoseOnRecording, RPROJointsNeverBecomeDraggedOrRootJoints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tools.clearSelection();
-        tools.pickPoseObjects(scene.picks("Arm", c.pins), MouseKeyFlags::kLeft);
+        tools.pickPoseObjects(scene.picks("Arm", c.pins), platform::ui::MouseKeyFlags::kLeft);
         if (c.pins.empty())
             pose.getPinSelection().clear();
         tools.changePoseSelection(scene.picks("Arm", c.dragged), kDragPick);
@@ -341,7 +341,7 @@ TEST(PoseHandles, ASecondHandleOfTheSameNameIsRefused)
     ToolEngine& tools = *scene.tools;
     tools.poseToolActivated();
     tools.pickPoseObjects(scene.picks("Arm", {"Upper"}), kPinPick);
-    tools.pickPoseObjects(scene.picks("Twin", {"Upper"}), MouseKeyFlags::kControl);
+    tools.pickPoseObjects(scene.picks("Twin", {"Upper"}), platform::ui::MouseKeyFlags::kControl);
     EXPECT_EQ("PoseMagnet with the name 'Upper' already exists.",
               testsupport::messageOf<DuplicateNameException>([&] { tools.rebuildPoseRig(); }));
     EXPECT_EQ(std::vector<std::string>{"Upper"}, poseNamesOf(scene.pose().getPinHandles()));

@@ -1,6 +1,6 @@
 #include "tools/Input.h"
 #include "tools/JointTool.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/PoseTool.h"
 #include "tools/ToolEngine.h"
 #include "tools/ToolNumbers.h"
@@ -25,8 +25,8 @@ using namespace transformtooltest;
 using ToolGraphics::RotateHandleGraphic;
 using ToolGraphics::TranslateHandleGraphic;
 
-constexpr int kPoseLeft = MouseKeyFlags::kLeft;
-constexpr int kPoseRight = MouseKeyFlags::kRight;
+constexpr int kPoseLeft = platform::ui::MouseKeyFlags::kLeft;
+constexpr int kPoseRight = platform::ui::MouseKeyFlags::kRight;
 constexpr std::uint32_t kPoseBodyPickName = 7;
 // The handles' axis parts are their first names, in axis order.
 constexpr int kPoseXAxisName = TranslateHandleGraphic::kFirstName;

@@ -1,4 +1,4 @@
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ResizeTool.h"
 #include "tools/tests/TransformToolTestSupport.h"
 
@@ -13,7 +13,7 @@ namespace {
 using namespace transformtooltest;
 using ToolGraphics::ResizeHandleGraphic;
 
-constexpr int kResizeLeft = MouseKeyFlags::kLeft;
+constexpr int kResizeLeft = platform::ui::MouseKeyFlags::kLeft;
 
 class ResizeToolTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/RotateTool.h"
 #include "tools/tests/TransformToolTestSupport.h"
 
@@ -18,7 +18,7 @@ using namespace transformtooltest;
 using ToolGraphics::RotateHandleGraphic;
 using ToolGraphics::TranslateHandleGraphic;
 
-constexpr int kRotateLeft = MouseKeyFlags::kLeft;
+constexpr int kRotateLeft = platform::ui::MouseKeyFlags::kLeft;
 constexpr float kRotatePi = 3.14159265f;
 
 class RotateToolTest : public ::testing::Test {
@@ -143,11 +143,11 @@ TEST_F(RotateToolTest, CentreModeIsEnteredWithControlAndLeftByAPlainRightClick)
     client.frame(3, 0) = 1.0f;
     tool.onActivate();
     client.calls.clear();
-    EXPECT_EQ(1, tool.rightDown(at(0.0f, 0.0f), MouseKeyFlags::kRight));
+    EXPECT_EQ(1, tool.rightDown(at(0.0f, 0.0f), platform::ui::MouseKeyFlags::kRight));
     EXPECT_FALSE(tool.isCentreMode()) << "a plain right click outside centre mode";
     EXPECT_TRUE(client.calls.empty()) << "the context menu must still open";
 
-    EXPECT_EQ(1, tool.rightDown(at(0.0f, 0.0f), MouseKeyFlags::kRight | MouseKeyFlags::kControl));
+    EXPECT_EQ(1, tool.rightDown(at(0.0f, 0.0f), platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kControl));
     EXPECT_TRUE(tool.isCentreMode());
     EXPECT_FLOAT_EQ(RotateTool::kCentreModeIntensity, tool.getRotationGraphic().getIntensity());
     EXPECT_EQ((std::vector<std::string>{"suppressContextMenu"}), client.calls);
@@ -160,7 +160,7 @@ TEST_F(RotateToolTest, CentreModeIsEnteredWithControlAndLeftByAPlainRightClick)
                      QX::Vector3(tool.getRotationCentre()[0], tool.getRotationCentre()[1], tool.getRotationCentre()[2]),
                      1e-4f, "along y");
     // With Control it moves across the axis instead.
-    EXPECT_EQ(1, tool.mouseMove(at(1.0f, 0.5f), at(1.5f, 1.0f), kRotateLeft | MouseKeyFlags::kControl));
+    EXPECT_EQ(1, tool.mouseMove(at(1.0f, 0.5f), at(1.5f, 1.0f), kRotateLeft | platform::ui::MouseKeyFlags::kControl));
     const QX::Vector4 placed = tool.getRotationCentre();
     expectNearVector(QX::Vector3(1.5f, 0.5f, 0.0f), QX::Vector3(placed[0], placed[1], placed[2]), 1e-4f,
                      "across y");
@@ -170,7 +170,7 @@ TEST_F(RotateToolTest, CentreModeIsEnteredWithControlAndLeftByAPlainRightClick)
     EXPECT_TRUE(tool.isCentreMode()) << "a drag leaves centre mode on";
 
     client.calls.clear();
-    EXPECT_EQ(1, tool.rightDown(at(0.0f, 0.0f), MouseKeyFlags::kRight));
+    EXPECT_EQ(1, tool.rightDown(at(0.0f, 0.0f), platform::ui::MouseKeyFlags::kRight));
     EXPECT_FALSE(tool.isCentreMode());
     EXPECT_FLOAT_EQ(HandleGraphic::kFullIntensity, tool.getRotationGraphic().getIntensity());
     EXPECT_EQ((std::vector<std::string>{"suppressContextMenu"}), client.calls);
@@ -193,7 +193,7 @@ TEST_F(RotateToolTest, PickingTheCentresXYSquareLeavesCentreModeWithoutMovingThe
 {
     client.frame(3, 1) = 2.0f;
     tool.onActivate();
-    tool.rightDown(at(0.0f, 0.0f), MouseKeyFlags::kRight | MouseKeyFlags::kControl);
+    tool.rightDown(at(0.0f, 0.0f), platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kControl);
     tool.onPicked(at(0.0f, 2.0f), 0);
     tool.mouseMove(at(0.0f, 2.0f), at(1.0f, 2.0f), kRotateLeft);
     tool.leftUp(at(1.0f, 2.0f), 0);
@@ -239,7 +239,7 @@ TEST_F(RotateToolTest, InCentreModeOnlyTheCentreGraphicIsDrawnForPicking)
     const float ring = tool.getRotationGraphic().getRadius() * std::sqrt(0.5f);
     ASSERT_GT(rotateToolHitsAt(tool, viewport, ring, ring), 0);
 
-    tool.rightDown(at(0.0f, 0.0f), MouseKeyFlags::kRight | MouseKeyFlags::kControl);
+    tool.rightDown(at(0.0f, 0.0f), platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kControl);
     EXPECT_EQ(0, rotateToolHitsAt(tool, viewport, ring, ring));
     const float free = TranslateHandleGraphic::kFreeCentre * kHandleScale * kViewHeight * RotateTool::kCentreSizeFactor;
     EXPECT_GT(rotateToolHitsAt(tool, viewport, free, free), 0) << "the centre graphic's free square";

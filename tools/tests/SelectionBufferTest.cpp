@@ -1,6 +1,6 @@
 #include "tools/tests/SelectionTestSupport.h"
 
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/selection/SelectionBuffer.h"
 
 #include <gtest/gtest.h>
@@ -265,11 +265,11 @@ TEST_F(SelectionBufferTest, PicksBecomeObjectsAndTheModifierKeysAnOperation)
         int op;
     };
     const Case cases[] = {
-        {MouseKeyFlags::kLeft, SelectionEventSource::SelectReplace},
-        {MouseKeyFlags::kShift, SelectionEventSource::SelectAdd},
-        {MouseKeyFlags::kControl, SelectionEventSource::SelectToggle},
-        {MouseKeyFlags::kControl | MouseKeyFlags::kShift, SelectionEventSource::SelectRemove},
-        {MouseKeyFlags::kControl | MouseKeyFlags::kShift | MouseKeyFlags::kLeft, SelectionEventSource::SelectRemove},
+        {platform::ui::MouseKeyFlags::kLeft, SelectionEventSource::SelectReplace},
+        {platform::ui::MouseKeyFlags::kShift, SelectionEventSource::SelectAdd},
+        {platform::ui::MouseKeyFlags::kControl, SelectionEventSource::SelectToggle},
+        {platform::ui::MouseKeyFlags::kControl | platform::ui::MouseKeyFlags::kShift, SelectionEventSource::SelectRemove},
+        {platform::ui::MouseKeyFlags::kControl | platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kLeft, SelectionEventSource::SelectRemove},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);

@@ -1,10 +1,10 @@
 #include "platform/gl/Context.h"
 #include "platform/gl/CurrentContext.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/XMLText.h"
 #include "tools/cameras/Camera.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/ToolClient.h"
 #include "tools/handles/ToolGraphicPickName.h"
@@ -207,7 +207,7 @@ protected:
 
     void click(MousePoint point, int flags = 0)
     {
-        tool.dispatchLeftDown(point, flags | MouseKeyFlags::kLeft);
+        tool.dispatchLeftDown(point, flags | platform::ui::MouseKeyFlags::kLeft);
         tool.dispatchLeftUp(point, flags);
     }
 
@@ -242,7 +242,7 @@ TEST_F(SelectionToolTest, APressOnAHandleAnswersTheNearestPartAndTheReleaseSelec
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         client.changes.clear();
-        EXPECT_EQ(c.handle, tool.dispatchLeftDown(c.point, MouseKeyFlags::kLeft));
+        EXPECT_EQ(c.handle, tool.dispatchLeftDown(c.point, platform::ui::MouseKeyFlags::kLeft));
         const int released = tool.dispatchLeftUp(c.point, 0);
         if (c.handle == SelectionTool::kNoHandle) {
             EXPECT_EQ(1, released);
@@ -257,19 +257,19 @@ TEST_F(SelectionToolTest, APressOnAHandleAnswersTheNearestPartAndTheReleaseSelec
 TEST_F(SelectionToolTest, ADragWithinTheSensitivityIsAClickAndABeyondItARegion)
 {
     // Five pixels each way: within the default ten.
-    tool.dispatchLeftDown(at(43, 13), MouseKeyFlags::kLeft);
-    EXPECT_EQ(1, tool.dispatchMouseMove(at(43, 13), at(48, 18), MouseKeyFlags::kLeft));
-    tool.dispatchLeftUp(at(48, 18), MouseKeyFlags::kShift);
+    tool.dispatchLeftDown(at(43, 13), platform::ui::MouseKeyFlags::kLeft);
+    EXPECT_EQ(1, tool.dispatchMouseMove(at(43, 13), at(48, 18), platform::ui::MouseKeyFlags::kLeft));
+    tool.dispatchLeftUp(at(48, 18), platform::ui::MouseKeyFlags::kShift);
     ASSERT_EQ(1u, client.changes.size());
     EXPECT_EQ(owners({&c}), client.changes[0].owners) << "the release point's sensitivity square";
-    EXPECT_EQ(MouseKeyFlags::kShift, client.changes[0].flags) << "no region bit";
+    EXPECT_EQ(platform::ui::MouseKeyFlags::kShift, client.changes[0].flags) << "no region bit";
 
-    tool.dispatchLeftDown(at(2, 2), MouseKeyFlags::kLeft);
-    tool.dispatchMouseMove(at(2, 2), at(50, 28), MouseKeyFlags::kLeft);
-    tool.dispatchLeftUp(at(50, 28), MouseKeyFlags::kShift);
+    tool.dispatchLeftDown(at(2, 2), platform::ui::MouseKeyFlags::kLeft);
+    tool.dispatchMouseMove(at(2, 2), at(50, 28), platform::ui::MouseKeyFlags::kLeft);
+    tool.dispatchLeftUp(at(50, 28), platform::ui::MouseKeyFlags::kShift);
     ASSERT_EQ(2u, client.changes.size());
     EXPECT_EQ(owners({&a, &c, &b}), client.changes[1].owners) << "every object in the band, nearest first";
-    EXPECT_EQ(MouseKeyFlags::kShift | MouseKeyFlags::kLeft, client.changes[1].flags);
+    EXPECT_EQ(platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kLeft, client.changes[1].flags);
     const ViewportRect collapsed{2, 2, 2, 2};
     EXPECT_EQ(collapsed, tool.getRect()) << "the band collapses to its first corner";
 }
@@ -308,8 +308,8 @@ TEST_F(SelectionToolTest, RepeatedClicksOnOnePixelCycleThroughOverlappingObjects
 TEST_F(SelectionToolTest, AltDrawsNoBandAndSelectsNothing)
 {
     SelectionAltHeld alt;
-    tool.dispatchLeftDown(at(2, 2), MouseKeyFlags::kLeft);
-    EXPECT_EQ(0, tool.dispatchMouseMove(at(2, 2), at(50, 28), MouseKeyFlags::kLeft));
+    tool.dispatchLeftDown(at(2, 2), platform::ui::MouseKeyFlags::kLeft);
+    EXPECT_EQ(0, tool.dispatchMouseMove(at(2, 2), at(50, 28), platform::ui::MouseKeyFlags::kLeft));
     EXPECT_EQ(0, tool.dispatchLeftUp(at(50, 28), 0));
     EXPECT_TRUE(client.changes.empty());
 
@@ -331,9 +331,9 @@ TEST_F(SelectionToolTest, ARightReleaseEndsTargetEditingOnlyWithLeftAndMiddleUp)
     };
     const Case cases[] = {
         {"no button", 0, true},
-        {"Shift and Control", MouseKeyFlags::kShift | MouseKeyFlags::kControl, true},
-        {"left down", MouseKeyFlags::kLeft, false},
-        {"middle down", MouseKeyFlags::kMiddle, false},
+        {"Shift and Control", platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kControl, true},
+        {"left down", platform::ui::MouseKeyFlags::kLeft, false},
+        {"middle down", platform::ui::MouseKeyFlags::kMiddle, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,7 +403,7 @@ TEST_F(SelectionToolTest, AStoredBufferSizeWithoutEntriesTakesTheDefaultAndPicks
 TEST_F(SelectionToolTest, ResetRestoresTheBufferAndTheClickState)
 {
     state.m_pickBuffer.assign(7, 0);
-    tool.dispatchLeftDown(at(41, 31), MouseKeyFlags::kLeft);
+    tool.dispatchLeftDown(at(41, 31), platform::ui::MouseKeyFlags::kLeft);
     ASSERT_FALSE(tool.getClickSelects());
     tool.reset();
     EXPECT_EQ(ToolInputState::kDefaultPickBufferEntries, state.m_pickBuffer.size());
@@ -417,8 +417,8 @@ TEST_F(SelectionToolTest, ResetRestoresTheBufferAndTheClickState)
 TEST_F(SelectionToolTest, TheRubberBandIsAStippledOutlineInTheRectangleColourDrawnOnce)
 {
     state.m_selectRectColor = QX::Color(1.0f, 0.0f, 0.0f, 1.0f);
-    tool.dispatchLeftDown(at(10, 10), MouseKeyFlags::kLeft);
-    tool.dispatchMouseMove(at(10, 10), at(50, 40), MouseKeyFlags::kLeft);
+    tool.dispatchLeftDown(at(10, 10), platform::ui::MouseKeyFlags::kLeft);
+    tool.dispatchMouseMove(at(10, 10), at(50, 40), platform::ui::MouseKeyFlags::kLeft);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -2,7 +2,7 @@
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "tools/ForceApplicationTool.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ReshapeCommand.h"
 #include "tools/ReshapeTool.h"
 #include "tools/SnapTranslateTool.h"
@@ -29,7 +29,7 @@ namespace {
 using namespace transformtooltest;
 using ToolGraphics::TranslateHandleGraphic;
 
-constexpr int kSnapLeft = MouseKeyFlags::kLeft;
+constexpr int kSnapLeft = platform::ui::MouseKeyFlags::kLeft;
 constexpr float kSnapTolerance = 1e-4f;
 // Pick names of the scene's objects.
 constexpr std::uint32_t kSnapBodyName = 1;

@@ -4,7 +4,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/ToolEngineClient.h"
 #include "scene/nodes/tree/RealChannel.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(ToolEngineKeyTest, KeysTheSubtreeFromTheVisibleFrame)
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"createKey with the character selected",
          [&] {
-             scene.tools->changeSelection({PickHit{&scene.character("Arm")}}, MouseKeyFlags::kLeft);
+             scene.tools->changeSelection({PickHit{&scene.character("Arm")}}, platform::ui::MouseKeyFlags::kLeft);
              scene.tools->createKey();
          }},
         {"createSingleKey on the character", [&] { scene.tools->createSingleKey(scene.character("Arm")); }},

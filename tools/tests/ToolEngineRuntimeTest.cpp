@@ -7,7 +7,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/Geometry.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolEngine.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ TEST_F(RuntimeToolEngineTest, AnswersTheRuntimesCallsThroughItsInterface)
          [&] {
              tools->addSelectionListener(&listener);
              tools->addSelectionListener(&listener);
-             pick({"a"}, MouseKeyFlags::kLeft);
+             pick({"a"}, platform::ui::MouseKeyFlags::kLeft);
          },
          [&] { return listener.told.size() == 1; }},
         {"getSelection is the primary buffer",
@@ -112,7 +112,7 @@ TEST_F(RuntimeToolEngineTest, AnswersTheRuntimesCallsThroughItsInterface)
          [&] { return concrete->getSelectFilter().getAncestor() == nullptr; }},
         {"removeSelectionListener", [&] {
              tools->removeSelectionListener(&listener);
-             pick({"b"}, MouseKeyFlags::kLeft);
+             pick({"b"}, platform::ui::MouseKeyFlags::kLeft);
          },
          [&] { return listener.told.size() == 2; }},
         {"a transform edit tells the client",
@@ -144,7 +144,7 @@ TEST_F(RuntimeToolEngineTest, HingeAndKeyOnAnEmptySelectionLeaveEverythingAlone)
     tools->createKey();
     EXPECT_TRUE(client.calls.empty());
     EXPECT_TRUE(runtime->getWorld()->getScene().getChannels().empty());
-    pick({"a"}, MouseKeyFlags::kLeft);
+    pick({"a"}, platform::ui::MouseKeyFlags::kLeft);
     tools->createHingeJoint();
     EXPECT_TRUE(client.calls.empty());
     EXPECT_EQ(1u, concrete->getSelectionStack().getPrimary().getSelectedObjectNodes().size());

@@ -7,7 +7,7 @@
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/model/characters/tests/CharacterTestSupport.h"
 #include "scene/model/document/tests/TestTriggeredEvent.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolEngine.h"
 #include "tools/ToolNumbers.h"
 
@@ -123,7 +123,7 @@ protected:
                 return part;
         return nullptr;
     }
-    void select(const Names& names, int flags = MouseKeyFlags::kLeft)
+    void select(const Names& names, int flags = platform::ui::MouseKeyFlags::kLeft)
     {
         ToolClient::Picks picks;
         for (const std::string& name : names)
@@ -226,7 +226,7 @@ TEST_F(ToolEngineTest, ScaleConstraintOfOneObjectAndOfTwo)
 
 TEST_F(ToolEngineTest, MouseFlagsChooseTheOperationAndTheCount)
 {
-    using namespace MouseKeyFlags;
+    using namespace platform::ui::MouseKeyFlags;
     struct Case {
         const char* what;
         int flags;
@@ -292,7 +292,7 @@ TEST_F(ToolEngineTest, ScalingACharacterWithABodyResizesOnlyTheCharacter)
 {
     select({"hero", "ball"});
     const QX::Vector4 ballSize = ball.size;
-    engine.scaleSelection(QX::Vector3(1.5f, 1.5f, 1.5f), QX::Vector3(), MouseKeyFlags::kLeft);
+    engine.scaleSelection(QX::Vector3(1.5f, 1.5f, 1.5f), QX::Vector3(), platform::ui::MouseKeyFlags::kLeft);
     EXPECT_FLOAT_EQ(1.5f, hero.getScaleFactor());
     EXPECT_EQ(ballSize, ball.size);
 }
@@ -345,7 +345,7 @@ TEST_F(ToolEngineTest, UndoingACharactersResizeRestoresOnlyItsScale)
     history.clear();
     const QX::Matrix4 heroBefore = hero.getCurrentTMRef();
     engine.beginResize();
-    engine.scaleSelection(QX::Vector3(2.0f, 2.0f, 2.0f), QX::Vector3(), MouseKeyFlags::kLeft);
+    engine.scaleSelection(QX::Vector3(2.0f, 2.0f, 2.0f), QX::Vector3(), platform::ui::MouseKeyFlags::kLeft);
     hero.getCurrentTMRef() = placed(3.0f, 0.0f, 0.0f, 1.0f);
     engine.endResize();
     ASSERT_EQ(Names({Commands::ResizeCommand::kDescription}), history.getUndoDescriptions());
@@ -395,7 +395,7 @@ TEST_F(ToolEngineTest, DeletingABodyOfAnOwnerThatIsNoCharacterDeletesTheOwner)
     QXData::MetaBodyData limb;
     limb.setName("limb");
     box.addChild(&limb, false);
-    engine.changeSelection({PickHit{&limb}}, MouseKeyFlags::kLeft);
+    engine.changeSelection({PickHit{&limb}}, platform::ui::MouseKeyFlags::kLeft);
     ASSERT_FALSE(engine.isSelectionEmpty());
     engine.deleteSelection();
     EXPECT_EQ(Names({"box"}), deletions);
@@ -452,7 +452,7 @@ protected:
             found.push_back(entry.second.get());
         return found;
     }
-    void selectRock() { engine.changeSelection({PickHit{rock}}, MouseKeyFlags::kLeft); }
+    void selectRock() { engine.changeSelection({PickHit{rock}}, platform::ui::MouseKeyFlags::kLeft); }
     std::vector<ObjectNode*> selection() { return engine.getSelectionStack().getPrimary().getSelectedObjectNodes(); }
 
     CommandHistory history;

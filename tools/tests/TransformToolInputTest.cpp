@@ -1,6 +1,6 @@
 #include "base/core/commands/CommandHistory.h"
 #include "tools/Input.h"
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ResizeTool.h"
 #include "tools/RotateTool.h"
 #include "tools/ToolEngine.h"
@@ -23,7 +23,7 @@ namespace {
 
 using namespace transformtooltest;
 
-constexpr int kInputLeft = MouseKeyFlags::kLeft;
+constexpr int kInputLeft = platform::ui::MouseKeyFlags::kLeft;
 
 // The viewport input of a square window over a box at the origin, with
 // the tool engine as the tools' client and the box selected.
@@ -153,8 +153,8 @@ TEST_P(TransformToolSharedTest, WithoutAClientNothingIsSentAndNothingDrawn)
     tool->onPicked(p, 0);
     EXPECT_TRUE(tool->isHandleEngaged());
     EXPECT_EQ(1, tool->mouseMove(p, MousePoint{250, 180}, kInputLeft));
-    tool->rightDown(p, MouseKeyFlags::kRight | MouseKeyFlags::kControl);
-    tool->rightDown(p, MouseKeyFlags::kRight);
+    tool->rightDown(p, platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kControl);
+    tool->rightDown(p, platform::ui::MouseKeyFlags::kRight);
     tool->leftUp(p, 0);
     tool->deactivate();
     EXPECT_TRUE(tool->isNothingManipulable());

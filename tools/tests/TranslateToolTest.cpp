@@ -1,4 +1,4 @@
-#include "tools/MouseKeyFlags.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/TranslateTool.h"
 #include "tools/tests/TransformToolTestSupport.h"
 
@@ -12,7 +12,7 @@ namespace {
 using namespace transformtooltest;
 using ToolGraphics::TranslateHandleGraphic;
 
-constexpr int kTranslateLeft = MouseKeyFlags::kLeft;
+constexpr int kTranslateLeft = platform::ui::MouseKeyFlags::kLeft;
 
 class TranslateToolTest : public ::testing::Test {
 protected:
@@ -162,7 +162,7 @@ TEST_F(TranslateToolTest, WithoutTheLeftButtonOrAnEngagedPartMovesGoToTheSelecti
     EXPECT_FALSE(tool.isHandleEngaged()) << "a name outside 0..6 engages nothing";
     EXPECT_EQ(0, tool.mouseMove(a, b, kTranslateLeft));
     tool.onPicked(a, TranslateHandleGraphic::kFreeName);
-    EXPECT_EQ(0, tool.mouseMove(a, b, MouseKeyFlags::kRight)) << "moves act only with the left button";
+    EXPECT_EQ(0, tool.mouseMove(a, b, platform::ui::MouseKeyFlags::kRight)) << "moves act only with the left button";
     EXPECT_TRUE(client.translations.empty());
 }
 

@@ -3,7 +3,7 @@
 #include "app/controls/DarkScheme.h"
 #include "app/controls/DeviceColour.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/commands/CommandMap.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"

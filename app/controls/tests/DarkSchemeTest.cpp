@@ -1,10 +1,10 @@
 #include "app/controls/CColorButton.h"
 #include "app/controls/DarkScheme.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/LineEdit.h"
-#include "platform/ui/ListView.h"
+#include "platform/ui/editing/LineEdit.h"
+#include "platform/ui/lists/ListView.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "app/controls/ProgramIcons.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "app/controls/SpinButtonHost.h"
 #include "app/controls/SpinButtonModel.h"
 #include "app/controls/SpinButtonStates.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Widget.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

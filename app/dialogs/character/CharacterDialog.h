@@ -3,7 +3,7 @@
 #include "app/controls/CColorButton.h"
 #include "app/controls/DeviceColour.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <string>
 #include <vector>

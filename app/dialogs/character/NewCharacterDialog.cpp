@@ -1,6 +1,6 @@
 #include "app/dialogs/character/NewCharacterDialog.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "app/controls/ProgramIcons.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <filesystem>
 #include <system_error>

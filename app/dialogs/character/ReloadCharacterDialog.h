@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Image.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <string>
 

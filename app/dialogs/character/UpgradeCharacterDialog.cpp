@@ -4,7 +4,7 @@
 #include "app/dialogs/character/LiveSceneConversion.h"
 #include "app/views/MainFrameInterface.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/dialogs/display/DisplayGraphicsRefresh.h"
-#include "platform/ui/PropertySheet.h"
+#include "platform/ui/sheets/PropertySheet.h"
 
 #include <memory>
 

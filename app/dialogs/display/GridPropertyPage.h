@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/controls/SpinButtonModel.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/PropertyPage.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/sheets/PropertyPage.h"
 #include "platform/ui/buttons/RadioGroup.h"
 
 class Renderer;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <optional>
 

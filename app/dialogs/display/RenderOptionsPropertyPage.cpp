@@ -7,7 +7,7 @@
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/NodeContainer.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TrackBar.h"
 #include "scene/nodes/renderer/Renderer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/persist/Color.h"
-#include "platform/ui/PropertyPage.h"
+#include "platform/ui/sheets/PropertyPage.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "base/core/util/StringUtils.h"
 #include "fileio/IOVocabulary.h"
 #include "fileio/QXFileIO.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/editing/EditorControls.h"

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/character/CharacterDialog.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 #include "fileio/IOVocabulary.h"
 #include "fileio/QXFileIO.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Widget.h"

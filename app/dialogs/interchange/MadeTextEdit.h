@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/editing/TextEditField.h"
 
 // A single-line edit that an options dialog makes itself in place of its

@@ -3,7 +3,7 @@
 #include "app/dialogs/character/OpenReferenceCharacterDialog.h"
 #include "base/core/persist/FileProject.h"
 #include "fileio/IOVocabulary.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <algorithm>
 #include <filesystem>

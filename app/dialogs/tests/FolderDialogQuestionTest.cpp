@@ -1,6 +1,6 @@
 #include "app/dialogs/FolderDialogQuestion.h"
 
-#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/dialogs/FolderBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/dialogs/FolderDialog.h"
-#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/dialogs/FolderBrowser.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/dialogs/ProgressDialog.h"
 #include "fileio/VideoExporter.h"
-#include "platform/ui/CompressionDialog.h"
+#include "platform/ui/dialogs/CompressionDialog.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/tests/UiTestSupport.h"

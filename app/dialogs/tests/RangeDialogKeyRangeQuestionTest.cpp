@@ -1,7 +1,7 @@
 #include "app/dialogs/RangeDialogKeyRangeQuestion.h"
 
 #include "app/dialogs/RangeDialog.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 

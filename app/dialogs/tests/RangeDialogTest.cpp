@@ -1,6 +1,6 @@
 #include "app/dialogs/RangeDialog.h"
 #include "platform/ui/GuiThread.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/tests/UiTestSupport.h"

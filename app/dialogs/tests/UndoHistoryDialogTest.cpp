@@ -1,6 +1,6 @@
 #include "app/dialogs/UndoHistoryDialog.h"
 #include "base/core/commands/CommandHistory.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"

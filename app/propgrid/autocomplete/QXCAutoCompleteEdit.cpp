@@ -3,7 +3,7 @@
 #include "app/propgrid/autocomplete/QXCAutoCompleteList.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/screens/Screens.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "app/propgrid/editors/QXCMultilineEditDlg.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GuiThread.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/editing/FrameControls.h"
 #include "platform/ui/popups/HideNotice.h"

@@ -6,7 +6,7 @@
 #include "app/propgrid/JOZPropertyValue.h"
 #include "app/propgrid/editors/InPlaceColors.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 
 #include <algorithm>
 

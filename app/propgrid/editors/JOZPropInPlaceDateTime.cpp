@@ -6,7 +6,7 @@
 #include "app/propgrid/JOZPropertyItem.h"
 #include "app/propgrid/editors/InPlaceColors.h"
 #include "platform/ui/ChildColors.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 
 using platform::ui::MessageWord;
 using platform::ui::OleDateTime;

@@ -4,7 +4,7 @@
 #include "app/propgrid/JOZFontPropertyValue.h"
 #include "app/propgrid/JOZPropertiesCtrl.h"
 #include "app/propgrid/JOZPropertyItem.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 using platform::ui::MessageWord;
 

@@ -7,7 +7,7 @@
 #include "app/propgrid/editors/InPlaceColors.h"
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/editing/EditorControls.h"
 
 using platform::ui::MessageWord;

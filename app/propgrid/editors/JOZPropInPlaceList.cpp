@@ -11,7 +11,7 @@
 #include "app/propgrid/editors/JOZListBox.h"
 #include "app/propgrid/editors/JOZPropInPlaceEdit.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/editing/FrameControls.h"
 #include "platform/ui/popups/HideNotice.h"

@@ -7,7 +7,7 @@
 #include "app/propgrid/editors/InPlaceColors.h"
 #include "app/propgrid/editors/InPlaceGeometry.h"
 #include "app/propgrid/editors/JOZPropInPlaceEdit.h"
-#include "platform/ui/UpDown.h"
+#include "platform/ui/buttons/UpDown.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "app/propgrid/autocomplete/QXCAutoCompleteEdit.h"
 #include "app/propgrid/autocomplete/QXCAutoCompleteList.h"
 #include "app/propgrid/editors/QXCMultilineEditDlgOwner.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/popups/PopupPane.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "app/propgrid/JOZHotKeyPropertyValue.h"
 #include "app/propgrid/JOZRGBPropertyValue.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/datetime/LocaleFormats.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "app/propgrid/tests/GridWindowSupport.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <gtest/gtest.h>

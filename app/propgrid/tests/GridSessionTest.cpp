@@ -2,7 +2,7 @@
 #include "app/propgrid/tests/GridWindowSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/Simulate.h"
 

@@ -1,6 +1,6 @@
 #include "app/propgrid/JOZToolTipCtrl.h"
 #include "app/propgrid/tests/GridWindowSupport.h"
-#include "platform/ui/TrackingToolTip.h"
+#include "platform/ui/tooltips/TrackingToolTip.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/Simulate.h"
 

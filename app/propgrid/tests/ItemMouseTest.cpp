@@ -8,7 +8,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageCursor.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tests/support/TestDataDir.h"
 

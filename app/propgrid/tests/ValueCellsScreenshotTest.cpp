@@ -7,7 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/datetime/LocaleFormats.h"

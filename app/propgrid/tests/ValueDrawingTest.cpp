@@ -7,7 +7,7 @@
 #include "app/propgrid/QXCSingleLineLook.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

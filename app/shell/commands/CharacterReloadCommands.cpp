@@ -9,7 +9,7 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/FileUtils.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

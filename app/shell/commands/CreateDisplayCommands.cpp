@@ -5,7 +5,7 @@
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "runtime/OrvSEngine.h"

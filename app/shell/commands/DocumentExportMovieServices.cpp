@@ -8,7 +8,7 @@
 #include "app/views/viewport/RenderView.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "fileio/VideoExporter.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/World.h"

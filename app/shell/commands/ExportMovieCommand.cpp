@@ -11,7 +11,7 @@
 #include "fileio/VideoExporter.h"
 #include "platform/os/ReadOnlyAttribute.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "scene/model/services/IOOptions.h"

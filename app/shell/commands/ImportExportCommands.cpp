@@ -18,8 +18,8 @@
 #include "fileio/formats/Acclaim2CharacterIO.h"
 #include "fileio/formats/Acclaim2MotionIO.h"
 #include "fileio/formats/FBXIO.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/shell/ApplicationTitle.h"
 #include "base/core/errors/QXException.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/StringUtils.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
 
 #include <optional>

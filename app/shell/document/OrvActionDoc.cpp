@@ -18,7 +18,7 @@
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/util/ConsoleLine.h"
 #include "platform/os/SuiteFolders.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/framework/SingleDocTemplate.h"
 #include "platform/ui/framework/WaitCursor.h"

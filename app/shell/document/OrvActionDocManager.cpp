@@ -4,7 +4,7 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/PathUtils.h"
 #include "platform/os/SuiteFolders.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 // Tells that the opened scene was saved on another processor type, whose
 // simulation may differ. OK takes the check box's answer; Escape keeps the

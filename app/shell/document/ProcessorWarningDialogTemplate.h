@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 
 // The "Processor Warning" dialog's controls: the warning, OK and the check
 // box that stops the warning.

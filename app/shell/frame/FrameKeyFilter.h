@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AcceleratorTable.h"
+#include "platform/ui/keys/AcceleratorTable.h"
 
 // The main window's rule for a key press before its accelerators: Esc is
 // the frame's own and never reaches the accelerators (the focused control

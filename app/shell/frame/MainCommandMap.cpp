@@ -13,7 +13,7 @@
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/commands/CommandHistory.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/commands/CommandMap.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "runtime/GraphEngine.h"

@@ -8,7 +8,7 @@
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
 #include "fileio/RenderViewSizeSource.h"
-#include "platform/ui/AcceleratorTable.h"
+#include "platform/ui/keys/AcceleratorTable.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/commands/CommandMap.h"
 #include "platform/ui/commands/CommandRouter.h"

@@ -9,8 +9,8 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/StringUtils.h"
 #include "fileio/IOVocabulary.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/keys/InputPreTranslator.h"
 #include "platform/ui/lists/IconListView.h"
 

@@ -3,7 +3,7 @@
 #include "app/controls/ProgramIcons.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/util/StringUtils.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/keys/InputPreTranslator.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/keyboard/KeyPressInfo.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/keys/HotKeyControl.h"
 
 #include <string>

@@ -7,8 +7,8 @@
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/keys/KeyTable.h"
 
 #include <algorithm>
 #include <utility>

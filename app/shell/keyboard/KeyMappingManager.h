@@ -3,7 +3,7 @@
 #include "app/shell/keyboard/KeyMapping.h"
 #include "base/core/containers/SearchableMap.h"
 #include "base/core/persist/LoadableFromXML.h"
-#include "platform/ui/AcceleratorTable.h"
+#include "platform/ui/keys/AcceleratorTable.h"
 
 #include <map>
 #include <string>

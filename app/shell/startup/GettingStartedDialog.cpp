@@ -6,10 +6,10 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GuiThread.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
 #include <utility>

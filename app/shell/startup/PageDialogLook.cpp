@@ -1,7 +1,7 @@
 #include "app/shell/startup/PageDialogLook.h"
 
 #include "app/controls/ButtonStyle.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 
 namespace PageDialogLook {
 

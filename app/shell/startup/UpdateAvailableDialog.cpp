@@ -1,6 +1,6 @@
 #include "app/shell/startup/UpdateAvailableDialog.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <memory>
 #include <utility>

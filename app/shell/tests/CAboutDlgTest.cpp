@@ -2,7 +2,7 @@
 #include "app/shell/OrvActionApp.h"
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/framework/HtmlPageDialog.h"
 #include "platform/ui/tests/UiTestSupport.h"

@@ -9,7 +9,7 @@
 #include "events/TriggeredEventData.h"
 #include "events/rig/RigEventData.h"
 #include "platform/os/SuiteFolders.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

@@ -2,10 +2,10 @@
 
 #include "app/views/viewport/RenderView.h"
 #include "app/views/viewport/tests/RenderViewTestSupport.h"
-#include "platform/ui/EditField.h"
+#include "platform/ui/editing/EditField.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/FrameView.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/views/FrameView.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

@@ -6,7 +6,7 @@
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/framework/RecentFileList.h"
 #include "runtime/OrvSEngine.h"

@@ -7,7 +7,7 @@
 #include "app/shell/startup/UpdateChecker.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/util/Log.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "runtime/GraphicsSwitch.h"

@@ -1,7 +1,7 @@
 #include "app/shell/versioncontrol/RevisionControlClient.h"
 
 #include "app/shell/versioncontrol/RevisionControlConnector.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "runtime/VersionControlManager.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 
 // The "Version Control" dialog's controls.
 inline constexpr int kVersionControlDialogId = 598;

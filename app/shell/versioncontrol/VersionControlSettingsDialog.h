@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <array>
 #include <string>

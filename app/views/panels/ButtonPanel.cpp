@@ -5,8 +5,8 @@
 #include "app/controls/PanelLook.h"
 #include "app/views/CommandIds.h"
 #include "app/views/MainFrameInterface.h"
-#include "platform/ui/OwnerDrawButton.h"
-#include "platform/ui/ToolTips.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
+#include "platform/ui/tooltips/ToolTips.h"
 #include "platform/ui/richtext/SizeWatch.h"
 
 namespace {

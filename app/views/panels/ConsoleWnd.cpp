@@ -1,10 +1,10 @@
 #include "app/views/panels/ConsoleWnd.h"
 
 #include "app/controls/PanelLook.h"
-#include "platform/ui/DockPane.h"
-#include "platform/ui/FormTimer.h"
+#include "platform/ui/docking/DockPane.h"
+#include "platform/ui/timers/FormTimer.h"
 #include "platform/ui/GuiThread.h"
-#include "platform/ui/MultiLineEdit.h"
+#include "platform/ui/editing/MultiLineEdit.h"
 
 #include <iostream>
 

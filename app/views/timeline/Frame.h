@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/timeline/TimelineWindow.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 namespace MultiTrackView {
 

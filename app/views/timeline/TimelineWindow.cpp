@@ -3,7 +3,7 @@
 #include "app/views/timeline/Frame.h"
 #include "app/views/timeline/View.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 
 namespace MultiTrackView {
 
@@ -12,10 +12,10 @@ namespace {
 unsigned timelineMouseFlags(const platform::ui::ChildWindow::PointerEvent& event)
 {
     unsigned flags = 0;
-    flags |= event.leftHeld ? MouseKeyFlags::kLeftButton : 0;
-    flags |= event.rightHeld ? MouseKeyFlags::kRightButton : 0;
-    flags |= event.control ? MouseKeyFlags::kControl : 0;
-    flags |= event.shift ? MouseKeyFlags::kShift : 0;
+    flags |= event.leftHeld ? platform::ui::MouseKeyFlags::kLeft : 0;
+    flags |= event.rightHeld ? platform::ui::MouseKeyFlags::kRight : 0;
+    flags |= event.control ? platform::ui::MouseKeyFlags::kControl : 0;
+    flags |= event.shift ? platform::ui::MouseKeyFlags::kShift : 0;
     return flags;
 }
 

@@ -5,7 +5,7 @@
 #include "events/TriggeredEventData.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCursor.h"
 #include "platform/ui/SystemColors.h"
@@ -30,23 +30,12 @@ constexpr platform::ui::Color kSelectionCursorTransparent{255, 0, 255};
 // A system colour component as the renderer takes it.
 constexpr float kColourComponentScale = 255.0f;
 
-// The frame view's key flags as the window system's, which the viewport
-// input takes.
+// The frame view's key flags that the viewport input takes: both use the one
+// set of mouse-key flags.
 int toInputKeyFlags(int viewFlags)
 {
-    using platform::ui::FrameView;
-    unsigned flags = 0;
-    if (viewFlags & FrameView::kLeftButtonFlag)
-        flags |= MouseKeyFlags::kLeftButton;
-    if (viewFlags & FrameView::kRightButtonFlag)
-        flags |= MouseKeyFlags::kRightButton;
-    if (viewFlags & FrameView::kMiddleButtonFlag)
-        flags |= MouseKeyFlags::kMiddleButton;
-    if (viewFlags & FrameView::kShiftFlag)
-        flags |= MouseKeyFlags::kShift;
-    if (viewFlags & FrameView::kControlFlag)
-        flags |= MouseKeyFlags::kControl;
-    return static_cast<int>(flags);
+    namespace Keys = platform::ui::MouseKeyFlags;
+    return viewFlags & (Keys::kLeft | Keys::kRight | Keys::kMiddle | Keys::kShift | Keys::kControl);
 }
 
 std::unique_ptr<platform::ui::ImageCursor> loadSelectionCursor()

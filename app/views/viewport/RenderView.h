@@ -28,7 +28,7 @@ class Widget;
 // of a secondary selection and of an edited active pose, and asks the main
 // frame for the viewport context menu. It draws nothing itself: the frame
 // view shows what the renderer draws on its own thread, and forwards its
-// events here. Mouse flags are MouseKeyFlags, points client pixels with y
+// events here. Mouse flags are platform::ui::MouseKeyFlags, points client pixels with y
 // down. Everything runs on the GUI thread; without a bound renderer every
 // operation that needs one does nothing and the queries answer false or 0.
 class RenderView : public InputParentWindow, public SelectionListener, public SecondarySelectionStatusListener {

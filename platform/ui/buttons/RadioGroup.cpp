@@ -1,6 +1,6 @@
 #include "platform/ui/buttons/RadioGroup.h"
 
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QRadioButton>

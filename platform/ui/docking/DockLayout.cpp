@@ -1,6 +1,6 @@
 #include "platform/ui/docking/DockLayout.h"
 
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/detail/DockPaneFloating.h"

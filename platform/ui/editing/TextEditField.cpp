@@ -1,6 +1,6 @@
 #include "platform/ui/editing/TextEditField.h"
 
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/detail/FontQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/editing/LineEdit.h"
 
 #include <functional>
 #include <string>

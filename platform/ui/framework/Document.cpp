@@ -1,7 +1,7 @@
 #include "platform/ui/framework/Document.h"
 
 #include "platform/os/ReadOnlyAttribute.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/DocumentFrame.h"
 #include "platform/ui/framework/DocumentManager.h"
 #include "platform/ui/framework/SingleDocTemplate.h"

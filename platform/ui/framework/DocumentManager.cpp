@@ -1,6 +1,6 @@
 #include "platform/ui/framework/DocumentManager.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/RecentFileList.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "platform/ui/framework/HtmlPageDialog.h"
 
-#include "platform/ui/HtmlPage.h"
+#include "platform/ui/views/HtmlPage.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #include "platform/ui/keys/HotKeyControl.h"
 
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "platform/ui/popups/PopupListBox.h"
 
 #include "platform/ui/Canvas.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/detail/ImageQt.h"
 #include "platform/ui/detail/WidgetImpl.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
-#include "platform/ui/OwnerDrawListBox.h"
+#include "platform/ui/lists/OwnerDrawListBox.h"
 #include "platform/ui/Rect.h"
 
 #include <functional>

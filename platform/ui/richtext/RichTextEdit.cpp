@@ -1,6 +1,6 @@
 #include "platform/ui/richtext/RichTextEdit.h"
 
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QKeyEvent>

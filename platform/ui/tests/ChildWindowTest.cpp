@@ -1,7 +1,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

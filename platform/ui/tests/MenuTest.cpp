@@ -1,5 +1,5 @@
 #include "platform/ui/Form.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Menu.h"
 
 #include "platform/ui/tests/support/Simulate.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include "platform/ui/tests/UiTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

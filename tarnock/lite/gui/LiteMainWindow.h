@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollBox.h"

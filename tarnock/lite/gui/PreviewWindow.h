@@ -3,8 +3,8 @@
 #include "tarnock/lite/TPreviewForm.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/FormTimer.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/timers/FormTimer.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/ScrollBar.h"
 
 namespace tarnocklite {

@@ -1,7 +1,7 @@
 #include "tarnock/lite/TMainForm.h"
 #include "tarnock/lite/TPreviewForm.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <gtest/gtest.h>
 

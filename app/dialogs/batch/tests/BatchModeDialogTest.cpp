@@ -1,6 +1,6 @@
 #include "app/dialogs/batch/BatchModeDialog.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/dialogs/FolderBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/dialogs/character/ReloadCharacterDialog.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "app/dialogs/character/UpgradeCharacterDialog.h"
 #include "app/views/MainFrameInterface.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "physics/joints/RelationshipDataCreator.h"

@@ -5,7 +5,7 @@
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 

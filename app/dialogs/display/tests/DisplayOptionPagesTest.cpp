@@ -3,7 +3,7 @@
 #include "app/dialogs/display/PrimitivesPropertyPage.h"
 #include "app/dialogs/display/ToolsPropertyPage.h"
 #include "app/dialogs/display/tests/DisplayOptionsTestSupport.h"
-#include "platform/ui/PropertySheet.h"
+#include "platform/ui/sheets/PropertySheet.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "app/controls/ProgramIcons.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/character/OpenReferenceCharacterDialog.h"
 #include "fileio/QXFileIO.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/editing/TextEditField.h"
 #include "platform/ui/PngFile.h"

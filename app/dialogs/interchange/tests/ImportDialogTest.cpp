@@ -1,7 +1,7 @@
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "fileio/QXFileIO.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/editing/TextEditField.h"

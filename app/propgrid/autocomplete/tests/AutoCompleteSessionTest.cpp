@@ -4,7 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/SystemColors.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"

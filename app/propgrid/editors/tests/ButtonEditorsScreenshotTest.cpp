@@ -8,7 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/popups/PopupPane.h"
 #include "platform/ui/tests/support/Simulate.h"
 

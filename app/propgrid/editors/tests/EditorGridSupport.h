@@ -8,7 +8,7 @@
 #include "app/propgrid/JOZPropertyValue.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 #include "app/propgrid/editors/JOZPropInPlaceFontButton.h"
 #include "app/propgrid/editors/StandardFeels.h"
 #include "app/propgrid/editors/tests/EditorGridSupport.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "app/propgrid/editors/tests/EditorGridSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/Simulate.h"

@@ -5,7 +5,7 @@
 #include "app/propgrid/editors/QXCMultilineEditDlg.h"
 #include "app/propgrid/editors/StandardFeels.h"
 #include "app/propgrid/editors/tests/EditorGridSupport.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/popups/PopupPane.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/Simulate.h"

@@ -7,8 +7,8 @@
 #include "app/propgrid/editors/JOZPropInPlaceSpinEdit.h"
 #include "app/propgrid/editors/StandardFeels.h"
 #include "app/propgrid/editors/tests/EditorGridSupport.h"
-#include "platform/ui/KeyTable.h"
-#include "platform/ui/UpDown.h"
+#include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/buttons/UpDown.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/support/SimulateVirtualKey.h"
 

@@ -3,7 +3,7 @@
 #include "app/views/CommandIds.h"
 #include "app/views/panels/tree/NodeView.h"
 #include "app/views/panels/properties/PropertyViewFrame.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "runtime/OrvSEngine.h"
 

@@ -14,8 +14,8 @@
 #include "fileio/IOVocabulary.h"
 #include "fileio/VideoExporter.h"
 #include "platform/os/ReadOnlyAttribute.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/video/BitmapInfoHeader.h"
 #include "tests/support/TempDir.h"
 

@@ -6,8 +6,8 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "fileio/QXFileIO.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "app/views/CommandIds.h"
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/commands/CommandHistory.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/commands/CommandRouter.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

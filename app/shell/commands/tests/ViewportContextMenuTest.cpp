@@ -1,7 +1,7 @@
 #include "app/shell/commands/tests/CreateDisplayTestSupport.h"
 
 #include "app/views/CommandIds.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/document/SceneDocumentString.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "scene/nodes/tree/ProgressClient.h"

@@ -6,7 +6,7 @@
 #include "app/views/MainFrameInterface.h"
 #include "app/views/timeline/View.h"
 #include "fileio/FileIORegistration.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "runtime/OrvSEngine.h"
 #include "scene/model/characters/CharacterData.h"
 #include "runtime/RuntimeEngine.h"

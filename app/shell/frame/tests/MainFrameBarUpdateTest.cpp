@@ -3,7 +3,7 @@
 #include "app/controls/EditBox.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/docking/DockLayout.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
 #include "app/views/viewport/RenderView.h"
-#include "platform/ui/DockPane.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/docking/DockPane.h"
+#include "platform/ui/views/FrameView.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"

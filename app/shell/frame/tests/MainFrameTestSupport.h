@@ -4,7 +4,7 @@
 #include "app/shell/document/OrvActionDoc.h"
 #include "base/core/errors/QXException.h"
 #include "app/shell/frame/MainFrameServices.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/UiTestSupport.h"

@@ -6,7 +6,7 @@
 #include "app/views/panels/BottomPanel.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/FileUtils.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "app/views/CommandIds.h"
 #include "app/views/panels/properties/PropertyViewFrame.h"

@@ -4,7 +4,7 @@
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <cstdint>
 #include <cstdlib>

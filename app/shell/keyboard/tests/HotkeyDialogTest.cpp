@@ -2,7 +2,7 @@
 
 #include "app/shell/keyboard/KeyboardOptions.h"
 #include "app/shell/keyboard/tests/HotkeyDialogTestSupport.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 

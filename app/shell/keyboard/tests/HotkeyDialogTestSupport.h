@@ -4,7 +4,7 @@
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/HotkeyEditDialog.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/shell/keyboard/tests/HotkeyDialogTestSupport.h"
 #include "base/core/errors/NotFoundException.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/keys/HotKeyControl.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/SimulateVirtualKey.h"

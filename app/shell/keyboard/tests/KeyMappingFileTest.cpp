@@ -6,7 +6,7 @@
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 #include "tests/support/ThrownMessage.h"

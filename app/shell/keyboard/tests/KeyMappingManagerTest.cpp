@@ -4,7 +4,7 @@
 #include "app/shell/KeyCommandNames.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/NotFoundException.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>

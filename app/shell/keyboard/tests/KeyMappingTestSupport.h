@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/keyboard/KeyMappingManager.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <stdexcept>
 #include <string>

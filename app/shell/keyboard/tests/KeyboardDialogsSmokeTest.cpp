@@ -1,7 +1,7 @@
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/HotkeyEditDialog.h"
 #include "app/shell/keyboard/tests/HotkeyDialogTestSupport.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/keys/HotKeyControl.h"
 #include "platform/ui/lists/IconListView.h"

@@ -4,7 +4,7 @@
 #include "app/views/panels/BottomPanel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"

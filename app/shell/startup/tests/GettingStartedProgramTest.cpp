@@ -3,7 +3,7 @@
 #include "app/shell/startup/UpdateChecker.h"
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "tests/support/LoopbackHttpServer.h"
 

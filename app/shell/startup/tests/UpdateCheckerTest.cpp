@@ -2,7 +2,7 @@
 #include "app/shell/startup/UpdateChecker.h"
 #include "base/core/util/Log.h"
 #include "platform/net/Url.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"

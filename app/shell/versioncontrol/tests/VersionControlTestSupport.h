@@ -4,8 +4,8 @@
 #include "app/shell/versioncontrol/RevisionControlConnector.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/os/SystemPaths.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/controls/DarkScheme.h"
 #include "app/views/panels/notes/SceneNotesEngine.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/richtext/RichTextEdit.h"
 #include "platform/ui/richtext/SizeWatch.h"
 #include "runtime/OrvSEngine.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls/CColorCheck.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "app/controls/DarkScheme.h"
 #include "app/views/panels/notes/SceneNotesEditor.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 SceneNotesFrame::SceneNotesFrame(SceneNotesEditor& editor) : m_editor(editor) {}
 

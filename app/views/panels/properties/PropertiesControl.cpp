@@ -18,7 +18,7 @@
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyRow.h"
 #include "base/expr/values/PropertySource.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "platform/ui/ChildWindow.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 namespace Properties {
 

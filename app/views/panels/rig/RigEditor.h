@@ -7,7 +7,7 @@
 #include "app/views/panels/rig/RigEditorLayout.h"
 #include "app/views/panels/rig/RigEditorTabs.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "scene/model/rigs/RigManager.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "app/controls/CColorButton.h"
 #include "app/controls/DarkScheme.h"
 #include "base/core/util/PathUtils.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/panels/rig/RigGroupNameQuestion.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 #include "app/controls/DarkScheme.h"
 #include "app/views/panels/rig/RigEditor.h"
 #include "app/views/panels/rig/RigEditorPaneLinks.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/commands/CommandTarget.h"
 #include "platform/ui/commands/CommandUpdate.h"

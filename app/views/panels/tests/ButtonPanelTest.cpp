@@ -3,7 +3,7 @@
 #include "app/controls/CSizingControlBarGEx.h"
 #include "app/views/MainFrameInterface.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/commands/CommandTarget.h"
 #include "platform/ui/commands/CommandUpdate.h"
 #include "platform/ui/docking/DockLayout.h"

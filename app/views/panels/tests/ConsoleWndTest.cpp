@@ -1,8 +1,8 @@
 #include "app/controls/PanelLook.h"
 #include "app/views/panels/ConsoleWnd.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/MultiLineEdit.h"
+#include "platform/ui/editing/MultiLineEdit.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tests/support/ImagePixels.h"
 

@@ -7,7 +7,7 @@
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "physics/joints/Constraint.h"
 #include "physics/joints/RelationshipData.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Widget.h"
 #include "scene/model/characters/CharacterData.h"

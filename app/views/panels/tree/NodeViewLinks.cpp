@@ -3,7 +3,7 @@
 #include "base/core/persist/Color.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/SymbolResolver.h"
-#include "platform/ui/KeyState.h"
+#include "platform/ui/keys/KeyState.h"
 #include "runtime/OrvSEngine.h"
 
 #include <algorithm>

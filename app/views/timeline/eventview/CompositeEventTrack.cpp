@@ -12,7 +12,7 @@
 #include "events/commands/SetTriggeredEventFrameRangeCommand.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "render/materials/Material.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/PropertyPage.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/sheets/PropertyPage.h"
 
 namespace MultiTrackView {
 

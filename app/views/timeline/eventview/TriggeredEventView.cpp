@@ -331,7 +331,7 @@ void TriggeredEventView::onHeaderClick(const ClientPoint& point, unsigned flags)
     QXData::CharacterData* character = track != nullptr ? characterOfTrack(*track) : nullptr;
     if (character == nullptr)
         return;
-    const bool control = (flags & MouseKeyFlags::kControl) != 0;
+    const bool control = (flags & platform::ui::MouseKeyFlags::kControl) != 0;
     m_engine->selectObjects({character}, control ? EditingSelection::Change::Add : EditingSelection::Change::Replace);
 }
 
@@ -347,7 +347,7 @@ void TriggeredEventView::onSelectionChanged(unsigned flags, const std::vector<Ma
         desiredPose = desiredPose || marker->kind == EventMarkerKinds::kDesiredPose;
     }
     m_engine->clearToolSelection();
-    if ((flags & MouseKeyFlags::kControl) == 0) {
+    if ((flags & platform::ui::MouseKeyFlags::kControl) == 0) {
         m_engine->selectObjects(events, EditingSelection::Change::Replace);
     } else {
         // Only the events shown here change; other selected objects stay.

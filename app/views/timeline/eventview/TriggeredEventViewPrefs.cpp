@@ -5,8 +5,8 @@
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/errors/QXException.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/buttons/Button.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <memory>
 

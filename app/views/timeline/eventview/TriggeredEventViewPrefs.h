@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PropertySheet.h"
+#include "platform/ui/sheets/PropertySheet.h"
 
 namespace MultiTrackView {
 

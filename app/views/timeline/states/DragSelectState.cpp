@@ -34,8 +34,8 @@ bool DragSelectState::onPaint(const PaintMessage& message)
 
 bool DragSelectState::onLButtonUp(const MouseMessage& message)
 {
-    const bool control = (message.flags & MouseKeyFlags::kControl) != 0;
-    const bool shift = (message.flags & MouseKeyFlags::kShift) != 0;
+    const bool control = (message.flags & platform::ui::MouseKeyFlags::kControl) != 0;
+    const bool shift = (message.flags & platform::ui::MouseKeyFlags::kShift) != 0;
     const ClientPoint point = pointOf(message);
     if (control && shift) {
         const double lo = view().pixelToFrame(std::min(controller().getPressX(), point.x));

@@ -32,7 +32,7 @@ bool DragZoomState::onPaint(const PaintMessage& message)
 
 bool DragZoomState::onRButtonUp(const MouseMessage& message)
 {
-    if ((message.flags & MouseKeyFlags::kShift) != 0) {
+    if ((message.flags & platform::ui::MouseKeyFlags::kShift) != 0) {
         const double a = view().pixelToFrame(controller().getPressX());
         const double b = view().pixelToFrame(message.x);
         const double lo = std::min(a, b);

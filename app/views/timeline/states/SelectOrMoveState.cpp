@@ -18,7 +18,7 @@ bool SelectOrMoveState::onLButtonUp(const MouseMessage& message)
 {
     view().stopTimer();
     if (Marker* focused = view().getFocusedMarker()) {
-        if ((message.flags & MouseKeyFlags::kControl) != 0)
+        if ((message.flags & platform::ui::MouseKeyFlags::kControl) != 0)
             view().toggleSelection(focused);
         else
             view().selectOnly(focused);

@@ -183,7 +183,7 @@ bool WaitState::onRButtonDown(const MouseMessage& message)
     if (point.x <= view().getHeaderWidth()) {
         view().onHeaderClick(point, message.flags);
     } else if (view().isAltKeyDown()) {
-        switchTo((message.flags & MouseKeyFlags::kShift) != 0 ? View::kDragZoomState : View::kZoomState);
+        switchTo((message.flags & platform::ui::MouseKeyFlags::kShift) != 0 ? View::kDragZoomState : View::kZoomState);
     }
     if (CompositeTrack* track = view().trackAt(point))
         track->onRightButtonDown(message);
@@ -195,7 +195,7 @@ bool WaitState::onRButtonUp(const MouseMessage& message)
     resetHover();
     const ClientPoint point = pointOf(message);
     Marker* marker = view().markerAt(point);
-    if (marker != nullptr && (message.flags & MouseKeyFlags::kControl) == 0) {
+    if (marker != nullptr && (message.flags & platform::ui::MouseKeyFlags::kControl) == 0) {
         view().setFocusedMarker(marker);
         if (!marker->selected && marker->selectable)
             view().selectOnly(marker);

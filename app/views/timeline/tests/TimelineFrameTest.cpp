@@ -4,7 +4,7 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/SystemMetrics.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

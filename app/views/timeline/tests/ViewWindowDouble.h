@@ -113,7 +113,7 @@ public:
     void press(int x, int y, unsigned flags = 0)
     {
         pointer = {x, y};
-        m_view.controller().onLButtonDown(MouseMessage{flags | MouseKeyFlags::kLeftButton, x, y});
+        m_view.controller().onLButtonDown(MouseMessage{flags | platform::ui::MouseKeyFlags::kLeft, x, y});
     }
     void release(int x, int y, unsigned flags = 0)
     {
@@ -123,7 +123,7 @@ public:
     void rightPress(int x, int y, unsigned flags = 0)
     {
         pointer = {x, y};
-        m_view.controller().onRButtonDown(MouseMessage{flags | MouseKeyFlags::kRightButton, x, y});
+        m_view.controller().onRButtonDown(MouseMessage{flags | platform::ui::MouseKeyFlags::kRight, x, y});
     }
     void rightRelease(int x, int y, unsigned flags = 0)
     {

@@ -5,7 +5,7 @@
 #include "base/core/util/Log.h"
 #include "platform/os/MessageHook.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/tests/UiTestSupport.h"

@@ -37,8 +37,8 @@ TEST_F(RenderViewTest, ADragThatBeganInTheViewIsFollowedOutsideItUntilTheRelease
     EXPECT_FALSE(view->isLeftButtonDown());
     EXPECT_FALSE(window().hasCapture());
     const std::string outside = std::to_string(-15) + "," + std::to_string(kViewHeight + 30);
-    EXPECT_EQ((std::vector<std::string>{"leftDown 10,12" + flagsText(MouseKeyFlags::kLeftButton),
-                                        "move 10,12 -> " + outside + flagsText(MouseKeyFlags::kLeftButton),
+    EXPECT_EQ((std::vector<std::string>{"leftDown 10,12" + flagsText(platform::ui::MouseKeyFlags::kLeft),
+                                        "move 10,12 -> " + outside + flagsText(platform::ui::MouseKeyFlags::kLeft),
                                         "leftUp " + outside + flagsText(0)}),
               toolLog);
 }
@@ -78,8 +78,8 @@ TEST_F(RenderViewTest, ARightDoubleClickIsAPressAndAReleaseAtItsPoint)
     view->secondarySelectionStatusChanged(true);
     platform::ui::doubleClickMouse(window(), 12, 14, true);
     // The double click's press and release, then the release that ends it.
-    EXPECT_EQ((std::vector<std::string>{"rightDown 12,14" + flagsText(MouseKeyFlags::kRightButton),
-                                        "rightUp 12,14" + flagsText(MouseKeyFlags::kRightButton),
+    EXPECT_EQ((std::vector<std::string>{"rightDown 12,14" + flagsText(platform::ui::MouseKeyFlags::kRight),
+                                        "rightUp 12,14" + flagsText(platform::ui::MouseKeyFlags::kRight),
                                         "rightUp 12,14" + flagsText(0)}),
               toolLog);
     EXPECT_FALSE(view->isRightButtonDown());
@@ -144,15 +144,15 @@ TEST_F(RenderViewTest, TheWheelAndMiddleButtonReachTheInput)
     EXPECT_NE(zoom, camera.getZoomValue());
     EXPECT_FALSE(view->OnMouseWheel(0, 120, 1, 1));
 
-    view->OnMButtonDown(static_cast<int>(MouseKeyFlags::kMiddleButton), 2, 3);
+    view->OnMButtonDown(static_cast<int>(platform::ui::MouseKeyFlags::kMiddle), 2, 3);
     EXPECT_TRUE(view->isMiddleButtonDown());
     EXPECT_TRUE(window().hasCapture());
-    view->OnMouseMove(static_cast<int>(MouseKeyFlags::kMiddleButton), 4, 5);
+    view->OnMouseMove(static_cast<int>(platform::ui::MouseKeyFlags::kMiddle), 4, 5);
     view->OnMButtonUp(0, 4, 5);
     EXPECT_FALSE(view->isMiddleButtonDown());
     EXPECT_FALSE(window().hasCapture());
-    EXPECT_EQ((std::vector<std::string>{"middleDown 2,3" + flagsText(MouseKeyFlags::kMiddleButton),
-                                        "move 2,3 -> 4,5" + flagsText(MouseKeyFlags::kMiddleButton),
+    EXPECT_EQ((std::vector<std::string>{"middleDown 2,3" + flagsText(platform::ui::MouseKeyFlags::kMiddle),
+                                        "move 2,3 -> 4,5" + flagsText(platform::ui::MouseKeyFlags::kMiddle),
                                         "middleUp 4,5" + flagsText(0)}),
               toolLog);
 }

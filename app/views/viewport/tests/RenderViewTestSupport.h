@@ -4,7 +4,7 @@
 #include "app/views/viewport/RenderView.h"
 #include "base/math/Matrix4.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/FrameView.h"
+#include "platform/ui/views/FrameView.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "scene/nodes/renderer/RendererStarter.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"

@@ -1,10 +1,10 @@
 #include "platform/ui/commands/CommandMap.h"
 #include "platform/ui/commands/CommandRouter.h"
 
-#include "platform/ui/AcceleratorTable.h"
+#include "platform/ui/keys/AcceleratorTable.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/docking/MenuBarData.h"
 #include "platform/ui/tests/UiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 
 #include "platform/ui/Form.h"
 #include "platform/ui/docking/DockLayout.h"

@@ -1,9 +1,9 @@
-#include "platform/ui/AcceleratorTable.h"
+#include "platform/ui/keys/AcceleratorTable.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/LineEdit.h"
-#include "platform/ui/UpDown.h"
+#include "platform/ui/editing/LineEdit.h"
+#include "platform/ui/buttons/UpDown.h"
 #include "platform/ui/editing/TextEditField.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

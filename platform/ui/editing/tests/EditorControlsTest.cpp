@@ -1,6 +1,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/editing/DateTimePicker.h"
 #include "platform/ui/editing/EditorControls.h"
 #include "platform/ui/editing/TextEditField.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/editing/TextEditField.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"

@@ -1,5 +1,5 @@
 #include "platform/os/ReadOnlyAttribute.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/DocumentManager.h"
 #include "platform/ui/framework/RecentFileList.h"
 

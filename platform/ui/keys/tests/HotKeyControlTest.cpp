@@ -1,7 +1,7 @@
 #include "platform/ui/keys/HotKeyControl.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/support/SimulateVirtualKey.h"

@@ -1,8 +1,8 @@
 #include "platform/ui/keys/InputPreTranslator.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

@@ -1,5 +1,5 @@
-#include "platform/ui/ListView.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/lists/ListView.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/popups/PopupPane.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/LineEdit.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

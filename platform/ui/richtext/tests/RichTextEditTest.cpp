@@ -2,7 +2,7 @@
 #include "platform/ui/richtext/SizeWatch.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 

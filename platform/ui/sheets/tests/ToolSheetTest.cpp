@@ -1,6 +1,6 @@
-#include "platform/ui/Button.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/PropertySheet.h"
+#include "platform/ui/sheets/PropertySheet.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

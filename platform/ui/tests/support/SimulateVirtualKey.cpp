@@ -1,6 +1,6 @@
 #include "platform/ui/tests/support/SimulateVirtualKey.h"
 
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/detail/WidgetImpl.h"
 

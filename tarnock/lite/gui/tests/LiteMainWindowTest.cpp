@@ -8,7 +8,7 @@
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "platform/ui/PngFile.h"
-#include "platform/ui/SpinEdit.h"
+#include "platform/ui/editing/SpinEdit.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

@@ -3,9 +3,9 @@
 #include "app/views/panels/notes/SceneNotesEngine.h"
 
 #include "app/controls/DarkScheme.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/richtext/RichText.h"
 #include "platform/ui/richtext/RichTextEdit.h"

@@ -11,7 +11,7 @@
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/PropertyRow.h"
 #include "base/expr/values/ValuePtrType.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
 #include <gtest/gtest.h>
 

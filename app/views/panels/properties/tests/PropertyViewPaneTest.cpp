@@ -2,7 +2,7 @@
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "platform/ui/ChildWindow.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/tests/UiTestSupport.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "scene/nodes/tree/WorldAccessor.h"

@@ -4,11 +4,11 @@
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GuiThread.h"
-#include "platform/ui/LineEdit.h"
-#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/editing/LineEdit.h"
+#include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/Simulate.h"
-#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

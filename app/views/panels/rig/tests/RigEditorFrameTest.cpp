@@ -3,7 +3,7 @@
 #include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/views/panels/rig/RigEditorPaneLinks.h"
 #include "base/expr/values/PropertySource.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
 

@@ -1,6 +1,6 @@
 #include "app/views/panels/rig/tests/RigEditorTestSupport.h"
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "app/controls/PanelLook.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/EditField.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/editing/EditField.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/OwnerDrawListBox.h"
+#include "platform/ui/lists/OwnerDrawListBox.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/Simulate.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/controls/PanelLook.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/KeyTable.h"
+#include "platform/ui/keys/KeyTable.h"
 #include "scene/model/characters/BackGroundData.h"
 
 #include <gtest/gtest.h>

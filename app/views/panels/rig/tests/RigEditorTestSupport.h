@@ -5,7 +5,7 @@
 #include "app/views/panels/rig/RigEditorScene.h"
 #include "app/views/panels/rig/RigGroupNameQuestion.h"
 #include "base/core/persist/FileProject.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/characters/tests/CharacterTestSupport.h"

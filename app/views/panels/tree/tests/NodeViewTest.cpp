@@ -4,7 +4,7 @@
 #include "app/views/panels/tree/NodeViewLinks.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "physics/joints/HingeData.h"
-#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PngFile.h"

@@ -10,7 +10,7 @@
 #include "events/TriggeredEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
 #include "runtime/OrvSEngine.h"

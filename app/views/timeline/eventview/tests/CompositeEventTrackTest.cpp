@@ -3,7 +3,7 @@
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/timeline/tests/TimelineTestSupport.h"
 #include "app/views/timeline/tests/ViewWindowDouble.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>

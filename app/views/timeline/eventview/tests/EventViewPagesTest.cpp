@@ -2,7 +2,7 @@
 #include "app/views/timeline/eventview/EventViewPrefs.h"
 #include "app/views/timeline/View.h"
 #include "app/views/timeline/tests/ViewWindowDouble.h"
-#include "platform/ui/PropertySheet.h"
+#include "platform/ui/sheets/PropertySheet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "app/views/timeline/eventview/TriggeredEventViewPrefs.h"
 #include "app/views/timeline/eventview/tests/EventViewTestSupport.h"
 #include "base/core/util/Log.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/buttons/Button.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
 

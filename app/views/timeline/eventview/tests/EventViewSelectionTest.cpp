@@ -16,7 +16,7 @@ using MultiTrackView::Marker;
 using MultiTrackView::TriggeredEventView;
 using SelectionEventKind = QXData::TriggeredEventInterface::Kind;
 
-constexpr unsigned kSelectionCtrl = MouseKeyFlags::kControl;
+constexpr unsigned kSelectionCtrl = platform::ui::MouseKeyFlags::kControl;
 // EditingSelection::Change as the journal writes it.
 const std::string kSelectReplace = "select 0";
 const std::string kSelectAdd = "select 2";

@@ -30,8 +30,8 @@ using timelinetest::ViewWindowDouble;
 
 namespace {
 
-constexpr unsigned kStateCtrl = MouseKeyFlags::kControl;
-constexpr unsigned kStateShift = MouseKeyFlags::kShift;
+constexpr unsigned kStateCtrl = platform::ui::MouseKeyFlags::kControl;
+constexpr unsigned kStateShift = platform::ui::MouseKeyFlags::kShift;
 
 // A track that lays its rows out top to bottom when painted and draws each
 // marker as a box around its frames, so that the view's hit tests find
