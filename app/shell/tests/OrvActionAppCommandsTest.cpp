@@ -1,11 +1,13 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
 #include "app/views/viewport/tests/RenderViewTestSupport.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/framework/RecentFileList.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -152,6 +154,17 @@ TEST_F(OrvActionAppCommandsTest, SaveSceneIsRefusedWhileThePlaybackRunsAndKeepsT
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_FALSE(document().isModified());
     EXPECT_EQ(saved, document().getPathName());
+}
+
+TEST_F(OrvActionAppCommandsTest, RecentFileIsEnabledOnceTheApplicationsListHoldsAFile)
+{
+    startApp();
+    ASSERT_NE(app->getRecentFileList(), nullptr);
+    ASSERT_TRUE(app->getRecentFileList()->GetFiles().empty());
+    EXPECT_FALSE(frame().getCommandState(CommandIds::kFirstRecentFile).enabled);
+
+    app->getRecentFileList()->Add(copyOfBall());
+    EXPECT_TRUE(frame().getCommandState(CommandIds::kFirstRecentFile).enabled);
 }
 
 TEST_F(OrvActionAppCommandsTest, ShellOpenHandsDocumentsAndAddressesToTheDesktop)
