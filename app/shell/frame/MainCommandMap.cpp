@@ -4,6 +4,7 @@
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/ExportMovieCommand.h"
+#include "app/shell/commands/HelpCommands.h"
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/commands/ReportedFailure.h"
 #include "app/shell/commands/RunEditCommands.h"
@@ -171,6 +172,11 @@ MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)())
 MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)(int id))
 {
     return run([handler](MainFrame& frame, int id) { (frame.commands().createDisplay().*handler)(id); });
+}
+
+MainCommandAction help(void (HelpCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) { (frame.commands().help().*handler)(); });
 }
 
 MainCommandAction characterEdit(void (CharacterReloadCommands::*handler)())
@@ -660,8 +666,8 @@ const std::vector<MainCommandRow>& rows()
         row(kKeyboardOptions, run(&MainFrame::OnKeyboard), always()).menu("&Keyboard..."),
         row(kVersionControl, run([](MainFrame& frame, int) { frame.getFrameServices().showVersionControlDialog(); }),
             noEntry()).menu("&Version Control..."),
-        row(kHelp, run(&MainFrame::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
-        row(kForum, run(&MainFrame::OnForum), noChange()).menu("kestrova &Forum"),
+        row(kHelp, help(&HelpCommands::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
+        row(kForum, help(&HelpCommands::OnForum), noChange()).menu("kestrova &Forum"),
         row(kGettingStarted, run(&MainFrame::OnGettingStarted), noChange()).menu("kestrova &Getting Started"),
 
         // Developer and viewport context commands.

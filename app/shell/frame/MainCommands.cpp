@@ -9,6 +9,7 @@
 #include "app/shell/commands/DocumentFileCommandServices.h"
 #include "app/shell/commands/DocumentRunEditServices.h"
 #include "app/shell/commands/ExportMovieCommand.h"
+#include "app/shell/commands/HelpCommands.h"
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/commands/RunEditCommands.h"
 #include "app/shell/commands/SceneFileCommands.h"
@@ -85,6 +86,13 @@ ExportMovieCommand& MainCommands::exportMovie()
     if (!m_exportMovie)
         m_exportMovie = std::make_unique<ExportMovieCommand>(*m_exportMovieServices);
     return *m_exportMovie;
+}
+
+HelpCommands& MainCommands::help()
+{
+    if (!m_help)
+        m_help = std::make_unique<HelpCommands>([this] { return m_frame.getProfile(); });
+    return *m_help;
 }
 
 void MainCommands::setRunEditServices(std::unique_ptr<RunEditServices> services)

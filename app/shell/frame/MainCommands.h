@@ -7,6 +7,7 @@ class CreateDisplayCommands;
 class CreateDisplayServices;
 class ExportMovieCommand;
 class ExportMovieServices;
+class HelpCommands;
 class FileCommandServices;
 class ImportExportCommands;
 class MainFrame;
@@ -35,6 +36,8 @@ public:
     // In-place editing, reload and upgrade of a character.
     CharacterReloadCommands& character();
     ExportMovieCommand& exportMovie();
+    // The read-me and the forum.
+    HelpCommands& help();
 
     // The services of a family; the commands made over the ones before go.
     void setRunEditServices(std::unique_ptr<RunEditServices> services);
@@ -56,4 +59,5 @@ private:
     std::unique_ptr<CreateDisplayCommands> m_createDisplay;
     std::unique_ptr<CharacterReloadCommands> m_character;
     std::unique_ptr<ExportMovieCommand> m_exportMovie;
+    std::unique_ptr<HelpCommands> m_help;
 };

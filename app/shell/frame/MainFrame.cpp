@@ -46,7 +46,6 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/UserMessages.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
-#include "platform/os/SuiteFolders.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "fileio/AVIIO.h"
 #include "platform/ui/dialogs/Dialogs.h"
@@ -69,9 +68,7 @@
 #include <chrono>
 #include <optional>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <iostream>
 
 namespace {
@@ -748,34 +745,6 @@ MainFrame::CommandState MainFrame::getCommandState(int id)
 platform::ui::Document* MainFrame::getCommandDocument() const
 {
     return m_document;
-}
-
-void MainFrame::OnForum()
-{
-    const platform::ui::ApplicationProfile* store = getProfile();
-    std::string address = store ? store->getString(kForumSection, kForumAddressValue, "") : std::string();
-    if (address.empty())
-        address = MainWindowTexts::kForumAddress;
-    if (!platform::ui::openUrl(address))
-        platform::ui::messageBox(platform::ui::MessageRequest(
-            kApplicationTitle, std::string(kNoBrowserText) + address + ".", platform::ui::MessageIcon::Warning));
-}
-
-void MainFrame::OnHelp()
-{
-    std::error_code error;
-    const std::filesystem::path file =
-        std::filesystem::absolute(platform::os::SuiteFolders::find().documents / kHelpFileName, error)
-            .lexically_normal();
-    if (!std::filesystem::is_regular_file(file, error)) {
-        platform::ui::messageBox(platform::ui::MessageRequest(
-            kApplicationTitle, std::string(kHelpMissingText) + file.string() + ".", platform::ui::MessageIcon::Warning));
-        return;
-    }
-    // Without a desktop viewer the file can still be read: say where it is.
-    if (!platform::ui::openDocument(file))
-        platform::ui::messageBox(
-            platform::ui::MessageRequest(kApplicationTitle, std::string(kNoHelpViewerText) + file.string() + "."));
 }
 
 void MainFrame::updateFrameTitle(const std::string& documentTitle)

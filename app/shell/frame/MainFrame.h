@@ -78,17 +78,6 @@ public:
     static constexpr int kIdleTimerPeriodMs = 60000;
     static constexpr int kUndoHistoryTemplate = 371;
 
-    // The forum's web address is the user's setting, by default the
-    // program's own; what cannot be opened is said.
-    static constexpr const char* kForumSection = "Settings";
-    static constexpr const char* kForumAddressValue = "Forum Address";
-    static constexpr const char* kNoBrowserText = "No web browser could be started to open ";
-    // Help opens the suite's read-me in its documents folder.
-    static constexpr const char* kHelpFileName = "README.md";
-    static constexpr const char* kHelpMissingText = "The help file is missing: ";
-    static constexpr const char* kNoHelpViewerText =
-        "No viewer could open the help file. It is a text file you can read at ";
-
     // Profile sections and values of the layout.
     static constexpr const char* kLayoutSection = "Layout";
     static constexpr const char* kPlacementValue = "CFrameWnd";
@@ -195,8 +184,6 @@ public:
     // application. The frame's map is MainCommandMap's rows.
     platform::ui::CommandRouter& getCommandRouter() { return m_router; }
     MainFrameServices& getFrameServices() { return *m_services; }
-    void OnForum();
-    void OnHelp();
     // The caption reads "<document title> - <program caption>".
     void updateFrameTitle(const std::string& documentTitle) override;
     // The current mode saves the scene; a failure is written to the Output

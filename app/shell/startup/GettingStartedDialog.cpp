@@ -1,6 +1,7 @@
 #include "app/shell/startup/GettingStartedDialog.h"
 
 #include "app/shell/ApplicationTitle.h"
+#include "app/shell/commands/HelpCommands.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionApp.h"
 #include "base/core/errors/QXException.h"
@@ -177,13 +178,13 @@ void GettingStartedDialog::openSampleScenes()
 void GettingStartedDialog::openHelp()
 {
     if (m_setup.frame)
-        m_setup.frame->OnHelp();
+        m_setup.frame->commands().help().OnHelp();
 }
 
 void GettingStartedDialog::openForum()
 {
     if (m_setup.frame)
-        m_setup.frame->OnForum();
+        m_setup.frame->commands().help().OnForum();
 }
 
 platform::ui::DialogTemplate GettingStartedDialog::dialogTemplate()

@@ -2,6 +2,7 @@
 
 #include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/document/OrvActionDoc.h"
+#include "app/shell/commands/HelpCommands.h"
 #include "app/views/CommandIds.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
@@ -306,7 +307,7 @@ TEST_F(MainFrameTest, ForumAndHelpOpenTheirPagesOrSayWhyNot)
     MainFrame& made = makeFrame();
 
     made.OnCommand(CommandIds::kForum);
-    ASSERT_TRUE(profile.writeString(MainFrame::kForumSection, MainFrame::kForumAddressValue, "https://talk.test/"));
+    ASSERT_TRUE(profile.writeString(HelpCommands::kForumSection, HelpCommands::kForumAddressValue, "https://talk.test/"));
     made.OnCommand(CommandIds::kForum);
     made.OnCommand(CommandIds::kHelp);
     ASSERT_EQ(3u, opened.size());
@@ -319,8 +320,8 @@ TEST_F(MainFrameTest, ForumAndHelpOpenTheirPagesOrSayWhyNot)
     viewerStarts = false;
     made.OnCommand(CommandIds::kForum);
     made.OnCommand(CommandIds::kHelp);
-    EXPECT_EQ((std::vector<std::string>{std::string(MainFrame::kNoBrowserText) + "https://talk.test/.",
-                                        std::string(MainFrame::kNoHelpViewerText) + opened[2] + "."}),
+    EXPECT_EQ((std::vector<std::string>{std::string(HelpCommands::kNoBrowserText) + "https://talk.test/.",
+                                        std::string(HelpCommands::kNoHelpViewerText) + opened[2] + "."}),
               questions);
     platform::ui::setOpenHook(previous);
 }
