@@ -1,5 +1,17 @@
 #pragma once
 
+// The folder tools holds the viewport input (`Input`) and the tool list, the
+// tool base (`Tool`), the selection tool (`SelectionTool`), the camera tool
+// (`CameraTool`), the translate, rotate and resize tools (`TranslateTool`,
+// `RotateTool`, `ResizeTool`), the force-application, snap-translate and
+// reshape tools that stand as their inner tools' clients
+// (`ForceApplicationTool`, `SnapTranslateTool`, `ReshapeTool`), the pose tool
+// that turns its inner translate, rotate and selection tools' requests into
+// posing (`PoseTool`), the joint tool with its locator (`JointTool`), the tool
+// engine (`ToolClient`, `ToolEngine`) with the transform edit commands and the
+// creation of objects within the physics world's limits (`CreationLimits`),
+// `registerToolClasses`.
+
 #include "base/math/Matrix4.h"
 #include "runtime/SelectionListener.h"
 #include "tools/MousePoint.h"

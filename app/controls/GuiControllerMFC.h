@@ -1,5 +1,17 @@
 #pragma once
 
+// The folder app/controls holds the state machine of interactive windows
+// (`GuiControllerMFC` and its `GuiState`s) with the message records a window
+// hands it, client points and rectangles; the docking bar that resizes only
+// from chosen edges, locks in its dock and updates the controls it holds from
+// the command update handlers (`CSizingControlBarGEx`, over `DockPane`); the
+// small custom controls (`CColorButton`, `CColorCheck`, `CColorStatic`,
+// `EditBox`, `CImageButton`, `ListBox`) with their window-free logic (text
+// layout, bitmap choice), the spin button (`SpinButtonView`, its
+// `SpinButtonStates` and the `SpinButtonModel` its owner implements), the
+// panels' shared look and the dark scheme (`DarkScheme`), the program's
+// bitmaps by resource id and its window icons (`ProgramIcons`).
+
 #include "app/controls/GuiMessages.h"
 
 #include <memory>

@@ -1,5 +1,17 @@
 #pragma once
 
+// The folder app/dialogs holds the dialogs of no larger family: the "AVI
+// Tools" window (`AVIToolsDialog`) that shows the movie tools' controller
+// (`fileio`'s `VideoGeneratorDialog`) to a person; the folder browser
+// (`FolderDialog`) and the property editor's folder question over it
+// (`FolderDialogQuestion`), the progress window of file operations
+// (`ProgressDialog`, a `ProgressClient`), the "Range" and "Load Pose" dialogs
+// (`RangeDialog`, `LoadPoseDialog`), the timeline's range question over the
+// "Range" dialog (`RangeDialogKeyRangeQuestion`) and the "Undo history" tool
+// window (`UndoHistoryDialog`); the families have folders of their own:
+// `character/`, `interchange/` (export and import options), `display/` and
+// `batch/`.
+
 #include "platform/ui/Image.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "scene/nodes/tree/ProgressClient.h"

@@ -1,5 +1,22 @@
 #pragma once
 
+// The folder app/propgrid holds the property grid, a library of its own over
+// `platform/ui` alone (`scripts/check-layers` refuses any other include of the
+// suite there): values that bind rows to variables (`JOZPropertyValue` with
+// its kinds, options, names and reference count; the colour, font, date-time
+// and hot-key kinds), the looks (`JOZPropertyLook`, `QXCSingleLineLook`,
+// `JOZPropertyCheckboxLook`), the value factories in the grid's order
+// (`makeValueFactories`), the value tip (`JOZToolTipCtrl`), the HSL colour
+// helpers and the work-area helpers; the grid object (`JOZPropertiesCtrl`,
+// working without a window: rows, item and shown-row chains, selection, feels
+// by keyword, factories, colours, generation) with its rows
+// (`JOZPropertyItem`, `JOZHotLinkItem`, `JOZCategoryItem`,
+// `JOZSubCategoryItem`, `JOZCategoryWithButtonsItem`, `JOZDynCategoryItem`),
+// the feel base (`JOZPropertyFeel`), the grid's registered messages
+// (`GridMessages`) and its window's interaction (hit-test codes, the scroll
+// bar and the wheel, splitter and pane drags, selection by mouse and keys, the
+// in-place editor's life cycle with focus).
+
 #include "app/propgrid/JOZPropertiesFactory.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Font.h"

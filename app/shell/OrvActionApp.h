@@ -1,5 +1,18 @@
 #pragma once
 
+// The folder app/shell holds the application object (`OrvActionApp`: run log
+// and program folder, start-up, idle update, the first look at mouse and key
+// input, the file commands) with its command line
+// (`OrvActionCommandLineInfo`), the keyboard profiles' command names and
+// standard bindings, read from the keys of the command table's rows
+// (`KeyCommandNames`), the dialogs' default folders under "Paths"
+// (`DefaultFolders`), the crash rescue (`CrashRescue`), the About box
+// (`CAboutDlg`) and the program's registration routine
+// (`registerKestrovaClasses`); `program/main.cpp` is the `kestrova` program;
+// the main frame is in `frame/`, its commands in `commands/`, the document in
+// `document/`, the keyboard profiles in `keyboard/`, version control in
+// `versioncontrol/` and what start-up shows in `startup/`.
+
 #include "app/shell/startup/UpdateChecker.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/Application.h"

@@ -1,5 +1,15 @@
 #pragma once
 
+// The folder platform/fbx holds FBX node-record documents of versions 1.x to
+// 6.x: records of typed values and arrays, the ASCII and binary forms (zlib
+// for compressed arrays), read from and written to files and bytes; one scene
+// model over them, in the FBX 6.x and the FBX 5.x layout (files before 5.0
+// read as 5.0): nodes with their rest transforms, pivots, pre- and
+// post-rotations (6.x only), skeleton, mesh and NURBS attributes, takes with
+// their curves and key times, the time mode, loaded and saved in either
+// layout, with the records they do not model kept as read when saved in their
+// own layout (password-protected files refused).
+
 #include "platform/fbx/FbxDocument.h"
 #include "platform/fbx/FbxError.h"
 #include "platform/fbx/FbxLayout.h"

@@ -1,5 +1,15 @@
 #pragma once
 
+// The folder tools/cameras holds cameras (perspective, orthogonal, orbit) with
+// their conversions, film gate and camera element, the scene camera
+// (`QXData::CameraData`: film back, lens, gate, its viewport camera registered
+// with the input under its unique name, its body and frustum render objects,
+// its published properties and its element, and the navigation its viewport
+// camera hands it: centre of interest, dolly, orbits kept upright by the aim
+// mode, track, reset), its video plane (`QXData::VideoPlaneData`: the movie
+// opened through the format factory by `MovieFrameSource`, its values and its
+// element).
+
 #include "base/math/Matrix4.h"
 #include "base/math/Vector4.h"
 #include "tools/cameras/CameraOrbit.h"

@@ -1,5 +1,15 @@
 #pragma once
 
+// The folder app/dialogs/batch holds the "Batch Mode" dialog
+// (`BatchModeDialog`, template 506): its job list (`runtime`'s `BatchJob`:
+// frames, scene file, output folder and name), one tab each, shown one job at
+// a time in its edits and stored back before another is shown, with New,
+// Delete and the scene and folder choosers; the editable format box with its
+// sorted list; Run, which confirms the format's export options once and drives
+// each job through `runtime`'s `BatchRun` from a polling window timer (a
+// hidden window of the dialog's own, so it runs whoever answers the dialog),
+// Stop, and a failing job ending the run with its message.
+
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "runtime/BatchJob.h"
 #include "scene/model/services/IOOptions.h"

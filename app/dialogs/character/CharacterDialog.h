@@ -1,5 +1,17 @@
 #pragma once
 
+// The folder app/dialogs/character holds the character dialogs over the
+// character library (`CharacterDialog` with `AddCharacterDialog`,
+// `NewCharacterDialog`, `OpenCharacterDialog`, `SaveCharacterDialog`,
+// `OpenReferenceCharacterDialog`; Add imports through a
+// `CharacterImportTarget`, the live scene's being `LiveSceneCharacterImport`);
+// the "Reload Character" and "Upgrade Character" dialogs
+// (`ReloadCharacterDialog`, `UpgradeCharacterDialog`, which rewrites one
+// character of the live scene from the default character file and reloads the
+// scene) and the project's scene entry pointed at a private temporary file for
+// one scope (`TemporarySceneFile`) and the live scene rewritten there by a
+// converter, read back as it was when that fails (`convertLiveScene`).
+
 #include "app/controls/CColorButton.h"
 #include "app/controls/DeviceColour.h"
 #include "platform/ui/Image.h"

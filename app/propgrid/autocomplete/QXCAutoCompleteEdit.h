@@ -1,5 +1,13 @@
 #pragma once
 
+// The folder app/propgrid/autocomplete holds completion while typing: the
+// supplier interface the grid's rows carry (`QXCAutoCompleteSupplier`), the
+// edit that asks it after a one-shot window timer and offers the completions
+// of the name at the caret (`QXCAutoCompleteEdit`), the floating list it shows
+// them in without giving it the focus (`QXCAutoCompleteList`) and the list box
+// that draws each entry in a style of its own (`CFontStyleListBox`, over
+// `PopupListBox`).
+
 #include "app/propgrid/autocomplete/QXCAutoCompleteSupplier.h"
 #include "platform/ui/editing/TextEditField.h"
 

@@ -1,5 +1,19 @@
 #pragma once
 
+// The folder app/shell/document holds the scene document (`OrvActionDoc`: new,
+// opened and saved scenes, the character pairs of New, Open and Save
+// Character, their progress windows and version-control hooks, the processor
+// warning), its template (`OrvActionDocTemplate`) with its descriptor string
+// (`kSceneDocumentString`) and its view (`RenderDocumentView`, over
+// `RenderView`), the document manager whose scene file dialogs start in and
+// remember the default folders (`OrvActionDocManager`), the save dialog that
+// bakes the simulated motion on "Bake data" (`OrvActionSaveDialog`) and the
+// "Processor Warning" dialog with its template (`ProcessorWarningDialog`,
+// `processorWarningDialogTemplate`); the document's character commands use
+// `app/dialogs/character`' dialogs and the progress window, and reach the main
+// frame only through `app/views/MainFrameInterface.h` (a frame registered with
+// `OrvActionDoc::setMainFrame`, else the template's).
+
 #include "platform/ui/framework/Document.h"
 
 #include <array>

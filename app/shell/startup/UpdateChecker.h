@@ -1,5 +1,12 @@
 #pragma once
 
+// The folder app/shell/startup holds what start-up shows beside the main
+// window: the update check (`UpdateChecker`: the installation's token, one
+// form POST through `platform/net`, the reply's last line against the running
+// build) with its "Update Available" page (`UpdateAvailableDialog`), the
+// modeless "Getting Started" page (`GettingStartedDialog`, opened and released
+// by `MainFrame`), and the look the page dialogs share (`PageDialogLook`).
+
 #include <chrono>
 #include <cstddef>
 #include <string>

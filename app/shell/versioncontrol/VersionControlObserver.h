@@ -1,5 +1,14 @@
 #pragma once
 
+// The folder app/shell/versioncontrol holds version control: the observer the
+// document's file operations call (`VersionControlObserver`), the connectors
+// to the outside systems' libraries (`AssetManagerConnector`,
+// `RevisionControlConnector`, the functions they export
+// `ConnectorFunctions.h`), the client over them (`RevisionControlClient`), and
+// the Version Control and settings dialogs with their templates
+// (`VersionControlDialog`, `VersionControlSettingsDialog`); the tests'
+// stand-in libraries are in `tests/connectors`.
+
 #include "app/shell/versioncontrol/RevisionControlClient.h"
 
 #include <filesystem>

@@ -1,5 +1,20 @@
 #pragma once
 
+// The folder app/views/panels holds the main window's panes as far as the
+// frame uses them: the Output pane (`ConsoleWnd`), the appender that shows
+// standard output after its delay (`EditLog`) and the stream buffers that feed
+// it; the main toolbar (`ButtonPanel`: the scene and the character button sets
+// on a `CSizingControlBarGEx`, laid out in a row or, docked left or right, a
+// column), the bottom bar (`BottomPanel`: the frame, replay-speed and strobe
+// boxes with their spin buttons, refreshed at the update ticks of
+// `UpdateTimerEventListener` after the frame-buffer event and applied as one
+// undo step, the frame under the pointer and the eight transport buttons; what
+// it asks of the engine is `BottomPanelEngine`, answered by
+// `OrvSBottomPanelEngine`; the buttons' pictures are `data/bitmaps/<id>.bmp`);
+// the other panes have folders of their own: the property editor
+// (`properties/`), the rig editor (`rig/`), the scene tree (`tree/`) and the
+// scene notes (`notes/`).
+
 #include "app/controls/CImageButton.h"
 #include "app/controls/SpinButtonModel.h"
 #include "app/views/CommandIds.h"

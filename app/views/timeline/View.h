@@ -1,5 +1,19 @@
 #pragma once
 
+// The folder app/views/timeline holds the timeline editor's model
+// (`MultiTrackView`): the view's tracks, selection, drawn markers and
+// frame-to-pixel mapping (`View`), the contract of its composite tracks
+// (`CompositeTrack`) and the composite marker track that implements it
+// (`CompositeMarkerTrack`), rows (`MarkerTrack`) with their header and marker
+// drawing, whole frames; the 2D drawing helpers of the views (line styles,
+// boxes, gradients) and the per-view pen, brush and line-batch cache
+// (`GdiObjectCache`); the view as controller (preferences, paint into its back
+// buffer, tool tip, hover line, scrolling, the hooks of the derived views),
+// the window services it asks for (`ViewWindow`), its thin window over
+// `ChildWindow` (`TimelineWindow`) and the "Timeline Editor" pane (`Frame`);
+// its interaction states are in `states/`, its marker kinds in `markers/`, the
+// time ruler in `ruler/` and the event view in `eventview/`.
+
 #include "app/controls/ClientPoint.h"
 #include "app/controls/ClientRect.h"
 #include "app/controls/GuiControllerMFC.h"

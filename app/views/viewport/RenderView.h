@@ -1,5 +1,14 @@
 #pragma once
 
+// The folder app/views/viewport holds the viewport window (`RenderView`): the
+// controller that binds the renderer to its `FrameView` (which draws nothing
+// itself and forwards size, mouse, wheel, keyboard context-menu and paint
+// events), hands every mouse event to the viewport input, carries the
+// thirty-seven view commands with their labels and check marks, the overlay
+// status of target editing and of an edited active pose, the transform-tool
+// cycle by document kind and the operations the main frame calls; the
+// selection cursor's picture is `data/cursors/586.bmp`.
+
 #include "app/views/CommandIds.h"
 #include "app/views/MainFrameInterface.h"
 #include "platform/ui/Rect.h"

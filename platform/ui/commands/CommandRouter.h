@@ -1,5 +1,15 @@
 #pragma once
 
+// The folder platform/ui/commands holds the route of a window's commands
+// (`CommandRouter`): its stops in order (`CommandTarget`: a view, a frame, a
+// document, the application), tables of handlers and update handlers for
+// single ids and ranges of 16-bit ids (`CommandMap`), what an update handler
+// says of an item (`CommandUpdate`: enabled, checked, or left as it is;
+// without any update handler an item is enabled exactly when some stop handles
+// its id), disabled commands refused, commands posted from any thread through
+// `GuiThread`, and menu bars whose menus ask the route for their items' state
+// whenever they open (`installRoutedMenuBar`).
+
 #include "platform/ui/commands/CommandTarget.h"
 
 #include <functional>

@@ -1,5 +1,17 @@
 #pragma once
 
+// The folder platform/ui/editing holds what in-place editors are built over:
+// the edit field of one line or many (`TextEditField`, over `LineEdit`:
+// password, read-only, sideways scrolling, font, selection, the caret scrolled
+// into view, the caret's position and a line's height, the selection replaced
+// as one undo step, text set without its change being told, keys (with Ctrl
+// and the typed text), presses and the focus's destination seen first), the
+// date or time-of-day field with its status (`DateTimePicker`), a frame, font
+// and focus-loss notice for controls of any kind (`EditorControls`), the
+// pictures of a check button, a push button and a scroll bar's down arrow
+// (`FrameControls`), and a control's sunken border taken off with its frame
+// worked out again (`SunkenBorder`).
+
 #include "platform/ui/editing/LineEdit.h"
 
 #include <functional>

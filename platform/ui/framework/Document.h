@@ -1,5 +1,20 @@
 #pragma once
 
+// The folder platform/ui/framework holds the single-document application
+// framework: the program's profile over the registry store
+// (`ApplicationProfile`: strings and integers by section and name under the
+// registry key and profile name the program sets), the recent-file list kept
+// in it (`RecentFileList`, "File1" to "FileN", commands 57616 to 57631), the
+// document with its save, save-as and save-changes question (`Document`), the
+// template made from its descriptor string with document, frame and view
+// factories and a match by path (`SingleDocTemplate`), the document manager
+// with its file-name prompt, New, Open and the recent files
+// (`DocumentManager`), the scoped wait cursor (`WaitCursor`), the command
+// line's flags and file (`CommandLineInfo`), and dialogs over an HTML page of
+// the program's own whose named links reach handlers, with the template's
+// controls laid over it (`HtmlPageDialog`, over the root's `HtmlPage`
+// control).
+
 #include <filesystem>
 #include <string>
 

@@ -1,5 +1,19 @@
 #pragma once
 
+// The folder platform/ui/popups holds windows that float over others for a
+// while: the list box as a drop-down (`PopupListBox`, over `OwnerDrawListBox`:
+// a parentless, top-most window owned by another one that never takes the
+// focus or activation from it, the whole-text search without case from an
+// entry round to it, the rows' height, the rows shown at once, the row under a
+// point, presses and wheel turns seen first), the application-wide mouse
+// filter that sees every press and release while it lives (`MouseFilter`, fed
+// by the application's pre-dispatch path through the private
+// `detail/MouseFilterDispatch.h`; a window owned by another names it through
+// `detail/WindowOwner.h`, which `Widget::isOwnedBy` follows), the notice of a
+// control being hidden (`HideNotice`), a key press queued for a control
+// (`PostedKey`) and a borderless pop-up window resized by a corner grip that
+// takes the focus and is ended by its own object only (`PopupPane`).
+
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Rect.h"
 

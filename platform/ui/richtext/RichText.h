@@ -1,5 +1,13 @@
 #pragma once
 
+// The folder platform/ui/richtext holds formatted text: runs of text with
+// bold, italic, underline, face, size, colour and link, read from and written
+// to the Rich Text Format a Windows rich edit writes (`RichText`; fuzz entry
+// point `rich_text_reader`), the edit over it that streams its content in and
+// out in pieces, with its default format, background, detected links, change
+// notifications and the selection's format (`RichTextEdit`), and the notice of
+// a control's new size (`SizeWatch`).
+
 #include "platform/ui/Color.h"
 
 #include <optional>

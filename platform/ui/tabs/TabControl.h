@@ -1,5 +1,12 @@
 #pragma once
 
+// The folder platform/ui/tabs holds the tab control (`TabControl`): a row of
+// tabs above the page area, inserted, deleted and renamed, the current tab
+// (the program's choice tells nobody; a person's click asks the changing
+// handler, which may keep the current tab, and tells the changed one), the
+// page area and each tab's rectangle, and the owner-drawn look with a normal
+// and a selected font and given text and background colours.
+
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"

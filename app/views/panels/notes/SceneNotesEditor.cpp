@@ -5,7 +5,6 @@
 #include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/richtext/RichTextEdit.h"
 #include "platform/ui/richtext/SizeWatch.h"
-#include "runtime/OrvSEngine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,16 +127,6 @@ void SceneNotesEditor::loadNotes()
     m_showOnOpen = false;
     if (m_engine)
         m_engine->getSceneNotes(m_showOnOpen, m_notes);
-    showLoadedNotes();
-}
-
-void SceneNotesEditor::reloadFromEngine(const OrvSEngine* engine)
-{
-    if (!engine)
-        return;
-    m_notes.clear();
-    m_showOnOpen = false;
-    engine->getSceneNotes(m_showOnOpen, m_notes);
     showLoadedNotes();
 }
 

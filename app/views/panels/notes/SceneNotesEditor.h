@@ -1,5 +1,10 @@
 #pragma once
 
+// The folder app/views/panels/notes holds the scene notes' editor and pane
+// (`SceneNotesEditor`, `SceneNotesFrame`) and what the scene notes' editor
+// asks of the engine (`SceneNotesEngine`), answered over the current engine
+// (`OrvSSceneNotesEngine`).
+
 #include "app/controls/CColorCheck.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 
@@ -7,7 +12,6 @@
 #include <memory>
 #include <string>
 
-class OrvSEngine;
 class SceneNotesEngine;
 
 namespace platform::ui {
@@ -55,10 +59,6 @@ public:
     // The scene document's notes and flag into the controls; the document
     // stays unmodified.
     void loadNotes();
-    // The same from this engine's scene, for callers that hold the engine
-    // read-only; nothing without an engine. Later edits still go to the
-    // engine of setEngine.
-    void reloadFromEngine(const OrvSEngine* engine);
     // Empties the notes and the control; the document is not touched.
     void clearNotes();
     void clearText() { clearNotes(); }

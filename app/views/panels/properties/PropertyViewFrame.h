@@ -1,5 +1,21 @@
 #pragma once
 
+// The folder app/views/panels/properties holds the property editor's pane
+// (`Properties::PropertyViewFrame`); the property editor's numeric rows: the
+// value whose every text its validator (the property editor's
+// `PropertyControl::Client`) checks and formats (`ValidatingValue`), the feel
+// given to each numeric row directly, never registered under a keyword, with
+// its one editor window (`PropertySpinbuttonEditFeel`), that editor, a text
+// field with the program's spin button whose gestures are one undo entry each
+// (`PropInPlaceSpinbuttonEdit`), and the step of one click by the schema's
+// increment facets (`SpinStep`); the grid window that the property driver
+// fills through its grid interface and whose notifications reach the driver's
+// client (`Properties::PropertiesControl`), the folder question of its path
+// rows (`FolderQuestion`), what its categories' "Select" and "Clear" buttons
+// ask for the owner of target objects (`TargetSelectionEditing`, answered
+// through the engine by `EngineTargetSelection`), and the one completion
+// source of its expression rows (`Properties::AutoCompleteSupplier`).
+
 #include <memory>
 
 namespace platform::ui {

@@ -1,5 +1,13 @@
 #pragma once
 
+// The folder app/views/panels/tree holds the scene tree pane (`NodeView`) and
+// its parts: the tree control of scene nodes with its kind icons, grouped
+// child order and own clicks (`TransformNodeViewCtrl`, also the import
+// dialog's), what it asks of its owner (`TransformNodeViewCtrlParent`), the
+// pane's outside world (`NodeViewLinks`: the World's characters and
+// refresh-graphics clients, the engine's property selection, the resolver, the
+// Ctrl key, the "NV:" colours) and its 48 icons drawn here (`NodeViewIcons`).
+
 #include "app/views/panels/tree/TransformNodeViewCtrlParent.h"
 #include "base/core/commands/ContainerObserver.h"
 #include "base/expr/properties/PropertySelectionListener.h"

@@ -1,5 +1,20 @@
 #pragma once
 
+// The folder app/views/timeline/eventview holds the event view as its tracks
+// see it (`TriggeredEventView`), a character's event track
+// (`CompositeEventTrack`: rows by priority, physics-level and transition
+// bands, the channel display of the character's keys, the event and track
+// menus with the pose files of desired-pose events and the key items, the
+// undoable marker moves), the range question it asks through
+// (`KeyRangeQuestion`, answered by `app/dialogs`), the "Event View" and
+// "Indicator" preference pages (`EventViewPrefs`, `EventViewIndicator`); what
+// it asks of the engine, its mode and the editing tools (`EventViewEngine`,
+// answered by `OrvSEventViewEngine`), the marker kinds by event type with
+// their classes, colours and labels (`EventMarkerKinds`), the preferences
+// file's elements (`EventViewPreferencesXml`; fuzz entry point
+// `timeline_preferences`) and the "Event View Options" tool sheet
+// (`TriggeredEventViewPrefs`).
+
 #include "app/views/timeline/View.h"
 #include "app/views/timeline/eventview/EventMarkerKinds.h"
 #include "base/core/commands/ContainerObserver.h"

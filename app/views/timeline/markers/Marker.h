@@ -1,5 +1,11 @@
 #pragma once
 
+// The folder app/views/timeline/markers holds the marker kinds of the
+// timeline's rows and how each draws: the base (`Marker`) with what a drawing
+// needs (`MarkerDrawInfo`), the diamond and the triangle of a single frame
+// (`DiamondMarker`, `TriangleMarker`) and the markers of a range
+// (`RangeMarker`, `SimpleRangeMarker`).
+
 #include "app/controls/ClientPoint.h"
 #include "app/controls/ClientRect.h"
 #include "app/views/timeline/markers/MarkerDrawInfo.h"

@@ -1,5 +1,15 @@
 #pragma once
 
+// The folder app/views/timeline/ruler holds the time ruler, the event view's
+// top track (`TimeRuler`): its rows for the strobe, the buffered frames, the
+// save and the loop range, the row that paints the frame scale and the band of
+// buffered frames (`TimeRulerMarkerTrack`) with its steps (`RulerScale`), the
+// current-frame and incarnation markers (`TriggeredEventMarkers::Reticule`,
+// `TriggeredEventMarkers::IncarnationMarker`), and what it asks of the engine
+// and the current mode (`RulerEngine`, answered by `OrvSRulerEngine`); the
+// frame-buffer and runtime-stop events reach it on any thread and it queues
+// its refresh onto the GUI thread (`GuiThread`).
+
 #include "app/views/timeline/CompositeMarkerTrack.h"
 #include "base/core/commands/BaseEventListener.h"
 

@@ -1,5 +1,13 @@
 #pragma once
 
+// The folder app/views/timeline/states holds the timeline view's nine
+// interaction states over their base (`MultiTrackViewState`): waiting
+// (`WaitState`), select or move (`SelectOrMoveState`), moving markers
+// (`MoveState`), the rubber-band selection (`DragSelectState`), zooming to a
+// dragged band and about the range's start (`DragZoomState`, `ZoomState`),
+// panning (`PanState`) and dragging either grip of a range (`ResizeLeftState`,
+// `ResizeRightState`).
+
 #include "app/controls/ClientPoint.h"
 #include "app/controls/GuiState.h"
 
