@@ -29,11 +29,15 @@ void Font::build() const
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    // A glyph without ink (the space) still moves the raster position on:
+    // it is drawn as an empty bitmap, since a list compiled from a null one
+    // keeps no move.
+    static const GLubyte kNoInk = 0;
     for (int i = 0; i < kListCount; ++i) {
         const platform::ui::GlyphBitmap& glyph = glyphs[i];
         glNewList(firstList + i, GL_COMPILE);
         glBitmap(glyph.width, glyph.height, glyph.originX, glyph.originY, glyph.advance, 0.0f,
-                 glyph.bits.empty() ? nullptr : glyph.bits.data());
+                 glyph.bits.empty() ? &kNoInk : glyph.bits.data());
         glEndList();
     }
 }

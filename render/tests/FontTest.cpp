@@ -109,6 +109,16 @@ TEST_F(FontTest, LongTextIsCutAt255Characters)
     EXPECT_FLOAT_EQ((Font::kMaxTextLength - 1) * one, advanceOf(font, std::string(Font::kMaxTextLength - 1, 'x')));
 }
 
+// A space has no ink but its width: "Perspective View" keeps its gap.
+TEST_F(FontTest, ASpaceMovesTheRasterPositionOnByItsWidth)
+{
+    const Font font("DejaVu Sans", 14);
+    font.build();
+    const float space = advanceOf(font, " ");
+    EXPECT_GT(space, 0.0f);
+    EXPECT_FLOAT_EQ(advanceOf(font, "ab") + space, advanceOf(font, "a b"));
+}
+
 TEST_F(FontTest, NullFormatsAndBytesWithoutAListDrawNothing)
 {
     // A list of other drawing that a stray byte would replay: it fills the
