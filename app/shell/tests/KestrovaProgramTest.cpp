@@ -63,6 +63,8 @@ constexpr const char* kProgramTestSwitch = "KESTROVA_PROGRAM_TEST";
 // Long enough for a slow machine; the waits end as soon as their condition
 // holds.
 constexpr std::chrono::seconds kProgramPatience{60};
+// How long a window manager takes, at most, to give the focus back.
+constexpr std::chrono::seconds kFocusHandBackDelay{2};
 // Frames recorded before the first picture of a run, and between it and
 // the next (about a second of the recording).
 constexpr int kProgramFirstSimulatedFrames = 10;
@@ -144,19 +146,26 @@ std::vector<std::string> selectedNames()
 // runs once per process) and reports through its exit status.
 class KestrovaProgramTest : public AppShellTest {
 protected:
+    bool m_outOfPatience = false;
+
     void SetUp() override
     {
         AppShellTest::SetUp();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
 
+    // Waits for `condition` up to the program's patience. Once a wait has
+    // run out, the later ones only look once: the failure is reported where
+    // it happened, and the run ends instead of waiting out every later step.
     template <typename Condition>
-    bool waitUntil(Condition condition)
+    bool waitUntil(Condition condition, std::chrono::milliseconds patience = kProgramPatience)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kProgramPatience;
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
+            if (m_outOfPatience || std::chrono::steady_clock::now() > deadline) {
+                m_outOfPatience = m_outOfPatience || patience == kProgramPatience;
                 return false;
+            }
             platform::ui::Application::instance()->processEvents();
             std::this_thread::yield();
         }
@@ -195,6 +204,11 @@ protected:
 
     bool keys(const std::string& combination)
     {
+        // Xvfb has no window manager: when a closing dialog takes the focus
+        // with it, nobody hands it back to the main window, as a desktop
+        // does; do it as the window manager would.
+        if (!waitUntil([] { return platform::ui::programHasKeyboardFocus(); }, kFocusHandBackDelay))
+            frame().window().activate();
         EXPECT_TRUE(waitUntil([] { return platform::ui::programHasKeyboardFocus(); }))
             << combination << ": no window of the program is active";
         const bool delivered = platform::ui::personKeys(combination);
