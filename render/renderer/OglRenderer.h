@@ -168,7 +168,9 @@ public:
     void setCurrentRenderableTypes(const RenderableTypes& types) override;
     RenderableTypes getCurrentRenderableTypes() override;
 
-    // The view's events.
+    // The view's events. A new size draws a frame of that size at once
+    // (single-threaded: at the next refresh tick); before initialisation
+    // the set-up takes the size itself.
     void onSize(int width, int height);
     void onMouseMove(int flags, int x, int y);
     void onMouseWheel(int flags, int delta, int x, int y);

@@ -332,8 +332,7 @@ void OglRenderer::onSize(int width, int height)
     // Before initialisation the set-up takes the size itself.
     if (!m_initialised)
         return;
-    withContext([&] { resizeViewports(width, height); });
-    requestRedraw();
+    resize(width, height);
 }
 
 void OglRenderer::onMouseMove(int flags, int x, int y)
@@ -361,7 +360,9 @@ void OglRenderer::resizeViewports(int width, int height)
 void OglRenderer::resize(int width, int height)
 {
     withContext([&] { resizeViewports(width, height); });
-    requestRedraw();
+    // The view shows the last frame at its old size until one of the new
+    // size replaces it: that frame is drawn now, not at the next refresh.
+    redraw(true);
 }
 
 // Context and lock

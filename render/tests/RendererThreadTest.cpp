@@ -76,11 +76,14 @@ TEST_F(OglRendererThreadTest, AnAttachedFrameViewReceivesTheLatestFrames)
     renderer->redraw(true);
     ASSERT_TRUE(waitFor([&] { return view.frame().pixel(0, 0) == platform::ui::Color{255, 0, 0}; }));
 
-    // A new size of the view reaches the renderer and its next frames.
+    // A new size of the view reaches the renderer, which draws a frame of
+    // that size without being asked: the refresh period is too long to.
+    const int framesBefore = view.framesShown();
     view.setBounds(0, 0, 50, 20);
-    ASSERT_TRUE(waitFor([&] { return renderer->getFrameWidth() == 50; }));
-    renderer->redraw(true);
-    ASSERT_TRUE(waitFor([&] { return view.frame().width() == 50 && view.frame().height() == 20; }));
+    ASSERT_TRUE(waitFor([&] { return view.framesShown() > framesBefore; }));
+    EXPECT_EQ(50, view.frame().width());
+    EXPECT_EQ(20, view.frame().height());
+    EXPECT_EQ(50, renderer->getFrameWidth());
     EXPECT_EQ(50, renderer->getViewportManager().getWidth());
     renderer.reset(); // the renderer may go first: the view then gets no frames
 }
@@ -208,10 +211,13 @@ TEST_F(OglRendererThreadTest, AResizeBeforeInitialisationIsSwallowed)
     EXPECT_EQ(0, renderer->getFrameWidth());
     EXPECT_EQ(0, renderer->getViewportManager().getWidth());
     ASSERT_NE(nullptr, renderer->startRenderer());
+    const int frames = renderer->getFrameCounter();
     renderer->onSize(100, 80);
     EXPECT_EQ(100, renderer->getFrameWidth());
     EXPECT_EQ(80, renderer->getViewportManager().getHeight());
-    EXPECT_TRUE(renderer->isRedrawRequested());
+    // Once started, a new size is drawn at once.
+    EXPECT_EQ(frames + 1, renderer->getFrameCounter());
+    EXPECT_FALSE(renderer->isRedrawRequested());
 }
 
 TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRendererThread)

@@ -194,6 +194,17 @@ protected:
         return view().frame();
     }
 
+    // After a change of the panes' layout: the viewport shows a frame of
+    // its new size, drawn without anyone asking for one.
+    void expectFrameOfTheViewsSize(const std::string& after)
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            const platform::ui::Image& shown = view().frame();
+            return shown.width() == view().width() && shown.height() == view().height();
+        })) << after << ": the viewport shows a frame of " << view().frame().width() << " x "
+            << view().frame().height() << " in a view of " << view().width() << " x " << view().height();
+    }
+
     void saveScreenshot(const std::string& name)
     {
         const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
@@ -510,8 +521,22 @@ protected:
             return toolbar.width() == ButtonPanel::kBarThickness && !layout.layoutPending();
         })) << "the column is " << toolbar.width() << " pixels wide";
         EXPECT_TRUE(frame().getButtonPanel()->isVertical());
-        shownViewport();
+        // The viewport, narrower now, draws itself at its new size without
+        // being asked.
+        expectFrameOfTheViewsSize("the toolbar at the left");
         saveScreenshot("kestrova_program_toolbar_at_the_left.png");
+
+        // The Property Editor hidden from the View menu widens the viewport,
+        // and shown again narrows it; each size is drawn.
+        const int withEditor = view().width();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Property Editor"}));
+        EXPECT_TRUE(waitUntil([&] { return view().width() > withEditor && !layout.layoutPending(); }))
+            << "hiding the Property Editor widens the viewport";
+        expectFrameOfTheViewsSize("the Property Editor hidden");
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Property Editor"}));
+        EXPECT_TRUE(waitUntil([&] { return view().width() == withEditor && !layout.layoutPending(); }))
+            << "showing the Property Editor narrows the viewport again";
+        expectFrameOfTheViewsSize("the Property Editor shown again");
 
         // Save Viewport's dialog opens over the main window.
         const std::filesystem::path views = dir / "views.qxv";

@@ -149,6 +149,9 @@ public:
     virtual bool isDrawingFrame() { return false; }
     // Draws at once when forced or when the refresh period has passed.
     virtual void redraw(bool force) = 0;
+    // A new size of the picture, and a frame of that size drawn as a forced
+    // redraw draws one. Like a redraw, called holding no lock ranked after
+    // the renderer lock: the frame's scene pass takes the global scene lock.
     virtual void resize(int width, int height) = 0;
     virtual void toggleGrid() = 0;
     virtual bool isGridOn() = 0;

@@ -165,4 +165,47 @@ TEST_F(RenderViewFrameTest, FramesDrawnOnTheRendererThreadReachTheViewWithTheOve
     EXPECT_FALSE(renderer->isInitialised());
 }
 
+// Panes docked, shown or hidden around the view and splitters dragged give
+// it new sizes; each is drawn at once, though the refresh period is far too
+// long to draw it and nothing else asks.
+TEST_F(RenderViewFrameTest, EveryNewSizeOfTheWindowIsDrawnWithoutBeingAsked)
+{
+    struct Resize {
+        const char* name;
+        int width;
+        int height;
+    };
+    const std::vector<Resize> resizes = {
+        {"a toolbar docked at the left: narrower and taller", kViewWidth - 30, kViewHeight + 15},
+        {"a pane hidden: wider", kViewWidth + 40, kViewHeight + 15},
+        {"a splitter dragged: shorter", kViewWidth + 40, kViewHeight - 25},
+        {"back as it was", kViewWidth, kViewHeight},
+    };
+    form = std::make_unique<platform::ui::Form>("Viewports");
+    form->setBounds(0, 0, kViewWidth + 60, kViewHeight + 40);
+    view = std::make_unique<RenderView>(nullptr, &frame);
+    ASSERT_TRUE(view->Create(*form));
+    platform::ui::FrameView& window = *view->getWindow();
+    window.setBounds(0, 0, kViewWidth, kViewHeight);
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return renderer->getFrameWidth() == kViewWidth; }));
+    ASSERT_EQ(kViewWidth, drawnFrame().width());
+    const platform::ui::Color face = platform::ui::SystemColors::get(platform::ui::SystemColors::kButtonFace);
+
+    for (const Resize& r : resizes) {
+        SCOPED_TRACE(r.name);
+        const int shown = window.framesShown();
+        window.setBounds(0, 0, r.width, r.height);
+        ASSERT_TRUE(waitFor([&] { return window.framesShown() > shown; })) << "no frame followed the new size";
+        const platform::ui::Image& next = window.frame();
+        EXPECT_EQ(r.width, next.width());
+        EXPECT_EQ(r.height, next.height());
+        // The far corner is drawn, not left from an older frame.
+        const platform::ui::Color corner = next.pixel(next.width() - 1, next.height() - 1);
+        EXPECT_NEAR(face.red, corner.red, 1);
+        EXPECT_NEAR(face.green, corner.green, 1);
+        EXPECT_NEAR(face.blue, corner.blue, 1);
+    }
+}
+
 } // namespace
