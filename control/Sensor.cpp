@@ -4,8 +4,8 @@
 #include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/MapRangeClamped.h"
-#include "control/sensors/MetaBodySensor.h"
-#include "control/sensors/SensorRelativeTime.h"
+#include "control/sensors/metabody/MetaBodySensor.h"
+#include "control/sensors/world/SensorRelativeTime.h"
 
 const QX::Vector3& Sensor::getVector3()
 {

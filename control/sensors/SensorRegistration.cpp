@@ -1,11 +1,11 @@
 #include "control/sensors/SensorRegistration.h"
 
-#include "control/sensors/CollisionSensorHooks.h"
-#include "control/sensors/CompoundSensor.h"
-#include "control/sensors/MetaBodySensor.h"
+#include "control/sensors/collision/CollisionSensorHooks.h"
+#include "control/sensors/compound/CompoundSensor.h"
+#include "control/sensors/metabody/MetaBodySensor.h"
 #include "control/Sensor.h"
-#include "control/sensors/WorldSensor.h"
-#include "control/sensors/WorldSensorLoader.h"
+#include "control/sensors/world/WorldSensor.h"
+#include "control/sensors/world/WorldSensorLoader.h"
 #include "scene/model/characters/SensorData.h"
 
 void registerSensorClasses()

@@ -1,7 +1,7 @@
 #include "base/core/containers/ClassFactory.h"
-#include "control/sensors/AxisDefineSensorData.h"
-#include "control/sensors/CompoundSensorData.h"
-#include "control/sensors/MetaBodySensorData.h"
+#include "control/sensors/metabody/AxisDefineSensorData.h"
+#include "control/sensors/compound/CompoundSensorData.h"
+#include "control/sensors/metabody/MetaBodySensorData.h"
 
 // The stored sensor kinds by their element's tag.
 template <>

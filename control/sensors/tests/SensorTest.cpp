@@ -5,9 +5,9 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "control/sensors/SensorAbsoluteTime.h"
-#include "control/sensors/SensorRelativeTime.h"
-#include "control/sensors/WorldSensor.h"
+#include "control/sensors/world/SensorAbsoluteTime.h"
+#include "control/sensors/world/SensorRelativeTime.h"
+#include "control/sensors/world/WorldSensor.h"
 #include "control/sensors/tests/SensorTestSupport.h"
 #include "scene/model/services/WorldSensorReader.h"
 

@@ -4,7 +4,7 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Vector3.h"
-#include "control/sensors/MetaBodySensor.h"
+#include "control/sensors/metabody/MetaBodySensor.h"
 #include "control/tests/ControlTestSupport.h"
 #include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 

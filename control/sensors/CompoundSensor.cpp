@@ -1,3 +1,0 @@
-#include "control/sensors/CompoundSensor.h"
-
-void CompoundSensor::setReferenceBody(QXData::MetaBodyData*) {}

@@ -1,0 +1,3 @@
+#include "control/sensors/compound/CompoundSensor.h"
+
+void CompoundSensor::setReferenceBody(QXData::MetaBodyData*) {}

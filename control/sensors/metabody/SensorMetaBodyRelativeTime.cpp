@@ -1,0 +1,29 @@
+#include "control/sensors/metabody/SensorMetaBodyRelativeTime.h"
+
+#include "base/core/containers/TypeName.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/bindings/WriteMethodType.h"
+#include "control/sensors/SimulationClock.h"
+
+namespace Sensors {
+
+float SensorMetaBodyRelativeTime::getValue()
+{
+    m_time = readSimulationTime();
+    m_relativeTime = m_time - m_startTime;
+    return m_relativeTime;
+}
+
+void SensorMetaBodyRelativeTime::resetTime(float offset)
+{
+    m_startTime = readSimulationTime() - offset;
+}
+
+void SensorMetaBodyRelativeTime::registerBindings()
+{
+    using S = SensorMetaBodyRelativeTime;
+    addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<S>()), kSetName,
+               ExprParser::WriteMethodType<S, float, &S::resetTime>::instance());
+}
+
+} // namespace Sensors
