@@ -3,9 +3,7 @@
 // The folder app/shell holds the application object (`OrvActionApp`: run log
 // and program folder, start-up, idle update, the first look at mouse and key
 // input, the file commands) with its command line
-// (`OrvActionCommandLineInfo`), the keyboard profiles' command names and
-// standard bindings, read from the keys of the command table's rows
-// (`KeyCommandNames`), the dialogs' default folders under "Paths"
+// (`OrvActionCommandLineInfo`), the dialogs' default folders under "Paths"
 // (`DefaultFolders`), the crash rescue (`CrashRescue`), the About box
 // (`CAboutDlg`) and the program's registration routine
 // (`registerKestrovaClasses`); `program/main.cpp` is the `kestrova` program;

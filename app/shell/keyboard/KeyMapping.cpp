@@ -1,6 +1,6 @@
 #include "app/shell/keyboard/KeyMapping.h"
 
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"

@@ -1,7 +1,7 @@
 #include "app/shell/keyboard/KeyMappingManager.h"
 
 #include "app/shell/ApplicationTitle.h"
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "base/core/containers/UniqueName.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/Attribute.h"

@@ -3,10 +3,11 @@
 // The folder app/shell/keyboard holds the keyboard profiles
 // (`KeyMappingManager`, `KeyMapping`, `KeyPressInfo`): the profiles file (fuzz
 // entry point `keyboard_profiles`), the standard bindings and the accelerator
-// table of the current profile, the command names and key places coming from
-// `app/shell/KeyCommandNames.h`, which reads them from the command table's
-// rows; the keyboard options: "Keyboard Options" with its profile list by
-// application, Add Profile and Delete Profile, and its binding list
+// table of the current profile; the command names, their places in a profile
+// and their standard bindings, read from the keys of the command table's rows
+// (`KeyCommandNames`); the keyboard options: "Keyboard Options" with its
+// profile list by application, Add Profile and Delete Profile, and its binding
+// list
 // (`HotkeyDialog`), "Edit Hotkey" over the hot-key control
 // (`HotkeyEditDialog`, with `parseHotkeyText`), and what the main frame's
 // "Keyboard..." command runs once the run is prepared (`runKeyboardOptions`).

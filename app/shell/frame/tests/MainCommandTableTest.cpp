@@ -1,6 +1,6 @@
 #include "app/shell/frame/MainCommandMap.h"
 
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/views/CommandIds.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "app/shell/ApplicationTitle.h"
 #include "app/views/CommandIds.h"
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/persist/FileProject.h"

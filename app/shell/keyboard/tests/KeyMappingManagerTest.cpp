@@ -1,7 +1,7 @@
 #include "app/shell/keyboard/KeyMappingManager.h"
 
 #include "app/views/CommandIds.h"
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/NotFoundException.h"
 #include "platform/ui/keys/KeyTable.h"

@@ -1,6 +1,6 @@
 #include "app/shell/keyboard/KeyMapping.h"
 
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/DuplicateNameException.h"

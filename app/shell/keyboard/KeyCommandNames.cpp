@@ -1,4 +1,4 @@
-#include "app/shell/KeyCommandNames.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 
 #include "app/shell/frame/MainCommandMap.h"
 
