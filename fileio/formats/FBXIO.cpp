@@ -348,7 +348,13 @@ int FBXIO::scanFile(const std::string& fileName)
 
 FbxNode* FBXIO::findNode(const std::string& name) const
 {
-    return m_scene ? m_scene->root().findChild(name, FbxSearch::Subtree) : nullptr;
+    if (!m_scene)
+        return nullptr;
+    if (FbxNode* found = m_scene->root().findChild(name, FbxSearch::Subtree))
+        return found;
+    // The import dialog offers the scene's root, and selects it first: the
+    // whole scene stands for its skeleton.
+    return name == m_scene->root().name() ? findSkeletonRoot() : nullptr;
 }
 
 FbxNode* FBXIO::findChildNode(const FbxNode& node, const std::string& name) const

@@ -429,6 +429,29 @@ TEST_F(FBXIOTest, ScanReadsTakesTreeAndProtection)
     EXPECT_TRUE(io.getImportOptions().passwordProtected);
 }
 
+// The import dialog selects the scanned tree's root, the scene, first:
+// the scene stands for its skeleton, so the defaults import the figure.
+TEST_F(FBXIOTest, TheScenesRootAsTheRootNodeImportsItsSkeleton)
+{
+    const std::filesystem::path file = dir / "scene.fbx";
+    {
+        FBXIO io;
+        FbxFigure source(io, true);
+        source.record();
+        exportFigure(io, source, file);
+    }
+    FBXIO reader;
+    ASSERT_EQ(QXFileIO::kScanDone, reader.scanFile(file.string()));
+    const std::string sceneRoot = reader.getNodeTree().getName();
+    ASSERT_NE("Root", sceneRoot);
+    FbxFigure imported(reader, false);
+    importFigure(reader, imported, file, sceneRoot);
+    EXPECT_EQ("Root", imported.character.getRoot()->getName());
+    EXPECT_EQ(kFbxTestFrames + 1, imported.cursor().getNumFrames());
+    for (const char* name : kFbxTestJoints)
+        EXPECT_NE(nullptr, imported.character.findRelationship(name)) << name;
+}
+
 struct FbxErrorCase {
     const char* name;
     std::string content; // empty: no file
