@@ -1,23 +1,23 @@
 #pragma once
 
+#include "app/shell/commands/SelectionServices.h"
+
 #include <string>
 #include <utility>
 
 // What every family of the main window's commands may ask of the program,
-// declared once: the current mode's frame, selection tool and first
-// selected character, the viewport view, the save range and the document's
-// version control around a file that is written. Each family's services
+// declared once: the calls it shares with the main frame
+// (SelectionServices), the current mode's frame and first selected
+// character, the viewport view, the save range and the document's version
+// control around a file that is written. Each family's services
 // (RunEditServices, CreateDisplayServices, FileCommandServices,
 // ExportMovieServices) add what that family alone asks; the program's
 // answers to these are DocumentCommandLinks'. Without a mode, an engine, a
 // document or a view the actions do nothing and the queries answer 0, false
 // or nothing.
-class CommandServices {
+class CommandServices : public SelectionServices {
 public:
-    virtual ~CommandServices() = default;
-
     virtual int getCurrentFrame() = 0;
-    virtual void selectSelectionTool() = 0;
     // The display name of the current mode's first selected character.
     virtual std::string getSelectedCharacterName() = 0;
 

@@ -55,12 +55,10 @@ public:
     // Inverts the type's visibility.
     virtual void toggleRenderableTypeVisible(int type) = 0;
     virtual void applyRenderableVisibility() = 0;
-    virtual void deselectAll() = 0;
     // False when there was no character to mirror.
     virtual bool mirror(int operation) = 0;
     virtual void editDisabledCollisionPairs() = 0;
     virtual void selectByName(const std::string& name) = 0;
-    virtual void setActiveEditCharacter(int member, bool select) = 0;
 
     // The scene's characters: the environment, and the others in the order
     // of the scene's name-keyed map.

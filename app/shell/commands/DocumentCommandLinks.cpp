@@ -21,16 +21,28 @@ RenderView* DocumentCommandLinks::liveView() const
     return view ? view() : nullptr;
 }
 
-int DocumentCommandLinks::getCurrentFrame() const
-{
-    OrvSMode* mode = currentMode();
-    return mode ? mode->getCurrentFrame() : 0;
-}
-
 void DocumentCommandLinks::selectSelectionTool() const
 {
     if (OrvSMode* mode = currentMode())
         mode->selectSelectionTool();
+}
+
+void DocumentCommandLinks::deselectAll() const
+{
+    if (OrvSEngine* live = liveEngine())
+        live->deselectAll();
+}
+
+void DocumentCommandLinks::setActiveEditCharacter(int member, bool select) const
+{
+    if (OrvSEngine* live = liveEngine())
+        live->setActiveEditCharacter(member, select);
+}
+
+int DocumentCommandLinks::getCurrentFrame() const
+{
+    OrvSMode* mode = currentMode();
+    return mode ? mode->getCurrentFrame() : 0;
 }
 
 std::string DocumentCommandLinks::getSelectedCharacterName() const

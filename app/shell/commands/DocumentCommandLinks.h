@@ -12,7 +12,8 @@ class VersionControlObserver;
 // The program's answers to CommandServices, over the engine, the viewport
 // view and the document's version control that its getters give at each
 // call (an empty getter: none). Each program family's services hold one
-// and answer the shared calls through DocumentCommandServices.
+// and answer the shared calls through DocumentCommandServices; the main
+// frame's services answer the SelectionServices calls through one too.
 class DocumentCommandLinks {
 public:
     std::function<OrvSEngine*()> engine;
@@ -24,8 +25,10 @@ public:
     OrvSMode* currentMode() const;
     RenderView* liveView() const;
 
-    int getCurrentFrame() const;
     void selectSelectionTool() const;
+    void deselectAll() const;
+    void setActiveEditCharacter(int member, bool select) const;
+    int getCurrentFrame() const;
     std::string getSelectedCharacterName() const;
     bool hasView() const;
     void requestRedraw() const;

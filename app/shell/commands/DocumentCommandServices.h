@@ -11,8 +11,10 @@
 template <class Family>
 class DocumentCommandServices : public Family {
 public:
-    int getCurrentFrame() override { return m_links.getCurrentFrame(); }
     void selectSelectionTool() override { m_links.selectSelectionTool(); }
+    void deselectAll() override { m_links.deselectAll(); }
+    void setActiveEditCharacter(int member, bool select) override { m_links.setActiveEditCharacter(member, select); }
+    int getCurrentFrame() override { return m_links.getCurrentFrame(); }
     std::string getSelectedCharacterName() override { return m_links.getSelectedCharacterName(); }
     bool hasView() override { return m_links.hasView(); }
     void requestRedraw() override { m_links.requestRedraw(); }

@@ -200,12 +200,6 @@ void DocumentCreateDisplayServices::applyRenderableVisibility()
         engine->applyRenderableVisibility();
 }
 
-void DocumentCreateDisplayServices::deselectAll()
-{
-    if (OrvSEngine* engine = m_links.liveEngine())
-        engine->deselectAll();
-}
-
 bool DocumentCreateDisplayServices::mirror(int operation)
 {
     OrvSEngine* engine = m_links.liveEngine();
@@ -222,12 +216,6 @@ void DocumentCreateDisplayServices::selectByName(const std::string& name)
 {
     if (OrvSEngine* engine = m_links.liveEngine())
         engine->selectByName(name);
-}
-
-void DocumentCreateDisplayServices::setActiveEditCharacter(int member, bool select)
-{
-    if (OrvSEngine* engine = m_links.liveEngine())
-        engine->setActiveEditCharacter(member, select);
 }
 
 CreateDisplayServices::SceneCharacter DocumentCreateDisplayServices::getEnvironment()

@@ -39,11 +39,9 @@ public:
     bool isRenderableTypeVisible(int type) override;
     void toggleRenderableTypeVisible(int type) override;
     void applyRenderableVisibility() override;
-    void deselectAll() override;
     bool mirror(int operation) override;
     void editDisabledCollisionPairs() override;
     void selectByName(const std::string& name) override;
-    void setActiveEditCharacter(int member, bool select) override;
 
     SceneCharacter getEnvironment() override;
     std::vector<SceneCharacter> getCharacters() override;

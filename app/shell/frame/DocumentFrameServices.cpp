@@ -12,6 +12,11 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/editing/EditingSelection.h"
 
+DocumentFrameServices::DocumentFrameServices(OrvActionDoc* document) : m_document(document)
+{
+    m_links.engine = &OrvActionDoc::getEngine;
+}
+
 bool DocumentFrameServices::isModeRunning()
 {
     OrvSMode* mode = OrvActionDoc::getCurrentMode();
@@ -24,22 +29,10 @@ void DocumentFrameServices::stopMode()
         mode->stop();
 }
 
-void DocumentFrameServices::selectSelectionTool()
-{
-    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
-        mode->selectSelectionTool();
-}
-
 void DocumentFrameServices::endCharacterInSceneEdit()
 {
     if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
         mode->leaveCharacterEditing();
-}
-
-void DocumentFrameServices::deselectAll()
-{
-    if (OrvSEngine* engine = OrvActionDoc::getEngine())
-        engine->deselectAll();
 }
 
 void DocumentFrameServices::endSecondarySelection()
@@ -104,12 +97,6 @@ QXData::CharacterEditContext* DocumentFrameServices::getCharacterEditContext()
 {
     QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
     return scene ? &scene->getEditContext() : nullptr;
-}
-
-void DocumentFrameServices::setActiveEditCharacter(int member, bool select)
-{
-    if (OrvSEngine* engine = OrvActionDoc::getEngine())
-        engine->setActiveEditCharacter(member, select);
 }
 
 void DocumentFrameServices::switchActiveEditCharacter()

@@ -1,21 +1,25 @@
 #pragma once
 
+#include "app/shell/commands/DocumentCommandLinks.h"
 #include "app/shell/frame/MainFrameServices.h"
 
 class OrvActionDoc;
 
 // The main frame's services over the program's document, its current mode,
-// the engine facade, the runtime engine and the file project.
+// the engine facade, the runtime engine and the file project; the selection
+// calls it shares with the commands are answered as theirs are
+// (DocumentCommandLinks).
 class DocumentFrameServices : public MainFrameServices {
 public:
     // Without a document the kind is that of nothing loaded.
-    explicit DocumentFrameServices(OrvActionDoc* document) : m_document(document) {}
+    explicit DocumentFrameServices(OrvActionDoc* document);
 
     bool isModeRunning() override;
     void stopMode() override;
-    void selectSelectionTool() override;
+    void selectSelectionTool() override { m_links.selectSelectionTool(); }
+    void deselectAll() override { m_links.deselectAll(); }
+    void setActiveEditCharacter(int member, bool select) override { m_links.setActiveEditCharacter(member, select); }
     void endCharacterInSceneEdit() override;
-    void deselectAll() override;
     void endSecondarySelection() override;
     std::vector<SelectedEvent> getSelectedEvents() override;
     void deselectObject(PropertySource* object) override;
@@ -26,7 +30,6 @@ public:
     int getDocumentKind() override;
     int getPreviousKind() override;
     QXData::CharacterEditContext* getCharacterEditContext() override;
-    void setActiveEditCharacter(int member, bool select) override;
     void switchActiveEditCharacter() override;
     void showGraphViewProperties() override;
     void saveScene() override;
@@ -37,4 +40,5 @@ public:
 
 private:
     OrvActionDoc* m_document = nullptr;
+    DocumentCommandLinks m_links;
 };

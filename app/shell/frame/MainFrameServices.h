@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/commands/SelectionServices.h"
+
 #include <vector>
 
 namespace QXData {
@@ -11,21 +13,18 @@ class PropertySource;
 class Renderer;
 
 // What the main frame asks of the document, the current application mode,
-// the engine and the runtime; the program's answers are
+// the engine and the runtime, beyond the selection calls it shares with its
+// commands (SelectionServices); the program's answers are
 // DocumentFrameServices, tests put their own in its place. Each call reaches
 // the mode that is current at that moment.
-class MainFrameServices {
+class MainFrameServices : public SelectionServices {
 public:
-    virtual ~MainFrameServices() = default;
-
     // The current mode.
     virtual bool isModeRunning() = 0;
     virtual void stopMode() = 0;
-    virtual void selectSelectionTool() = 0;
     virtual void endCharacterInSceneEdit() = 0;
 
     // The engine's selection.
-    virtual void deselectAll() = 0;
     virtual void endSecondarySelection() = 0;
     // A selected timeline event of the primary selection, in selection order.
     struct SelectedEvent {
@@ -52,8 +51,7 @@ public:
     virtual int getPreviousKind() = 0;
     // The live scene's character-editing context; null without a scene.
     virtual QXData::CharacterEditContext* getCharacterEditContext() = 0;
-    // The active member of the edited pair.
-    virtual void setActiveEditCharacter(int member, bool select) = 0;
+    // The other member of the edited pair becomes the active one.
     virtual void switchActiveEditCharacter() = 0;
     virtual void showGraphViewProperties() = 0;
     // The current mode saves the scene; QXException when it fails.

@@ -59,6 +59,8 @@ public:
     // The shared calls the export never makes.
     int getCurrentFrame() override { return 0; }
     void selectSelectionTool() override {}
+    void deselectAll() override {}
+    void setActiveEditCharacter(int, bool) override {}
     std::pair<int, int> getSaveRange() override { return saveRange; }
     float getFrameRate() override { return 30.0f; }
     bool hasView() override { return view; }

@@ -100,8 +100,10 @@ public:
         note("exportAllCharacters " + path + (oneFile ? " one file" : " numbered"));
     }
     int getCurrentFrame() override { return currentFrame; }
-    // A shared call these commands never make.
+    // Shared calls these commands never make.
     void selectSelectionTool() override {}
+    void deselectAll() override {}
+    void setActiveEditCharacter(int, bool) override {}
     bool isCharacterSelectionEmpty() override { return selectedPositions.empty() && !characterSelected; }
     bool isSelectedCharacterInScene() override { return selectedInScene; }
     bool selectedCharacterHasSimulationEvent() override { return hasSimulationEvent; }

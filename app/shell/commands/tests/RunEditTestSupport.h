@@ -56,6 +56,8 @@ public:
 
     void selectCameraTool() override { note("camera tool"); }
     void selectSelectionTool() override { note("select tool"); }
+    void deselectAll() override { note("deselect all"); }
+    void setActiveEditCharacter(int member, bool) override { note("active member " + std::to_string(member)); }
     void selectTranslateTool() override { note("translate tool"); }
     void selectReshapeTool() override { note("reshape tool"); }
     void selectRotateTool() override { note("rotate tool"); }
