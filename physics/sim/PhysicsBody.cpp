@@ -9,6 +9,8 @@
 #include "platform/physics/RigidBody.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 
+#include <cstring>
+
 namespace kit = platform::physics;
 
 namespace {
@@ -77,12 +79,19 @@ void PhysicsBody::setKitTransform(const QX::Matrix4& transform)
 void PhysicsBody::refreshTransform()
 {
     m_kitTransform = fromKitTransform(m_kitBody->transform());
+    m_kitPoseVersion = m_kitBody->poseVersion();
     m_transform.matrix() = m_kitTransform;
 }
 
 void PhysicsBody::syncTransform()
 {
     if (!m_kitBody)
+        return;
+    // While the kit body has not moved since it was last read and the
+    // matrix still holds the bytes read then, nothing is pending and reading
+    // the kit again would give the same bytes: the kit's pose stays unread.
+    if (m_kitBody->poseVersion() == m_kitPoseVersion
+        && std::memcmp(&m_transform.matrix(), &m_kitTransform, sizeof(QX::Matrix4)) == 0)
         return;
     if (!(m_transform.matrix() == m_kitTransform))
         m_kitBody->setTransform(toKitPlacement(m_transform.matrix()));

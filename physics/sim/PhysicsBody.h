@@ -4,6 +4,8 @@
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/RuntimeBody.h"
 
+#include <cstdint>
+
 namespace platform::physics {
 class RigidBody;
 }
@@ -85,6 +87,8 @@ private:
     float m_density = 1.0f;
     platform::physics::RigidBody* m_kitBody = nullptr;
     MatrixHandle m_transform;
-    // What the kit last held, to tell a write through getTransform.
+    // What the kit last held, to tell a write through getTransform, and the
+    // kit's pose version when it was read.
     QX::Matrix4 m_kitTransform;
+    std::uint64_t m_kitPoseVersion = 0;
 };

@@ -51,6 +51,7 @@ void RigidBody::setTransform(const Matrix4& t)
     if (!accept(isPlacement(t), "transform"))
         return;
     m_transform = t;
+    ++m_poseVersion;
     apply(*this, bodyop::Transform{t});
 }
 
@@ -59,6 +60,7 @@ void RigidBody::setPosition(Vec3 p)
     if (!accept(isFinite(p), "position"))
         return;
     m_transform.setRow(3, p);
+    ++m_poseVersion;
     apply(*this, bodyop::Position{p});
 }
 
@@ -82,6 +84,7 @@ void RigidBody::setRotation(const std::array<float, 9>& r)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             m_transform.at(i, j) = r[i * 3 + j];
+    ++m_poseVersion;
     apply(*this, bodyop::Rotation{r});
 }
 

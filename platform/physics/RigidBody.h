@@ -4,6 +4,7 @@
 #include "platform/physics/KitObject.h"
 
 #include <array>
+#include <cstdint>
 
 namespace platform::physics {
 
@@ -26,6 +27,10 @@ public:
     // The body's 4x4; its address stays the same for the body's life and it
     // is refreshed after every step and every change of the pose.
     const Matrix4& transform() const { return m_transform; }
+    // Counts the changes of the pose: a holder of a copy of the transform
+    // tells from it alone, without reading the transform, that its copy
+    // still holds.
+    std::uint64_t poseVersion() const { return m_poseVersion; }
     void setTransform(const Matrix4& transform);
     Vec3 position() const { return m_transform.position(); }
     void setPosition(Vec3 position);
@@ -89,7 +94,11 @@ public:
     Vec3 lastTorque() const { return m_lastTorque; }
 
     // Backend side: the state the dynamics left.
-    void refreshPose(const Matrix4& transform) { m_transform = transform; }
+    void refreshPose(const Matrix4& transform)
+    {
+        m_transform = transform;
+        ++m_poseVersion;
+    }
     void refreshVelocities(Vec3 linear, Vec3 angular);
     void refreshEnabled(bool enabled) { m_enabled = enabled; }
     // World side, around each step.
@@ -99,6 +108,7 @@ public:
 private:
     DynamicsWorld& m_world;
     Matrix4 m_transform;
+    std::uint64_t m_poseVersion = 0;
     bool m_enabled = true;
     int m_sortKey = 0;
     Vec3 m_linearVelocity, m_angularVelocity;
