@@ -135,13 +135,18 @@ ValuePtr AnimatableTransform::getSymbol(const std::string& name)
     const int index = channelIndexFromName(name);
     if (index == NoDegree)
         return Transform::getSymbol(name);
+    // A proxy may bind the slot to another source at any later time.
+    sourcesHandedOut();
     return ValuePtr::proxy(m_channelSources[static_cast<std::size_t>(index)]);
 }
 
 ValuePtr* AnimatableTransform::getChannelValuePtr(const std::string& name)
 {
     const int index = channelIndexFromName(name);
-    return index == NoDegree ? nullptr : &m_channelSources[static_cast<std::size_t>(index)];
+    if (index == NoDegree)
+        return nullptr;
+    sourcesHandedOut();
+    return &m_channelSources[static_cast<std::size_t>(index)];
 }
 
 Matrix4& AnimatableTransform::workingTM()
@@ -225,9 +230,33 @@ bool AnimatableTransform::channelsReadOwnTransform() const
     return true;
 }
 
+bool AnimatableTransform::sourcesReadOwnTransform()
+{
+    switch (m_composed.sources) {
+    case Sources::Own: return true;
+    case Sources::NotOwn: return false;
+    case Sources::HandedOut: return channelsReadOwnTransform();
+    case Sources::Unchecked: break;
+    }
+    const bool own = channelsReadOwnTransform();
+    m_composed.sources = own ? Sources::Own : Sources::NotOwn;
+    return own;
+}
+
+void AnimatableTransform::sourcesChanged()
+{
+    if (m_composed.sources != Sources::HandedOut)
+        m_composed.sources = Sources::Unchecked;
+}
+
+void AnimatableTransform::sourcesHandedOut()
+{
+    m_composed.sources = Sources::HandedOut;
+}
+
 void AnimatableTransform::composeChannelTransform(Matrix4& matrix)
 {
-    if (channelsReadOwnTransform()) {
+    if (sourcesReadOwnTransform()) {
         // What the sources would read, the same operations on the same
         // bytes, done once while the working transform stays as it was.
         const Matrix4& working = workingTM();
@@ -273,6 +302,7 @@ void AnimatableTransform::createChannelFor(QXData::AnimationData* data, int degr
     channel->setInterpolationType(INTERPOLATION_LINEAR);
     channel->updateInterpolator();
     m_channelSources[static_cast<std::size_t>(translation ? degree : QUAT)] = channel->getValuePtr();
+    sourcesChanged();
 }
 
 void AnimatableTransform::createChannelsFor(QXData::AnimationData* data, bool force)
@@ -360,18 +390,21 @@ void AnimatableTransform::handOverChannels(QXData::AnimationData* data)
         else if (slot.getType() == kRealChannelType || slot.getType() == kQuatChannelType)
             resetChannelSource(degree);
     }
+    sourcesChanged();
 }
 
 void AnimatableTransform::setChannelSource(int degree, const ValuePtr& source)
 {
     if (degree >= 0 && degree < DegreeCount)
         m_channelSources[static_cast<std::size_t>(degree)] = source;
+    sourcesChanged();
 }
 
 void AnimatableTransform::resetChannelSource(int degree)
 {
     if (degree >= 0 && degree < DegreeCount)
         m_channelSources[static_cast<std::size_t>(degree)] = defaultSource(degree);
+    sourcesChanged();
 }
 
 void AnimatableTransform::resetAllChannelSources()

@@ -122,17 +122,30 @@ private:
     // Every source is still this transform's own reader: a composition then
     // depends on the working transform alone.
     bool channelsReadOwnTransform() const;
+    // The same answer, kept from the last look while the sources can only
+    // have changed through this transform's own methods.
+    bool sourcesReadOwnTransform();
+    // A source changed: the next composition looks at the sources again.
+    void sourcesChanged();
+    // A source was handed out for writing (a proxy, a slot's address): every
+    // composition from now on looks at the sources.
+    void sourcesHandedOut();
 
     // The rotation composed last from the working transform alone, with the
     // angles and quaternion read on the way, kept for as long as that
     // transform holds the same bytes: a node at rest is recorded frame after
     // frame without converting its rotation to angles and back each time.
+    // What the seven sources were found to be when last looked at; kept
+    // beside the composition, so that recording a node at rest reads no
+    // more than these few cache lines of it.
+    enum class Sources : std::uint8_t { Unchecked, Own, NotOwn, HandedOut };
     struct ComposedRotation {
         QX::Matrix4 from;
         QX::Vector3 eulers;
         QX::Vector4 quat;
         QX::Matrix3 rotation;
         bool valid = false;
+        Sources sources = Sources::Unchecked;
     };
 
     std::array<ExprParser::ValuePtr, DegreeCount> m_channelSources;
