@@ -121,6 +121,36 @@ TEST_F(TransformNodeTest, ScriptKeysTheChannelsOfAnAnimatableTransform)
     EXPECT_FLOAT_EQ(9.0f, real(hips->getChannelSource(AnimatableTransform::TX)));
 }
 
+TEST_F(TransformNodeTest, ACompositionReadsASourceBoundAfterAnEarlierComposition)
+{
+    // Each way a translation source can be bound elsewhere once the node
+    // has been composed from its own transform; a slot or a proxy is handed
+    // out before that composition and written after it.
+    enum class Binding { OwnSetter, SlotHandedOut, ProxyHandedOut };
+    for (const Binding binding : {Binding::OwnSetter, Binding::SlotHandedOut, Binding::ProxyHandedOut}) {
+        SCOPED_TRACE(static_cast<int>(binding));
+        TransformNode node;
+        node.getLocalTMRef()(3, 0) = 1.0f;
+        ValuePtr* slot = binding == Binding::SlotHandedOut ? node.getChannelValuePtr("tx") : nullptr;
+        ValuePtr proxy = binding == Binding::ProxyHandedOut ? node.getSymbol("tx") : ValuePtr();
+        QX::Matrix4 composed;
+        node.composeChannelTransform(composed);
+        EXPECT_FLOAT_EQ(1.0f, composed(3, 0));
+        const ValuePtr source(7.0f);
+        switch (binding) {
+        case Binding::OwnSetter: node.setChannelSource(AnimatableTransform::TX, source); break;
+        case Binding::SlotHandedOut: *slot = source; break;
+        case Binding::ProxyHandedOut: proxy.getType()->assignReferenced(proxy, source); break;
+        }
+        node.composeChannelTransform(composed);
+        EXPECT_FLOAT_EQ(7.0f, composed(3, 0));
+        // Bound back to its own reader, the node composes from itself again.
+        node.resetChannelSource(AnimatableTransform::TX);
+        node.composeChannelTransform(composed);
+        EXPECT_FLOAT_EQ(1.0f, composed(3, 0));
+    }
+}
+
 TEST_F(TransformNodeTest, QuaternionRoundTripsThroughTheEulerSources)
 {
     const QX::Vector4 q(std::cos(0.3f), 0.0f, std::sin(0.3f), 0.0f); // 0.6 rad about y
