@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace kit = platform::physics;
@@ -434,11 +435,20 @@ void SkeletalJoint::computeWorldTransform(QX::Matrix4& out)
     rows.setRow(kSkeletalTranslationRow, frame.origin);
     out = fromKitTransform(rows);
     out.orthonormalizeIfNeeded(kOrthonormalTolerance);
-    if (m_secondaryFrameTransform) {
-        QX::Matrix4 inverse = *m_secondaryFrameTransform;
-        inverse.rigidInverse();
-        out = inverse * out;
+    if (m_secondaryFrameTransform)
+        out = secondaryInverse() * out;
+}
+
+const QX::Matrix4& SkeletalJoint::secondaryInverse()
+{
+    SecondaryInverse& cached = m_secondaryInverse;
+    if (!cached.valid || std::memcmp(&cached.of, m_secondaryFrameTransform, sizeof(QX::Matrix4)) != 0) {
+        cached.of = *m_secondaryFrameTransform;
+        cached.inverse = cached.of;
+        cached.inverse.rigidInverse();
+        cached.valid = true;
     }
+    return cached.inverse;
 }
 
 void SkeletalJoint::bindBodies(QXData::RelationshipData& storedJoint)
