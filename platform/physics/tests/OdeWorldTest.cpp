@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace platform::physics;
 
@@ -172,4 +173,38 @@ TEST_F(OdeWorld, DisabledBodiesStayPut)
     // The force given while disabled was dropped with the step.
     EXPECT_NEAR(body->linearVelocity().x, 0, 1e-6);
     EXPECT_LT(body->position().y, 0);
+}
+
+TEST_F(OdeWorld, EveryChangeOfAPoseCountsAndNothingElseDoes)
+{
+    MessageCapture messages;
+    DynamicsWorld world;
+    world.setGravity({0, -9.8f, 0});
+    RigidBody* body = world.createBody();
+    // Each change of the pose, through the body or by a step, moves the
+    // count on; a refused pose and a change of anything else leave it.
+    struct Change {
+        const char* what;
+        void (*apply)(DynamicsWorld& world, RigidBody& body);
+        bool counts;
+    };
+    const Change changes[] = {
+        {"transform",
+         [](DynamicsWorld&, RigidBody& b) {
+             Matrix4 t;
+             t.setRow(3, {1, 2, 3});
+             b.setTransform(t);
+         },
+         true},
+        {"position", [](DynamicsWorld&, RigidBody& b) { b.setPosition({4, 5, 6}); }, true},
+        {"rotation", [](DynamicsWorld&, RigidBody& b) { b.setRotation({0, 1, 0, -1, 0, 0, 0, 0, 1}); }, true},
+        {"step", [](DynamicsWorld& w, RigidBody&) { w.step(kWorldStep); }, true},
+        {"refused position", [](DynamicsWorld&, RigidBody& b) { b.setPosition({NAN, 0, 0}); }, false},
+        {"velocity", [](DynamicsWorld&, RigidBody& b) { b.setLinearVelocity({1, 0, 0}); }, false},
+    };
+    for (const Change& change : changes) {
+        const std::uint64_t before = body->poseVersion();
+        change.apply(world, *body);
+        EXPECT_EQ(change.counts, body->poseVersion() != before) << change.what;
+    }
 }
