@@ -1,5 +1,42 @@
 #pragma once
 
+// The folder app/shell/commands holds the main frame's command classes, one
+// per family, each over the services its family asks of the program
+// (answered by the `Document…` class of the same name; tests put their own in
+// its place):
+// - simulation, playback, tool, clipboard and history (`RunEditCommands` over
+//   `RunEditServices`, answered over an engine facade, the document's unless
+//   another is given, by `DocumentRunEditServices`);
+// - creation, display, pane and viewport-menu commands
+//   (`CreateDisplayCommands` over `CreateDisplayServices`: the mode, the
+//   engine, the live scene's characters by list position, the viewport
+//   input's cameras and the viewport view);
+// - the scene file commands (poses, the environment, the viewport layout),
+//   the import file dialog with its filter remembered for the run and the
+//   character limit (`SceneFileCommands`), the import road by the file's
+//   extension with the Acclaim questions, the import options and the
+//   progress window, and the export of the selected characters or of all of
+//   them after the export options (`ImportExportCommands`), with the
+//   interchange formats' filter pairs (`InterchangeFilters`), over
+//   `FileCommandServices`;
+// - the Character menu's commands on one character of the scene
+//   (`CharacterReloadCommands`: editing it in place, reading it again from a
+//   character file through the project's scene entry pointed at a temporary
+//   file, and the upgrade dialog with the default character's type read by
+//   `TypeNameExtractor`);
+// - "Export Movie..." (`ExportMovieCommand`: the AVI file asked for, the
+//   movie writer's export options, the movie written behind a hidden
+//   progress window between the version-control hooks) over
+//   `ExportMovieServices`;
+// - Help and Forum (`HelpCommands`).
+// The calls every family may make are declared once (`CommandServices`, with
+// those it shares with the main frame in `SelectionServices`) and answered
+// once for the program (`DocumentCommandLinks`, through
+// `DocumentCommandServices`). What the command classes ask of the window is
+// `CommandWindow` (implemented by `MainFrame`), with the views held still
+// around a scene edit (`SuspendedViews`) and a failure shown once the command
+// has unwound (`ReportedFailure`).
+
 #include "app/shell/commands/SelectionServices.h"
 
 #include <string>

@@ -1,5 +1,25 @@
 #pragma once
 
+// The folder app/shell/frame holds the main frame (`MainFrame`: the window,
+// its panes and their layout, the menus, the timers and the command route)
+// and what it is made of: its pane table (`MainPaneTable`), its two menu bars
+// as lists of command ids (`MainMenus`, resources 129 and 230), the command
+// table (`MainCommandMap`: one row per command with its id, menu label, key
+// name, default key, handler and update rule; the frame's map, the menus'
+// labels and the keyboard profiles' names all come from it), the command
+// classes the rows run, made on first use over their services
+// (`MainCommands`), and the stops of the command route around it
+// (`MainCommandTargets`: the viewport view before it, the document and the
+// application after it), the stored window placement "Layout"/"CFrameWnd"
+// with its fallback (`StoredPlacement`), the key rule before its accelerators
+// (`FrameKeyFilter`), the window capture written as a BMP file
+// (`WindowImageFile`), the window texts (`MainWindowTexts`), the hand-over of
+// a selection change from the renderer's thread to the GUI thread, where the
+// property editor shows it (`PropertySelectionRelay`), and the services it
+// asks of the document, the current mode, the engine and the runtime
+// (`MainFrameServices`, beyond the selection calls it shares with its
+// commands, answered by `DocumentFrameServices`).
+
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/shell/commands/CommandWindow.h"
 #include "app/shell/frame/MainCommandTargets.h"
