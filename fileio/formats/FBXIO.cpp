@@ -341,10 +341,16 @@ int FBXIO::scanFile(const std::string& fileName)
     options.takeNames = m_scene->takeNames();
     resetNodeTree();
     buildNodeTree(getNodeTree(), m_scene->root());
+    m_sceneRootName = m_scene->root().name();
     return kScanDone;
 }
 
 // ------------------------------------------------------------------ import
+
+bool FBXIO::readsFromRootNode() const
+{
+    return !m_sceneRootName.empty() && getImportOptions().rootNodeName == m_sceneRootName;
+}
 
 FbxNode* FBXIO::findNode(const std::string& name) const
 {
@@ -484,6 +490,8 @@ bool FBXIO::buildJoint(QXData::RelationshipData& joint, FbxNode& node)
     translation = options.importLength(translation);
 
     joint.setRefFrameValue(ObjectNode::ParentFrame);
+    // Its motion is recorded per frame, as the file's curves give it.
+    joint.setAddToFrameBuffer(true);
     QX::Matrix4& tm = joint.getTMForBufferRef(cursor);
     fbxSetTranslation(tm, translation);
     tm.setRotationEulers(kFbxEulerOrder, rotation);

@@ -106,6 +106,10 @@ public:
     bool canImportPassword() const override { return true; }
     bool canSelectTake() const override { return true; }
     bool canSelectRootNode() const override { return true; }
+    // The scene's root chosen reads the whole skeleton, from its root: the
+    // character read is the one imported, no branch of it.
+    bool readsFromRootNode() const override;
+    bool offersSingleNodeImport() const override { return readsFromRootNode(); }
     bool canImportSpare() const override { return true; }
     bool canImportSpace() const override { return true; }
     bool canCreateTwistSwingLimits() const override { return true; }
@@ -164,6 +168,8 @@ private:
     int m_fileVersion = kFileVersion60;
     int m_fileMajorVersion = 0;
     std::string m_takeName = kTakeName;
+    // The last scanned file's scene root, the node tree's root.
+    std::string m_sceneRootName;
     int m_exportFrameIndex = 0;
     QXData::CharacterData* m_environment = nullptr;
     std::vector<QXData::RelationshipData*> m_rootJoints;

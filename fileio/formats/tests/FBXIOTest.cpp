@@ -430,7 +430,8 @@ TEST_F(FBXIOTest, ScanReadsTakesTreeAndProtection)
 }
 
 // The import dialog selects the scanned tree's root, the scene, first:
-// the scene stands for its skeleton, so the defaults import the figure.
+// the scene stands for its skeleton, so the defaults import the figure,
+// whole and recorded per frame, also into an animation event.
 TEST_F(FBXIOTest, TheScenesRootAsTheRootNodeImportsItsSkeleton)
 {
     const std::filesystem::path file = dir / "scene.fbx";
@@ -445,7 +446,18 @@ TEST_F(FBXIOTest, TheScenesRootAsTheRootNodeImportsItsSkeleton)
     const std::string sceneRoot = reader.getNodeTree().getName();
     ASSERT_NE("Root", sceneRoot);
     FbxFigure imported(reader, false);
-    importFigure(reader, imported, file, sceneRoot);
+    reader.getImportOptions().rootNodeName = sceneRoot;
+    reader.setTargetCharacter(&imported.character);
+    reader.importCharacter(file.string(), reader.getImportRequest());
+    // The character read is the one imported, every joint recorded per frame.
+    EXPECT_TRUE(reader.readsFromRootNode());
+    EXPECT_TRUE(reader.offersSingleNodeImport());
+    EXPECT_TRUE(imported.character.getRoot()->keepsBufferedTM());
+    for (const char* name : kFbxTestJoints)
+        EXPECT_TRUE(imported.character.getRelationship(name).keepsBufferedTM()) << name;
+    imported.bind();
+    reader.setRecordingCursor(&imported.cursor());
+    reader.importMotion(file.string(), reader.getImportRequest());
     EXPECT_EQ("Root", imported.character.getRoot()->getName());
     EXPECT_EQ(kFbxTestFrames + 1, imported.cursor().getNumFrames());
     for (const char* name : kFbxTestJoints)
