@@ -706,6 +706,12 @@ void RigEventData::loadFromXMLElement(AdvXMLParser::Element& element)
         if (hasAttribute(element, "tweakName"))
             tweakName = element.getAttribute("tweakName").getValue();
     }
+    // A target naming no character of the scene is refused whatever the rig
+    // type: an unlisted type saves as the default one, whose reopening reads
+    // the rig for that target, so the saved scene would no longer open.
+    syncObjectNames();
+    if (!m_objectNames[kTargetEntry].empty())
+        requireLiveCharacter(m_objectNames[kTargetEntry]);
     refreshRigTypeList();
     m_typeNameIndex = findRigTypeIndex(typeName);
     const std::vector<std::string> targets = m_targetSelection.getDependentNames();

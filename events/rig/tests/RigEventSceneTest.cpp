@@ -1,7 +1,9 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
+#include "base/core/errors/QXException.h"
 #include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/document/SceneData.h"
+#include "tests/support/ThrownMessage.h"
 
 namespace {
 
@@ -44,6 +46,16 @@ TEST_F(RigEventSceneTest, ASceneWithRigEventsSavesBackByteExactly)
     // is the only one.
     const std::string again = saved();
     EXPECT_EQ(again.find("<Skeleton"), again.rfind("<Skeleton"));
+}
+
+TEST_F(RigEventSceneTest, ARigEventAimedAtNoCharacterIsRefusedEvenWhenItsTypeIsNotListed)
+{
+    // Rig02's type is no rig file of the project and its target is no
+    // character of the scene. Opening it once would save the default type,
+    // and that scene would then refuse to open.
+    const std::string text = TempDir::readFile(rigtest::fixture("scenes/rig-retired-type-missing-target.kps"));
+    const std::string message = testsupport::messageOf<QXException>([&] { open(text); });
+    EXPECT_NE(std::string::npos, message.find("'Nobody' could not be found")) << message;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "scene/model/document/SceneData.h"
@@ -161,6 +162,20 @@ TEST_F(RigEventXMLTest, ATypeThatNoFileGivesLoadsNothingAndTheSceneStillOpens)
         EXPECT_EQ(c.shownTweak, event.getTweakName()) << c.typeName;
         EXPECT_TRUE(event.getRigRoot().getChildren().empty()) << c.typeName;
         EXPECT_TRUE(event.getTargetRigNodes().empty()) << c.typeName;
+    }
+}
+
+TEST_F(RigEventXMLTest, ATargetNamingNoCharacterIsRefusedWhateverTheType)
+{
+    // The target is checked before the type is looked at: a listed type, a
+    // type of no rig file and "n/a" alike.
+    for (const char* typeName : {"Arm", "Retired Rig", "n/a"}) {
+        RigEventData event("");
+        EXPECT_THROW(event.loadFromString(std::string("<RigEvent name=\"R\" typeName=\"") + typeName +
+                                          "\"><Objects><Object>Nobody</Object><Object>Villain</Object>"
+                                          "</Objects></RigEvent>"),
+                     NotFoundException)
+            << typeName;
     }
 }
 
