@@ -6,6 +6,7 @@
 #include "app/views/timeline/states/DragZoomState.h"
 #include "app/views/timeline/DrawingHelpers.h"
 #include "app/views/timeline/FrameStatusListener.h"
+#include "app/views/timeline/OrvSViewEngine.h"
 #include "app/views/timeline/markers/Marker.h"
 #include "app/views/timeline/states/MoveState.h"
 #include "app/views/timeline/states/PanState.h"
@@ -16,18 +17,18 @@
 #include "app/views/timeline/WholeFrame.h"
 #include "app/views/timeline/states/ZoomState.h"
 #include "base/core/commands/Command.h"
-#include "base/core/commands/CommandHistory.h"
 #include "base/core/persist/Color.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Menu.h"
-#include "runtime/OrvSEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace MultiTrackView {
 
-View::View()
+View::View() : View(OrvSViewEngine::instance()) {}
+
+View::View(ViewEngine& engine) : m_engine(&engine)
 {
     resetPreferences();
     // Not virtual here: a derived view is not made yet.
@@ -635,15 +636,7 @@ void View::moveMarkers(const std::vector<Marker*>& markers, bool preview)
     // An empty macro would still be an undo step, and clear the redo list.
     if (commands.empty())
         return;
-    OrvSEngine* engine = OrvSEngine::getInstance();
-    // Without an engine there is no document and no history to take the
-    // step; the commands are dropped unrun.
-    if (engine == nullptr)
-        return;
-    CommandHistory& history = engine->getCommandHistory();
-    CommandHistory::MacroScope macro(history, kMoveMarkersDescription);
-    for (auto& command : commands)
-        history.submit(std::move(command));
+    m_engine->submitMoveMarkersStep(std::move(commands));
 }
 
 void View::notifyHoverFrame(int frame)

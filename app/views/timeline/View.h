@@ -9,7 +9,8 @@
 // boxes, gradients) and the per-view pen, brush and line-batch cache
 // (`GdiObjectCache`); the view as controller (preferences, paint into its back
 // buffer, tool tip, hover line, scrolling, the hooks of the derived views),
-// the window services it asks for (`ViewWindow`), its thin window over
+// the window services it asks for (`ViewWindow`), what it asks of the engine
+// (`ViewEngine`, answered by `OrvSViewEngine`), its thin window over
 // `ChildWindow` (`TimelineWindow`) and the "Timeline Editor" pane (`Frame`);
 // its interaction states are in `states/`, its marker kinds in `markers/`, the
 // time ruler in `ruler/` and the event view in `eventview/`.
@@ -48,6 +49,7 @@ namespace MultiTrackView {
 class CompositeTrack;
 class FrameStatusListener;
 class Marker;
+class ViewEngine;
 
 // The timeline editor's model: the tracks stacked top to bottom, the
 // selection of markers, the markers the last paint drew (hit tests use only
@@ -142,7 +144,9 @@ public:
     using RangeChangedDispatcher =
         EventDispatcherWithArgs<const QX::Range<float>, RangeEventListener, &RangeEventListener::rangeChanged>;
 
+    // The engine asked is OrvSViewEngine's, unless another is given.
     View();
+    explicit View(ViewEngine& engine);
     View(const View&) = delete;
     View& operator=(const View&) = delete;
     // Deletes the tracks.
@@ -320,8 +324,8 @@ public:
 
     // Asks each track, in order, for the command that moves its markers of
     // the list, and submits every command returned as one "Move markers"
-    // step of the engine's command history; nothing when no track returns
-    // one.
+    // step of the engine's command history (through its ViewEngine);
+    // nothing when no track returns one.
     void moveMarkers(const std::vector<Marker*>& markers, bool preview);
 
     // The colour a slot points at, set by the derived view from its colour
@@ -397,6 +401,7 @@ private:
 
     GuiControllerMFC m_controller;
     ViewWindow* m_window = nullptr;
+    ViewEngine* m_engine;
     ViewPreferences m_preferences;
     bool m_tooltipShown = false;
     bool m_paintSuspended = false;

@@ -1,13 +1,16 @@
 #include "app/views/timeline/tests/TimelineTestSupport.h"
 
 #include "app/views/timeline/FrameStatusListener.h"
+#include "app/views/timeline/ViewEngine.h"
 #include "app/views/timeline/tests/ViewWindowDouble.h"
 #include "base/core/commands/BaseEventListener.h"
+#include "base/core/commands/Command.h"
 #include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -424,6 +427,52 @@ TEST(ViewPopupMenuTest, TheMenuOpensAtTheScreenPointAndAnswersTheChosenId)
     EXPECT_EQ((std::vector<std::string>{"&Enabled", "&Disabled", "&Enabled", "&Disabled", "&Enabled", "&Disabled"}),
               seen);
     EXPECT_FALSE(ran);
+}
+
+// The engine a view is given: each step it is handed, as the descriptions of
+// its commands.
+class RecordingViewEngine : public MultiTrackView::ViewEngine {
+public:
+    void submitMoveMarkersStep(std::vector<std::unique_ptr<Command>> commands) override
+    {
+        std::vector<std::string> step;
+        for (const auto& command : commands)
+            step.push_back(command->getDescription());
+        steps.push_back(step);
+    }
+    std::vector<std::vector<std::string>> steps;
+};
+
+TEST(ViewEngineTest, AMarkerMoveIsOneStepOfTheEngineTheViewIsGiven)
+{
+    RecordingViewEngine engine;
+    View view(engine);
+    std::vector<std::string> journal;
+    auto lowerTrack = std::make_unique<TestTrack>(view, 1, journal);
+    auto upperTrack = std::make_unique<TestTrack>(view, 2, journal);
+    TestTrack* lower = lowerTrack.get();
+    TestTrack* upper = upperTrack.get();
+    view.addTrack(std::move(lowerTrack));
+    view.addTrack(std::move(upperTrack));
+    lower->addRow().addMarker(pointMarker(view, "a", 1));
+    Marker* a = view.getFocusedMarker();
+    upper->addRow().addMarker(pointMarker(view, "b", 2));
+    Marker* b = view.getFocusedMarker();
+
+    view.moveMarkers({a, b}, false);
+    // A preview, or a move no track makes a command for, is no step at all.
+    view.moveMarkers({a, b}, true);
+    upper->makesCommands = false;
+    lower->makesCommands = false;
+    view.moveMarkers({a, b}, false);
+
+    const std::vector<std::vector<std::string>> expected{{"track 2 move b", "track 1 move a"}};
+    EXPECT_EQ(expected, engine.steps);
+    // The engine took the commands unrun: the tracks were only asked.
+    const std::vector<std::string> asked{"asked track 2 move b",    "asked track 1 move a",
+                                         "asked track 2 preview b", "asked track 1 preview a",
+                                         "asked track 2 move b",    "asked track 1 move a"};
+    EXPECT_EQ(asked, journal);
 }
 
 } // namespace
