@@ -29,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,15 @@ constexpr float kMirroredDampingChange = 0.25f;
 constexpr const char* kShownKinds[] = {"Character",        "MetaBody",   "Skeleton",           "SkeletalJoint",
                                        "Hinge",            "CollisionSurface", "Camera",     "Engine",
                                        "DesiredPoseEvent", "MetaBodyConstraint", "ForceEvent", "SeverEvent",
-                                       "IncarnationEvent", "TransitionEvent"};
+                                       "IncarnationEvent", "TransitionEvent", "HingeConstraint",
+                                       "PrimaryTwistAndSwingConstraint"};
+// Rows a person looks for on a kind, nested limit rows among them.
+const std::map<std::string, std::vector<std::string>> kShownRows = {
+    {"SkeletalJoint", {"name", "visible", "hardLimitTwist", "softLimitSwing1"}},
+    {"Hinge", {"name", "visible", "currentAngle"}},
+    {"HingeConstraint", {"enabled", "initialAngle", "lowerLimit", "upperLimit", "upperRestitution"}},
+    {"PrimaryTwistAndSwingConstraint", {"twistEnabled", "twistSize", "radius", "swingDamping"}},
+};
 
 // The element name under which the schema describes a scene object.
 std::string kindOf(PropertySource& object)
@@ -160,10 +169,16 @@ protected:
             manager.rebuild();
             ASSERT_NE(nullptr, manager.getFirstDefinition()) << "the schema has no definition for it";
             EXPECT_FALSE(manager.getRows().empty()) << "no rows";
+            std::set<std::string> shownNames;
             for (const Properties::PropertyRow& row : manager.getRows()) {
                 if (!row.definition || !row.definition->isAttribute())
                     continue;
+                shownNames.insert(row.definition->getName());
                 EXPECT_FALSE(ExprParser::isNullValue(row.value)) << row.getDisplayLabel() << " shows no value";
+            }
+            if (const auto expected = kShownRows.find(kind); expected != kShownRows.end()) {
+                for (const std::string& name : expected->second)
+                    EXPECT_EQ(1u, shownNames.count(name)) << "no " << name << " row";
             }
         }
 
