@@ -1,5 +1,9 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/dialogs/character/AddCharacterDialog.h"
+#include "app/dialogs/character/CharacterDialog.h"
+#include "app/dialogs/character/NewCharacterDialog.h"
+#include "app/dialogs/character/UpgradeCharacterDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/views/CommandIds.h"
@@ -45,6 +49,9 @@ constexpr const char* kMissingDataText = "could not be found";
 constexpr const char* kFirstRunNotice = "Renderer Preferences file failed to load!";
 
 constexpr const char* kShippedFigure = "Lying";
+// The rows of the standard characters in the character dialogs' lists.
+constexpr int kStandardSimulationRow = 1;
+constexpr int kStandardPropRow = 2;
 // The grid's row that names a motion transfer's source character.
 constexpr const char* kShippedSourceProperty = "source";
 // The rig the installed data brings, which the sample's figure carries.
@@ -426,6 +433,66 @@ protected:
             drawOneFrame();
         }
     }
+    // Add Character's standard entry adds the library's figure to the
+    // sample, and New Character opens the library's prop on its own: both
+    // files ship in the standard characters' folder.
+    void addAndOpenTheStandardCharacters()
+    {
+        startOnTheSample();
+        const SceneCounts before = countScene();
+        const std::size_t charactersBefore = characterNames().size();
+        questions.clear();
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == AddCharacterDialog::kTemplateId)
+                shown.choose(CharacterDialog::kListId, kStandardSimulationRow);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        EXPECT_TRUE(route(CommandIds::kAddCharacter));
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the standard character is refused";
+        EXPECT_EQ(charactersBefore + 1, characterNames().size()) << "no character was added";
+        EXPECT_NE(before, countScene());
+        drawOneFrame();
+
+        questions.clear();
+        answers.push_back(platform::ui::MessageAnswer::No); // the added character is not saved
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == NewCharacterDialog::kTemplateId)
+                shown.choose(CharacterDialog::kListId, kStandardPropRow);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        EXPECT_TRUE(route(CommandIds::kNewCharacter));
+        platform::ui::setDialogHook({});
+        for (const std::string& question : questions)
+            EXPECT_EQ(std::string::npos, question.find("ould not")) << question;
+        EXPECT_EQ(OrvActionDoc::kCharacterDocument, document().getDocumentKind()) << "the prop was not opened";
+        EXPECT_FALSE(shippedWorld().getCharacters().empty()) << "the prop's document holds no character";
+        drawOneFrame();
+    }
+
+    // Upgrade Character finds the default character the installed project
+    // names and shows its type beside the figure's, which is the same.
+    void upgradeOffersTheDefaultCharactersType()
+    {
+        startOnTheSample();
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        ASSERT_NE(nullptr, figure);
+        OrvActionDoc::getEngine()->selectSingle(figure);
+        questions.clear();
+        bool shown = false;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& dialog) {
+            if (dialog.id() == UpgradeCharacterDialog::kTemplateId) {
+                shown = true;
+                EXPECT_EQ(figure->getTypeName(), dialog.text(UpgradeCharacterDialog::kLatestTypeEditId));
+                EXPECT_FALSE(dialog.isEnabled(UpgradeCharacterDialog::kUpgradeButtonId));
+            }
+            dialog.click(platform::ui::kDialogIdCancel);
+        });
+        EXPECT_TRUE(route(CommandIds::kUpgradeCharacter));
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(shown) << "no upgrade dialog";
+        EXPECT_EQ(std::vector<std::string>(), questions);
+    }
+
 };
 
 TEST_F(KestrovaShippedDataTest, AFreshStartFindsEveryImportTheProgramAsksFor)
@@ -469,3 +536,15 @@ TEST_F(KestrovaShippedDataTest, AnUndoneCreationLeavesTheSelectionSoTheRedoListC
 }
 
 } // namespace appshelltest
+
+TEST_F(KestrovaShippedDataTest, TheStandardCharactersOfTheLibraryAreAddedAndOpened)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { addAndOpenTheStandardCharacters(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, UpgradeCharacterFindsTheDefaultCharacter)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { upgradeOffersTheDefaultCharactersType(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
