@@ -26,6 +26,7 @@ using platform::ui::VirtualKeys::kF1;
 namespace {
 
 constexpr const char* kStandardName = KeyMappingManager::kStandardProfileName;
+constexpr const char* kUserDefinedName = "kestrova User-Defined";
 
 std::string keyboardFixture(const std::string& name)
 {
@@ -181,7 +182,10 @@ TEST(KeyMappingFileTest, SavingMakesTheFoldersAndWhatItWritesLoadsBackTheSame)
     EXPECT_EQ(bindingText(again, "Zed", "Create Key"), "Ctrl+Alt+Shift+#");
 }
 
-TEST(KeyMappingFileTest, TheInstalledProfilesFileHoldsNoProfileOfItsOwn)
+// The installed file brings the one profile a user may edit, a copy of the
+// standard bindings, which the Keyboard dialog lists; it is byte for byte
+// what the program itself writes for it.
+TEST(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
 {
     const std::string path = FileProject::getSystemProject().getImportPath(KeyMappingManager::kProfilesFileType,
                                                                            KeyMappingManager::kProfilesFileName);
@@ -189,10 +193,14 @@ TEST(KeyMappingFileTest, TheInstalledProfilesFileHoldsNoProfileOfItsOwn)
     installed.createProfile("Dropped", kStandardName);
     installed.reset();
     installed.load(path);
-    EXPECT_EQ(profileNames(installed), std::vector<std::string>{kStandardName});
+    EXPECT_EQ(profileNames(installed), (std::vector<std::string>{kStandardName, kUserDefinedName}));
     EXPECT_EQ(installed.getCurrentProfileName(), kStandardName);
+    for (const std::string& name : keyCommandNames())
+        EXPECT_EQ(bindingText(installed, kUserDefinedName, name), bindingText(installed, kStandardName, name)) << name;
 
+    KeyMappingManager expected;
+    ASSERT_TRUE(expected.createProfile(kUserDefinedName, kStandardName));
     std::string written;
-    KeyMappingManager().saveToString(written, true);
+    expected.saveToString(written, true);
     EXPECT_EQ(TempDir::readFile(path), written);
 }
