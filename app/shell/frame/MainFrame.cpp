@@ -983,7 +983,18 @@ void MainFrame::OnTogglePane(int id)
         return;
     m_layout->showPane(*pane, !m_layout->paneShown(*pane), false);
     if (id == CommandIds::kToggleNodeView && m_layout->paneShown(*pane))
-        refreshNodeView(0);
+        showNodeViewAgain();
+}
+
+void MainFrame::showNodeViewAgain()
+{
+    refreshNodeView(0);
+    // A hidden node view follows no selection, so it is handed the one
+    // that holds now.
+    if (OrvSEngine* engine = m_services->getEngine()) {
+        const UnsortedSet<PropertySource*> selection = engine->getSelectionProperties();
+        m_nodeView->propertySelectionChanged(&selection);
+    }
 }
 
 void MainFrame::showViewportContextMenu(ScreenPoint point)

@@ -297,6 +297,7 @@ public:
 
 private:
     void loadKeyboardProfiles();
+    void showNodeViewAgain();
     // Docks the pane as the pane table's entry `index` says; false when the
     // pane is not that entry's. `focusContent` runs on a press in the pane
     // (empty: the pane takes the focus).
@@ -387,7 +388,7 @@ public:
     // Shows the modeless Undo History window, centred over the frame.
     void OnUndoHistory();
     // Shows a hidden pane and hides a shown one; the node view is refreshed
-    // when it is shown.
+    // and marks the engine's selection when it is shown.
     void OnTogglePane(int id);
     // The pane a pane command shows and hides; null for another id or a
     // pane not made yet.

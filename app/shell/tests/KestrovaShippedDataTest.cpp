@@ -7,12 +7,16 @@
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/views/CommandIds.h"
+#include "app/views/panels/tree/NodeView.h"
+#include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "events/TriggeredEventData.h"
 #include "events/rig/RigEventData.h"
 #include "platform/os/SuiteFolders.h"
+#include "platform/ui/docking/DockLayout.h"
+#include "platform/ui/lists/TreeView.h"
 #include "platform/ui/views/FrameView.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
@@ -493,6 +497,31 @@ protected:
         EXPECT_EQ(std::vector<std::string>(), questions);
     }
 
+
+    // The node view follows no selection while it is hidden; shown again by
+    // its command, it marks what was selected meanwhile.
+    void showTheNodeViewAfterASelection()
+    {
+        startOnTheSample();
+        NodeView& view = *frame().getNodeView();
+        platform::ui::DockLayout& layout = *frame().getDockLayout();
+        if (layout.paneShown(*view.pane())) {
+            ASSERT_TRUE(route(CommandIds::kToggleNodeView));
+        }
+        ASSERT_FALSE(layout.paneShown(*view.pane()));
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        ASSERT_NE(nullptr, figure);
+        OrvActionDoc::getEngine()->selectSingle(figure);
+        ASSERT_FALSE(OrvActionDoc::getEngine()->getSelectionProperties().empty());
+
+        ASSERT_TRUE(route(CommandIds::kToggleNodeView));
+        ASSERT_TRUE(layout.paneShown(*view.pane()));
+        platform::ui::TreeView& tree = view.tree()->tree();
+        platform::ui::TreeItem* item = view.tree()->findItemByPath(TransformNodeViewCtrl::nodePath(*figure));
+        ASSERT_NE(nullptr, item) << "the tree shows no " << kShippedFigure;
+        EXPECT_EQ((platform::ui::TreeView::ItemState{true, true}), tree.itemState(item)) << "the figure is not marked";
+        EXPECT_EQ(platform::ui::TreeView::ItemState{}, tree.itemState(tree.rootItem()));
+    }
 };
 
 TEST_F(KestrovaShippedDataTest, AFreshStartFindsEveryImportTheProgramAsksFor)
@@ -547,4 +576,10 @@ TEST_F(KestrovaShippedDataTest, UpgradeCharacterFindsTheDefaultCharacter)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { upgradeOffersTheDefaultCharactersType(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, TheNodeViewShownAgainMarksTheSelectionMadeWhileItWasHidden)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { showTheNodeViewAfterASelection(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
 }
