@@ -12,6 +12,10 @@ namespace {
 using platform::ui::DialogControlKind;
 using platform::ui::kDialogIdStatic;
 
+// Wide enough for the labels to read whole in the sheet's font; their
+// controls start further right.
+constexpr int kIndicatorLabelWidth = 36;
+
 } // namespace
 
 platform::ui::DialogTemplate EventViewIndicator::makeTemplate()
@@ -20,12 +24,12 @@ platform::ui::DialogTemplate EventViewIndicator::makeTemplate()
     auto& c = result.controls;
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Line", {7, 7, 171, 75}});
     c.push_back({DialogControlKind::CheckBox, kLineEnabledBoxId, "Enabled", {18, 19, 46, 10}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Width:", {18, 34, 24, 14}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Width:", {18, 34, kIndicatorLabelWidth, 14}});
     c.push_back({DialogControlKind::Edit, kLineWidthEditId, "", {59, 34, 54, 14}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Style:", {18, 57, 24, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Style:", {18, 57, kIndicatorLabelWidth, 12}});
     c.push_back({DialogControlKind::DropDownList, kLineStyleListId, "", {59, 57, 54, 78}});
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Channel Display", {7, 92, 171, 35}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Style:", {18, 107, 24, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Style:", {18, 107, kIndicatorLabelWidth, 12}});
     c.push_back({DialogControlKind::DropDownList, kChannelStyleListId, "", {59, 107, 54, 65}});
     return result;
 }

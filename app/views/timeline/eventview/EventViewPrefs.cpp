@@ -17,6 +17,11 @@ using platform::ui::kDialogIdStatic;
 // Delays must be positive; the padding may be 0.
 constexpr int kMinimumDelayMs = 1;
 constexpr int kMinimumPadding = 0;
+// The labels are wide enough to read whole in the sheet's font; their
+// edits stand right of them and end where the template has them end.
+constexpr int kToolTipLabelWidth = 70;
+constexpr int kToolTipEditLeft = 89;
+constexpr int kToolTipEditWidth = 71;
 
 } // namespace
 
@@ -25,16 +30,16 @@ platform::ui::DialogTemplate EventViewPrefs::makeTemplate()
     platform::ui::DialogTemplate result{kTemplateId, "Event View", 185, 146, {}};
     auto& c = result.controls;
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Tool Tips", {7, 7, 171, 89}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Delay(ms):", {17, 23, 37, 12}});
-    c.push_back({DialogControlKind::Edit, kTooltipDelayEditId, "", {81, 23, 79, 12}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Show(ms):", {17, 39, 39, 12}});
-    c.push_back({DialogControlKind::Edit, kTooltipDurationEditId, "", {81, 39, 79, 12}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Padding:", {17, 55, 39, 12}});
-    c.push_back({DialogControlKind::Edit, kTooltipPaddingEditId, "", {81, 55, 79, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Delay(ms):", {17, 23, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Edit, kTooltipDelayEditId, "", {kToolTipEditLeft, 23, kToolTipEditWidth, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Show(ms):", {17, 39, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Edit, kTooltipDurationEditId, "", {kToolTipEditLeft, 39, kToolTipEditWidth, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Padding:", {17, 55, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Edit, kTooltipPaddingEditId, "", {kToolTipEditLeft, 55, kToolTipEditWidth, 12}});
     c.push_back({DialogControlKind::CheckBox, kTooltipsEnabledBoxId, "Enabled", {17, 71, 61, 10}});
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Selection", {7, 103, 171, 36}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Select/Move(ms):", {17, 116, 58, 12}});
-    c.push_back({DialogControlKind::Edit, kHoldDelayEditId, "", {81, 116, 79, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Select/Move(ms):", {17, 116, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Edit, kHoldDelayEditId, "", {kToolTipEditLeft, 116, kToolTipEditWidth, 12}});
     return result;
 }
 

@@ -254,12 +254,14 @@ TEST_F(EventViewPreferencesTest, DrawsTheEventViewOptionsSheet)
     const std::filesystem::path file = folder / "event_view_options.png";
     platform::ui::savePngFile(image, file);
     EXPECT_GT(std::filesystem::file_size(file), 0u);
-    const std::vector<std::string> unreadable =
-        dynamic_cast<platform::ui::Form&>(*view->preferencesSheet().sheet().window()).unreadableTexts();
-    // The sheet's own buttons read whole in the sheet's font.
-    for (const std::string& text : unreadable)
-        for (const char* caption : {"\"Save\"", "\"Reset\"", "\"Close\""})
-            EXPECT_EQ(text.find(caption), std::string::npos) << text;
+    // Every text of the sheet, each page's labels and its own buttons, reads
+    // whole in the sheet's font.
+    platform::ui::PropertySheet& sheet = view->preferencesSheet().sheet();
+    for (int page = 0; page < sheet.pageCount(); ++page) {
+        ASSERT_TRUE(sheet.setActivePage(page));
+        EXPECT_EQ(std::vector<std::string>{}, dynamic_cast<platform::ui::Form&>(*sheet.window()).unreadableTexts())
+            << "page " << page;
+    }
 }
 
 } // namespace
