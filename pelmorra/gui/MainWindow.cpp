@@ -486,6 +486,7 @@ void MainWindow::addField(Bar& bar, const std::string& label, int id, int minimu
     auto edit = std::make_unique<SpinEdit>(*bar.content, minimum, maximum, 0);
     edit->setHint(Tooltip(id));
     edit->setFont(Font::fromHeight("", -kFieldFontHeight));
+    edit->setRightAligned(true);
     showPrompt(*edit, id);
     edit->onChange([this, id](std::optional<int> value) {
         if (m_refreshing || !value)

@@ -260,12 +260,14 @@ TEST_F(MainWindowTest, AHighlightedMenuItemShowsItsStatusTextUntilTheMenuCloses)
     EXPECT_EQ(window.statusMessage(), "Ready");
 }
 
-TEST_F(MainWindowTest, TheFieldsUseATwelvePixelFont)
+TEST_F(MainWindowTest, TheFieldsUseATwelvePixelFontAndStandRight)
 {
     MainWindow window(frame, dir.path());
     for (const int id : {Cmd::kDelayField, Cmd::kZoomField, Cmd::kWidthField, Cmd::kWidth2Field,
-                         Cmd::kPreviewFirstField, Cmd::kPreviewLastField})
+                         Cmd::kPreviewFirstField, Cmd::kPreviewLastField}) {
         EXPECT_EQ(window.field(id).fontPixelSize(), MainWindow::kFieldFontHeight) << id;
+        EXPECT_TRUE(window.field(id).isRightAligned()) << id;
+    }
 }
 
 TEST_F(MainWindowTest, F6AndShiftF6MoveTheFocusBetweenThePanes)

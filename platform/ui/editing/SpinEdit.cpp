@@ -110,4 +110,16 @@ int SpinEdit::fontPixelSize() const
     return box ? box->font().pixelSize() : 0;
 }
 
+void SpinEdit::setRightAligned(bool right)
+{
+    if (auto* box = as<QSpinBox>(*this))
+        box->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+bool SpinEdit::isRightAligned() const
+{
+    auto* box = as<QSpinBox>(*this);
+    return box && (box->alignment() & Qt::AlignRight);
+}
+
 } // namespace platform::ui

@@ -29,6 +29,9 @@ public:
     // The font of the number; fontPixelSize() reads back the one in use.
     void setFont(const Font& font);
     int fontPixelSize() const;
+    // The number stands at the right end of the box instead of the left.
+    void setRightAligned(bool right);
+    bool isRightAligned() const;
 };
 
 } // namespace platform::ui

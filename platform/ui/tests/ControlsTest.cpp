@@ -4,6 +4,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/ScrollBar.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -120,6 +122,41 @@ TEST_F(ControlsTest, SpinEditTakesItsFont)
     SpinEdit field(form, 0, 10, 0);
     field.setFont(Font::fromHeight("", -12));
     EXPECT_EQ(12, field.fontPixelSize());
+}
+
+// Where the digits of a one-digit number stand in a wide box: their dark
+// pixels all left or all right of the box's middle.
+TEST_F(ControlsTest, ASpinEditShowsItsNumberAtTheLeftOrRightEnd)
+{
+    constexpr int kBoxWidth = 200;
+    constexpr int kBoxHeight = 24;
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        Form form("Spin alignment");
+        form.setClientSize(kBoxWidth, kBoxHeight);
+        SpinEdit field(form, 0, 10, 7);
+        field.setBounds(0, 0, kBoxWidth, kBoxHeight);
+        if (right)
+            field.setRightAligned(true);
+        EXPECT_EQ(right, field.isRightAligned());
+        const Image picture = form.render();
+        int leftmost = kBoxWidth;
+        int rightmost = -1;
+        for (int y = 0; y < std::min(kBoxHeight, picture.height()); ++y)
+            for (int x = 0; x < std::min(kBoxWidth, picture.width()); ++x) {
+                const Color c = picture.pixel(x, y);
+                // The digit is drawn in black; the frame and arrows are grey.
+                if (c.red < 64 && c.green < 64 && c.blue < 64) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        ASSERT_LE(leftmost, rightmost) << "no digit drawn";
+        if (right)
+            EXPECT_GT(leftmost, kBoxWidth / 2);
+        else
+            EXPECT_LT(rightmost, kBoxWidth / 2);
+    }
 }
 
 TEST_F(ControlsTest, ControlsReportThePointerComingAndGoing)
