@@ -723,7 +723,13 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             if (content & FileIOInterface::kCharacterContent) {
                 second = std::make_unique<CharacterData>();
                 request.second = second.get();
-                io.importCharacter(fileNames.front(), request);
+                // The file's skeleton is built into the second character:
+                // read into the copy, it would replace the joints just
+                // bound to the motion buffer, and the motion would reach
+                // none of them but the root.
+                ImportRequest secondRequest = request;
+                secondRequest.target = second.get();
+                io.importCharacter(fileNames.front(), secondRequest);
                 second->updateTransforms(2);
             }
             if (!retarget) {
