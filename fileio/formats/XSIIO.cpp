@@ -410,6 +410,8 @@ QXData::RelationshipData& XSIIO::createJoint(QXData::RelationshipData& parent, c
     made->setName(shortName(full));
     made->setIOName(full);
     QXData::RelationshipData& joint = *made;
+    // Its motion is recorded per frame, as the file's curves give it.
+    joint.setAddToFrameBuffer(true);
     // Into the joint map before the tree: a taken name throws here and
     // leaves no joint pointing at a destroyed child.
     character->addRelationship(std::move(made));
@@ -452,6 +454,7 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
     character->setDisplayName(getFileBaseName(fileName) + IOVocabulary::kImportedDisplaySuffix);
     resetNodeTree();
     root->setName(std::string());
+    root->setAddToFrameBuffer(true);
     if (const xsi::Model start = findStartModel()) {
         setUpJoint(*root, start);
         buildJointTree(*root, start);

@@ -247,6 +247,9 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
         StoredJoint* root = imported.character.getRoot();
         EXPECT_EQ("Root", root->getName());
         EXPECT_EQ(xsiFull("Root"), root->getIONameOrName());
+        // Every joint read is recorded per frame once bound, as the motion
+        // that follows moves each of them.
+        EXPECT_TRUE(root->keepsBufferedTM());
         for (const XsiLimb& limb : kXsiLimbs) {
             SCOPED_TRACE(limb.name);
             auto* joint = dynamic_cast<RelationshipData*>(imported.character.findRelationship(limb.name));
@@ -256,6 +259,7 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
             EXPECT_EQ(*limb.parent ? limb.parent : "Root", joint->getParentJoint()->getName());
             EXPECT_EQ(limb.ikType, joint->getJointIKType());
             EXPECT_EQ(limb.ikRoot, joint->getJointIKRootName());
+            EXPECT_TRUE(joint->keepsBufferedTM());
         }
         EXPECT_NE(nullptr, dynamic_cast<QXData::NullRelationshipData*>(imported.character.findRelationship("Hand")));
         EXPECT_NE(nullptr, dynamic_cast<QXData::SkeletalJointData*>(imported.character.findRelationship("Elbow")));
