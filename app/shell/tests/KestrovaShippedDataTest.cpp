@@ -13,6 +13,7 @@
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "events/TriggeredEventData.h"
+#include "events/animation/AnimationEventData.h"
 #include "events/rig/RigEventData.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/docking/DockLayout.h"
@@ -304,6 +305,14 @@ protected:
         ASSERT_EQ(animationsBefore + 1, animations.size()) << "no animation event was made";
         ASSERT_NE(nullptr, animations.back()->getCharacter());
         EXPECT_EQ(takeCharacter, animations.back()->getCharacter()->getName());
+        // The take's joints move in the event, not its root alone: the
+        // spine turns ten degrees a frame.
+        auto* event = dynamic_cast<QXData::AnimationEventData*>(animations.back());
+        ASSERT_NE(nullptr, event);
+        bool spineTurns = false;
+        for (const auto& [name, channel] : event->getAnimation().getChannels())
+            spineTurns = spineTurns || (name.find(".Joints.Spine.") != std::string::npos && channel->getNumKeys() > 1);
+        EXPECT_TRUE(spineTurns) << "the take's spine does not move in the event";
         const SceneCounts imported = countScene();
         QXData::CharacterData* const character = animations.back()->getCharacter();
         // One Undo takes the whole import back: the character with its event,
