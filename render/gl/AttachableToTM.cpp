@@ -1,6 +1,7 @@
 #include "render/gl/AttachableToTM.h"
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
+#include "render/gl/GhostFrame.h"
 #include "render/gl/MatrixStackManager.h"
 
 #include <GL/gl.h>
@@ -24,7 +25,8 @@ void AttachableToTM::setBufferIndex(int) {}
 
 const QX::Matrix4& AttachableToTM::orIdentity(const QX::Matrix4* matrix)
 {
-    return matrix ? *matrix : QX::Matrix4::identity();
+    const QX::Matrix4* shown = GhostFrame::resolve(matrix);
+    return shown ? *shown : QX::Matrix4::identity();
 }
 
 const QX::Matrix4& AttachableToTM::recorded(const FrameBufferIterator* iterator, int index)

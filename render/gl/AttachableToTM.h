@@ -52,7 +52,8 @@ protected:
     };
     virtual BoundMatrices getBoundMatrices() const = 0;
 
-    // The matrix, or the identity for a null pointer.
+    // The live matrix (what the buffer recorded for it at the frame of the
+    // ghost being drawn, if any), or the identity for a null pointer.
     static const QX::Matrix4& orIdentity(const QX::Matrix4* matrix);
     // Recorded transform number index at the iterator's frame, or the
     // identity without an iterator.

@@ -2,6 +2,7 @@
 
 #include "platform/gl/Context.h"
 #include "render/gl/AttribScope.h"
+#include "render/gl/GhostFrame.h"
 #include "render/materials/FrameImage.h"
 #include "render/gl/GLMatrixPush.h"
 #include "render/renderer/RenderGlobals.h"
@@ -254,6 +255,9 @@ void OglRenderer::drawStrobeGhosts()
         const QX::Color colour = RenderGlobals::getRenderMaterialColour(RenderGlobals::StrobeMaterial);
         m_blendColour(colour.red, colour.green, colour.blue, colour.alpha);
     }
+    // The objects draw what the buffer recorded at each ghost frame; the
+    // live scene is left as it is.
+    const GhostFrame ghostTransforms(*viewed);
     while (ghosts.next())
         m_opaqueList.draw(RenderGlobals::Strobe);
     if (m_blendColour)

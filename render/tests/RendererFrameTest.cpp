@@ -2,6 +2,7 @@
 
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tools/cameras/CentralProjection.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using rendertest::CubeObject;
 using rendertest::FrameTest;
 using rendertest::kMagenta;
 using rendertest::PassRecorder;
@@ -124,6 +126,75 @@ TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnInTheActiveViewportOnly)
     renderer->redraw(true);
     FrameBufferPositions::setViewed(nullptr);
     EXPECT_EQ(0, recorder->count(RenderGlobals::Strobe)) << "switched off";
+}
+
+// A live transform the frame buffer records, as a scene node's is.
+class MovingTransform : public HasBufferedTM {
+public:
+    void fillTM(QX::Matrix4& out) override { out = matrix; }
+    QX::Matrix4& getTMToBuffer() override { return matrix; }
+    const QX::Matrix4& getTMToBufferConst() override { return matrix; }
+
+    QX::Matrix4 matrix = QX::Matrix4::identity();
+};
+
+TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnWhereTheirFramesRecordedTheObject)
+{
+    // Recorded frames 1 to 25: the cube in the middle, then at frame 13 on
+    // the left and at frame 25 on the right; live, it stays in the middle.
+    constexpr float kGhostOffset = 2.5f;
+    FrameBuffer buffer;
+    FrameBufferIterator position(&buffer);
+    MovingTransform moving;
+    const int index = buffer.registerTM(&moving);
+    for (int frame = 1; frame <= 25; ++frame) {
+        moving.matrix = QX::Matrix4::identity();
+        if (frame == 13)
+            moving.matrix(3, 0) = -kGhostOffset;
+        if (frame == 25)
+            moving.matrix(3, 0) = kGhostOffset;
+        position.recordNextFrame();
+    }
+    moving.matrix = QX::Matrix4::identity();
+    position.goToFrame(1);
+
+    CubeObject* cube = addCube(kMagenta, 0.3f);
+    cube->attachToConstantTM(&moving.matrix);
+    cube->setDrawModeFlag(RenderGlobals::Strobe, true);
+
+    auto pictureWithStrobe = [&](bool enabled) {
+        renderer->setStrobeSettings(StrobeSettings{12, 24, enabled});
+        FrameBufferPositions::setViewed(&position);
+        const platform::gl::Pixels pixels = drawAndRead();
+        FrameBufferPositions::setViewed(nullptr);
+        return pixels;
+    };
+    const platform::gl::Pixels plain = pictureWithStrobe(false);
+    const platform::gl::Pixels ghosted = pictureWithStrobe(true);
+
+    // What the ghosts add, left and right of the live cube.
+    auto changed = [&](const ViewportRect& r) {
+        int n = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                const platform::gl::Pixels::Rgba a = plain.at(x, y);
+                const platform::gl::Pixels::Rgba b = ghosted.at(x, y);
+                n += a.red != b.red || a.green != b.green || a.blue != b.blue;
+            }
+        return n;
+    };
+    const ViewportRect left{0, 0, kFrameWidth / 3, kFrameHeight};
+    const ViewportRect middle{kFrameWidth / 3, 0, 2 * kFrameWidth / 3, kFrameHeight};
+    const ViewportRect right{2 * kFrameWidth / 3, 0, kFrameWidth, kFrameHeight};
+    ASSERT_GT(countNear(plain, middle, kMagenta), 20) << sketch(plain, kMagenta);
+    EXPECT_EQ(0, countNear(plain, left, kMagenta) + countNear(plain, right, kMagenta)) << sketch(plain, kMagenta);
+    EXPECT_GT(changed(left), 20) << "the ghost of frame 13" << sketch(ghosted, background());
+    EXPECT_GT(changed(right), 20) << "the ghost of frame 25" << sketch(ghosted, background());
+
+    // The live object and the shown frame are as they were.
+    EXPECT_EQ(QX::Matrix4::identity(), moving.matrix);
+    EXPECT_EQ(1, position.getFrameNumber());
+    buffer.unregisterTM(index);
 }
 
 TEST_F(FrameDrawingTest, TheScenePassDrawsItsPassesInOrder)

@@ -69,6 +69,8 @@ public:
     HasBufferedUnsignedInt* getBufferedUnsignedIntObject(int index) const;
     HasBufferedBool* getBufferedBoolObject(int index) const;
     HasBufferedValuePtr* getBufferedValuePtrObject(int index) const;
+    // Transform indices handed out so far (those given up included).
+    int getTMCount() const { return static_cast<int>(m_transforms.size()); }
 
     // Fills the frame after the position (storeFrame), appending one when
     // the position stands on the last and numbering it one above, then
