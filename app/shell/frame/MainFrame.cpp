@@ -24,6 +24,7 @@
 #include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/frame/PropertySelectionRelay.h"
+#include "app/shell/frame/PropertyValueRefresh.h"
 #include "app/shell/frame/StoredPlacement.h"
 #include "app/shell/frame/WindowImageFile.h"
 #include "app/views/panels/BottomPanel.h"
@@ -193,8 +194,11 @@ MainFrame::~MainFrame()
                 selection->setPropertyControl(nullptr);
         if (m_propertySelectionRelay)
             engine->removeToolSelectionListener(m_propertySelectionRelay.get());
+        if (m_propertyValueRefresh)
+            engine->removeEventListener(OrvSEngine::FrameBuffer, m_propertyValueRefresh.get());
     }
     m_propertySelectionRelay.reset();
+    m_propertyValueRefresh.reset();
     m_propertyViewFrame.reset();
     m_propertiesDriver.reset();
     m_nodeView.reset();
@@ -273,6 +277,16 @@ int MainFrame::OnCreate()
                     selection->showPendingSelection();
         });
         engine->addToolSelectionListener(m_propertySelectionRelay.get());
+        // The values follow the frame shown (a run, a jump, a step).
+        m_propertyValueRefresh = std::make_unique<PropertyValueRefresh>([] {
+            if (OrvSEngine* current = OrvActionDoc::getEngine())
+                if (auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(current->getPropertySelectionEngine()))
+                    if (Properties::PropertyManager* manager = selection->getManager())
+                        manager->onEvent(Properties::PropertyManager::kRefreshValuesEvent);
+        });
+        engine->addEventListener(OrvSEngine::FrameBuffer, m_propertyValueRefresh.get());
+        m_updateTimerDispatcher.addListener(m_propertyValueRefresh.get());
     }
     createDockingBar(*m_propertyViewFrame->pane(), 2);
     m_nodeView->create(*m_window, MainPaneTable::kNodeViewId);

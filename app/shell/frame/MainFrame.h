@@ -15,7 +15,10 @@
 // (`FrameKeyFilter`), the window capture written as a BMP file
 // (`WindowImageFile`), the window texts (`MainWindowTexts`), the hand-over of
 // a selection change from the renderer's thread to the GUI thread, where the
-// property editor shows it (`PropertySelectionRelay`), and the services it
+// property editor shows it (`PropertySelectionRelay`), the property
+// editor's values kept in step with the frame shown, marked stale by the
+// frame-buffer event on any thread and shown again at the GUI thread's update
+// tick (`PropertyValueRefresh`), and the services it
 // asks of the document, the current mode, the engine and the runtime
 // (`MainFrameServices`, beyond the selection calls it shares with its
 // commands, answered by `DocumentFrameServices`).
@@ -52,6 +55,7 @@ class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
 class PropertySelectionRelay;
+class PropertyValueRefresh;
 class RigEditor;
 class RigEditorAddRenameDialog;
 class RigEditorFrame;
@@ -328,6 +332,7 @@ private:
     std::unique_ptr<NodeView> m_nodeView;
     std::unique_ptr<Properties::PropertyViewFrame> m_propertyViewFrame;
     std::unique_ptr<PropertySelectionRelay> m_propertySelectionRelay;
+    std::unique_ptr<PropertyValueRefresh> m_propertyValueRefresh;
     std::unique_ptr<Properties::JOZPropertiesControlDriver> m_propertiesDriver;
     std::unique_ptr<AdvRenderOptions> m_displayOptions;
     std::unique_ptr<RigEditorFrame> m_rigEditorFrame;

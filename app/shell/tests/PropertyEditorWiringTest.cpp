@@ -2,11 +2,20 @@
 
 #include "app/dialogs/FolderDialogQuestion.h"
 #include "app/shell/KestrovaRegistration.h"
+#include "app/views/CommandIds.h"
 #include "app/views/panels/properties/EngineTargetSelection.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
+#include "base/core/xml/MetaXMLElement.h"
+#include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyManager.h"
+#include "platform/os/SuiteFolders.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "tools/selection/SelectionBufferStack.h"
@@ -19,6 +28,12 @@
 namespace appshelltest {
 
 namespace {
+
+constexpr const char* kFrameSampleName = "lyingFigure.kps";
+constexpr const char* kFrameSampleFigure = "Lying";
+constexpr const char* kFrameSampleJoint = "LeftShoulder";
+constexpr const char* kCurrentTwistName = "currentTwist";
+constexpr int kRecordedTicks = 60;
 
 // The folder question installed now, left in place.
 Properties::FolderQuestion* installedFolderQuestion()
@@ -91,6 +106,60 @@ protected:
         std::exit(0);
     }
 };
+
+// A joint of the sample's figure shown in the property editor: its "Current
+// Twist" row follows the frame shown at the next update tick after the frame
+// commands.
+TEST_F(PropertyEditorWiringTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+                    startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
+                    ASSERT_NE(nullptr, app->getMainFrame());
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    World& world = *engine.getRuntimeEngine()->getWorld();
+                    QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
+                    ASSERT_NE(nullptr, figure);
+                    PropertySource* joint = figure->findRelationship(kFrameSampleJoint);
+                    ASSERT_NE(nullptr, joint);
+                    engine.getCurrentMode()->simulateTicks(kRecordedTicks);
+                    const auto route = [&](int id) { EXPECT_TRUE(frame().getCommandRouter().execute(id)) << id; };
+                    route(CommandIds::kGoToStartFrame);
+
+                    engine.selectSingle(joint);
+                    auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    ASSERT_NE(nullptr, selection);
+                    Properties::PropertyRow* twistRow = nullptr;
+                    for (Properties::PropertyRow& row : selection->getManager()->getRows())
+                        if (row.definition && row.definition->getName() == kCurrentTwistName)
+                            twistRow = &row;
+                    ASSERT_NE(nullptr, twistRow) << "the joint shows no Current Twist row";
+                    Properties::PropertyGrid* grid = frame().getPropertiesDriver()->getGrid();
+                    ASSERT_NE(nullptr, grid);
+                    const auto shown = [&] { return grid->getValueText(twistRow->handle); };
+                    const auto current = [&] {
+                        return Properties::PropertyManager::valueText(twistRow->valueHandle);
+                    };
+                    EXPECT_EQ(current(), shown());
+
+                    const struct {
+                        const char* what;
+                        int command;
+                    } steps[] = {
+                        {"the end frame", CommandIds::kGoToEndFrame},
+                        {"the start frame", CommandIds::kGoToStartFrame},
+                    };
+                    for (const auto& step : steps) {
+                        const std::string before = shown();
+                        route(step.command);
+                        ASSERT_NE(before, current()) << step.what << ": the shoulder does not turn";
+                        frame().OnTimer(MainFrame::kUpdateTimerId);
+                        EXPECT_EQ(current(), shown()) << step.what << " shows its twist";
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
 
 TEST_F(PropertyEditorWiringTest, TheSelectionsPropertiesReachTheGridAndPathRowsAskTheFolderBrowser)
 {

@@ -499,9 +499,9 @@ void PropertyManager::onEvent(int code)
 {
     if (!m_control)
         return;
-    if (code == 0)
+    if (code == kRefreshValuesEvent)
         refreshValues();
-    else if (code == 1)
+    else if (code == kRebuildEvent)
         rebuild();
 }
 

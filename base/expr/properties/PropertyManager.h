@@ -115,7 +115,10 @@ public:
     bool isReadOnly() override;
     PropertySource* getPropertySource(PropertyRow& row) override;
 
-    // Notifier events: 0 refreshes the values, 1 rebuilds.
+    // Notifier events: kRefreshValuesEvent shows the values again,
+    // kRebuildEvent rebuilds the rows; others are ignored.
+    static constexpr int kRefreshValuesEvent = 0;
+    static constexpr int kRebuildEvent = 1;
     void onEvent(int code) override;
 
     // The path of a row: false when no object is shown above it.
