@@ -72,19 +72,18 @@ bool nodesHaveShape(const std::string& name, const HierachicalTMObject& node, in
 
 MotionStore::MotionStore(const MotionStore& other)
 {
+    std::unordered_map<const Layout*, const Layout*> copiedLayouts;
+    for (const auto& layout : other.m_layouts) {
+        m_layouts.push_back(std::make_unique<Layout>(*layout));
+        copiedLayouts.emplace(layout.get(), m_layouts.back().get());
+    }
     for (const auto& [number, frame] : other.m_frames) {
         Held& copy = m_frames[number];
         if (!frame.flat.transforms) {
             copy.trees = copyFrameWithTransforms(frame.trees);
             continue;
         }
-        const Layout* layout = nullptr;
-        for (std::size_t i = 0; i < other.m_layouts.size(); ++i)
-            if (other.m_layouts[i].get() == frame.flat.layout) {
-                while (m_layouts.size() <= i)
-                    m_layouts.push_back(std::make_unique<Layout>(*other.m_layouts[m_layouts.size()]));
-                layout = m_layouts[i].get();
-            }
+        const Layout* layout = copiedLayouts.at(frame.flat.layout);
         const std::size_t count = layout->names.size();
         copy.flat.layout = layout;
         copy.flat.transforms = allocateTransforms(count);
