@@ -3,9 +3,9 @@
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "tools/cameras/Camera.h"
-#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolNumbers.h"
 #include "tools/viewports/ViewportManager.h"
@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int kCameraButtonMask = platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kMiddle;
+namespace MouseKeyFlags = platform::ui::MouseKeyFlags;
+
+constexpr int kCameraButtonMask = MouseKeyFlags::kLeft | MouseKeyFlags::kRight | MouseKeyFlags::kMiddle;
 // Elements of the handle frame's translation as GL reads it.
 constexpr int kCameraFrameX = 12;
 constexpr int kCameraFrameY = 13;
@@ -34,14 +36,14 @@ struct CameraMotionRule {
 
 // Buttons must match exactly; anything not listed moves nothing.
 constexpr std::array<CameraMotionRule, 8> kCameraMotionRules{{
-    {false, false, false, platform::ui::MouseKeyFlags::kMiddle, CameraTool::Motion::Orbit},
-    {false, false, false, platform::ui::MouseKeyFlags::kMiddle | platform::ui::MouseKeyFlags::kRight, CameraTool::Motion::Pan},
-    {false, true, false, platform::ui::MouseKeyFlags::kLeft, CameraTool::Motion::Orbit},
-    {false, true, false, platform::ui::MouseKeyFlags::kMiddle, CameraTool::Motion::Pan},
-    {false, true, false, platform::ui::MouseKeyFlags::kRight, CameraTool::Motion::Dolly},
-    {false, true, false, platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kMiddle, CameraTool::Motion::Dolly},
-    {true, true, false, platform::ui::MouseKeyFlags::kLeft, CameraTool::Motion::Pan},
-    {true, false, true, platform::ui::MouseKeyFlags::kRight, CameraTool::Motion::Dolly},
+    {false, false, false, MouseKeyFlags::kMiddle, CameraTool::Motion::Orbit},
+    {false, false, false, MouseKeyFlags::kMiddle | MouseKeyFlags::kRight, CameraTool::Motion::Pan},
+    {false, true, false, MouseKeyFlags::kLeft, CameraTool::Motion::Orbit},
+    {false, true, false, MouseKeyFlags::kMiddle, CameraTool::Motion::Pan},
+    {false, true, false, MouseKeyFlags::kRight, CameraTool::Motion::Dolly},
+    {false, true, false, MouseKeyFlags::kLeft | MouseKeyFlags::kMiddle, CameraTool::Motion::Dolly},
+    {true, true, false, MouseKeyFlags::kLeft, CameraTool::Motion::Pan},
+    {true, false, true, MouseKeyFlags::kRight, CameraTool::Motion::Dolly},
 }};
 
 // Lighting off and the model-view matrix kept for the tripod's drawing.
@@ -83,8 +85,8 @@ int CameraTool::getType()
 
 CameraTool::Motion CameraTool::motionFor(int flags, bool altDown)
 {
-    const bool control = (flags & platform::ui::MouseKeyFlags::kControl) != 0;
-    const bool shift = (flags & platform::ui::MouseKeyFlags::kShift) != 0;
+    const bool control = (flags & MouseKeyFlags::kControl) != 0;
+    const bool shift = (flags & MouseKeyFlags::kShift) != 0;
     const int buttons = flags & kCameraButtonMask;
     for (const CameraMotionRule& rule : kCameraMotionRules)
         if (rule.control == control && rule.alt == altDown && rule.shift == shift && rule.buttons == buttons)

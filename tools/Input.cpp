@@ -6,6 +6,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "events/ApplicationMode.h"
 #include "events/TriggeredEventData.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
@@ -16,7 +17,6 @@
 #include "tools/ForceApplicationTool.h"
 #include "tools/InputParentWindow.h"
 #include "tools/JointTool.h"
-#include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/PoseTool.h"
 #include "tools/ReshapeTool.h"
 #include "tools/ResizeTool.h"
@@ -35,9 +35,11 @@
 
 namespace {
 
-constexpr int kAnyButton = platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kMiddle | platform::ui::MouseKeyFlags::kRight;
+namespace MouseKeyFlags = platform::ui::MouseKeyFlags;
+
+constexpr int kAnyButton = MouseKeyFlags::kLeft | MouseKeyFlags::kMiddle | MouseKeyFlags::kRight;
 // Held with a right press, they set the anchor instead of telling a tool.
-constexpr int kAnchorFlags = platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kControl;
+constexpr int kAnchorFlags = MouseKeyFlags::kShift | MouseKeyFlags::kControl;
 
 // Notes whether the undo history recorded anything while it lives, so a
 // cancelled drag is undone only when its release left a step to undo.
@@ -159,9 +161,9 @@ void Input::setActiveTool(int n)
 
 void Input::updateButtonChord(int flags)
 {
-    const bool left = (flags & platform::ui::MouseKeyFlags::kLeft) != 0;
-    const bool middle = (flags & platform::ui::MouseKeyFlags::kMiddle) != 0;
-    const bool right = (flags & platform::ui::MouseKeyFlags::kRight) != 0;
+    const bool left = (flags & MouseKeyFlags::kLeft) != 0;
+    const bool middle = (flags & MouseKeyFlags::kMiddle) != 0;
+    const bool right = (flags & MouseKeyFlags::kRight) != 0;
     if (right && (left || middle))
         m_state.m_buttonChord = true;
     else if ((flags & kAnyButton) == 0)
@@ -180,7 +182,7 @@ void Input::onMouseMove(int flags, int x, int y)
         if (to == m_lastMouse)
             return;
         const bool cameraCurrent = m_tools.getCurrent() == m_cameraTool;
-        const bool dragging = (flags & (platform::ui::MouseKeyFlags::kLeft | platform::ui::MouseKeyFlags::kRight)) != 0;
+        const bool dragging = (flags & (MouseKeyFlags::kLeft | MouseKeyFlags::kRight)) != 0;
         if (m_renderer.isDrawingFrame() && (cameraCurrent || !dragging)) {
             // A newer move replaces one still waiting.
             m_pendingFlags = flags;
@@ -444,7 +446,7 @@ void Input::executeViewCommand(int command)
             case kZoomOut: {
                 const int step = command == kZoomIn ? kZoomStepPixels : -kZoomStepPixels;
                 m_cameraTool->mouseMove(MousePoint{0, 0}, MousePoint{0, step},
-                                        platform::ui::MouseKeyFlags::kRight | platform::ui::MouseKeyFlags::kShift | platform::ui::MouseKeyFlags::kControl);
+                                        MouseKeyFlags::kRight | MouseKeyFlags::kShift | MouseKeyFlags::kControl);
                 break;
             }
             case kFocusViewport:
