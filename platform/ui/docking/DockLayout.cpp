@@ -320,31 +320,25 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
                 break;
             }
     m_impl->entries.push_back(entry);
-    // A pane fitted to its content asks for a new height; docked across the
-    // window it gets it when the loop is next idle.
+    // A pane fitted to its content asks for a new height, which it gets
+    // docked across the window, or a new width, which it gets docked at the
+    // left or right; either when the loop is next idle.
     std::weak_ptr<Impl> weak = m_impl;
     DockLayout* self = this;
-    pane.onPaneHeightChange([weak, self, paneAddress = &pane](int height) {
-        auto impl = weak.lock();
-        if (!impl)
-            return;
-        Impl::Entry* found = impl->find(*paneAddress);
-        if (!found || (found->side != DockSide::Top && found->side != DockSide::Bottom))
-            return;
-        found->size = height;
-        self->recalcLayoutAtIdle();
-    });
-    // ...and a new width, which it gets docked at the left or right.
-    pane.onPaneWidthChange([weak, self, paneAddress = &pane](int width) {
-        auto impl = weak.lock();
-        if (!impl)
-            return;
-        Impl::Entry* found = impl->find(*paneAddress);
-        if (!found || (found->side != DockSide::Left && found->side != DockSide::Right))
-            return;
-        found->size = width;
-        self->recalcLayoutAtIdle();
-    });
+    const auto fittedSize = [weak, self, paneAddress = &pane](DockSide side, DockSide opposite) {
+        return [weak, self, paneAddress, side, opposite](int size) {
+            auto impl = weak.lock();
+            if (!impl)
+                return;
+            Impl::Entry* found = impl->find(*paneAddress);
+            if (!found || (found->side != side && found->side != opposite))
+                return;
+            found->size = size;
+            self->recalcLayoutAtIdle();
+        };
+    };
+    pane.onPaneHeightChange(fittedSize(DockSide::Top, DockSide::Bottom));
+    pane.onPaneWidthChange(fittedSize(DockSide::Left, DockSide::Right));
     // What the user does to the pane: the layout keeps its state and places
     // it (a locked pane still toggles; it refuses drags itself).
     pane.onDockRequest([weak, paneAddress = &pane](const DockPane::DockRequest& request) {
