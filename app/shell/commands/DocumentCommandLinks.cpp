@@ -21,6 +21,11 @@ RenderView* DocumentCommandLinks::liveView() const
     return view ? view() : nullptr;
 }
 
+VersionControlObserver* DocumentCommandLinks::liveVersionControl() const
+{
+    return versionControl ? versionControl() : nullptr;
+}
+
 void DocumentCommandLinks::selectSelectionTool() const
 {
     if (OrvSMode* mode = currentMode())
@@ -70,12 +75,12 @@ std::pair<int, int> DocumentCommandLinks::getSaveRange() const
 
 void DocumentCommandLinks::preSave(const std::string& path) const
 {
-    if (VersionControlObserver* observer = versionControl ? versionControl() : nullptr)
+    if (VersionControlObserver* observer = liveVersionControl())
         observer->preSave(path);
 }
 
 void DocumentCommandLinks::postSave(const std::string& path) const
 {
-    if (VersionControlObserver* observer = versionControl ? versionControl() : nullptr)
+    if (VersionControlObserver* observer = liveVersionControl())
         observer->postSave(path);
 }

@@ -24,6 +24,7 @@ public:
     // The engine's current mode, asked anew at each call.
     OrvSMode* currentMode() const;
     RenderView* liveView() const;
+    VersionControlObserver* liveVersionControl() const;
 
     void selectSelectionTool() const;
     void deselectAll() const;

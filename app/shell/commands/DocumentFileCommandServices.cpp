@@ -26,7 +26,7 @@ DocumentFileCommandServices::DocumentFileCommandServices(Links links)
 
 World* DocumentFileCommandServices::fileCommandWorld()
 {
-    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
+    OrvSEngine* engine = m_links.liveEngine();
     RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     return runtime ? runtime->getWorld() : nullptr;
 }
@@ -48,30 +48,21 @@ void DocumentFileCommandServices::storeDefaultFolder(const std::string& category
         OrvActionDocManager::storeDefaultFolder(*profile, category, path);
 }
 
-namespace {
-
-VersionControlObserver* fileCommandVersionControl(const DocumentFileCommandServices::Links& links)
-{
-    return links.versionControl ? links.versionControl() : nullptr;
-}
-
-} // namespace
-
 void DocumentFileCommandServices::preOpen(const std::string& path)
 {
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_fileLinks))
+    if (VersionControlObserver* observer = m_links.liveVersionControl())
         observer->preOpen(path);
 }
 
 void DocumentFileCommandServices::postOpen(const std::string& path)
 {
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_fileLinks))
+    if (VersionControlObserver* observer = m_links.liveVersionControl())
         observer->postOpen(path);
 }
 
 void DocumentFileCommandServices::preView(const std::string& path)
 {
-    if (VersionControlObserver* observer = fileCommandVersionControl(m_fileLinks))
+    if (VersionControlObserver* observer = m_links.liveVersionControl())
         observer->preView(path);
 }
 
@@ -176,7 +167,7 @@ int DocumentFileCommandServices::getWorldCharacterCount()
 std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
 {
     std::vector<int> positions;
-    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
+    OrvSEngine* engine = m_links.liveEngine();
     RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     World* world = runtime ? runtime->getWorld() : nullptr;
     ToolEngineInterface* tools = runtime ? runtime->getToolEngine() : nullptr;
@@ -195,7 +186,7 @@ std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
 
 void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& positions)
 {
-    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
+    OrvSEngine* engine = m_links.liveEngine();
     World* world = fileCommandWorld();
     if (!engine || !world)
         return;
@@ -209,7 +200,7 @@ void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& 
 
 void DocumentFileCommandServices::loadViewports(const std::string& path)
 {
-    OrvSEngine* engine = m_fileLinks.engine ? m_fileLinks.engine() : nullptr;
+    OrvSEngine* engine = m_links.liveEngine();
     RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
     if (!renderer)
