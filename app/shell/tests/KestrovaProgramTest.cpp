@@ -318,6 +318,7 @@ protected:
                 return std::find(texts.begin(), texts.end(), picked.front()) != texts.end();
             })) << "the property editor shows " << picked.front();
         }
+        shownViewport();
         saveScreenshot("kestrova_program_2_figure_selected.png");
         platform::ui::personClick(view(), view().width() / 2, 2);
         EXPECT_TRUE(waitUntil([] { return selectedNames().empty(); })) << "a click on the sky selects nothing";
