@@ -5,6 +5,7 @@
 #include "render/utility/Axis.h"
 #include "render/utility/CrossLocator.h"
 #include "render/utility/Locator.h"
+#include "scene/nodes/renderer/GLScope.h"
 #include "tools/cameras/Camera.h"
 
 #include <GL/gl.h>
@@ -15,20 +16,6 @@
 namespace {
 
 constexpr double kEmptyPickShift = 3.0;
-
-// The renderer lock as beginGL takes it: on the renderer's thread the code
-// runs in a job whose caller holds the lock for it (the viewport input's
-// tool calls among them), so taking it there would wait for that caller.
-class PickStateLock {
-public:
-    explicit PickStateLock(OglRenderer& renderer) : m_renderer(renderer) { m_renderer.beginGL(); }
-    ~PickStateLock() { m_renderer.endGL(); }
-    PickStateLock(const PickStateLock&) = delete;
-    PickStateLock& operator=(const PickStateLock&) = delete;
-
-private:
-    OglRenderer& m_renderer;
-};
 
 } // namespace
 
@@ -90,7 +77,7 @@ int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const PickRect& rect)
 
 RenderObjectOwner* OglRenderer::findPickedOwner(std::uint32_t pickName)
 {
-    PickStateLock scope(*this);
+    GLScope scope(*this);
     const RenderObject* object = PickNameTable::getInstance().find(pickName);
     return object ? object->getOwner() : nullptr;
 }
@@ -122,18 +109,18 @@ void OglRenderer::drawUtilityGraphic(UtilityGraphic graphic, float scale, unsign
 
 void OglRenderer::useActiveViewportTypes()
 {
-    PickStateLock scope(*this);
+    GLScope scope(*this);
     m_currentRenderableTypes = m_viewports.getActiveViewport().getVisibleTypes();
 }
 
 void OglRenderer::setCurrentRenderableTypes(const RenderableTypes& types)
 {
-    PickStateLock scope(*this);
+    GLScope scope(*this);
     m_currentRenderableTypes = types;
 }
 
 Renderer::RenderableTypes OglRenderer::getCurrentRenderableTypes()
 {
-    PickStateLock scope(*this);
+    GLScope scope(*this);
     return m_currentRenderableTypes;
 }

@@ -1,17 +1,11 @@
 #include "scene/nodes/renderer/Renderer.h"
 
+#include "scene/nodes/renderer/GLScope.h"
 #include "scene/nodes/renderer/RenderableCreator.h"
 #include "scene/nodes/renderer/RendererStarter.h"
 
 void Renderer::withContext(const std::function<void()>& job)
 {
-    struct GLScope {
-        explicit GLScope(Renderer& renderer) : m_renderer(renderer) { m_renderer.beginGL(); }
-        ~GLScope() { m_renderer.endGL(); }
-        GLScope(const GLScope&) = delete;
-        GLScope& operator=(const GLScope&) = delete;
-        Renderer& m_renderer;
-    };
     CriticalSection::Scope lock(getCriticalSection());
     GLScope scope(*this);
     job();
