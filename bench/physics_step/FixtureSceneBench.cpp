@@ -34,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -318,6 +319,25 @@ RawOdeSetUp clonedSceneSetUp(int count)
 int clonedRunTicks()
 {
     return kClonedTicks;
+}
+
+double runtimeClonedRunSeconds()
+{
+    RuntimeEngine& runtime = *facade().engine->getRuntimeEngine();
+    runtime.setTimerRate(float(RuntimeEngine::kMaxTimerRate));
+    runtime.clearRecording();
+    const auto start = std::chrono::steady_clock::now();
+    runtime.runTicks(kClonedTicks);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double runtimeFixtureJobSeconds()
+{
+    FacadeFixture& fixture = facade();
+    static BatchRun run(*fixture.engine, "BVH");
+    const auto start = std::chrono::steady_clock::now();
+    run.runBlocking(fixture.job);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 int fixtureJobTicks()

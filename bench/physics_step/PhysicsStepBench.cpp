@@ -59,9 +59,11 @@
 #include <ode/ode.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1051,5 +1053,73 @@ void BM_RawOdeClonedCharactersStep(benchmark::State& state)
     state.counters["character steps"] = benchmark::Counter(double(steps) * count, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RawOdeClonedCharactersStep)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The seconds of one raw run of the character from rest.
+double rawRunSeconds(RawCharacter& c, int ticks)
+{
+    c.restart();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < ticks; ++i)
+        c.tick();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Ours and the raw twin run after run in one loop, which goes first taking
+// turns: the host's swings in speed, which move two cases' medians apart by
+// more than the gap being measured, fall on both sides of each pair alike.
+// The time shown is ours; "ours per raw" is the median of the pairs' ratios.
+void timePairs(benchmark::State& state, RawCharacter& raw, int rawTicks, const std::function<double()>& ours)
+{
+    std::vector<double> ratios;
+    bool oursFirst = false;
+    for (auto _ : state) {
+        double oursSeconds = 0, rawSeconds = 0;
+        if (oursFirst)
+            oursSeconds = ours();
+        rawSeconds = rawRunSeconds(raw, rawTicks);
+        if (!oursFirst)
+            oursSeconds = ours();
+        oursFirst = !oursFirst;
+        state.SetIterationTime(oursSeconds);
+        ratios.push_back(oursSeconds / rawSeconds);
+    }
+    if (ratios.empty())
+        return;
+    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+    state.counters["ours per raw"] = ratios[ratios.size() / 2];
+}
+
+// BM_ClonedCharactersStep against BM_RawOdeClonedCharactersStep in pairs:
+// the growth from 1 to 64 characters beside raw ODE's is the ratio at 64
+// over the ratio at 1.
+void BM_ClonedCharactersPerRawOde(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    RawOdeSetUp setUp;
+    try {
+        setUp = clonedSceneSetUp(count);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    RawCharacter raw(setUp);
+    timePairs(state, raw, clonedRunTicks(), runtimeClonedRunSeconds);
+}
+BENCHMARK(BM_ClonedCharactersPerRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// BM_FixtureSceneBatchStep against BM_RawOdeFixtureStep in pairs.
+void BM_FixtureSceneBatchPerRawOde(benchmark::State& state)
+{
+    RawOdeSetUp setUp;
+    try {
+        setUp = fixtureSceneSetUp();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    RawCharacter raw(setUp);
+    timePairs(state, raw, fixtureJobTicks(), runtimeFixtureJobSeconds);
+}
+BENCHMARK(BM_FixtureSceneBatchPerRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,3 +85,9 @@ RawOdeSetUp runtimeSceneSetUp(const std::string& scenePath);
 RawOdeSetUp clonedSceneSetUp(int count);
 // The ticks of one run of the cloned characters.
 int clonedRunTicks();
+
+// One run of the runtime over the scene clonedSceneSetUp activated last,
+// from a cleared recording: the seconds its ticks took.
+double runtimeClonedRunSeconds();
+// One batch job of the fixture scene: the seconds it took.
+double runtimeFixtureJobSeconds();
