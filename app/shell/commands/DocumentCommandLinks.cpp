@@ -3,6 +3,7 @@
 #include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/views/viewport/RenderView.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 
 OrvSEngine* DocumentCommandLinks::liveEngine() const
@@ -14,6 +15,18 @@ OrvSMode* DocumentCommandLinks::currentMode() const
 {
     OrvSEngine* live = liveEngine();
     return live ? live->getCurrentMode() : nullptr;
+}
+
+RuntimeEngine* DocumentCommandLinks::liveRuntime() const
+{
+    OrvSEngine* live = liveEngine();
+    return live ? live->getRuntimeEngine() : nullptr;
+}
+
+World* DocumentCommandLinks::liveWorld() const
+{
+    RuntimeEngine* runtime = liveRuntime();
+    return runtime ? runtime->getWorld() : nullptr;
 }
 
 RenderView* DocumentCommandLinks::liveView() const

@@ -7,7 +7,9 @@
 class OrvSEngine;
 class OrvSMode;
 class RenderView;
+class RuntimeEngine;
 class VersionControlObserver;
+class World;
 
 // The program's answers to CommandServices, over the engine, the viewport
 // view and the document's version control that its getters give at each
@@ -23,6 +25,9 @@ public:
     OrvSEngine* liveEngine() const;
     // The engine's current mode, asked anew at each call.
     OrvSMode* currentMode() const;
+    // The engine's runtime and its live World, asked anew at each call.
+    RuntimeEngine* liveRuntime() const;
+    World* liveWorld() const;
     RenderView* liveView() const;
     VersionControlObserver* liveVersionControl() const;
 

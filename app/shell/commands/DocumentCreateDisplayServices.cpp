@@ -30,11 +30,8 @@ DocumentCreateDisplayServices::DocumentCreateDisplayServices(std::function<OrvSE
 
 QXData::SceneData* DocumentCreateDisplayServices::currentCreateScene()
 {
-    if (OrvSEngine* engine = m_links.liveEngine())
-        if (RuntimeEngine* runtime = engine->getRuntimeEngine())
-            if (World* world = runtime->getWorld())
-                return &world->getScene();
-    return nullptr;
+    World* world = m_links.liveWorld();
+    return world ? &world->getScene() : nullptr;
 }
 
 QXData::CharacterData* DocumentCreateDisplayServices::characterAtPosition(int position)
@@ -277,9 +274,8 @@ void DocumentCreateDisplayServices::hideCharacter(int position)
 
 namespace {
 
-Input* viewportInputOf(OrvSEngine* engine)
+Input* viewportInputOf(RuntimeEngine* runtime)
 {
-    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
     Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
     return renderer ? dynamic_cast<Input*>(renderer->getInput()) : nullptr;
 }
@@ -289,20 +285,20 @@ Input* viewportInputOf(OrvSEngine* engine)
 std::vector<std::string> DocumentCreateDisplayServices::getCameraNames()
 {
     std::vector<std::string> names;
-    if (Input* input = viewportInputOf(m_links.liveEngine()))
+    if (Input* input = viewportInputOf(m_links.liveRuntime()))
         input->getCameraNames(names);
     return names;
 }
 
 std::string DocumentCreateDisplayServices::getActiveCameraName()
 {
-    Input* input = viewportInputOf(m_links.liveEngine());
+    Input* input = viewportInputOf(m_links.liveRuntime());
     return input ? input->getActiveViewportCameraName() : std::string();
 }
 
 void DocumentCreateDisplayServices::saveViewports(const std::string& path)
 {
-    if (Input* input = viewportInputOf(m_links.liveEngine()))
+    if (Input* input = viewportInputOf(m_links.liveRuntime()))
         input->getViewports().save(path);
 }
 

@@ -2,25 +2,18 @@
 #include "app/shell/DefaultFolders.h"
 
 #include "app/shell/frame/MainFrame.h"
-#include "app/shell/document/OrvActionDoc.h"
-#include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/shell/commands/ExportMovieCommand.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "fileio/VideoExporter.h"
 #include "platform/ui/views/FrameView.h"
-#include "runtime/OrvSEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/World.h"
 
-DocumentExportMovieServices::DocumentExportMovieServices(MainFrame& frame)
-    : DocumentCommandServices(DocumentCommandLinks{[] { return OrvActionDoc::getEngine(); },
-                                                   [&frame] { return frame.getRenderView(); },
-                                                   []() -> VersionControlObserver* {
-                                                       OrvActionDoc* document = OrvActionDoc::getDocument();
-                                                       return document ? &document->getVersionControl() : nullptr;
-                                                   }}),
-      m_frame(frame)
+#include <utility>
+
+DocumentExportMovieServices::DocumentExportMovieServices(DocumentCommandLinks links, MainFrame& frame)
+    : DocumentCommandServices(std::move(links)), m_frame(frame)
 {
 }
 
@@ -42,13 +35,13 @@ std::string DocumentExportMovieServices::getSelectedCharacterPath()
 
 float DocumentExportMovieServices::getFrameRate()
 {
-    World* world = World::getInstance();
+    World* world = m_links.liveWorld();
     return world ? world->getFrameBuffer().getFrameRate() : VideoExporter::kDefaultExportFrameRate;
 }
 
 ExportMovieServices::Size DocumentExportMovieServices::getViewWindowSize()
 {
-    const RenderView* view = m_frame.getRenderView();
+    const RenderView* view = m_links.liveView();
     const platform::ui::FrameView* window = view ? view->getWindow() : nullptr;
     if (!window)
         return {};

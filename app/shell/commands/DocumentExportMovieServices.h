@@ -5,12 +5,13 @@
 
 class MainFrame;
 
-// The movie export's services over the program's document, its engine and
-// current mode, the live World and the frame's viewport view, each asked for
-// anew at each call.
+// The movie export's services over the shared links (the engine with its
+// current mode and live World, the viewport view and the document's version
+// control, each asked for anew at each call) and the frame's remembered
+// export folder.
 class DocumentExportMovieServices : public DocumentCommandServices<ExportMovieServices> {
 public:
-    explicit DocumentExportMovieServices(MainFrame& frame);
+    DocumentExportMovieServices(DocumentCommandLinks links, MainFrame& frame);
 
     std::string getExportFolder() override;
     void storeExportFolder(const std::string& path) override;

@@ -17,18 +17,12 @@
 #include "scene/nodes/renderer/Renderer.h"
 
 #include <algorithm>
+#include <utility>
 
-DocumentFileCommandServices::DocumentFileCommandServices(Links links)
-    : DocumentCommandServices(DocumentCommandLinks{links.engine, links.view, links.versionControl}),
+DocumentFileCommandServices::DocumentFileCommandServices(DocumentCommandLinks documentLinks, Links links)
+    : DocumentCommandServices(std::move(documentLinks)),
       m_fileLinks(std::move(links))
 {
-}
-
-World* DocumentFileCommandServices::fileCommandWorld()
-{
-    OrvSEngine* engine = m_links.liveEngine();
-    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
-    return runtime ? runtime->getWorld() : nullptr;
 }
 
 bool DocumentFileCommandServices::isCharacterDocument()
@@ -142,33 +136,32 @@ std::string DocumentFileCommandServices::getSelectedCharacterExportPath()
 
 int DocumentFileCommandServices::getSceneCharacterCount()
 {
-    World* world = fileCommandWorld();
+    World* world = m_links.liveWorld();
     return world ? static_cast<int>(world->getScene().getCharacters().size()) : 0;
 }
 
 float DocumentFileCommandServices::getAnimationFrameRate()
 {
-    World* world = fileCommandWorld();
+    World* world = m_links.liveWorld();
     return world ? world->getFrameBuffer().getFrameRate() : 0.0f;
 }
 
 FileIOInterface* DocumentFileCommandServices::getFileIO(const std::string& key)
 {
-    World* world = fileCommandWorld();
+    World* world = m_links.liveWorld();
     return world ? world->getScene().getFileIOOptions(key) : nullptr;
 }
 
 int DocumentFileCommandServices::getWorldCharacterCount()
 {
-    World* world = fileCommandWorld();
+    World* world = m_links.liveWorld();
     return world ? static_cast<int>(world->getCharacters().size()) : 0;
 }
 
 std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
 {
     std::vector<int> positions;
-    OrvSEngine* engine = m_links.liveEngine();
-    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
+    RuntimeEngine* runtime = m_links.liveRuntime();
     World* world = runtime ? runtime->getWorld() : nullptr;
     ToolEngineInterface* tools = runtime ? runtime->getToolEngine() : nullptr;
     if (!world || !tools)
@@ -187,7 +180,7 @@ std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
 void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& positions)
 {
     OrvSEngine* engine = m_links.liveEngine();
-    World* world = fileCommandWorld();
+    World* world = m_links.liveWorld();
     if (!engine || !world)
         return;
     std::vector<PropertySource*> objects;
@@ -200,8 +193,7 @@ void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& 
 
 void DocumentFileCommandServices::loadViewports(const std::string& path)
 {
-    OrvSEngine* engine = m_links.liveEngine();
-    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
+    RuntimeEngine* runtime = m_links.liveRuntime();
     Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
     if (!renderer)
         return;

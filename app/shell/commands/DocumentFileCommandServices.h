@@ -5,10 +5,6 @@
 
 #include <functional>
 
-class OrvSEngine;
-class RenderView;
-class VersionControlObserver;
-class World;
 namespace MultiTrackView {
 class TriggeredEventView;
 }
@@ -19,23 +15,22 @@ namespace platform::ui {
 class ApplicationProfile;
 }
 
-// The file commands' services over an engine facade, its current mode, live
-// scene, renderer and tool selection, and what the main frame lends: the
-// document's version control and kind, the profile of the remembered
-// folders, the viewport view and the timeline. Each is asked for anew at
-// each call; a missing one is skipped.
+// The file commands' services over the shared links (the engine facade,
+// with its current mode, live scene, renderer and tool selection, the
+// viewport view and the document's version control) and what else the main
+// frame lends: the document's kind, the profile of the remembered folders
+// and the timeline. Each is asked for anew at each call; a missing one is
+// skipped.
 class DocumentFileCommandServices : public DocumentCommandServices<FileCommandServices> {
 public:
+    // What only the file commands ask the frame for.
     struct Links {
-        std::function<OrvSEngine*()> engine;
-        std::function<VersionControlObserver*()> versionControl;
         std::function<const platform::ui::ApplicationProfile*()> profile;
-        std::function<RenderView*()> view;
         std::function<MultiTrackView::TriggeredEventView*()> timeline;
         std::function<bool()> characterDocument;
     };
 
-    explicit DocumentFileCommandServices(Links links);
+    DocumentFileCommandServices(DocumentCommandLinks documentLinks, Links links);
 
     bool isCharacterDocument() override;
     std::string getDefaultFolder(const std::string& category) override;
@@ -71,7 +66,5 @@ public:
     void refreshTimeline() override;
 
 private:
-    World* fileCommandWorld();
-
     Links m_fileLinks;
 };

@@ -29,12 +29,6 @@ bool DocumentRunEditServices::askRunEditMode(Query query)
     return mode && query(*mode);
 }
 
-RuntimeEngine* DocumentRunEditServices::runEditRuntime()
-{
-    OrvSEngine* engine = m_links.liveEngine();
-    return engine ? engine->getRuntimeEngine() : nullptr;
-}
-
 void DocumentRunEditServices::simulate()
 {
     // 0 ticks: until stopped.
@@ -189,38 +183,37 @@ void DocumentRunEditServices::redo()
 
 bool DocumentRunEditServices::isSimulating()
 {
-    RuntimeEngine* runtime = runEditRuntime();
+    RuntimeEngine* runtime = m_links.liveRuntime();
     return runtime && runtime->isSimulating();
 }
 
 bool DocumentRunEditServices::isRunning()
 {
-    RuntimeEngine* runtime = runEditRuntime();
+    RuntimeEngine* runtime = m_links.liveRuntime();
     return runtime && runtime->isRunning();
 }
 
 void DocumentRunEditServices::requestStrobe()
 {
-    if (RuntimeEngine* runtime = runEditRuntime())
+    if (RuntimeEngine* runtime = m_links.liveRuntime())
         runtime->requestStrobe();
 }
 
 void DocumentRunEditServices::setImageExportClient(WindowImageExportClient* client)
 {
-    if (RuntimeEngine* runtime = runEditRuntime())
+    if (RuntimeEngine* runtime = m_links.liveRuntime())
         runtime->setImageExportClient(client);
 }
 
 void DocumentRunEditServices::clearRendererMessage()
 {
-    RuntimeEngine* runtime = runEditRuntime();
-    if (World* world = runtime ? runtime->getWorld() : nullptr)
+    if (World* world = m_links.liveWorld())
         world->getRenderer().clearMessage();
 }
 
 void DocumentRunEditServices::clearToolSelection()
 {
-    RuntimeEngine* runtime = runEditRuntime();
+    RuntimeEngine* runtime = m_links.liveRuntime();
     if (auto* tools = runtime ? dynamic_cast<ToolClient*>(runtime->getToolEngine()) : nullptr)
         tools->clearSelection();
 }

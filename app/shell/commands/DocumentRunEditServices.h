@@ -7,7 +7,6 @@
 
 class OrvSEngine;
 class OrvSMode;
-class RuntimeEngine;
 
 // The run, tool, clipboard and history services over an engine facade (the
 // one the frame's services answer): its current mode, its
@@ -58,7 +57,6 @@ public:
     void runAddCharacterDialog(MainFrameInterface& frame) override;
 
 private:
-    RuntimeEngine* runEditRuntime();
     // Runs the operation on the mode current now; nothing without one.
     template <typename Operation>
     void onRunEditMode(Operation operation);

@@ -39,20 +39,24 @@ CreateDisplayCommands& MainCommands::createDisplay()
     return *m_createDisplay;
 }
 
+DocumentCommandLinks MainCommands::documentLinks()
+{
+    return DocumentCommandLinks{[this] { return m_frame.getFrameServices().getEngine(); },
+                                [this] { return m_frame.getRenderView(); },
+                                [this]() -> VersionControlObserver* {
+                                    OrvActionDoc* document = m_frame.getDocument();
+                                    return document ? &document->getVersionControl() : nullptr;
+                                }};
+}
+
 FileCommandServices& MainCommands::fileCommandServices()
 {
     if (!m_fileCommandServices) {
         DocumentFileCommandServices::Links links;
-        links.engine = [this] { return m_frame.getFrameServices().getEngine(); };
-        links.versionControl = [this]() -> VersionControlObserver* {
-            OrvActionDoc* document = m_frame.getDocument();
-            return document ? &document->getVersionControl() : nullptr;
-        };
         links.profile = [this] { return m_frame.getProfile(); };
-        links.view = [this] { return m_frame.getRenderView(); };
         links.timeline = [this] { return m_frame.getTriggeredEventView(); };
         links.characterDocument = [this] { return m_frame.isCharacterDocument(); };
-        m_fileCommandServices = std::make_unique<DocumentFileCommandServices>(std::move(links));
+        m_fileCommandServices = std::make_unique<DocumentFileCommandServices>(documentLinks(), std::move(links));
     }
     return *m_fileCommandServices;
 }
@@ -82,7 +86,7 @@ CharacterReloadCommands& MainCommands::character()
 ExportMovieCommand& MainCommands::exportMovie()
 {
     if (!m_exportMovieServices)
-        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(m_frame);
+        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(documentLinks(), m_frame);
     if (!m_exportMovie)
         m_exportMovie = std::make_unique<ExportMovieCommand>(*m_exportMovieServices);
     return *m_exportMovie;

@@ -5,6 +5,7 @@
 class CharacterReloadCommands;
 class CreateDisplayCommands;
 class CreateDisplayServices;
+class DocumentCommandLinks;
 class ExportMovieCommand;
 class ExportMovieServices;
 class HelpCommands;
@@ -46,6 +47,9 @@ public:
     void setExportMovieServices(std::unique_ptr<ExportMovieServices> services);
 
 private:
+    // The engine, viewport view and version control of the frame's
+    // document, for the families that save or reach the document.
+    DocumentCommandLinks documentLinks();
     FileCommandServices& fileCommandServices();
 
     MainFrame& m_frame;
