@@ -6,8 +6,15 @@
 
 std::string PreferencesLocation::forWriting(const std::string& path)
 {
-    const std::filesystem::path file(path);
-    return (platform::os::writableFolder(file.parent_path(), kProgramName) / file.filename()).string();
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    // A folder still to be made is as writable as the folder it goes into:
+    // the save makes it.
+    std::filesystem::path folder = file.parent_path();
+    while (!std::filesystem::exists(folder, error) && folder.has_relative_path())
+        folder = folder.parent_path();
+    const std::filesystem::path chosen = platform::os::writableFolder(folder, kProgramName);
+    return chosen == folder ? path : (chosen / file.filename()).string();
 }
 
 std::string PreferencesLocation::forReading(const std::string& path)

@@ -2,10 +2,12 @@
 
 #include <string>
 
-// Where the preferences the program writes (the version-control and view
-// preferences) are kept: beside the shipped file when its folder may be
-// written, otherwise under the same name in the program's state folder,
-// where they are also read back from first.
+// Where the files the program writes over a file of its data folder (the
+// version-control and view preferences, the keyboard profiles, the timeline
+// preferences, the user's materials) are kept: beside the shipped file when
+// its folder may be written, otherwise under the same name in the program's
+// state folder, where they are also read back from first. A shipped file in
+// a read-only install is never written.
 class PreferencesLocation {
 public:
     // The program whose state folder takes the preferences.

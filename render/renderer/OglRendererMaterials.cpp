@@ -5,17 +5,24 @@
 #include "base/core/xml/Element.h"
 #include "render/renderer/OglRendererDetail.h"
 #include "render/renderer/RenderGlobals.h"
+#include "runtime/PreferencesLocation.h"
 #include "tools/Input.h"
 
 #include <GL/gl.h>
 
 #include <exception>
+#include <string>
 
 namespace {
 
 constexpr const char* kMaterialsFailedText = "Could not load RendererMaterials: ";
 constexpr const char* kMaterialFileType = "Material";
 constexpr const char* kMaterialFileName = "userMaterial";
+
+std::string userMaterialFile()
+{
+    return FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName);
+}
 
 } // namespace
 
@@ -26,7 +33,7 @@ void OglRenderer::loadMaterials()
     RenderGlobals::clearRenderMaterials();
     m_materials.setDefaults();
     try {
-        m_materials.load(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
+        m_materials.load(PreferencesLocation::forReading(userMaterialFile()));
     } catch (const std::exception& e) {
         Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
         m_materials.setDefaults();
@@ -105,7 +112,7 @@ void OglRenderer::applyMaterials()
 
 void OglRenderer::saveUserMaterials()
 {
-    m_materials.save(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
+    m_materials.save(PreferencesLocation::forWriting(userMaterialFile()));
 }
 
 AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& element)
@@ -119,7 +126,7 @@ void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
     // Without a readable user file the materials in place stay, as when the
     // renderer starts; the scene still loads.
     try {
-        m_materials.load(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
+        m_materials.load(PreferencesLocation::forReading(userMaterialFile()));
     } catch (const std::exception& e) {
         Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
     }

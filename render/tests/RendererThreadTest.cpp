@@ -10,12 +10,17 @@
 #include "render/renderer/RenderGlobals.h"
 #include "render/renderer/RenderObject.h"
 #include "render/tests/RenderTestSupport.h"
+#include "runtime/PreferencesLocation.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/ReadOnlyInstall.h"
 #include "tools/Input.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -402,6 +407,66 @@ TEST_F(OglRendererThreadTest, StartShutdownAndDestructionPrintTheirLines)
 } // namespace
 
 namespace {
+
+// Installed where the data folder cannot be written: saving the user's
+// materials keeps them in the state folder, the shipped file stays as it
+// was, and the next renderer reads what was saved.
+class OglRendererReadOnlyInstallTest : public RendererTest {
+protected:
+    static constexpr const char* kShippedName = "userMaterial.xml";
+    static constexpr const char* kLightsName = "lights.xml";
+
+    // In the death test's child; ends it.
+    [[noreturn]] void saveAndReadBack(const std::string& shipped, const std::string& lights)
+    {
+        const auto install = testsupport::enterReadOnlyInstall({{kShippedName, shipped}, {kLightsName, lights}});
+        useImports({{"Material", "userMaterial", (install.data / kShippedName).string()},
+                    {"Lights", "defaultLights", (install.data / kLightsName).string()}});
+        const bool started = renderer->startRenderer() != nullptr;
+        const bool shippedRead = renderer->getMaterials().getColour("scenery") == kShippedColour;
+        renderer->setMaterialColour("background", kSavedColour);
+        std::string failure;
+        try {
+            renderer->saveUserMaterials();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+
+        const std::filesystem::path kept = install.state / PreferencesLocation::kProgramName / kShippedName;
+        const bool keptWritten = std::filesystem::exists(kept);
+        const bool shippedKept = TempDir::readFile(install.data / kShippedName) == shipped;
+        renderer = std::make_unique<OglRenderer>();
+        useTestSettings(renderer->getRenderProperties());
+        const bool restarted = renderer->startRenderer() != nullptr;
+        const bool readBack = renderer->getMaterials().getColour("background") == kSavedColour
+                              && renderer->getMaterials().getColour("scenery") == kShippedColour;
+        renderer.reset();
+        install.remove();
+        CHILD_CHECK(started && restarted);
+        CHILD_CHECK(shippedRead);
+        CHILD_CHECK(failure.empty());
+        CHILD_CHECK(keptWritten);
+        CHILD_CHECK(shippedKept);
+        CHILD_CHECK(readBack);
+        std::_Exit(0);
+    }
+
+    inline static const QX::Color kShippedColour{0.1f, 0.8f, 0.2f, 1.0f};
+    inline static const QX::Color kSavedColour{1.0f, 0.0f, 0.0f, 1.0f};
+};
+
+TEST_F(OglRendererReadOnlyInstallTest, SavedMaterialsGoToTheStateFolderAndAreReadBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MaterialList shippedList;
+    shippedList.setDefaults();
+    Material scenery(kShippedColour.red, kShippedColour.green, kShippedColour.blue, kShippedColour.alpha, false, "");
+    shippedList.addMaterial("scenery", scenery);
+    std::string shipped;
+    shippedList.saveToString(shipped, true);
+    const std::string lights = TempDir::readFile(dir / "lights.xml");
+    EXPECT_EXIT(saveAndReadBack(shipped, lights), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(OglRendererThreadTest, UserAndSceneMaterialsLoadAndTheScenesOwnAreSavedWithIt)
 {

@@ -63,6 +63,7 @@
 #include "render/materials/MaterialList.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/PreferencesLocation.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
@@ -225,8 +226,9 @@ MainFrame* MainFrame::getInstance()
 void MainFrame::loadKeyboardProfiles()
 {
     try {
-        m_keyMappingManager->load(FileProject::getInstance().getImportPath(KeyMappingManager::kProfilesFileType,
-                                                                           KeyMappingManager::kProfilesFileName));
+        // The profiles the person saved, when the data folder could not take them.
+        m_keyMappingManager->load(PreferencesLocation::forReading(FileProject::getInstance().getImportPath(
+            KeyMappingManager::kProfilesFileType, KeyMappingManager::kProfilesFileName)));
     } catch (const std::exception&) {
         // The person still has every command, on the standard keys.
         platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle,

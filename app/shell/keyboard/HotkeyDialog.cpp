@@ -9,6 +9,7 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/StringUtils.h"
 #include "fileio/IOVocabulary.h"
+#include "runtime/PreferencesLocation.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/keys/InputPreTranslator.h"
@@ -363,7 +364,7 @@ void HotkeyDialog::OnOK()
 {
     m_manager->setProfile(selectedProfileName());
     try {
-        m_manager->save(m_profilesFile);
+        m_manager->save(PreferencesLocation::forWriting(m_profilesFile));
     } catch (const QXException& error) {
         // The profiles stay as edited: reading back a file that was not
         // written would lose them.
@@ -373,7 +374,7 @@ void HotkeyDialog::OnOK()
     }
     m_manager->reset();
     try {
-        m_manager->load(m_profilesFile);
+        m_manager->load(PreferencesLocation::forReading(m_profilesFile));
     } catch (const QXException& error) {
         showHotkeyMessage(error.what());
     }

@@ -13,6 +13,7 @@
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/docking/WindowPlacement.h"
+#include "runtime/PreferencesLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,31 @@ TEST_F(MainFrameTest, KeyboardProfilesThatCannotBeReadFallBackToTheStandardProfi
     ASSERT_EQ(1u, questions.size());
     EXPECT_EQ(MainWindowTexts::kKeyboardProfilesFailed, questions[0]);
     EXPECT_EQ(KeyMappingManager::kStandardProfileName, made.getKeyMappingManager().getCurrentProfileName());
+    frame.reset();
+}
+
+// Where the profiles file cannot be written (here a plain file is in the
+// way of its folder, which stops root too), the copy saved in the state
+// folder is the one read at the start.
+TEST_F(MainFrameTest, KeyboardProfilesSavedInTheStateFolderAreReadAtTheStart)
+{
+    ScopedEnv state("XDG_STATE_HOME", (dir.path() / "state").string());
+    writeTextFile((dir.path() / "blocked").string(), "in the way");
+    writeTextFile((dir.path() / "project.qxp").string(),
+                  "<?xml version=\"1.0\"?>\n<Project description=\"t\"><Imports>"
+                  "<File type=\"KeyboardProfile\" name=\"defaultKeyMapping\" path=\"blocked/defaultKeyMapping.xml\"/>"
+                  "</Imports></Project>\n");
+    {
+        KeyMappingManager saved;
+        ASSERT_TRUE(saved.createProfile("Mine", KeyMappingManager::kStandardProfileName));
+        saved.setProfile("Mine");
+        saved.save((dir.path() / "state" / PreferencesLocation::kProgramName / "defaultKeyMapping.xml").string());
+    }
+    FileProject project;
+    ASSERT_TRUE(project.load((dir.path() / "project.qxp").string()));
+    MainFrame& made = makeFrame();
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ("Mine", made.getKeyMappingManager().getCurrentProfileName());
     frame.reset();
 }
 

@@ -2,10 +2,16 @@
 
 #include "app/shell/keyboard/KeyboardOptions.h"
 #include "app/shell/keyboard/tests/HotkeyDialogTestSupport.h"
+#include "base/core/persist/FileProject.h"
+#include "platform/os/SuiteFolders.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
+#include "runtime/PreferencesLocation.h"
+#include "tests/support/ReadOnlyInstall.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -279,6 +285,74 @@ TEST_F(HotkeyDialogTest, AProfilesFileThatCannotBeWrittenLosesNothing)
     ASSERT_EQ(1u, messages.texts.size());
     EXPECT_EQ("Alt+F10", binding("Maya Classic", "Undo"));
     EXPECT_EQ("Maya Classic", manager.getCurrentProfileName());
+}
+
+// Installed where the data folder cannot be written: OK keeps the profiles
+// in the state folder without a word, the shipped file stays as it was, and
+// the profiles read back, then and at the next start, are the ones saved.
+class HotkeyDialogReadOnlyInstallTest : public HotkeyDialogFixture {
+protected:
+    static constexpr const char* kShippedName = "keyboard/defaultKeyMapping.xml";
+
+    // In the death test's child; ends it.
+    [[noreturn]] void saveAndReadBack(const std::string& shipped)
+    {
+        const std::string projectText = std::string("<Project description=\"t\"><Imports><File type=\"")
+                                        + KeyMappingManager::kProfilesFileType + "\" name=\""
+                                        + KeyMappingManager::kProfilesFileName + "\" path=\"" + kShippedName
+                                        + "\"/></Imports></Project>";
+        const auto install = testsupport::enterReadOnlyInstall({{kShippedName, shipped}, {"project.qxp", projectText}});
+        FileProject project;
+        CHILD_CHECK(project.load((install.data / "project.qxp").string()));
+        const std::string profilesFile =
+            project.getImportPath(KeyMappingManager::kProfilesFileType, KeyMappingManager::kProfilesFileName);
+        // As the main frame reads them at the start.
+        KeyMappingManager installed;
+        installed.load(PreferencesLocation::forReading(profilesFile));
+        const bool shippedRead = installed.getProfiles().size() > 1;
+        installed.createProfile("Mine", kHotkeyStandardProfile);
+        HotkeyDialog dialog(&installed, std::string());
+        dialog.OnInitDialog();
+        pick(dialog, "Mine", "Undo");
+        dialog.setEditDialogRunner(capture({VirtualKeys::kF1 + 9, false, true, false}));
+        dialog.onEditHotkey();
+        dialog.OnOK();
+
+        const std::filesystem::path kept =
+            install.state / PreferencesLocation::kProgramName / "defaultKeyMapping.xml";
+        const bool keptWritten = std::filesystem::exists(kept);
+        const bool shippedKept = TempDir::readFile(install.data / kShippedName) == shipped;
+        const std::string readBack = savedProfile(installed);
+        KeyMappingManager restarted;
+        restarted.load(PreferencesLocation::forReading(profilesFile));
+        const std::string atRestart = savedProfile(restarted);
+        const bool silent = messages.texts.empty();
+        install.remove();
+        CHILD_CHECK(shippedRead);
+        CHILD_CHECK(silent);
+        CHILD_CHECK(keptWritten);
+        CHILD_CHECK(shippedKept);
+        CHILD_CHECK(readBack == "Mine Alt+F10");
+        CHILD_CHECK(atRestart == "Mine Alt+F10");
+        std::_Exit(0);
+    }
+
+    // The current profile and the binding the dialog gave, or why not.
+    static std::string savedProfile(KeyMappingManager& manager)
+    {
+        try {
+            return manager.getCurrentProfileName() + " " + keymappingtest::bindingText(manager, "Mine", "Undo");
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    }
+};
+
+TEST_F(HotkeyDialogReadOnlyInstallTest, OkKeepsTheProfilesInTheStateFolderAndTheyAreReadBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string shipped = TempDir::readFile(platform::os::SuiteFolders::find().data / kShippedName);
+    EXPECT_EXIT(saveAndReadBack(shipped), ::testing::ExitedWithCode(0), "");
 }
 
 // Add Profile adds a copy of the standard profile under the next free "New

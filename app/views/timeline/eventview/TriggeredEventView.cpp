@@ -17,6 +17,7 @@
 #include "platform/ui/GuiThread.h"
 #include "events/TriggeredEventData.h"
 #include "render/materials/MaterialList.h"
+#include "runtime/PreferencesLocation.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
@@ -116,7 +117,7 @@ void TriggeredEventView::loadPreferencesFile()
 {
     std::string path;
     try {
-        path = preferencesFilePath();
+        path = PreferencesLocation::forReading(preferencesFilePath());
     } catch (const NotFoundException&) {
         return; // a project without the entry has no file to read
     }
@@ -137,7 +138,7 @@ void TriggeredEventView::loadPreferencesFile()
 
 void TriggeredEventView::saveToFile()
 {
-    save(preferencesFilePath());
+    save(PreferencesLocation::forWriting(preferencesFilePath()));
 }
 
 void TriggeredEventView::loadFromElement(AdvXMLParser::Element& element)

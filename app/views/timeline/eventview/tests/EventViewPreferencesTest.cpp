@@ -7,9 +7,12 @@
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
+#include "runtime/PreferencesLocation.h"
+#include "tests/support/ReadOnlyInstall.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,6 +63,8 @@ protected:
     }
     std::unique_ptr<TriggeredEventView> makeView() { return std::make_unique<TriggeredEventView>(recorder); }
 
+    TempDir stateHome;
+    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
     eventviewtest::TimelineProjectCopy project;
     timelinetest::GuiApplicationForTest app;
     eventviewtest::RecordingEventViewEngine recorder;
@@ -172,8 +177,11 @@ TEST_F(EventViewPreferencesTest, ADamagedFileKeepsTheDefaultsAndIsLogged)
 
 TEST_F(EventViewPreferencesTest, SavingWhereNoFileCanBeWrittenShowsTheMessage)
 {
-    // A plain file where the preferences' folder should be.
+    // A plain file where the preferences' folder should be, and where the
+    // state folder should be too: nothing can take the file.
     std::ofstream(project.preferencesFile().parent_path()) << "in the way";
+    std::ofstream(stateHome / "blocked") << "in the way";
+    ScopedEnv blockedState("XDG_STATE_HOME", (stateHome / "blocked").string());
     auto view = makeView();
     ASSERT_EQ(view->OnCreate(), 0);
     view->preferences().holdDelay = 333;
@@ -186,6 +194,54 @@ TEST_F(EventViewPreferencesTest, SavingWhereNoFileCanBeWrittenShowsTheMessage)
     EXPECT_EQ(messages.texts[0].substr(0, prefix.size()), "Saving preferences failed: \n");
     EXPECT_GT(messages.texts[0].size(), prefix.size()) << "the reason follows";
     EXPECT_EQ(view->preferences().holdDelay, 333);
+}
+
+// Installed where the data folder cannot be written: the sheet's Save keeps
+// the preferences in the state folder without a word, the shipped file stays
+// as it was, and the next view reads what was saved.
+class EventViewPreferencesReadOnlyInstallTest : public EventViewPreferencesTest {
+protected:
+    static constexpr const char* kShippedName = "userTimeLine.xml";
+
+    // In the death test's child; ends it.
+    [[noreturn]] void saveAndReadBack(const std::string& shipped)
+    {
+        const std::string projectText = std::string("<Project description=\"t\"><Imports><File type=\"")
+                                        + TriggeredEventView::kPreferencesFileType + "\" name=\""
+                                        + TriggeredEventView::kPreferencesFileName + "\" path=\"" + kShippedName
+                                        + "\"/></Imports></Project>";
+        const auto install = testsupport::enterReadOnlyInstall({{kShippedName, shipped}, {"project.qxp", projectText}});
+        FileProject installed;
+        CHILD_CHECK(installed.load((install.data / "project.qxp").string()));
+        PreferencesMessages messages;
+        auto view = makeView();
+        const int shippedDelay = view->preferences().holdDelay;
+        CHILD_CHECK(view->OnCreate() == 0);
+        view->preferences().holdDelay = 444;
+        platform::ui::Button* save = view->preferencesSheet().sheet().button(TriggeredEventViewPrefs::kSaveButtonId);
+        CHILD_CHECK(save != nullptr);
+        save->click();
+
+        const std::filesystem::path kept = install.state / PreferencesLocation::kProgramName / kShippedName;
+        const bool keptWritten = std::filesystem::exists(kept);
+        const bool shippedKept = TempDir::readFile(install.data / kShippedName) == shipped;
+        const int readBack = makeView()->preferences().holdDelay;
+        const bool silent = messages.texts.empty();
+        install.remove();
+        CHILD_CHECK(shippedDelay == 300);
+        CHILD_CHECK(silent);
+        CHILD_CHECK(keptWritten);
+        CHILD_CHECK(shippedKept);
+        CHILD_CHECK(readBack == 444);
+        std::_Exit(0);
+    }
+};
+
+TEST_F(EventViewPreferencesReadOnlyInstallTest, SaveKeepsThePreferencesInTheStateFolderAndTheyAreReadBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string shipped = TempDir::readFile(runtimetest::fixture("timeline/userTimeLine.xml"));
+    EXPECT_EXIT(saveAndReadBack(shipped), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EventViewPreferencesTest, TheSheetsButtonsSaveResetAndClose)
