@@ -208,8 +208,11 @@ RawOdeSetUp runtimeSceneSetUp(const std::string& scenePath)
     OrvSEngine& engine = *facade().engine;
     engine.activateScene(scenePath);
     // The runtime builds the physics world as a simulation starts; after
-    // one tick it holds what the scene asked for.
+    // one tick it holds what the scene asked for. Rewound, its bodies stand
+    // where a run starts, at rest, which is where the raw run starts too (not
+    // one tick further on).
     engine.getCurrentMode()->simulate(1);
+    engine.getRuntimeEngine()->clearRecording();
     auto* adapter = dynamic_cast<MainPhysicsAdapter*>(engine.getRuntimeEngine()->getWorld()->getPhysics());
     if (!adapter || !adapter->getWorld().getDynamics().getKitWorld())
         throw std::runtime_error("The fixture scene built no physics world.");

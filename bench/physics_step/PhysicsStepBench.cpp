@@ -793,11 +793,14 @@ struct RawCharacter {
         dBodySetAngularVel(b, 0, 0, 0);
     }
 
-    // Every body back where it started, at rest.
+    // Every body back where it started, at rest, and no contact left from
+    // the last run (the runtime clears its contacts when it rewinds).
     void restart()
     {
         for (std::size_t i = 0; i < bodies.size(); ++i)
             placeBody(bodies[i], placements[i]);
+        dJointGroupEmpty(group);
+        points = 0;
         steps = 0;
     }
 
