@@ -35,4 +35,15 @@ inline std::set<std::uint32_t> Colours(const platform::ui::Image& image)
     return used;
 }
 
+// Whether any row of the box (right and bottom excluded) holds more than one
+// colour: text or lines drawn over a band that is filled row by row.
+inline bool BandHasMarks(const platform::ui::Image& image, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left + 1; x < right; ++x)
+            if (image.pixel(x, y) != image.pixel(left, y))
+                return true;
+    return false;
+}
+
 } // namespace imagepixels

@@ -33,6 +33,7 @@
 #include "scene/model/editing/EditingSelection.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "tests/support/ImagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -513,6 +514,11 @@ protected:
         // buttons as wide as they are.
         platform::ui::DockLayout& layout = *frame().getDockLayout();
         platform::ui::DockPane& toolbar = *frame().getButtonPanel()->pane();
+        // Text over the caption bar, inside the pane's frame line.
+        const auto captionText = [&toolbar] {
+            return imagepixels::BandHasMarks(toolbar.render(), 2, 2, toolbar.width() - 2, toolbar.captionHeight() - 1);
+        };
+        EXPECT_TRUE(captionText()) << "the toolbar at the top shows its caption";
         const int dropY = toolbar.height() + view().height() / 2;
         platform::ui::personDrag(toolbar, toolbar.width() / 2, toolbar.captionHeight() / 2, 4 - toolbar.left(), dropY,
                                  platform::ui::PersonButton::Left);
@@ -522,6 +528,7 @@ protected:
             return toolbar.width() == ButtonPanel::kBarThickness && !layout.layoutPending();
         })) << "the column is " << toolbar.width() << " pixels wide";
         EXPECT_TRUE(frame().getButtonPanel()->isVertical());
+        EXPECT_FALSE(captionText()) << "the column, narrower than its caption, shows none of it rather than a cut word";
         // The viewport, narrower now, draws itself at its new size without
         // being asked.
         expectFrameOfTheViewsSize("the toolbar at the left");

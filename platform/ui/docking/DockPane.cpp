@@ -304,9 +304,14 @@ protected:
         painter.fillRect(bar, gradient);
         painter.setPen(QPen(paneColor(colors.frame), locked ? 2 : 1));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The caption is drawn whole or not at all: a pane narrower than its
+        // caption (a tool bar standing at the left or right edge) keeps the
+        // bar as a grip rather than show a word cut in two.
+        const QRect text = bar.adjusted(2 * kPaneCaptionPadding, 0, -kPaneCaptionPadding, 0);
+        if (QFontMetrics(font()).horizontalAdvance(windowTitle()) > text.width())
+            return;
         painter.setPen(paneColor(colors.text));
-        painter.drawText(bar.adjusted(2 * kPaneCaptionPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         windowTitle());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
     }
 };
 

@@ -11,7 +11,8 @@ namespace platform::ui {
 
 // A pane of a main window: a caption bar over a client area that holds one
 // control, which the pane keeps at the client area's size. Controls made
-// with the pane as their parent go into the client area.
+// with the pane as their parent go into the client area. The caption's text
+// shows whole or, in a bar too narrow for it, not at all.
 //
 // The pane's own mouse handling (the frame's hit test, a press on the frame,
 // a press and a double click in the pane) are virtual, so that a bar built

@@ -4,6 +4,7 @@
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ImagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,35 @@ TEST_F(DockPaneFrameTest, RecalculatingTheFrameKeepsPositionSizeAndStacking)
     const Image shot = form->render();
     EXPECT_EQ(kFrameUpperColour, shot.pixel(200, 195)) << "the upper pane stays above";
     EXPECT_EQ(kFrameLowerColour, shot.pixel(120, 190));
+}
+
+TEST_F(DockPaneFrameTest, TheCaptionShowsWholeOrNotAtAll)
+{
+    // A tool bar's column at the left edge is far narrower than its caption;
+    // a pane across the window has room for it.
+    struct Case {
+        const char* what;
+        int width;
+        bool textShown;
+    };
+    const Case cases[] = {
+        {"a column as wide as a tool bar's buttons", 42, false},
+        {"a pane with room for the caption", kFramePaneWidth, true},
+    };
+    DockPane bar(*form, "Main Toolbar", kFramePaneId + 1);
+    bar.setCaptionColors({Color{20, 20, 20}, Color{90, 90, 90}, Color{20, 20, 20}, Color{90, 90, 90},
+                          Color{0, 0, 0}, Color::white()});
+    for (const Case& c : cases) {
+        bar.setBounds(0, 0, c.width, kFramePaneHeight);
+        app().processEvents();
+        const int caption = bar.captionHeight();
+        const Image shot = bar.render();
+        ASSERT_EQ(c.width, shot.width()) << c.what;
+        // Inside the frame line, the caption band is its gradient alone
+        // unless text is drawn over it.
+        EXPECT_EQ(c.textShown, imagepixels::BandHasMarks(shot, 2, 2, c.width - 2, caption - 1)) << c.what;
+        EXPECT_EQ(kFramePaneHeight - caption, bar.clientHeight()) << c.what << ": the caption bar stays";
+    }
 }
 
 class DockPaneInLayoutTest : public UiTest {
