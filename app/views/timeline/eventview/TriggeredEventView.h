@@ -149,7 +149,8 @@ public:
     void showPreferences(const ScreenPoint& point);
     void hidePreferences();
     TriggeredEventViewPrefs& preferencesSheet() { return *m_prefs; }
-    // Writes the preferences file; failures reach the caller.
+    // Writes the preferences file (to the state folder when its own folder
+    // cannot take it); failures reach the caller.
     void saveToFile();
     std::string preferencesFilePath() const;
 
