@@ -65,7 +65,7 @@ void AVIIO::exportFile(const std::string& path)
 const std::uint8_t* AVIIO::getVideoFrame(int frame)
 {
     IOOptions& options = getImportOptions();
-    const FrameBufferIterator* cursor = getRecordingCursor();
+    const FrameBufferIterator* cursor = getImportRequest().cursor;
     // Without a frame buffer the frames are taken as the movie's own.
     const double bufferRate = cursor != nullptr ? cursor->getFrameRate() : options.frameRate;
     // A movie faster than 1000 frames per second has a rate the integer

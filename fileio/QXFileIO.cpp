@@ -178,11 +178,17 @@ void QXFileIO::clearPassword()
     wipe(m_password);
 }
 
-void QXFileIO::setTargetCharacter(QXData::CharacterData* character)
+void QXFileIO::setCharacter(QXData::CharacterData* character)
 {
-    FileIOInterface::setTargetCharacter(character);
     m_character = character;
     buildAngleContinuityTable(character);
+}
+
+void QXFileIO::borrowCharacters(const QXFileIO& owner)
+{
+    const ImportRequest& lent = owner.getImportRequest();
+    setImportRequest(getImportRequest().withTarget(lent.target).withCursor(lent.cursor));
+    setCharacter(owner.getCharacter());
 }
 
 void QXFileIO::buildAngleContinuityTable(const QXData::CharacterData* character)
@@ -344,9 +350,9 @@ QXFileIO::ChannelPlan QXFileIO::makeChannelPlan(const std::vector<ChannelValue>&
     if (node.isRootJoint()) {
         const IOOptions& options = getImportOptions();
         plan.turnUp = !options.isYUp;
-        plan.intoCharacterFrame = options.refFrame == ObjectNode::WorldFrame && getTargetCharacter();
+        plan.intoCharacterFrame = options.refFrame == ObjectNode::WorldFrame && getImportRequest().target;
         if (plan.intoCharacterFrame)
-            plan.characterTM = getTargetCharacter()->getTMForBuffer(getRecordingCursor());
+            plan.characterTM = getImportRequest().target->getTMForBuffer(getImportRequest().cursor);
     }
     return plan;
 }
@@ -384,7 +390,7 @@ void QXFileIO::setNodeTMFromChannels(const std::vector<ChannelValue>& channels, 
 void QXFileIO::getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     QX::Matrix4 tm = node.getTMForBuffer(cursor);
     if (node.isRootJoint()) {
         node.getTM(tm, options.refFrame, cursor);

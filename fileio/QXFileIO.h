@@ -212,11 +212,14 @@ public:
     // Kept in memory only and never written with the options.
     void setPassword(const std::string& password) override;
 
-    // The character an import builds or an export reads becomes the one
-    // imported motion goes to as well; the angle-continuity table is made
-    // afresh for its joints.
-    void setTargetCharacter(QXData::CharacterData* character) override;
+    // The character an import builds or an export reads, the one imported
+    // motion goes to as well: a target lent anew becomes it. The
+    // angle-continuity table is made afresh for its joints.
+    void setCharacter(QXData::CharacterData* character);
     QXData::CharacterData* getCharacter() const { return m_character; }
+    // Lends this format, a part of the owner, the owner's target and
+    // recording cursor, and takes the owner's character as its own.
+    void borrowCharacters(const QXFileIO& owner);
     // The character whose joint and body names an import resolves node
     // names against; not owned.
     void setReferenceCharacter(QXData::CharacterData* character) { m_referenceCharacter = character; }
@@ -381,6 +384,8 @@ public:
     void roundTripCharacter();
 
 protected:
+    void makeTargetState() override { setCharacter(getImportRequest().target); }
+
     // Progress, skipped while no client is set.
     void reportStep();
     void reportPosition(int position);

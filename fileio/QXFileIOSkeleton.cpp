@@ -96,7 +96,7 @@ void QXFileIO::addSkeletonBones()
         return;
     std::vector<QXData::RelationshipData*> joints{root};
     root->collectSubtreePreOrder(joints);
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     for (QXData::RelationshipData* joint : joints) {
         // One body part per joint: a second would take the first one's name.
         if (joint->getChildJoints().empty() || !joint->getMetaBodyName1().empty())
@@ -114,7 +114,7 @@ void QXFileIO::addSkeletonBones()
 QXData::MetaBodyData& QXFileIO::createBoneSegment(QXData::RelationshipData& joint, const QX::Vector3& direction,
                                                  float length, int kind)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     orientJointFrames(&joint, direction, kind);
     QXData::MetaBodyData& body = createBodyPart(joint);
     body.setRefFrameValue(ObjectNode::WorldFrame);
@@ -171,7 +171,7 @@ void QXFileIO::orientJointFrames(QXData::RelationshipData* joint, const QX::Vect
 {
     if (!joint || !joint->getPrimaryFrame())
         return;
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     const QX::Matrix4 jointWorld = joint->getWorldTM(cursor);
     QX::Matrix4& primary = joint->getPrimaryFrame()->getTMForBufferRef(cursor);
     primary = jointWorld;

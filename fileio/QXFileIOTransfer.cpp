@@ -177,8 +177,8 @@ private:
 
 void QXFileIO::transferMotion()
 {
-    QXData::CharacterData* target = getTargetCharacter();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    QXData::CharacterData* target = getImportRequest().target;
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!target || !cursor)
         throw QXException("There is no character or frame buffer to transfer the motion to.");
     transferFrames(*target, *cursor);
@@ -279,7 +279,7 @@ void QXFileIO::alignJointFrames(QXData::StoredJoint& joint)
         return;
     if (World* world = World::getInstance())
         world->setDirtyRecursive();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     // The primary frame follows the body part; a joint without one has no
     // pose to align that frame to.
     QXData::MetaBodyData* body = relationship->getMetaBody1();

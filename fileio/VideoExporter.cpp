@@ -204,7 +204,7 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height, 
     createStream(width, height, options.endFrame - options.startFrame, m_parentWindow,
                  static_cast<int>(options.frameRate), false);
     try {
-        setRecordingCursor(source.cursor);
+        setImportRequest(getImportRequest().withCursor(source.cursor));
         const float bufferRate = source.cursor != nullptr ? source.cursor->getFrameRate() : options.frameRate;
         // At least one buffered frame per movie frame, or the loop would
         // never leave the current one.

@@ -778,10 +778,12 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
                 io.importMotion(fileNames.back(), referenceRequest);
                 m_motionBuffer.setFrameRate(referenceBuffer.getFrameRate());
                 io.dynamicMotionTransfer(m_animationCharacter, reference, record, referenceCursor);
-                io.setTargetCharacter(&m_animationCharacter);
-                io.setRecordingCursor(&record);
+                io.setImportRequest(io.getImportRequest().withTarget(&m_animationCharacter).withCursor(&record),
+                                    FileIOInterface::TargetState::MadeAfresh);
             }
-            io.setSecondCharacter(nullptr);
+            ImportRequest withoutSecond = io.getImportRequest();
+            withoutSecond.second = nullptr;
+            io.setImportRequest(withoutSecond);
             second.reset();
             AnimatableTransform::setUseOwnTransform(false);
             m_animation.setTimeSource(&m_timeSource);
@@ -796,8 +798,8 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
         m_frameOffset = io.getImportOptions().frameOffset;
         markSceneModified();
     }
-    io.setTargetCharacter(nullptr);
-    io.setRecordingCursor(nullptr);
+    io.setImportRequest(io.getImportRequest().withTarget(nullptr).withCursor(nullptr),
+                        FileIOInterface::TargetState::MadeAfresh);
     copyTargetCharacter();
     fillMotionBuffer();
 }

@@ -169,7 +169,7 @@ void Acclaim2CharacterIO::placeJoint(QXData::RelationshipData& joint, const QX::
     // Placed in the character's space first; the joints become relative to
     // their parents once the whole tree stands.
     joint.setRefFrameValue(ObjectNode::WorldFrame);
-    QX::Matrix4& tm = joint.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& tm = joint.getTMForBufferRef(getImportRequest().cursor);
     QX::Matrix3 rotation;
     rotation.fromEulersString(order, angles);
     tm.setRotation(rotation);
@@ -227,7 +227,7 @@ void Acclaim2CharacterIO::loadCharacterFile(const std::string& path)
     // Each joint's parent-side body is its parent joint's own; then every
     // joint becomes relative to its parent, children before their parents
     // while those still stand as placed.
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     for (QXData::RelationshipData* top : tops) {
         std::vector<QXData::RelationshipData*> below;
         top->collectSubtree(below);
@@ -311,7 +311,7 @@ void Acclaim2CharacterIO::addBodyForJoint(QXData::RelationshipData& joint)
 {
     if (isEndJoint(&joint))
         return;
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     const ASFData::Bone* bone = m_skeleton.findBone(joint.getName());
     QX::Vector3 vector;
     if (joint.getNumChildJoints() > 0) {
@@ -349,7 +349,7 @@ QX::Vector3 Acclaim2CharacterIO::keptAngles(const QX::Vector3* held, const std::
 QX::Matrix4 Acclaim2CharacterIO::characterSpaceTM(QXData::RelationshipData& joint)
 {
     QX::Matrix4 tm;
-    joint.getTM(tm, ObjectNode::CharacterFrame, getRecordingCursor());
+    joint.getTM(tm, ObjectNode::CharacterFrame, getImportRequest().cursor);
     return tm;
 }
 
@@ -358,7 +358,7 @@ void Acclaim2CharacterIO::exportFile(const std::string& path)
     QXData::CharacterData* character = getCharacter();
     if (!character)
         throw QXException("No character to write to " + path + ".");
-    if (FrameBufferIterator* cursor = getRecordingCursor())
+    if (FrameBufferIterator* cursor = getImportRequest().cursor)
         cursor->goToStart();
     m_skeleton.reset();
     m_scannedPath.clear();

@@ -163,7 +163,7 @@ int Acclaim2MotionIO::scanFile(const std::string& path)
         options.frameOffset = m_motion.m_firstFrame;
         options.endFrame = m_motion.m_lastFrame;
         options.scale = 1.0f;
-        const QXData::CharacterData* target = getTargetCharacter();
+        const QXData::CharacterData* target = getImportRequest().target;
         QXData::StoredJoint* root = target ? target->getRoot() : nullptr;
         if (root) {
             for (const AMCData::ScaleParam& param : m_motion.m_scaleParams)
@@ -180,15 +180,12 @@ void Acclaim2MotionIO::loadCharacterFile(const std::string&)
     if (m_asfPath.empty())
         return;
     m_characterIO.setImportOptions(getImportOptions());
-    m_characterIO.setTargetCharacter(getCharacter());
-    if (getTargetCharacter() != getCharacter())
-        m_characterIO.FileIOInterface::setTargetCharacter(getTargetCharacter());
-    m_characterIO.setRecordingCursor(getRecordingCursor());
+    m_characterIO.borrowCharacters(*this);
     m_characterIO.setProgressClient(getProgressClient());
     MotionStore& store = getMotionStore();
     store.clear();
     m_characterIO.importCharacter(m_asfPath, m_characterIO.getImportRequest());
-    if (QXData::CharacterData* target = getTargetCharacter())
+    if (QXData::CharacterData* target = getImportRequest().target)
         store.initFromCharacter(*target);
     setImportOptions(m_characterIO.getImportOptions());
     m_asfPath.clear();
@@ -202,12 +199,12 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
     }
     copyDeclaredUnitsToImportOptions();
 
-    QXData::CharacterData* target = getTargetCharacter();
+    QXData::CharacterData* target = getImportRequest().target;
     if (!m_usesOutsideStore) {
         if (!target)
             throw QXException("There is no character to read the AMC file " + path + " onto.");
         getMotionStore().initFromCharacter(*target);
-        setTargetCharacter(target);
+        setCharacter(target);
     }
     QXData::CharacterData* character = getCharacter();
     if (!character)
@@ -224,7 +221,7 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
         reportRange(0, static_cast<int>(std::clamp<std::int64_t>(range, 0, INT_MAX)));
         reportMessage(kImportText);
     }
-    if (FrameBufferIterator* cursor = getRecordingCursor())
+    if (FrameBufferIterator* cursor = getImportRequest().cursor)
         cursor->setFrameRate(options.frameRate);
     if (target && (options.refFrame == ObjectNode::WorldFrame || options.refFrame == ObjectNode::CharacterFrame))
         applyPlacementOffsets(*target);
@@ -247,7 +244,7 @@ void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)
     QXData::StoredJoint* root = character.getRoot();
     if (!root)
         return;
-    QX::Matrix4& placement = character.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& placement = character.getTMForBufferRef(getImportRequest().cursor);
     for (const AMCData::OffsetParam& param : m_motion.m_translateOffsets) {
         if (!amcNamesRoot(param.m_names, root->getName()))
             continue;
@@ -298,7 +295,7 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!root || !cursor)
         throw QXException("The AMC file " + path +
                           " was not written: there is no character or no recorded motion.");
@@ -367,7 +364,7 @@ void Acclaim2MotionIO::startExportRecord(const std::string& path, QXData::Charac
 
 void Acclaim2MotionIO::addPlacementOffsets(QXData::CharacterData& character, const std::string& rootName)
 {
-    const QX::Matrix4& placement = character.getTMForBuffer(getRecordingCursor());
+    const QX::Matrix4& placement = character.getTMForBuffer(getImportRequest().cursor);
     if (amcNearIdentity(placement, kPlacementTolerance))
         return;
     const QX::Vector3 translation(placement(3, 0), placement(3, 1), placement(3, 2));

@@ -65,14 +65,6 @@ bool AcclaimIO::isWholeTreeSelected() const
                                                     : m_motionIO.isWholeTreeSelected();
 }
 
-void AcclaimIO::lendCharacters(QXFileIO& owned)
-{
-    owned.setTargetCharacter(getCharacter());
-    if (getTargetCharacter() != getCharacter())
-        owned.FileIOInterface::setTargetCharacter(getTargetCharacter());
-    owned.setRecordingCursor(getRecordingCursor());
-}
-
 int AcclaimIO::scanFile(const std::string& path)
 {
     m_characterIO.scanFile(path);
@@ -86,7 +78,7 @@ int AcclaimIO::scanFile(const std::string& path)
 void AcclaimIO::loadCharacterFile(const std::string& path)
 {
     m_characterIO.setImportOptions(getImportOptions());
-    lendCharacters(m_characterIO);
+    m_characterIO.borrowCharacters(*this);
     m_characterIO.setProgressClient(getProgressClient());
     MotionStore& store = getMotionStore();
     store.clear();
@@ -100,7 +92,7 @@ void AcclaimIO::loadCharacterFile(const std::string& path)
 void AcclaimIO::loadMotionFile(const std::string& path)
 {
     m_motionIO.setImportOptions(getImportOptions());
-    lendCharacters(m_motionIO);
+    m_motionIO.borrowCharacters(*this);
     ProgressClient* progress = getProgressClient();
     if (progress) {
         progress->setPosition(0);
@@ -121,7 +113,8 @@ void AcclaimIO::exportFile(const std::string& path)
     m_characterIO.setCreatorText(getCreatorText());
     m_characterIO.setExtraText(getExtraText());
     m_characterIO.setExportOptions(getExportOptions());
-    m_characterIO.setTargetCharacter(getTargetCharacter());
-    m_characterIO.setRecordingCursor(getRecordingCursor());
+    m_characterIO.setImportRequest(
+        m_characterIO.getImportRequest().withTarget(getImportRequest().target).withCursor(getImportRequest().cursor),
+        TargetState::MadeAfresh);
     m_characterIO.exportFile(path);
 }

@@ -68,10 +68,6 @@ public:
     const Acclaim2MotionIO& getMotionIO() const { return m_motionIO; }
 
 private:
-    // Lends the owned format the pair's chosen character as its own and
-    // the pair's target character, and the recording cursor.
-    void lendCharacters(QXFileIO& owned);
-
     // Declared in this order so that the motion format goes first.
     Acclaim2CharacterIO m_characterIO;
     Acclaim2MotionIO m_motionIO;

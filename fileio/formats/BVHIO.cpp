@@ -317,7 +317,7 @@ void BVHIO::buildCharacter(const std::string& path)
     // its transform relative to its parent, as the motion store, the
     // transfer and the export read it. Children first, while their
     // parents' world transforms still stand as placed.
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     for (QXData::RelationshipData* top : m_rootJoints) {
         std::vector<QXData::RelationshipData*> below;
         top->collectSubtree(below);
@@ -364,7 +364,7 @@ bool BVHIO::buildHierarchy(const Hierarchy& hierarchy)
 void BVHIO::setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation)
 {
     joint.setRefFrameValue(ObjectNode::WorldFrame);
-    QX::Matrix4& tm = joint.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& tm = joint.getTMForBufferRef(getImportRequest().cursor);
     for (int axis = 0; axis < 3; ++axis)
         tm(3, axis) = translation[axis];
     tm(3, 3) = 1.0f;
@@ -374,7 +374,7 @@ void BVHIO::setWorldTranslation(QXData::RelationshipData& joint, const QX::Vecto
 bool BVHIO::buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item)
 {
     QXData::CharacterData& character = *getCharacter();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     bool hasChild = false;
     for (const HierarchyItem& part : item.body) {
         switch (part.kind) {
@@ -425,7 +425,7 @@ bool BVHIO::buildJoint(QXData::RelationshipData& joint, const HierarchyItem& ite
 void BVHIO::buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item)
 {
     QXData::CharacterData& character = *getCharacter();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     auto made = std::make_unique<QXData::NullRelationshipData>();
     made->setName(endJointName(joint.getName()));
     made->setCharacter(&character);
@@ -513,7 +513,7 @@ void BVHIO::readMotion(std::istream& in, const std::string& path)
     }
     rollback.commit();
 
-    if (FrameBufferIterator* cursor = getRecordingCursor()) {
+    if (FrameBufferIterator* cursor = getImportRequest().cursor) {
         const float rate = 1.0f / frameTime;
         cursor->setFrameRate(std::isfinite(rate) && rate > 0.0f ? rate : kFallbackFrameRate);
     }
@@ -555,7 +555,7 @@ std::size_t BVHIO::readJointValues(FrameJoint& entry, NumberTextReader& numbers,
 void BVHIO::exportFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
-    if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getRecordingCursor())
+    if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getImportRequest().cursor)
         throw QXException("The BVH file " + path + " was not written: there is no character or no recorded motion.");
     // Built in full first and then written through the safe replace, so a
     // full disk or a size limit never leaves the old file cut short.
@@ -569,7 +569,7 @@ void BVHIO::exportFile(const std::string& path)
 void BVHIO::writeFile(std::ostream& out)
 {
     QXData::CharacterData& character = *getCharacter();
-    FrameBufferIterator& cursor = *getRecordingCursor();
+    FrameBufferIterator& cursor = *getImportRequest().cursor;
     auto& root = dynamic_cast<QXData::RelationshipData&>(*character.getRoot());
     out.imbue(std::locale::classic());
     cursor.goToStart();

@@ -74,7 +74,7 @@ void CSMMotionIO::writeHeader(std::ostream& out)
     out << kLastFrameTag << ' ' << options.endFrame + 1 << '\n';
     std::ostringstream rate;
     rate.imbue(std::locale::classic());
-    rate << getRecordingCursor()->getFrameRate();
+    rate << getImportRequest().cursor->getFrameRate();
     out << kRateTag << ' ' << rate.str() << '\n';
     out << kOrderTag << '\n';
 
@@ -100,7 +100,7 @@ void CSMMotionIO::writeFrameLine(std::ostream& out, int counter)
     std::string line = format.formatInt(counter);
     for (const auto& entry : getCharacter()->getMarkers()) {
         QX::Matrix4 world;
-        entry.second->getTM(world, ObjectNode::WorldFrame, getRecordingCursor());
+        entry.second->getTM(world, ObjectNode::WorldFrame, getImportRequest().cursor);
         const QX::Vector3 position =
             options.exportLength(QX::Vector3(world(3, 0), world(3, 1), world(3, 2)));
         const QX::Vector3 written =
@@ -118,7 +118,7 @@ void CSMMotionIO::exportFile(const std::string& path)
         printConsoleLine(kNoMarkersLine);
         return;
     }
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (cursor == nullptr)
         throw QXException("CSM export of " + path + ": no recorded frames to write.");
     clampExportRange();

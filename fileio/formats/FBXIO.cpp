@@ -442,8 +442,8 @@ void FBXIO::correctImportedRoot(FbxNode& node, QX::Matrix4& tm)
     }
     if (!options.isYUp)
         tm.multiplyInverse(fbxUpAxisTurn());
-    if (options.refFrame == ObjectNode::WorldFrame && getTargetCharacter())
-        tm.multiplyInverse(getTargetCharacter()->getTMForBuffer(getRecordingCursor()));
+    if (options.refFrame == ObjectNode::WorldFrame && getImportRequest().target)
+        tm.multiplyInverse(getImportRequest().target->getTMForBuffer(getImportRequest().cursor));
 }
 
 bool FBXIO::buildCharacter()
@@ -473,7 +473,7 @@ bool FBXIO::buildCharacter()
 bool FBXIO::buildJoint(QXData::RelationshipData& joint, FbxNode& node)
 {
     QXData::CharacterData* character = getCharacter();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     const IOOptions& options = getImportOptions();
     if (joint.isRootJoint())
         joint.setName(resolveName(node.name()));
@@ -535,7 +535,7 @@ void FBXIO::loadCharacterFile(const std::string& fileName)
     character->setName(IOVocabulary::kImportedCharacterName);
     character->setDisplayName(getFileBaseName(fileName) + IOVocabulary::kImportedDisplaySuffix);
     CharacterCounter::increment();
-    if (FrameBufferIterator* cursor = getRecordingCursor())
+    if (FrameBufferIterator* cursor = getImportRequest().cursor)
         cursor->goToStart();
 
     createManager(fileName);
@@ -548,9 +548,9 @@ void FBXIO::loadCharacterFile(const std::string& fileName)
 
 void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isStart)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     const IOOptions& options = getImportOptions();
-    QXData::CharacterData* target = getTargetCharacter();
+    QXData::CharacterData* target = getImportRequest().target;
     QXData::StoredJoint* match = target ? target->findRelationship(resolveName(node.name())) : nullptr;
     if (match) {
         FbxTakeNode& take = node.currentTake();
@@ -586,7 +586,7 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
 
 void FBXIO::loadMotionFile(const std::string& fileName)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     FbxSessionScope session([this] {
         clearPassword();
         destroyManager();
@@ -639,7 +639,7 @@ std::string FBXIO::exportNodeName(QXData::StoredJoint& joint, bool isSkeleton) c
 
 QX::Matrix4 FBXIO::exportTransform(QXData::StoredJoint& joint)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!joint.isRootJoint())
         return joint.getTMForBuffer(cursor);
     if (WorldAccessor* world = WorldAccessor::getInstance())
@@ -698,7 +698,7 @@ void FBXIO::createBodyNodes(QXData::StoredJoint& joint, FbxNode& node)
     QXData::MetaBodyData* body = joint.getMetaBody1();
     if (!body)
         return;
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     const IOOptions& options = getExportOptions();
     FbxNode* bodyNode = m_scene->createNode(body->getName());
     node.addChild(bodyNode);
@@ -734,7 +734,7 @@ bool FBXIO::createExportNode(QXData::StoredJoint& joint, FbxNode& parentNode, bo
         node->setVisibility(false);
         createBodyNodes(joint, *node);
     }
-    const QX::Matrix4 m = isRoot ? exportTransform(joint) : joint.getTMForBuffer(getRecordingCursor());
+    const QX::Matrix4 m = isRoot ? exportTransform(joint) : joint.getTMForBuffer(getImportRequest().cursor);
     QXData::RelationshipData* relationship = fbxRelationship(&joint);
     if (m_fileVersion == kFileVersion60 && relationship) {
         const IOOptions& options = getExportOptions();
@@ -815,7 +815,7 @@ void FBXIO::setSceneTimeMode()
 void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (m_exportFrameIndex == 0 && usesTemplate())
         node.removeTake(m_takeName);
     FbxTakeNode& take = node.addTake(m_takeName);
@@ -881,7 +881,7 @@ void FBXIO::writeAnimation()
     setSceneTimeMode();
     clampExportRange();
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator& cursor = *getRecordingCursor();
+    FrameBufferIterator& cursor = *getImportRequest().cursor;
     QXData::CharacterData* character = getCharacter();
     QXData::StoredJoint* environmentRoot = m_environment ? m_environment->getRoot() : nullptr;
 
@@ -928,7 +928,7 @@ bool FBXIO::prepareExport()
     World* world = World::getInstance();
     m_environment = world && !world->getCharacters().empty() ? world->getCharacters().front() : nullptr;
     reportMessage(kExportProgressText);
-    FrameBufferIterator& cursor = *getRecordingCursor();
+    FrameBufferIterator& cursor = *getImportRequest().cursor;
     cursor.goToStart();
     cursor.goToFrame(1);
     createManager(std::string());
@@ -946,7 +946,7 @@ void FBXIO::exportFile(const std::string& fileName)
     // Protected files are not supported: nothing is written.
     if (!getPassword().empty())
         throw FBXIOException(kProtectedError);
-    if (!getRecordingCursor())
+    if (!getImportRequest().cursor)
         throw FBXIOException(fileName + ": there are no recorded frames to write.");
     if (!prepareExport())
         return;

@@ -223,7 +223,7 @@ void OBJIO::loadGeometryFromFile(const std::string& path)
         turn(1, 2) = -1.0f;
         turn(2, 1) = 1.0f;
         turn(2, 2) = 0.0f;
-        node->setTM(node->getRefFrame(), turn, getRecordingCursor());
+        node->setTM(node->getRefFrame(), turn, getImportRequest().cursor);
     }
     parent->addChild(std::move(node));
 }

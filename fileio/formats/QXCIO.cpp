@@ -17,10 +17,10 @@ void QXCIO::loadCharacterFile(const std::string& path)
 
 void QXCIO::exportFile(const std::string& path)
 {
-    QXData::CharacterData* character = getTargetCharacter();
+    QXData::CharacterData* character = getImportRequest().target;
     if (character == nullptr)
         throw QXException("No character to write to " + path + ".");
-    if (FrameBufferIterator* cursor = getRecordingCursor())
+    if (FrameBufferIterator* cursor = getImportRequest().cursor)
         *cursor = cursor->getFrameBuffer()->getRecordIterator();
     character->save(path);
 }

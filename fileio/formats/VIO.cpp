@@ -385,7 +385,8 @@ int VIO::scanFile(const std::string& path)
 QXData::CharacterData* VIO::motionCharacter() const
 {
     // A retargeting import reads onto its reference character.
-    return getResultCharacter() ? getResultCharacter() : getTargetCharacter();
+    const ImportRequest& lent = getImportRequest();
+    return lent.result ? lent.result : lent.target;
 }
 
 void VIO::loadMotionFile(const std::string& path)
@@ -417,7 +418,7 @@ void VIO::importMotionFromBytes(std::string_view bytes, const std::string& path)
 
 FrameBufferIterator& VIO::beginImport(const std::string& path)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!cursor)
         throw QXException("The V file " + path + " was not imported: there is no frame buffer to read it into.");
     cursor->resetToStart();
@@ -494,8 +495,8 @@ void VIO::exportFile(const std::string& path)
 
 std::string VIO::buildFile(const std::string& path)
 {
-    QXData::CharacterData* character = getTargetCharacter();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    QXData::CharacterData* character = getImportRequest().target;
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
     if (!root || !cursor)
         throw QXException("The V file " + path + " was not written: there is no character or no recorded motion.");
@@ -588,7 +589,7 @@ void VIO::writeFrameRecord(ByteWriter& out, int groupId, QXData::StoredJoint& ro
 void VIO::writeJointValues(ByteWriter& out, int groupId, QXData::StoredJoint& joint, const QX::Matrix4& parent)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     QX::Matrix4 tm = joint.getTMForBuffer(cursor);
     if (joint.isRootJoint()) {
         if (WorldAccessor* world = WorldAccessor::getInstance())

@@ -243,7 +243,7 @@ void VSTIO::readSegmentPose(QXData::RelationshipData& joint, const AdvXMLParser:
     const IOOptions& options = getImportOptions();
     const QX::Vector3 position = evaluateTriple(segment.getAttribute(kPositionAttribute).getValue());
     const QX::Vector3 orientation = evaluateTriple(segment.getAttribute(kOrientationAttribute).getValue());
-    QX::Matrix4& tm = joint.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& tm = joint.getTMForBufferRef(getImportRequest().cursor);
     setViconTranslation(tm, options.importLength(position));
     // The angle unit scales the helical vector's length, its angle, alone.
     ViconRotation::setRotationFromHelical(tm, options.fromAngleUnit(orientation));
@@ -268,7 +268,7 @@ QX::Matrix4 VSTIO::accumulateParentTransforms(const AdvXMLParser::Element& start
 void VSTIO::placeRoot(QXData::RelationshipData& root, const AdvXMLParser::Element& start)
 {
     const IOOptions& options = getImportOptions();
-    QX::Matrix4& tm = root.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& tm = root.getTMForBufferRef(getImportRequest().cursor);
     if (options.useParentTransforms)
         tm.multiply(accumulateParentTransforms(start));
     if (!options.isYUp)
@@ -277,7 +277,7 @@ void VSTIO::placeRoot(QXData::RelationshipData& root, const AdvXMLParser::Elemen
 
 void VSTIO::buildBones(QXData::RelationshipData& root)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     std::vector<QXData::RelationshipData*> joints;
     root.collectSubtree(joints);
     joints.push_back(&root);

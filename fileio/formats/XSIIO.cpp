@@ -345,7 +345,7 @@ void XSIIO::setJointTransform(QXData::RelationshipData& joint, const xsi::Model&
     const QX::Vector3 scale = inheritedScale(model);
     for (int axis = 0; axis < 3; ++axis)
         translation[axis] *= scale[axis];
-    QX::Matrix4& tm = joint.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& tm = joint.getTMForBufferRef(getImportRequest().cursor);
     xsiSetTranslation(tm, translation);
     if (model.primitiveType() != xsi::PrimitiveType::IKEffector)
         tm.setRotationEulers(kEulerOrder, options.fromAngleUnit(xsiVector(transform.eulerRotation())));
@@ -365,7 +365,7 @@ void XSIIO::correctEffector(QXData::RelationshipData& joint, const xsi::Model& m
         return;
     // Stored relative to its chain root in the file; relative to its parent
     // joint here.
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     QX::Matrix4 rootWorld;
     chainRoot->getTM(rootWorld, ObjectNode::WorldFrame, cursor);
     QX::Matrix4 parentWorld;
@@ -382,7 +382,7 @@ void XSIIO::handleRoot(QXData::RelationshipData& joint, const xsi::Model& model)
     if (!character || character->getRoot() != &joint)
         return;
     const IOOptions& options = getImportOptions();
-    QX::Matrix4& tm = joint.getTMForBufferRef(getRecordingCursor());
+    QX::Matrix4& tm = joint.getTMForBufferRef(getImportRequest().cursor);
     if (options.useParentTransforms) {
         QX::Matrix4 parents;
         for (xsi::Model up = model.parent(); up; up = up.parent())
@@ -465,7 +465,7 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
 
 void XSIIO::readModelMotion(const xsi::Model& model)
 {
-    QXData::CharacterData* target = getTargetCharacter();
+    QXData::CharacterData* target = getImportRequest().target;
     QXData::StoredJoint* found = target ? target->findRelationship(shortName(fullName(model))) : nullptr;
     auto* joint = dynamic_cast<QXData::RelationshipData*>(found);
     if (joint) {
@@ -489,7 +489,7 @@ void XSIIO::readModelMotion(const xsi::Model& model)
                 }
             }
             joint->setRefFrameValue(ObjectNode::ParentFrame);
-            QX::Matrix4& tm = joint->getTMForBufferRef(getRecordingCursor());
+            QX::Matrix4& tm = joint->getTMForBufferRef(getImportRequest().cursor);
             if (hasTranslation) {
                 const QX::Vector3 scale = inheritedScale(model);
                 for (int axis = 0; axis < 3; ++axis)
@@ -509,7 +509,7 @@ void XSIIO::readModelMotion(const xsi::Model& model)
 
 void XSIIO::loadMotionFile(const std::string& fileName)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!cursor)
         throw QXException(fileName + ": there is no frame buffer to read the motion into.");
     XsiFileSession session(*m_xsiScene, fileName);
@@ -619,7 +619,7 @@ void XSIIO::setModelTransform(xsi::Model model, QXData::StoredJoint& joint)
     xsi::Transform transform = model.transform();
     if (!transform)
         return;
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     joint.setRefFrameValue(ObjectNode::ParentFrame);
     QX::Matrix4 m = joint.getTMForBuffer(cursor);
     if (!joint.getParentJoint() && joint.getCharacter())
@@ -726,7 +726,7 @@ void XSIIO::createChain(QXData::RelationshipData& root, const std::vector<QXData
     const xsi::IKRoot ikRoot = rootModel.ikRoot();
     const std::vector<xsi::Model> jointModels = ikRoot.joints();
     const xsi::Model effectorModel = ikRoot.effector();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
 
     finishModel(rootModel, root, visible);
     for (int i = 0; i < jointCount; ++i) {
@@ -777,7 +777,7 @@ void XSIIO::writeKey(const xsi::Model& model, QXData::StoredJoint* joint, bool w
     if (!transform)
         return;
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     const int frame = cursor->getFrameNumber();
     const int keyIndex = frame - options.startFrame - 1;
     const auto keyFrame = static_cast<float>(frame - 1);
@@ -853,7 +853,7 @@ void XSIIO::visitTemplateModel(const xsi::Model& model)
 void XSIIO::writeKeys(bool withTemplate)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator& cursor = *getRecordingCursor();
+    FrameBufferIterator& cursor = *getImportRequest().cursor;
     QXData::CharacterData* environment = findEnvironment();
     std::vector<QXData::StoredJoint*> roots;
     if (options.exportAllCharacters) {
@@ -887,7 +887,7 @@ void XSIIO::writeKeys(bool withTemplate)
 
 void XSIIO::exportFile(const std::string& fileName)
 {
-    FrameBufferIterator* cursor = getRecordingCursor();
+    FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!cursor)
         throw QXException(fileName + ": there are no recorded frames to write.");
     m_exportFileName = fileName;

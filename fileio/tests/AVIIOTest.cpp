@@ -54,7 +54,7 @@ TEST_P(AVIFrameMapping, TheBufferFrameShowsItsMovieFrame)
     FrameBuffer buffer;
     buffer.setFrameRate(c.bufferRate);
     AVIIO io;
-    io.setRecordingCursor(&buffer.getRecordIterator());
+    io.setImportRequest(io.getImportRequest().withCursor(&buffer.getRecordIterator()));
     io.importMotion((dir / "marked.avi").string(), io.getImportRequest());
     io.getImportOptions().frameOffset = c.frameOffset;
 

@@ -69,8 +69,7 @@ public:
     BVHScene()
     {
         FrameBufferPositions::setCurrent(&cursor());
-        io.setTargetCharacter(&character);
-        io.setRecordingCursor(&cursor());
+        io.setImportRequest({.target = &character, .cursor = &cursor()});
     }
     ~BVHScene()
     {

@@ -46,7 +46,7 @@ class CDLCharacterIOTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { jointtest::registerOnce(); }
 
-    void SetUp() override { io.setTargetCharacter(&character); }
+    void SetUp() override { io.setImportRequest(io.getImportRequest().withTarget(&character)); }
 
     // Reads the text without reset or settling; the console lines it wrote.
     std::string readText(const std::string& text, bool expectParsed = true)

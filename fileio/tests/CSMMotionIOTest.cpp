@@ -68,8 +68,7 @@ protected:
     }
     std::string exported(CSMMotionIO& io)
     {
-        io.setTargetCharacter(&hero);
-        io.setRecordingCursor(&cursor);
+        io.setImportRequest({.target = &hero, .cursor = &cursor});
         io.getExportOptions().startFrame = 0;
         io.getExportOptions().endFrame = 60; // clamped to the recorded frames
         const std::filesystem::path file = folder / "out" / "take.csm";
@@ -123,8 +122,7 @@ TEST_F(CSMExportTest, ACharacterWithoutMarkersWritesNoFile)
 {
     record(30.0f);
     CSMMotionIO io;
-    io.setTargetCharacter(&hero);
-    io.setRecordingCursor(&cursor);
+    io.setImportRequest({.target = &hero, .cursor = &cursor});
     testing::internal::CaptureStdout();
     io.exportFile((folder / "none.csm").string());
     EXPECT_EQ(std::string(CSMMotionIO::kNoMarkersLine) + "\n", testing::internal::GetCapturedStdout());
@@ -137,8 +135,7 @@ TEST_F(CSMExportTest, AFileThatCannotBeCreatedIsReported)
     record(30.0f);
     TempDir::writeFile(folder / "taken", "a file where a folder should be");
     CSMMotionIO io;
-    io.setTargetCharacter(&hero);
-    io.setRecordingCursor(&cursor);
+    io.setImportRequest({.target = &hero, .cursor = &cursor});
     const std::string path = (folder / "taken" / "take.csm").string();
     const std::string message = testsupport::messageOf<QXException>([&] { io.exportFile(path); });
     EXPECT_EQ(0u, message.rfind("ERROR: Could not open file: " + path + " for writing. ", 0)) << message;
@@ -149,8 +146,7 @@ TEST_F(CSMExportTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
     addMarkers({"a", "b"});
     record(30.0f);
     CSMMotionIO io;
-    io.setTargetCharacter(&hero);
-    io.setRecordingCursor(&cursor);
+    io.setImportRequest({.target = &hero, .cursor = &cursor});
     const std::string path = (folder / "kept.csm").string();
     const std::string old = "the take that was there\n";
     TempDir::writeFile(path, old);

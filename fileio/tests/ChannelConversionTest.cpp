@@ -88,7 +88,7 @@ protected:
     {
         hip = addConversionJoint(hero, *hero.getRoot(), "Hip");
         knee = addConversionJoint(hero, *hip, "Knee");
-        io.setTargetCharacter(&hero);
+        io.setImportRequest(io.getImportRequest().withTarget(&hero));
         io.getMotionStore().initFromCharacter(hero);
         // Plain units unless a test says otherwise.
         io.getImportOptions().refFrame = ObjectNode::ParentFrame;

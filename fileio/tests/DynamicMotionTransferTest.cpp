@@ -120,7 +120,7 @@ protected:
         while (sourceCursor().getNumFrames() < kDynamicSourceFrames)
             sourceCursor().recordNextFrame();
         targetCursor().recordNextFrame();
-        io.setTargetCharacter(&target);
+        io.setImportRequest(io.getImportRequest().withTarget(&target));
         io.setProgressClient(&progress);
     }
     ~DynamicMotionTransferTest() override { world.reset(); }

@@ -161,8 +161,7 @@ TEST_F(FileIOFactoryTest, ACopySharesWhatItIsLentAndOwnsItsOptionsAndStore)
     FrameBufferIterator cursor(&buffer);
     NullProgress progress;
     FirstKind source;
-    source.setTargetCharacter(&hero);
-    source.setRecordingCursor(&cursor);
+    source.setImportRequest({.target = &hero, .cursor = &cursor});
     source.setProgressClient(&progress);
     source.setImportOptions(optionsWithOffset(4));
     source.getMotionStore().initFromCharacter(hero);
@@ -171,9 +170,9 @@ TEST_F(FileIOFactoryTest, ACopySharesWhatItIsLentAndOwnsItsOptionsAndStore)
     auto* copy = dynamic_cast<FirstKind*>(made.get());
 
     ASSERT_NE(nullptr, copy);
-    EXPECT_EQ(&hero, copy->getTargetCharacter());
+    EXPECT_EQ(&hero, copy->getImportRequest().target);
     EXPECT_EQ(&hero, copy->getCharacter());
-    EXPECT_EQ(&cursor, copy->getRecordingCursor());
+    EXPECT_EQ(&cursor, copy->getImportRequest().cursor);
     EXPECT_EQ(&progress, copy->getProgressClient());
     EXPECT_EQ(optionsWithOffset(4), copy->getImportOptions());
     EXPECT_NE(&source.getMotionStore(), &copy->getMotionStore());

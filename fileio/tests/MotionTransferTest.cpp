@@ -52,7 +52,7 @@ public:
     explicit TransferCharacter(TransferFormat& io)
     {
         character.getRoot()->setName("Root");
-        io.setTargetCharacter(&character);
+        io.setImportRequest(io.getImportRequest().withTarget(&character));
         StoredJoint* parent = character.getRoot();
         float height = 1.0f;
         for (const char* name : {"Hip", "Spine", "Head"}) {
@@ -124,10 +124,10 @@ protected:
     {
         // A fresh character for each case of a table; the IO object's
         // options stay as the case sets them.
-        io.setRecordingCursor(nullptr);
+        io.setImportRequest(io.getImportRequest().withCursor(nullptr));
         figure.reset();
         figure = std::make_unique<TransferCharacter>(io);
-        io.setRecordingCursor(&figure->cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure->cursor()));
         io.setProgressClient(&progress);
         before.clear();
         for (int frame = 0; frame < 4; ++frame)
@@ -284,7 +284,7 @@ TEST_F(MotionTransferTest, AJointTheNamingCharacterLacksStopsTheTransferKeepingW
     target.addRelationship(std::move(tail));
     target.getRelationship("Head").addChildJoint(added);
 
-    io.setTargetCharacter(&naming);
+    io.setImportRequest(io.getImportRequest().withTarget(&naming));
     try {
         io.transferFrames(target, figure->cursor());
         ADD_FAILURE() << "no NotFoundException";

@@ -41,12 +41,12 @@ TEST_F(QXCIOTest, AnImportedCharacterTakesTheNativeNames)
 {
     const std::string file = (folder / "sub" / "hero.kpc").string();
     QXCIO io;
-    io.setTargetCharacter(&hero);
+    io.setImportRequest(io.getImportRequest().withTarget(&hero));
     io.exportFile(file);
 
     CharacterData read;
     QXCIO reader;
-    reader.setTargetCharacter(&read);
+    reader.setImportRequest(reader.getImportRequest().withTarget(&read));
     reader.importCharacter(file, reader.getImportRequest());
     EXPECT_EQ("character01", read.getName());
     EXPECT_EQ("Character01", read.getDisplayName());
@@ -68,15 +68,14 @@ TEST_F(QXCIOTest, TheExportWritesTheRecordCursorsFrameWhateverTheViewShows)
 
     const std::string file = (folder / "hero.kpc").string();
     QXCIO io;
-    io.setTargetCharacter(&hero);
-    io.setRecordingCursor(&view);
+    io.setImportRequest({.target = &hero, .cursor = &view});
     io.exportFile(file);
     FrameBufferPositions::setCurrent(nullptr);
     EXPECT_EQ(1, view.getFrameNumber());
 
     CharacterData read;
     QXCIO reader;
-    reader.setTargetCharacter(&read);
+    reader.setImportRequest(reader.getImportRequest().withTarget(&read));
     reader.importCharacter(file, reader.getImportRequest());
     QXData::StoredJoint* readHip = read.findRelationship("Hip");
     ASSERT_NE(nullptr, readHip);
@@ -89,7 +88,7 @@ TEST_F(QXCIOTest, TheCharacterDocumentsErrorsPassThrough)
     TempDir::writeFile(broken, "<?xml version=\"1.0\"?>\n<Character name=\"Hero\"><Joints><Joint name=\"Hip\"></Character>\n");
     CharacterData read;
     QXCIO reader;
-    reader.setTargetCharacter(&read);
+    reader.setImportRequest(reader.getImportRequest().withTarget(&read));
     EXPECT_THROW(reader.importCharacter(broken, reader.getImportRequest()), InvalidXMLException);
     EXPECT_THROW(reader.importCharacter((folder / "missing.kpc").string(), reader.getImportRequest()), QXException);
 }

@@ -140,9 +140,9 @@ TEST_F(QXFileIOTest, AFreshFormatStartsAtTheConstructionValues)
     EXPECT_EQ("%6d", io.getNumberFormat().getIntFormat());
     EXPECT_EQ(6, io.getNumberFormat().getIntWidth());
     EXPECT_EQ(nullptr, io.getCharacter());
-    EXPECT_EQ(nullptr, io.getTargetCharacter());
+    EXPECT_EQ(nullptr, io.getImportRequest().target);
     EXPECT_EQ(nullptr, io.getReferenceCharacter());
-    EXPECT_EQ(nullptr, io.getRecordingCursor());
+    EXPECT_EQ(nullptr, io.getImportRequest().cursor);
     EXPECT_EQ(nullptr, io.getProgressClient());
     EXPECT_TRUE(io.getCanApplyMotion());
     EXPECT_TRUE(io.getMotionStore().isEmpty());
@@ -280,10 +280,10 @@ TEST_F(QXFileIOTest, TheTargetCharacterIsTheCharacterWorkedOnWithARecordPerJoint
     PlainFormat io;
     FileIOInterface& held = io;
 
-    held.setTargetCharacter(&hero);
+    held.setImportRequest(held.getImportRequest().withTarget(&hero));
 
     EXPECT_EQ(&hero, io.getCharacter());
-    EXPECT_EQ(&hero, io.getTargetCharacter());
+    EXPECT_EQ(&hero, io.getImportRequest().target);
     for (StoredJoint* joint : {hero.getRoot(), hip, knee}) {
         AngleContinuityRecord* record = io.findAngleContinuityRecord(joint);
         ASSERT_NE(nullptr, record) << joint->getName();
@@ -292,10 +292,10 @@ TEST_F(QXFileIOTest, TheTargetCharacterIsTheCharacterWorkedOnWithARecordPerJoint
     }
     EXPECT_EQ(nullptr, io.findAngleContinuityRecord(elsewhere));
 
-    // A new character starts a fresh table.
-    held.setTargetCharacter(&hero);
+    // The character lent afresh starts a fresh table.
+    held.setImportRequest(held.getImportRequest().withTarget(&hero), FileIOInterface::TargetState::MadeAfresh);
     EXPECT_FALSE(io.findAngleContinuityRecord(hip)->isValid(0));
-    held.setTargetCharacter(nullptr);
+    held.setImportRequest(held.getImportRequest().withTarget(nullptr));
     EXPECT_EQ(nullptr, io.getCharacter());
     EXPECT_EQ(nullptr, io.findAngleContinuityRecord(hero.getRoot()));
 }
@@ -371,13 +371,13 @@ TEST_F(QXFileIOTest, ACopySharesTheCharactersAndHoldsItsOwnOfTheRest)
     auto hips = std::make_unique<TransformNode>();
     hips->setName("Hips");
     source.getNodeTree().addChild(std::move(hips));
-    source.setTargetCharacter(&hero);
+    source.setImportRequest(source.getImportRequest().withTarget(&hero));
     source.setReferenceCharacter(&hero);
     source.setProgressClient(&progress);
     source.setCanApplyMotion(false);
     source.getMotionStore().initFromCharacter(hero);
     source.setExternalMotionStore(&external);
-    source.setTargetCharacter(&hero);
+    source.setImportRequest(source.getImportRequest().withTarget(&hero), FileIOInterface::TargetState::MadeAfresh);
 
     const PlainFormat copy(source);
 
@@ -389,7 +389,7 @@ TEST_F(QXFileIOTest, ACopySharesTheCharactersAndHoldsItsOwnOfTheRest)
     EXPECT_EQ("%9.4f", copy.getNumberFormat().getFloatFormat());
     EXPECT_EQ(9, copy.getNumberFormat().getFloatWidth());
     EXPECT_EQ(&hero, copy.getCharacter());
-    EXPECT_EQ(&hero, copy.getTargetCharacter());
+    EXPECT_EQ(&hero, copy.getImportRequest().target);
     EXPECT_EQ(&hero, copy.getReferenceCharacter());
     EXPECT_EQ(&progress, copy.getProgressClient());
     EXPECT_FALSE(copy.getCanApplyMotion());
@@ -515,7 +515,7 @@ TEST_F(QXFileIORigTest, RigTypesAreThoseBothCharactersHave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.referenceFile + (c.withCharacter ? "" : " without a character"));
-        io.setTargetCharacter(c.withCharacter ? &hero : nullptr);
+        io.setImportRequest(io.getImportRequest().withTarget(c.withCharacter ? &hero : nullptr));
         io.updateRigTypeNames(c.referenceFile);
         EXPECT_EQ(c.types, io.getRigTypeNames());
     }
@@ -523,7 +523,7 @@ TEST_F(QXFileIORigTest, RigTypesAreThoseBothCharactersHave)
 
 TEST_F(QXFileIORigTest, RigGroupsComeFromTheCharacterWorkedOnOrFromTheFile)
 {
-    io.setTargetCharacter(&hero);
+    io.setImportRequest(io.getImportRequest().withTarget(&hero));
     io.updateRigGroupNames("Biped");
     EXPECT_EQ((Names{"Standard Motion Transfer", "Arms"}), io.getRigGroupNames());
     io.updateRigGroupNames("n/a");
@@ -548,7 +548,7 @@ TEST_F(QXFileIORigTest, RigGroupsComeFromTheCharacterWorkedOnOrFromTheFile)
     }
 
     // Without a character worked on there are no groups of its own.
-    io.setTargetCharacter(nullptr);
+    io.setImportRequest(io.getImportRequest().withTarget(nullptr));
     io.updateRigGroupNames("Biped");
     EXPECT_TRUE(io.getRigGroupNames().empty());
 }
@@ -573,7 +573,7 @@ TEST_F(QXFileIOTest, ARoundTripReloadsTheCharacterAndLeavesNoFileBehind)
     // Without a character there is nothing to save.
     io.roundTripCharacter();
     EXPECT_EQ(Names{}, filesIn(temporary.path()));
-    io.setTargetCharacter(&hero);
+    io.setImportRequest(io.getImportRequest().withTarget(&hero));
 
     io.roundTripCharacter();
 
@@ -604,8 +604,8 @@ TEST_F(QXFileIOTest, TwoRoundTripsAtOnceKeepTheirOwnCharacters)
     addJoint(second, *second.getRoot(), "SecondHip");
     PlainFormat firstIO;
     PlainFormat secondIO;
-    firstIO.setTargetCharacter(&first);
-    secondIO.setTargetCharacter(&second);
+    firstIO.setImportRequest(firstIO.getImportRequest().withTarget(&first));
+    secondIO.setImportRequest(secondIO.getImportRequest().withTarget(&second));
 
     auto run = [](PlainFormat& io) {
         for (int i = 0; i < kRounds; ++i)

@@ -53,7 +53,7 @@ class SkeletonImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { jointtest::registerOnce(); }
 
-    void SetUp() override { io.setTargetCharacter(&character); }
+    void SetUp() override { io.setImportRequest(io.getImportRequest().withTarget(&character)); }
 
     // A joint of the kind below the root, placed at the position.
     SkeletalJointData& addJoint(const std::string& name, const QX::Vector3& at, int kind = QXFileIO::kOrdinaryBone)

@@ -68,7 +68,7 @@ class VSTIOTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { jointtest::registerOnce(); }
 
-    void SetUp() override { io.setTargetCharacter(&character); }
+    void SetUp() override { io.setImportRequest(io.getImportRequest().withTarget(&character)); }
 
     // Imports the fixture from the named segment down, Y up unless asked.
     void importFrom(const std::string& file, const std::string& start, bool yUp = true)
@@ -327,12 +327,12 @@ TEST_F(VSTIOTest, TheCharacterIsNamedAfterTheFileAndNumberedOnAClash)
         CharacterData target;
         target.setWorld(&world);
         world.characters.push_back(&target);
-        io.setTargetCharacter(&target);
+        io.setImportRequest(io.getImportRequest().withTarget(&target));
         io.getImportOptions().rootNodeName = "Hips";
         io.importCharacter(viconFixture("walk.vst"), io.getImportRequest());
         EXPECT_EQ(c.expected, target.getDisplayName());
         EXPECT_NE(nullptr, target.findRelationship("Knee"));
-        io.setTargetCharacter(nullptr);
+        io.setImportRequest(io.getImportRequest().withTarget(nullptr));
     }
 }
 

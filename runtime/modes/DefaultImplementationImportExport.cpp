@@ -47,10 +47,12 @@ public:
     explicit FileIOLoan(FileIOInterface& io) : m_io(io) {}
     ~FileIOLoan()
     {
-        m_io.setScratchCharacter(nullptr);
-        m_io.setResultCharacter(nullptr);
+        ImportRequest request = m_io.getImportRequest();
+        request.scratch = nullptr;
+        request.result = nullptr;
+        request.cursor = nullptr;
+        m_io.setImportRequest(request);
         m_io.setTargetNode(nullptr);
-        m_io.setRecordingCursor(nullptr);
     }
     FileIOLoan(const FileIOLoan&) = delete;
     FileIOLoan& operator=(const FileIOLoan&) = delete;
@@ -194,8 +196,10 @@ void importRetargetedMotion(const std::string& path, FileIOInterface& io, const 
     io.importMotion(path, referenceRequest);
     record.setFrameRate(localRecord.getFrameRate());
     io.dynamicMotionTransfer(character, *reference, record, localRecord);
-    io.setResultCharacter(&character);
-    io.setRecordingCursor(&record);
+    ImportRequest transferred = io.getImportRequest();
+    transferred.result = &character;
+    transferred.cursor = &record;
+    io.setImportRequest(transferred);
 }
 
 // Keys the character's recorded motion into the scene's channels: all of
@@ -490,6 +494,9 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
     FrameBufferIteratorGuard guard(record);
     FileIOLoan loan(io);
     io.setCreatorText(kExportCreatorText);
+    // The format writes the target, read through the cursor, its state per
+    // joint made afresh.
+    constexpr FileIOInterface::TargetState kFresh = FileIOInterface::TargetState::MadeAfresh;
     if (io.getExportOptions().useRetargeting) {
         OptionalRendererLock rendererLock(world.getRenderer().renderer);
         // The buffer outlives the target bound to it.
@@ -510,14 +517,12 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
         struct TargetRestore {
             FileIOInterface& io;
             QXData::CharacterData* character;
-            ~TargetRestore() { io.setTargetCharacter(character); }
+            ~TargetRestore() { io.setImportRequest(io.getImportRequest().withTarget(character), kFresh); }
         } targetRestore{io, character};
-        io.setTargetCharacter(retargeted.get());
-        io.setRecordingCursor(&localRecord);
+        io.setImportRequest(io.getImportRequest().withTarget(retargeted.get()).withCursor(&localRecord), kFresh);
         io.exportFile(path);
     } else {
-        io.setTargetCharacter(character);
-        io.setRecordingCursor(&record);
+        io.setImportRequest(io.getImportRequest().withTarget(character).withCursor(&record), kFresh);
         io.exportFile(path);
     }
     character->setPathName(path);

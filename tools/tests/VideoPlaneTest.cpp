@@ -60,7 +60,7 @@ public:
         log.lastPath = path;
         log.width = m_width;
         log.height = m_height;
-        log.cursor = getRecordingCursor();
+        log.cursor = getImportRequest().cursor;
         if (path.find("unreadable") != std::string::npos)
             throw QXException(kFailureText);
         IOOptions& options = getImportOptions();

@@ -36,9 +36,9 @@ public:
     bool canSelectRootNode() const override { return selectsRootNode; }
     void loadCharacterFile(const std::string& fileName) override
     {
-        calls.push_back("character " + fileName + (getSecondCharacter() ? " second" : ""));
-        if (bringsHip && !getSecondCharacter()) {
-            QXData::CharacterData& target = *getTargetCharacter();
+        calls.push_back("character " + fileName + (getImportRequest().second ? " second" : ""));
+        if (bringsHip && !getImportRequest().second) {
+            QXData::CharacterData& target = *getImportRequest().target;
             auto body = std::make_unique<QXData::MetaBodyData>();
             body->setName("hipBody");
             auto hip = std::make_unique<characterfile::FileJoint>("Null", false);
@@ -53,12 +53,12 @@ public:
         calls.push_back("motion " + fileName);
         if (failMotion)
             throw std::runtime_error("unreadable motion");
-        QXData::StoredJoint* root = getTargetCharacter()->getRoot();
+        QXData::StoredJoint* root = getImportRequest().target->getRoot();
         root->setAddToFrameBuffer(true);
-        getTargetCharacter()->registerBufferedTransforms(nullptr, getRecordingCursor());
+        getImportRequest().target->registerBufferedTransforms(nullptr, getImportRequest().cursor);
         for (int frame = 1; frame <= motionFrames; ++frame) {
             root->getLocalTMRef()(3, 0) = static_cast<float>(frame);
-            getRecordingCursor()->recordNextFrame();
+            getImportRequest().cursor->recordNextFrame();
         }
     }
     void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
@@ -175,8 +175,8 @@ TEST_F(AnimationImportTest, TheContentBitsDecideWhatIsRead)
         io.motionFrames = 3;
         event.importAnimation({"bob.asf", "walk.amc"}, io, 0, false);
         EXPECT_EQ(c.calls, io.calls);
-        EXPECT_EQ(nullptr, io.getSecondCharacter());
-        EXPECT_EQ(nullptr, io.getTargetCharacter());
+        EXPECT_EQ(nullptr, io.getImportRequest().second);
+        EXPECT_EQ(nullptr, io.getImportRequest().target);
     }
 }
 

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
     FrameBufferPositions::setCurrent(&cursor);
-    io.setTargetCharacter(&character);
-    io.setRecordingCursor(&cursor);
+    io.setImportRequest({.target = &character, .cursor = &cursor});
     try {
         std::istringstream hierarchy(text);
         io.loadCharacter(hierarchy, "fuzz.bvh");

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QXData::CharacterData character;
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
-    io.setTargetCharacter(&character);
+    io.setImportRequest(io.getImportRequest().withTarget(&character));
     try {
         io.importCharacter(input, io.getImportRequest());
         character.getRoot()->setAddToFrameBuffer(true);
@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         character.registerBufferedTransforms(nullptr, &cursor);
         while (cursor.getNumFrames() < 2)
             cursor.recordNextFrame();
-        io.setRecordingCursor(&cursor);
+        io.setImportRequest(io.getImportRequest().withCursor(&cursor));
         io.importMotion(input, io.getImportRequest());
-        io.setTargetCharacter(&character);
+        io.setImportRequest(io.getImportRequest().withTarget(&character), FileIOInterface::TargetState::MadeAfresh);
         io.exportFile(output);
     } catch (const QXException&) {
         // A file the layer refuses, no such root node, a repeated name.

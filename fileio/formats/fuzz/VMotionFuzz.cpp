@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
         cursor.recordNextFrame();
-    io.setTargetCharacter(&character);
-    io.setRecordingCursor(&cursor);
+    io.setImportRequest({.target = &character, .cursor = &cursor});
     try {
         io.importMotionFromBytes(bytes, "fuzz.v");
         io.buildFile("fuzz.v");

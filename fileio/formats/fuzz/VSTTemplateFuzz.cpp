@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     QXData::CharacterData character;
     VSTIO io;
-    io.setTargetCharacter(&character);
+    io.setImportRequest(io.getImportRequest().withTarget(&character));
     if (!readVSTPass(io, text, VSTParser::kScanMode))
         return 0;
     // Build from the first scanned segment, as the import dialog offers it.

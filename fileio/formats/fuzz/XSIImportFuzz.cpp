@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QXData::CharacterData character;
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
-    io.setTargetCharacter(&character);
+    io.setImportRequest(io.getImportRequest().withTarget(&character));
     try {
         io.scanFile(input);
         io.importCharacter(input, io.getImportRequest());
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         character.registerBufferedTransforms(nullptr, &cursor);
         while (cursor.getNumFrames() < 2)
             cursor.recordNextFrame();
-        io.setRecordingCursor(&cursor);
+        io.setImportRequest(io.getImportRequest().withCursor(&cursor));
         if (xsiFuzzRangeIsShort(input))
             io.importMotion(input, io.getImportRequest());
         io.exportFile(output);

@@ -82,7 +82,7 @@ std::map<std::string, QX::Vector3> acclaimJointPlaces(CharacterData& character)
 class Acclaim2CharacterIOTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { jointtest::registerOnce(); }
-    void SetUp() override { io.setTargetCharacter(&character); }
+    void SetUp() override { io.setImportRequest(io.getImportRequest().withTarget(&character)); }
 
     CharacterData character;
     Acclaim2CharacterIO io;
@@ -266,7 +266,7 @@ TEST_F(Acclaim2CharacterIOTest, ImportExportAndImportAgainGiveTheSameSkeleton)
 
         CharacterData again;
         Acclaim2CharacterIO reader;
-        reader.setTargetCharacter(&again);
+        reader.setImportRequest(reader.getImportRequest().withTarget(&again));
         reader.importCharacter(file, reader.getImportRequest());
         EXPECT_TRUE(reader.getSkeleton().m_hasData);
         EXPECT_FLOAT_EQ(version == Acclaim2CharacterIO::kVersion20 ? 2.0f : 1.1f, reader.getSkeleton().getVersion());

@@ -69,8 +69,7 @@ public:
 
     void lendTo(QXFileIO& io)
     {
-        io.setTargetCharacter(&character);
-        io.setRecordingCursor(&cursor());
+        io.setImportRequest({.target = &character, .cursor = &cursor()});
     }
     // The character's joints join the buffer, which then holds frames 0
     // and 1.
@@ -237,7 +236,7 @@ TEST_F(Acclaim2MotionIOTest, AVersion20ScanSetsRangeRateScaleAndDeclaredUnits)
     CharacterData character;
     character.getRoot()->setName("hips");
     Acclaim2MotionIO io;
-    io.setTargetCharacter(&character);
+    io.setImportRequest(io.getImportRequest().withTarget(&character));
     io.scanFile(path);
     const IOOptions& options = io.getImportOptions();
     EXPECT_EQ(7, options.startFrame);
@@ -288,8 +287,7 @@ TEST_F(Acclaim2MotionIOTest, AnExportReadsBackAsTheRecordedMotion)
         Acclaim2MotionIO reader;
         readBack.lendTo(reader);
         Acclaim2CharacterIO skeleton;
-        skeleton.setTargetCharacter(&readBack.character);
-        skeleton.setRecordingCursor(&readBack.cursor());
+        skeleton.setImportRequest({.target = &readBack.character, .cursor = &readBack.cursor()});
         skeleton.importCharacter(amcSkeletonFixture("leg_v110.asf"), skeleton.getImportRequest());
         readBack.startRecording();
         reader.getImportOptions() = skeleton.getImportOptions();

@@ -61,7 +61,7 @@ public:
     explicit FbxFigure(FBXIO& io, bool withSkeleton)
     {
         character.getRoot()->setName("Root");
-        io.setTargetCharacter(&character);
+        io.setImportRequest(io.getImportRequest().withTarget(&character));
         if (withSkeleton) {
             StoredJoint* parent = character.getRoot();
             for (const char* name : kFbxTestJoints) {
@@ -116,7 +116,7 @@ protected:
     // Writes the figure's frames 1 to 3 to the file.
     void exportFigure(FBXIO& io, FbxFigure& figure, const std::filesystem::path& file)
     {
-        io.setRecordingCursor(&figure.cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.getExportOptions().startFrame = 0;
         io.getExportOptions().endFrame = kFbxTestFrames - 1;
         io.exportFile(file.string());
@@ -127,11 +127,10 @@ protected:
     {
         ASSERT_EQ(QXFileIO::kScanDone, io.scanFile(file.string()));
         io.getImportOptions().rootNodeName = root;
-        io.setTargetCharacter(&figure.character);
-        io.setRecordingCursor(nullptr);
+        io.setImportRequest({.target = &figure.character, .cursor = nullptr});
         io.importCharacter(file.string(), io.getImportRequest());
         figure.bind();
-        io.setRecordingCursor(&figure.cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.importMotion(file.string(), io.getImportRequest());
     }
 
@@ -447,7 +446,7 @@ TEST_F(FBXIOTest, TheScenesRootAsTheRootNodeImportsItsSkeleton)
     ASSERT_NE("Root", sceneRoot);
     FbxFigure imported(reader, false);
     reader.getImportOptions().rootNodeName = sceneRoot;
-    reader.setTargetCharacter(&imported.character);
+    reader.setImportRequest(reader.getImportRequest().withTarget(&imported.character));
     reader.importCharacter(file.string(), reader.getImportRequest());
     // The character read is the one imported, every joint recorded per frame.
     EXPECT_TRUE(reader.readsFromRootNode());
@@ -456,7 +455,7 @@ TEST_F(FBXIOTest, TheScenesRootAsTheRootNodeImportsItsSkeleton)
     for (const char* name : kFbxTestJoints)
         EXPECT_TRUE(imported.character.getRelationship(name).keepsBufferedTM()) << name;
     imported.bind();
-    reader.setRecordingCursor(&imported.cursor());
+    reader.setImportRequest(reader.getImportRequest().withCursor(&imported.cursor()));
     reader.importMotion(file.string(), reader.getImportRequest());
     EXPECT_EQ("Root", imported.character.getRoot()->getName());
     EXPECT_EQ(kFbxTestFrames + 1, imported.cursor().getNumFrames());
@@ -505,7 +504,7 @@ TEST_F(FBXIOTest, ImportErrorsGiveTheirTextsAndLeaveTheAttributeAsItWas)
                 FbxFigure figure(io, false);
                 io.setPassword("secret");
                 io.getImportOptions().rootNodeName = c.root;
-                io.setRecordingCursor(&figure.cursor());
+                io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
                 if (motion && c.expected == FBXIO::kSkeletonError)
                     continue; // the motion import reads no skeleton
                 const std::string message = testsupport::messageOf<FBXIOException>([&] {

@@ -111,8 +111,7 @@ public:
         character.registerBufferedTransforms(nullptr, &cursor());
         while (cursor().getNumFrames() < recordedFrames + 1)
             cursor().recordNextFrame();
-        io.setTargetCharacter(&character);
-        io.setRecordingCursor(&cursor());
+        io.setImportRequest({.target = &character, .cursor = &cursor()});
     }
     ~VCharacter()
     {
@@ -379,8 +378,7 @@ TEST_F(VIOTest, TheWriterRefusesWhatCannotBeReadBack)
         FrameBufferIterator& cursor = buffer.getRecordIterator();
         character.registerBufferedTransforms(nullptr, &cursor);
         cursor.recordNextFrame();
-        io.setTargetCharacter(&character);
-        io.setRecordingCursor(&cursor);
+        io.setImportRequest({.target = &character, .cursor = &cursor});
         TempDir folder;
         const std::string path = (folder / "out.v").string();
         TempDir::writeFile(path, "kept");
@@ -496,9 +494,7 @@ TEST_F(VIOTest, ARetargetingImportReadsOntoTheResultCharacter)
     VCharacter target(io);
     VCharacter reference(io);
     const QX::Matrix4 targetBefore = target.at("Spine", 1);
-    io.setTargetCharacter(&target.character);
-    io.setResultCharacter(&reference.character);
-    io.setRecordingCursor(&reference.cursor());
+    io.setImportRequest({.target = &target.character, .result = &reference.character, .cursor = &reference.cursor()});
     io.importMotion(vFixturePath("no_subject.v"), io.getImportRequest());
     EXPECT_NEAR(0.002f, reference.at("Spine", 1)(3, 1), 1e-6f);
     EXPECT_TRUE(testsupport::nearMatrix(target.at("Spine", 1), targetBefore));

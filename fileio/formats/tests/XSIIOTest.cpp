@@ -71,7 +71,7 @@ class XsiFigure : public BufferedTestCharacter {
 public:
     XsiFigure(XSIIO& io, bool withSkeleton)
     {
-        io.setTargetCharacter(&character);
+        io.setImportRequest(io.getImportRequest().withTarget(&character));
         if (withSkeleton) {
             character.getRoot()->setName("Root");
             character.getRoot()->setIOName(xsiFull("Root"));
@@ -169,7 +169,7 @@ protected:
     void exportFigure(XSIIO& io, XsiFigure& figure, const std::filesystem::path& file, int start = 0,
                       int end = kXsiTestFrames - 1)
     {
-        io.setRecordingCursor(&figure.cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.getExportOptions().startFrame = start;
         io.getExportOptions().endFrame = end;
         io.exportFile(file.string());
@@ -179,11 +179,10 @@ protected:
     {
         ASSERT_EQ(QXFileIO::kScanDone, io.scanFile(file.string()));
         io.getImportOptions().rootNodeName = root;
-        io.setTargetCharacter(&figure.character);
-        io.setRecordingCursor(nullptr);
+        io.setImportRequest({.target = &figure.character, .cursor = nullptr});
         io.importCharacter(file.string(), io.getImportRequest());
         figure.bind();
-        io.setRecordingCursor(&figure.cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.importMotion(file.string(), io.getImportRequest());
     }
 
@@ -239,8 +238,7 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
         ASSERT_EQ(QXFileIO::kScanDone, reader.scanFile(file.string()));
         reader.getImportOptions().isYUp = yUp;
         reader.getImportOptions().rootNodeName = xsiFull("Root");
-        reader.setTargetCharacter(&imported.character);
-        reader.setRecordingCursor(nullptr);
+        reader.setImportRequest({.target = &imported.character, .cursor = nullptr});
         reader.importCharacter(file.string(), reader.getImportRequest());
 
         // The same tree, named by the short names, with the full names kept.
@@ -275,7 +273,7 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
         }
 
         imported.bind();
-        reader.setRecordingCursor(&imported.cursor());
+        reader.setImportRequest(reader.getImportRequest().withCursor(&imported.cursor()));
         reader.importMotion(file.string(), reader.getImportRequest());
         // Keys at frames 0 to 3 are read as frames 0 to 2, into buffer frames 1 to 3.
         EXPECT_EQ(kXsiTestFrames, imported.cursor().getNumFrames());
@@ -421,7 +419,7 @@ TEST_F(XSIIOTest, NamesAreCutAtTheLastDotAndUnnamedModelsGetTheDefault)
     for (const char* start : {IOVocabulary::kXSIDefaultName, "", "nowhere"}) {
         SCOPED_TRACE(start);
         CharacterData character;
-        io.setTargetCharacter(&character);
+        io.setImportRequest(io.getImportRequest().withTarget(&character));
         io.getImportOptions().rootNodeName = start;
         io.importCharacter(file.string(), io.getImportRequest());
         EXPECT_EQ(IOVocabulary::kXSIDefaultName, character.getRoot()->getName());
@@ -499,7 +497,7 @@ TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameUpToTheEnd)
         io.getImportOptions().rootNodeName = "pelvis";
         io.importCharacter(file.string(), io.getImportRequest());
         figure.bind();
-        io.setRecordingCursor(&figure.cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.importMotion(file.string(), io.getImportRequest());
         EXPECT_FLOAT_EQ(24.0f, figure.cursor().getFrameRate());
         EXPECT_EQ(std::max(2, c.frames + 1), figure.cursor().getNumFrames());
@@ -594,7 +592,7 @@ TEST_F(XSIIOTest, ImportedTranslationsCarryTheInheritedScale)
     io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
     io.getImportOptions().rootNodeName = "big";
     CharacterData character;
-    io.setTargetCharacter(&character);
+    io.setImportRequest(io.getImportRequest().withTarget(&character));
     io.importCharacter(file.string(), io.getImportRequest());
     const std::pair<const char*, float> cases[] = {{"big", 2.0f}, {"leg", 2.0f}, {"knee", 3.0f}};
     for (const auto& [name, x] : cases) {
@@ -673,7 +671,7 @@ TEST_F(XSIIOTest, AFileThatCannotBeReadChangesNothing)
         figure.record();
         const std::size_t joints = figure.character.getRelationships().size();
         io.getNodeTree().setName("kept");
-        io.setRecordingCursor(&figure.cursor());
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         const std::vector<std::function<void()>> operations = {
             [&] { io.importCharacter(file.string(), io.getImportRequest()); },
             [&] { io.importMotion(file.string(), io.getImportRequest()); },
@@ -739,8 +737,7 @@ TEST_F(XSIIOTest, ConstructionCopyElementAndCapabilities)
         XsiFigure figure(source, true);
         figure.record();
         exportFigure(source, figure, dir / "first.xsi");
-        source.setTargetCharacter(nullptr);
-        source.setRecordingCursor(nullptr);
+        source.setImportRequest({.target = nullptr, .cursor = nullptr});
     }
     EXPECT_EQ((dir / "first.xsi").string(), source.getExportFileName());
     EXPECT_EQ(kXsiTestFrames, source.getExportFrameIndex());

@@ -61,10 +61,11 @@ public:
     void loadCharacterFile(const std::string& path) override
     {
         calls.push_back("character " + path);
-        QXData::CharacterData* scratch = readsIntoTarget        ? getTargetCharacter()
-                                         : getScratchCharacter() ? getScratchCharacter()
-                                         : getSecondCharacter()  ? getSecondCharacter()
-                                                                 : getTargetCharacter();
+        const ImportRequest& lent = getImportRequest();
+        QXData::CharacterData* scratch = readsIntoTarget ? lent.target
+                                         : lent.scratch  ? lent.scratch
+                                         : lent.second   ? lent.second
+                                                         : lent.target;
         if (!scratch)
             throw QXException("no character to read " + path + " into");
         // Such a format reads each file afresh into the character.
@@ -77,18 +78,19 @@ public:
     }
     void loadMotionFile(const std::string& path) override
     {
-        QXData::CharacterData* result = getResultCharacter() ? getResultCharacter() : getTargetCharacter();
+        const ImportRequest& lent = getImportRequest();
+        QXData::CharacterData* result = lent.result ? lent.result : lent.target;
         calls.push_back("motion " + path + " onto " + result->getName());
         if (failMotion)
             throw std::runtime_error("unreadable motion");
         QXData::StoredJoint* root = result->getRoot();
         root->setAddToFrameBuffer(true);
-        result->registerBufferedTransforms(nullptr, getRecordingCursor());
-        getRecordingCursor()->setFrameRate(fileFrameRate);
-        getRecordingCursor()->goToStart();
+        result->registerBufferedTransforms(nullptr, lent.cursor);
+        lent.cursor->setFrameRate(fileFrameRate);
+        lent.cursor->goToStart();
         for (int frame = 1; frame <= motionFrames; ++frame) {
             root->getLocalTMRef()(3, 0) = static_cast<float>(frame);
-            getRecordingCursor()->recordNextFrame();
+            lent.cursor->recordNextFrame();
         }
     }
     void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
@@ -100,12 +102,12 @@ public:
     }
     void exportFile(const std::string& path) override
     {
-        calls.push_back("export " + path + " of " + getTargetCharacter()->getName() + " by " + getCreatorText() +
-                        (getRecordingCursor() == worldCursor ? " world" : " local") +
+        calls.push_back("export " + path + " of " + getImportRequest().target->getName() + " by " + getCreatorText() +
+                        (getImportRequest().cursor == worldCursor ? " world" : " local") +
                         (getPerExportFlag() ? "" : " numbered"));
         if (failExport)
             throw std::runtime_error("disk full");
-        getRecordingCursor()->goToLastFrame();
+        getImportRequest().cursor->goToLastFrame();
     }
 
     int content = kMotionContent;
@@ -280,7 +282,7 @@ TEST_F(ImportExportTest, ExportThroughAReferenceCharacterWritesTheTransferredMot
     const std::vector<std::string> calls{"transfer onto Reference from Ball local world",
                                          "export out/ref.bvh of Reference by Tavolant Export local"};
     EXPECT_EQ(calls, io.calls);
-    EXPECT_EQ(&ball(), io.getTargetCharacter());
+    EXPECT_EQ(&ball(), io.getImportRequest().target);
     EXPECT_EQ(nullptr, world().getChildSymbol("Reference"));
     EXPECT_EQ("out/ref.bvh", ball().getPathName());
     expectReleased();
@@ -393,8 +395,8 @@ TEST_F(ImportExportTest, MotionThroughAReferenceCharacterIsTransferredOntoTheSel
     const std::vector<std::string> calls{"motion walk.bvh onto Reference", "transfer onto Ball from Reference world local"};
     EXPECT_EQ(calls, io.calls);
     EXPECT_EQ(60.0f, world().getFrameBuffer().getFrameRate());
-    EXPECT_EQ(nullptr, io.getResultCharacter());
-    EXPECT_EQ(nullptr, io.getRecordingCursor());
+    EXPECT_EQ(nullptr, io.getImportRequest().result);
+    EXPECT_EQ(nullptr, io.getImportRequest().cursor);
     expectReleased();
 }
 
@@ -554,7 +556,7 @@ public:
     void loadCharacterFile(const std::string& path) override
     {
         calls.push_back("character " + path);
-        QXData::CharacterData* character = getTargetCharacter();
+        QXData::CharacterData* character = getImportRequest().target;
         if (!character)
             throw std::runtime_error("no character to read " + path + " into");
         character->setName("Walker");

@@ -46,8 +46,8 @@ void FileIOInterface::setExportOptions(const FileIOInterface& source)
 
 void FileIOInterface::clampExportRange()
 {
-    if (m_recordingCursor)
-        m_exportOptions.clampFrameRange(m_recordingCursor->getNumFrames() - 1);
+    if (m_request.cursor)
+        m_exportOptions.clampFrameRange(m_request.cursor->getNumFrames() - 1);
 }
 
 void FileIOInterface::saveOptions(AdvXMLParser::Element& formatElement) const
@@ -98,37 +98,22 @@ void FileIOInterface::exportFile(const std::string& fileName)
 
 void FileIOInterface::importCharacter(const std::string& fileName, const ImportRequest& request)
 {
-    lend(request);
+    setImportRequest(request);
     loadCharacterFile(fileName);
 }
 
 void FileIOInterface::importMotion(const std::string& fileName, const ImportRequest& request)
 {
-    lend(request);
+    setImportRequest(request);
     loadMotionFile(fileName);
 }
 
-ImportRequest FileIOInterface::getImportRequest() const
+void FileIOInterface::setImportRequest(const ImportRequest& request, TargetState state)
 {
-    ImportRequest request;
-    request.target = m_targetCharacter;
-    request.result = m_resultCharacter;
-    request.scratch = m_scratchCharacter;
-    request.second = m_secondCharacter;
-    request.cursor = m_recordingCursor;
-    return request;
-}
-
-void FileIOInterface::lend(const ImportRequest& request)
-{
-    // A format remakes its per-joint state for a new target only: the
-    // motion import after a character import keeps what that one built.
-    if (request.target != m_targetCharacter)
-        setTargetCharacter(request.target);
-    m_resultCharacter = request.result;
-    m_scratchCharacter = request.scratch;
-    m_secondCharacter = request.second;
-    m_recordingCursor = request.cursor;
+    const bool makeState = state == TargetState::MadeAfresh || request.target != m_request.target;
+    m_request = request;
+    if (makeState)
+        makeTargetState();
 }
 
 void FileIOInterface::loadCharacterFile(const std::string& fileName)

@@ -94,9 +94,22 @@ public:
     // that content throws QXException naming the format's missing reader.
     void importCharacter(const std::string& fileName, const ImportRequest& request);
     void importMotion(const std::string& fileName, const ImportRequest& request);
-    // The characters and cursor lent now, for a format that passes an
-    // import on to one of its parts.
-    ImportRequest getImportRequest() const;
+
+    // Whether lending a request makes the format's per-target state (a
+    // format's records per target joint) afresh when the target stays the
+    // same: an import keeps it, so that the motion read after a character
+    // continues from what that one built; an export, or a caller handing
+    // the format a character back, makes it afresh.
+    enum class TargetState { Kept, MadeAfresh };
+    // The characters and cursor lent now (not owned): the readers build the
+    // character in the scratch character when one is set and read motion
+    // onto the result character when one is set, otherwise both into the
+    // target; an export reads the target through the cursor.
+    const ImportRequest& getImportRequest() const { return m_request; }
+    // Lends these instead; an empty request takes them all back. The
+    // per-target state is made for a new target, and for the same one when
+    // asked.
+    void setImportRequest(const ImportRequest& request, TargetState state = TargetState::Kept);
     // Reads what is neither character nor motion onto the target node;
     // nothing for a format without such content.
     virtual void importOther(const std::string& fileName);
@@ -109,18 +122,6 @@ public:
     virtual void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
                                        FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor);
 
-    // Not owned; an import sets them from its request. A reader fills the
-    // scratch character when one is set and reads motion onto the result
-    // character when one is set; otherwise both go to the target. A format
-    // that keeps state per target joint overrides it and calls this first.
-    virtual void setTargetCharacter(QXData::CharacterData* character) { m_targetCharacter = character; }
-    QXData::CharacterData* getTargetCharacter() const { return m_targetCharacter; }
-    void setSecondCharacter(QXData::CharacterData* character) { m_secondCharacter = character; }
-    QXData::CharacterData* getSecondCharacter() const { return m_secondCharacter; }
-    void setScratchCharacter(QXData::CharacterData* character) { m_scratchCharacter = character; }
-    QXData::CharacterData* getScratchCharacter() const { return m_scratchCharacter; }
-    void setResultCharacter(QXData::CharacterData* character) { m_resultCharacter = character; }
-    QXData::CharacterData* getResultCharacter() const { return m_resultCharacter; }
     // The node other content is read onto; not owned.
     void setTargetNode(ObjectNode* node) { m_targetNode = node; }
     ObjectNode* getTargetNode() const { return m_targetNode; }
@@ -134,8 +135,6 @@ public:
     // every character clear it.
     void setPerExportFlag(bool on) { m_perExportFlag = on; }
     bool getPerExportFlag() const { return m_perExportFlag; }
-    void setRecordingCursor(FrameBufferIterator* cursor) { m_recordingCursor = cursor; }
-    FrameBufferIterator* getRecordingCursor() const { return m_recordingCursor; }
     // Whether motion is imported (the file held motion); on unless the
     // format turns it off.
     bool getImportMotion() const { return m_importMotion; }
@@ -159,19 +158,16 @@ protected:
     // The format's readers, with the request's characters and cursor lent.
     virtual void loadCharacterFile(const std::string& fileName);
     virtual void loadMotionFile(const std::string& fileName);
+    // Makes the per-target state for the target lent now; a format that
+    // keeps state per target joint overrides it.
+    virtual void makeTargetState() {}
 
 private:
-    void lend(const ImportRequest& request);
-
     IOOptions m_importOptions;
     IOOptions m_exportOptions;
-    QXData::CharacterData* m_targetCharacter = nullptr;
-    QXData::CharacterData* m_secondCharacter = nullptr;
-    QXData::CharacterData* m_scratchCharacter = nullptr;
-    QXData::CharacterData* m_resultCharacter = nullptr;
+    ImportRequest m_request;
     ObjectNode* m_targetNode = nullptr;
     ProgressClient* m_progressClient = nullptr;
-    FrameBufferIterator* m_recordingCursor = nullptr;
     std::string m_creatorText;
     bool m_perExportFlag = true;
     bool m_importMotion = true;

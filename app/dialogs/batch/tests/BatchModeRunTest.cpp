@@ -89,7 +89,7 @@ public:
         OrvSEngine& engine = *OrvSEngine::getInstance();
         const IOOptions& options = getExportOptions();
         batchExportNotes().push_back(
-            {m_format, path, getTargetCharacter()->getName(), options.startFrame, options.endFrame, options.scale,
+            {m_format, path, getImportRequest().target->getName(), options.startFrame, options.endFrame, options.scale,
              !engine.getRuntimeEngine()->isRunning() &&
                  engine.getModeManager()->getCurrentIndex() == OrvSModeManager::EDIT_MODE});
     }

@@ -256,7 +256,7 @@ TEST(FileIOInterfaceTest, TheExportRangeIsClampedToTheRecordedFrames)
     EXPECT_EQ(-4, io.getExportOptions().startFrame);
     EXPECT_EQ(200, io.getExportOptions().endFrame);
 
-    io.setRecordingCursor(&record);
+    io.setImportRequest(io.getImportRequest().withCursor(&record));
     io.clampExportRange();
     EXPECT_EQ(0, io.getExportOptions().startFrame);
     EXPECT_EQ(98, io.getExportOptions().endFrame);
