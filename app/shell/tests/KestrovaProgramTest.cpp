@@ -453,8 +453,9 @@ protected:
 
     // Export Movie before anything is recorded says so and writes nothing,
     // and after a short run writes the movie; Keyboard Options adds a
-    // profile; the main toolbar dragged to the left edge becomes a column
-    // as wide as its buttons; Save Viewport's dialog opens over the frame.
+    // profile; the main toolbar dragged to the left edge becomes columns
+    // of buttons that all lie inside the window; Save Viewport's dialog
+    // opens over the frame.
     void useTheToolsAroundTheScene()
     {
         startTheProgram(shippedSample());
@@ -510,8 +511,8 @@ protected:
         EXPECT_NE(nullptr, frame().getKeyMappingManager().getProfiles().find("New Profile01"));
         platform::ui::setDialogHook({});
 
-        // The toolbar's caption dragged down to the left edge: a column of
-        // buttons as wide as they are.
+        // The toolbar's caption dragged down to the left edge: columns of
+        // buttons, as many as the window's height needs, as wide as they are.
         platform::ui::DockLayout& layout = *frame().getDockLayout();
         platform::ui::DockPane& toolbar = *frame().getButtonPanel()->pane();
         // Text over the caption bar, inside the pane's frame line.
@@ -524,10 +525,23 @@ protected:
                                  platform::ui::PersonButton::Left);
         EXPECT_TRUE(waitUntil([&] { return layout.side(toolbar) == platform::ui::DockSide::Left; }))
             << "the toolbar docks at the left edge";
+        const ButtonPanel& bar = *frame().getButtonPanel();
         EXPECT_TRUE(waitUntil([&] {
-            return toolbar.width() == ButtonPanel::kBarThickness && !layout.layoutPending();
-        })) << "the column is " << toolbar.width() << " pixels wide";
-        EXPECT_TRUE(frame().getButtonPanel()->isVertical());
+            return bar.isVertical() && toolbar.width() == bar.barSizes().vertical.width && !layout.layoutPending();
+        })) << "the columns are " << toolbar.width() << " pixels wide";
+        EXPECT_GT(toolbar.width(), ButtonPanel::kBarThickness) << "a window lower than the bar takes more columns";
+        // The last button, as every one, lies inside the pane and the window.
+        const platform::ui::Rect window = frame().window().screenRect();
+        const platform::ui::Rect pane = toolbar.screenRect();
+        const platform::ui::Rect last = bar.buttons().back()->window()->screenRect();
+        const auto inside = [](const platform::ui::Rect& inner, const platform::ui::Rect& outer) {
+            return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                   inner.bottom <= outer.bottom;
+        };
+        EXPECT_TRUE(bar.buttons().back()->window()->visible());
+        EXPECT_TRUE(inside(last, pane)) << "the last button, at " << last.top << ".." << last.bottom
+                                        << ", lies inside the pane, at " << pane.top << ".." << pane.bottom;
+        EXPECT_TRUE(inside(pane, window)) << "the pane lies inside the window";
         EXPECT_FALSE(captionText()) << "the column, narrower than its caption, shows none of it rather than a cut word";
         // The viewport, narrower now, draws itself at its new size without
         // being asked.

@@ -9,6 +9,8 @@
 #include "platform/ui/tooltips/ToolTips.h"
 #include "platform/ui/richtext/SizeWatch.h"
 
+#include <algorithm>
+
 namespace {
 
 using Spec = ButtonPanel::ButtonSpec;
@@ -233,32 +235,80 @@ void ButtonPanel::OnSize(int /*cx*/, int /*cy*/)
     updateBarSize();
 }
 
-void ButtonPanel::placeButton(CImageButton& button, int left, int top, int width, int height)
+void ButtonPanel::placeButton(CImageButton& button, const Place& place)
 {
     if (platform::ui::OwnerDrawButton* window = button.window()) {
-        window->setBounds(left, top, width, height);
-        window->setVisible(true);
+        window->setBounds(place.left, place.top, place.width, place.height);
+        window->setVisible(place.shown);
     }
+}
+
+ButtonPanel::Columns ButtonPanel::planColumns(const std::vector<EntryKind>& entries, int height)
+{
+    Columns columns;
+    const bool wrap = height >= kButtonSize;
+    int column = 0;
+    int position = 0;
+    for (const EntryKind kind : entries) {
+        const bool separator = kind == EntryKind::Separator;
+        const int reach = separator ? kSeparatorOffset + kVerticalSeparatorHeight : kButtonSize;
+        if (wrap && position > 0 && position + reach > height) {
+            ++column;
+            position = 0;
+        }
+        // Columns stand as far apart as buttons do.
+        const int left = column * kButtonStep;
+        if (!separator) {
+            columns.places.push_back({left, position, kButtonSize, kButtonSize, true});
+            position += kButtonStep;
+            continue;
+        }
+        const bool opensColumn = column > 0 && position == 0;
+        columns.places.push_back(
+            {left, position + kSeparatorOffset, kButtonSize, kVerticalSeparatorHeight, !opensColumn});
+        if (!opensColumn)
+            position += kVerticalSeparatorStep;
+    }
+    columns.count = column + 1;
+    return columns;
+}
+
+ButtonPanel::Columns ButtonPanel::columns() const
+{
+    std::vector<EntryKind> entries;
+    entries.reserve(m_buttons.size());
+    for (const std::unique_ptr<CImageButton>& button : m_buttons)
+        entries.push_back(button->m_commandId == static_cast<unsigned>(kSeparatorId) ? EntryKind::Separator
+                                                                                     : EntryKind::Button);
+    return planColumns(entries, uprightHeight());
+}
+
+int ButtonPanel::uprightHeight() const
+{
+    if (!m_pane)
+        return 0;
+    // From the pane, which lays its client out when asked, also while the
+    // window is hidden and has had no resize yet.
+    const platform::ui::DockPane::Borders borders = m_pane->borders();
+    return std::max(0, m_pane->clientHeight() - borders.top - borders.bottom);
 }
 
 void ButtonPanel::layoutButtons()
 {
-    const bool vertical = isVertical();
+    if (isVertical()) {
+        const Columns upright = columns();
+        for (std::size_t i = 0; i < m_buttons.size(); ++i)
+            placeButton(*m_buttons[i], upright.places[i]);
+        return;
+    }
     int position = 0;
     for (const std::unique_ptr<CImageButton>& button : m_buttons) {
-        const bool separator = button->m_commandId == static_cast<unsigned>(kSeparatorId);
-        if (!vertical && !separator) {
-            placeButton(*button, position, 0, kButtonSize, kButtonSize);
-            position += kButtonStep;
-        } else if (!vertical) {
-            placeButton(*button, position + kSeparatorOffset, 0, kHorizontalSeparatorWidth, kButtonSize);
-            position += kHorizontalSeparatorStep;
-        } else if (!separator) {
-            placeButton(*button, 0, position, kButtonSize, kButtonSize);
+        if (button->m_commandId != static_cast<unsigned>(kSeparatorId)) {
+            placeButton(*button, {position, 0, kButtonSize, kButtonSize});
             position += kButtonStep;
         } else {
-            placeButton(*button, 0, position + kSeparatorOffset, kButtonSize, kVerticalSeparatorHeight);
-            position += kVerticalSeparatorStep;
+            placeButton(*button, {position + kSeparatorOffset, 0, kHorizontalSeparatorWidth, kButtonSize});
+            position += kHorizontalSeparatorStep;
         }
     }
 }
@@ -266,7 +316,14 @@ void ButtonPanel::layoutButtons()
 void ButtonPanel::updateBarSize()
 {
     const int length = kButtonSize * static_cast<int>(m_buttons.size()) + kBarLengthExtra;
-    const BarSize size = isVertical() ? BarSize{kBarThickness, length} : BarSize{length, kBarThickness};
+    BarSize size{length, kBarThickness};
+    if (isVertical()) {
+        // Wrapped into more columns, the bar is one column step wider for
+        // each and as long as the height it was given.
+        const int count = columns().count;
+        size = count > 1 ? BarSize{kBarThickness + (count - 1) * kButtonStep, uprightHeight()}
+                         : BarSize{kBarThickness, length};
+    }
     m_sizes = BarSizes{size, size, size, size, size, size};
     if (!m_pane)
         return;

@@ -18,9 +18,10 @@ class SizeWatch;
 class Widget;
 } // namespace platform::ui
 
-// The "Main Toolbar" pane: one row (one column while docked at the left or
-// right edge) of bitmap buttons that send main-frame commands, with one set
-// of buttons for a scene and another for a character being edited.
+// The "Main Toolbar" pane: one row of bitmap buttons that send main-frame
+// commands (docked at the left or right edge, one column, or as many side by
+// side as the pane's height needs), with one set of buttons for a scene and
+// another for a character being edited.
 class ButtonPanel {
 public:
     static constexpr const char* kCaption = "Main Toolbar";
@@ -60,6 +61,26 @@ public:
     };
     static const std::vector<ButtonSpec>& sceneSet();
     static const std::vector<ButtonSpec>& characterSet();
+
+    // Where the entries of the upright bar go. They run down one column; one
+    // that does not fit in `height` starts the next column to the right,
+    // unless `height` holds no button at all (the pane not laid out yet). A
+    // separator that would open a column is hidden: the column's start
+    // separates already.
+    enum class EntryKind { Button, Separator };
+    struct Place {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        bool shown = true;
+        constexpr bool operator==(const Place&) const = default;
+    };
+    struct Columns {
+        std::vector<Place> places;
+        int count = 1;
+    };
+    static Columns planColumns(const std::vector<EntryKind>& entries, int height);
 
     // Every size of the docking bar, written by updateBarSize.
     struct BarSize {
@@ -113,7 +134,11 @@ public:
     void OnUpdateCmdUI(platform::ui::CommandTarget& target);
 
 private:
-    void placeButton(CImageButton& button, int left, int top, int width, int height);
+    void placeButton(CImageButton& button, const Place& place);
+    // The upright bar's columns in the height its pane now gives it.
+    Columns columns() const;
+    // The height of the bar's own area inside the pane.
+    int uprightHeight() const;
 
     std::unique_ptr<CSizingControlBarGEx> m_pane;
     std::unique_ptr<platform::ui::Panel> m_client;

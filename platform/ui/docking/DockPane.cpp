@@ -484,17 +484,33 @@ void DockPane::onFloatingChange(std::function<void(bool floating)> handler)
         p->floatingChanged = std::move(handler);
 }
 
-void DockPane::setPaneHeight(int height)
+namespace {
+
+// A pane fitted to its content along one axis. Docked in a layout, the
+// layout gives it the size when it is docked to a side that size applies to,
+// and otherwise keeps the size it gave; floating or held by no layout, the
+// pane takes it at once.
+enum class PaneAxis { Width, Height };
+
+void fitPane(const Widget& pane, PaneAxis axis, int size)
 {
-    auto* p = paneOf(*this);
+    auto* p = paneOf(pane);
     if (!p)
         return;
-    p->resize(p->width(), std::max(height, 0));
-    if (p->heightChanged) {
-        // The handler may replace itself; run a copy.
-        auto changed = p->heightChanged;
-        changed(std::max(height, 0));
-    }
+    size = std::max(size, 0);
+    // A copy: the handler may replace itself.
+    const std::function<void(int)> changed = axis == PaneAxis::Height ? p->heightChanged : p->widthChanged;
+    if (p->floating || !changed)
+        p->resize(axis == PaneAxis::Width ? size : p->width(), axis == PaneAxis::Height ? size : p->height());
+    if (changed)
+        changed(size);
+}
+
+} // namespace
+
+void DockPane::setPaneHeight(int height)
+{
+    fitPane(*this, PaneAxis::Height, height);
 }
 
 void DockPane::onPaneHeightChange(std::function<void(int height)> handler)
@@ -505,15 +521,7 @@ void DockPane::onPaneHeightChange(std::function<void(int height)> handler)
 
 void DockPane::setPaneWidth(int width)
 {
-    auto* p = paneOf(*this);
-    if (!p)
-        return;
-    p->resize(std::max(width, 0), p->height());
-    if (p->widthChanged) {
-        // The handler may replace itself; run a copy.
-        auto changed = p->widthChanged;
-        changed(std::max(width, 0));
-    }
+    fitPane(*this, PaneAxis::Width, width);
 }
 
 void DockPane::onPaneWidthChange(std::function<void(int width)> handler)

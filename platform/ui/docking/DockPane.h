@@ -56,10 +56,11 @@ public:
     void setFloating(bool floating);
     bool floating() const;
     void onFloatingChange(std::function<void(bool floating)> handler);
-    // The pane's whole height, docked and floating (fitted to its content).
+    // The pane's whole height or width, fitted to its content. Floating, or
+    // held by no layout, the pane takes it at once; docked, the layout holding
+    // it gives it the height across the window or the width at the left or
+    // right, and keeps the size it gave along the other axis.
     void setPaneHeight(int height);
-    // The pane's whole width, docked at the left or right and floating
-    // (fitted to its content).
     void setPaneWidth(int width);
 
     // The smallest size the user's resizing leaves the pane (each side at

@@ -62,7 +62,8 @@ TEST_F(MainFrameTest, TheToolbarStandsUprightAtTheLeftEdgeAtTheNextTick)
     ASSERT_TRUE(made.getDockLayout()->dock(*toolbar.pane(), platform::ui::DockSide::Left));
     made.OnTimer(MainFrame::kUpdateTimerId);
     EXPECT_TRUE(toolbar.isVertical());
-    EXPECT_EQ(ButtonPanel::kBarThickness, toolbar.barSizes().vertical.width);
+    // The window, 768 pixels high, holds the 34 entries in two columns.
+    EXPECT_EQ(ButtonPanel::kBarThickness + ButtonPanel::kButtonStep, toolbar.barSizes().vertical.width);
     EXPECT_EQ(ButtonPanel::kButtonStep + ButtonPanel::kVerticalSeparatorStep, toolbar.buttons()[2]->window()->top());
 }
 

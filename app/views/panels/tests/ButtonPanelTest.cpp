@@ -156,6 +156,8 @@ TEST_F(ButtonPanelTest, HorizontalLayoutOfTheSceneSet)
 
 TEST_F(ButtonPanelTest, VerticalLayoutAtTheLeftAndRightEdges)
 {
+    // High enough for the character set in one column.
+    panel->pane()->setBounds(0, 0, 42, 1400);
     for (const int dockBar : {ButtonPanel::kLeftDockBarId, ButtonPanel::kRightDockBarId}) {
         panel->setDockBarId(dockBar);
         frame.kind = ToolbarTestKind::Character;
@@ -173,6 +175,82 @@ TEST_F(ButtonPanelTest, VerticalLayoutAtTheLeftAndRightEdges)
     }
     panel->setDockBarId(0);
     EXPECT_FALSE(panel->isVertical());
+}
+
+using Entry = ButtonPanel::EntryKind;
+constexpr Entry kB = Entry::Button;
+constexpr Entry kS = Entry::Separator;
+using Place = ButtonPanel::Place;
+
+// An entry that does not fit in the height starts the next column, one
+// button step to the right; a separator that would open a column is hidden.
+TEST(ButtonPanelColumns, EntriesWrapIntoColumnsOfTheGivenHeight)
+{
+    struct ColumnCase {
+        const char* what;
+        std::vector<Entry> entries;
+        int height;
+        int count;
+        std::vector<Place> places;
+    };
+    const ColumnCase cases[] = {
+        {"room for all: one column", {kB, kS, kB}, 400, 1,
+         {{0, 0, 32, 32, true}, {0, 36, 32, 1, true}, {0, 41, 32, 32, true}}},
+        {"two buttons fill 66 pixels", {kB, kB, kB}, 66, 2,
+         {{0, 0, 32, 32, true}, {0, 34, 32, 32, true}, {34, 0, 32, 32, true}}},
+        {"one pixel less holds one", {kB, kB, kB}, 65, 3,
+         {{0, 0, 32, 32, true}, {34, 0, 32, 32, true}, {68, 0, 32, 32, true}}},
+        {"a separator ending a column stays", {kB, kS, kB}, 40, 2,
+         {{0, 0, 32, 32, true}, {0, 36, 32, 1, true}, {34, 0, 32, 32, true}}},
+        {"a separator opening a column is hidden", {kB, kS, kB}, 34, 2,
+         {{0, 0, 32, 32, true}, {34, 2, 32, 1, false}, {34, 0, 32, 32, true}}},
+        {"no room for a button: one column", {kB, kS, kB}, 20, 1,
+         {{0, 0, 32, 32, true}, {0, 36, 32, 1, true}, {0, 41, 32, 32, true}}},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ButtonPanel::Columns columns = ButtonPanel::planColumns(c.entries, c.height);
+        EXPECT_EQ(c.count, columns.count);
+        EXPECT_EQ(c.places, columns.places);
+    }
+}
+
+// Both shipped sets, at heights a window gives: every button is shown and
+// lies inside the height and inside the columns' width, none covering
+// another.
+TEST(ButtonPanelColumns, EveryButtonOfTheSetsLiesInsideTheHeight)
+{
+    for (const auto* set : {&ButtonPanel::sceneSet(), &ButtonPanel::characterSet()}) {
+        std::vector<Entry> entries;
+        for (const ButtonPanel::ButtonSpec& spec : *set)
+            entries.push_back(spec.id == 0 ? kS : kB);
+        for (const int height : {40, 300, 659, 1200}) {
+            SCOPED_TRACE(height);
+            const ButtonPanel::Columns columns = ButtonPanel::planColumns(entries, height);
+            const int width = ButtonPanel::kBarThickness + (columns.count - 1) * ButtonPanel::kButtonStep;
+            std::vector<Place> buttons;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const Place& place = columns.places[i];
+                if (entries[i] == kB) {
+                    EXPECT_TRUE(place.shown);
+                    buttons.push_back(place);
+                }
+                if (place.shown) {
+                    EXPECT_LE(place.top + place.height, height);
+                    EXPECT_LE(place.left + place.width, width);
+                }
+            }
+            for (std::size_t i = 1; i < buttons.size(); ++i) {
+                const Place& before = buttons[i - 1];
+                const Place& next = buttons[i];
+                EXPECT_TRUE(next.left > before.left || next.top >= before.top + before.height)
+                    << "button " << i << " covers the one before";
+            }
+            if (height >= 1200) {
+                EXPECT_EQ(1, columns.count) << "a window high enough keeps the one column";
+            }
+        }
+    }
 }
 
 // Docked at the top the toolbar's pane is as high as its caption and the
@@ -198,6 +276,43 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     // Laid out again, the column keeps the bar's width.
     layout.recalcLayout();
     EXPECT_EQ(42, pane.width());
+    layout.removePane(pane);
+}
+
+// Docked at the left of a window too low for one column, the pane takes
+// the columns' width with every button inside it, and follows the window's
+// height: taller, one column again.
+TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
+{
+    platform::ui::DockLayout layout(*form);
+    platform::ui::DockPane& pane = *panel->pane();
+    layout.addPane(pane, {platform::ui::DockSide::Left, platform::ui::DockSides::kAny, true, 0});
+    form->setClientSize(800, 500);
+    form->show();
+    panel->setDockBarId(ButtonPanel::kLeftDockBarId);
+    panel->rebuildButtons();
+    const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
+    ASSERT_TRUE(settled());
+    // 27 buttons and 10 separators below a caption in 500 pixels: 3 columns.
+    const int columns = 3;
+    EXPECT_EQ(42 + (columns - 1) * 34, pane.width());
+    EXPECT_EQ(500, pane.height());
+    const platform::ui::Rect inside = pane.screenRect();
+    for (const auto& button : panel->buttons()) {
+        const platform::ui::OwnerDrawButton& window = *button->window();
+        if (button->m_commandId == static_cast<unsigned>(ButtonPanel::kSeparatorId) && !window.visible())
+            continue;
+        EXPECT_TRUE(window.visible());
+        const platform::ui::Rect at = window.screenRect();
+        EXPECT_TRUE(at.left >= inside.left && at.top >= inside.top && at.right <= inside.right &&
+                    at.bottom <= inside.bottom)
+            << button->m_commandId << " lies outside the pane";
+    }
+
+    form->setClientSize(800, 1300);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(42, pane.width()) << "a taller window holds the bar in one column";
+    EXPECT_EQ(ButtonPanel::kBarThickness, panel->barSizes().vertical.width);
     layout.removePane(pane);
 }
 

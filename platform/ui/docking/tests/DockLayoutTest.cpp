@@ -125,8 +125,15 @@ TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)
     EXPECT_EQ((Rect{0, 420, 600, 570}), boundsOfPane(*bottom));
     EXPECT_EQ(420, central->top() + central->height());
 
+    const Rect side = boundsOfPane(*right);
     right->setPaneHeight(50); // a side pane keeps the height it is given
     EXPECT_FALSE(layout->layoutPending());
+    EXPECT_EQ(side, boundsOfPane(*right));
+
+    // Floating, the pane takes its height at once.
+    ASSERT_TRUE(layout->dock(*right, DockSide::Floating));
+    right->setPaneHeight(77);
+    EXPECT_EQ(77, right->height());
 }
 
 // A pane fitted to its content docked at the left or right gets its width,
@@ -152,6 +159,7 @@ TEST_F(DockLayoutTest, APaneFittedToItsContentAtASideGetsItsNewWidthWhenIdle)
     const int across = boundsOfPane(*bottom).width();
     bottom->setPaneWidth(42); // a pane across the window keeps its width
     EXPECT_FALSE(layout->layoutPending());
+    EXPECT_EQ(across, boundsOfPane(*bottom).width());
     layout->recalcLayout();
     EXPECT_EQ(across, boundsOfPane(*bottom).width());
 }
