@@ -8,6 +8,8 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/PathUtils.h"
+#include "platform/os/SuiteFolders.h"
+#include "runtime/PreferencesLocation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -114,7 +116,8 @@ platform::ui::DialogTemplate CharacterDialog::characterTemplate(int templateId, 
 
 CharacterDialog::Folders CharacterDialog::libraryFolders(FileProject& project, MainFrameInterface* frame)
 {
-    Folders folders{project.getLocationPath(kCustomLocation), project.getLocationPath(kStandardLocation)};
+    Folders folders{project.getLocationPath(kCustomLocation), project.getLocationPath(kStandardLocation),
+                    platform::os::SuiteFolders::find().data.string()};
     if (frame) {
         const std::string stored = frame->getProfilePath(kProfileKey);
         if (!stored.empty())
@@ -131,8 +134,8 @@ bool CharacterDialog::isReservedName(const std::string& name)
 CharacterDialog::CharacterDialog(platform::ui::DialogTemplate dialogTemplate, Folders folders,
                                  MainFrameInterface* frame)
     : m_dialog(std::move(dialogTemplate)), m_customFolder(std::move(folders.custom)),
-      m_standardFolder(std::move(folders.standard)), m_frame(frame), m_listBrush(DarkScheme::kPaneBackground),
-      m_dialogBrush(DarkScheme::kDialogBackground)
+      m_standardFolder(std::move(folders.standard)), m_dataFolder(std::move(folders.data)), m_frame(frame),
+      m_listBrush(DarkScheme::kPaneBackground), m_dialogBrush(DarkScheme::kDialogBackground)
 {
     m_dialog.onInit([this] { OnInitDialog(); });
     m_dialog.onClick(platform::ui::kDialogIdOk, [this] { OnOK(); });
@@ -363,9 +366,13 @@ void CharacterDialog::addKindSection(const std::string& header, EntryKind kind)
     const std::string ending =
         kind == EntryKind::Simulation ? std::string(kExtension) : std::string(kReferenceSuffix) + kExtension;
     const std::string referenceEnding = std::string(kReferenceSuffix) + kExtension;
+    // One listing of every custom folder: a name saved in both is one row.
     std::vector<std::string> files;
-    if (characterFolderExists(m_customFolder))
-        listFiles(files, appendBackslash(m_customFolder), "*" + ending);
+    for (const std::string& folder : customFolders())
+        if (characterFolderExists(folder))
+            listFiles(files, appendBackslash(folder), "*" + ending, true);
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
     for (const std::string& file : files) {
         if (characterDialogUpper(std::filesystem::path(file).extension().string()) != std::string(".") + kExtensionKey)
             continue;
@@ -410,13 +417,35 @@ std::string CharacterDialog::selectedName() const
 
 // --- Resolution ----------------------------------------------------------------------------
 
+std::vector<std::string> CharacterDialog::customFolders() const
+{
+    const std::string kept = PreferencesLocation::folderForReading(m_customFolder, m_dataFolder);
+    if (kept == m_customFolder)
+        return {m_customFolder};
+    return {kept, m_customFolder};
+}
+
+std::string CharacterDialog::customFolderForSaving() const
+{
+    return PreferencesLocation::folderForWriting(m_customFolder, m_dataFolder);
+}
+
+std::string CharacterDialog::customFileNamed(const std::string& file) const
+{
+    for (const std::string& folder : customFolders()) {
+        if (!characterFolderExists(folder))
+            continue;
+        std::vector<std::string> found;
+        listFiles(found, appendBackslash(folder), file);
+        if (!found.empty())
+            return joinPath(folder, found.front());
+    }
+    return {};
+}
+
 bool CharacterDialog::customHolds(const std::string& stem) const
 {
-    if (stem.empty() || !characterFolderExists(m_customFolder))
-        return false;
-    std::vector<std::string> found;
-    listFiles(found, appendBackslash(m_customFolder), stem + kExtension);
-    return !found.empty();
+    return !stem.empty() && !customFileNamed(stem + kExtension).empty();
 }
 
 std::string CharacterDialog::resolve(EntryKind kind) const
@@ -435,15 +464,10 @@ std::string CharacterDialog::pathOf(const std::string& resolved) const
     if (resolved.empty())
         return {};
     const bool standard = resolved == kStandardSimulation || resolved == std::string(kStandardProp) + kReferenceSuffix;
-    const std::string& folder = standard ? m_standardFolder : m_customFolder;
-    if (!standard && characterFolderExists(folder)) {
-        // The file as the folder names it, whatever the case of its letters.
-        std::vector<std::string> found;
-        listFiles(found, appendBackslash(folder), resolved + kExtension);
-        if (!found.empty())
-            return joinPath(folder, found.front());
-    }
-    return joinPath(folder, resolved + kExtension);
+    if (standard)
+        return joinPath(m_standardFolder, resolved + kExtension);
+    const std::string found = customFileNamed(resolved + kExtension);
+    return found.empty() ? joinPath(m_customFolder, resolved + kExtension) : found;
 }
 
 std::string CharacterDialog::joinPath(const std::string& folder, const std::string& file)

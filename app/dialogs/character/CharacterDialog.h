@@ -60,14 +60,18 @@ public:
     // The kinds of list entry, by their numbers.
     enum class EntryKind { Simulation = 0, Reference = 1, Prop = 2 };
 
-    // The custom folder and the standard characters' folder.
+    // The custom folder, the standard characters' folder and the installed
+    // data folder. A custom folder inside a data folder that cannot be
+    // written keeps what the user saves in the state folder, and the
+    // dialogs list and open those characters beside the shipped ones.
     struct Folders {
         std::string custom;
         std::string standard;
+        std::string data;
     };
     // The project's locations, the custom one replaced by a non-empty
     // "Paths"/"Characters" profile value that the frame (when there is one)
-    // holds.
+    // holds, and the suite's data folder.
     static Folders libraryFolders(FileProject& project, MainFrameInterface* frame);
 
     static bool isReservedName(const std::string& name);
@@ -133,8 +137,18 @@ protected:
     bool isSelectionValid() const;
     std::string selectedName() const;
     int rowCount() const;
-    // Whether the custom folder holds name + ".kpc" (the extension in any case).
+    // Whether the custom folders hold name + ".kpc" (the extension in any case).
     bool customHolds(const std::string& stem) const;
+    // The folders the custom characters are read from: the one that keeps
+    // the user's saves apart from the custom folder, when there is one, and
+    // the custom folder itself.
+    std::vector<std::string> customFolders() const;
+    // The folder a custom character is saved into.
+    std::string customFolderForSaving() const;
+    // The path of `file` (its letters in any case) in the first of the
+    // custom folders that holds it, so that the user's saved copy comes
+    // before a shipped one of the same name; empty when none does.
+    std::string customFileNamed(const std::string& file) const;
     // The base results from the selection.
     void setResultsFromSelection();
     void endWithOk();
@@ -154,6 +168,7 @@ protected:
     platform::ui::TemplateDialog m_dialog;
     std::string m_customFolder;
     std::string m_standardFolder;
+    std::string m_dataFolder;
     MainFrameInterface* m_frame = nullptr;
 
     std::string m_chosenName;

@@ -29,11 +29,12 @@ bool SaveCharacterDialog::preset(const std::string& name)
 
 void SaveCharacterDialog::setResultsFromTypedName()
 {
+    const std::string folder = customFolderForSaving();
     m_chosenName = m_typedName;
     m_simulationName = m_typedName;
-    m_simulationPath = joinPath(m_customFolder, m_typedName + kExtension);
+    m_simulationPath = joinPath(folder, m_typedName + kExtension);
     m_referenceName = m_typedName + kReferenceSuffix;
-    m_referencePath = joinPath(m_customFolder, m_referenceName + kExtension);
+    m_referencePath = joinPath(folder, m_referenceName + kExtension);
 }
 
 void SaveCharacterDialog::OnInitDialog()

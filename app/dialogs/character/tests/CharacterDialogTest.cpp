@@ -7,16 +7,24 @@
 #include "app/dialogs/character/SaveCharacterDialog.h"
 #include "app/views/MainFrameInterface.h"
 #include "base/core/persist/FileProject.h"
+#include "platform/os/FileReplace.h"
+#include "platform/os/SuiteFolders.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/FolderBrowser.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "runtime/PreferencesLocation.h"
+#include "tests/support/ReadOnlyInstall.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,10 +60,10 @@ struct CharacterLibraryFixture {
         TempDir::writeFile(standard / "Standard Simulation Character.kpc", "x");
         TempDir::writeFile(standard / "Standard Prop Character_ref.kpc", "x");
     }
-    CharDlg::Folders folders() const { return {custom.string(), standard.string()}; }
+    CharDlg::Folders folders() const { return {custom.string(), standard.string(), {}}; }
     CharDlg::Folders foldersWithCustom(const std::filesystem::path& other) const
     {
-        return {other.string(), standard.string()};
+        return {other.string(), standard.string(), {}};
     }
 };
 
@@ -391,6 +399,7 @@ TEST(CharacterDialogTest, TheProfileFolderTakesThePlaceOfTheProjectLocation)
         const CharDlg::Folders folders = CharDlg::libraryFolders(project, c.withFrame ? &frame : nullptr);
         EXPECT_EQ(c.custom, folders.custom);
         EXPECT_EQ("/library/standard/", folders.standard);
+        EXPECT_EQ(platform::os::SuiteFolders::find().data.string(), folders.data);
     }
 }
 
@@ -678,6 +687,169 @@ TEST(NewCharacterDialogTest, TheResultsWithAndWithoutACharacter)
 }
 
 // --- Pictures -------------------------------------------------------------------------------
+
+// --- The user's characters in an install whose data folder is read-only -------------------
+
+// The data folder's character library: the shipped pair "Shipped", the prop
+// "Crate" and the standard characters.
+const std::map<std::string, std::string> kShippedLibrary = {
+    {"characters/custom/Shipped.kpc", "shipped simulation"},
+    {"characters/custom/Shipped_ref.kpc", "shipped reference"},
+    {"characters/custom/Crate_ref.kpc", "shipped prop"},
+    {"characters/standard/Standard Simulation Character.kpc", "standard simulation"},
+    {"characters/standard/Standard Prop Character_ref.kpc", "standard prop"},
+};
+
+// Every file below folder, by its path there, with its bytes.
+std::map<std::string, std::string> filesBelow(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).string()] = TempDir::readFile(entry.path());
+    return files;
+}
+
+// What a person meets with the library of the data folder `data` as the
+// custom folder's home: "Save Character" of a new "Mine" and over the
+// shipped "Shipped" (each pair written as the document writes it, through
+// the one safe write), then the Open Character list, what opening each of
+// the two gives and what Add Character imports for "Mine" with its
+// reference. One line each, the paths below `root` shown from "<root>".
+Rows saveAndOpenCustomCharacters(const std::filesystem::path& root, const std::filesystem::path& data)
+{
+    ClearCharacterDialogHooks clear;
+    const CharDlg::Folders folders{(data / "characters" / "custom").string() + "/",
+                                   (data / "characters" / "standard").string(), data.string()};
+    auto shown = [&root](const std::string& path) {
+        const std::string prefix = root.string();
+        return path.rfind(prefix, 0) == 0 ? "<root>" + path.substr(prefix.size()) : path;
+    };
+    auto write = [](const std::string& path, const std::string& bytes) {
+        std::string error;
+        return platform::os::replaceFileContents(path, bytes, error) ? std::string("written") : error;
+    };
+    auto choose = [](CharacterDialog& dialog, const std::string& name,
+                     const std::function<void(platform::ui::TemplateDialog&)>& more) {
+        runAndLook(dialog, [&](platform::ui::TemplateDialog& shownDialog) {
+            const Rows rows = shownDialog.items(CharDlg::kListId);
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                if (rows[row] == " " + name)
+                    shownDialog.choose(CharDlg::kListId, static_cast<int>(row));
+            if (more)
+                more(shownDialog);
+            shownDialog.click(platform::ui::kDialogIdOk);
+        });
+    };
+    Rows seen;
+
+    SaveCharacterDialog saveAs(folders, nullptr);
+    runAndLook(saveAs, [&](platform::ui::TemplateDialog& shownDialog) {
+        saveAs.typeInto(SaveCharacterDialog::kNameEditId, "Mine");
+        shownDialog.click(platform::ui::kDialogIdOk);
+    });
+    seen.push_back("Mine saved as " + shown(saveAs.getSimulationPath()) + ": " +
+                   write(saveAs.getSimulationPath(), "my simulation"));
+    seen.push_back("Mine_ref saved as " + shown(saveAs.getReferencePath()) + ": " +
+                   write(saveAs.getReferencePath(), "my reference"));
+    SaveCharacterDialog save(folders, nullptr);
+    seen.push_back(std::string("Shipped named files: ") + (save.preset("Shipped") ? "yes" : "no"));
+    seen.push_back("Shipped saved as " + shown(save.getSimulationPath()) + ": " +
+                   write(save.getSimulationPath(), "my shipped simulation"));
+
+    OpenCharacterDialog look(folders, nullptr);
+    std::string rows;
+    for (const std::string& row : runAndLook(look).rows)
+        rows += "[" + row + "]";
+    seen.push_back("Open Character lists " + rows);
+    for (const std::string name : {"Mine", "Shipped", "Crate"}) {
+        OpenCharacterDialog open(folders, nullptr);
+        choose(open, name, {});
+        for (const std::string& path : {open.getSimulationPath(), open.getReferencePath()})
+            if (!path.empty())
+                seen.push_back(name + " opens " + shown(path) + ": " + TempDir::readFile(path));
+    }
+    RecordingCharacterImport scene;
+    AddCharacterDialog add(folders, nullptr, scene);
+    choose(add, "Mine", [](platform::ui::TemplateDialog& shownDialog) {
+        shownDialog.click(AddCharacterDialog::kIncludeReferenceId);
+    });
+    for (const std::string& path : scene.imported)
+        seen.push_back("Add Character imports " + shown(path));
+    return seen;
+}
+
+// The lines above when what is saved lands in `savedIn`.
+Rows customCharactersSavedIn(const std::string& savedIn)
+{
+    return {
+        "Mine saved as " + savedIn + "/Mine.kpc: written",
+        "Mine_ref saved as " + savedIn + "/Mine_ref.kpc: written",
+        "Shipped named files: yes",
+        "Shipped saved as " + savedIn + "/Shipped.kpc: written",
+        "Open Character lists [ Standard Characters][ Standard Simulation Character][ Standard Prop Character][]"
+        "[ Simulation Characters][ Mine][ Shipped][][ Prop Characters][ Crate]",
+        "Mine opens " + savedIn + "/Mine.kpc: my simulation",
+        "Mine opens " + savedIn + "/Mine_ref.kpc: my reference",
+        // The user's copy before the shipped one; its reference was not saved.
+        "Shipped opens " + savedIn + "/Shipped.kpc: my shipped simulation",
+        "Shipped opens <root>/data/characters/custom/Shipped_ref.kpc: shipped reference",
+        "Crate opens <root>/data/characters/custom/Crate_ref.kpc: shipped prop",
+        "Add Character imports " + savedIn + "/Mine.kpc",
+        "Add Character imports " + savedIn + "/Mine_ref.kpc",
+    };
+}
+
+// In the death test's child; ends it.
+[[noreturn]] void saveAndOpenInReadOnlyInstall()
+{
+    const auto install = testsupport::enterReadOnlyInstall(kShippedLibrary);
+    const Rows seen = saveAndOpenCustomCharacters(install.root, install.data);
+    const Rows expected =
+        customCharactersSavedIn(std::string("<root>/state/") + PreferencesLocation::kProgramName + "/characters/custom");
+    std::map<std::string, std::string> shipped;
+    for (const auto& [name, bytes] : kShippedLibrary)
+        shipped[std::filesystem::path(name).string()] = bytes;
+    const bool shippedKept = filesBelow(install.data) == shipped;
+    install.remove();
+    if (seen != expected) {
+        for (const std::string& line : seen)
+            std::fprintf(stderr, "seen: %s\n", line.c_str());
+        for (const std::string& line : expected)
+            std::fprintf(stderr, "expected: %s\n", line.c_str());
+    }
+    CHILD_CHECK(seen == expected);
+    CHILD_CHECK(shippedKept);
+    std::_Exit(0);
+}
+
+// A read-only install: the saves go to the state folder below the custom
+// folder's path in the data folder, nothing shipped changes, and the lists
+// show and open the user's characters beside the shipped ones, the user's
+// copy of a shipped name first.
+TEST(CustomCharacterSavesTest, AReadOnlyInstallKeepsThemInTheStateFolderAndListsAndOpensThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(saveAndOpenInReadOnlyInstall(), ::testing::ExitedWithCode(0), "");
+}
+
+// A data folder that may be written takes the saves in the custom folder
+// itself, as always, and the state folder is not touched.
+TEST(CustomCharacterSavesTest, AWritableDataFolderTakesThemInTheCustomFolder)
+{
+    TempDir root;
+    ScopedEnv state("XDG_STATE_HOME", (root / "state").string());
+    for (const auto& [name, bytes] : kShippedLibrary) {
+        std::filesystem::create_directories((root / "data" / name).parent_path());
+        TempDir::writeFile(root / "data" / name, bytes);
+    }
+
+    EXPECT_EQ(customCharactersSavedIn("<root>/data/characters/custom"),
+              saveAndOpenCustomCharacters(root.path(), root / "data"));
+    EXPECT_FALSE(std::filesystem::exists(root / "state"));
+    EXPECT_EQ("my shipped simulation", TempDir::readFile(root / "data/characters/custom/Shipped.kpc"));
+}
 
 using CharacterDialogWindowTest = UiTest;
 

@@ -617,7 +617,7 @@ TEST(ExportDialogTest, TheReferenceBrowseTakesTheChosenCharacter)
     io.caps.transfer = true;
     io.getExportOptions().useRetargeting = true;
     ExportDialog dialog(io, "out.fbx");
-    dialog.setReferenceLibrary({files.folder.string(), standard.string()});
+    dialog.setReferenceLibrary({files.folder.string(), standard.string(), {}});
     std::vector<std::string> offered;
     std::string shownName;
     bool settingsEnabled = false;
