@@ -159,16 +159,22 @@ void Menu::clear()
     m_impl->items.clear();
     if (!m_impl->widget)
         return;
+    // A command chosen from this menu may rebuild it (a menu bar that
+    // changes with the document), while the chosen action is still sending
+    // its signal and its menu is still inside its mouse handler: both go
+    // once control is back in the event loop, never under their own feet.
     const QList<QAction*> actions = m_impl->widget->actions();
     for (QAction* action : actions) {
         m_impl->widget->removeAction(action);
         if (action->parent() == m_impl->widget.data())
-            delete action;
+            action->deleteLater();
     }
     // Submenus are children of this menu's widget; their Menu objects went
     // above without deleting them.
-    for (QMenu* child : m_impl->widget->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
-        delete child;
+    for (QMenu* child : m_impl->widget->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->deleteLater();
+    }
 }
 
 std::vector<Menu::Entry> Menu::entries() const

@@ -2,6 +2,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/Menu.h"
 
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -83,6 +84,32 @@ TEST_F(MenuTest, HighlightedItemsAndClosingMenusAreHeard)
     open.onHighlight([&] { heard.push_back("again"); });
     open.highlight();
     EXPECT_EQ(std::vector<std::string>{"again"}, heard);
+}
+
+// A command clicked in a menu that rebuilds the menu bar it came from, as a
+// change of document kind does, runs while the clicked item and its menu
+// are still in their mouse handling; they are not pulled from under it, and
+// the new bar is there and works.
+TEST_F(MenuTest, AClickedCommandMayRebuildTheMenuBarItCameFrom)
+{
+    Form form("Menus");
+    form.show();
+    Menu& bar = form.menuBar();
+    std::vector<std::string> ran;
+    bar.addSubmenu("File").addItem("New Character...", [&] {
+        ran.push_back("new character");
+        bar.clear();
+        bar.addSubmenu("Character").addItem("Save Character", [&] { ran.push_back("save character"); });
+    });
+
+    EXPECT_TRUE(chooseMenuItem(form, {"File", "New Character..."}));
+    app().processEvents();
+    EXPECT_TRUE(chooseMenuItem(form, {"Character", "Save Character"}));
+
+    EXPECT_EQ((std::vector<std::string>{"new character", "save character"}), ran);
+    const auto entries = bar.entries();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("Character", entries[0].caption);
 }
 
 TEST_F(MenuTest, ContextMenuOpensOverAnImageAfterItsHandler)
