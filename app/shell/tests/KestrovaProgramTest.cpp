@@ -1,5 +1,6 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/dialogs/character/NewCharacterDialog.h"
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
@@ -569,6 +570,20 @@ protected:
         ASSERT_EQ(1u, fileRequests.size());
         EXPECT_EQ(&frame().window(), fileRequests.front().owner);
 
+        // File > New Character: the window turns to the new character, its
+        // menu bar rebuilt while the click that chose the command is still
+        // being handled.
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            shown.click(shown.id() == NewCharacterDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                      : platform::ui::kDialogIdCancel);
+        });
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "New Character..."}));
+        EXPECT_TRUE(waitUntil([&] { return frame().isCharacterDocument(); })) << "New Character opens a character";
+        EXPECT_FALSE(platform::ui::menuLabelsOfCommand(frame().window(), CommandIds::kSaveCharacter).empty())
+            << "the menu bar is the character's";
+        saveScreenshot("kestrova_program_new_character.png");
+        platform::ui::setDialogHook({});
+
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -617,7 +632,13 @@ protected:
                     continue;
                 current = id;
                 try {
-                    frame().getCommandRouter().execute(id);
+                    // Chosen from its menu with the mouse where the menu bar
+                    // offers it enabled, as a person chooses it (a command
+                    // may rebuild the very menu it was chosen from); else
+                    // run as its keys or tool bar button would run it.
+                    const std::vector<std::string> labels = platform::ui::menuLabelsOfCommand(frame().window(), id);
+                    if (labels.empty() || !platform::ui::chooseMenuItem(frame().window(), labels))
+                        frame().getCommandRouter().execute(id);
                 } catch (const std::exception& failure) {
                     ADD_FAILURE() << "command " << id << " threw: " << failure.what();
                 } catch (...) {
@@ -628,6 +649,21 @@ protected:
                 if (runtime().isRunning())
                     frame().getCommandRouter().execute(CommandIds::kStop);
                 EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "command " << id;
+                EXPECT_TRUE(endings.empty()) << "command " << id << " ended the program";
+                endings.clear();
+            }
+        }
+        // The application's own commands and the view's, from their menus:
+        // the file commands among them change the menu bar they are chosen
+        // from.
+        for (const MainCommandRow& row : MainCommandMap::otherRows()) {
+            for (int id = row.first; id <= row.last; ++id) {
+                const std::vector<std::string> labels = platform::ui::menuLabelsOfCommand(frame().window(), id);
+                if (id == CommandIds::kExit || labels.empty())
+                    continue;
+                current = id;
+                platform::ui::chooseMenuItem(frame().window(), labels);
+                platform::ui::Application::instance()->processEvents();
                 EXPECT_TRUE(endings.empty()) << "command " << id << " ended the program";
                 endings.clear();
             }

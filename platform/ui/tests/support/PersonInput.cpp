@@ -54,6 +54,21 @@ QAction* findItem(const QList<QAction*>& actions, const std::string& label)
     return nullptr;
 }
 
+// Appends to `labels` the path from `actions` down to the item carrying the
+// id; false, with `labels` as it was, when none does.
+bool findCommandPath(const QList<QAction*>& actions, int id, std::vector<std::string>& labels)
+{
+    for (QAction* action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        labels.push_back(plainLabel(action->text()).toStdString());
+        if (action->menu() ? findCommandPath(action->menu()->actions(), id, labels) : action->data().toInt() == id)
+            return true;
+        labels.pop_back();
+    }
+    return false;
+}
+
 void closeMenus()
 {
     while (QWidget* popup = QApplication::activePopupWidget())
@@ -171,6 +186,16 @@ bool chooseMenuItem(Form& window, const std::vector<std::string>& labels)
     }
     closeMenus();
     return false;
+}
+
+std::vector<std::string> menuLabelsOfCommand(Form& window, int id)
+{
+    std::vector<std::string> labels;
+    QWidget* w = toolkitWidget(window);
+    QMenuBar* bar = w ? w->findChild<QMenuBar*>() : nullptr;
+    if (bar && id != 0)
+        findCommandPath(bar->actions(), id, labels);
+    return labels;
 }
 
 bool dismissModalWindow()

@@ -37,6 +37,10 @@ std::string keyboardFocusDescription();
 // are matched without their "&" marks and shortcut text. False, with every
 // opened menu closed, when a label is missing or its item is disabled.
 bool chooseMenuItem(Form& window, const std::vector<std::string>& labels);
+// The labels chooseMenuItem takes to reach the visible item carrying the
+// command id in the window's menu bar (its menu, any submenus, the item);
+// empty when no item carries it.
+std::vector<std::string> menuLabelsOfCommand(Form& window, int id);
 // Escape pressed on the modal window now shown, if there is one (it is
 // closed when Escape leaves it open); false when none is shown.
 bool dismissModalWindow();
