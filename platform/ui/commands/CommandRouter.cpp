@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <vector>
+
 namespace platform::ui {
 
 namespace {
@@ -34,10 +36,29 @@ void updateRoutedMenuWidget(QWidget& widget, CommandRouter& router)
     }
 }
 
+// The submenus the menu shows, by the items that open them: one that a
+// rebuild took out stays its child until the event loop deletes it.
+std::vector<QMenu*> shownSubmenus(const QWidget& widget)
+{
+    std::vector<QMenu*> submenus;
+    for (QAction* action : widget.actions())
+        if (QMenu* sub = action->menu())
+            submenus.push_back(sub);
+    return submenus;
+}
+
+// The menu's items and its submenus', at any depth.
+void updateRoutedMenuTree(QWidget& widget, CommandRouter& router)
+{
+    updateRoutedMenuWidget(widget, router);
+    for (QMenu* sub : shownSubmenus(widget))
+        updateRoutedMenuTree(*sub, router);
+}
+
 // Every submenu, at any depth, updates its own items when it opens.
 void watchRoutedSubmenus(QWidget& widget, const std::shared_ptr<CommandRouter*>& router)
 {
-    for (QMenu* sub : widget.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QMenu* sub : shownSubmenus(widget)) {
         std::weak_ptr<CommandRouter*> weak = router;
         QObject::connect(sub, &QMenu::aboutToShow, sub, [weak, sub] {
             if (auto alive = weak.lock(); alive && *alive)
@@ -149,11 +170,8 @@ void CommandRouter::updateMenuData(MenuData& data)
 
 void CommandRouter::updateMenu(Menu& menu)
 {
-    if (QWidget* widget = menu.impl().widget) {
-        updateRoutedMenuWidget(*widget, *this);
-        for (QMenu* sub : widget->findChildren<QMenu*>())
-            updateRoutedMenuWidget(*sub, *this);
-    }
+    if (QWidget* widget = menu.impl().widget)
+        updateRoutedMenuTree(*widget, *this);
 }
 
 void installRoutedMenuBar(Form& window, const MenuData& data, CommandRouter& router)

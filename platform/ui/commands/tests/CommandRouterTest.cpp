@@ -223,6 +223,23 @@ TEST_F(RoutedWindowTest, AMenuAsksTheRouterWhenItOpensAndAnItemLeftUnsetKeepsIts
     EXPECT_EQ((std::vector<std::string>{"frame cut", "view grid"}), stops.ran);
 }
 
+// A command chosen from the bar may rebuild it and have it updated before
+// control is back in the event loop: only the new bar's items are asked
+// about, not those of the menus it dropped, which are deleted only then.
+TEST_F(RoutedWindowTest, ABarRebuiltByItsOwnCommandIsUpdatedWithoutTheMenusItDropped)
+{
+    RoutedStops stops;
+    std::vector<int> asked;
+    for (const int id : {kRoutedCut, kRoutedGrid})
+        stops.frame.addUpdate(id, [&asked](int asking, CommandUpdate&) { asked.push_back(asking); });
+    Form form("Routed");
+    installRoutedMenuBar(form, routedTestMenu(), stops.router);
+    installRoutedMenuBar(form, MenuData{{MenuData::submenu("&View", {MenuData::command("Grid", kRoutedGrid)})}},
+                         stops.router);
+    stops.router.updateMenu(form.menuBar());
+    EXPECT_EQ(std::vector<int>{kRoutedGrid}, asked);
+}
+
 TEST_F(RoutedWindowTest, TheMenuDataFollowsTheUpdatesLikeTheMenu)
 {
     RoutedStops stops;
