@@ -65,6 +65,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -991,20 +992,29 @@ void BM_RawOdeBallMotorsStep(benchmark::State& state)
 }
 BENCHMARK(BM_RawOdeBallMotorsStep)->Iterations(kTimedSteps);
 
+// The set-up `make` builds; none, with the case skipped and the reason
+// given, when it cannot be built.
+template <class Make>
+std::optional<RawOdeSetUp> setUpOrSkip(benchmark::State& state, Make make)
+{
+    try {
+        return make();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return std::nullopt;
+    }
+}
+
 // The fixture scene's character (runtime/tests/data/batch/lying.kps) with
 // the bodies, joints, limits and collision models the runtime gave it, in
 // jobs as long as BM_FixtureSceneBatchStep's, each from the stored
 // placement at rest: the raw cost of the steps that case times.
 void BM_RawOdeFixtureStep(benchmark::State& state)
 {
-    RawOdeSetUp setUp;
-    try {
-        setUp = fixtureSceneSetUp();
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return fixtureSceneSetUp(); });
+    if (!setUp)
         return;
-    }
-    RawCharacter c(setUp);
+    RawCharacter c(*setUp);
     const int ticks = fixtureJobTicks();
     long steps = 0, points = 0;
     for (auto _ : state) {
@@ -1029,14 +1039,10 @@ BENCHMARK(BM_RawOdeFixtureStep)->Unit(benchmark::kMillisecond);
 void BM_RawOdeClonedCharactersStep(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    RawOdeSetUp setUp;
-    try {
-        setUp = clonedSceneSetUp(count);
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return clonedSceneSetUp(count); });
+    if (!setUp)
         return;
-    }
-    RawCharacter c(setUp);
+    RawCharacter c(*setUp);
     const int ticks = clonedRunTicks();
     long steps = 0, points = 0;
     for (auto _ : state) {
@@ -1049,8 +1055,8 @@ void BM_RawOdeClonedCharactersStep(benchmark::State& state)
         }
         steps += ticks;
     }
-    state.counters["bodies"] = double(setUp.bodies.size());
-    state.counters["joints"] = double(setUp.joints.size());
+    state.counters["bodies"] = double(setUp->bodies.size());
+    state.counters["joints"] = double(setUp->joints.size());
     state.counters["steps per run"] = double(ticks);
     state.counters["contacts per step"] = steps ? double(points) / double(steps) : 0.0;
     state.counters["character steps"] = benchmark::Counter(double(steps) * count, benchmark::Counter::kIsRate);
@@ -1098,14 +1104,10 @@ void timePairs(benchmark::State& state, RawCharacter& raw, int rawTicks, const s
 void BM_ClonedCharactersPerRawOde(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    RawOdeSetUp setUp;
-    try {
-        setUp = clonedSceneSetUp(count);
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return clonedSceneSetUp(count); });
+    if (!setUp)
         return;
-    }
-    RawCharacter raw(setUp);
+    RawCharacter raw(*setUp);
     timePairs(state, raw, clonedRunTicks(), runtimeClonedRunSeconds);
 }
 BENCHMARK(BM_ClonedCharactersPerRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -1113,14 +1115,10 @@ BENCHMARK(BM_ClonedCharactersPerRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(
 // BM_FixtureSceneBatchStep against BM_RawOdeFixtureStep in pairs.
 void BM_FixtureSceneBatchPerRawOde(benchmark::State& state)
 {
-    RawOdeSetUp setUp;
-    try {
-        setUp = fixtureSceneSetUp();
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return fixtureSceneSetUp(); });
+    if (!setUp)
         return;
-    }
-    RawCharacter raw(setUp);
+    RawCharacter raw(*setUp);
     timePairs(state, raw, fixtureJobTicks(), runtimeFixtureJobSeconds);
 }
 BENCHMARK(BM_FixtureSceneBatchPerRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
