@@ -52,8 +52,8 @@ public:
     void print(CharBuffer& buffer);
     // The two simulation hooks, on every interpreter in order: a run is
     // being prepared (early), and it has been prepared (late).
-    virtual void prepareForSimulation();
-    virtual void initializeForSimulation();
+    void prepareForSimulation() override;
+    void initializeForSimulation() override;
     // After the run: every interpreter in order releases its connections.
     void releaseAfterSimulation() override;
 

@@ -144,6 +144,9 @@ public:
     int getTypeToken(int token) override;
     PropertyIterator getChildIteratorByName(const std::string& name) override;
     PropertyIterator getChildIterator(int token) override;
+    // The flags of a child property; the object's own flags stay those of
+    // PropertySource.
+    using PropertySource::getPropertyFlags;
     int getPropertyFlags(int token, int flags);
     // A root's variables are the behaviour's parameters: the schema
     // describes them as "BehaviourVariables" (token rootVariablesFlags).

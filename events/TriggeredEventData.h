@@ -117,7 +117,7 @@ public:
     // Frees the kind's run-time object.
     void stopSimulation() override = 0;
     // Builds the kind's run-time object from its data.
-    virtual void incarnate() = 0;
+    void incarnate() override = 0;
     virtual void chooseDefaultObjects() {}
     // Copies the name, made unique among the current scene's events, and
     // sets it.

@@ -95,7 +95,7 @@ void DragSpinState::onMouseMove(ClientPoint point)
     m_skip = m_view.warpPointer(m_savedPointer);
 }
 
-StateMachine::StateMachine(SpinButtonModel& model, SpinButtonHost& view) : m_view(view)
+StateMachine::StateMachine(SpinButtonModel& model, SpinButtonHost& view)
 {
     m_states.push_back(std::make_unique<WaitState>(model, view, *this));
     m_states.push_back(std::make_unique<ClickedUpState>(model, view, *this));

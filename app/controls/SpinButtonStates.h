@@ -118,7 +118,6 @@ private:
     int m_currentIndex = kWaitState;
     ClientPoint m_pressPoint;
     ClientPoint m_lastPoint;
-    SpinButtonHost& m_view;
 };
 
 } // namespace SpinButtonStates

@@ -26,8 +26,8 @@ JOZCategoryWithButtonsItem::JOZCategoryWithButtonsItem(std::uint32_t identifier,
                                                        bool showFirstButton, const char* firstText,
                                                        const char* secondText, unsigned firstMessage,
                                                        unsigned secondMessage)
-    : JOZSubCategoryItem(identifier, name), m_showFirstButton(showFirstButton), m_firstText(firstText),
-      m_secondText(secondText), m_firstLabel(bracketedButtonLabel(firstText)), m_secondLabel(bracketedButtonLabel(secondText)),
+    : JOZSubCategoryItem(identifier, name), m_showFirstButton(showFirstButton),
+      m_firstLabel(bracketedButtonLabel(firstText)), m_secondLabel(bracketedButtonLabel(secondText)),
       m_firstMessage(firstMessage), m_secondMessage(secondMessage)
 {
 }

@@ -43,8 +43,6 @@ private:
     bool m_showFirstButton;
     std::string m_caption;
     std::optional<platform::ui::Font> m_linkFont;
-    const char* m_firstText;
-    const char* m_secondText;
     std::string m_firstLabel;
     std::string m_secondLabel;
     unsigned m_firstMessage;

@@ -94,6 +94,8 @@ public:
     void setPhysicsLevel(int level, FrameBufferIterator* position) override;
     // Builds the kind's default effector; kinds without one do nothing.
     virtual void createDefaultEffector() = 0;
+    // SymbolSource's copy from any source stays reachable beside the hook.
+    using StoredJoint::copyFrom;
     // Called by the copy constructor with the source.
     virtual void copyFrom(const RelationshipData& source);
     // Prints the joint's frames; nothing in the base.

@@ -18,7 +18,9 @@ public:
 
     void draw(unsigned pass) override;
 
-    float getSize() const { return m_size; }
+    // The marker's scale. Renderable's setSize, a primitive's display size,
+    // stays reachable and does nothing here.
+    using Renderable::setSize;
     void setSize(float size) { m_size = size; }
 
 private:

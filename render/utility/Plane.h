@@ -12,8 +12,6 @@ public:
 
     void draw(unsigned pass) override;
 
-    float getSize() const { return m_size; }
-
 private:
     float m_size;
 };

@@ -201,7 +201,8 @@ MetaXMLElement* PropertyManager::resolveDefinition(const PropertyIterator& itera
     } else {
         // Nothing names the thing; say what walked it so the schema can be
         // completed.
-        printConsoleLine("Unknown property " + getTypeName(typeid(*iterator.getType())));
+        const Properties::PropertyIteratorType* walker = iterator.getType();
+        printConsoleLine("Unknown property " + getTypeName(typeid(*walker)));
         return declared;
     }
     if (declared && declared->getName() == name)

@@ -404,7 +404,8 @@ void CharacterData::jointFreeBodies()
         // and of the free-body kind, takes its body part back instead of a
         // second joint of the same name being made.
         StoredJoint* saved = m_topLevelJoints.find(name + kFreeBodyJointSuffix);
-        if (saved && !saved->getMetaBody1() && typeid(*saved) == typeid(*joint)) {
+        const StoredJoint* made = joint.get();
+        if (saved && !saved->getMetaBody1() && typeid(*saved) == typeid(*made)) {
             saved->setMetaBody1(body.get());
             continue;
         }

@@ -140,6 +140,8 @@ public:
     // events switch on physics but none of which starts at frame 0 gets a
     // start event at level 0 there.
     void upgradeIncarnationEvents();
+    // The load from a named child of the root stays as inherited.
+    using LoadableFromXMLStrictCompatible::load;
     // ManagedFileDataObject: the whole scene file. Parse errors raise
     // InvalidXMLException naming the file; every other error of the reader
     // propagates unchanged.
