@@ -172,7 +172,8 @@ TEST_F(StoredEffectorTest, AnElementWithoutKindIsAGroupWhateverItsTag)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto record = readOne(c.text);
-        EXPECT_EQ(c.className, getTypeName(typeid(*record)));
+        const auto* read = record.get();
+        EXPECT_EQ(c.className, getTypeName(typeid(*read)));
     }
     try {
         readOne("<Effector type=\"Magic\"/>");

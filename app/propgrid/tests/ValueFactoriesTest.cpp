@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <typeinfo>
 
@@ -35,12 +36,14 @@ Made kindOf(const JOZPropertyValue* value)
 TEST(ValueFactories, EachCodeMakesItsKindAndOthersNothing)
 {
     const auto factories = makeValueFactories();
-    ASSERT_EQ(5u, factories.size());
-    EXPECT_EQ(typeid(JOZPropertiesFactory), typeid(*factories[0]));
-    EXPECT_EQ(typeid(JOZRGBPropertiesFactory), typeid(*factories[1]));
-    EXPECT_EQ(typeid(JOZFontPropertiesFactory), typeid(*factories[2]));
-    EXPECT_EQ(typeid(JOZDateTimePropertiesFactory), typeid(*factories[3]));
-    EXPECT_EQ(typeid(JOZHotKeyPropertiesFactory), typeid(*factories[4]));
+    const std::type_info* const kinds[] = {&typeid(JOZPropertiesFactory), &typeid(JOZRGBPropertiesFactory),
+                                           &typeid(JOZFontPropertiesFactory), &typeid(JOZDateTimePropertiesFactory),
+                                           &typeid(JOZHotKeyPropertiesFactory)};
+    ASSERT_EQ(std::size(kinds), factories.size());
+    for (std::size_t i = 0; i < factories.size(); ++i) {
+        const JOZPropertiesFactory* factory = factories[i].get();
+        EXPECT_EQ(*kinds[i], typeid(*factory)) << i;
+    }
 
     const std::pair<int, Made> cases[] = {
         {-5, Made::Basic},     {0, Made::Basic},     {1, Made::Basic},     {11, Made::Basic},

@@ -260,9 +260,12 @@ TEST_F(StoredSensorTest, TheElementTagChoosesTheKindAndAnUnknownTagFails)
     std::unique_ptr<CharacterData> loaded =
         loadSensors("<Sensor name='A'/><CompoundSensor name='B'><Inputs><Sensor>A</Sensor><Note>x</Note>"
                     "<Sensor>C</Sensor></Inputs></CompoundSensor><AxisDefine name='C'/>");
-    EXPECT_EQ(typeid(MetaBodySensorData), typeid(*loaded->findSensor("A")));
-    EXPECT_EQ(typeid(CompoundSensorData), typeid(*loaded->findSensor("B")));
-    EXPECT_EQ(typeid(AxisDefineSensorData), typeid(*loaded->findSensor("C")));
+    const SensorData* sensorA = loaded->findSensor("A");
+    const SensorData* sensorB = loaded->findSensor("B");
+    const SensorData* sensorC = loaded->findSensor("C");
+    EXPECT_EQ(typeid(MetaBodySensorData), typeid(*sensorA));
+    EXPECT_EQ(typeid(CompoundSensorData), typeid(*sensorB));
+    EXPECT_EQ(typeid(AxisDefineSensorData), typeid(*sensorC));
     // Children of "Inputs" other than "Sensor" are skipped.
     EXPECT_EQ((std::vector<std::string>{"A", "C"}),
               dynamic_cast<CompoundSensorData&>(*loaded->findSensor("B")).m_inputNames);
@@ -291,7 +294,9 @@ TEST_F(StoredSensorTest, TheFactoryCopiesARecordOfItsOwnKindAndRefusesAnother)
     std::unique_ptr<SensorData> copy = factory.create(MetaBodySensorData::kElementName, &foot, true);
     EXPECT_NO_THROW(copy->compare(foot, 0.0));
     EXPECT_EQ(2, dynamic_cast<MetaBodySensorData&>(*copy).m_index);
-    EXPECT_EQ(typeid(CompoundSensorData), typeid(*factory.create(CompoundSensorData::kElementName, nullptr, true)));
+    std::unique_ptr<SensorData> fresh = factory.create(CompoundSensorData::kElementName, nullptr, true);
+    const SensorData* made = fresh.get();
+    EXPECT_EQ(typeid(CompoundSensorData), typeid(*made));
     try {
         factory.create(CompoundSensorData::kElementName, &foot, true);
         ADD_FAILURE() << "no exception";

@@ -55,7 +55,7 @@ inline std::vector<std::string> liveCharacterKinds()
 // made while the timeline's painting is held off is marked " (held)". Like
 // the program's frame it sets the character pair up when asked to refresh
 // the character-editing state, and it keeps the custom character folder.
-class RecordingDocumentFrame : public MainFrameInterface {
+class RecordingDocumentFrame final : public MainFrameInterface {
 public:
     void setRenderView(RenderView*) override {}
     void showViewportContextMenu(ScreenPoint) override {}

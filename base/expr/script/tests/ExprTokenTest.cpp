@@ -73,8 +73,10 @@ TEST(ExprTokenTest, JumpsHaveNoTokenObjectAndNoOperatorClass)
 TEST(ExprTokenTest, TokenObjectsAreSharedAndOfTheirClass)
 {
     EXPECT_EQ(getOperatorToken(TokenKind::Add), getOperatorToken(TokenKind::Add));
-    EXPECT_EQ(typeid(Operators::Add), typeid(*getOperatorToken(TokenKind::Add)));
-    EXPECT_EQ(typeid(Operators::Tanh), typeid(*getOperatorToken(TokenKind::Tanh)));
+    const ExprToken* addToken = getOperatorToken(TokenKind::Add);
+    const ExprToken* tanhToken = getOperatorToken(TokenKind::Tanh);
+    EXPECT_EQ(typeid(Operators::Add), typeid(*addToken));
+    EXPECT_EQ(typeid(Operators::Tanh), typeid(*tanhToken));
     EXPECT_NE(nullptr, dynamic_cast<const Operators::Assign*>(getOperatorToken(TokenKind::AssignDivide)));
     EXPECT_NE(nullptr, dynamic_cast<const Operators::UnaryOperator*>(getOperatorToken(TokenKind::Sqrt)));
     EXPECT_NE(nullptr, dynamic_cast<const Operators::TernaryOperator*>(getOperatorToken(TokenKind::Function2)));

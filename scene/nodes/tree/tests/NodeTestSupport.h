@@ -56,6 +56,7 @@ public:
     TestNode() = default;
     explicit TestNode(const std::string& name) { setName(name); }
     TestNode(const TestNode& other) = default;
+    TestNode& operator=(const TestNode& other) = default;
 
     // HasBufferedTM
     void fillTM(QX::Matrix4& matrix) override { matrix = getLocalTM(); }

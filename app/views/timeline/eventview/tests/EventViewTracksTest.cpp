@@ -177,7 +177,8 @@ TEST(EventMarkerKindsTest, EveryTypeCodeHasItsKindAndClass)
         const int kind = EventMarkerKinds::kindOf(c.type);
         EXPECT_EQ(kind, c.kind) << c.type;
         std::unique_ptr<Marker> marker = EventMarkerKinds::makeMarker(kind, nullptr, view, &grey, &grey, grey);
-        EXPECT_EQ(typeid(*marker), c.markerClass) << c.type;
+        const Marker* made = marker.get();
+        EXPECT_EQ(typeid(*made), c.markerClass) << c.type;
         EXPECT_EQ(marker->kind, c.kind) << c.type;
         EXPECT_EQ(std::string(EventMarkerKinds::colourNames()[static_cast<std::size_t>(kind)]), c.colour) << c.type;
         EXPECT_EQ(EventMarkerKinds::mayChangeRows(kind), kind != 0 && kind != 8) << c.type;
