@@ -58,6 +58,9 @@ namespace {
 constexpr const char* kProgramSampleName = "lyingFigure.kps";
 constexpr int kProgramWindowWidth = 1024;
 constexpr int kProgramWindowHeight = 700;
+// The width a first start gives the main window: two thirds of the
+// 1280 pixel screen.
+constexpr int kFirstStartWindowWidth = 853;
 // The test runs only where CTest's program-level entry asks for it (it
 // needs the real renderer and a process of its own); "inline" runs it in
 // the test's own process, for a debugger.
@@ -205,6 +208,27 @@ protected:
             return shown.width() == view().width() && shown.height() == view().height();
         })) << after << ": the viewport shows a frame of " << view().frame().width() << " x "
             << view().frame().height() << " in a view of " << view().width() << " x " << view().height();
+    }
+
+    // The main toolbar's last button, as every one, is shown inside the pane,
+    // and the pane inside the window.
+    void expectTheToolbarInsideTheWindow(const std::string& where)
+    {
+        const ButtonPanel& bar = *frame().getButtonPanel();
+        const platform::ui::Rect window = frame().window().screenRect();
+        const platform::ui::Rect pane = bar.pane()->screenRect();
+        const platform::ui::Rect last = bar.buttons().back()->window()->screenRect();
+        const auto inside = [](const platform::ui::Rect& inner, const platform::ui::Rect& outer) {
+            return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                   inner.bottom <= outer.bottom;
+        };
+        EXPECT_TRUE(bar.buttons().back()->window()->visible()) << where;
+        EXPECT_TRUE(inside(last, pane)) << where << ": the last button, at " << last.left << ".." << last.right
+                                        << " x " << last.top << ".." << last.bottom << ", lies inside the pane, at "
+                                        << pane.left << ".." << pane.right << " x " << pane.top << ".."
+                                        << pane.bottom;
+        EXPECT_TRUE(inside(pane, window)) << where << ": the pane lies inside the window, at " << window.left
+                                          << ".." << window.right;
     }
 
     void saveScreenshot(const std::string& name)
@@ -454,8 +478,9 @@ protected:
 
     // Export Movie before anything is recorded says so and writes nothing,
     // and after a short run writes the movie; Keyboard Options adds a
-    // profile; the main toolbar dragged to the left edge becomes columns
-    // of buttons that all lie inside the window; Save Viewport's dialog
+    // profile; the main toolbar at the top of a window as narrow as at a
+    // first start becomes rows, and dragged to the left edge columns, of
+    // buttons that all lie inside the window; Save Viewport's dialog
     // opens over the frame.
     void useTheToolsAroundTheScene()
     {
@@ -512,10 +537,32 @@ protected:
         EXPECT_NE(nullptr, frame().getKeyMappingManager().getProfiles().find("New Profile01"));
         platform::ui::setDialogHook({});
 
-        // The toolbar's caption dragged down to the left edge: columns of
-        // buttons, as many as the window's height needs, as wide as they are.
+        // The window as narrow as at a first start: the toolbar at the top
+        // wraps into as many rows as it needs, every button inside the
+        // window; wide again, one row.
         platform::ui::DockLayout& layout = *frame().getDockLayout();
         platform::ui::DockPane& toolbar = *frame().getButtonPanel()->pane();
+        const ButtonPanel& bar = *frame().getButtonPanel();
+        // The pane as high as its caption and the bar's rows, more than one
+        // when `wrapped`.
+        const auto fitsItsRows = [&](bool wrapped) {
+            const int high = bar.barSizes().horizontal.height;
+            return !bar.isVertical() && toolbar.height() == toolbar.captionHeight() + high &&
+                   (high > ButtonPanel::kBarThickness) == wrapped && !layout.layoutPending();
+        };
+        frame().window().setClientSize(kFirstStartWindowWidth, kProgramWindowHeight);
+        EXPECT_TRUE(waitUntil([&] { return fitsItsRows(true); }))
+            << "a window narrower than the bar's row takes more rows; the pane is " << toolbar.height() << " high";
+        expectTheToolbarInsideTheWindow("the toolbar at the top of a narrow window");
+        expectFrameOfTheViewsSize("the narrow window");
+        saveScreenshot("kestrova_program_toolbar_in_rows.png");
+        frame().window().setClientSize(kProgramWindowWidth, kProgramWindowHeight);
+        EXPECT_TRUE(waitUntil([&] { return fitsItsRows(false); }))
+            << "a window wide enough holds the bar in one row";
+        expectTheToolbarInsideTheWindow("the toolbar at the top");
+
+        // The toolbar's caption dragged down to the left edge: columns of
+        // buttons, as many as the window's height needs, as wide as they are.
         // Text over the caption bar, inside the pane's frame line.
         const auto captionText = [&toolbar] {
             return imagepixels::BandHasMarks(toolbar.render(), 2, 2, toolbar.width() - 2, toolbar.captionHeight() - 1);
@@ -526,23 +573,11 @@ protected:
                                  platform::ui::PersonButton::Left);
         EXPECT_TRUE(waitUntil([&] { return layout.side(toolbar) == platform::ui::DockSide::Left; }))
             << "the toolbar docks at the left edge";
-        const ButtonPanel& bar = *frame().getButtonPanel();
         EXPECT_TRUE(waitUntil([&] {
             return bar.isVertical() && toolbar.width() == bar.barSizes().vertical.width && !layout.layoutPending();
         })) << "the columns are " << toolbar.width() << " pixels wide";
         EXPECT_GT(toolbar.width(), ButtonPanel::kBarThickness) << "a window lower than the bar takes more columns";
-        // The last button, as every one, lies inside the pane and the window.
-        const platform::ui::Rect window = frame().window().screenRect();
-        const platform::ui::Rect pane = toolbar.screenRect();
-        const platform::ui::Rect last = bar.buttons().back()->window()->screenRect();
-        const auto inside = [](const platform::ui::Rect& inner, const platform::ui::Rect& outer) {
-            return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-                   inner.bottom <= outer.bottom;
-        };
-        EXPECT_TRUE(bar.buttons().back()->window()->visible());
-        EXPECT_TRUE(inside(last, pane)) << "the last button, at " << last.top << ".." << last.bottom
-                                        << ", lies inside the pane, at " << pane.top << ".." << pane.bottom;
-        EXPECT_TRUE(inside(pane, window)) << "the pane lies inside the window";
+        expectTheToolbarInsideTheWindow("the toolbar at the left");
         EXPECT_FALSE(captionText()) << "the column, narrower than its caption, shows none of it rather than a cut word";
         // The viewport, narrower now, draws itself at its new size without
         // being asked.

@@ -4,9 +4,10 @@
 // frame uses them: the Output pane (`ConsoleWnd`), the appender that shows
 // standard output after its delay (`EditLog`) and the stream buffers that feed
 // it; the main toolbar (`ButtonPanel`: the scene and the character button sets
-// on a `CSizingControlBarGEx`, laid out in a row or, docked left or right, in
-// as many columns as the window's height needs), the bottom bar (`BottomPanel`: the frame, replay-speed and strobe
-// boxes with their spin buttons, refreshed at the update ticks of
+// on a `CSizingControlBarGEx`, laid out in as many rows as the window's width
+// needs or, docked left or right, in as many columns as its height needs),
+// the bottom bar (`BottomPanel`: the frame, replay-speed and strobe boxes
+// with their spin buttons, refreshed at the update ticks of
 // `UpdateTimerEventListener` after the frame-buffer event and applied as one
 // undo step, the frame under the pointer and the eight transport buttons; what
 // it asks of the engine is `BottomPanelEngine`, answered by

@@ -243,87 +243,90 @@ void ButtonPanel::placeButton(CImageButton& button, const Place& place)
     }
 }
 
-ButtonPanel::Columns ButtonPanel::planColumns(const std::vector<EntryKind>& entries, int height)
+ButtonPanel::Lines ButtonPanel::planLines(const std::vector<EntryKind>& entries, int room, bool upright)
 {
-    Columns columns;
-    const bool wrap = height >= kButtonSize;
-    int column = 0;
+    const int separatorLength = upright ? kVerticalSeparatorHeight : kHorizontalSeparatorWidth;
+    const int separatorStep = upright ? kVerticalSeparatorStep : kHorizontalSeparatorStep;
+    Lines lines;
+    const bool wrap = room >= kButtonSize;
+    int line = 0;
     int position = 0;
     for (const EntryKind kind : entries) {
         const bool separator = kind == EntryKind::Separator;
-        const int reach = separator ? kSeparatorOffset + kVerticalSeparatorHeight : kButtonSize;
-        if (wrap && position > 0 && position + reach > height) {
-            ++column;
+        const int reach = separator ? kSeparatorOffset + separatorLength : kButtonSize;
+        if (wrap && position > 0 && position + reach > room) {
+            ++line;
             position = 0;
         }
-        // Columns stand as far apart as buttons do.
-        const int left = column * kButtonStep;
+        // Lines stand as far apart as buttons do.
+        const int across = line * kButtonStep;
+        int along = position;
+        int length = kButtonSize;
+        bool shown = true;
         if (!separator) {
-            columns.places.push_back({left, position, kButtonSize, kButtonSize, true});
             position += kButtonStep;
-            continue;
+        } else {
+            shown = !(line > 0 && position == 0);
+            along += kSeparatorOffset;
+            length = separatorLength;
+            if (shown)
+                position += separatorStep;
         }
-        const bool opensColumn = column > 0 && position == 0;
-        columns.places.push_back(
-            {left, position + kSeparatorOffset, kButtonSize, kVerticalSeparatorHeight, !opensColumn});
-        if (!opensColumn)
-            position += kVerticalSeparatorStep;
+        lines.places.push_back(upright ? Place{across, along, kButtonSize, length, shown}
+                                       : Place{along, across, length, kButtonSize, shown});
     }
-    columns.count = column + 1;
-    return columns;
+    lines.count = line + 1;
+    return lines;
 }
 
-ButtonPanel::Columns ButtonPanel::columns() const
+ButtonPanel::Lines ButtonPanel::planRows(const std::vector<EntryKind>& entries, int width)
+{
+    return planLines(entries, width, false);
+}
+
+ButtonPanel::Lines ButtonPanel::planColumns(const std::vector<EntryKind>& entries, int height)
+{
+    return planLines(entries, height, true);
+}
+
+ButtonPanel::Lines ButtonPanel::lines() const
 {
     std::vector<EntryKind> entries;
     entries.reserve(m_buttons.size());
     for (const std::unique_ptr<CImageButton>& button : m_buttons)
         entries.push_back(button->m_commandId == static_cast<unsigned>(kSeparatorId) ? EntryKind::Separator
                                                                                      : EntryKind::Button);
-    return planColumns(entries, uprightHeight());
+    return planLines(entries, lineRoom(), isVertical());
 }
 
-int ButtonPanel::uprightHeight() const
+int ButtonPanel::lineRoom() const
 {
     if (!m_pane)
         return 0;
     // From the pane, which lays its client out when asked, also while the
     // window is hidden and has had no resize yet.
     const platform::ui::DockPane::Borders borders = m_pane->borders();
-    return std::max(0, m_pane->clientHeight() - borders.top - borders.bottom);
+    if (isVertical())
+        return std::max(0, m_pane->clientHeight() - borders.top - borders.bottom);
+    return std::max(0, m_pane->clientWidth() - borders.left - borders.right);
 }
 
 void ButtonPanel::layoutButtons()
 {
-    if (isVertical()) {
-        const Columns upright = columns();
-        for (std::size_t i = 0; i < m_buttons.size(); ++i)
-            placeButton(*m_buttons[i], upright.places[i]);
-        return;
-    }
-    int position = 0;
-    for (const std::unique_ptr<CImageButton>& button : m_buttons) {
-        if (button->m_commandId != static_cast<unsigned>(kSeparatorId)) {
-            placeButton(*button, {position, 0, kButtonSize, kButtonSize});
-            position += kButtonStep;
-        } else {
-            placeButton(*button, {position + kSeparatorOffset, 0, kHorizontalSeparatorWidth, kButtonSize});
-            position += kHorizontalSeparatorStep;
-        }
-    }
+    const Lines planned = lines();
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        placeButton(*m_buttons[i], planned.places[i]);
 }
 
 void ButtonPanel::updateBarSize()
 {
     const int length = kButtonSize * static_cast<int>(m_buttons.size()) + kBarLengthExtra;
-    BarSize size{length, kBarThickness};
-    if (isVertical()) {
-        // Wrapped into more columns, the bar is one column step wider for
-        // each and as long as the height it was given.
-        const int count = columns().count;
-        size = count > 1 ? BarSize{kBarThickness + (count - 1) * kButtonStep, uprightHeight()}
-                         : BarSize{kBarThickness, length};
-    }
+    // Wrapped into more lines, the bar is one button step thicker for each
+    // and as long as the room it was given.
+    const Lines planned = lines();
+    const int thickness = kBarThickness + (planned.count - 1) * kButtonStep;
+    const int along = planned.count > 1 ? lineRoom() : length;
+    const BarSize size = isVertical() ? BarSize{thickness, along} : BarSize{along, thickness};
     m_sizes = BarSizes{size, size, size, size, size, size};
     if (!m_pane)
         return;

@@ -19,9 +19,10 @@ class Widget;
 } // namespace platform::ui
 
 // The "Main Toolbar" pane: one row of bitmap buttons that send main-frame
-// commands (docked at the left or right edge, one column, or as many side by
-// side as the pane's height needs), with one set of buttons for a scene and
-// another for a character being edited.
+// commands, or as many rows as the pane's width needs (docked at the left or
+// right edge, one column, or as many side by side as the pane's height
+// needs), with one set of buttons for a scene and another for a character
+// being edited.
 class ButtonPanel {
 public:
     static constexpr const char* kCaption = "Main Toolbar";
@@ -62,11 +63,13 @@ public:
     static const std::vector<ButtonSpec>& sceneSet();
     static const std::vector<ButtonSpec>& characterSet();
 
-    // Where the entries of the upright bar go. They run down one column; one
-    // that does not fit in `height` starts the next column to the right,
-    // unless `height` holds no button at all (the pane not laid out yet). A
-    // separator that would open a column is hidden: the column's start
-    // separates already.
+    // Where the entries of the bar go. Lying, they run along one row; one
+    // that does not fit in `width` starts the next row below. Upright (docked
+    // at the left or right edge), they run down one column; one that does not
+    // fit in `height` starts the next column to the right. Lines stand a
+    // button step apart; none wraps while the room holds no button at all
+    // (the pane not laid out yet). A separator that would open a line is
+    // hidden: the line's start separates already.
     enum class EntryKind { Button, Separator };
     struct Place {
         int left = 0;
@@ -76,11 +79,12 @@ public:
         bool shown = true;
         constexpr bool operator==(const Place&) const = default;
     };
-    struct Columns {
+    struct Lines {
         std::vector<Place> places;
         int count = 1;
     };
-    static Columns planColumns(const std::vector<EntryKind>& entries, int height);
+    static Lines planRows(const std::vector<EntryKind>& entries, int width);
+    static Lines planColumns(const std::vector<EntryKind>& entries, int height);
 
     // Every size of the docking bar, written by updateBarSize.
     struct BarSize {
@@ -135,10 +139,14 @@ public:
 
 private:
     void placeButton(CImageButton& button, const Place& place);
-    // The upright bar's columns in the height its pane now gives it.
-    Columns columns() const;
-    // The height of the bar's own area inside the pane.
-    int uprightHeight() const;
+    // Both orientations step alike; only the separators' length and step
+    // and which axis the lines run along differ.
+    static Lines planLines(const std::vector<EntryKind>& entries, int room, bool upright);
+    // The bar's rows, or upright its columns, in the room its pane now gives.
+    Lines lines() const;
+    // The length of the bar's own area inside the pane along its lines: the
+    // width lying, the height upright.
+    int lineRoom() const;
 
     std::unique_ptr<CSizingControlBarGEx> m_pane;
     std::unique_ptr<platform::ui::Panel> m_client;

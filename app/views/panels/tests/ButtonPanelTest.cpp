@@ -108,6 +108,8 @@ TEST_F(ButtonPanelTest, EachDocumentKindGetsItsSetAndSizes)
         {ToolbarTestKind::Character, 25, 9, "Select", "Toggle Multiple Viewports"},
         {ToolbarTestKind::Other, 0, 0, nullptr, nullptr},
     };
+    // Wide enough for either set in one row.
+    panel->pane()->setBounds(0, 0, 1400, 100);
     for (const SetCase& c : cases) {
         frame.kind = c.kind;
         panel->rebuildButtons();
@@ -133,6 +135,8 @@ TEST_F(ButtonPanelTest, EachDocumentKindGetsItsSetAndSizes)
 
 TEST_F(ButtonPanelTest, HorizontalLayoutOfTheSceneSet)
 {
+    // Wide enough for the scene set in one row.
+    panel->pane()->setBounds(0, 0, 1400, 100);
     panel->rebuildButtons();
     // 27 buttons of 34 pixels and 10 separators of 8: 998 pixels of 1186.
     EXPECT_EQ(1186, panel->barSizes().horizontal.width);
@@ -182,72 +186,99 @@ constexpr Entry kB = Entry::Button;
 constexpr Entry kS = Entry::Separator;
 using Place = ButtonPanel::Place;
 
-// An entry that does not fit in the height starts the next column, one
-// button step to the right; a separator that would open a column is hidden.
-TEST(ButtonPanelColumns, EntriesWrapIntoColumnsOfTheGivenHeight)
+// Lying, an entry that does not fit in the width starts the next row, one
+// button step lower; upright, one that does not fit in the height starts the
+// next column, one button step to the right. A separator that would open a
+// line is hidden.
+TEST(ButtonPanelLines, EntriesWrapIntoLinesOfTheGivenRoom)
 {
-    struct ColumnCase {
+    struct LineCase {
         const char* what;
+        bool upright;
         std::vector<Entry> entries;
-        int height;
+        int room;
         int count;
         std::vector<Place> places;
     };
-    const ColumnCase cases[] = {
-        {"room for all: one column", {kB, kS, kB}, 400, 1,
+    const LineCase cases[] = {
+        {"room for all: one column", true, {kB, kS, kB}, 400, 1,
          {{0, 0, 32, 32, true}, {0, 36, 32, 1, true}, {0, 41, 32, 32, true}}},
-        {"two buttons fill 66 pixels", {kB, kB, kB}, 66, 2,
+        {"two buttons fill 66 pixels", true, {kB, kB, kB}, 66, 2,
          {{0, 0, 32, 32, true}, {0, 34, 32, 32, true}, {34, 0, 32, 32, true}}},
-        {"one pixel less holds one", {kB, kB, kB}, 65, 3,
+        {"one pixel less holds one", true, {kB, kB, kB}, 65, 3,
          {{0, 0, 32, 32, true}, {34, 0, 32, 32, true}, {68, 0, 32, 32, true}}},
-        {"a separator ending a column stays", {kB, kS, kB}, 40, 2,
+        {"a separator ending a column stays", true, {kB, kS, kB}, 40, 2,
          {{0, 0, 32, 32, true}, {0, 36, 32, 1, true}, {34, 0, 32, 32, true}}},
-        {"a separator opening a column is hidden", {kB, kS, kB}, 34, 2,
+        {"a separator opening a column is hidden", true, {kB, kS, kB}, 34, 2,
          {{0, 0, 32, 32, true}, {34, 2, 32, 1, false}, {34, 0, 32, 32, true}}},
-        {"no room for a button: one column", {kB, kS, kB}, 20, 1,
+        {"no room for a button: one column", true, {kB, kS, kB}, 20, 1,
          {{0, 0, 32, 32, true}, {0, 36, 32, 1, true}, {0, 41, 32, 32, true}}},
+        {"room for all: one row", false, {kB, kS, kB}, 400, 1,
+         {{0, 0, 32, 32, true}, {36, 0, 2, 32, true}, {42, 0, 32, 32, true}}},
+        {"two buttons fill a 66 pixel row", false, {kB, kB, kB}, 66, 2,
+         {{0, 0, 32, 32, true}, {34, 0, 32, 32, true}, {0, 34, 32, 32, true}}},
+        {"a row one pixel shorter holds one", false, {kB, kB, kB}, 65, 3,
+         {{0, 0, 32, 32, true}, {0, 34, 32, 32, true}, {0, 68, 32, 32, true}}},
+        {"a separator ending a row stays", false, {kB, kS, kB}, 38, 2,
+         {{0, 0, 32, 32, true}, {36, 0, 2, 32, true}, {0, 34, 32, 32, true}}},
+        {"a separator opening a row is hidden", false, {kB, kS, kB}, 37, 2,
+         {{0, 0, 32, 32, true}, {2, 34, 2, 32, false}, {0, 34, 32, 32, true}}},
+        {"no room for a button: one row", false, {kB, kS, kB}, 20, 1,
+         {{0, 0, 32, 32, true}, {36, 0, 2, 32, true}, {42, 0, 32, 32, true}}},
     };
-    for (const ColumnCase& c : cases) {
+    for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const ButtonPanel::Columns columns = ButtonPanel::planColumns(c.entries, c.height);
-        EXPECT_EQ(c.count, columns.count);
-        EXPECT_EQ(c.places, columns.places);
+        const ButtonPanel::Lines lines =
+            c.upright ? ButtonPanel::planColumns(c.entries, c.room) : ButtonPanel::planRows(c.entries, c.room);
+        EXPECT_EQ(c.count, lines.count);
+        EXPECT_EQ(c.places, lines.places);
     }
 }
 
-// Both shipped sets, at heights a window gives: every button is shown and
-// lies inside the height and inside the columns' width, none covering
-// another.
-TEST(ButtonPanelColumns, EveryButtonOfTheSetsLiesInsideTheHeight)
+// Both shipped sets, lying and upright, in the room a window gives: every
+// button is shown and lies inside the room and inside the lines' thickness,
+// none covering another. Lying, the first start's 853 pixel wide window
+// takes more than one row; a window wide or high enough keeps one line.
+TEST(ButtonPanelLines, EveryButtonOfTheSetsLiesInsideTheRoom)
 {
-    for (const auto* set : {&ButtonPanel::sceneSet(), &ButtonPanel::characterSet()}) {
-        std::vector<Entry> entries;
-        for (const ButtonPanel::ButtonSpec& spec : *set)
-            entries.push_back(spec.id == 0 ? kS : kB);
-        for (const int height : {40, 300, 659, 1200}) {
-            SCOPED_TRACE(height);
-            const ButtonPanel::Columns columns = ButtonPanel::planColumns(entries, height);
-            const int width = ButtonPanel::kBarThickness + (columns.count - 1) * ButtonPanel::kButtonStep;
-            std::vector<Place> buttons;
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const Place& place = columns.places[i];
-                if (entries[i] == kB) {
-                    EXPECT_TRUE(place.shown);
-                    buttons.push_back(place);
+    // A lying place seen as an upright one: rows become columns.
+    const auto upright = [](const Place& place, bool lying) {
+        return lying ? Place{place.top, place.left, place.height, place.width, place.shown} : place;
+    };
+    for (const bool lying : {false, true}) {
+        for (const auto* set : {&ButtonPanel::sceneSet(), &ButtonPanel::characterSet()}) {
+            std::vector<Entry> entries;
+            for (const ButtonPanel::ButtonSpec& spec : *set)
+                entries.push_back(spec.id == 0 ? kS : kB);
+            for (const int room : {40, 300, 659, 853, 1200}) {
+                SCOPED_TRACE(std::string(lying ? "rows " : "columns ") + std::to_string(room));
+                const ButtonPanel::Lines lines =
+                    lying ? ButtonPanel::planRows(entries, room) : ButtonPanel::planColumns(entries, room);
+                const int thickness = ButtonPanel::kBarThickness + (lines.count - 1) * ButtonPanel::kButtonStep;
+                std::vector<Place> buttons;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    const Place place = upright(lines.places[i], lying);
+                    if (entries[i] == kB) {
+                        EXPECT_TRUE(place.shown);
+                        buttons.push_back(place);
+                    }
+                    if (place.shown) {
+                        EXPECT_LE(place.top + place.height, room);
+                        EXPECT_LE(place.left + place.width, thickness);
+                    }
                 }
-                if (place.shown) {
-                    EXPECT_LE(place.top + place.height, height);
-                    EXPECT_LE(place.left + place.width, width);
+                for (std::size_t i = 1; i < buttons.size(); ++i) {
+                    const Place& before = buttons[i - 1];
+                    const Place& next = buttons[i];
+                    EXPECT_TRUE(next.left > before.left || next.top >= before.top + before.height)
+                        << "button " << i << " covers the one before";
                 }
-            }
-            for (std::size_t i = 1; i < buttons.size(); ++i) {
-                const Place& before = buttons[i - 1];
-                const Place& next = buttons[i];
-                EXPECT_TRUE(next.left > before.left || next.top >= before.top + before.height)
-                    << "button " << i << " covers the one before";
-            }
-            if (height >= 1200) {
-                EXPECT_EQ(1, columns.count) << "a window high enough keeps the one column";
+                if (room >= 1200) {
+                    EXPECT_EQ(1, lines.count) << "a window large enough keeps the one line";
+                }
+                if (lying && room == 853 && set == &ButtonPanel::sceneSet()) {
+                    EXPECT_GT(lines.count, 1) << "the scene's 996 pixel row wraps";
+                }
             }
         }
     }
@@ -313,6 +344,46 @@ TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
     ASSERT_TRUE(settled());
     EXPECT_EQ(42, pane.width()) << "a taller window holds the bar in one column";
     EXPECT_EQ(ButtonPanel::kBarThickness, panel->barSizes().vertical.width);
+    layout.removePane(pane);
+}
+
+// Docked at the top of a window narrower than the one row, the pane deepens
+// to the rows with every shown entry inside it, and follows the window's
+// width: wider, one row again.
+TEST_F(ButtonPanelTest, AtTheTopThePaneDeepensToTheRowsTheWindowsWidthNeeds)
+{
+    platform::ui::DockLayout layout(*form);
+    platform::ui::DockPane& pane = *panel->pane();
+    layout.addPane(pane, {platform::ui::DockSide::Top, platform::ui::DockSides::kAny, true, 0});
+    form->setClientSize(853, 600);
+    form->show();
+    panel->rebuildButtons();
+    const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
+    ASSERT_TRUE(settled());
+    const int caption = pane.captionHeight();
+    // The scene set's row, 996 pixels long, takes two rows of 853.
+    const int rows = 2;
+    EXPECT_EQ(853, pane.width());
+    EXPECT_EQ(caption + 42 + (rows - 1) * 34, pane.height());
+    const platform::ui::Rect inside = pane.screenRect();
+    for (const auto& button : panel->buttons()) {
+        const platform::ui::OwnerDrawButton& window = *button->window();
+        if (button->m_commandId == static_cast<unsigned>(ButtonPanel::kSeparatorId) && !window.visible())
+            continue;
+        EXPECT_TRUE(window.visible());
+        const platform::ui::Rect at = window.screenRect();
+        EXPECT_TRUE(at.left >= inside.left && at.top >= inside.top && at.right <= inside.right &&
+                    at.bottom <= inside.bottom)
+            << button->m_commandId << " lies outside the pane";
+    }
+    EXPECT_GT(panel->buttons().back()->window()->top(), 0) << "the last button lies in the second row";
+
+    form->setClientSize(1300, 600);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(caption + 42, pane.height()) << "a wider window holds the bar in one row";
+    EXPECT_EQ(ButtonPanel::kBarThickness, panel->barSizes().horizontal.height);
+    EXPECT_EQ(1186, panel->barSizes().horizontal.width);
+    EXPECT_EQ(0, panel->buttons().back()->window()->top());
     layout.removePane(pane);
 }
 
