@@ -568,6 +568,7 @@ protected:
             return imagepixels::BandHasMarks(toolbar.render(), 2, 2, toolbar.width() - 2, toolbar.captionHeight() - 1);
         };
         EXPECT_TRUE(captionText()) << "the toolbar at the top shows its caption";
+        const platform::ui::Rect atTheTop = toolbar.screenRect();
         const int dropY = toolbar.height() + view().height() / 2;
         platform::ui::personDrag(toolbar, toolbar.width() / 2, toolbar.captionHeight() / 2, 4 - toolbar.left(), dropY,
                                  platform::ui::PersonButton::Left);
@@ -618,6 +619,22 @@ protected:
             << "the menu bar is the character's";
         saveScreenshot("kestrova_program_new_character.png");
         platform::ui::setDialogHook({});
+
+        // The character's toolbar dragged back to the top of a window as
+        // narrow as at a first start: its buttons, too, wrap into rows inside
+        // the window.
+        frame().window().setClientSize(kFirstStartWindowWidth, kProgramWindowHeight);
+        const platform::ui::Rect atTheLeft = toolbar.screenRect();
+        platform::ui::personDrag(toolbar, toolbar.width() / 2, toolbar.captionHeight() / 2,
+                                 atTheTop.left + kFirstStartWindowWidth / 2 - atTheLeft.left,
+                                 atTheTop.top + toolbar.captionHeight() / 2 - atTheLeft.top,
+                                 platform::ui::PersonButton::Left);
+        EXPECT_TRUE(waitUntil([&] { return layout.side(toolbar) == platform::ui::DockSide::Top; }))
+            << "the toolbar docks at the top again";
+        EXPECT_TRUE(waitUntil([&] { return fitsItsRows(true); }))
+            << "the character's bar takes more rows; the pane is " << toolbar.height() << " high";
+        expectTheToolbarInsideTheWindow("the character's toolbar at the top of a narrow window");
+        saveScreenshot("kestrova_program_character_toolbar_in_rows.png");
 
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
