@@ -256,7 +256,8 @@ int MainFrame::OnCreate()
     if (!m_bottomPanel->create(*m_window, MainPaneTable::kBottomPanelId))
         return -1;
     m_layout = std::make_unique<DockLayout>(*m_window);
-    m_layout->setBottomBar(m_bottomPanel->window(), BottomPanel::kBarHeight);
+    // A narrow window gives the bottom bar a second row.
+    m_layout->setBottomBar(m_bottomPanel->window(), [](int width) { return BottomPanel::heightForWidth(width); });
     m_bottomPanel->attach(this, std::make_unique<OrvSBottomPanelEngine>([] { return OrvActionDoc::getEngine(); }));
     m_bottomPanel->setCommandTarget([this](unsigned id) { sendCommand(static_cast<int>(id)); });
 

@@ -9,6 +9,7 @@
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
+#include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
@@ -229,6 +230,41 @@ protected:
                                         << pane.bottom;
         EXPECT_TRUE(inside(pane, window)) << where << ": the pane lies inside the window, at " << window.left
                                           << ".." << window.right;
+    }
+
+    // The bottom bar as high as its rows at the window's width, inside the
+    // window, and its frame read-out whole inside it, clear of every
+    // transport button.
+    void expectTheFrameReadOutWhole(const std::string& where)
+    {
+        const BottomPanel& bottom = *frame().getBottomPanel();
+        const platform::ui::Panel& bar = *bottom.window();
+        EXPECT_TRUE(waitUntil([&] { return bar.height() == BottomPanel::heightForWidth(bar.width()); }))
+            << where << ": the bottom bar is " << bar.height() << " high at " << bar.width() << " wide";
+        const platform::ui::Rect window = frame().window().screenRect();
+        const platform::ui::Rect barRect = bar.screenRect();
+        const platform::ui::Label& readOut = *bottom.label(BottomPanel::kFrameStatusLabelId);
+        const platform::ui::Rect shown = readOut.screenRect();
+        const auto inside = [](const platform::ui::Rect& inner, const platform::ui::Rect& outer) {
+            return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                   inner.bottom <= outer.bottom;
+        };
+        EXPECT_TRUE(inside(barRect, window)) << where << ": the bottom bar, at " << barRect.left << ".."
+                                             << barRect.right << ", lies inside the window";
+        EXPECT_TRUE(readOut.visible()) << where;
+        EXPECT_TRUE(inside(shown, barRect)) << where << ": \"" << readOut.text() << "\" at " << shown.left << ".."
+                                            << shown.right << " x " << shown.top << ".." << shown.bottom
+                                            << " lies inside the bar, at " << barRect.left << ".." << barRect.right
+                                            << " x " << barRect.top << ".." << barRect.bottom;
+        for (const std::unique_ptr<CImageButton>& button : bottom.transportButtons()) {
+            const platform::ui::Rect place = button->window()->screenRect();
+            EXPECT_TRUE(inside(place, barRect)) << where << ": transport button " << button->m_commandId;
+            const bool apart = shown.right <= place.left || place.right <= shown.left || shown.bottom <= place.top ||
+                               place.bottom <= shown.top;
+            EXPECT_TRUE(apart) << where << ": \"" << readOut.text() << "\" at " << shown.left << ".." << shown.right
+                               << " overlaps transport button " << button->m_commandId << " at " << place.left
+                               << ".." << place.right;
+        }
     }
 
     void saveScreenshot(const std::string& name)
@@ -555,11 +591,17 @@ protected:
             << "a window narrower than the bar's row takes more rows; the pane is " << toolbar.height() << " high";
         expectTheToolbarInsideTheWindow("the toolbar at the top of a narrow window");
         expectFrameOfTheViewsSize("the narrow window");
+        // The bottom bar takes a second row for the fields that would reach
+        // its transport buttons.
+        expectTheFrameReadOutWhole("the narrow window");
+        EXPECT_GT(frame().getBottomPanel()->window()->height(), BottomPanel::kBarHeight) << "the narrow window";
         saveScreenshot("kestrova_program_toolbar_in_rows.png");
         frame().window().setClientSize(kProgramWindowWidth, kProgramWindowHeight);
         EXPECT_TRUE(waitUntil([&] { return fitsItsRows(false); }))
             << "a window wide enough holds the bar in one row";
         expectTheToolbarInsideTheWindow("the toolbar at the top");
+        expectTheFrameReadOutWhole("the wide window");
+        EXPECT_EQ(BottomPanel::kBarHeight, frame().getBottomPanel()->window()->height()) << "the wide window";
 
         // The toolbar's caption dragged down to the left edge: columns of
         // buttons, as many as the window's height needs, as wide as they are.

@@ -19,26 +19,43 @@
 #include "platform/ui/editing/EditorControls.h"
 #include "platform/ui/richtext/SizeWatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
 
-constexpr platform::ui::DialogUnits kBottomViewFrameLabel{8, 4, 40, 8};
-constexpr platform::ui::DialogUnits kBottomViewFrameBox{50, 2, 36, 12};
-constexpr platform::ui::DialogUnits kBottomViewFrameSpin{75, 2, 11, 11};
-constexpr platform::ui::DialogUnits kBottomReplayLabel{93, 4, 48, 8};
-constexpr platform::ui::DialogUnits kBottomReplayBox{141, 2, 41, 12};
-constexpr platform::ui::DialogUnits kBottomReplaySpin{173, 3, 11, 11};
-constexpr platform::ui::DialogUnits kBottomRangeLabel{190, 4, 47, 8};
-constexpr platform::ui::DialogUnits kBottomRangeBox{238, 2, 37, 12};
-constexpr platform::ui::DialogUnits kBottomRangeSpin{265, 2, 11, 11};
-constexpr platform::ui::DialogUnits kBottomIntervalLabel{283, 4, 52, 8};
-constexpr platform::ui::DialogUnits kBottomIntervalBox{336, 2, 37, 12};
-constexpr platform::ui::DialogUnits kBottomIntervalSpin{362, 2, 11, 11};
-constexpr platform::ui::DialogUnits kBottomStatusLabel{384, 2, 42, 13};
+// The fields of template 219 in their groups, left to right: a label with
+// its box and the up-down on the box's right end, and last the frame
+// read-out alone (no box). Wrapping moves a group whole.
+struct BottomGroup {
+    int labelId;
+    platform::ui::DialogUnits label;
+    int boxId;
+    platform::ui::DialogUnits box;
+    int spinId;
+    platform::ui::DialogUnits spin;
+};
+constexpr BottomGroup kBottomGroups[] = {
+    {BottomPanel::kViewFrameLabelId, {8, 4, 40, 8}, BottomPanel::kViewFrameBoxId, {50, 2, 36, 12},
+     BottomPanel::kViewFrameSpinId, {75, 2, 11, 11}},
+    {BottomPanel::kReplaySpeedLabelId, {93, 4, 48, 8}, BottomPanel::kReplaySpeedBoxId, {141, 2, 41, 12},
+     BottomPanel::kReplaySpeedSpinId, {173, 3, 11, 11}},
+    {BottomPanel::kStrobeRangeLabelId, {190, 4, 47, 8}, BottomPanel::kStrobeRangeBoxId, {238, 2, 37, 12},
+     BottomPanel::kStrobeRangeSpinId, {265, 2, 11, 11}},
+    {BottomPanel::kStrobeIntervalLabelId, {283, 4, 52, 8}, BottomPanel::kStrobeIntervalBoxId, {336, 2, 37, 12},
+     BottomPanel::kStrobeIntervalSpinId, {362, 2, 11, 11}},
+    {BottomPanel::kFrameStatusLabelId, {384, 2, 42, 13}, 0, {}, 0, {}},
+};
+
+// The transport buttons, left to right.
+constexpr int kTransportIds[] = {BottomPanel::kClearFramesId, BottomPanel::kFirstFrameId,
+                                 BottomPanel::kPreviousFrameId, BottomPanel::kPlayBackwardsId,
+                                 BottomPanel::kSimulateId,      BottomPanel::kPlayId,
+                                 BottomPanel::kNextFrameId,     BottomPanel::kLastFrameId};
 
 constexpr DeviceColour kBottomText = rgbColour(255, 255, 255);
 // Small enough for the longest label to fit the template's width for it.
@@ -47,12 +64,6 @@ constexpr double kBottomTextPoints = 7.5;
 platform::ui::Font bottomPanelFont()
 {
     return platform::ui::Font(PanelLook::kTypeface, kBottomTextPoints);
-}
-
-void placeInDialogUnits(platform::ui::Widget& control, const platform::ui::DialogUnits& units)
-{
-    const platform::ui::PixelBounds pixels = platform::ui::toPixels(units);
-    control.setBounds(pixels.left, pixels.top, pixels.width, pixels.height);
 }
 
 std::string formatBottomNumber(const char* format, double value)
@@ -67,6 +78,19 @@ std::string formatBottomInt(int value)
     char text[32];
     std::snprintf(text, sizeof text, "%d", value);
     return text;
+}
+
+std::string frameReadOut(int frame)
+{
+    return "Frame: " + formatBottomInt(frame);
+}
+
+// The read-out's width for the longest frame it shows, and at least the
+// template's.
+int frameReadOutWidth(const platform::ui::PixelBounds& templateBounds)
+{
+    static const int longest = bottomPanelFont().textExtent(frameReadOut(BottomPanel::kLargestShownFrame)).width;
+    return std::max(templateBounds.width, longest);
 }
 
 // The number of decimal digits of a frame, minus one; frame 0 (and below),
@@ -140,21 +164,19 @@ void BottomPanel::createControls()
     struct LabelSpec {
         int id;
         const char* text;
-        platform::ui::DialogUnits bounds;
     };
     const LabelSpec labels[] = {
-        {kViewFrameLabelId, "View Frame:", kBottomViewFrameLabel},
-        {kReplaySpeedLabelId, "Replay Speed:", kBottomReplayLabel},
-        {kStrobeRangeLabelId, "Strobe Range:", kBottomRangeLabel},
-        {kStrobeIntervalLabelId, "Strobe Interval:", kBottomIntervalLabel},
-        {kFrameStatusLabelId, "Frame:", kBottomStatusLabel},
+        {kViewFrameLabelId, "View Frame:"},
+        {kReplaySpeedLabelId, "Replay Speed:"},
+        {kStrobeRangeLabelId, "Strobe Range:"},
+        {kStrobeIntervalLabelId, "Strobe Interval:"},
+        {kFrameStatusLabelId, "Frame:"},
     };
     platform::ui::ChildColors transparent;
     transparent.text = toUiColor(kBottomText);
     for (const LabelSpec& spec : labels) {
         auto label = std::make_unique<platform::ui::Label>(*m_window, spec.text);
         label->setTag(spec.id);
-        placeInDialogUnits(*label, spec.bounds);
         platform::ui::EditorControls::setFont(*label, bottomPanelFont());
         platform::ui::ChildColors::apply(*label, transparent);
         m_labels.push_back(std::move(label));
@@ -163,17 +185,14 @@ void BottomPanel::createControls()
     struct BoxSpec {
         int boxId;
         int spinId;
-        platform::ui::DialogUnits box;
-        platform::ui::DialogUnits spin;
         bool digitsOnly;
         const char* tooltip;
     };
     const BoxSpec boxes[] = {
-        {kViewFrameBoxId, kViewFrameSpinId, kBottomViewFrameBox, kBottomViewFrameSpin, true, "Current frame"},
-        {kReplaySpeedBoxId, kReplaySpeedSpinId, kBottomReplayBox, kBottomReplaySpin, false, "Replay speed"},
-        {kStrobeRangeBoxId, kStrobeRangeSpinId, kBottomRangeBox, kBottomRangeSpin, true, "Number of frames to strobe"},
-        {kStrobeIntervalBoxId, kStrobeIntervalSpinId, kBottomIntervalBox, kBottomIntervalSpin, true,
-         "Strobe interval"},
+        {kViewFrameBoxId, kViewFrameSpinId, true, "Current frame"},
+        {kReplaySpeedBoxId, kReplaySpeedSpinId, false, "Replay speed"},
+        {kStrobeRangeBoxId, kStrobeRangeSpinId, true, "Number of frames to strobe"},
+        {kStrobeIntervalBoxId, kStrobeIntervalSpinId, true, "Strobe interval"},
     };
     for (const BoxSpec& spec : boxes) {
         auto slot = std::make_unique<BoxSlot>();
@@ -188,16 +207,81 @@ void BottomPanel::createControls()
         field.setDigitsOnly(spec.digitsOnly);
         field.setHint(spec.tooltip);
         platform::ui::EditorControls::setFont(field, bottomPanelFont());
-        // The up-down takes the right end of its buddy box (auto-buddy,
-        // align right): the box gives up the up-down's width.
-        const platform::ui::PixelBounds boxBounds = platform::ui::toPixels(spec.box);
-        const platform::ui::PixelBounds spinBounds = platform::ui::toPixels(spec.spin);
-        field.setBounds(boxBounds.left, boxBounds.top, boxBounds.width - spinBounds.width, boxBounds.height);
         slot->spin = std::make_unique<SpinButtonView>(*m_window, spec.spinId, *this);
-        slot->spin->window().setBounds(boxBounds.left + boxBounds.width - spinBounds.width, boxBounds.top,
-                                       spinBounds.width, boxBounds.height);
         m_boxes.push_back(std::move(slot));
     }
+    // The template's places, in one row; the transport buttons are placed
+    // when the bar gets its width.
+    for (const Place& place : planLayout(0).places)
+        if (platform::ui::Widget* control = field(place.id))
+            control->setBounds(place.left, place.top, place.width, place.height);
+}
+
+platform::ui::Widget* BottomPanel::field(int controlId) const
+{
+    if (platform::ui::Label* text = label(controlId))
+        return text;
+    if (EditBox* edit = box(controlId))
+        return edit->window();
+    if (SpinButtonView* arrows = spin(controlId))
+        return &arrows->window();
+    return nullptr;
+}
+
+BottomPanel::Layout BottomPanel::planLayout(int width)
+{
+    Layout layout;
+    // The transport buttons, from the last to the first, leftwards from the
+    // right edge.
+    std::vector<Place> buttons(std::size(kTransportIds));
+    int x = width - kTransportRightMargin;
+    for (std::size_t i = buttons.size(); i-- > 0;) {
+        x = x - kTransportWidth - kTransportGap;
+        buttons[i] = {kTransportIds[i], x, kTransportTop, kTransportWidth, kTransportHeight};
+    }
+    const int buttonsLeft = x;
+
+    const int rowStart = platform::ui::toPixels(kBottomGroups[0].label).left;
+    int row = 0;
+    int shift = 0;
+    for (const BottomGroup& group : kBottomGroups) {
+        std::vector<Place> controls;
+        const platform::ui::PixelBounds label = platform::ui::toPixels(group.label);
+        if (group.boxId == 0) {
+            controls.push_back({group.labelId, label.left, label.top, frameReadOutWidth(label), label.height});
+        } else {
+            controls.push_back({group.labelId, label.left, label.top, label.width, label.height});
+            // The up-down takes the right end of its buddy box (auto-buddy,
+            // align right): the box gives up the up-down's width.
+            const platform::ui::PixelBounds box = platform::ui::toPixels(group.box);
+            const int spinWidth = platform::ui::toPixels(group.spin).width;
+            controls.push_back({group.boxId, box.left, box.top, box.width - spinWidth, box.height});
+            controls.push_back({group.spinId, box.left + box.width - spinWidth, box.top, spinWidth, box.height});
+        }
+        int left = controls.front().left;
+        int right = left;
+        for (const Place& control : controls) {
+            left = std::min(left, control.left);
+            right = std::max(right, control.left + control.width);
+        }
+        // The first row ends at the transport buttons; the others at the
+        // right edge, as far in as the buttons. A group moves down one row
+        // at most: one wider than a whole row stays where it starts.
+        const int end = row == 0 ? buttonsLeft - kTransportGap : width - kTransportRightMargin - kTransportGap;
+        if (width > 0 && right + shift > end) {
+            ++row;
+            shift = rowStart - left;
+        }
+        for (Place control : controls) {
+            control.left += shift;
+            control.top += row * kBarHeight;
+            layout.places.push_back(control);
+        }
+    }
+    layout.places.insert(layout.places.end(), buttons.begin(), buttons.end());
+    layout.rows = row + 1;
+    layout.height = layout.rows * kBarHeight;
+    return layout;
 }
 
 void BottomPanel::createTransportButtons()
@@ -361,7 +445,7 @@ void BottomPanel::applyEdits()
 void BottomPanel::onFrameStatus(int frame)
 {
     platform::ui::Label* status = label(kFrameStatusLabelId);
-    const std::string text = "Frame: " + formatBottomInt(frame);
+    const std::string text = frameReadOut(frame);
     const int digits = frameDigitsMinusOne(frame);
     if (digits != m_frameLabelDigits) {
         m_frameLabelDigits = digits;
@@ -376,13 +460,18 @@ void BottomPanel::onFrameStatus(int frame)
 
 void BottomPanel::OnSize(int cx)
 {
+    const Layout layout = planLayout(cx);
     for (const std::unique_ptr<CImageButton>& button : m_transportButtons)
         button->window()->setVisible(false);
-    int x = cx - kTransportRightMargin;
-    for (auto it = m_transportButtons.rbegin(); it != m_transportButtons.rend(); ++it) {
-        platform::ui::OwnerDrawButton& window = *(*it)->window();
-        x = x - window.width() - kTransportGap;
-        window.moveTo(x, kTransportTop);
+    for (const Place& place : layout.places) {
+        if (platform::ui::Widget* control = field(place.id)) {
+            // Sizes stay: the read-out keeps the width of its text.
+            control->moveTo(place.left, place.top);
+            continue;
+        }
+        for (const std::unique_ptr<CImageButton>& button : m_transportButtons)
+            if (static_cast<int>(button->m_commandId) == place.id)
+                button->window()->moveTo(place.left, place.top);
     }
     for (const std::unique_ptr<CImageButton>& button : m_transportButtons)
         button->window()->setVisible(true);

@@ -9,7 +9,8 @@
 // the bottom bar (`BottomPanel`: the frame, replay-speed and strobe boxes
 // with their spin buttons, refreshed at the update ticks of
 // `UpdateTimerEventListener` after the frame-buffer event and applied as one
-// undo step, the frame under the pointer and the eight transport buttons; what
+// undo step, the frame under the pointer and the eight transport buttons, the
+// fields that would reach the buttons in a narrow window wrapped below; what
 // it asks of the engine is `BottomPanelEngine`, answered by
 // `OrvSBottomPanelEngine`; the buttons' pictures are `data/bitmaps/<id>.bmp`);
 // the other panes have folders of their own: the property editor
@@ -25,6 +26,7 @@
 #include "base/core/persist/DirtyOrCleanBase.h"
 #include "runtime/FrameBufferEventListener.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +46,11 @@ class Widget;
 
 // The fixed bar along the bottom of the main window: the current frame, the
 // replay speed and the strobe settings in four boxes with spin buttons, the
-// frame under the pointer in the timeline, and the eight transport buttons
-// at its right end. The boxes are refreshed from the engine at the update
-// tick after the frame buffer changed, and written back together when Enter
-// is pressed in one or the focus leaves a changed one.
+// frame under the pointer in the timeline, and the eight transport buttons at
+// its right end; in a window too narrow for one row the fields that would
+// reach the buttons go to a row below. The boxes are refreshed from the engine
+// at the update tick after the frame buffer changed, and written back together
+// when Enter is pressed in one or the focus leaves a changed one.
 class BottomPanel : public FrameBufferEventListener,
                     public UpdateTimerEventListener,
                     public SpinButtonModel,
@@ -56,7 +59,8 @@ class BottomPanel : public FrameBufferEventListener,
                     private BaseEventListener {
 public:
     static constexpr int kTemplateId = 219;
-    // Template 219 is 16 dialog units high.
+    // Template 219 is 16 dialog units high; a bar that wraps is this much
+    // higher for each row it adds.
     static constexpr int kBarHeight = 26;
 
     // The controls of template 219.
@@ -88,6 +92,8 @@ public:
     static constexpr int kTransportGap = 4;
     static constexpr int kTransportRightMargin = 5;
     static constexpr int kTransportTop = 2;
+    // The longest frame the read-out is planned for.
+    static constexpr int kLargestShownFrame = std::numeric_limits<int>::max();
     // Push-like check box, for the three toggles.
     static constexpr unsigned kToggleStyle = 0x1002;
     static constexpr int kButtonTooltipDelayMs = 1000;
@@ -95,6 +101,31 @@ public:
     // A replay speed this near 0 is taken as this.
     static constexpr double kSmallestSpeed = 1e-6;
     static constexpr float kZoomStep = 0.01f;
+
+    // Where every control of the bar goes at a client width: the transport
+    // buttons at the right end of the first row; left of them the fields in
+    // their groups (a label, its box and spin, the frame read-out last) in
+    // the template's places while they fit. A group that would reach the
+    // buttons, or below the first row the right edge, starts the next row at
+    // the template's left margin, keeping its order and spacing; none wraps
+    // while the width holds nothing (the bar not laid out yet). The frame
+    // read-out is planned as wide as its longest text, so the rows do not
+    // change as the frame counts up.
+    struct Place {
+        int id = 0;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        constexpr bool operator==(const Place&) const = default;
+    };
+    struct Layout {
+        std::vector<Place> places;
+        int rows = 1;
+        int height = kBarHeight;
+    };
+    static Layout planLayout(int width);
+    static int heightForWidth(int width) { return planLayout(width).height; }
 
     BottomPanel();
     ~BottomPanel() override;
@@ -122,7 +153,8 @@ public:
 
     // The four boxes, applied as one undo step.
     void applyEdits();
-    // The transport buttons placed for a client width.
+    // The transport buttons, and the fields when the width makes them wrap,
+    // placed for a client width.
     void OnSize(int cx);
     // The transport buttons from the route's update handlers; the frame and
     // strobe boxes by whether the mode lets the frames be edited.
@@ -140,6 +172,8 @@ private:
     struct BoxSlot;
 
     void onEvent(int code) override;
+    // A label, box or spin of the bar by its control id.
+    platform::ui::Widget* field(int controlId) const;
     void createControls();
     void createTransportButtons();
     void addTransportButton(int id, unsigned normal, unsigned hot, unsigned pressed, unsigned checked,

@@ -86,7 +86,7 @@ struct DockLayout::Impl {
     Form* frame = nullptr;
     Widget* central = nullptr;
     Widget* bottomBar = nullptr;
-    int bottomBarHeight = 0;
+    std::function<int(int)> bottomBarHeight;
     std::vector<Entry> entries;
     bool pending = false;
 
@@ -116,7 +116,8 @@ struct DockLayout::Impl {
             return;
         Rect area{0, 0, frame->clientWidth(), frame->clientHeight()};
         if (bottomBar && bottomBar->visible()) {
-            const int height = std::min(bottomBarHeight, area.height());
+            const int wanted = bottomBarHeight ? std::max(0, bottomBarHeight(area.width())) : 0;
+            const int height = std::min(wanted, area.height());
             bottomBar->setBounds(area.left, area.bottom - height, area.width(), height);
             area.bottom -= height;
         }
@@ -292,8 +293,13 @@ void DockLayout::setCentral(Widget* central)
 
 void DockLayout::setBottomBar(Widget* bar, int height)
 {
+    setBottomBar(bar, [height](int) { return height; });
+}
+
+void DockLayout::setBottomBar(Widget* bar, std::function<int(int width)> heightForWidth)
+{
     m_impl->bottomBar = bar;
-    m_impl->bottomBarHeight = std::max(0, height);
+    m_impl->bottomBarHeight = std::move(heightForWidth);
     m_impl->layout();
 }
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -318,6 +319,112 @@ TEST_F(BottomPanelTest, TransportButtonsEndNinePixelsFromTheRightFourApart)
     EXPECT_EQ(std::vector<int>(2, BottomPanel::kNextFrameId), sent) << "the clicks, before the queue runs";
     app().processEvents();
     EXPECT_EQ(std::vector<int>(3, BottomPanel::kNextFrameId), sent);
+}
+
+namespace {
+
+bool overlap(const BottomPanel::Place& a, const BottomPanel::Place& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+bool isTransportButton(int id)
+{
+    static const std::set<int> ids{BottomPanel::kClearFramesId,    BottomPanel::kFirstFrameId,
+                                   BottomPanel::kPreviousFrameId,  BottomPanel::kPlayBackwardsId,
+                                   BottomPanel::kSimulateId,       BottomPanel::kPlayId,
+                                   BottomPanel::kNextFrameId,      BottomPanel::kLastFrameId};
+    return ids.count(id) != 0;
+}
+
+const BottomPanel::Place& placeOf(const BottomPanel::Layout& layout, int id)
+{
+    for (const BottomPanel::Place& place : layout.places)
+        if (place.id == id)
+            return place;
+    throw std::out_of_range("no place for " + std::to_string(id));
+}
+
+} // namespace
+
+TEST_F(BottomPanelTest, FieldsThatWouldReachTheTransportButtonsWrapIntoAnotherRow)
+{
+    const BottomPanel::Layout wide = BottomPanel::planLayout(0);
+    struct Case {
+        int width;
+        int rows;
+    };
+    // The default window of a first start, the width the bar was drawn for,
+    // and narrower ones.
+    for (const Case& c : {Case{1024, 1}, Case{853, 2}, Case{600, 2}, Case{420, 3}}) {
+        const BottomPanel::Layout layout = BottomPanel::planLayout(c.width);
+        EXPECT_EQ(c.rows, layout.rows) << c.width;
+        EXPECT_EQ(c.rows * BottomPanel::kBarHeight, layout.height) << c.width;
+        EXPECT_EQ(c.rows * BottomPanel::kBarHeight, BottomPanel::heightForWidth(c.width)) << c.width;
+        ASSERT_EQ(wide.places.size(), layout.places.size());
+        int previousRow = 0;
+        int previousLeft = -1;
+        for (std::size_t i = 0; i < layout.places.size(); ++i) {
+            const BottomPanel::Place& place = layout.places[i];
+            EXPECT_GE(place.left, 0) << c.width << " " << place.id;
+            EXPECT_LE(place.left + place.width, c.width) << c.width << " " << place.id;
+            EXPECT_GE(place.top, 0) << c.width << " " << place.id;
+            EXPECT_LE(place.top + place.height, layout.height) << c.width << " " << place.id;
+            for (std::size_t j = i + 1; j < layout.places.size(); ++j)
+                EXPECT_FALSE(overlap(place, layout.places[j])) << c.width << ": " << place.id << " and "
+                                                               << layout.places[j].id;
+            if (isTransportButton(place.id)) {
+                EXPECT_EQ(BottomPanel::kTransportTop, place.top) << "the buttons stay in the first row";
+                continue;
+            }
+            // The fields keep their order, row by row.
+            const int row = place.top / BottomPanel::kBarHeight;
+            EXPECT_GE(row, previousRow) << c.width << " " << place.id;
+            if (row == previousRow) {
+                EXPECT_GT(place.left, previousLeft) << c.width << " " << place.id;
+            }
+            previousRow = row;
+            previousLeft = place.left;
+            if (c.rows == 1) {
+                EXPECT_EQ(wide.places[i], place) << "wide enough, the template's place: " << place.id;
+            }
+        }
+    }
+
+    // At the default width only the read-out wraps: it starts the second
+    // row at the template's left margin.
+    const BottomPanel::Layout narrow = BottomPanel::planLayout(853);
+    const BottomPanel::Place& readOut = placeOf(narrow, BottomPanel::kFrameStatusLabelId);
+    const BottomPanel::Place& templateReadOut = placeOf(wide, BottomPanel::kFrameStatusLabelId);
+    EXPECT_EQ(placeOf(wide, BottomPanel::kViewFrameLabelId).left, readOut.left);
+    EXPECT_EQ(templateReadOut.top + BottomPanel::kBarHeight, readOut.top);
+    EXPECT_EQ(placeOf(wide, BottomPanel::kStrobeIntervalSpinId),
+              placeOf(narrow, BottomPanel::kStrobeIntervalSpinId));
+}
+
+TEST_F(BottomPanelTest, AtTheDefaultWidthTheFrameReadOutShowsWholeBesideTheButtons)
+{
+    platform::ui::Label* status = panel->label(BottomPanel::kFrameStatusLabelId);
+    ASSERT_NE(nullptr, status);
+    for (const int width : {853, 1024}) {
+        panel->OnSize(width);
+        const int height = BottomPanel::heightForWidth(width);
+        for (const int frame : {0, 250, 1234567}) {
+            panel->onFrameStatus(frame);
+            EXPECT_GE(status->left(), 0);
+            EXPECT_LE(status->left() + status->width(), width) << width << " frame " << frame;
+            EXPECT_LE(status->top() + status->height(), height) << width << " frame " << frame;
+            for (const std::unique_ptr<CImageButton>& button : panel->transportButtons()) {
+                const platform::ui::OwnerDrawButton& window = *button->window();
+                const bool apart = status->left() + status->width() <= window.left() ||
+                                   window.left() + window.width() <= status->left() ||
+                                   status->top() + status->height() <= window.top() ||
+                                   window.top() + window.height() <= status->top();
+                EXPECT_TRUE(apart) << width << " frame " << frame << " button " << button->m_commandId;
+            }
+        }
+    }
 }
 
 TEST_F(BottomPanelTest, IdleUpdateSetsButtonsFromTheRouteAndBoxesByTheMode)

@@ -84,6 +84,21 @@ TEST_F(DockLayoutTest, PanesTakeTheirSidesInOrderAndTheCentralWidgetTheRest)
     EXPECT_EQ((Rect{800, 40, 1000, 670}), boundsOfPane(*right));
 }
 
+TEST_F(DockLayoutTest, ABottomBarAsHighAsItsWidthNeedsPushesThePanesUp)
+{
+    // Two rows below 900 pixels, one from there on.
+    layout->setBottomBar(bar.get(), [](int width) { return width < 900 ? 60 : 30; });
+    EXPECT_EQ((Rect{0, 540, 800, 600}), boundsOfPane(*bar));
+    EXPECT_EQ((Rect{0, 440, 600, 540}), boundsOfPane(*bottom));
+    EXPECT_EQ((Rect{600, 40, 800, 540}), boundsOfPane(*right));
+
+    form->setClientSize(1000, 600);
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return bar->width() == 1000; }));
+    EXPECT_EQ((Rect{0, 570, 1000, 600}), boundsOfPane(*bar));
+    EXPECT_EQ((Rect{0, 470, 800, 570}), boundsOfPane(*bottom));
+}
+
 TEST_F(DockLayoutTest, AllowedSidesAndTheLockDecideWhereAPaneMayGo)
 {
     EXPECT_FALSE(layout->dock(*right, DockSide::Top)) << "left or right only";
