@@ -310,6 +310,23 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     layout.removePane(pane);
 }
 
+// Every button shown, and every entry shown (a separator opening a line is
+// hidden), lies inside the pane.
+void expectEveryShownEntryInside(const ButtonPanel& panel, const platform::ui::DockPane& pane)
+{
+    const platform::ui::Rect inside = pane.screenRect();
+    for (const auto& button : panel.buttons()) {
+        const platform::ui::OwnerDrawButton& window = *button->window();
+        if (button->m_commandId == static_cast<unsigned>(ButtonPanel::kSeparatorId) && !window.visible())
+            continue;
+        EXPECT_TRUE(window.visible());
+        const platform::ui::Rect at = window.screenRect();
+        EXPECT_TRUE(at.left >= inside.left && at.top >= inside.top && at.right <= inside.right &&
+                    at.bottom <= inside.bottom)
+            << button->m_commandId << " lies outside the pane";
+    }
+}
+
 // Docked at the left of a window too low for one column, the pane takes
 // the columns' width with every button inside it, and follows the window's
 // height: taller, one column again.
@@ -328,17 +345,7 @@ TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
     const int columns = 3;
     EXPECT_EQ(42 + (columns - 1) * 34, pane.width());
     EXPECT_EQ(500, pane.height());
-    const platform::ui::Rect inside = pane.screenRect();
-    for (const auto& button : panel->buttons()) {
-        const platform::ui::OwnerDrawButton& window = *button->window();
-        if (button->m_commandId == static_cast<unsigned>(ButtonPanel::kSeparatorId) && !window.visible())
-            continue;
-        EXPECT_TRUE(window.visible());
-        const platform::ui::Rect at = window.screenRect();
-        EXPECT_TRUE(at.left >= inside.left && at.top >= inside.top && at.right <= inside.right &&
-                    at.bottom <= inside.bottom)
-            << button->m_commandId << " lies outside the pane";
-    }
+    expectEveryShownEntryInside(*panel, pane);
 
     form->setClientSize(800, 1300);
     ASSERT_TRUE(settled());
@@ -365,17 +372,7 @@ TEST_F(ButtonPanelTest, AtTheTopThePaneDeepensToTheRowsTheWindowsWidthNeeds)
     const int rows = 2;
     EXPECT_EQ(853, pane.width());
     EXPECT_EQ(caption + 42 + (rows - 1) * 34, pane.height());
-    const platform::ui::Rect inside = pane.screenRect();
-    for (const auto& button : panel->buttons()) {
-        const platform::ui::OwnerDrawButton& window = *button->window();
-        if (button->m_commandId == static_cast<unsigned>(ButtonPanel::kSeparatorId) && !window.visible())
-            continue;
-        EXPECT_TRUE(window.visible());
-        const platform::ui::Rect at = window.screenRect();
-        EXPECT_TRUE(at.left >= inside.left && at.top >= inside.top && at.right <= inside.right &&
-                    at.bottom <= inside.bottom)
-            << button->m_commandId << " lies outside the pane";
-    }
+    expectEveryShownEntryInside(*panel, pane);
     EXPECT_GT(panel->buttons().back()->window()->top(), 0) << "the last button lies in the second row";
 
     form->setClientSize(1300, 600);
