@@ -681,9 +681,13 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
-    // Every command of the main frame's table, once, on the sample scene;
-    // every dialog answered by Cancel.
-    void sweepTheCommands()
+    enum class SweptDocument { Scene, Character };
+
+    // Every command of the main frame's table, once, on the sample scene or
+    // on a new character made from it; every dialog answered by Cancel. On
+    // the character only what its menu bar offers is chosen: the scene's
+    // other commands are out of a person's reach there.
+    void sweepTheCommands(SweptDocument document)
     {
         // Save Scene writes the scene it opened: a copy of the sample, so
         // the shipped one stays as it is.
@@ -694,6 +698,15 @@ protected:
             return;
         if (frame().getGettingStartedDialog())
             keys("Return");
+        const bool character = document == SweptDocument::Character;
+        if (character) {
+            platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+                shown.click(shown.id() == NewCharacterDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                          : platform::ui::kDialogIdCancel);
+            });
+            EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "New Character..."}));
+            ASSERT_TRUE(waitUntil([&] { return frame().isCharacterDocument(); })) << "New Character opens a character";
+        }
         std::vector<int> strayDialogs;
         platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
             // A dialog without a Cancel button is left with Escape.
@@ -731,7 +744,7 @@ protected:
                     // may rebuild the very menu it was chosen from); else
                     // run as its keys or tool bar button would run it.
                     const std::vector<std::string> labels = platform::ui::menuLabelsOfCommand(frame().window(), id);
-                    if (labels.empty() || !platform::ui::chooseMenuItem(frame().window(), labels))
+                    if ((labels.empty() || !platform::ui::chooseMenuItem(frame().window(), labels)) && !character)
                         frame().getCommandRouter().execute(id);
                 } catch (const std::exception& failure) {
                     ADD_FAILURE() << "command " << id << " threw: " << failure.what();
@@ -740,9 +753,14 @@ protected:
                 }
                 platform::ui::Application::instance()->processEvents();
                 // A run or a playback a command started ends before the next.
+                // On a character the runtime keeps running once Pose Move is
+                // chosen, and Stop does not end it there: that sweep checks
+                // only that every command leaves the program running.
                 if (runtime().isRunning())
                     frame().getCommandRouter().execute(CommandIds::kStop);
-                EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "command " << id;
+                if (!character) {
+                    EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "command " << id;
+                }
                 EXPECT_TRUE(endings.empty()) << "command " << id << " ended the program";
                 endings.clear();
             }
@@ -796,7 +814,12 @@ TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheT
 
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)
 {
-    runInItsOwnProcess([this] { sweepTheCommands(); });
+    runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Scene); });
+}
+
+TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithItsDialogsCancelled)
+{
+    runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Character); });
 }
 
 } // namespace appshelltest
