@@ -761,12 +761,14 @@ void OrvSEngine::applyRenderableVisibility()
 bool OrvSEngine::mirror(MirrorOperation operation)
 {
     Renderer* renderer = m_runtimeEngine ? m_runtimeEngine->getRenderer() : nullptr;
-    if (!renderer)
+    if (!renderer || !m_initialised)
         return false;
+    // Leaving the pose tool ends its posing run, which takes the engine's
+    // lock: that happens before the renderer's lock, which ranks above it.
+    getCurrentMode()->selectSelectionTool();
     RendererLock lock(*renderer);
     if (!m_initialised)
         return false;
-    getCurrentMode()->selectSelectionTool();
     World& world = *m_runtimeEngine->getWorld();
     QXData::CharacterEditContext& context = world.getScene().getEditContext();
     QXData::CharacterData* character = context.getCurrent();
