@@ -33,7 +33,9 @@
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+#include <ode/ode.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -332,6 +334,62 @@ double runtimeClonedRunSeconds()
     const auto start = std::chrono::steady_clock::now();
     runtime.runTicks(kClonedTicks);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+
+// Takes, after every physics tick of the runtime, the state ODE holds for
+// each of the kit world's bodies.
+class BodyStateCapture : public RuntimeEngineEventListener {
+public:
+    explicit BodyStateCapture(RuntimeEngine& runtime) : m_runtime(runtime) { m_runtime.addRuntimeTickListener(*this); }
+    ~BodyStateCapture() override { m_runtime.removeRuntimeTickListener(*this); }
+    BodyStateCapture(const BodyStateCapture&) = delete;
+    BodyStateCapture& operator=(const BodyStateCapture&) = delete;
+
+    void onRuntimeTick() override
+    {
+        auto* adapter = dynamic_cast<MainPhysicsAdapter*>(m_runtime.getWorld()->getPhysics());
+        if (!adapter || !adapter->getWorld().getDynamics().getKitWorld())
+            return;
+        std::vector<RawBodyState>& tick = ticks.emplace_back();
+        for (const auto& body : adapter->getWorld().getDynamics().getKitWorld()->bodies()) {
+            // The layer's kit handle of a body is ODE's body.
+            const auto id = static_cast<dBodyID>(body->kitHandle());
+            RawBodyState& state = tick.emplace_back();
+            std::copy_n(dBodyGetPosition(id), 3, state.position);
+            std::copy_n(dBodyGetQuaternion(id), 4, state.quaternion);
+            std::copy_n(dBodyGetLinearVel(id), 3, state.linearVelocity);
+            std::copy_n(dBodyGetAngularVel(id), 3, state.angularVelocity);
+            state.enabled = dBodyIsEnabled(id) != 0;
+        }
+    }
+
+    std::vector<std::vector<RawBodyState>> ticks;
+
+private:
+    RuntimeEngine& m_runtime;
+};
+
+} // namespace
+
+std::vector<std::vector<RawBodyState>> runtimeClonedRunStates()
+{
+    RuntimeEngine& runtime = *facade().engine->getRuntimeEngine();
+    runtime.setTimerRate(float(RuntimeEngine::kMaxTimerRate));
+    runtime.clearRecording();
+    BodyStateCapture capture(runtime);
+    runtime.runTicks(kClonedTicks);
+    return std::move(capture.ticks);
+}
+
+std::vector<std::vector<RawBodyState>> runtimeFixtureJobStates()
+{
+    FacadeFixture& fixture = facade();
+    BatchRun run(*fixture.engine, "BVH");
+    BodyStateCapture capture(*fixture.engine->getRuntimeEngine());
+    run.runBlocking(fixture.job);
+    return std::move(capture.ticks);
 }
 
 double runtimeFixtureJobSeconds()

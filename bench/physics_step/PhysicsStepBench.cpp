@@ -944,6 +944,60 @@ struct RawCharacter {
         dSpaceCollide(space, this, nearCallback);
     }
 
+    // One tick from where a runtime run had every body (none: where the
+    // run starts), the contacts made there first, as the runtime made them
+    // after its previous step: the seconds the tick took, not counting
+    // moving the bodies.
+    double followedTickSeconds(const std::vector<RawBodyState>* from)
+    {
+        if (from) {
+            for (std::size_t i = 0; i < bodies.size() && i < from->size(); ++i)
+                placeBody(bodies[i], (*from)[i]);
+        } else {
+            for (std::size_t i = 0; i < bodies.size(); ++i)
+                placeBody(bodies[i], placements[i]);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        dJointGroupEmpty(group);
+        points = 0;
+        dSpaceCollide(space, this, nearCallback);
+        for (const RawJoint& j : joints)
+            if (j.motor)
+                placeMotorRows(j);
+        ++steps;
+        dWorldStep(world, timeStep);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // A run of followed ticks along a runtime run's path: the seconds its
+    // ticks took.
+    double followedRunSeconds(const std::vector<std::vector<RawBodyState>>& path)
+    {
+        double seconds = followedTickSeconds(nullptr);
+        followedPoints += points;
+        for (std::size_t tick = 0; tick + 1 < path.size(); ++tick) {
+            seconds += followedTickSeconds(&path[tick]);
+            followedPoints += points;
+        }
+        followedTicks += long(std::max<std::size_t>(path.size(), 1));
+        return seconds;
+    }
+
+    static void placeBody(dBodyID b, const RawBodyState& state)
+    {
+        const double* p = state.position;
+        const double* v = state.linearVelocity;
+        const double* w = state.angularVelocity;
+        dBodySetPosition(b, p[0], p[1], p[2]);
+        dBodySetQuaternion(b, state.quaternion);
+        dBodySetLinearVel(b, v[0], v[1], v[2]);
+        dBodySetAngularVel(b, w[0], w[1], w[2]);
+        if (state.enabled)
+            dBodyEnable(b);
+        else
+            dBodyDisable(b);
+    }
+
     long contactPoints() const { return points; }
 
     dWorldID world;
@@ -955,6 +1009,9 @@ struct RawCharacter {
     double timeStep = kStep;
     dSurfaceParameters surface{};
     long points = 0;
+    // Contact points and ticks of every followed run.
+    long followedPoints = 0;
+    long followedTicks = 0;
     bool driveHinges = false;
     bool driveLikeEffectors = false;
     bool driveMotors = false;
@@ -1077,7 +1134,7 @@ double rawRunSeconds(RawCharacter& c, int ticks)
 // turns: the host's swings in speed, which move two cases' medians apart by
 // more than the gap being measured, fall on both sides of each pair alike.
 // The time shown is ours; "ours per raw" is the median of the pairs' ratios.
-void timePairs(benchmark::State& state, RawCharacter& raw, int rawTicks, const std::function<double()>& ours)
+void timePairs(benchmark::State& state, const std::function<double()>& raw, const std::function<double()>& ours)
 {
     std::vector<double> ratios;
     bool oursFirst = false;
@@ -1085,7 +1142,7 @@ void timePairs(benchmark::State& state, RawCharacter& raw, int rawTicks, const s
         double oursSeconds = 0, rawSeconds = 0;
         if (oursFirst)
             oursSeconds = ours();
-        rawSeconds = rawRunSeconds(raw, rawTicks);
+        rawSeconds = raw();
         if (!oursFirst)
             oursSeconds = ours();
         oursFirst = !oursFirst;
@@ -1108,7 +1165,8 @@ void BM_ClonedCharactersPerRawOde(benchmark::State& state)
     if (!setUp)
         return;
     RawCharacter raw(*setUp);
-    timePairs(state, raw, clonedRunTicks(), runtimeClonedRunSeconds);
+    const int ticks = clonedRunTicks();
+    timePairs(state, [&] { return rawRunSeconds(raw, ticks); }, runtimeClonedRunSeconds);
 }
 BENCHMARK(BM_ClonedCharactersPerRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -1119,8 +1177,48 @@ void BM_FixtureSceneBatchPerRawOde(benchmark::State& state)
     if (!setUp)
         return;
     RawCharacter raw(*setUp);
-    timePairs(state, raw, fixtureJobTicks(), runtimeFixtureJobSeconds);
+    const int ticks = fixtureJobTicks();
+    timePairs(state, [&] { return rawRunSeconds(raw, ticks); }, runtimeFixtureJobSeconds);
 }
 BENCHMARK(BM_FixtureSceneBatchPerRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Left to itself the raw twin soon parts from the runtime's path (its rows
+// are worked out in double, the layer's in float), and the solver's work on
+// a step depends on the path: at one character the free twin makes 3% more
+// contacts than the runtime. Here each raw tick starts where the runtime had
+// the bodies after the tick before, so both solve the same contacts; what
+// is left between them is the runtime's own work and how the two order and
+// set their rows. "raw contacts per step" is to be set beside the runtime
+// case's "contacts per step".
+void timeFollowingPairs(benchmark::State& state, RawCharacter& raw,
+                        const std::vector<std::vector<RawBodyState>>& path, const std::function<double()>& ours)
+{
+    timePairs(state, [&] { return raw.followedRunSeconds(path); }, ours);
+    state.counters["raw contacts per step"] =
+        raw.followedTicks ? double(raw.followedPoints) / double(raw.followedTicks) : 0.0;
+}
+
+// BM_ClonedCharactersPerRawOde with the twin following the runtime's path.
+void BM_ClonedCharactersPerFollowingRawOde(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return clonedSceneSetUp(count); });
+    if (!setUp)
+        return;
+    RawCharacter raw(*setUp);
+    timeFollowingPairs(state, raw, runtimeClonedRunStates(), runtimeClonedRunSeconds);
+}
+BENCHMARK(BM_ClonedCharactersPerFollowingRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// BM_FixtureSceneBatchPerRawOde with the twin following the job's path.
+void BM_FixtureSceneBatchPerFollowingRawOde(benchmark::State& state)
+{
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return fixtureSceneSetUp(); });
+    if (!setUp)
+        return;
+    RawCharacter raw(*setUp);
+    timeFollowingPairs(state, raw, runtimeFixtureJobStates(), runtimeFixtureJobSeconds);
+}
+BENCHMARK(BM_FixtureSceneBatchPerFollowingRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -86,6 +86,22 @@ RawOdeSetUp clonedSceneSetUp(int count);
 // The ticks of one run of the cloned characters.
 int clonedRunTicks();
 
+// A body as ODE held it in a run of the runtime, in ODE's own numbers.
+struct RawBodyState {
+    double position[3] = {};
+    double quaternion[4] = {1, 0, 0, 0};
+    double linearVelocity[3] = {};
+    double angularVelocity[3] = {};
+    bool enabled = true;
+};
+// Every body of the scene clonedSceneSetUp activated last, in the set-up's
+// order, after each tick of one run of the runtime from a cleared
+// recording: entry k is where tick k + 1 starts.
+std::vector<std::vector<RawBodyState>> runtimeClonedRunStates();
+
+// The same of one batch job of the fixture scene.
+std::vector<std::vector<RawBodyState>> runtimeFixtureJobStates();
+
 // One run of the runtime over the scene clonedSceneSetUp activated last,
 // from a cleared recording: the seconds its ticks took.
 double runtimeClonedRunSeconds();
