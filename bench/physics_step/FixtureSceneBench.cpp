@@ -92,33 +92,71 @@ FacadeFixture& facade()
     return fixture;
 }
 
+// Registered for the runtime's physics ticks for as long as it lives.
+class ScopedTickListener : public RuntimeEngineEventListener {
+public:
+    explicit ScopedTickListener(RuntimeEngine& runtime) : m_runtime(runtime) { m_runtime.addRuntimeTickListener(*this); }
+    ~ScopedTickListener() override { m_runtime.removeRuntimeTickListener(*this); }
+    ScopedTickListener(const ScopedTickListener&) = delete;
+    ScopedTickListener& operator=(const ScopedTickListener&) = delete;
+
+protected:
+    // The runtime's physics adapter, while it has a kit world.
+    MainPhysicsAdapter* adapter() const
+    {
+        auto* adapter = dynamic_cast<MainPhysicsAdapter*>(m_runtime.getWorld()->getPhysics());
+        return adapter && adapter->getWorld().getDynamics().getKitWorld() ? adapter : nullptr;
+    }
+
+private:
+    RuntimeEngine& m_runtime;
+};
+
 // Adds up, after every physics tick of the runtime, the contact points of
 // the tick's contact pass.
-class FixtureContactTally : public RuntimeEngineEventListener {
+class FixtureContactTally : public ScopedTickListener {
 public:
-    explicit FixtureContactTally(RuntimeEngine& runtime) : m_runtime(runtime)
-    {
-        m_runtime.addRuntimeTickListener(*this);
-    }
-    ~FixtureContactTally() override { m_runtime.removeRuntimeTickListener(*this); }
-    FixtureContactTally(const FixtureContactTally&) = delete;
-    FixtureContactTally& operator=(const FixtureContactTally&) = delete;
+    using ScopedTickListener::ScopedTickListener;
 
     void onRuntimeTick() override
     {
-        auto* adapter = dynamic_cast<MainPhysicsAdapter*>(m_runtime.getWorld()->getPhysics());
-        if (!adapter || !adapter->getWorld().getBridge().getKitBridge())
+        MainPhysicsAdapter* physics = adapter();
+        if (!physics || !physics->getWorld().getBridge().getKitBridge())
             return;
-        for (const pp::ContactRecord& record : adapter->getWorld().getBridge().getKitBridge()->records())
+        for (const pp::ContactRecord& record : physics->getWorld().getBridge().getKitBridge()->records())
             points += record.contactCount;
         ++ticks;
     }
 
     long points = 0;
     long ticks = 0;
+};
 
-private:
-    RuntimeEngine& m_runtime;
+// Takes, after every physics tick of the runtime, the state ODE holds for
+// each of the kit world's bodies.
+class BodyStateCapture : public ScopedTickListener {
+public:
+    using ScopedTickListener::ScopedTickListener;
+
+    void onRuntimeTick() override
+    {
+        MainPhysicsAdapter* physics = adapter();
+        if (!physics)
+            return;
+        std::vector<RawBodyState>& tick = ticks.emplace_back();
+        for (const auto& body : physics->getWorld().getDynamics().getKitWorld()->bodies()) {
+            // The layer's kit handle of a body is ODE's body.
+            const auto id = static_cast<dBodyID>(body->kitHandle());
+            RawBodyState& state = tick.emplace_back();
+            std::copy_n(dBodyGetPosition(id), 3, state.position);
+            std::copy_n(dBodyGetQuaternion(id), 4, state.quaternion);
+            std::copy_n(dBodyGetLinearVel(id), 3, state.linearVelocity);
+            std::copy_n(dBodyGetAngularVel(id), 3, state.angularVelocity);
+            state.enabled = dBodyIsEnabled(id) != 0;
+        }
+    }
+
+    std::vector<std::vector<RawBodyState>> ticks;
 };
 
 void BM_FixtureSceneBatchStep(benchmark::State& state)
@@ -335,43 +373,6 @@ double runtimeClonedRunSeconds()
     runtime.runTicks(kClonedTicks);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-namespace {
-
-// Takes, after every physics tick of the runtime, the state ODE holds for
-// each of the kit world's bodies.
-class BodyStateCapture : public RuntimeEngineEventListener {
-public:
-    explicit BodyStateCapture(RuntimeEngine& runtime) : m_runtime(runtime) { m_runtime.addRuntimeTickListener(*this); }
-    ~BodyStateCapture() override { m_runtime.removeRuntimeTickListener(*this); }
-    BodyStateCapture(const BodyStateCapture&) = delete;
-    BodyStateCapture& operator=(const BodyStateCapture&) = delete;
-
-    void onRuntimeTick() override
-    {
-        auto* adapter = dynamic_cast<MainPhysicsAdapter*>(m_runtime.getWorld()->getPhysics());
-        if (!adapter || !adapter->getWorld().getDynamics().getKitWorld())
-            return;
-        std::vector<RawBodyState>& tick = ticks.emplace_back();
-        for (const auto& body : adapter->getWorld().getDynamics().getKitWorld()->bodies()) {
-            // The layer's kit handle of a body is ODE's body.
-            const auto id = static_cast<dBodyID>(body->kitHandle());
-            RawBodyState& state = tick.emplace_back();
-            std::copy_n(dBodyGetPosition(id), 3, state.position);
-            std::copy_n(dBodyGetQuaternion(id), 4, state.quaternion);
-            std::copy_n(dBodyGetLinearVel(id), 3, state.linearVelocity);
-            std::copy_n(dBodyGetAngularVel(id), 3, state.angularVelocity);
-            state.enabled = dBodyIsEnabled(id) != 0;
-        }
-    }
-
-    std::vector<std::vector<RawBodyState>> ticks;
-
-private:
-    RuntimeEngine& m_runtime;
-};
-
-} // namespace
 
 std::vector<std::vector<RawBodyState>> runtimeClonedRunStates()
 {

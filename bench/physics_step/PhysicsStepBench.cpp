@@ -1155,69 +1155,72 @@ void timePairs(benchmark::State& state, const std::function<double()>& raw, cons
     state.counters["ours per raw"] = ratios[ratios.size() / 2];
 }
 
-// BM_ClonedCharactersStep against BM_RawOdeClonedCharactersStep in pairs:
-// the growth from 1 to 64 characters beside raw ODE's is the ratio at 64
-// over the ratio at 1.
-void BM_ClonedCharactersPerRawOde(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return clonedSceneSetUp(count); });
-    if (!setUp)
-        return;
-    RawCharacter raw(*setUp);
-    const int ticks = clonedRunTicks();
-    timePairs(state, [&] { return rawRunSeconds(raw, ticks); }, runtimeClonedRunSeconds);
-}
-BENCHMARK(BM_ClonedCharactersPerRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// BM_FixtureSceneBatchStep against BM_RawOdeFixtureStep in pairs.
-void BM_FixtureSceneBatchPerRawOde(benchmark::State& state)
-{
-    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return fixtureSceneSetUp(); });
-    if (!setUp)
-        return;
-    RawCharacter raw(*setUp);
-    const int ticks = fixtureJobTicks();
-    timePairs(state, [&] { return rawRunSeconds(raw, ticks); }, runtimeFixtureJobSeconds);
-}
-BENCHMARK(BM_FixtureSceneBatchPerRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // Left to itself the raw twin soon parts from the runtime's path (its rows
 // are worked out in double, the layer's in float), and the solver's work on
 // a step depends on the path: at one character the free twin makes 3% more
-// contacts than the runtime. Here each raw tick starts where the runtime had
-// the bodies after the tick before, so both solve the same contacts; what
-// is left between them is the runtime's own work and how the two order and
-// set their rows. "raw contacts per step" is to be set beside the runtime
-// case's "contacts per step".
-void timeFollowingPairs(benchmark::State& state, RawCharacter& raw,
-                        const std::vector<std::vector<RawBodyState>>& path, const std::function<double()>& ours)
+// contacts than the runtime. A following twin starts each raw tick where the
+// runtime had the bodies after the tick before, so both solve the same
+// contacts; what is left between them is the runtime's own work and how the
+// two set their rows. Its "raw contacts per step" is to be set beside the
+// runtime case's "contacts per step".
+enum class Twin { Free, Following };
+
+// The runtime's runs against the raw twin's in pairs (timePairs).
+void timeAgainstTwin(benchmark::State& state, Twin twin, const RawOdeSetUp& setUp, int ticks,
+                     const std::function<std::vector<std::vector<RawBodyState>>()>& runtimePath,
+                     const std::function<double()>& ours)
 {
+    RawCharacter raw(setUp);
+    if (twin == Twin::Free) {
+        timePairs(state, [&] { return rawRunSeconds(raw, ticks); }, ours);
+        return;
+    }
+    const std::vector<std::vector<RawBodyState>> path = runtimePath();
     timePairs(state, [&] { return raw.followedRunSeconds(path); }, ours);
     state.counters["raw contacts per step"] =
         raw.followedTicks ? double(raw.followedPoints) / double(raw.followedTicks) : 0.0;
 }
 
-// BM_ClonedCharactersPerRawOde with the twin following the runtime's path.
-void BM_ClonedCharactersPerFollowingRawOde(benchmark::State& state)
+// BM_ClonedCharactersStep against BM_RawOdeClonedCharactersStep in pairs:
+// the growth from 1 to 64 characters beside raw ODE's is the ratio at 64
+// over the ratio at 1.
+void clonedPairs(benchmark::State& state, Twin twin)
 {
     const int count = int(state.range(0));
     const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return clonedSceneSetUp(count); });
-    if (!setUp)
-        return;
-    RawCharacter raw(*setUp);
-    timeFollowingPairs(state, raw, runtimeClonedRunStates(), runtimeClonedRunSeconds);
+    if (setUp)
+        timeAgainstTwin(state, twin, *setUp, clonedRunTicks(), runtimeClonedRunStates, runtimeClonedRunSeconds);
+}
+
+// BM_FixtureSceneBatchStep against BM_RawOdeFixtureStep in pairs.
+void fixtureBatchPairs(benchmark::State& state, Twin twin)
+{
+    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return fixtureSceneSetUp(); });
+    if (setUp)
+        timeAgainstTwin(state, twin, *setUp, fixtureJobTicks(), runtimeFixtureJobStates, runtimeFixtureJobSeconds);
+}
+
+void BM_ClonedCharactersPerRawOde(benchmark::State& state)
+{
+    clonedPairs(state, Twin::Free);
+}
+BENCHMARK(BM_ClonedCharactersPerRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FixtureSceneBatchPerRawOde(benchmark::State& state)
+{
+    fixtureBatchPairs(state, Twin::Free);
+}
+BENCHMARK(BM_FixtureSceneBatchPerRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ClonedCharactersPerFollowingRawOde(benchmark::State& state)
+{
+    clonedPairs(state, Twin::Following);
 }
 BENCHMARK(BM_ClonedCharactersPerFollowingRawOde)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// BM_FixtureSceneBatchPerRawOde with the twin following the job's path.
 void BM_FixtureSceneBatchPerFollowingRawOde(benchmark::State& state)
 {
-    const std::optional<RawOdeSetUp> setUp = setUpOrSkip(state, [&] { return fixtureSceneSetUp(); });
-    if (!setUp)
-        return;
-    RawCharacter raw(*setUp);
-    timeFollowingPairs(state, raw, runtimeFixtureJobStates(), runtimeFixtureJobSeconds);
+    fixtureBatchPairs(state, Twin::Following);
 }
 BENCHMARK(BM_FixtureSceneBatchPerFollowingRawOde)->UseManualTime()->Unit(benchmark::kMillisecond);
 
