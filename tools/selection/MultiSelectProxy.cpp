@@ -72,6 +72,15 @@ bool isRecordBelow(const TestControl::Record* record, const TestControl::Record*
     return false;
 }
 
+// The objects do not all show the same value text.
+bool isMixedEntry(const std::vector<TestControl::Record*>& entry)
+{
+    for (const TestControl::Record* other : entry)
+        if (other->valueText != entry.front()->valueText)
+            return true;
+    return false;
+}
+
 struct MergedTargetSettings {
     SelectionFilter in;
     SelectionFilter out;
@@ -280,10 +289,7 @@ void MultiSelectProxy::addEntry(TestControl::Record& record, const Entry& entry)
 {
     PropertyRow copy = *record.row;
     copy.handle = nullptr;
-    copy.mixed = false;
-    for (const TestControl::Record* other : entry)
-        if (other->valueText != entry.front()->valueText)
-            copy.mixed = true;
+    copy.mixed = isMixedEntry(entry);
     if (targetOwnerOf(*record.row)) {
         std::vector<HasDependentSelection*> owners;
         for (const TestControl::Record* other : entry) {
@@ -310,6 +316,23 @@ void MultiSelectProxy::addEntry(TestControl::Record& record, const Entry& entry)
     shown.handle = m_control ? m_control->addProperty(shown, parent->handle, false) : nullptr;
     m_rowEntries[&shown] = entry;
     m_recordRows[&record] = &shown;
+}
+
+void MultiSelectProxy::refreshValues()
+{
+    // An edit under way shows its own result when it ends.
+    if (m_shown.empty() || m_applying)
+        return;
+    MergeFlagScope busy(m_busy);
+    for (int i = 0; i < m_objectCount; ++i)
+        m_managers[i]->refreshValues();
+    for (PropertyRow& row : m_shown) {
+        auto found = m_rowEntries.find(&row);
+        if (found != m_rowEntries.end())
+            row.mixed = isMixedEntry(found->second);
+    }
+    if (m_control)
+        PropertyManager::refreshRows(*m_control, m_shown);
 }
 
 void MultiSelectProxy::onEvent(int code)

@@ -45,6 +45,10 @@ public:
     // Fewer than two objects: false, nothing changes. Otherwise the merged
     // tree fills the control.
     bool rebuild(const std::vector<PropertyIterator>& handles, BaseEventDispatcher* refreshTarget);
+    // Shows the objects' current values in the merged rows shown (the
+    // frame shown moved): each object's own rows take their values first,
+    // so that whether the objects agree is known anew.
+    void refreshValues();
     // The proxy becomes its control's client and listens to its refresh
     // target.
     void attach();

@@ -109,6 +109,16 @@ void PropertySelectionEngine::showPendingSelection()
             selectionChanged(source);
 }
 
+void PropertySelectionEngine::refreshValues()
+{
+    // The merged rows are shown only while the proxy is the view's client;
+    // the manager holds no rows then.
+    if (m_proxy && !m_proxy->getShownRows().empty())
+        m_proxy->refreshValues();
+    else if (m_manager)
+        m_manager->refreshValues();
+}
+
 void PropertySelectionEngine::showDirectly(SelectionEventSource& source)
 {
     m_proxy->detach();

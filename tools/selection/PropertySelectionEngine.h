@@ -48,6 +48,10 @@ public:
     void selectionChanged(SelectionEventSource* source) override;
     void showPendingSelection();
 
+    // Shows the current values of what the view shows, the merged tree of
+    // a multiple selection included (the frame shown moved).
+    void refreshValues();
+
     // The view the manager and the proxy fill; not owned.
     void setPropertyControl(PropertyControl* control);
     void showProperties(BaseEventDispatcher* refreshTarget, const std::vector<PropertyIterator>& handles,

@@ -268,6 +268,33 @@ TEST_F(PropertySelectionEngineTest, TheSelectionsRefreshTargetRebuildsTheMergedT
     EXPECT_EQ((Names{"MergeDial=", "  level=1.0", "  mode=steady"}), shown());
 }
 
+// The frame shown moves: the objects' values change behind the view, and
+// the view shows them again whether it shows one object or a merged tree.
+TEST_F(PropertySelectionEngineTest, RefreshingShowsTheCurrentValuesOfOneObjectAndOfAMergedTree)
+{
+    MergeDial first("first");
+    MergeDial second("second");
+    select({&first});
+    first.level = 2.0f;
+    engine().refreshValues();
+    EXPECT_EQ((Names{"MergeDial=", "  level=2.0", "  mode=steady"}), shown());
+
+    select({&first, &second});
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=2.0*", "    mode=steady"}), shown());
+    first.level = 3.0f;
+    second.level = 3.0f;
+    second.mode = "fast";
+    engine().refreshValues();
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=3.0", "    mode=steady*"}), shown());
+    EXPECT_EQ(static_cast<Properties::PropertyControl::Client*>(engine().getProxy()), view.getClient());
+
+    // Each object's own row knows its new value: an edit back to the value
+    // shown before the refresh reaches both objects.
+    view.getClient()->propertyChanged(*shownRow("level"), ExprParser::ValuePtr(2.0f));
+    EXPECT_EQ(2.0f, first.level);
+    EXPECT_EQ(2.0f, second.level);
+}
+
 TEST_F(PropertySelectionEngineTest, ResettingTheDisplayEmptiesTheViewAndGivesItBackToTheManager)
 {
     MergeDial first("first");

@@ -285,8 +285,7 @@ int MainFrame::OnCreate()
             if (OrvSEngine* current = OrvActionDoc::getEngine())
                 if (auto* selection =
                         dynamic_cast<Properties::PropertySelectionEngine*>(current->getPropertySelectionEngine()))
-                    if (Properties::PropertyManager* manager = selection->getManager())
-                        manager->onEvent(Properties::PropertyManager::kRefreshValuesEvent);
+                    selection->refreshValues();
         });
         engine->addEventListener(OrvSEngine::FrameBuffer, m_propertyValueRefresh.get());
         m_updateTimerDispatcher.addListener(m_propertyValueRefresh.get());

@@ -24,6 +24,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <list>
+#include <vector>
 
 namespace appshelltest {
 
@@ -32,6 +34,7 @@ namespace {
 constexpr const char* kFrameSampleName = "lyingFigure.kps";
 constexpr const char* kFrameSampleFigure = "Lying";
 constexpr const char* kFrameSampleJoint = "LeftShoulder";
+constexpr const char* kFrameSampleOtherJoint = "RightShoulder";
 constexpr const char* kCurrentTwistName = "currentTwist";
 constexpr int kRecordedTicks = 60;
 
@@ -107,12 +110,20 @@ protected:
     }
 };
 
-// A joint of the sample's figure shown in the property editor: its "Current
-// Twist" row follows the frame shown at the next update tick after the frame
-// commands.
-TEST_F(PropertyEditorWiringTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
+struct FollowCase {
+    const char* what;
+    std::vector<const char*> joints;
+};
+
+class ShownValuesFollowTest : public PropertyEditorWiringTest, public ::testing::WithParamInterface<FollowCase> {};
+
+// Joints of the sample's figure shown in the property editor, one alone or
+// several merged: the "Current Twist" row follows the frame shown at the
+// next update tick after the frame commands.
+TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
 {
-    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+    const FollowCase& c = GetParam();
+    EXPECT_EXIT(runInOwnProcessAndExit([this, &c] {
                     RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
                     startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
                     ASSERT_NE(nullptr, app->getMainFrame());
@@ -120,28 +131,35 @@ TEST_F(PropertyEditorWiringTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick
                     World& world = *engine.getRuntimeEngine()->getWorld();
                     QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
                     ASSERT_NE(nullptr, figure);
-                    PropertySource* joint = figure->findRelationship(kFrameSampleJoint);
-                    ASSERT_NE(nullptr, joint);
+                    std::vector<PropertySource*> joints;
+                    for (const char* name : c.joints) {
+                        joints.push_back(figure->findRelationship(name));
+                        ASSERT_NE(nullptr, joints.back()) << name;
+                    }
                     engine.getCurrentMode()->simulateTicks(kRecordedTicks);
                     const auto route = [&](int id) { EXPECT_TRUE(frame().getCommandRouter().execute(id)) << id; };
                     route(CommandIds::kGoToStartFrame);
 
-                    engine.selectSingle(joint);
+                    engine.selectObjects(joints, EditingSelection::Change::Replace);
                     auto* selection =
                         dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
                     ASSERT_NE(nullptr, selection);
+                    // A merged tree's rows are the proxy's; the manager then shows none.
+                    std::list<Properties::PropertyRow>& rows = joints.size() > 1
+                                                                   ? selection->getProxy()->getShownRows()
+                                                                   : selection->getManager()->getRows();
                     Properties::PropertyRow* twistRow = nullptr;
-                    for (Properties::PropertyRow& row : selection->getManager()->getRows())
+                    for (Properties::PropertyRow& row : rows)
                         if (row.definition && row.definition->getName() == kCurrentTwistName)
                             twistRow = &row;
-                    ASSERT_NE(nullptr, twistRow) << "the joint shows no Current Twist row";
+                    ASSERT_NE(nullptr, twistRow) << c.what << ": no Current Twist row";
                     Properties::PropertyGrid* grid = frame().getPropertiesDriver()->getGrid();
                     ASSERT_NE(nullptr, grid);
                     const auto shown = [&] { return grid->getValueText(twistRow->handle); };
                     const auto current = [&] {
                         return Properties::PropertyManager::valueText(twistRow->valueHandle);
                     };
-                    EXPECT_EQ(current(), shown());
+                    EXPECT_EQ(current(), shown()) << c.what;
 
                     const struct {
                         const char* what;
@@ -155,11 +173,15 @@ TEST_F(PropertyEditorWiringTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick
                         route(step.command);
                         ASSERT_NE(before, current()) << step.what << ": the shoulder does not turn";
                         frame().OnTimer(MainFrame::kUpdateTimerId);
-                        EXPECT_EQ(current(), shown()) << step.what << " shows its twist";
+                        EXPECT_EQ(current(), shown()) << c.what << ", " << step.what << " shows its twist";
                     }
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShownValuesFollowTest,
+                         ::testing::Values(FollowCase{"one joint", {kFrameSampleJoint}},
+                                           FollowCase{"two joints merged", {kFrameSampleJoint, kFrameSampleOtherJoint}}));
 
 TEST_F(PropertyEditorWiringTest, TheSelectionsPropertiesReachTheGridAndPathRowsAskTheFolderBrowser)
 {

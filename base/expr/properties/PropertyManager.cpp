@@ -235,21 +235,25 @@ void PropertyManager::rebuild()
 
 void PropertyManager::refreshValues()
 {
-    if (!m_control)
-        return;
-    m_control->beginUpdate();
-    for (PropertyRow& row : m_rows) {
+    if (m_control)
+        refreshRows(*m_control, m_rows);
+}
+
+void PropertyManager::refreshRows(PropertyControl& control, std::list<PropertyRow>& rows)
+{
+    control.beginUpdate();
+    for (PropertyRow& row : rows) {
         // A link's method would run on every refresh.
         if (row.definition && row.definition->getKind() == MetaXMLElement::HOTLINK_KIND)
             continue;
         // A row without a line of its own shares its parent's item.
         if (row.definition && row.definition->isVisible())
-            m_control->updateValue(row.handle, row.valueHandle);
+            control.updateValue(row.handle, row.valueHandle);
         row.value = plainCopy(row.valueHandle);
         if (!isBareNullValue(row.enabledHandle))
             row.enabled = row.enabledHandle.getType()->getBool(row.enabledHandle);
     }
-    m_control->endUpdate();
+    control.endUpdate();
 }
 
 void PropertyManager::addElementRows(MetaXMLElement* definition, const PropertyIterator& iterator, PropertyRow* parent,

@@ -81,6 +81,10 @@ public:
     bool isOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
     // Shows the current value of every row.
     void refreshValues();
+    // Shows the current value of each row in the control and keeps it as
+    // the row's shown value: the manager's own rows, or a merged tree that
+    // stands for several objects.
+    static void refreshRows(PropertyControl& control, std::list<PropertyRow>& rows);
 
     void setReadOnlyProvider(ReadOnlyProvider* provider) { m_readOnlyProvider = provider; }
     ReadOnlyProvider* getReadOnlyProvider() const { return m_readOnlyProvider; }
