@@ -349,6 +349,13 @@ void MultiSelectProxy::onEvent(int code)
 
 void MultiSelectProxy::formatValue(PropertyRow& row, const ExprParser::ValuePtr& value, std::string& out)
 {
+    // While the merged tree is filled or refreshed, a row the objects
+    // disagree on shows no value rather than the first object's; a value
+    // typed into it afterwards shows as typed, so that it can be applied.
+    if (m_busy && row.mixed) {
+        out.clear();
+        return;
+    }
     if (m_managers.empty())
         out = PropertyManager::valueText(value);
     else

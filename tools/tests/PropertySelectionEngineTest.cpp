@@ -157,7 +157,7 @@ protected:
     }
 
     // "name=value" of every recorded item, a mixed one marked "*", in order,
-    // indented by depth.
+    // indented by depth. A mixed item shows no value.
     Names shown()
     {
         Names lines;
@@ -223,7 +223,7 @@ TEST_F(PropertySelectionEngineTest, DifferingValuesAreMixedAndOneEditOfBothIsOne
     second.level = 2.0f;
     select({&first, &second});
 
-    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=1.0*", "    mode=steady"}), shown());
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=*", "    mode=steady"}), shown());
     EXPECT_EQ(static_cast<Properties::PropertyControl::Client*>(engine().getProxy()), view.getClient());
     EXPECT_EQ(2u, made->getShownObjects().size());
     EXPECT_EQ((std::vector<int>{2}), propertyListener.told);
@@ -248,6 +248,43 @@ TEST_F(PropertySelectionEngineTest, DifferingValuesAreMixedAndOneEditOfBothIsOne
     EXPECT_EQ((Names{"MergeDial=", "  level=1.0", "  mode=steady"}), shown());
 }
 
+// A row the objects disagree on shows no value, not the first object's; a
+// row they agree on shows their value. Text typed into the blank row shows
+// as typed, so that the view can hand it to every object.
+TEST_F(PropertySelectionEngineTest, AMixedRowShowsNoValueAndAnAgreedRowTheSharedValue)
+{
+    MergeDial first("first");
+    MergeDial second("second");
+    second.level = 2.0f;
+    select({&first, &second});
+    const struct {
+        const char* row;
+        bool mixed;
+        const char* shown;
+    } cases[] = {{"level", true, ""}, {"mode", false, "steady"}};
+    for (const auto& c : cases) {
+        Properties::PropertyRow* row = shownRow(c.row);
+        ASSERT_NE(nullptr, row) << c.row;
+        EXPECT_EQ(c.mixed, row->mixed) << c.row;
+        const auto record = std::find_if(view.getRecords().begin(), view.getRecords().end(),
+                                         [&](const auto& r) { return r->row == row; });
+        ASSERT_NE(view.getRecords().end(), record) << c.row;
+        EXPECT_EQ(c.shown, (*record)->valueText) << c.row;
+    }
+
+    Properties::PropertyControl::Client& client = *view.getClient();
+    Properties::PropertyRow& level = *shownRow("level");
+    std::string typed;
+    client.formatValue(level, ExprParser::ValuePtr("2.5"), typed);
+    EXPECT_EQ("2.5", typed);
+    client.propertyChanged(level, ExprParser::ValuePtr(typed.c_str()));
+    EXPECT_EQ(2.5f, first.level);
+    EXPECT_EQ(2.5f, second.level);
+    // Agreed now, the row shows the shared value also when refreshed.
+    engine().refreshValues();
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=2.5", "    mode=steady"}), shown());
+}
+
 TEST_F(PropertySelectionEngineTest, TheSelectionsRefreshTargetRebuildsTheMergedTreeOnlyForItsRebuildEvent)
 {
     MergeDial first("first");
@@ -259,7 +296,7 @@ TEST_F(PropertySelectionEngineTest, TheSelectionsRefreshTargetRebuildsTheMergedT
     defaultTarget.dispatch(0);
     EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=1.0", "    mode=steady"}), shown());
     defaultTarget.dispatch(Properties::MultiSelectProxy::kRebuildEvent);
-    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=1.0*", "    mode=steady"}), shown());
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=*", "    mode=steady"}), shown());
 
     // Once a single object is shown the proxy no longer listens.
     select({&first});
@@ -280,12 +317,12 @@ TEST_F(PropertySelectionEngineTest, RefreshingShowsTheCurrentValuesOfOneObjectAn
     EXPECT_EQ((Names{"MergeDial=", "  level=2.0", "  mode=steady"}), shown());
 
     select({&first, &second});
-    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=2.0*", "    mode=steady"}), shown());
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=*", "    mode=steady"}), shown());
     first.level = 3.0f;
     second.level = 3.0f;
     second.mode = "fast";
     engine().refreshValues();
-    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=3.0", "    mode=steady*"}), shown());
+    EXPECT_EQ((Names{"Multi-Selection=", "  MergeDial=", "    level=3.0", "    mode=*"}), shown());
     EXPECT_EQ(static_cast<Properties::PropertyControl::Client*>(engine().getProxy()), view.getClient());
 
     // Each object's own row knows its new value: an edit back to the value

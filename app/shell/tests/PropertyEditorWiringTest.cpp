@@ -1,14 +1,19 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
 #include "app/dialogs/FolderDialogQuestion.h"
+#include "app/propgrid/GridMessages.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/views/CommandIds.h"
 #include "app/views/panels/properties/EngineTargetSelection.h"
 #include "app/views/panels/properties/PropertiesControl.h"
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/containers/UnsortedSet.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyManager.h"
+#include "base/expr/properties/TestControl.h"
 #include "platform/os/SuiteFolders.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -16,6 +21,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "tools/selection/SelectionBufferStack.h"
@@ -37,6 +43,42 @@ constexpr const char* kFrameSampleJoint = "LeftShoulder";
 constexpr const char* kFrameSampleOtherJoint = "RightShoulder";
 constexpr const char* kCurrentTwistName = "currentTwist";
 constexpr int kRecordedTicks = 60;
+constexpr const char* kFrameSampleBody = "Head";
+constexpr const char* kFrameSampleOtherBody = "Torso";
+constexpr float kFirstBodyDamping = 0.25f;
+constexpr const char* kDampingLabel = "Angular Damping";
+constexpr const char* kEnteredDamping = "0.5";
+
+// The text the property editor shows of the row labelled so for each of the
+// objects alone, listed by a manager of the program's schema.
+std::vector<std::string> ownTexts(const Properties::PropertyManager& program,
+                                  const std::vector<PropertySource*>& objects, const std::string& label)
+{
+    std::vector<std::string> texts;
+    for (PropertySource* object : objects) {
+        Properties::TestControl control;
+        // The manager leaves the notifier when it goes: the notifier outlives it.
+        BaseEventDispatcher notifier;
+        Properties::PropertyManager manager(program.getSchema(), program.getHistory());
+        manager.setControl(&control);
+        manager.setSelection(&notifier, UnsortedSet<PropertySource*>{object}, false);
+        for (const auto& record : control.getRecords()) {
+            if (record->name == label) {
+                texts.push_back(record->valueText);
+                break;
+            }
+        }
+    }
+    return texts;
+}
+
+bool allEqual(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        if (text != texts.front())
+            return false;
+    return true;
+}
 
 // The folder question installed now, left in place.
 Properties::FolderQuestion* installedFolderQuestion()
@@ -144,6 +186,7 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
                     auto* selection =
                         dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
                     ASSERT_NE(nullptr, selection);
+                    const Properties::PropertyManager& program = *selection->getManager();
                     // A merged tree's rows are the proxy's; the manager then shows none.
                     std::list<Properties::PropertyRow>& rows = joints.size() > 1
                                                                    ? selection->getProxy()->getShownRows()
@@ -159,7 +202,13 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
                     const auto current = [&] {
                         return Properties::PropertyManager::valueText(twistRow->valueHandle);
                     };
-                    EXPECT_EQ(current(), shown()) << c.what;
+                    // Joints that disagree show no twist rather than the first one's.
+                    const auto expected = [&] {
+                        const std::vector<std::string> texts = ownTexts(program, joints, twistRow->getDisplayLabel());
+                        EXPECT_EQ(joints.size(), texts.size()) << c.what;
+                        return allEqual(texts) ? current() : std::string();
+                    };
+                    EXPECT_EQ(expected(), shown()) << c.what;
 
                     const struct {
                         const char* what;
@@ -169,11 +218,11 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
                         {"the start frame", CommandIds::kGoToStartFrame},
                     };
                     for (const auto& step : steps) {
-                        const std::string before = shown();
+                        const std::string before = current();
                         route(step.command);
                         ASSERT_NE(before, current()) << step.what << ": the shoulder does not turn";
                         frame().OnTimer(MainFrame::kUpdateTimerId);
-                        EXPECT_EQ(current(), shown()) << c.what << ", " << step.what << " shows its twist";
+                        EXPECT_EQ(expected(), shown()) << c.what << ", " << step.what << " shows its twist";
                     }
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
@@ -182,6 +231,85 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
 INSTANTIATE_TEST_SUITE_P(Cases, ShownValuesFollowTest,
                          ::testing::Values(FollowCase{"one joint", {kFrameSampleJoint}},
                                            FollowCase{"two joints merged", {kFrameSampleJoint, kFrameSampleOtherJoint}}));
+
+// Two bodies of the sample's figure selected together: the grid shows a
+// blank where they differ and their value where they agree, and a value
+// entered into a blank row reaches both bodies in one step.
+TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnteredValueTogether)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+                    startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
+                    ASSERT_NE(nullptr, app->getMainFrame());
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    World& world = *engine.getRuntimeEngine()->getWorld();
+                    QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
+                    ASSERT_NE(nullptr, figure);
+                    QXData::MetaBodyData* first = figure->findMetaBody(kFrameSampleBody);
+                    QXData::MetaBodyData* second = figure->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, first);
+                    ASSERT_NE(nullptr, second);
+                    // The damping is the simulated body's.
+                    engine.getCurrentMode()->simulateTicks(kRecordedTicks);
+                    first->setAngularVelocityDamping(kFirstBodyDamping);
+                    const std::vector<PropertySource*> bodies{first, second};
+                    engine.selectObjects(bodies, EditingSelection::Change::Replace);
+                    auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    ASSERT_NE(nullptr, selection);
+                    const Properties::PropertyManager& program = *selection->getManager();
+                    CommandHistory& history = *program.getHistory();
+                    auto* grid = dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+                    ASSERT_NE(nullptr, grid);
+                    const auto shownRow = [&](const std::string& label) -> Properties::PropertyRow* {
+                        for (Properties::PropertyRow& row : selection->getProxy()->getShownRows())
+                            if (row.getDisplayLabel() == label && row.handle)
+                                return &row;
+                        return nullptr;
+                    };
+
+                    // An edit box, a read-only text and number boxes.
+                    const struct {
+                        const char* label;
+                        bool agreed;
+                    } cases[] = {{"Name", false},
+                                 {"Position", false},
+                                 {"Angular Damping", false},
+                                 {"Linear Damping", true}};
+                    for (const auto& c : cases) {
+                        Properties::PropertyRow* row = shownRow(c.label);
+                        ASSERT_NE(nullptr, row) << c.label;
+                        const std::vector<std::string> texts = ownTexts(program, bodies, c.label);
+                        ASSERT_EQ(bodies.size(), texts.size()) << c.label;
+                        EXPECT_EQ(c.agreed, allEqual(texts)) << c.label;
+                        EXPECT_EQ(!c.agreed, row->mixed) << c.label;
+                        EXPECT_EQ(c.agreed ? texts.front() : std::string(), grid->getValueText(row->handle))
+                            << c.label;
+                    }
+
+                    // Typed into the blank damping, the value shows as typed
+                    // and is handed to both bodies in one step.
+                    const std::vector<std::string> before = ownTexts(program, bodies, kDampingLabel);
+                    Properties::PropertyRow* damping = shownRow(kDampingLabel);
+                    ASSERT_NE(nullptr, damping);
+                    grid->setValueText(damping->handle, kEnteredDamping);
+                    EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
+                    const int steps = history.getNumUndo();
+                    grid->send(GridMessages::get().propertyChanged,
+                               platform::ui::MessageWord::number(grid->getItemId(damping->handle)),
+                               platform::ui::MessageWord::number(0));
+                    EXPECT_EQ((std::vector<std::string>{kEnteredDamping, kEnteredDamping}),
+                              ownTexts(program, bodies, kDampingLabel));
+                    EXPECT_EQ(steps + 1, history.getNumUndo());
+                    damping = shownRow(kDampingLabel);
+                    ASSERT_NE(nullptr, damping);
+                    EXPECT_FALSE(damping->mixed);
+                    EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
+                    history.undo();
+                    EXPECT_EQ(before, ownTexts(program, bodies, kDampingLabel));
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
 
 TEST_F(PropertyEditorWiringTest, TheSelectionsPropertiesReachTheGridAndPathRowsAskTheFolderBrowser)
 {

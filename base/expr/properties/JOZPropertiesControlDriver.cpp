@@ -54,7 +54,7 @@ PropertyGrid::Item JOZPropertiesControlDriver::addCategoryItem(PropertyRow& row,
     PropertyGrid::Item item = nullptr;
     if (definition.hasDynamicChildren() || definition.isRemovable()) {
         item = m_grid->makeDynamicCategory(id, label, definition.hasDynamicChildren());
-        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+        m_grid->setValueText(item, shownText(row, row.valueHandle));
         m_grid->addExistingItem(category, item);
     } else if (definition.hasSetSelectionButton() || definition.hasClearSelectionButton()) {
         item = m_grid->makeCategoryWithButtons(id, label, definition.hasClearSelectionButton(), "Clear", "Select",
@@ -62,7 +62,7 @@ PropertyGrid::Item JOZPropertiesControlDriver::addCategoryItem(PropertyRow& row,
         m_grid->addExistingItem(category, item);
     } else {
         item = parentIsCategory ? m_grid->addSubCategory(parent, id, label) : m_grid->addCategory(id, label);
-        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+        m_grid->setValueText(item, shownText(row, row.valueHandle));
     }
     applyExpandState(row, item, definition.hasDynamicChildren() || definition.isRemovable());
     return item;
@@ -122,7 +122,7 @@ PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow&
     bool showText = true;
     PropertyGrid::Item item = addKindItem(row, parent, id, label, client, showText);
     if (showText)
-        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+        m_grid->setValueText(item, shownText(row, row.valueHandle));
     finishPropertyItem(row, item, client);
     return item;
 }
@@ -470,7 +470,21 @@ void JOZPropertiesControlDriver::updateValue(ItemHandle item, const ValuePtr& va
             break;
         }
     }
-    m_grid->setValueText(item, PropertyManager::valueText(value));
+    m_grid->setValueText(item, row ? shownText(*row, value) : PropertyManager::valueText(value));
+}
+
+// A validating item formats its text through the client itself; any other
+// item shows the value's text as given. A row the selected objects disagree
+// on asks the client as well, so that no item shows one object's value as
+// everyone's.
+std::string JOZPropertiesControlDriver::shownText(PropertyRow& row, const ValuePtr& value)
+{
+    Client* client = getClient();
+    if (!row.mixed || !client)
+        return PropertyManager::valueText(value);
+    std::string text;
+    client->formatValue(row, value, text);
+    return text;
 }
 
 void JOZPropertiesControlDriver::setFocusItem(ItemHandle item)

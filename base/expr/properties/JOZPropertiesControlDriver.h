@@ -111,6 +111,8 @@ private:
     void offerEnumeration(PropertyGrid::Item item, const MetaXMLElement& definition);
     void offerNames(PropertyGrid::Item item, const std::vector<std::string>& names);
     void finishPropertyItem(PropertyRow& row, PropertyGrid::Item item, Client* client);
+    // The text an item shows of the row's value.
+    std::string shownText(PropertyRow& row, const ExprParser::ValuePtr& value);
     void applyExpandState(PropertyRow& row, PropertyGrid::Item item, bool dynamic);
     PropertySource* firstSelected() const;
 

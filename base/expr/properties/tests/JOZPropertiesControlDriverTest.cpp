@@ -251,13 +251,14 @@ protected:
         topItem = driver.addProperty(top, nullptr, false);
     }
 
-    RecordingGrid::Item& show(const std::string& attribute, const ValuePtr& value)
+    RecordingGrid::Item& show(const std::string& attribute, const ValuePtr& value, bool mixed = false)
     {
         rows.emplace_back();
         PropertyRow& row = rows.back();
         row.definition = kinds->findAttributeDefinition(attribute);
         row.parent = &top;
         row.valueHandle = value;
+        row.mixed = mixed;
         return *static_cast<RecordingGrid::Item*>(driver.addProperty(row, topItem, false));
     }
 
@@ -347,6 +348,39 @@ TEST_F(DriverKindsTest, BoundEditorsHoldTheValueInTheRowsBuffer)
 
     show("real", ValuePtr(2.5f));
     EXPECT_EQ(2.5, rows.back().editBuffer.real);
+}
+
+// Shows no value for a row the selected objects disagree on, as the client
+// of several merged objects does.
+class BlankingMixedClient : public PropertyManager {
+public:
+    using PropertyManager::PropertyManager;
+    void formatValue(PropertyRow& row, const ValuePtr& value, std::string& out) override
+    {
+        if (row.mixed)
+            out.clear();
+        else
+            PropertyManager::formatValue(row, value, out);
+    }
+};
+
+// Whatever item shows it, a mixed row shows what the client makes of its
+// value, when made and when refreshed; any other row its value's text.
+TEST_F(DriverKindsTest, AMixedRowShowsTheClientsTextInEveryItem)
+{
+    BlankingMixedClient client(&schema, &history);
+    driver.setClient(&client);
+    const char* const attributes[] = {"text", "symbol", "fixedText", "file", "count"};
+    for (const bool mixed : {false, true}) {
+        for (const char* attribute : attributes) {
+            RecordingGrid::Item& item = show(attribute, ValuePtr("7"), mixed);
+            const std::string expected = mixed ? "" : "7";
+            EXPECT_EQ(expected, item.valueText) << attribute << (mixed ? " mixed" : "");
+            driver.updateValue(&item, ValuePtr("8"));
+            EXPECT_EQ(mixed ? "" : "8", item.valueText) << attribute << (mixed ? " mixed" : "");
+        }
+    }
+    driver.setClient(&manager);
 }
 
 TEST_F(DriverKindsTest, DynamicChoicesComeFromTheValueType)
