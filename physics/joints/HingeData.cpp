@@ -116,7 +116,7 @@ float HingeData::getCurrentAngle()
     FrameBufferIterator* display = FrameBufferPositions::getViewed();
     QX::Matrix4 relative = getTMForBuffer(display);
     QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(display);
-    framed = framed * getLocalTM();
+    framed = framed * getScenePoseTM();
     relative.multiplyInverse(framed);
     return relative.getRotation().toEulers(kHingeDataEulerOrder)[0];
 }
@@ -129,7 +129,7 @@ void HingeData::setCurrentAngle(float radians)
         *current = *display;
     QX::Matrix4 turned;
     turned.setRotationEulers(kHingeDataEulerOrder, QX::Vector3(radians, 0.0f, 0.0f));
-    const QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(current) * getLocalTM();
+    const QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(current) * getScenePoseTM();
     turned.multiplyOrthonormalized(framed);
     // Only the edited frame turns: the joint's own transform is what the
     // angle is measured against, so moving it too would read back 0.

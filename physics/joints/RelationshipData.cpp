@@ -195,6 +195,7 @@ void RelationshipData::reset()
     m_metaBody1 = nullptr;
     m_pinned = false;
     m_severed = false;
+    m_scenePose.reset();
     m_jointIKType = 0;
     m_jointIKRootName.clear();
     m_isVirtualMuscle = false;
@@ -820,6 +821,18 @@ void RelationshipData::fillTM(QX::Matrix4& matrix)
     m_runtimeJoint->fillTM(matrix);
     if (factor >= kBlendRuntimeOnly)
         blendTowardStored(matrix, factor);
+}
+
+void RelationshipData::applyTM(const QX::Matrix4& matrix)
+{
+    if (!m_scenePose)
+        m_scenePose = getLocalTM();
+    StoredJoint::applyTM(matrix);
+}
+
+const QX::Matrix4& RelationshipData::getScenePoseTM()
+{
+    return m_scenePose ? *m_scenePose : getLocalTM();
 }
 
 void RelationshipData::blendTowardStored(QX::Matrix4& matrix, float factor)

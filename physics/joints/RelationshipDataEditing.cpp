@@ -326,10 +326,11 @@ void RelationshipData::rebaseOnCurrentPose()
     QX::Matrix4& own = getLocalTMRef();
     if (m_primaryFrame) {
         QX::Matrix4& frame = m_primaryFrame->getTMForBufferRef(current);
-        frame.multiplyOrthonormalized(own);
+        frame.multiplyOrthonormalized(getScenePoseTM());
         frame.multiplyInverse(currentPose);
     }
     own = currentPose;
+    m_scenePose.reset();
     setDirtyRecursive();
 }
 

@@ -139,7 +139,7 @@ float SkeletalJointData::getCurrentDofValue(int degree)
 {
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
     QX::Matrix4 relative = getTMForBuffer(current);
-    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(current) * getLocalTM());
+    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(current) * getScenePoseTM());
     const QX::Vector3 angles = relative.getRotation().toTSA();
     for (int i = 0; i < static_cast<int>(m_currentAngles.size()); ++i)
         m_currentAngles[i] = angles[i];
@@ -148,10 +148,12 @@ float SkeletalJointData::getCurrentDofValue(int degree)
 
 QX::Vector3 SkeletalJointData::getCurrentTSA()
 {
-    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
     FrameBufferIterator* display = FrameBufferPositions::getViewed();
-    QX::Matrix4 relative = getSecondaryFrame()->getTMForBuffer(display) * getTMForBuffer(current);
-    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(display) * getLocalTM());
+    // The pose read is the one shown, as for the hinge: after a run the
+    // simulation cursor stays on the last recorded frame while the user
+    // moves the shown one.
+    QX::Matrix4 relative = getSecondaryFrame()->getTMForBuffer(display) * getTMForBuffer(display);
+    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(display) * getScenePoseTM());
     return relative.getRotation().toTSA();
 }
 
@@ -165,7 +167,7 @@ void SkeletalJointData::setCurrentTSAComponent(int component, float radians)
         *current = *display;
     QX::Matrix4 turned;
     turned.setRotationTSA(angles);
-    turned.multiplyOrthonormalized(getPrimaryFrame()->getTMForBuffer(current) * getLocalTM());
+    turned.multiplyOrthonormalized(getPrimaryFrame()->getTMForBuffer(current) * getScenePoseTM());
     QX::Matrix4 secondaryInverse = getSecondaryFrame()->getTMForBuffer(current);
     secondaryInverse.rigidInverse();
     turned = secondaryInverse * turned;

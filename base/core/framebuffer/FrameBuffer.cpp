@@ -19,7 +19,7 @@ void fillValue(HasBufferedTM* object, Frame::StoredTM& out)
 
 void applyValue(HasBufferedTM* object, const Frame::StoredTM& value)
 {
-    object->getTMToBuffer() = value.matrix;
+    object->applyTM(value.matrix);
 }
 
 void fillValue(HasBufferedBool* object, std::uint8_t& out)

@@ -33,4 +33,9 @@ const QX::Matrix4& HasBufferedTM::getWorldTMToBuffer()
     return getTMToBufferConst();
 }
 
+void HasBufferedTM::applyTM(const QX::Matrix4& matrix)
+{
+    getTMToBuffer() = matrix;
+}
+
 void HasBufferedTM::forgetFrameBuffer(FrameBuffer*) {}

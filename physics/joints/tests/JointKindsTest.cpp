@@ -12,6 +12,7 @@
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PropertyIterator.h"
@@ -20,10 +21,12 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -560,6 +563,69 @@ TEST(JointKindsAngleTest, SettingOneSkeletalAngleKeepsTheOtherTwo)
     EXPECT_NEAR(0.4f, joint.getCurrentDofValue(1), 1e-5f);
     EXPECT_EQ(0.0f, joint.getCurrentDofValue(4));
     EXPECT_EQ(nodetest::translation(0.0f, 1.0f, 0.0f), joint.getLocalTM());
+}
+
+// Playing back writes the shown frame into the joints' own transforms (the
+// viewports draw those); the angles the user reads are still measured from
+// the scene's pose.
+TEST(JointKindsAngleTest, AShownRecordedFrameReadsItsAngleAgainstTheScenePose)
+{
+    jointtest::registerOnce();
+    constexpr int kDegrees = 0;
+    // Euler order of the hinge's angle: static X, Y, Z.
+    constexpr int kStaticXyz = 0;
+    constexpr float kRadians = 0.5235988f;
+    constexpr float kDegreesShown = 30.0f;
+    struct Case {
+        const char* kind;
+        std::unique_ptr<RelationshipData> joint;
+        // The pose of the recorded frame: the angle about the kind's first
+        // degree.
+        void (*pose)(QX::Matrix4& frame);
+        // The first degree's angle as the property editor shows it.
+        float (*shown)(RelationshipData& joint);
+    };
+    Case cases[] = {
+        {"hinge", std::make_unique<HingeData>(),
+         [](QX::Matrix4& frame) { frame.setRotationEulers(kStaticXyz, QX::Vector3(kRadians, 0.0f, 0.0f)); },
+         [](RelationshipData& joint) { return static_cast<HingeData&>(joint).getUserCurrentAngle(); }},
+        {"skeletal", std::make_unique<QXData::SkeletalJointData>(),
+         [](QX::Matrix4& frame) { frame.setRotationTSA(QX::Vector3(kRadians, 0.0f, 0.0f)); },
+         [](RelationshipData& joint) {
+             return static_cast<QXData::SkeletalJointData&>(joint).getUserCurrentTwist();
+         }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        UnitWorld world(kDegrees);
+        RelationshipData& joint = *c.joint;
+        const QX::Matrix4 scenePose = nodetest::translation(1.0f, 2.0f, 3.0f);
+        joint.getLocalTMRef() = scenePose;
+        joint.bindToFrameBuffer(&world.position);
+        world.buffer.getRecordIterator().recordNextFrame();
+        world.buffer.getRecordIterator().recordNextFrame();
+        // The frame shown is the last; the simulation cursor stands on the
+        // first, at the scene's pose.
+        FrameBufferIterator shownFrame(&world.buffer);
+        shownFrame.goToLastFrame();
+        c.pose(joint.getTMForBufferRef(&shownFrame));
+        world.position.goToFrame(FrameBuffer::kFirstRecordedFrame);
+        FrameBufferPositions::setViewed(&shownFrame);
+
+        world.buffer.applyFrame(shownFrame);
+        ASSERT_EQ(joint.getTMForBuffer(&shownFrame), joint.getLocalTM()) << "the frame is not shown";
+        EXPECT_NEAR(kDegreesShown, c.shown(joint), 1e-3f);
+
+        // Back to the first frame and on to the last again.
+        shownFrame.goToFrame(FrameBuffer::kFirstRecordedFrame);
+        world.buffer.applyFrame(shownFrame);
+        EXPECT_NEAR(0.0f, c.shown(joint), 1e-3f);
+        shownFrame.goToLastFrame();
+        world.buffer.applyFrame(shownFrame);
+        EXPECT_NEAR(kDegreesShown, c.shown(joint), 1e-3f);
+        EXPECT_EQ(scenePose, joint.getScenePoseTM());
+        FrameBufferPositions::setViewed(&world.position);
+    }
 }
 
 TEST_F(JointKindsTest, AVirtualMuscleIgnoresTheMirror)
