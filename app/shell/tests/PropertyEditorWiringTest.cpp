@@ -10,7 +10,10 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/containers/UnsortedSet.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
 #include "base/core/xml/MetaXMLElement.h"
+#include "base/expr/values/ValuePtr.h"
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/TestControl.h"
@@ -21,6 +24,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "tools/selection/PropertySelectionEngine.h"
@@ -48,6 +52,10 @@ constexpr const char* kFrameSampleOtherBody = "Torso";
 constexpr float kFirstBodyDamping = 0.25f;
 constexpr const char* kDampingLabel = "Angular Damping";
 constexpr const char* kEnteredDamping = "0.5";
+constexpr const char* kMassLabel = "Mass";
+constexpr const char* kDensityLabel = "Density";
+constexpr float kEnteredDensity = 2.0f;
+constexpr const char* kEnteredDensityText = "2.0";
 
 // The text the property editor shows of the row labelled so for each of the
 // objects alone, listed by a manager of the program's schema.
@@ -307,6 +315,83 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                     EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
                     history.undo();
                     EXPECT_EQ(before, ownTexts(program, bodies, kDampingLabel));
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// A body's mass shows as its stored mass and takes no typing, which would
+// reach only a simulated body and vanish from the grid; the body's mass shape
+// shows its density, and a density entered there is the body's stored mass:
+// the grid shows the new mass, a saved body keeps it and the next simulation
+// uses it.
+TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSticks)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+                    startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
+                    ASSERT_NE(nullptr, app->getMainFrame());
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    World& world = *engine.getRuntimeEngine()->getWorld();
+                    QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
+                    ASSERT_NE(nullptr, figure);
+                    QXData::MetaBodyData* body = figure->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, body);
+                    QXData::InertialBodyData* shape = body->getInertialBody();
+                    ASSERT_NE(nullptr, shape);
+                    ASSERT_NE(kEnteredDensity, shape->getDensity());
+                    engine.selectObjects({body}, EditingSelection::Change::Replace);
+                    auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    ASSERT_NE(nullptr, selection);
+                    Properties::PropertyManager& program = *selection->getManager();
+                    auto* grid = dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+                    ASSERT_NE(nullptr, grid);
+                    const auto shownRow = [&](const std::string& label) -> Properties::PropertyRow* {
+                        for (Properties::PropertyRow& row : program.getRows())
+                            if (row.getDisplayLabel() == label && row.handle)
+                                return &row;
+                        return nullptr;
+                    };
+                    const auto massText = [&] {
+                        ExprParser::ValuePtr mass;
+                        mass.setReal(body->getMass());
+                        return Properties::PropertyManager::valueText(mass);
+                    };
+
+                    Properties::PropertyRow* mass = shownRow(kMassLabel);
+                    ASSERT_NE(nullptr, mass);
+                    ASSERT_NE(nullptr, mass->definition);
+                    EXPECT_TRUE(mass->definition->isReadOnlyKind());
+                    EXPECT_EQ(massText(), grid->getValueText(mass->handle));
+
+                    Properties::PropertyRow* density = shownRow(kDensityLabel);
+                    ASSERT_NE(nullptr, density);
+                    grid->setValueText(density->handle, kEnteredDensityText);
+                    grid->send(GridMessages::get().propertyChanged,
+                               platform::ui::MessageWord::number(grid->getItemId(density->handle)),
+                               platform::ui::MessageWord::number(0));
+                    EXPECT_EQ(kEnteredDensity, shape->getDensity());
+                    const float enteredMass = body->getMass();
+                    EXPECT_NEAR(shape->getStoredMass(), enteredMass, 1e-6f);
+                    frame().OnTimer(MainFrame::kUpdateTimerId);
+                    mass = shownRow(kMassLabel);
+                    density = shownRow(kDensityLabel);
+                    ASSERT_NE(nullptr, mass);
+                    ASSERT_NE(nullptr, density);
+                    EXPECT_EQ(massText(), grid->getValueText(mass->handle));
+                    EXPECT_EQ(kEnteredDensityText, grid->getValueText(density->handle));
+
+                    // A body written out and read back has the entered mass.
+                    AdvXMLParser::Document document("Scene");
+                    AdvXMLParser::Element& saved = body->saveToXMLElement(document.getRootElement());
+                    QXData::MetaBodyData reread;
+                    reread.loadFromXMLElement(saved);
+                    EXPECT_NEAR(enteredMass, reread.getMass(), 1e-6f);
+
+                    // The simulation's body has it.
+                    engine.getCurrentMode()->simulateTicks(kRecordedTicks);
+                    ASSERT_NE(nullptr, shape->getRuntimeBody());
+                    EXPECT_NEAR(enteredMass, shape->getMass(), enteredMass * 1e-5f);
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }

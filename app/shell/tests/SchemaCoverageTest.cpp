@@ -20,6 +20,7 @@
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/editing/MirrorTool.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tools/selection/PropertySelectionEngine.h"
@@ -54,7 +55,7 @@ constexpr const char* kMirroredRightHip = "RightHip";
 constexpr int kSoftLimitDegrees = 4;
 constexpr float kMirroredSoftLimitChange = 0.125f;
 constexpr int kMirrorPasses = 2;
-constexpr float kMirroredMassChange = 2.5f;
+constexpr float kMirroredDensityChange = 2.5f;
 constexpr float kMirroredDampingChange = 0.25f;
 // The kinds of object a person selects in the sample scene, with what the
 // Create commands add to it; the engine settings are shown from the menu.
@@ -237,7 +238,10 @@ protected:
         QXData::MetaBodyData* left = figure->findMetaBody("LeftThigh");
         QXData::MetaBodyData* right = figure->findMetaBody("RightThigh");
         ASSERT_TRUE(left && right);
-        left->setMass(right->getMass() + kMirroredMassChange);
+        // A body's mass is set through its mass shape's density.
+        ASSERT_TRUE(left->getInertialBody() && right->getInertialBody());
+        left->getInertialBody()->setDensity(right->getInertialBody()->getDensity() + kMirroredDensityChange);
+        ASSERT_NE(left->getMass(), right->getMass());
         left->setAngularVelocityDamping(right->getAngularVelocityDamping() + kMirroredDampingChange);
 
         auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
@@ -246,6 +250,7 @@ protected:
                         nullptr);
         tool.setCharacter(*figure);
         tool.apply();
+        EXPECT_FLOAT_EQ(left->getInertialBody()->getDensity(), right->getInertialBody()->getDensity());
         EXPECT_FLOAT_EQ(left->getMass(), right->getMass());
         EXPECT_FLOAT_EQ(left->getAngularVelocityDamping(), right->getAngularVelocityDamping());
     }
