@@ -165,7 +165,14 @@ public:
     void connectInput(ViewportInput& input) override;
     void disconnectInput(ViewportInput& input) override;
     void endPoseToolRun(ViewportInput&) override {}
-    void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) override { m_sceneEvents = dispatcher; }
+    // Also the refresh target of the changes that name none, such as a
+    // viewport pick: the property editor shown for such a selection then
+    // refreshes its rows after each edit.
+    void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) override
+    {
+        m_sceneEvents = dispatcher;
+        setSelectionRefreshTarget(dispatcher);
+    }
     EditingSelection& getSelection() override { return m_selection.getPrimary(); }
     void addSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) override;
     void removeSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) override;

@@ -8,6 +8,7 @@
 #include "scene/model/characters/tests/CharacterTestSupport.h"
 #include "scene/model/document/tests/TestTriggeredEvent.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "tools/ToolEngine.h"
 #include "tools/ToolNumbers.h"
 
@@ -153,6 +154,19 @@ protected:
     selectiontest::NamedSource settings{"settings"};
     ToolEngine engine{nullptr};
 };
+
+// The scene's events dispatcher handed to the tools is the refresh target of
+// a viewport pick, so whatever shows the picked objects hears of their edits.
+TEST_F(ToolEngineTest, AViewportPickCarriesTheScenesEventsAsItsRefreshTarget)
+{
+    BaseEventDispatcher sceneEvents;
+    engine.setSceneEventsDispatcher(&sceneEvents);
+    select({"box"});
+    ASSERT_EQ(Names{"box"}, selected());
+    EXPECT_EQ(&sceneEvents, engine.getSelectionStack().getDefaultRefreshTarget());
+    EXPECT_EQ(&sceneEvents, engine.getSelectionStack().getPrimary().getRefreshTarget());
+    engine.setSceneEventsDispatcher(nullptr);
+}
 
 TEST_F(ToolEngineTest, ToolMatrixPerKindSelectionAndCoordinates)
 {

@@ -18,6 +18,7 @@
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/TestControl.h"
 #include "platform/os/SuiteFolders.h"
+#include "platform/ui/keys/MouseKeyFlags.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
@@ -27,6 +28,7 @@
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
+#include "tools/ToolEngine.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "tools/selection/SelectionBufferStack.h"
 
@@ -319,11 +321,11 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 
-// A body's mass shows as its stored mass and takes no typing, which would
-// reach only a simulated body and vanish from the grid; the body's mass shape
-// shows its density, and a density entered there is the body's stored mass:
-// the grid shows the new mass, a saved body keeps it and the next simulation
-// uses it.
+// A body picked in the view: its mass shows as its stored mass and takes no
+// typing, which would reach only a simulated body and vanish from the grid;
+// the body's mass shape shows its density, and a density entered there is
+// the body's stored mass: the grid shows the new mass at once, a saved body
+// keeps it and the next simulation uses it.
 TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSticks)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] {
@@ -339,7 +341,10 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
                     QXData::InertialBodyData* shape = body->getInertialBody();
                     ASSERT_NE(nullptr, shape);
                     ASSERT_NE(kEnteredDensity, shape->getDensity());
-                    engine.selectObjects({body}, EditingSelection::Change::Replace);
+                    // Picked in the view, as a person picks it.
+                    auto* tools = dynamic_cast<ToolEngine*>(engine.getRuntimeEngine()->getToolEngine());
+                    ASSERT_NE(nullptr, tools);
+                    tools->changeSelection({PickHit{body}}, platform::ui::MouseKeyFlags::kLeft);
                     auto* selection =
                         dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
                     ASSERT_NE(nullptr, selection);
@@ -373,7 +378,6 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
                     EXPECT_EQ(kEnteredDensity, shape->getDensity());
                     const float enteredMass = body->getMass();
                     EXPECT_NEAR(shape->getStoredMass(), enteredMass, 1e-6f);
-                    frame().OnTimer(MainFrame::kUpdateTimerId);
                     mass = shownRow(kMassLabel);
                     density = shownRow(kDensityLabel);
                     ASSERT_NE(nullptr, mass);
