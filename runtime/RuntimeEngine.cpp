@@ -274,6 +274,9 @@ void RuntimeEngine::rewindToStart(bool withTask)
         // The World's physics is rebuilt: one physics world at a time.
         CriticalSection::Scope engine(getEngineLock());
         RendererLock lock(*m_renderer);
+        // The bodies start from the scene as the user left it, not from a
+        // recorded frame shown in it.
+        m_frameBuffer->restoreLiveTMs();
         m_world->setSimulationState(World::PREPARED);
         m_world->setSimulationState(World::SIMULATING);
         m_frameBuffer->getRecordIterator().goToStartAndStep();

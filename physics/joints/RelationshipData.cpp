@@ -2,6 +2,7 @@
 
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/util/ConsoleLine.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/util/StringUtils.h"
@@ -195,7 +196,6 @@ void RelationshipData::reset()
     m_metaBody1 = nullptr;
     m_pinned = false;
     m_severed = false;
-    m_scenePose.reset();
     m_jointIKType = 0;
     m_jointIKRootName.clear();
     m_isVirtualMuscle = false;
@@ -823,16 +823,11 @@ void RelationshipData::fillTM(QX::Matrix4& matrix)
         blendTowardStored(matrix, factor);
 }
 
-void RelationshipData::applyTM(const QX::Matrix4& matrix)
-{
-    if (!m_scenePose)
-        m_scenePose = getLocalTM();
-    StoredJoint::applyTM(matrix);
-}
-
 const QX::Matrix4& RelationshipData::getScenePoseTM()
 {
-    return m_scenePose ? *m_scenePose : getLocalTM();
+    FrameBuffer* buffer = getFrameBuffer();
+    const QX::Matrix4* kept = buffer ? buffer->getKeptLiveTM(getBufferIndex()) : nullptr;
+    return kept ? *kept : getLocalTM();
 }
 
 void RelationshipData::blendTowardStored(QX::Matrix4& matrix, float factor)

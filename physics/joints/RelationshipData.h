@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,12 +157,9 @@ public:
     // 3) or the runtime joint's, blended toward the stored one during a
     // transition (5, 6).
     void fillTM(QX::Matrix4& matrix) override;
-    // HasBufferedTM: a recorded frame is shown in the joint's own
-    // transform; the pose it held before is kept as the scene pose.
-    void applyTM(const QX::Matrix4& matrix) override;
     // The pose the joint's current angles are measured from: its own
-    // transform, or the one it held before recorded frames were shown in
-    // it, until a reset or a re-basing gives it a new one.
+    // transform, or, while a recorded frame is shown in it, the one it held
+    // before, which its frame buffer keeps.
     const QX::Matrix4& getScenePoseTM();
     // Binds the primary frame too.
     void bindToFrameBuffer(FrameBufferIterator* position) override;
@@ -451,8 +447,6 @@ private:
     Geometry m_boneGeometry{Geometry::Bone};
     float* m_transitionSource = nullptr;
     QX::Matrix4* m_animationRotation = nullptr;
-    // The own transform a shown recorded frame replaced; empty otherwise.
-    std::optional<QX::Matrix4> m_scenePose;
     TransitionState m_transitionState;
     std::vector<Renderable*> m_boneRenderObjects;
     // The world transforms of the joints that keep their places during a

@@ -1,5 +1,6 @@
 #include "physics/joints/RelationshipData.h"
 
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/math/Quat.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -330,7 +331,10 @@ void RelationshipData::rebaseOnCurrentPose()
         frame.multiplyInverse(currentPose);
     }
     own = currentPose;
-    m_scenePose.reset();
+    // The new pose is the scene's: the live frame keeps it too.
+    if (FrameBuffer* buffer = getFrameBuffer())
+        if (QX::Matrix4* kept = buffer->getKeptLiveTM(getBufferIndex()))
+            *kept = currentPose;
     setDirtyRecursive();
 }
 

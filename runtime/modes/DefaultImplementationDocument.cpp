@@ -16,6 +16,7 @@
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterEditContext.h"
+#include "scene/model/document/LiveFrameScope.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "scene/model/characters/PoseData.h"
 #include "scene/model/document/SceneData.h"
@@ -176,8 +177,10 @@ void DefaultImplementation::prepareForSave()
     RuntimeEngine::SimulationSuspender suspension(&runtime, false);
     dropActivePoseEventsFromSelection(m_engine);
     World& world = *runtime.getWorld();
-    // The files hold the scene as it stands before any recorded motion.
+    // The files hold the scene as it stands before any recorded motion,
+    // whichever frame is shown.
     FrameBufferIteratorGuard cursor(world.getFrameBuffer().getRecordIterator());
+    LiveFrameScope liveFrame(world);
     world.storeCharacterPoses();
     {
         // The file keeps the views on screen.
@@ -215,6 +218,7 @@ void DefaultImplementation::saveEnvironment(const std::string& path)
     // themselves, not from a recording.
     FrameBufferIteratorGuard keep(cursor);
     cursor.goToStart();
+    LiveFrameScope liveFrame(world);
     createDirectoryPath(path);
     std::string text;
     world.getScene().getBackground().saveToString(text, true);

@@ -16,6 +16,7 @@
 #include "scene/nodes/tree/AnimationData.h"
 #include "scene/nodes/tree/Channel.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/QuatChannel.h"
 #include "scene/nodes/tree/RealChannel.h"
 #include "scene/model/characters/PoseData.h"
@@ -206,6 +207,31 @@ protected:
             result[name] = body->getLocalTM();
         return result;
     }
+    // The objects recorded in the buffer, by name.
+    std::map<std::string, ObjectNode*> recordedNodes()
+    {
+        std::map<std::string, ObjectNode*> result;
+        for (int i = 0; i < buffer().getTMCount(); ++i)
+            if (auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(i)))
+                result[node->getFullName()] = node;
+        return result;
+    }
+    // Their own transforms: what the viewports draw and a save writes.
+    static std::map<std::string, QX::Matrix4> ownTransforms(const std::map<std::string, ObjectNode*>& nodes)
+    {
+        std::map<std::string, QX::Matrix4> result;
+        for (const auto& [name, node] : nodes)
+            result[name] = node->getLocalTM();
+        return result;
+    }
+    // The characters as a saved scene file writes them.
+    std::string savedCharacters(const std::string& name) const
+    {
+        const std::string text = TempDir::readFile(file(name));
+        const std::size_t from = text.find("<Characters>");
+        const std::size_t to = text.find("</Characters>");
+        return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+    }
     // The names of the recorded transforms of the joints, by buffer index.
     std::map<int, std::string> recordedJoints(std::size_t transforms)
     {
@@ -389,6 +415,59 @@ TEST_F(BatchRunTest, ARunSimulatedAgainAfterTheRecordingIsClearedRecordsTheSameB
         runtime.runTicks(kRerunTicks);
         EXPECT_EQ(-1, runtimetest::firstDifferingFrame(first, runtimetest::recordedFrameBytes(buffer())));
     }
+}
+
+// The viewports show a recorded frame in the objects' own transforms; the
+// scene the user made stays what a save writes, what the stored poses hold
+// and where a cleared recording starts again from.
+TEST_F(BatchRunTest, AShownFrameIsNeitherSavedNorStoredNorSimulatedFromAsTheScene)
+{
+    engine->activateScene(file("lying.kps"));
+    RuntimeEngine& runtime = *engine->getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    engine->saveFile(file("authored.kps"));
+    runtime.setTimerRate(float(RuntimeEngine::kMaxTimerRate));
+    engine->getCurrentMode()->simulate(kRerunTicks);
+    const std::vector<std::string> first = runtimetest::recordedFrameBytes(buffer());
+    ASSERT_GT(first.size(), std::size_t(kRerunTicks / 4));
+    // No frame has been shown in the objects yet.
+    const std::map<std::string, ObjectNode*> nodes = recordedNodes();
+    const std::map<std::string, QX::Matrix4> authored = ownTransforms(nodes);
+    ASSERT_GE(authored.size(), kCharacterTransforms);
+
+    runtime.goToLastFrame();
+    const std::map<std::string, QX::Matrix4> shown = ownTransforms(nodes);
+    ASSERT_NE(authored, shown) << "the last frame is not shown";
+
+    engine->saveFile(file("shown.kps"));
+    EXPECT_EQ(savedCharacters("authored.kps"), savedCharacters("shown.kps"));
+    EXPECT_FALSE(savedCharacters("shown.kps").empty());
+    EXPECT_EQ(shown, ownTransforms(nodes)) << "the shown frame is not shown again after the save";
+
+    runtime.clearRecording();
+    EXPECT_EQ(authored, ownTransforms(nodes));
+    runtime.runTicks(kRerunTicks);
+    EXPECT_EQ(-1, runtimetest::firstDifferingFrame(first, runtimetest::recordedFrameBytes(buffer())));
+
+    // Without recorded frames the poses stored on the way down are the live
+    // frame's, the scene's.
+    runtime.goToLastFrame();
+    ASSERT_NE(authored, ownTransforms(nodes));
+    buffer().getRecordIterator().goToStart();
+    buffer().truncateToCursor();
+    world.setSimulationState(World::TRANSFORMS_UPDATED);
+    EXPECT_EQ(authored, ownTransforms(nodes));
+    const QXData::PoseData& pose = world.getScene().getPose("Lying");
+    int joints = 0;
+    for (const auto& entry : pose.relationships) {
+        SCOPED_TRACE(entry.first);
+        QXData::StoredJoint* joint = world.getCharacter("Lying").findRelationship(entry.first);
+        ASSERT_NE(nullptr, joint);
+        ASSERT_TRUE(authored.contains(joint->getFullName()));
+        EXPECT_EQ(authored.at(joint->getFullName()), *pose.relationships.find(entry.first));
+        ++joints;
+    }
+    EXPECT_EQ(kCharacterJoints + 1, joints);
 }
 
 // A job of the fixture scene records the very bytes it recorded when this

@@ -27,6 +27,7 @@
 #include "runtime/modes/OrvSMode.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/CharacterEditContext.h"
+#include "scene/model/document/LiveFrameScope.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/FileIOInterface.h"
@@ -493,6 +494,9 @@ bool OrvActionDoc::writeCharacters()
         m_engine->deselectAll();
         const QXData::CharacterEditContext& pair = world->getScene().getEditContext();
         const World::Characters& characters = world->getCharacters();
+        // The characters are written as they stand, not as a recorded frame
+        // shown in them.
+        LiveFrameScope liveFrame(*world);
         int written = 0;
         for (std::size_t index = 0; index < characters.size(); ++index) {
             QXData::CharacterData* character = characters[index];

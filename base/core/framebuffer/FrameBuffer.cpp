@@ -19,7 +19,7 @@ void fillValue(HasBufferedTM* object, Frame::StoredTM& out)
 
 void applyValue(HasBufferedTM* object, const Frame::StoredTM& value)
 {
-    object->applyTM(value.matrix);
+    object->getTMToBuffer() = value.matrix;
 }
 
 void fillValue(HasBufferedBool* object, std::uint8_t& out)
@@ -237,6 +237,8 @@ void FrameBuffer::clear()
     m_unsignedInts.clear();
     m_bools.clear();
     m_valuePtrs.clear();
+    m_liveTMs.clear();
+    m_liveTMsKept = false;
     m_frames.swap(fresh);
     FrameBufferStoragePool::instance().give(m_spareFrames);
     m_spareFrames.clear();
@@ -254,9 +256,14 @@ int FrameBuffer::registerTM(HasBufferedTM* object, bool tellOnRelease)
     // Both lists grow together; reserving first keeps them the same length
     // when memory runs out.
     m_tellOnRelease.reserve(m_transforms.size() + 1);
+    if (m_liveTMsKept)
+        m_liveTMs.reserve(m_transforms.size() + 1);
     const int index = registerObject(m_transforms, m_frames, &Frame::transforms, object,
                                      m_recordIterator.isOnLiveFrame());
     m_tellOnRelease.push_back(tellOnRelease);
+    // No frame has been handed to a newcomer: its own transform is live.
+    if (m_liveTMsKept)
+        m_liveTMs.push_back(object ? object->getTMToBuffer() : QX::Matrix4());
     return index;
 }
 
@@ -422,8 +429,11 @@ void FrameBuffer::storeTMs(FrameBufferIterator& position)
 
 void FrameBuffer::applyFrame(const FrameBufferIterator& position)
 {
-    if (position.isOnLiveFrame())
+    if (position.isOnLiveFrame()) {
+        restoreLiveTMs();
         return;
+    }
+    keepLiveTMs();
     const Frame& frame = *position.getPosition();
     applyValues(m_transforms, frame, &Frame::transforms);
     applyValues(m_vectors, frame, &Frame::vectors);
@@ -431,6 +441,39 @@ void FrameBuffer::applyFrame(const FrameBufferIterator& position)
     applyValues(m_bools, frame, &Frame::flags);
     applyValues(m_unsignedInts, frame, &Frame::unsignedInts);
     applyValues(m_valuePtrs, frame, &Frame::valuePtrs);
+}
+
+void FrameBuffer::keepLiveTMs()
+{
+    if (m_liveTMsKept)
+        return;
+    std::vector<QX::Matrix4> kept;
+    kept.reserve(m_transforms.size());
+    for (HasBufferedTM* object : m_transforms)
+        kept.push_back(object ? object->getTMToBuffer() : QX::Matrix4());
+    m_liveTMs.swap(kept);
+    m_liveTMsKept = true;
+}
+
+bool FrameBuffer::restoreLiveTMs()
+{
+    if (!m_liveTMsKept)
+        return false;
+    const std::size_t kept = std::min(m_liveTMs.size(), m_transforms.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (m_transforms[i])
+            m_transforms[i]->getTMToBuffer() = m_liveTMs[i];
+    }
+    m_liveTMs.clear();
+    m_liveTMsKept = false;
+    return true;
+}
+
+QX::Matrix4* FrameBuffer::getKeptLiveTM(int index)
+{
+    if (!m_liveTMsKept || index < 0 || static_cast<std::size_t>(index) >= m_liveTMs.size())
+        return nullptr;
+    return &m_liveTMs[static_cast<std::size_t>(index)];
 }
 
 int FrameBuffer::getNumFrames() const

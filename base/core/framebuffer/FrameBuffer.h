@@ -15,7 +15,9 @@
 // register under a kind of value and get an index; recording a frame asks
 // every registered object for its value, applying one hands the values back.
 // The first frame (number 0) stands for the live scene: reading it asks the
-// objects themselves, whatever its tables hold.
+// objects themselves, whatever its tables hold. Showing a recorded frame
+// hands its transforms to the objects, so the transforms they held before
+// are kept until the live frame is wanted again.
 class FrameBuffer {
 public:
     using Frame = FrameBufferFrame;
@@ -84,8 +86,18 @@ public:
     // storeFrame for the transforms only.
     void storeTMs(FrameBufferIterator& position);
     // Hands the values of the frame at the position back to the live
-    // objects. On the live frame there is nothing to hand back.
+    // objects; the first time, the transforms they hold are kept first. On
+    // the live frame the kept transforms are put back (restoreLiveTMs).
     void applyFrame(const FrameBufferIterator& position);
+    // Puts the transforms the objects held before a recorded frame was first
+    // handed to them back into them, so that they are the live frame again
+    // (the scene as the user left it, not the frame shown); nothing is kept
+    // afterwards. False when nothing was kept.
+    bool restoreLiveTMs();
+    // The transform kept for the index while a recorded frame is shown in
+    // the objects; null when none is kept. Writing it changes what
+    // restoreLiveTMs puts back.
+    QX::Matrix4* getKeptLiveTM(int index);
 
     Frames& getFrames() { return m_frames; }
     // The last frame's number + 1.
@@ -130,6 +142,7 @@ public:
 private:
     void releaseTransforms();
     void storeTransforms(FrameBufferIterator& position);
+    void keepLiveTMs();
     // A new last frame, empty, made of a kept frame's storage when there
     // is one.
     Frames::iterator appendFrame();
@@ -137,6 +150,10 @@ private:
     std::vector<HasBufferedTM*> m_transforms;
     // Per transform slot: registered with tellOnRelease.
     std::vector<bool> m_tellOnRelease;
+    // Per transform slot: the object's own transform before the first
+    // recorded frame was handed to it; kept only while m_liveTMsKept.
+    std::vector<QX::Matrix4> m_liveTMs;
+    bool m_liveTMsKept = false;
     std::vector<HasBufferedVector*> m_vectors;
     std::vector<HasBufferedPReal*> m_reals;
     std::vector<HasBufferedUnsignedInt*> m_unsignedInts;

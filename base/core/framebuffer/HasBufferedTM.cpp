@@ -33,9 +33,4 @@ const QX::Matrix4& HasBufferedTM::getWorldTMToBuffer()
     return getTMToBufferConst();
 }
 
-void HasBufferedTM::applyTM(const QX::Matrix4& matrix)
-{
-    getTMToBuffer() = matrix;
-}
-
 void HasBufferedTM::forgetFrameBuffer(FrameBuffer*) {}

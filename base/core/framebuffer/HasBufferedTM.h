@@ -19,9 +19,6 @@ public:
     // identity.
     virtual const QX::Matrix4& getTMToBufferConst();
     virtual const QX::Matrix4& getWorldTMToBuffer();
-    // Takes a recorded transform back (the frame buffer's applyFrame); the
-    // default writes it into getTMToBuffer.
-    virtual void applyTM(const QX::Matrix4& matrix);
     // The buffer is cleared or destroyed while the object is registered in
     // it (and asked to be told): the object forgets the slot it holds there,
     // so it never reaches back into a buffer that is gone. The default keeps

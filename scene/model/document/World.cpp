@@ -166,6 +166,9 @@ void World::lowerSimulationState(int state)
             return;
     }
     if (m_simulationState == PREPARED) {
+        // Without recorded frames the poses are read from the live frame,
+        // which must be the scene's and not a frame shown in it.
+        m_frameBuffer.restoreLiveTMs();
         storeCharacterPoses();
         m_rendererHandle.deleteRenderables();
         releaseRenderObject();
@@ -793,9 +796,10 @@ void World::resetSimulation()
 
 void World::applyBufferedFrame()
 {
-    if (m_simulationState < SIMULATING || getPlaybackCursor().isOnLiveFrame())
-        return;
-    m_frameBuffer.applyFrame(getPlaybackCursor());
+    if (getPlaybackCursor().isOnLiveFrame())
+        m_frameBuffer.restoreLiveTMs();
+    else if (m_simulationState >= SIMULATING)
+        m_frameBuffer.applyFrame(getPlaybackCursor());
 }
 
 void World::showBehavioursAtPlaybackFrame()

@@ -321,7 +321,8 @@ public:
     void resetSimulation();
     void showBehavioursAtPlaybackFrame();
     // From the simulating state on, the characters take their state from
-    // the visible frame; nothing on the live frame or before.
+    // the visible frame. On the live frame they take back their own
+    // transforms, which a recorded frame shown before replaced.
     void applyBufferedFrame();
 
     // ObjectNode: back to the empty state.

@@ -264,13 +264,68 @@ TEST_F(FrameBufferTest, ApplyingAFrameHandsItsValuesBack)
     EXPECT_EQ(gauge.count, 77u);
     EXPECT_EQ(gauge.handle, 5);
 
-    // The live frame has nothing to hand back.
-    body.live = translation(4.0f, 0.0f, 0.0f);
+    // The live frame hands back the transforms held before the first frame
+    // was handed to the objects, and nothing else.
+    gauge.flag = false;
     it.goToStart();
     it.applyFrame();
-    EXPECT_EQ(body.live(3, 0), 4.0f);
-    gauge.flag = false;
+    EXPECT_EQ(body.live, QX::Matrix4());
+    EXPECT_FALSE(gauge.flag);
     EXPECT_FALSE(it.getBufferedBool(0)) << "the live frame asks the object";
+}
+
+// Showing recorded frames writes them into the objects' own transforms;
+// what those held before, the live frame, is kept until it is put back.
+TEST_F(FrameBufferTest, TheTransformsAFrameReplacesAreKeptUntilTheLiveFrameIsPutBack)
+{
+    ASSERT_EQ(0, buffer.registerTM(&body));
+    recordFrames(3);
+    const QX::Matrix4 scene = translation(0.0f, 7.0f, 0.0f);
+    body.live = scene;
+    EXPECT_EQ(nullptr, buffer.getKeptLiveTM(0)) << "nothing is kept before a frame is shown";
+    EXPECT_FALSE(buffer.restoreLiveTMs());
+
+    FrameBufferIterator shown(&buffer);
+    shown.goToFrame(3);
+    buffer.applyFrame(shown);
+    shown.goToFrame(1);
+    buffer.applyFrame(shown);
+    EXPECT_EQ(translation(1.0f, 0.0f, 0.0f), body.live);
+    ASSERT_NE(nullptr, buffer.getKeptLiveTM(0));
+    EXPECT_EQ(scene, *buffer.getKeptLiveTM(0)) << "a second frame shown replaced the kept transform";
+    // One that comes while a frame is shown has never been given one.
+    Body newcomer;
+    newcomer.live = translation(0.0f, 0.0f, 5.0f);
+    const int index = buffer.registerTM(&newcomer);
+    ASSERT_NE(nullptr, buffer.getKeptLiveTM(index));
+    EXPECT_EQ(newcomer.live, *buffer.getKeptLiveTM(index));
+    EXPECT_EQ(nullptr, buffer.getKeptLiveTM(index + 1));
+
+    EXPECT_TRUE(buffer.restoreLiveTMs());
+    EXPECT_EQ(scene, body.live);
+    EXPECT_EQ(translation(0.0f, 0.0f, 5.0f), newcomer.live);
+    EXPECT_EQ(nullptr, buffer.getKeptLiveTM(0));
+    EXPECT_FALSE(buffer.restoreLiveTMs()) << "the kept transforms are put back once";
+
+    // A transform written into the kept one is what comes back; the objects
+    // that left are not written.
+    buffer.applyFrame(shown);
+    const QX::Matrix4 rebased = translation(2.0f, 2.0f, 2.0f);
+    *buffer.getKeptLiveTM(0) = rebased;
+    buffer.unregisterTM(index);
+    newcomer.live = QX::Matrix4();
+    FrameBufferIterator live(&buffer);
+    live.goToStart();
+    buffer.applyFrame(live);
+    EXPECT_EQ(rebased, body.live);
+    EXPECT_EQ(QX::Matrix4(), newcomer.live);
+
+    // A cleared buffer keeps nothing.
+    buffer.applyFrame(shown);
+    buffer.clear();
+    EXPECT_EQ(nullptr, buffer.getKeptLiveTM(0));
+    EXPECT_FALSE(buffer.restoreLiveTMs());
+    EXPECT_EQ(translation(1.0f, 0.0f, 0.0f), body.live);
 }
 
 TEST_F(FrameBufferTest, ConstructionCopyAndAssignment)
