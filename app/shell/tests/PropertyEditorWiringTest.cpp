@@ -127,6 +127,17 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
 
+    // The program started on the frame sample: the sample's figure, or
+    // null when the program or the figure is missing.
+    QXData::CharacterData* startOnFrameSample()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
+        if (!app->getMainFrame())
+            return nullptr;
+        return OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld()->getScene().findCharacter(kFrameSampleFigure);
+    }
+
     void startWiredProgram()
     {
         Properties::FolderQuestion* before = installedFolderQuestion();
@@ -176,13 +187,9 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
 {
     const FollowCase& c = GetParam();
     EXPECT_EXIT(runInOwnProcessAndExit([this, &c] {
-                    RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-                    startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
-                    ASSERT_NE(nullptr, app->getMainFrame());
-                    OrvSEngine& engine = *OrvActionDoc::getEngine();
-                    World& world = *engine.getRuntimeEngine()->getWorld();
-                    QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
+                    QXData::CharacterData* figure = startOnFrameSample();
                     ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
                     std::vector<PropertySource*> joints;
                     for (const char* name : c.joints) {
                         joints.push_back(figure->findRelationship(name));
@@ -248,13 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShownValuesFollowTest,
 TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnteredValueTogether)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] {
-                    RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-                    startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
-                    ASSERT_NE(nullptr, app->getMainFrame());
-                    OrvSEngine& engine = *OrvActionDoc::getEngine();
-                    World& world = *engine.getRuntimeEngine()->getWorld();
-                    QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
+                    QXData::CharacterData* figure = startOnFrameSample();
                     ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
                     QXData::MetaBodyData* first = figure->findMetaBody(kFrameSampleBody);
                     QXData::MetaBodyData* second = figure->findMetaBody(kFrameSampleOtherBody);
                     ASSERT_NE(nullptr, first);
@@ -329,13 +332,9 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
 TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSticks)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] {
-                    RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-                    startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
-                    ASSERT_NE(nullptr, app->getMainFrame());
-                    OrvSEngine& engine = *OrvActionDoc::getEngine();
-                    World& world = *engine.getRuntimeEngine()->getWorld();
-                    QXData::CharacterData* figure = world.getScene().findCharacter(kFrameSampleFigure);
+                    QXData::CharacterData* figure = startOnFrameSample();
                     ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
                     QXData::MetaBodyData* body = figure->findMetaBody(kFrameSampleOtherBody);
                     ASSERT_NE(nullptr, body);
                     QXData::InertialBodyData* shape = body->getInertialBody();
