@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <mutex>
+#include <optional>
 
 // The refresh and the drawing of a frame: the viewports' 3D scene passes.
 
@@ -194,6 +195,13 @@ void OglRenderer::drawScenePass(ViewportRecord& record, GLenum renderMode)
     glLineWidth(1.0f);
     RenderGlobals::syncMatrixStack();
     CriticalSection::Scope sceneLock(getGlobalSceneLock());
+    // While a run records, the simulated transforms go into the frames and
+    // the objects keep their own until the run stops: the scene is drawn as
+    // the frame on screen recorded it, so the view follows the recording.
+    std::optional<GhostFrame> shownFrame;
+    FrameBufferIterator* viewed = FrameBufferPositions::getViewed();
+    if (viewed && m_viewports.isSimulationMode())
+        shownFrame.emplace(*viewed);
 
     // A pick shows the types the selection tool prepared; the record keeps
     // its own.

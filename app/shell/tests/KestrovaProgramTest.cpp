@@ -394,8 +394,9 @@ protected:
 
         // Ctrl+Space simulates: the view follows the recording (the figure
         // held above the ground at the first frame falls within a few
-        // frames, so the pictures taken while it records, about a second
-        // apart, both differ from the first frame's); Space stops.
+        // frames, so two pictures taken while it records, about a second
+        // apart, differ; both carry the run's message and frame, so only
+        // the figure can tell them apart); Space stops.
         const platform::ui::Image held = shownViewport();
         keys("Ctrl+Space");
         EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }))
@@ -405,8 +406,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= earlyFrames + kProgramFramesASecondApart; }));
         const platform::ui::Image later = nextShownFrame();
         EXPECT_TRUE(runtime().isSimulating());
-        EXPECT_FALSE(sameImage(held, early)) << "the view shows the simulation as it records";
-        EXPECT_FALSE(sameImage(held, later)) << "the view shows the simulation as it records";
+        EXPECT_FALSE(sameImage(early, later)) << "the view shows the simulation as it records";
         saveScreenshot("kestrova_program_4_simulating.png");
         keys("Space");
         EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
