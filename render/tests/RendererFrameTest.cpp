@@ -197,6 +197,50 @@ TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnWhereTheirFramesRecordedTheObject)
     buffer.unregisterTM(index);
 }
 
+TEST_F(FrameDrawingTest, WhileARunRecordsTheSceneIsDrawnAsTheFrameOnScreenRecordedIt)
+{
+    // Frame 1 recorded the cube on the left; the live object stays in the
+    // middle, as the scene's objects do while a run records.
+    constexpr float kRecordedOffset = -2.5f;
+    FrameBuffer buffer;
+    FrameBufferIterator position(&buffer);
+    MovingTransform moving;
+    const int index = buffer.registerTM(&moving);
+    moving.matrix(3, 0) = kRecordedOffset;
+    position.recordNextFrame();
+    moving.matrix = QX::Matrix4::identity();
+
+    CubeObject* cube = addCube(kMagenta, 0.3f);
+    cube->attachToConstantTM(&moving.matrix);
+
+    struct Case {
+        const char* name;
+        bool simulating;
+        int shownFrame;
+        bool onTheLeft;
+    };
+    const Case cases[] = {
+        {"simulating, a recorded frame shown", true, 1, true},
+        {"simulating, the live frame shown", true, 0, false},
+        {"editing: the objects hold the frame they were given", false, 1, false},
+    };
+    const ViewportRect left{0, 0, kFrameWidth / 3, kFrameHeight};
+    const ViewportRect middle{kFrameWidth / 3, 0, 2 * kFrameWidth / 3, kFrameHeight};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->getViewportManager().setSimulationMode(c.simulating);
+        position.goToFrame(c.shownFrame);
+        FrameBufferPositions::setViewed(&position);
+        const platform::gl::Pixels pixels = drawAndRead();
+        FrameBufferPositions::setViewed(nullptr);
+        EXPECT_EQ(c.onTheLeft, countNear(pixels, left, kMagenta) > 20) << sketch(pixels, kMagenta);
+        EXPECT_EQ(!c.onTheLeft, countNear(pixels, middle, kMagenta) > 20) << sketch(pixels, kMagenta);
+        EXPECT_EQ(QX::Matrix4::identity(), moving.matrix) << "the live object is left as it is";
+    }
+    renderer->getViewportManager().setSimulationMode(false);
+    buffer.unregisterTM(index);
+}
+
 TEST_F(FrameDrawingTest, TheScenePassDrawsItsPassesInOrder)
 {
     auto* recorder = new PassRecorder(renderer->getViewportManager());
