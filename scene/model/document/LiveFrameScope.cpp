@@ -4,6 +4,8 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/OptionalRendererLock.h"
 
+#include <exception>
+
 LiveFrameScope::LiveFrameScope(World& world) : m_world(world)
 {
     OptionalRendererLock lock(world.getRenderer().renderer);
@@ -16,5 +18,11 @@ LiveFrameScope::~LiveFrameScope()
         return;
     OptionalRendererLock lock(m_world.getRenderer().renderer);
     FrameBuffer& buffer = m_world.getFrameBuffer();
-    buffer.applyFrame(buffer.getVisibleIterator());
+    try {
+        buffer.applyFrame(buffer.getVisibleIterator());
+    } catch (const std::exception&) {
+        // Keeping the scene's transforms again can run out of memory; the
+        // view then shows the scene until the next frame is shown, and a
+        // destructor must not throw.
+    }
 }
