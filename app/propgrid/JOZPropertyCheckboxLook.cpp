@@ -21,7 +21,11 @@ void JOZPropertyCheckboxLook::draw(platform::ui::Canvas& dc, const platform::ui:
     dc.setPenWidth(1);
     dc.polyline(
         {{x0 + 1, y0 + 1}, {x0 + 1, y0 + s - 2}, {x0 + s - 2, y0 + s - 2}, {x0 + s - 2, y0 + 1}, {x0 + 1, y0 + 1}});
-    if (value->getText() == JOZPropertyValue::kTrueText) {
+    if (value->isMixed()) {
+        dc.setBrushColor(ink);
+        dc.fillRect(x0 + 1 + kMixedMarkInset, y0 + 1 + kMixedMarkInset, x0 + s - 1 - kMixedMarkInset,
+                    y0 + s - 1 - kMixedMarkInset);
+    } else if (value->getText() == JOZPropertyValue::kTrueText) {
         const int m = (y0 + s + y0) / 2;
         dc.setPenWidth(kTickPenWidth);
         dc.polyline({{x0 + 3, m}, {x0 + 3 + arm, m + arm}, {x0 + 3 + 2 * arm, m - arm}});

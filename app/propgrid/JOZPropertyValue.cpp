@@ -203,6 +203,8 @@ void JOZPropertyValue::setLook(std::unique_ptr<JOZPropertyLook> look)
 
 std::string JOZPropertyValue::getText() const
 {
+    if (m_mixed)
+        return {};
     switch (m_kind) {
     case kCStringType:
     case kStringType:
@@ -267,6 +269,7 @@ std::string JOZPropertyValue::getText() const
 
 void JOZPropertyValue::setText(const std::string& text)
 {
+    m_mixed = false;
     switch (m_kind) {
     case kCStringType:
     case kStringType:

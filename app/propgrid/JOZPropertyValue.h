@@ -84,6 +84,12 @@ public:
     bool ownsStorage() const { return m_ownsStorage; }
     const PropertyStorage& storage() const { return m_storage; }
 
+    // A mixed value of the basic kinds stands for several objects that
+    // disagree: it shows no text, whatever its variable holds, until a text
+    // is set.
+    void setMixed(bool mixed) { m_mixed = mixed; }
+    bool isMixed() const { return m_mixed; }
+
     // 0x00BBGGRR, written by the row before every drawing.
     void setTextColor(std::uint32_t color) { m_textColor = color; }
     std::uint32_t getTextColor() const { return m_textColor; }
@@ -116,6 +122,7 @@ private:
     std::uint32_t m_identifier;
     std::unique_ptr<JOZPropertyLook> m_look;
     bool m_ownsStorage = false;
+    bool m_mixed = false;
     int m_refCount = 0;
     std::uint32_t m_textColor = 0;
 };

@@ -46,6 +46,7 @@ void JOZPropInPlaceCheckBox::toggle()
     if (!value)
         return;
     JOZPropertiesCtrl* grid = m_item->getGrid();
+    // A mixed value shows no text: it becomes checked, for every object.
     value->setText(value->getText() == JOZPropertyValue::kTrueText ? JOZPropertyValue::kFalseText
                                                                     : JOZPropertyValue::kTrueText);
     invalidate();

@@ -84,6 +84,53 @@ TEST_F(ValueDrawingTest, TheCheckboxLookTicksOnlyForTheExactTrueText)
     }
 }
 
+// Several objects that disagree: the box is partly checked, a filled
+// square inside it, whatever the variable holds, and shows no tick.
+TEST_F(ValueDrawingTest, AMixedCheckboxIsPartlyCheckedWhateverItsVariableHolds)
+{
+    const Rect cell{0, 0, 100, 20};
+    const int s = platform::ui::SystemMetrics::kMenuCheckWidth;
+    const int y0 = (cell.top + cell.bottom) / 2 - s / 2;
+    const int x0 = cell.left + (y0 - cell.top);
+    const int arm = s / 2 - 3;
+    const int m = (y0 + s + y0) / 2;
+    const int near = 1 + JOZPropertyCheckboxLook::kMixedMarkInset;
+    const int far = s - 2 - JOZPropertyCheckboxLook::kMixedMarkInset;
+    const struct {
+        bool flag;
+        bool mixed;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        bool variable = c.flag;
+        auto* value = new JOZPropertyValue(1, JOZPropertyValue::kBoolType);
+        value->addRef();
+        value->setStorage(&variable, false);
+        value->setLook(std::make_unique<JOZPropertyCheckboxLook>());
+        value->setTextColor(kValueInk.toBgr());
+        value->setMixed(c.mixed);
+        Image image = blank(100, 20);
+        Canvas canvas(image);
+        value->draw(canvas, cell, false, true);
+        const std::string what = std::string(c.flag ? "true" : "false") + (c.mixed ? " mixed" : "");
+        // The box whatever the state.
+        EXPECT_EQ(kValueInk, image.pixel(x0 + 1, y0 + 1)) << what;
+        // The square's corners (the tick crosses some of them), and the gap
+        // to the frame.
+        EXPECT_EQ(c.mixed ? kValueInk : kCellPaper, image.pixel(x0 + near, y0 + near)) << what;
+        if (c.mixed) {
+            EXPECT_EQ(kValueInk, image.pixel(x0 + far, y0 + near)) << what;
+            EXPECT_EQ(kValueInk, image.pixel(x0 + near, y0 + far)) << what;
+            EXPECT_EQ(kValueInk, image.pixel(x0 + far, y0 + far)) << what;
+        }
+        EXPECT_EQ(kCellPaper, image.pixel(x0 + near - 1, y0 + near - 1)) << what;
+        EXPECT_EQ(kCellPaper, image.pixel(x0 + far + 1, y0 + far + 1)) << what;
+        // The tick only for a true value of its own.
+        EXPECT_EQ(c.flag && !c.mixed ? kValueInk : kCellPaper, image.pixel(x0 + 3 + arm, m + arm)) << what;
+        EXPECT_EQ(c.mixed ? "" : (c.flag ? "True" : "False"), value->getText()) << what;
+        value->release();
+    }
+}
+
 TEST_F(ValueDrawingTest, TheSingleLineLookShowsTheFirstLineWithItsMarkAndNeverFitsAMultiLineText)
 {
     std::string text = "first line\r\nsecond line";

@@ -29,14 +29,17 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "tools/ToolEngine.h"
+#include "tools/cameras/CameraData.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "tools/selection/SelectionBufferStack.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace appshelltest {
@@ -320,6 +323,90 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                     EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
                     history.undo();
                     EXPECT_EQ(before, ownTexts(program, bodies, kDampingLabel));
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// Objects selected together that disagree on a check box show it partly
+// checked, and on a list show no choice, rather than the first object's
+// state; what the user then ticks or chooses, even the choice the first
+// object holds, reaches every object in one step.
+TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoChoiceAndTakeWhatIsChosen)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    QXData::CharacterData* figure = startOnFrameSample();
+                    ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    QXData::MetaBodyData* firstBody = figure->findMetaBody(kFrameSampleBody);
+                    QXData::MetaBodyData* secondBody = figure->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, firstBody);
+                    ASSERT_NE(nullptr, secondBody);
+                    auto* tools = dynamic_cast<ToolEngine*>(engine.getRuntimeEngine()->getToolEngine());
+                    ASSERT_NE(nullptr, tools);
+                    std::vector<PropertySource*> cameras;
+                    for (int i = 0; i < 2; ++i) {
+                        auto camera = std::make_unique<QXData::CameraData>();
+                        cameras.push_back(camera.get());
+                        tools->addCameraToScene(std::move(camera));
+                    }
+                    auto* firstCamera = static_cast<QXData::CameraData*>(cameras.front());
+                    auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    ASSERT_NE(nullptr, selection);
+                    const Properties::PropertyManager& program = *selection->getManager();
+                    CommandHistory& history = *program.getHistory();
+                    auto* grid = dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+                    ASSERT_NE(nullptr, grid);
+                    const auto shownRow = [&](const std::string& label) -> Properties::PropertyRow* {
+                        for (Properties::PropertyRow& row : selection->getProxy()->getShownRows())
+                            if (row.getDisplayLabel() == label && row.handle)
+                                return &row;
+                        return nullptr;
+                    };
+
+                    const struct {
+                        const char* label;
+                        std::vector<PropertySource*> objects;
+                        std::function<void()> disagree;
+                        // What the user ticks or chooses.
+                        const char* chosen;
+                    } cases[] = {
+                        // A click on a partly checked box checks it.
+                        {"Visible", {firstBody, secondBody}, [&] { firstBody->setVisibility(false); }, "True"},
+                        // Either camera's own choice, one of which the list
+                        // showed before, reaches both.
+                        {"Film Gate Display", cameras,
+                         [&] { firstCamera->setFilmGateDrawMode(QXData::CameraData::LINE); }, "line"},
+                        {"Film Gate Display", cameras,
+                         [&] { firstCamera->setFilmGateDrawMode(QXData::CameraData::LINE); }, "none"},
+                    };
+                    for (const auto& c : cases) {
+                        c.disagree();
+                        engine.selectObjects(c.objects, EditingSelection::Change::Replace);
+                        Properties::PropertyRow* row = shownRow(c.label);
+                        ASSERT_NE(nullptr, row) << c.label;
+                        const std::vector<std::string> before = ownTexts(program, c.objects, c.label);
+                        ASSERT_EQ(c.objects.size(), before.size()) << c.label;
+                        ASSERT_FALSE(allEqual(before)) << c.label;
+                        EXPECT_TRUE(row->mixed) << c.label;
+                        EXPECT_EQ("", grid->getValueText(row->handle)) << c.label;
+
+                        // As the row's editor does: the value set, then told.
+                        const int steps = history.getNumUndo();
+                        grid->setValueText(row->handle, c.chosen);
+                        grid->send(GridMessages::get().propertyChanged,
+                                   platform::ui::MessageWord::number(grid->getItemId(row->handle)),
+                                   platform::ui::MessageWord::number(0));
+                        const std::vector<std::string> after = ownTexts(program, c.objects, c.label);
+                        EXPECT_TRUE(allEqual(after)) << c.label;
+                        EXPECT_EQ(steps + 1, history.getNumUndo()) << c.label;
+                        row = shownRow(c.label);
+                        ASSERT_NE(nullptr, row) << c.label;
+                        EXPECT_FALSE(row->mixed) << c.label;
+                        EXPECT_EQ(c.chosen, grid->getValueText(row->handle)) << c.label;
+                        history.undo();
+                        EXPECT_EQ(before, ownTexts(program, c.objects, c.label)) << c.label;
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }

@@ -217,6 +217,9 @@ PropertyGrid::Item JOZPropertiesControlDriver::addCheckBoxItem(PropertyRow& row,
         m_grid->addDataItem(category, id, label, PropertyGrid::BooleanData, &row.editBuffer.boolean);
     m_grid->setFeel(item, m_grid->findFeel("checkbox"));
     m_grid->setLook(item, PropertyGrid::Look::Checkbox);
+    // The buffer holds the first object's state, which is not everyone's.
+    if (row.mixed)
+        m_grid->setMixed(item, true);
     return item;
 }
 
@@ -240,6 +243,8 @@ PropertyGrid::Item JOZPropertiesControlDriver::addChoiceItem(PropertyRow& row, P
             m_grid->addOption(item, type->getChoiceName(name, row.valueHandle, index), index);
         }
     }
+    if (row.mixed)
+        m_grid->setMixed(item, true);
     return item;
 }
 
@@ -461,10 +466,12 @@ void JOZPropertiesControlDriver::updateValue(ItemHandle item, const ValuePtr& va
         switch (row->definition->getKind()) {
         case MetaXMLElement::BOOLEAN_KIND:
             row->editBuffer.boolean = type->getBool(value);
+            m_grid->setMixed(item, row->mixed);
             return;
         case MetaXMLElement::RESTRICTED_STRING_KIND:
         case MetaXMLElement::DYNAMIC_ENUM_KIND:
             row->editBuffer.integer = type->getInt(value);
+            m_grid->setMixed(item, row->mixed);
             return;
         default:
             break;

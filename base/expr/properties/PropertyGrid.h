@@ -63,6 +63,10 @@ public:
     virtual void setColour(Item item, int colour) = 0;
     // A check box on the item bound to the flag.
     virtual void showEnableCheckBox(Item item, bool* enabled) = 0;
+    // While mixed, a check box or list item shows no value of its own (the
+    // check box partly checked, the list no choice), since the selected
+    // objects disagree on it; a value the user sets ends it.
+    virtual void setMixed(Item item, bool mixed) = 0;
     virtual void expand(Item item) = 0;
     virtual void collapse(Item item) = 0;
     virtual bool isExpanded(Item item) = 0;

@@ -170,6 +170,8 @@ TEST_F(ListDropDownTest, ChoosingAndClosing)
         const char* after;
         std::vector<std::string> log;
         bool stillOpen;
+        // The row stands for objects that disagree.
+        bool mixed = false;
     };
     const ChooseCase cases[] = {
         {"a value matching no option, then Enter", "purple", 0, -1, Act::Enter, "purple", {}, false},
@@ -185,6 +187,9 @@ TEST_F(ListDropDownTest, ChoosingAndClosing)
          true},
         {"a click in the rows of a list that scrolls", "green", 2, 0, Act::ClickRow, "red", {"changed 90 0 sent"},
          false},
+        {"a mixed value, then Escape", "green", 0, -1, Act::Escape, "green", {}, false, true},
+        {"a mixed value, choosing the entry its variable holds", "green", 0, 1, Act::ClickRow, "green",
+         {"changed 90 1 sent"}, false, true},
     };
     for (const ChooseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +197,7 @@ TEST_F(ListDropDownTest, ChoosingAndClosing)
         grid->removeAllItems();
         category = grid->addCategory(1, "Editors", JOZCategoryItem::kNoImage);
         JOZPropertyItem* row = addListRow(kColourId, StandardFeels::kList, colour, colours);
+        row->getValue()->setMixed(c.mixed);
         auto* editor = dynamic_cast<JOZPropInPlaceList*>(openEditor(row));
         ASSERT_NE(nullptr, editor);
         if (c.rowsAsked > 0)
@@ -202,7 +208,9 @@ TEST_F(ListDropDownTest, ChoosingAndClosing)
         platform::ui::PopupListBox& list = *editor->listBox();
         ASSERT_TRUE(editor->isDroppedDown());
         ASSERT_EQ(editor, JOZPropInPlaceList::droppedDownEditor());
-        if (std::string(c.before) == "purple") {
+        // No entry is chosen for a value that is none of them, nor for
+        // a mixed one.
+        if (std::string(c.before) == "purple" || c.mixed) {
             EXPECT_EQ(-1, list.selected());
         }
         if (c.pickRow >= 0)
@@ -244,6 +252,8 @@ TEST_F(ListDropDownTest, ChoosingAndClosing)
         });
         EXPECT_EQ(c.after, colour);
         EXPECT_EQ(c.log, grid->log);
+        // A choice made is the value of every object.
+        EXPECT_EQ(c.mixed && c.log.empty(), row->getValue()->isMixed());
         EXPECT_EQ(c.stillOpen, editor->isDroppedDown());
         if (!c.stillOpen) {
             EXPECT_EQ(nullptr, JOZPropInPlaceList::droppedDownEditor());

@@ -64,6 +64,31 @@ TEST_F(SimpleEditorsCommitTest, TheCheckBoxFlipsOnEveryClickAndEnterAndTellsEach
     }
 }
 
+// A check box that stands for objects that disagree becomes checked at the
+// first click, whichever state its variable held, and tells it, so that
+// every object takes it.
+TEST_F(SimpleEditorsCommitTest, AMixedCheckBoxBecomesCheckedAtTheFirstClickAndTellsIt)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "holding true" : "holding false");
+        bool flag = held;
+        grid->removeAllItems();
+        category = grid->addCategory(1, "Editors", JOZCategoryItem::kNoImage);
+        JOZPropertyItem* row = addRow(71, "Visible", StandardFeels::kCheckBox, JOZPropertyValue::kBoolType, &flag);
+        row->getValue()->setMixed(true);
+        auto* box = dynamic_cast<JOZPropInPlaceCheckBox*>(openEditor(row));
+        ASSERT_NE(nullptr, box);
+        grid->log.clear();
+        act([&] { platform::ui::clickMouse(*box, 3, 3); });
+        EXPECT_TRUE(flag);
+        EXPECT_FALSE(row->getValue()->isMixed());
+        EXPECT_EQ(std::vector<std::string>{"changed 71 0 sent"}, grid->log);
+        act([&] { platform::ui::clickMouse(*box, 3, 3); });
+        EXPECT_FALSE(flag);
+        grid->hideEditor();
+    }
+}
+
 TEST_F(SimpleEditorsCommitTest, AHotKeyIsPostedOnlyWhenItChanged)
 {
     const std::uint32_t ctrlF = (JOZHotKeyPropertyValue::kControlFlag << 16) | 'F';

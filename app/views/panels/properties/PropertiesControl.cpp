@@ -266,6 +266,15 @@ void PropertiesControl::showEnableCheckBox(Item item, bool* enabled)
     propertiesControlItem(item)->setCheckBox(true, reinterpret_cast<std::uint8_t*>(enabled));
 }
 
+void PropertiesControl::setMixed(Item item, bool mixed)
+{
+    JOZPropertyValue* value = propertiesControlItem(item)->getValue();
+    if (!value || value->isMixed() == mixed)
+        return;
+    value->setMixed(mixed);
+    repaint();
+}
+
 void PropertiesControl::expand(Item item)
 {
     if (auto* category = dynamic_cast<JOZCategoryItem*>(propertiesControlItem(item)))

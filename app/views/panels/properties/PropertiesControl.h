@@ -61,6 +61,7 @@ public:
     void setUserData(Item item, PropertyRow* row) override;
     void setColour(Item item, int colour) override;
     void showEnableCheckBox(Item item, bool* enabled) override;
+    void setMixed(Item item, bool mixed) override;
     void expand(Item item) override;
     void collapse(Item item) override;
     bool isExpanded(Item item) override;

@@ -78,6 +78,7 @@ public:
         PropertyRow* row = nullptr;
         int colour = -1;
         bool* checkBox = nullptr;
+        bool mixed = false;
         bool expanded = false;
         DataKind dataKind = TextData;
         void* buffer = nullptr;
@@ -171,6 +172,7 @@ public:
     void setUserData(PropertyGrid::Item item, PropertyRow* row) override { at(item).row = row; }
     void setColour(PropertyGrid::Item item, int colour) override { at(item).colour = colour; }
     void showEnableCheckBox(PropertyGrid::Item item, bool* enabled) override { at(item).checkBox = enabled; }
+    void setMixed(PropertyGrid::Item item, bool mixed) override { at(item).mixed = mixed; }
     void expand(PropertyGrid::Item item) override { at(item).expanded = true; }
     void collapse(PropertyGrid::Item item) override { at(item).expanded = false; }
     bool isExpanded(PropertyGrid::Item item) override { return at(item).expanded; }
@@ -391,6 +393,44 @@ TEST_F(DriverKindsTest, DynamicChoicesComeFromTheValueType)
     RecordingGrid::Item& item = show("choice", choice);
     EXPECT_THAT(item.options, ElementsAre(std::make_pair("c0", 0), std::make_pair("c1", 1), std::make_pair("c2", 2)));
     EXPECT_EQ(1, rows.back().editBuffer.integer);
+}
+
+// A check box or list whose objects disagree is marked mixed, so that it
+// shows neither the first object's state nor its choice; the mark follows
+// the row at every refresh. Rows that show a text blank it instead.
+TEST_F(DriverKindsTest, AMixedCheckBoxOrListShowsNoValueUntilTheObjectsAgree)
+{
+    ChoiceDial dial;
+    ValuePtr choice;
+    ChoiceEnum::instance()->bind(choice, &dial);
+    const struct {
+        const char* attribute;
+        ValuePtr value;
+        bool marks;
+    } cases[] = {
+        {"flag", boolValue(true), true},
+        {"mode", intValue(1), true},
+        {"choice", choice, true},
+        {"text", ValuePtr("7"), false},
+        {"count", ValuePtr("7"), false},
+    };
+    for (const auto& c : cases) {
+        for (const bool mixed : {false, true}) {
+            RecordingGrid::Item& item = show(c.attribute, c.value, mixed);
+            PropertyRow& row = rows.back();
+            EXPECT_EQ(c.marks && mixed, item.mixed) << c.attribute << (mixed ? " mixed" : "");
+            driver.updateValue(&item, c.value);
+            EXPECT_EQ(c.marks && mixed, item.mixed) << c.attribute << (mixed ? " mixed, refreshed" : "");
+            // A value set for every object ends the disagreement.
+            row.mixed = false;
+            driver.updateValue(&item, c.value);
+            EXPECT_FALSE(item.mixed) << c.attribute;
+            // Objects that come to disagree later show it at the refresh.
+            row.mixed = true;
+            driver.updateValue(&item, c.value);
+            EXPECT_EQ(c.marks, item.mixed) << c.attribute << " mixed later";
+        }
+    }
 }
 
 TEST_F(DriverKindsTest, ReferencesOfferNamesThenUnresolved)
