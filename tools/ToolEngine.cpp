@@ -668,15 +668,6 @@ void ToolEngine::keySubtreeAtRecordCursor(World& world, ObjectNode& node)
 
 // --- Plain operations and the runtime's side ----------------------------------------------
 
-void ToolEngine::refreshSelectionHighlight()
-{
-    BaseEventDispatcher* target = m_selection.getPrimary().getRefreshTarget();
-    if (target == nullptr)
-        target = m_selection.getDefaultRefreshTarget();
-    if (target != nullptr)
-        target->dispatch(kHighlightRefreshLevel);
-}
-
 void ToolEngine::resetForNewRenderer()
 {
     m_localCoordinates = false;

@@ -45,8 +45,6 @@ public:
     static constexpr float kZeroMatrixTolerance = 1e-6f;
     // A snap candidate this close to the mover's parent is that parent.
     static constexpr float kSnapParentTolerance = 1e-4f;
-    // The target's refresh level used by refreshSelectionHighlight.
-    static constexpr int kHighlightRefreshLevel = 1;
 
     // The engine may be null for an engine of the tools alone.
     explicit ToolEngine(RuntimeEngine* runtimeEngine);
@@ -139,7 +137,6 @@ public:
     void convertMassObjectsToCollisionModels();
 
     // Plain operations
-    void refreshSelectionHighlight();
     void resetSelectionFilters();
     void setSelectionRefreshTarget(BaseEventDispatcher* target);
     void restrictSelectionTo(PropertySource* root);
