@@ -3,6 +3,7 @@
 #include "base/core/containers/PointainerMap.h"
 #include "base/core/commands/RuntimeEngineEventListener.h"
 #include "base/expr/values/ValuePtr.h"
+#include "base/math/Matrix3.h"
 #include "base/math/Vector3.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/bodies/FluidObjectData.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,7 +234,10 @@ public:
 
     // Script accessors. Outside the simulation the vector reads return the
     // value of their last simulated read (zero before any), except the
-    // position, which is the node's; writes do nothing then. Shape queries
+    // position, which is the node's; writes do nothing then. While a
+    // recorded frame other than the simulation's is on screen (a run played
+    // back or stepped through), the position and orientations are that
+    // frame's, except for a step under the engine lock. Shape queries
     // always use the node's transform at the current frame-buffer position.
     const QX::Vector3& getAbsolutePosition();
     float getAbsolutePositionY();
@@ -301,6 +306,13 @@ private:
     // frame-buffer ticks.
     void followFrameBufferTicks(FrameBufferIterator* position, bool follow);
     RuntimeBody* runtimeBody() const;
+    // The body's world transform in the frame on screen, when that is a
+    // recorded frame other than the one the simulation stands on and no
+    // step holds the engine lock on this thread; false otherwise.
+    bool shownFrameTransform(QX::Matrix4& out);
+    // The rotation the orientations read: the shown frame's (as above),
+    // else the runtime body's; none when neither applies.
+    std::optional<QX::Matrix3> placementRotation();
     // The body's world transform at the position.
     const QX::Matrix4& transformAt(FrameBufferIterator* position);
 

@@ -1,6 +1,8 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 
 #include "base/core/containers/TypeName.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/threads/EngineLock.h"
 #include "base/expr/bindings/FunctionType.h"
 #include "base/expr/bindings/Method0Type.h"
 #include "base/expr/bindings/Method2Type.h"
@@ -16,6 +18,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <limits>
+#include <optional>
 
 // What scripts read and call on a body part, mostly on its run-time body,
 // and the names they use.
@@ -36,10 +39,40 @@ QX::Vector3 translationOf(const QX::Matrix4& m)
 
 // --- Position and orientation ------------------------------------------------
 
+bool MetaBodyData::shownFrameTransform(QX::Matrix4& out)
+{
+    // A simulation or posing step runs under the engine lock and reads the
+    // simulation, whatever frame is on screen.
+    if (getEngineLock().isHeldByCurrentThread())
+        return false;
+    FrameBufferIterator* shown = FrameBufferPositions::getViewed();
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    if (!shown || !current || shown->getFrameBuffer() != current->getFrameBuffer() || shown->isOnLiveFrame() ||
+        shown->getFrameNumber() == current->getFrameNumber())
+        return false;
+    // Worked out for the frame, not through the world transform's cache,
+    // which holds the simulation's frame.
+    getTM(out, WorldFrame, shown);
+    return true;
+}
+
+std::optional<QX::Matrix3> MetaBodyData::placementRotation()
+{
+    QX::Matrix4 shown;
+    if (shownFrameTransform(shown))
+        return shown.getRotation();
+    if (RuntimeBody* body = runtimeBody())
+        return body->getRotation();
+    return std::nullopt;
+}
+
 const QX::Vector3& MetaBodyData::getAbsolutePosition()
 {
+    QX::Matrix4 shown;
     RuntimeBody* body = runtimeBody();
-    if (m_physicsLevel >= CollisionOnly && body)
+    if (shownFrameTransform(shown))
+        m_position = translationOf(shown);
+    else if (m_physicsLevel >= CollisionOnly && body)
         m_position = body->getPosition();
     else
         m_position = translationOf(transformAt(FrameBufferPositions::getCurrent()));
@@ -59,8 +92,8 @@ void MetaBodyData::setPosition(const QX::Vector3& position)
 
 const QX::Vector3& MetaBodyData::getOrientation()
 {
-    if (RuntimeBody* body = runtimeBody())
-        m_orientation = body->getRotation().toEulers(0);
+    if (const std::optional<QX::Matrix3> rotation = placementRotation())
+        m_orientation = rotation->toEulers(0);
     return m_orientation;
 }
 
@@ -75,8 +108,8 @@ void MetaBodyData::setOrientation(const QX::Vector3& angles)
 
 const QX::Vector3& MetaBodyData::getOrientationTS()
 {
-    if (RuntimeBody* body = runtimeBody())
-        m_orientationTS = body->getRotation().toTS();
+    if (const std::optional<QX::Matrix3> rotation = placementRotation())
+        m_orientationTS = rotation->toTS();
     return m_orientationTS;
 }
 
@@ -91,8 +124,8 @@ void MetaBodyData::setOrientationTS(const QX::Vector3& angles)
 
 const QX::Vector3& MetaBodyData::getOrientationTSA()
 {
-    if (RuntimeBody* body = runtimeBody())
-        m_orientationTSA = body->getRotation().toTSA();
+    if (const std::optional<QX::Matrix3> rotation = placementRotation())
+        m_orientationTSA = rotation->toTSA();
     return m_orientationTSA;
 }
 
@@ -107,8 +140,8 @@ void MetaBodyData::setOrientationTSA(const QX::Vector3& angles)
 
 const QX::Vector3& MetaBodyData::getOrientationSE()
 {
-    if (RuntimeBody* body = runtimeBody())
-        body->getRotation().toShoulderEulers(m_orientationSE);
+    if (const std::optional<QX::Matrix3> rotation = placementRotation())
+        rotation->toShoulderEulers(m_orientationSE);
     return m_orientationSE;
 }
 

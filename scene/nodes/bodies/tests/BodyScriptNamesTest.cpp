@@ -1,4 +1,6 @@
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/threads/EngineLock.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -10,6 +12,7 @@
 #include "scene/nodes/bodies/PhysicsLevel.h"
 #include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 #include "scene/nodes/bodies/tests/TestStoredJoint.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,56 @@ TEST_F(ScriptNames, BodyPositionFollowsTheRuntimeBodyOnlyFromCollisionOnly)
     body.setPhysicsLevel(CollisionOnly, &world.position);
     expectVector({7, 8, 9}, readVector(body, "Position"), "level 2");
     EXPECT_FLOAT_EQ(8.0f, readReal(body, "Height"));
+}
+
+// After a run the simulation stands on its last frame, where the runtime
+// body is, while the user plays back or steps through the recorded ones: the
+// body's placement is then the frame on screen's. A simulation step or a
+// posing step (under the engine lock) still reads the runtime body.
+TEST_F(ScriptNames, BodyPlacementIsTheShownFramesWhileARunIsPlayedBack)
+{
+    body.bindToFrameBuffer(&world.position);
+    FrameBufferIterator& record = world.buffer.getRecordIterator();
+    record.recordNextFrame();
+    record.recordNextFrame();
+    FrameBufferIterator shown(&world.buffer);
+    shown.goToFrame(FrameBuffer::kFirstRecordedFrame);
+    const QX::Matrix4 shownTM = nodetest::rotationZ(nodetest::kQuarterTurn, 4.0f, 5.0f, 6.0f);
+    body.getTMForBufferRef(&shown) = shownTM;
+    world.position.goToLastFrame();
+    const QX::Vector3 shownAngles(0.0f, 0.0f, nodetest::kQuarterTurn);
+    const QX::Matrix3 shownRotation = shownTM.getRotation();
+    QX::Vector3 shownSE;
+    shownRotation.toShoulderEulers(shownSE);
+    struct Case {
+        const char* name;
+        QX::Vector3 shown;
+    };
+    const std::vector<Case> cases = {
+        {"Position", {4, 5, 6}},
+        {"Orientation", shownAngles},
+        {"OrientationTS", shownRotation.toTS()},
+        {"OrientationTSA", shownRotation.toTSA()},
+        {"OrientationSE", shownSE},
+    };
+    for (bool simulated : {false, true}) {
+        SCOPED_TRACE(simulated ? "simulated" : "edited");
+        if (simulated)
+            simulate(CollisionOnly);
+        FrameBufferPositions::setViewed(&shown);
+        for (const Case& c : cases)
+            expectVector(c.shown, readVector(body, c.name), std::string("shown ") + c.name);
+        if (simulated) {
+            CriticalSection::Scope step(getEngineLock());
+            expectVector({7, 8, 9}, readVector(body, "Position"), "a step reads the runtime body");
+            expectVector({0, 0, 0}, readVector(body, "Orientation"), "a step reads the runtime rotation");
+        }
+        // On the simulation's own frame the runtime body is what is shown.
+        FrameBufferPositions::setViewed(&world.position);
+        expectVector(simulated ? QX::Vector3(7, 8, 9) : QX::Vector3(1, 2, 3), readVector(body, "Position"),
+                     "on the simulation's frame");
+    }
+    body.disincarnate();
 }
 
 TEST_F(ScriptNames, BodyRealReadsInAndOutOfTheSimulation)
