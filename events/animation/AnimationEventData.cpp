@@ -707,6 +707,19 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     m_animationCharacter.reset();
     m_motionBuffer.setFrameRate(rate);
     FrameBufferIterator& record = m_motionBuffer.getRecordIterator();
+    // The format gives back what this import lends it on every way out, a
+    // failed read included: the second and reference characters die with
+    // the import, and the event's character and buffer may go with an
+    // event whose import failed.
+    struct ImportLoan {
+        FileIOInterface& io;
+        ~ImportLoan()
+        {
+            ImportRequest given = io.getImportRequest().withTarget(nullptr).withCursor(nullptr);
+            given.second = nullptr;
+            io.setImportRequest(given, FileIOInterface::TargetState::MadeAfresh);
+        }
+    } loan{io};
     ImportRequest request;
     request.target = &m_animationCharacter;
     request.cursor = &record;
@@ -798,8 +811,6 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
         m_frameOffset = io.getImportOptions().frameOffset;
         markSceneModified();
     }
-    io.setImportRequest(io.getImportRequest().withTarget(nullptr).withCursor(nullptr),
-                        FileIOInterface::TargetState::MadeAfresh);
     copyTargetCharacter();
     fillMotionBuffer();
 }

@@ -61,6 +61,9 @@ public:
             getImportRequest().cursor->recordNextFrame();
         }
     }
+    // What a format builds per target (a real one keeps the target as its
+    // character and reads it again, in the import and export dialogs too).
+    void makeTargetState() override { stateTarget = getImportRequest().target; }
     void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
                                FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor) override
     {
@@ -77,6 +80,7 @@ public:
     bool bringsHip = false;
     std::vector<std::string> calls;
     FrameBufferIterator* transferCursor = nullptr;
+    QXData::CharacterData* stateTarget = nullptr;
 };
 
 class AnimationImportTest : public animationtest::ResolvingAnimationFixture {};
@@ -274,6 +278,41 @@ TEST_F(AnimationImportTest, AFailedMotionReadRestoresTheCursorAndTheSwitch)
     EXPECT_FALSE(AnimatableTransform::getUseOwnTransform());
     EXPECT_EQ(0, SimulationSuspender::getDepth());
     EXPECT_EQ((std::vector<std::string>{"suspended", "stop", "resumed", "strobe"}), engine.log);
+}
+
+// The file's skeleton is read a second time into a character of the import's
+// own, and a retargeted motion into a reference character; both die with the
+// import. A motion read failing part-way used to leave them lent to the
+// format, as its target and its second character, for the next dialog or
+// import to reach.
+TEST_F(AnimationImportTest, AFailedMotionReadLeavesTheFormatNoCharacterOfTheImport)
+{
+    const std::string referencePath = testing::TempDir() + "failedImportReference.xml";
+    {
+        QXData::CharacterData reference;
+        reference.setName("Ref");
+        std::string text;
+        reference.saveToString(text, true);
+        std::ofstream(referencePath, std::ios::binary) << text;
+    }
+    struct Case {
+        const char* name;
+        bool retarget;
+    };
+    for (const Case& c : {Case{"the file's skeleton", false}, Case{"retargeted", true}}) {
+        SCOPED_TRACE(c.name);
+        AnimationEventData& event = makeEvent(0, 10);
+        RecordingFileIO io;
+        io.failMotion = true;
+        io.getImportOptions().useRetargeting = c.retarget;
+        io.getImportOptions().retargetRefFile = referencePath;
+        EXPECT_THROW(event.importAnimation({"bob.bvh"}, io, 0, false), std::runtime_error);
+        ASSERT_LE(2u, io.calls.size());
+        EXPECT_EQ("character bob.bvh second", io.calls[io.calls.size() - 2]) << "the failure comes after it";
+        EXPECT_EQ("motion bob.bvh", io.calls.back());
+        EXPECT_EQ(ImportRequest{}, io.getImportRequest());
+        EXPECT_EQ(nullptr, io.stateTarget);
+    }
 }
 
 } // namespace
