@@ -61,6 +61,34 @@ private:
     FileIOInterface& m_io;
 };
 
+// The character a format builds a new one in. When it dies with the
+// import (the read failed, or only a branch of it joined the scene), the
+// format gives it back as its target, so that neither a later dialog nor
+// an export reaches it.
+class ScratchCharacter {
+public:
+    explicit ScratchCharacter(FileIOInterface& io) : m_io(io), m_character(std::make_unique<QXData::CharacterData>())
+    {
+    }
+    ~ScratchCharacter()
+    {
+        if (m_character && m_io.getImportRequest().target == m_character.get())
+            m_io.setImportRequest(m_io.getImportRequest().withTarget(nullptr),
+                                  FileIOInterface::TargetState::MadeAfresh);
+    }
+    ScratchCharacter(const ScratchCharacter&) = delete;
+    ScratchCharacter& operator=(const ScratchCharacter&) = delete;
+
+    QXData::CharacterData* get() const { return m_character.get(); }
+    QXData::CharacterData* operator->() const { return m_character.get(); }
+    // Empty once the character has joined the scene.
+    std::unique_ptr<QXData::CharacterData>& owned() { return m_character; }
+
+private:
+    FileIOInterface& m_io;
+    std::unique_ptr<QXData::CharacterData> m_character;
+};
+
 ToolEngineInterface* toolsOf(RuntimeEngine& runtime)
 {
     return runtime.getToolEngine();
@@ -351,7 +379,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     if (ToolEngineInterface* tools = toolsOf(runtime))
         tools->resetToolState();
     FrameBufferIterator& record = world.getSimulationCursor();
-    auto scratch = std::make_unique<QXData::CharacterData>();
+    ScratchCharacter scratch(io);
     ImportRequest request;
     request.target = target;
     request.result = target;
@@ -375,7 +403,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
             if (!target)
                 request.target = scratch.get();
             io.importCharacter(paths.front(), request);
-            character = target ? target : addImportedCharacter(world, io, scratch, std::string());
+            character = target ? target : addImportedCharacter(world, io, scratch.owned(), std::string());
             if (target)
                 scratch->refreshTransforms();
             request.result = character;
@@ -426,7 +454,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         m_engine.getCommandHistory().clear();
         if (ToolEngineInterface* tools = toolsOf(runtime))
             tools->resetToolState();
-        auto scratch = std::make_unique<QXData::CharacterData>();
+        ScratchCharacter scratch(io);
         ImportRequest request;
         request.target = scratch.get();
         request.scratch = scratch.get();
@@ -437,7 +465,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
             // As in importFile: a format that reads into its target builds
             // the new character in the scratch one, which joins the scene.
             io.importCharacter(paths.front(), request);
-            character = addImportedCharacter(world, io, scratch, paths.front());
+            character = addImportedCharacter(world, io, scratch.owned(), paths.front());
             added = character;
             scene.getPose(character->getName()).clear();
         }

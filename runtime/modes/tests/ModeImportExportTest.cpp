@@ -51,7 +51,11 @@ public:
         }
     }
     int getContentKind() const override { return content; }
+    bool canSelectRootNode() const override { return selectsRootNode; }
     bool writesAllCharactersInOneFile() const override { return oneFileFormat; }
+    // What a format builds per target (the file library's keep the target
+    // as their character, which the import and export dialogs read).
+    void makeTargetState() override { stateTarget = getImportRequest().target; }
 
     void importOther(const std::string& path) override
     {
@@ -72,6 +76,8 @@ public:
         if (readsIntoTarget)
             scratch->reset();
         scratch->setName("Walker");
+        if (failCharacter)
+            throw QXException("unreadable skeleton in " + path);
         auto hip = std::make_unique<QXData::SkeletalJointData>();
         hip->setName("hip");
         scratch->addTopLevelRelationship(std::move(hip));
@@ -116,6 +122,9 @@ public:
     bool oneFileFormat = false;
     bool failMotion = false;
     bool failExport = false;
+    bool failCharacter = false;
+    bool selectsRootNode = false;
+    QXData::CharacterData* stateTarget = nullptr;
     // Reads a character into its target alone, as the BVH format does.
     bool readsIntoTarget = false;
     FrameBufferIterator* worldCursor = nullptr;
@@ -628,6 +637,45 @@ TEST_F(ImportExportTest, AnAnimationEventImportBringsItsCharacterWithItsPath)
     ASSERT_EQ(1u, scene().getEvents().size());
     EXPECT_EQ(walker, scene().getEvents().front()->getCharacter());
     expectReleased();
+}
+
+// With nothing selected a format builds the file's character in a scratch
+// one of the import's. When that one dies with the import, because the read
+// failed part-way or because only a branch of it joined the scene, the
+// format used to keep it as its target and character, for the next dialog
+// or export to reach.
+TEST_F(ImportExportTest, AFormatKeepsNoScratchCharacterThatDiesWithTheImport)
+{
+    struct Case {
+        const char* name;
+        bool asEvent;
+        bool fails;
+    };
+    for (const Case& c : {Case{"a failed read", false, true}, Case{"a failed read for an event", true, true},
+                          Case{"a branch joins the scene", false, false}}) {
+        SCOPED_TRACE(c.name);
+        RecordingFileIO format;
+        format.content = FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent;
+        format.setImportMotion(false);
+        format.failCharacter = c.fails;
+        format.selectsRootNode = !c.fails;
+        format.setRootNodeName("hip");
+        auto importing = [&] {
+            if (c.asEvent)
+                current().importAsAnimationEvent({"walker.bvh"}, format, 0, 0);
+            else
+                current().importFile({"walker.bvh"}, format, 0, 0);
+        };
+        if (c.fails)
+            EXPECT_THROW(importing(), QXException);
+        else
+            importing();
+        ASSERT_FALSE(format.calls.empty());
+        EXPECT_EQ("character walker.bvh", format.calls.front());
+        EXPECT_EQ(nullptr, format.getImportRequest().target);
+        EXPECT_EQ(nullptr, format.stateTarget);
+        expectReleased();
+    }
 }
 
 } // namespace
