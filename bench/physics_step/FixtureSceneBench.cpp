@@ -134,7 +134,60 @@ public:
 
 // Takes, after every physics tick of the runtime, the state ODE holds for
 // each of the kit world's bodies.
-class BodyStateCapture : public ScopedTickListener {
+// The ODE joint of the given type joining the two bodies in that order.
+dJointID odeJointBetween(dBodyID first, dBodyID second, dJointType type)
+{
+    dJointID found = nullptr;
+    for (int i = 0; i < dBodyGetNumJoints(first); ++i) {
+        dJointID joint = dBodyGetJoint(first, i);
+        if (dJointGetType(joint) != type || dJointGetBody(joint, 0) != first || dJointGetBody(joint, 1) != second)
+            continue;
+        if (found)
+            throw std::runtime_error("The raw run cannot tell apart two joints of one kind between two bodies.");
+        found = joint;
+    }
+    return found;
+}
+
+// What a constraint of the layer handed ODE for the step just taken. The
+// layer's kit handle of a body is ODE's body; its joints are found through
+// their bodies.
+RawJointState captureJoint(const pp::Constraint& constraint)
+{
+    const auto first = static_cast<dBodyID>(constraint.body(0)->kitHandle());
+    const auto second = static_cast<dBodyID>(constraint.body(1)->kitHandle());
+    RawJointState state;
+    if (dJointID hinge = odeJointBetween(first, second, dJointTypeHinge)) {
+        state.hinge = true;
+        for (int p = 0; p < RawJointState::kParams; ++p)
+            state.rows[0].params[p] = dJointGetHingeParam(hinge, RawJointState::kParamIds[p]);
+        return state;
+    }
+    dJointID ball = odeJointBetween(first, second, dJointTypeBall);
+    dJointID motor = odeJointBetween(first, second, dJointTypeAMotor);
+    dJointID linear = odeJointBetween(first, second, dJointTypeLMotor);
+    if (!ball || !motor || !dJointIsEnabled(ball) || (linear && dJointIsEnabled(linear)))
+        throw std::runtime_error("The raw run mirrors hinges and ball joints with angular rows only.");
+    dVector3 world, local;
+    dJointGetBallAnchor(ball, world);
+    dBodyGetPosRelPoint(first, world[0], world[1], world[2], local);
+    std::copy_n(local, 3, state.anchor1);
+    dJointGetBallAnchor2(ball, world);
+    dBodyGetPosRelPoint(second, world[0], world[1], world[2], local);
+    std::copy_n(local, 3, state.anchor2);
+    for (int row = 0; row < 3; ++row) {
+        RawJointState::Row& r = state.rows[row];
+        dVector3 axis;
+        dJointGetAMotorAxis(motor, row, axis);
+        std::copy_n(axis, 3, r.axis);
+        r.angle = dJointGetAMotorAngle(motor, row);
+        for (int p = 0; p < RawJointState::kParams; ++p)
+            r.params[p] = dJointGetAMotorParam(motor, RawJointState::kParamIds[p] + row * dParamGroup);
+    }
+    return state;
+}
+
+class RunStateCapture : public ScopedTickListener {
 public:
     using ScopedTickListener::ScopedTickListener;
 
@@ -143,20 +196,22 @@ public:
         MainPhysicsAdapter* physics = adapter();
         if (!physics)
             return;
-        std::vector<RawBodyState>& tick = ticks.emplace_back();
-        for (const auto& body : physics->getWorld().getDynamics().getKitWorld()->bodies()) {
-            // The layer's kit handle of a body is ODE's body.
+        const pp::DynamicsWorld& kit = *physics->getWorld().getDynamics().getKitWorld();
+        RawTickState& tick = ticks.emplace_back();
+        for (const auto& body : kit.bodies()) {
             const auto id = static_cast<dBodyID>(body->kitHandle());
-            RawBodyState& state = tick.emplace_back();
+            RawBodyState& state = tick.bodies.emplace_back();
             std::copy_n(dBodyGetPosition(id), 3, state.position);
             std::copy_n(dBodyGetQuaternion(id), 4, state.quaternion);
             std::copy_n(dBodyGetLinearVel(id), 3, state.linearVelocity);
             std::copy_n(dBodyGetAngularVel(id), 3, state.angularVelocity);
             state.enabled = dBodyIsEnabled(id) != 0;
         }
+        for (const auto& constraint : kit.constraints())
+            tick.joints.push_back(captureJoint(*constraint));
     }
 
-    std::vector<std::vector<RawBodyState>> ticks;
+    std::vector<RawTickState> ticks;
 };
 
 void BM_FixtureSceneBatchStep(benchmark::State& state)
@@ -374,21 +429,21 @@ double runtimeClonedRunSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::vector<std::vector<RawBodyState>> runtimeClonedRunStates()
+std::vector<RawTickState> runtimeClonedRunStates()
 {
     RuntimeEngine& runtime = *facade().engine->getRuntimeEngine();
     runtime.setTimerRate(float(RuntimeEngine::kMaxTimerRate));
     runtime.clearRecording();
-    BodyStateCapture capture(runtime);
+    RunStateCapture capture(runtime);
     runtime.runTicks(kClonedTicks);
     return std::move(capture.ticks);
 }
 
-std::vector<std::vector<RawBodyState>> runtimeFixtureJobStates()
+std::vector<RawTickState> runtimeFixtureJobStates()
 {
     FacadeFixture& fixture = facade();
     BatchRun run(*fixture.engine, "BVH");
-    BodyStateCapture capture(*fixture.engine->getRuntimeEngine());
+    RunStateCapture capture(*fixture.engine->getRuntimeEngine());
     run.runBlocking(fixture.job);
     return std::move(capture.ticks);
 }

@@ -945,10 +945,11 @@ struct RawCharacter {
     }
 
     // One tick from where a runtime run had every body (none: where the
-    // run starts), the contacts made there first, as the runtime made them
-    // after its previous step: the seconds the tick took, not counting
-    // moving the bodies.
-    double followedTickSeconds(const std::vector<RawBodyState>* from)
+    // run starts) with the rows its joints had in that tick, the contacts
+    // made there first, as the runtime made them after its previous step:
+    // the seconds the tick took, not counting moving the bodies and setting
+    // the rows. What is timed is ODE's own work on what the runtime gave it.
+    double followedTickSeconds(const std::vector<RawBodyState>* from, const std::vector<RawJointState>& rows)
     {
         if (from) {
             for (std::size_t i = 0; i < bodies.size() && i < from->size(); ++i)
@@ -957,29 +958,67 @@ struct RawCharacter {
             for (std::size_t i = 0; i < bodies.size(); ++i)
                 placeBody(bodies[i], placements[i]);
         }
+        if (rows.size() != joints.size())
+            throw std::runtime_error("The runtime's run and the raw run hold different joints.");
+        for (std::size_t i = 0; i < joints.size(); ++i)
+            placeRows(joints[i], rows[i]);
         const auto start = std::chrono::steady_clock::now();
         dJointGroupEmpty(group);
         points = 0;
         dSpaceCollide(space, this, nearCallback);
-        for (const RawJoint& j : joints)
-            if (j.motor)
-                placeMotorRows(j);
         ++steps;
         dWorldStep(world, timeStep);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    // A run of followed ticks along a runtime run's path: the seconds its
-    // ticks took.
-    double followedRunSeconds(const std::vector<std::vector<RawBodyState>>& path)
+    // A joint's rows as the runtime set them. The stops are opened first:
+    // ODE ignores a low stop above the high one and a high one below the low.
+    void placeRows(const RawJoint& j, const RawJointState& state) const
     {
-        double seconds = followedTickSeconds(nullptr);
-        followedPoints += points;
-        for (std::size_t tick = 0; tick + 1 < path.size(); ++tick) {
-            seconds += followedTickSeconds(&path[tick]);
-            followedPoints += points;
+        auto setParams = [&](const RawJointState::Row& row, auto&& set) {
+            set(dParamLoStop, -dInfinity);
+            set(dParamHiStop, dInfinity);
+            for (int p = 0; p < RawJointState::kParams; ++p)
+                set(RawJointState::kParamIds[p], row.params[p]);
+        };
+        if (state.hinge != !j.motor)
+            throw std::runtime_error("A joint of the runtime's run is not of the raw run's kind.");
+        if (state.hinge) {
+            setParams(state.rows[0], [&](int id, double value) { dJointSetHingeParam(j.main, id, value); });
+            return;
         }
-        followedTicks += long(std::max<std::size_t>(path.size(), 1));
+        dVector3 world;
+        const double* a1 = state.anchor1;
+        const double* a2 = state.anchor2;
+        dBodyGetRelPointPos(bodies[std::size_t(j.child)], a1[0], a1[1], a1[2], world);
+        dJointSetBallAnchor(j.main, world[0], world[1], world[2]);
+        // ODE takes the second anchor in the second body's frame.
+        dJointSetBallAnchor2(j.main, a2[0], a2[1], a2[2]);
+        for (int row = 0; row < 3; ++row) {
+            const RawJointState::Row& r = state.rows[row];
+            dJointSetAMotorAxis(j.motor, row, 0, r.axis[0], r.axis[1], r.axis[2]);
+            dJointSetAMotorAngle(j.motor, row, r.angle);
+            setParams(r, [&](int id, double value) { dJointSetAMotorParam(j.motor, id + row * dParamGroup, value); });
+        }
+    }
+
+    // A run of followed ticks along a runtime run's path: the seconds its
+    // ticks took. Each tick's bodies end within followedGap of where the
+    // runtime's ended, which shows the twin stepped what the runtime did.
+    double followedRunSeconds(const std::vector<RawTickState>& path)
+    {
+        double seconds = 0;
+        for (std::size_t tick = 0; tick < path.size(); ++tick) {
+            seconds += followedTickSeconds(tick == 0 ? nullptr : &path[tick - 1].bodies, path[tick].joints);
+            followedPoints += points;
+            const std::vector<RawBodyState>& ended = path[tick].bodies;
+            for (std::size_t i = 0; i < bodies.size() && i < ended.size(); ++i) {
+                const dReal* at = dBodyGetPosition(bodies[i]);
+                for (int axis = 0; axis < 3; ++axis)
+                    followedGap = std::max(followedGap, double(std::fabs(at[axis] - ended[i].position[axis])));
+            }
+        }
+        followedTicks += long(path.size());
         return seconds;
     }
 
@@ -1012,6 +1051,7 @@ struct RawCharacter {
     // Contact points and ticks of every followed run.
     long followedPoints = 0;
     long followedTicks = 0;
+    double followedGap = 0;
     bool driveHinges = false;
     bool driveLikeEffectors = false;
     bool driveMotors = false;
@@ -1159,15 +1199,17 @@ void timePairs(benchmark::State& state, const std::function<double()>& raw, cons
 // are worked out in double, the layer's in float), and the solver's work on
 // a step depends on the path: at one character the free twin makes 3% more
 // contacts than the runtime. A following twin starts each raw tick where the
-// runtime had the bodies after the tick before, so both solve the same
-// contacts; what is left between them is the runtime's own work and how the
-// two set their rows. Its "raw contacts per step" is to be set beside the
-// runtime case's "contacts per step".
+// runtime had the bodies after the tick before, with the anchors and rows the
+// runtime's joints had in that tick, so both solve the same problem; what it
+// times is ODE's own work (colliding and stepping), and what is left between
+// the two is the runtime's. Its "raw contacts per step" is to be set beside
+// the runtime case's "contacts per step"; "raw gap after a tick (m)" is how
+// far, at most, a followed tick ended from where the runtime's did.
 enum class Twin { Free, Following };
 
 // The runtime's runs against the raw twin's in pairs (timePairs).
 void timeAgainstTwin(benchmark::State& state, Twin twin, const RawOdeSetUp& setUp, int ticks,
-                     const std::function<std::vector<std::vector<RawBodyState>>()>& runtimePath,
+                     const std::function<std::vector<RawTickState>()>& runtimePath,
                      const std::function<double()>& ours)
 {
     RawCharacter raw(setUp);
@@ -1175,10 +1217,11 @@ void timeAgainstTwin(benchmark::State& state, Twin twin, const RawOdeSetUp& setU
         timePairs(state, [&] { return rawRunSeconds(raw, ticks); }, ours);
         return;
     }
-    const std::vector<std::vector<RawBodyState>> path = runtimePath();
+    const std::vector<RawTickState> path = runtimePath();
     timePairs(state, [&] { return raw.followedRunSeconds(path); }, ours);
     state.counters["raw contacts per step"] =
         raw.followedTicks ? double(raw.followedPoints) / double(raw.followedTicks) : 0.0;
+    state.counters["raw gap after a tick (m)"] = raw.followedGap;
 }
 
 // BM_ClonedCharactersStep against BM_RawOdeClonedCharactersStep in pairs:

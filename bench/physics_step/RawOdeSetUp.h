@@ -3,6 +3,8 @@
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/KitMath.h"
 
+#include <ode/ode.h>
+
 #include <string>
 #include <vector>
 
@@ -94,13 +96,39 @@ struct RawBodyState {
     double angularVelocity[3] = {};
     bool enabled = true;
 };
-// Every body of the scene clonedSceneSetUp activated last, in the set-up's
-// order, after each tick of one run of the runtime from a cleared
-// recording: entry k is where tick k + 1 starts.
-std::vector<std::vector<RawBodyState>> runtimeClonedRunStates();
+// What a joint of the runtime handed ODE for one step, in ODE's own numbers:
+// a hinge's parameters, or a ball joint's anchors in its bodies' frames and
+// its angular motor's rows.
+struct RawJointState {
+    // The parameters of one row, as ODE numbers them within a group.
+    static constexpr int kParams = 9;
+    static constexpr int kParamIds[kParams] = {dParamLoStop, dParamHiStop,  dParamVel,
+                                               dParamFMax,   dParamFudgeFactor, dParamBounce,
+                                               dParamCFM,    dParamStopERP, dParamStopCFM};
+    struct Row {
+        double axis[3] = {1, 0, 0};
+        double angle = 0;
+        double params[kParams] = {};
+    };
+    bool hinge = false;
+    double anchor1[3] = {};
+    double anchor2[3] = {};
+    Row rows[3];
+};
+// Where a tick of the runtime left every body, and the rows its joints had
+// in that tick's step.
+struct RawTickState {
+    std::vector<RawBodyState> bodies;
+    std::vector<RawJointState> joints;
+};
+// Every body and joint of the scene clonedSceneSetUp activated last, in the
+// set-up's order, after each tick of one run of the runtime from a cleared
+// recording: entry k, taken after tick k (from 0), holds where tick k + 1
+// starts and the rows tick k stepped with.
+std::vector<RawTickState> runtimeClonedRunStates();
 
 // The same of one batch job of the fixture scene.
-std::vector<std::vector<RawBodyState>> runtimeFixtureJobStates();
+std::vector<RawTickState> runtimeFixtureJobStates();
 
 // One run of the runtime over the scene clonedSceneSetUp activated last,
 // from a cleared recording: the seconds its ticks took.
