@@ -2,24 +2,6 @@
 
 namespace platform::physics {
 
-Quat operator*(Quat a, Quat b)
-{
-    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
-Quat conjugate(Quat q) { return {q.w, -q.x, -q.y, -q.z}; }
-
-Quat normalised(Quat q)
-{
-    float l = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
-    if (!(l > 0))
-        return {};
-    return {q.w / l, q.x / l, q.y / l, q.z / l};
-}
-
 bool isFinite(const Matrix4& t)
 {
     for (float v : t.m)
@@ -63,22 +45,9 @@ Matrix4 rigidInverse(const Matrix4& t)
     return r;
 }
 
-Vec3 transformDirection(Vec3 d, const Matrix4& t)
-{
-    return t.row(0) * d.x + t.row(1) * d.y + t.row(2) * d.z;
-}
-
-Vec3 transformPoint(Vec3 p, const Matrix4& t) { return transformDirection(p, t) + t.position(); }
-
 Vec3 directionInFrame(Vec3 d, const Matrix4& t) { return {dot(d, t.row(0)), dot(d, t.row(1)), dot(d, t.row(2))}; }
 
 Vec3 pointInFrame(Vec3 p, const Matrix4& t) { return directionInFrame(p - t.position(), t); }
-
-Vec3 rotate(Quat q, Vec3 v)
-{
-    Quat r = q * Quat{0, v.x, v.y, v.z} * conjugate(q);
-    return {r.x, r.y, r.z};
-}
 
 Quat quatFromRows(const Matrix4& t)
 {

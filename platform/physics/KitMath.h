@@ -39,9 +39,20 @@ struct Quat {
     friend bool operator==(Quat a, Quat b) = default;
 };
 
-Quat operator*(Quat a, Quat b);
-Quat conjugate(Quat q);
-Quat normalised(Quat q);
+// Inline, as the per-step joint work calls them for every joint.
+inline Quat operator*(Quat a, Quat b)
+{
+    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+}
+inline Quat conjugate(Quat q) { return {q.w, -q.x, -q.y, -q.z}; }
+inline Quat normalised(Quat q)
+{
+    float l = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    if (!(l > 0))
+        return {};
+    return {q.w / l, q.x / l, q.y / l, q.z / l};
+}
 
 struct Matrix4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -68,8 +79,11 @@ bool isPlacement(const Matrix4& t);
 Matrix4 operator*(const Matrix4& a, const Matrix4& b);
 // Inverse of a rotation-plus-translation transform.
 Matrix4 rigidInverse(const Matrix4& t);
-Vec3 transformPoint(Vec3 p, const Matrix4& t);
-Vec3 transformDirection(Vec3 d, const Matrix4& t);
+inline Vec3 transformDirection(Vec3 d, const Matrix4& t)
+{
+    return t.row(0) * d.x + t.row(1) * d.y + t.row(2) * d.z;
+}
+inline Vec3 transformPoint(Vec3 p, const Matrix4& t) { return transformDirection(p, t) + t.position(); }
 // d expressed in t's axes (the inverse of transformDirection for a rotation).
 Vec3 directionInFrame(Vec3 d, const Matrix4& t);
 Vec3 pointInFrame(Vec3 p, const Matrix4& t);
@@ -77,7 +91,11 @@ Vec3 pointInFrame(Vec3 p, const Matrix4& t);
 // of the frame into world coordinates: v_world = rotate(q, v_local).
 Quat quatFromRows(const Matrix4& t);
 void setRotationRows(Matrix4& t, Quat q);
-Vec3 rotate(Quat q, Vec3 v);
+inline Vec3 rotate(Quat q, Vec3 v)
+{
+    Quat r = q * Quat{0, v.x, v.y, v.z} * conjugate(q);
+    return {r.x, r.y, r.z};
+}
 // Rotation vector (axis times angle, angle in [0, pi]) of a quaternion.
 Vec3 rotationVector(Quat q);
 

@@ -964,11 +964,15 @@ private:
                 applyDamping(*body, h);
         }
         for (auto& body : world.bodies()) {
+            Vec3 f = body->accumulatedForce(), t = body->accumulatedTorque();
+            Vec3 j = body->accumulatedImpulse(), aj = body->accumulatedAngularImpulse();
+            // Most bodies have nothing to hand over; adding nothing would
+            // only fetch ODE's cold body.
+            if (f == Vec3{} && t == Vec3{} && j == Vec3{} && aj == Vec3{})
+                continue;
             dBodyID b = odeBody(*body);
             if (body->isImmovable() || !dBodyIsEnabled(b))
                 continue;
-            Vec3 f = body->accumulatedForce(), t = body->accumulatedTorque();
-            Vec3 j = body->accumulatedImpulse(), aj = body->accumulatedAngularImpulse();
             dVector3 fromImpulse, fromAngularImpulse;
             dWorldImpulseToForce(w.id, h, j.x, j.y, j.z, fromImpulse);
             dWorldImpulseToForce(w.id, h, aj.x, aj.y, aj.z, fromAngularImpulse);
