@@ -4,6 +4,7 @@
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
+#include "fileio/QXFileIO.h"
 #include "base/core/commands/CommandHistory.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"
@@ -155,6 +156,36 @@ TEST_F(FileCommandsLiveEngineTest, ABvhFileGoesThroughTheWholeImportRoadOntoTheS
     EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kUndo));
     history.clear();
     EXPECT_EQ(before, names());
+}
+
+// A file whose motion breaks off part-way: the import fails after the
+// skeleton was read into the animation event's character and a second
+// character of the import. Both are gone afterwards; the format used to keep
+// them as its target and character, for the rig lists of the next import or
+// export dialog to read.
+TEST_F(FileCommandsLiveEngineTest, AMotionThatBreaksOffLeavesTheFormatNoCharacterOfTheImport)
+{
+    std::string broken = kLiveImportBvh;
+    broken.resize(broken.rfind("2 0 0") + 2);
+    const std::filesystem::path take = files.path() / "Broken.bvh";
+    std::ofstream(take) << broken;
+    chosen = platform::ui::FileChoice{take, 1, {}};
+
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+
+    ASSERT_FALSE(questions.empty()) << "the failure is reported";
+    EXPECT_NE(std::string::npos, questions.back().find("Broken.bvh")) << questions.back();
+    auto* format = dynamic_cast<QXFileIO*>(scene().getFileIOOptions("BVH"));
+    ASSERT_NE(nullptr, format);
+    std::vector<const QXData::CharacterData*> alive;
+    for (const auto& [name, character] : scene().getCharacters())
+        alive.push_back(character.get());
+    for (const QXData::CharacterData* kept : {format->getCharacter(), format->getImportRequest().target,
+                                              format->getImportRequest().second}) {
+        if (kept) {
+            EXPECT_NE(alive.end(), std::find(alive.begin(), alive.end(), kept)) << "a character that is gone";
+        }
+    }
 }
 
 TEST_F(FileCommandsLiveEngineTest, TheSceneFileAndImportExportRowsReachTheirCommands)
