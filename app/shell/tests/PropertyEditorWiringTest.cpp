@@ -252,6 +252,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShownValuesFollowTest,
                          ::testing::Values(FollowCase{"one joint", {kFrameSampleJoint}},
                                            FollowCase{"two joints merged", {kFrameSampleJoint, kFrameSampleOtherJoint}}));
 
+// A body of the sample's figure: after a run its "Position" and
+// "Orientation" rows show where the frame on screen has it, not where the
+// simulation left it, at the next update tick after the frame commands.
+TEST_F(PropertyEditorWiringTest, ABodysPlacementFollowsTheFrameShownAfterARun)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    QXData::CharacterData* figure = startOnFrameSample();
+                    ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    QXData::MetaBodyData* body = figure->findMetaBody(kFrameSampleBody);
+                    ASSERT_NE(nullptr, body);
+                    engine.getCurrentMode()->simulateTicks(kRecordedTicks);
+                    const auto route = [&](int id) { EXPECT_TRUE(frame().getCommandRouter().execute(id)) << id; };
+                    engine.selectSingle(body);
+                    auto* selection =
+                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    ASSERT_NE(nullptr, selection);
+                    Properties::PropertyGrid* grid = frame().getPropertiesDriver()->getGrid();
+                    ASSERT_NE(nullptr, grid);
+                    for (const char* name : {"Position", "Orientation"}) {
+                        SCOPED_TRACE(name);
+                        Properties::PropertyRow* placed = nullptr;
+                        for (Properties::PropertyRow& row : selection->getManager()->getRows())
+                            if (row.definition && row.definition->getName() == name)
+                                placed = &row;
+                        ASSERT_NE(nullptr, placed);
+                        const auto shown = [&] { return grid->getValueText(placed->handle); };
+                        const auto current = [&] {
+                            return Properties::PropertyManager::valueText(placed->valueHandle);
+                        };
+                        route(CommandIds::kGoToEndFrame);
+                        frame().OnTimer(MainFrame::kUpdateTimerId);
+                        const std::string atEnd = shown();
+                        route(CommandIds::kGoToStartFrame);
+                        ASSERT_NE(atEnd, current()) << "the body keeps the place the simulation left it in";
+                        frame().OnTimer(MainFrame::kUpdateTimerId);
+                        EXPECT_EQ(current(), shown());
+                        route(CommandIds::kGoToEndFrame);
+                        frame().OnTimer(MainFrame::kUpdateTimerId);
+                        EXPECT_EQ(atEnd, shown());
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
 // Two bodies of the sample's figure selected together: the grid shows a
 // blank where they differ and their value where they agree, and a value
 // entered into a blank row reaches both bodies in one step.
