@@ -721,20 +721,26 @@ void ExpressionParser::beforeOpenParenthesis()
             return;
         }
     }
+    // A local member is judged on the operand itself: a copy would read its
+    // index as the member type's value.
     ValuePtr callee;
-    if (lastKind != TokenKind::LocalMember && type->isReference())
-        last.getValue(callee);
-    else
-        callee = last;
-    ValuePtrType* calleeType = callee.getType();
-    if (isNullValue(callee))
-        return;
-    if (calleeType->getKind() == ValueKinds::Function) {
-        operands->back() = callee;
-        append(TokenKind::FunctionN, 0);
-        return;
+    const ValuePtr* judged = &last;
+    if (lastKind != TokenKind::LocalMember) {
+        if (type->isReference())
+            last.getValue(callee);
+        else
+            callee = last;
+        if (isNullValue(callee))
+            return;
+        if (callee.getType()->getKind() == ValueKinds::Function) {
+            operands->back() = callee;
+            append(TokenKind::FunctionN, 0);
+            return;
+        }
+        judged = &callee;
     }
-    switch (calleeType->getArgumentCount(callee)) {
+    ValuePtrType* calleeType = judged->getType();
+    switch (calleeType->getArgumentCount(*judged)) {
     case 0:
         return;
     case 1:

@@ -232,6 +232,31 @@ TEST_F(ExpressionParserTest, LocalMembersKeepTheLocalIndexUnderTheMemberType)
     EXPECT_EQ("V0", spell(moved.tokens));
 }
 
+TEST_F(ExpressionParserTest, AnOpeningParenthesisAfterALocalMemberIsJudgedByTheMemberAlone)
+{
+    SymbolResolver resolver(&owner);
+    // A local member's operand holds the local's index where its type keeps
+    // a value: the check for a call used to copy it, reading a vector from
+    // address 1 for the second local.
+    const struct {
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"Vector v; v.(1)", "L0 ;10 M0 ( V1 )"},
+        {"Real r; Vector v; v.(1)", "L0 ;8 L1 ;18 M0 ( V1 )"},
+        {"Real r; Vector v; v.y(1)", "L0 ;8 L1 ;18 M0 ( V1 )"},
+        // Members that take arguments are still called.
+        {"Vector v; v.radRotateX(1)", "L0 ;10 M0 f1 ( V1 )"},
+        {"Real r; Vector v; v.radRotateX(1)", "L0 ;8 L1 ;18 M0 f1 ( V1 )"},
+        {"Real r; Vector v; v.cartesianAtoB_TS(v, v)", "L0 ;8 L1 ;18 M0 m2 ( L1 , L1 )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Expression e(c.text, &owner, true, nullptr);
+        EXPECT_EQ(c.tokens, spell(e.tokens));
+    }
+}
+
 TEST_F(ExpressionParserTest, ParsingAgainReplacesTheLists)
 {
     SymbolResolver resolver(&owner);
