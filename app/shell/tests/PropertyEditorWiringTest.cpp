@@ -85,6 +85,15 @@ std::vector<std::string> ownTexts(const Properties::PropertyManager& program,
     return texts;
 }
 
+// The row the grid shows under the label, or null.
+Properties::PropertyRow* shownRow(std::list<Properties::PropertyRow>& rows, const std::string& label)
+{
+    for (Properties::PropertyRow& row : rows)
+        if (row.getDisplayLabel() == label && row.handle)
+            return &row;
+    return nullptr;
+}
+
 bool allEqual(const std::vector<std::string>& texts)
 {
     for (const std::string& text : texts)
@@ -139,6 +148,17 @@ protected:
         if (!app->getMainFrame())
             return nullptr;
         return OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld()->getScene().findCharacter(kFrameSampleFigure);
+    }
+
+    static Properties::PropertySelectionEngine* propertySelection()
+    {
+        return dynamic_cast<Properties::PropertySelectionEngine*>(
+            OrvActionDoc::getEngine()->getPropertySelectionEngine());
+    }
+
+    Properties::PropertiesControl* propertiesGrid()
+    {
+        return dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
     }
 
     void startWiredProgram()
@@ -203,8 +223,7 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
                     route(CommandIds::kGoToStartFrame);
 
                     engine.selectObjects(joints, EditingSelection::Change::Replace);
-                    auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    auto* selection = propertySelection();
                     ASSERT_NE(nullptr, selection);
                     const Properties::PropertyManager& program = *selection->getManager();
                     // A merged tree's rows are the proxy's; the manager then shows none.
@@ -266,8 +285,7 @@ TEST_F(PropertyEditorWiringTest, ABodysPlacementFollowsTheFrameShownAfterARun)
                     engine.getCurrentMode()->simulateTicks(kRecordedTicks);
                     const auto route = [&](int id) { EXPECT_TRUE(frame().getCommandRouter().execute(id)) << id; };
                     engine.selectSingle(body);
-                    auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    auto* selection = propertySelection();
                     ASSERT_NE(nullptr, selection);
                     Properties::PropertyGrid* grid = frame().getPropertiesDriver()->getGrid();
                     ASSERT_NE(nullptr, grid);
@@ -315,18 +333,14 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                     first->setAngularVelocityDamping(kFirstBodyDamping);
                     const std::vector<PropertySource*> bodies{first, second};
                     engine.selectObjects(bodies, EditingSelection::Change::Replace);
-                    auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    auto* selection = propertySelection();
                     ASSERT_NE(nullptr, selection);
                     const Properties::PropertyManager& program = *selection->getManager();
                     CommandHistory& history = *program.getHistory();
-                    auto* grid = dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+                    auto* grid = propertiesGrid();
                     ASSERT_NE(nullptr, grid);
-                    const auto shownRow = [&](const std::string& label) -> Properties::PropertyRow* {
-                        for (Properties::PropertyRow& row : selection->getProxy()->getShownRows())
-                            if (row.getDisplayLabel() == label && row.handle)
-                                return &row;
-                        return nullptr;
+                    const auto rowOf = [&](const std::string& label) {
+                        return shownRow(selection->getProxy()->getShownRows(), label);
                     };
 
                     // An edit box, a read-only text and number boxes.
@@ -338,7 +352,7 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                                  {"Angular Damping", false},
                                  {"Linear Damping", true}};
                     for (const auto& c : cases) {
-                        Properties::PropertyRow* row = shownRow(c.label);
+                        Properties::PropertyRow* row = rowOf(c.label);
                         ASSERT_NE(nullptr, row) << c.label;
                         const std::vector<std::string> texts = ownTexts(program, bodies, c.label);
                         ASSERT_EQ(bodies.size(), texts.size()) << c.label;
@@ -351,7 +365,7 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                     // Typed into the blank damping, the value shows as typed
                     // and is handed to both bodies in one step.
                     const std::vector<std::string> before = ownTexts(program, bodies, kDampingLabel);
-                    Properties::PropertyRow* damping = shownRow(kDampingLabel);
+                    Properties::PropertyRow* damping = rowOf(kDampingLabel);
                     ASSERT_NE(nullptr, damping);
                     grid->setValueText(damping->handle, kEnteredDamping);
                     EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
@@ -362,7 +376,7 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                     EXPECT_EQ((std::vector<std::string>{kEnteredDamping, kEnteredDamping}),
                               ownTexts(program, bodies, kDampingLabel));
                     EXPECT_EQ(steps + 1, history.getNumUndo());
-                    damping = shownRow(kDampingLabel);
+                    damping = rowOf(kDampingLabel);
                     ASSERT_NE(nullptr, damping);
                     EXPECT_FALSE(damping->mixed);
                     EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
@@ -395,18 +409,14 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                         tools->addCameraToScene(std::move(camera));
                     }
                     auto* firstCamera = static_cast<QXData::CameraData*>(cameras.front());
-                    auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    auto* selection = propertySelection();
                     ASSERT_NE(nullptr, selection);
                     const Properties::PropertyManager& program = *selection->getManager();
                     CommandHistory& history = *program.getHistory();
-                    auto* grid = dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+                    auto* grid = propertiesGrid();
                     ASSERT_NE(nullptr, grid);
-                    const auto shownRow = [&](const std::string& label) -> Properties::PropertyRow* {
-                        for (Properties::PropertyRow& row : selection->getProxy()->getShownRows())
-                            if (row.getDisplayLabel() == label && row.handle)
-                                return &row;
-                        return nullptr;
+                    const auto rowOf = [&](const std::string& label) {
+                        return shownRow(selection->getProxy()->getShownRows(), label);
                     };
 
                     const struct {
@@ -428,7 +438,7 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                     for (const auto& c : cases) {
                         c.disagree();
                         engine.selectObjects(c.objects, EditingSelection::Change::Replace);
-                        Properties::PropertyRow* row = shownRow(c.label);
+                        Properties::PropertyRow* row = rowOf(c.label);
                         ASSERT_NE(nullptr, row) << c.label;
                         const std::vector<std::string> before = ownTexts(program, c.objects, c.label);
                         ASSERT_EQ(c.objects.size(), before.size()) << c.label;
@@ -445,7 +455,7 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                         const std::vector<std::string> after = ownTexts(program, c.objects, c.label);
                         EXPECT_TRUE(allEqual(after)) << c.label;
                         EXPECT_EQ(steps + 1, history.getNumUndo()) << c.label;
-                        row = shownRow(c.label);
+                        row = rowOf(c.label);
                         ASSERT_NE(nullptr, row) << c.label;
                         EXPECT_FALSE(row->mixed) << c.label;
                         EXPECT_EQ(c.chosen, grid->getValueText(row->handle)) << c.label;
@@ -476,31 +486,25 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
                     auto* tools = dynamic_cast<ToolEngine*>(engine.getRuntimeEngine()->getToolEngine());
                     ASSERT_NE(nullptr, tools);
                     tools->changeSelection({PickHit{body}}, platform::ui::MouseKeyFlags::kLeft);
-                    auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(engine.getPropertySelectionEngine());
+                    auto* selection = propertySelection();
                     ASSERT_NE(nullptr, selection);
                     Properties::PropertyManager& program = *selection->getManager();
-                    auto* grid = dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+                    auto* grid = propertiesGrid();
                     ASSERT_NE(nullptr, grid);
-                    const auto shownRow = [&](const std::string& label) -> Properties::PropertyRow* {
-                        for (Properties::PropertyRow& row : program.getRows())
-                            if (row.getDisplayLabel() == label && row.handle)
-                                return &row;
-                        return nullptr;
-                    };
+                    const auto rowOf = [&](const std::string& label) { return shownRow(program.getRows(), label); };
                     const auto massText = [&] {
                         ExprParser::ValuePtr mass;
                         mass.setReal(body->getMass());
                         return Properties::PropertyManager::valueText(mass);
                     };
 
-                    Properties::PropertyRow* mass = shownRow(kMassLabel);
+                    Properties::PropertyRow* mass = rowOf(kMassLabel);
                     ASSERT_NE(nullptr, mass);
                     ASSERT_NE(nullptr, mass->definition);
                     EXPECT_TRUE(mass->definition->isReadOnlyKind());
                     EXPECT_EQ(massText(), grid->getValueText(mass->handle));
 
-                    Properties::PropertyRow* density = shownRow(kDensityLabel);
+                    Properties::PropertyRow* density = rowOf(kDensityLabel);
                     ASSERT_NE(nullptr, density);
                     grid->setValueText(density->handle, kEnteredDensityText);
                     grid->send(GridMessages::get().propertyChanged,
@@ -509,8 +513,8 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
                     EXPECT_EQ(kEnteredDensity, shape->getDensity());
                     const float enteredMass = body->getMass();
                     EXPECT_NEAR(shape->getStoredMass(), enteredMass, 1e-6f);
-                    mass = shownRow(kMassLabel);
-                    density = shownRow(kDensityLabel);
+                    mass = rowOf(kMassLabel);
+                    density = rowOf(kDensityLabel);
                     ASSERT_NE(nullptr, mass);
                     ASSERT_NE(nullptr, density);
                     EXPECT_EQ(massText(), grid->getValueText(mass->handle));
