@@ -61,9 +61,12 @@ TEST(ProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
         {"a huge animation", CompressStream(EmptyFramesContent(65535, 2048, 1), 9), "256 MiB"},
         {"wide thumbnails for many frames", CompressStream(EmptyFramesContent(65535, 1, 100), 9), "256 MiB"},
         {"thumbnails for very many frames", CompressStream(EmptyFramesContent(506, 415, 30000), 9), "256 MiB"},
-        // Inflating stops once the content could no longer open.
+        // Inflating stops once the content could no longer open. The
+        // content's buffer doubles as it grows: its last growth holds the
+        // half it had beside the whole, so the child needs half as much
+        // again (inflating all of it would need three times as much).
         {"content that inflates past the limit", Inflating(std::size_t{160} << 20), "134217728",
-         ProjectBudget::kMaxContentBytes + kLittleMemory},
+         ProjectBudget::kMaxContentBytes + ProjectBudget::kMaxContentBytes / 2 + kLittleMemory},
         {"an ordinary project", CompressStream(EmptyFramesContent(506, 415, 200), 9), ""},
     };
     for (const Row& row : rows) {
