@@ -132,8 +132,6 @@ public:
     long ticks = 0;
 };
 
-// Takes, after every physics tick of the runtime, the state ODE holds for
-// each of the kit world's bodies.
 // The ODE joint of the given type joining the two bodies in that order.
 dJointID odeJointBetween(dBodyID first, dBodyID second, dJointType type)
 {
@@ -187,6 +185,8 @@ RawJointState captureJoint(const pp::Constraint& constraint)
     return state;
 }
 
+// Takes, after every physics tick of the runtime, the state ODE holds for
+// each of the kit world's bodies and joints.
 class RunStateCapture : public ScopedTickListener {
 public:
     using ScopedTickListener::ScopedTickListener;
