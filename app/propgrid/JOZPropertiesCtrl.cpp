@@ -249,8 +249,11 @@ void JOZPropertiesCtrl::removeAllItems()
 {
     ++m_generation;
     // Cleared first: the focus leaving the hidden editor for the grid must
-    // not show the editor again for a row about to be deleted.
+    // not show the editor again for a row about to be deleted, nor draw the
+    // rows, whose variables may be gone already (a grid being destroyed
+    // outlives what its rows show).
     m_selectedItem = nullptr;
+    m_topItem = nullptr;
     hideEditor();
     m_categories.clear();
     m_topItem = m_firstShown = m_lastShown = m_firstItem = m_lastItem = nullptr;
