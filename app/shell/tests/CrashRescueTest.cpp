@@ -104,6 +104,13 @@ TEST_F(CrashRescueTest, AnExceptionEscapingAHandlerRunsTheRescueAndEndsTheProgra
 // GUI thread leaves behind.
 class CrashRescueProcessTest : public ::testing::Test {
 protected:
+#ifdef __SANITIZE_THREAD__
+    // The thread sanitizer's runtime takes the fatal signals over and ends a
+    // forked child that starts a thread, so the child cannot end as these
+    // tests expect.
+    void SetUp() override { GTEST_SKIP() << "not under the thread sanitizer"; }
+#endif
+
     static void startChild(const fs::path& log)
     {
         CrashRescue::installProcessHandlers(log);

@@ -127,10 +127,10 @@ TEST(VersionControlConnectorTest, ALibraryOnTheSearchPathIsNeverLoaded)
             EXPECT_FALSE(revisionControl.isAvailable());
             EXPECT_FALSE(loadedFrom(connectorsOnSearchPath()));
         }
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         // A lookup by bare name would have found it: the test means something.
-        // (Under the address sanitizer dlopen runs from its runtime library,
-        // whose search path is not this program's, so the proof is left out.)
+        // (Under a sanitizer dlopen runs from its runtime library, whose
+        // search path is not this program's, so the proof is left out.)
         void* searched = dlopen(file, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(nullptr, searched) << dlerror();
         EXPECT_TRUE(loadedFrom(connectorsOnSearchPath()));
