@@ -53,15 +53,27 @@ int firstInkColumn(const Image& image, Color ink)
     return -1;
 }
 
+const Rect kCheckboxCell{0, 0, 100, 20};
+
+// The checkbox look's box and the tick's corner, from the cell's geometry.
+struct CheckboxGeometry {
+    explicit CheckboxGeometry(const Rect& cell)
+        : size(platform::ui::SystemMetrics::kMenuCheckWidth), top((cell.top + cell.bottom) / 2 - size / 2),
+          left(cell.left + (top - cell.top)), arm(size / 2 - 3), middle((top + size + top) / 2)
+    {
+    }
+    int size;
+    int top;
+    int left;
+    int arm;
+    int middle;
+};
+
 TEST_F(ValueDrawingTest, TheCheckboxLookTicksOnlyForTheExactTrueText)
 {
-    const Rect cell{0, 0, 100, 20};
-    // The box and the tick's corner, from the cell's geometry.
-    const int s = platform::ui::SystemMetrics::kMenuCheckWidth;
-    const int y0 = (cell.top + cell.bottom) / 2 - s / 2;
-    const int x0 = cell.left + (y0 - cell.top);
-    const int arm = s / 2 - 3;
-    const int m = (y0 + s + y0) / 2;
+    const Rect cell = kCheckboxCell;
+    const CheckboxGeometry box(cell);
+    const int s = box.size, y0 = box.top, x0 = box.left, arm = box.arm, m = box.middle;
     for (const std::string text : {"True", "False", "true", "True "}) {
         std::string variable = text;
         auto* value = new JOZPropertyValue(1, JOZPropertyValue::kStringType);
@@ -88,12 +100,9 @@ TEST_F(ValueDrawingTest, TheCheckboxLookTicksOnlyForTheExactTrueText)
 // square inside it, whatever the variable holds, and shows no tick.
 TEST_F(ValueDrawingTest, AMixedCheckboxIsPartlyCheckedWhateverItsVariableHolds)
 {
-    const Rect cell{0, 0, 100, 20};
-    const int s = platform::ui::SystemMetrics::kMenuCheckWidth;
-    const int y0 = (cell.top + cell.bottom) / 2 - s / 2;
-    const int x0 = cell.left + (y0 - cell.top);
-    const int arm = s / 2 - 3;
-    const int m = (y0 + s + y0) / 2;
+    const Rect cell = kCheckboxCell;
+    const CheckboxGeometry box(cell);
+    const int s = box.size, y0 = box.top, x0 = box.left, arm = box.arm, m = box.middle;
     const int near = 1 + JOZPropertyCheckboxLook::kMixedMarkInset;
     const int far = s - 2 - JOZPropertyCheckboxLook::kMixedMarkInset;
     const struct {
