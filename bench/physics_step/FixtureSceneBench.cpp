@@ -157,6 +157,18 @@ RawJointState captureJoint(const pp::Constraint& constraint)
     RawJointState state;
     if (dJointID hinge = odeJointBetween(first, second, dJointTypeHinge)) {
         state.hinge = true;
+        // The layer places a hinge's anchor and axis again as the joint's
+        // frame moves, which also sets where ODE measures its angle from (and
+        // so the stops, which it hands over in ODE's measure). Anchor and
+        // axis stay put in the first body's frame through a step.
+        dVector3 world, local;
+        dJointGetHingeAnchor(hinge, world);
+        dBodyGetPosRelPoint(first, world[0], world[1], world[2], local);
+        std::copy_n(local, 3, state.anchor1);
+        dJointGetHingeAxis(hinge, world);
+        dBodyVectorFromWorld(first, world[0], world[1], world[2], local);
+        std::copy_n(local, 3, state.axis);
+        state.rows[0].angle = dJointGetHingeAngle(hinge);
         for (int p = 0; p < RawJointState::kParams; ++p)
             state.rows[0].params[p] = dJointGetHingeParam(hinge, RawJointState::kParamIds[p]);
         return state;

@@ -945,23 +945,24 @@ struct RawCharacter {
     }
 
     // One tick from where a runtime run had every body (none: where the
-    // run starts) with the rows its joints had in that tick, the contacts
+    // run starts) with the rows its joints had in that tick and its hinges
+    // placed as they stood after the tick before, the contacts
     // made there first, as the runtime made them after its previous step:
     // the seconds the tick took, not counting moving the bodies and setting
     // the rows. What is timed is ODE's own work on what the runtime gave it.
-    double followedTickSeconds(const std::vector<RawBodyState>* from, const std::vector<RawJointState>& rows)
+    double followedTickSeconds(const RawTickState* before, const RawTickState& during)
     {
-        if (from) {
-            for (std::size_t i = 0; i < bodies.size() && i < from->size(); ++i)
-                placeBody(bodies[i], (*from)[i]);
+        if (before) {
+            for (std::size_t i = 0; i < bodies.size() && i < before->bodies.size(); ++i)
+                placeBody(bodies[i], before->bodies[i]);
         } else {
             for (std::size_t i = 0; i < bodies.size(); ++i)
                 placeBody(bodies[i], placements[i]);
         }
-        if (rows.size() != joints.size())
+        if (during.joints.size() != joints.size() || (before && before->joints.size() != joints.size()))
             throw std::runtime_error("The runtime's run and the raw run hold different joints.");
         for (std::size_t i = 0; i < joints.size(); ++i)
-            placeRows(joints[i], rows[i]);
+            placeRows(joints[i], during.joints[i], before ? &before->joints[i] : nullptr);
         const auto start = std::chrono::steady_clock::now();
         dJointGroupEmpty(group);
         points = 0;
@@ -973,7 +974,7 @@ struct RawCharacter {
 
     // A joint's rows as the runtime set them. The stops are opened first:
     // ODE ignores a low stop above the high one and a high one below the low.
-    void placeRows(const RawJoint& j, const RawJointState& state) const
+    void placeRows(const RawJoint& j, const RawJointState& state, const RawJointState* framed) const
     {
         auto setParams = [&](const RawJointState::Row& row, auto&& set) {
             set(dParamLoStop, -dInfinity);
@@ -983,14 +984,25 @@ struct RawCharacter {
         };
         if (state.hinge != !j.motor)
             throw std::runtime_error("A joint of the runtime's run is not of the raw run's kind.");
+        const dBodyID first = bodies[std::size_t(j.child)];
         if (state.hinge) {
+            // The layer places a hinge again between ticks, which moves ODE's
+            // zero angle and, with it, the stops it hands over in ODE's
+            // measure: as tick k + 1 finds the hinge, so must the twin.
+            if (framed) {
+                dVector3 anchor, axis;
+                dBodyGetRelPointPos(first, framed->anchor1[0], framed->anchor1[1], framed->anchor1[2], anchor);
+                dBodyVectorToWorld(first, framed->axis[0], framed->axis[1], framed->axis[2], axis);
+                dJointSetHingeAnchor(j.main, anchor[0], anchor[1], anchor[2]);
+                dJointSetHingeAxisOffset(j.main, axis[0], axis[1], axis[2], framed->rows[0].angle);
+            }
             setParams(state.rows[0], [&](int id, double value) { dJointSetHingeParam(j.main, id, value); });
             return;
         }
         dVector3 world;
         const double* a1 = state.anchor1;
         const double* a2 = state.anchor2;
-        dBodyGetRelPointPos(bodies[std::size_t(j.child)], a1[0], a1[1], a1[2], world);
+        dBodyGetRelPointPos(first, a1[0], a1[1], a1[2], world);
         dJointSetBallAnchor(j.main, world[0], world[1], world[2]);
         // ODE takes the second anchor in the second body's frame.
         dJointSetBallAnchor2(j.main, a2[0], a2[1], a2[2]);
@@ -1009,14 +1021,18 @@ struct RawCharacter {
     {
         double seconds = 0;
         for (std::size_t tick = 0; tick < path.size(); ++tick) {
-            seconds += followedTickSeconds(tick == 0 ? nullptr : &path[tick - 1].bodies, path[tick].joints);
+            seconds += followedTickSeconds(tick == 0 ? nullptr : &path[tick - 1], path[tick]);
             followedPoints += points;
             const std::vector<RawBodyState>& ended = path[tick].bodies;
+            double gap = 0;
             for (std::size_t i = 0; i < bodies.size() && i < ended.size(); ++i) {
                 const dReal* at = dBodyGetPosition(bodies[i]);
                 for (int axis = 0; axis < 3; ++axis)
-                    followedGap = std::max(followedGap, double(std::fabs(at[axis] - ended[i].position[axis])));
+                    gap = std::max(gap, double(std::fabs(at[axis] - ended[i].position[axis])));
             }
+            followedGap = std::max(followedGap, gap);
+            if (followedTicks == 0)
+                firstRunGaps.push_back(gap);
         }
         followedTicks += long(path.size());
         return seconds;
@@ -1052,6 +1068,8 @@ struct RawCharacter {
     long followedPoints = 0;
     long followedTicks = 0;
     double followedGap = 0;
+    // Each tick's gap in the first followed run.
+    std::vector<double> firstRunGaps;
     bool driveHinges = false;
     bool driveLikeEffectors = false;
     bool driveMotors = false;
@@ -1204,7 +1222,9 @@ void timePairs(benchmark::State& state, const std::function<double()>& raw, cons
 // times is ODE's own work (colliding and stepping), and what is left between
 // the two is the runtime's. Its "raw contacts per step" is to be set beside
 // the runtime case's "contacts per step"; "raw gap after a tick (m)" is how
-// far, at most, a followed tick ended from where the runtime's did.
+// far, at most, a followed tick ended from where the runtime's did, and the
+// median beside it the gap of a typical tick (a few ticks with many contacts
+// on one box face, where ODE's answer is not unique, set the most).
 enum class Twin { Free, Following };
 
 // The runtime's runs against the raw twin's in pairs (timePairs).
@@ -1222,6 +1242,11 @@ void timeAgainstTwin(benchmark::State& state, Twin twin, const RawOdeSetUp& setU
     state.counters["raw contacts per step"] =
         raw.followedTicks ? double(raw.followedPoints) / double(raw.followedTicks) : 0.0;
     state.counters["raw gap after a tick (m)"] = raw.followedGap;
+    std::vector<double>& gaps = raw.firstRunGaps;
+    if (!gaps.empty()) {
+        std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+        state.counters["raw gap after a tick, median (m)"] = gaps[gaps.size() / 2];
+    }
 }
 
 // BM_ClonedCharactersStep against BM_RawOdeClonedCharactersStep in pairs:

@@ -97,8 +97,8 @@ struct RawBodyState {
     bool enabled = true;
 };
 // What a joint of the runtime handed ODE for one step, in ODE's own numbers:
-// a hinge's parameters, or a ball joint's anchors in its bodies' frames and
-// its angular motor's rows.
+// a hinge's anchor and axis in its first body's frame and its parameters, or
+// a ball joint's anchors in its bodies' frames and its angular motor's rows.
 struct RawJointState {
     // The parameters of one row, as ODE numbers them within a group.
     static constexpr int kParams = 9;
@@ -113,6 +113,9 @@ struct RawJointState {
     bool hinge = false;
     double anchor1[3] = {};
     double anchor2[3] = {};
+    // A hinge's axis; its anchor is anchor1 and ODE's measure of its angle
+    // rows[0].angle.
+    double axis[3] = {};
     Row rows[3];
 };
 // Where a tick of the runtime left every body, and the rows its joints had
@@ -124,7 +127,8 @@ struct RawTickState {
 // Every body and joint of the scene clonedSceneSetUp activated last, in the
 // set-up's order, after each tick of one run of the runtime from a cleared
 // recording: entry k, taken after tick k (from 0), holds where tick k + 1
-// starts and the rows tick k stepped with.
+// starts, the hinges as tick k + 1 finds them and the rows tick k stepped
+// with.
 std::vector<RawTickState> runtimeClonedRunStates();
 
 // The same of one batch job of the fixture scene.
