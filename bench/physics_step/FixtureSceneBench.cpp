@@ -147,6 +147,14 @@ dJointID odeJointBetween(dBodyID first, dBodyID second, dJointType type)
     return found;
 }
 
+// A point ODE gave in world coordinates, in the body's frame.
+void pointInBody(dBodyID body, const dVector3 world, double* local)
+{
+    dVector3 inBody;
+    dBodyGetPosRelPoint(body, world[0], world[1], world[2], inBody);
+    std::copy_n(inBody, 3, local);
+}
+
 // What a constraint of the layer handed ODE for the step just taken. The
 // layer's kit handle of a body is ODE's body; its joints are found through
 // their bodies.
@@ -163,8 +171,7 @@ RawJointState captureJoint(const pp::Constraint& constraint)
         // axis stay put in the first body's frame through a step.
         dVector3 world, local;
         dJointGetHingeAnchor(hinge, world);
-        dBodyGetPosRelPoint(first, world[0], world[1], world[2], local);
-        std::copy_n(local, 3, state.anchor1);
+        pointInBody(first, world, state.anchor1);
         dJointGetHingeAxis(hinge, world);
         dBodyVectorFromWorld(first, world[0], world[1], world[2], local);
         std::copy_n(local, 3, state.axis);
@@ -178,13 +185,11 @@ RawJointState captureJoint(const pp::Constraint& constraint)
     dJointID linear = odeJointBetween(first, second, dJointTypeLMotor);
     if (!ball || !motor || !dJointIsEnabled(ball) || (linear && dJointIsEnabled(linear)))
         throw std::runtime_error("The raw run mirrors hinges and ball joints with angular rows only.");
-    dVector3 world, local;
+    dVector3 world;
     dJointGetBallAnchor(ball, world);
-    dBodyGetPosRelPoint(first, world[0], world[1], world[2], local);
-    std::copy_n(local, 3, state.anchor1);
+    pointInBody(first, world, state.anchor1);
     dJointGetBallAnchor2(ball, world);
-    dBodyGetPosRelPoint(second, world[0], world[1], world[2], local);
-    std::copy_n(local, 3, state.anchor2);
+    pointInBody(second, world, state.anchor2);
     for (int row = 0; row < 3; ++row) {
         RawJointState::Row& r = state.rows[row];
         dVector3 axis;
