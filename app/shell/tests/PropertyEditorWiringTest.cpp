@@ -40,6 +40,7 @@
 #include <iostream>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace appshelltest {
@@ -159,6 +160,32 @@ protected:
     Properties::PropertiesControl* propertiesGrid()
     {
         return dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+    }
+
+    // The property editor as the user sees it: the selection's engine and
+    // manager, their undo history and the grid with the rows it shows.
+    struct ShownEditor {
+        Properties::PropertySelectionEngine* selection = nullptr;
+        const Properties::PropertyManager* program = nullptr;
+        CommandHistory* history = nullptr;
+        Properties::PropertiesControl* grid = nullptr;
+
+        // The shown row under the label (of the merged rows when several
+        // objects are selected), or null.
+        Properties::PropertyRow* row(const std::string& label) const
+        {
+            return shownRow(selection->getProxy()->getShownRows(), label);
+        }
+    };
+
+    // The editor, or nothing when a part of it is missing.
+    std::optional<ShownEditor> shownEditor()
+    {
+        Properties::PropertySelectionEngine* selection = propertySelection();
+        Properties::PropertiesControl* grid = propertiesGrid();
+        if (!selection || !selection->getManager() || !selection->getManager()->getHistory() || !grid)
+            return std::nullopt;
+        return ShownEditor{selection, selection->getManager(), selection->getManager()->getHistory(), grid};
     }
 
     void startWiredProgram()
@@ -333,15 +360,8 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                     first->setAngularVelocityDamping(kFirstBodyDamping);
                     const std::vector<PropertySource*> bodies{first, second};
                     engine.selectObjects(bodies, EditingSelection::Change::Replace);
-                    auto* selection = propertySelection();
-                    ASSERT_NE(nullptr, selection);
-                    const Properties::PropertyManager& program = *selection->getManager();
-                    CommandHistory& history = *program.getHistory();
-                    auto* grid = propertiesGrid();
-                    ASSERT_NE(nullptr, grid);
-                    const auto rowOf = [&](const std::string& label) {
-                        return shownRow(selection->getProxy()->getShownRows(), label);
-                    };
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
 
                     // An edit box, a read-only text and number boxes.
                     const struct {
@@ -352,36 +372,36 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
                                  {"Angular Damping", false},
                                  {"Linear Damping", true}};
                     for (const auto& c : cases) {
-                        Properties::PropertyRow* row = rowOf(c.label);
+                        Properties::PropertyRow* row = editor->row(c.label);
                         ASSERT_NE(nullptr, row) << c.label;
-                        const std::vector<std::string> texts = ownTexts(program, bodies, c.label);
+                        const std::vector<std::string> texts = ownTexts(*editor->program, bodies, c.label);
                         ASSERT_EQ(bodies.size(), texts.size()) << c.label;
                         EXPECT_EQ(c.agreed, allEqual(texts)) << c.label;
                         EXPECT_EQ(!c.agreed, row->mixed) << c.label;
-                        EXPECT_EQ(c.agreed ? texts.front() : std::string(), grid->getValueText(row->handle))
+                        EXPECT_EQ(c.agreed ? texts.front() : std::string(), editor->grid->getValueText(row->handle))
                             << c.label;
                     }
 
                     // Typed into the blank damping, the value shows as typed
                     // and is handed to both bodies in one step.
-                    const std::vector<std::string> before = ownTexts(program, bodies, kDampingLabel);
-                    Properties::PropertyRow* damping = rowOf(kDampingLabel);
+                    const std::vector<std::string> before = ownTexts(*editor->program, bodies, kDampingLabel);
+                    Properties::PropertyRow* damping = editor->row(kDampingLabel);
                     ASSERT_NE(nullptr, damping);
-                    grid->setValueText(damping->handle, kEnteredDamping);
-                    EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
-                    const int steps = history.getNumUndo();
-                    grid->send(GridMessages::get().propertyChanged,
-                               platform::ui::MessageWord::number(grid->getItemId(damping->handle)),
-                               platform::ui::MessageWord::number(0));
+                    editor->grid->setValueText(damping->handle, kEnteredDamping);
+                    EXPECT_EQ(kEnteredDamping, editor->grid->getValueText(damping->handle));
+                    const int steps = editor->history->getNumUndo();
+                    editor->grid->send(GridMessages::get().propertyChanged,
+                                       platform::ui::MessageWord::number(editor->grid->getItemId(damping->handle)),
+                                       platform::ui::MessageWord::number(0));
                     EXPECT_EQ((std::vector<std::string>{kEnteredDamping, kEnteredDamping}),
-                              ownTexts(program, bodies, kDampingLabel));
-                    EXPECT_EQ(steps + 1, history.getNumUndo());
-                    damping = rowOf(kDampingLabel);
+                              ownTexts(*editor->program, bodies, kDampingLabel));
+                    EXPECT_EQ(steps + 1, editor->history->getNumUndo());
+                    damping = editor->row(kDampingLabel);
                     ASSERT_NE(nullptr, damping);
                     EXPECT_FALSE(damping->mixed);
-                    EXPECT_EQ(kEnteredDamping, grid->getValueText(damping->handle));
-                    history.undo();
-                    EXPECT_EQ(before, ownTexts(program, bodies, kDampingLabel));
+                    EXPECT_EQ(kEnteredDamping, editor->grid->getValueText(damping->handle));
+                    editor->history->undo();
+                    EXPECT_EQ(before, ownTexts(*editor->program, bodies, kDampingLabel));
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
@@ -409,15 +429,8 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                         tools->addCameraToScene(std::move(camera));
                     }
                     auto* firstCamera = static_cast<QXData::CameraData*>(cameras.front());
-                    auto* selection = propertySelection();
-                    ASSERT_NE(nullptr, selection);
-                    const Properties::PropertyManager& program = *selection->getManager();
-                    CommandHistory& history = *program.getHistory();
-                    auto* grid = propertiesGrid();
-                    ASSERT_NE(nullptr, grid);
-                    const auto rowOf = [&](const std::string& label) {
-                        return shownRow(selection->getProxy()->getShownRows(), label);
-                    };
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
 
                     const struct {
                         const char* label;
@@ -438,29 +451,29 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                     for (const auto& c : cases) {
                         c.disagree();
                         engine.selectObjects(c.objects, EditingSelection::Change::Replace);
-                        Properties::PropertyRow* row = rowOf(c.label);
+                        Properties::PropertyRow* row = editor->row(c.label);
                         ASSERT_NE(nullptr, row) << c.label;
-                        const std::vector<std::string> before = ownTexts(program, c.objects, c.label);
+                        const std::vector<std::string> before = ownTexts(*editor->program, c.objects, c.label);
                         ASSERT_EQ(c.objects.size(), before.size()) << c.label;
                         ASSERT_FALSE(allEqual(before)) << c.label;
                         EXPECT_TRUE(row->mixed) << c.label;
-                        EXPECT_EQ("", grid->getValueText(row->handle)) << c.label;
+                        EXPECT_EQ("", editor->grid->getValueText(row->handle)) << c.label;
 
                         // As the row's editor does: the value set, then told.
-                        const int steps = history.getNumUndo();
-                        grid->setValueText(row->handle, c.chosen);
-                        grid->send(GridMessages::get().propertyChanged,
-                                   platform::ui::MessageWord::number(grid->getItemId(row->handle)),
-                                   platform::ui::MessageWord::number(0));
-                        const std::vector<std::string> after = ownTexts(program, c.objects, c.label);
+                        const int steps = editor->history->getNumUndo();
+                        editor->grid->setValueText(row->handle, c.chosen);
+                        editor->grid->send(GridMessages::get().propertyChanged,
+                                           platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
+                                           platform::ui::MessageWord::number(0));
+                        const std::vector<std::string> after = ownTexts(*editor->program, c.objects, c.label);
                         EXPECT_TRUE(allEqual(after)) << c.label;
-                        EXPECT_EQ(steps + 1, history.getNumUndo()) << c.label;
-                        row = rowOf(c.label);
+                        EXPECT_EQ(steps + 1, editor->history->getNumUndo()) << c.label;
+                        row = editor->row(c.label);
                         ASSERT_NE(nullptr, row) << c.label;
                         EXPECT_FALSE(row->mixed) << c.label;
-                        EXPECT_EQ(c.chosen, grid->getValueText(row->handle)) << c.label;
-                        history.undo();
-                        EXPECT_EQ(before, ownTexts(program, c.objects, c.label)) << c.label;
+                        EXPECT_EQ(c.chosen, editor->grid->getValueText(row->handle)) << c.label;
+                        editor->history->undo();
+                        EXPECT_EQ(before, ownTexts(*editor->program, c.objects, c.label)) << c.label;
                     }
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
