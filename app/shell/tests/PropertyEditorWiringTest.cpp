@@ -151,6 +151,26 @@ protected:
         return OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld()->getScene().findCharacter(kFrameSampleFigure);
     }
 
+    // Two bodies of the sample's figure, for the cases that select them
+    // together.
+    struct SampleBodies {
+        QXData::MetaBodyData* first = nullptr;
+        QXData::MetaBodyData* second = nullptr;
+    };
+
+    // The program started on the frame sample with its two bodies, or
+    // nothing when the program, the figure or a body is missing.
+    std::optional<SampleBodies> startOnSampleBodies()
+    {
+        QXData::CharacterData* figure = startOnFrameSample();
+        if (!figure)
+            return std::nullopt;
+        SampleBodies bodies{figure->findMetaBody(kFrameSampleBody), figure->findMetaBody(kFrameSampleOtherBody)};
+        if (!bodies.first || !bodies.second)
+            return std::nullopt;
+        return bodies;
+    }
+
     static Properties::PropertySelectionEngine* propertySelection()
     {
         return dynamic_cast<Properties::PropertySelectionEngine*>(
@@ -348,13 +368,11 @@ TEST_F(PropertyEditorWiringTest, ABodysPlacementFollowsTheFrameShownAfterARun)
 TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnteredValueTogether)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] {
-                    QXData::CharacterData* figure = startOnFrameSample();
-                    ASSERT_NE(nullptr, figure);
+                    const std::optional<SampleBodies> sample = startOnSampleBodies();
+                    ASSERT_TRUE(sample);
                     OrvSEngine& engine = *OrvActionDoc::getEngine();
-                    QXData::MetaBodyData* first = figure->findMetaBody(kFrameSampleBody);
-                    QXData::MetaBodyData* second = figure->findMetaBody(kFrameSampleOtherBody);
-                    ASSERT_NE(nullptr, first);
-                    ASSERT_NE(nullptr, second);
+                    QXData::MetaBodyData* first = sample->first;
+                    QXData::MetaBodyData* second = sample->second;
                     // The damping is the simulated body's.
                     engine.getCurrentMode()->simulateTicks(kRecordedTicks);
                     first->setAngularVelocityDamping(kFirstBodyDamping);
@@ -413,13 +431,11 @@ TEST_F(PropertyEditorWiringTest, TwoBodiesShowBlanksWhereTheyDifferAndTakeAnEnte
 TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoChoiceAndTakeWhatIsChosen)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] {
-                    QXData::CharacterData* figure = startOnFrameSample();
-                    ASSERT_NE(nullptr, figure);
+                    const std::optional<SampleBodies> sample = startOnSampleBodies();
+                    ASSERT_TRUE(sample);
                     OrvSEngine& engine = *OrvActionDoc::getEngine();
-                    QXData::MetaBodyData* firstBody = figure->findMetaBody(kFrameSampleBody);
-                    QXData::MetaBodyData* secondBody = figure->findMetaBody(kFrameSampleOtherBody);
-                    ASSERT_NE(nullptr, firstBody);
-                    ASSERT_NE(nullptr, secondBody);
+                    QXData::MetaBodyData* firstBody = sample->first;
+                    QXData::MetaBodyData* secondBody = sample->second;
                     auto* tools = dynamic_cast<ToolEngine*>(engine.getRuntimeEngine()->getToolEngine());
                     ASSERT_NE(nullptr, tools);
                     std::vector<PropertySource*> cameras;
