@@ -122,8 +122,13 @@ void PhysicsCollisionModel::standAlone(const QX::Matrix4& world)
 
 void PhysicsCollisionModel::pushPlacement()
 {
-    if (m_kitModel && !m_kitModel->body())
+    if (standsAlone())
         m_kitModel->place(toKitPlacement(m_transform.matrix()));
+}
+
+bool PhysicsCollisionModel::standsAlone() const
+{
+    return m_kitModel && !m_kitModel->body();
 }
 
 void PhysicsCollisionModel::place(RuntimeBody* body, const QX::Matrix4& reference, const QX::Matrix4& ownRelative)

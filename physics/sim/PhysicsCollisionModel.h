@@ -51,6 +51,8 @@ public:
     // A model without a body takes the world placement held in its matrix;
     // the space does this before every collision pass.
     void pushPlacement();
+    // A kit model that follows no body.
+    bool standsAlone() const;
 
     // CollisionHolder: the shape kind makes the kit model here.
     void makeSphere(float radius) override;

@@ -65,18 +65,33 @@ void Space::create(platform::physics::DynamicsWorld& world, const KitMemoryTable
 void Space::addModel(PhysicsCollisionModel* model)
 {
     m_models.push_back(model);
+    m_standAloneKnown = false;
 }
 
 void Space::removeModel(PhysicsCollisionModel* model)
 {
     std::erase(m_models, model);
+    m_standAloneKnown = false;
 }
 
 void Space::update()
 {
-    for (PhysicsCollisionModel* model : m_models)
+    if (!m_standAloneKnown || m_standAloneVersion != m_kitSpace->attachmentsVersion())
+        findStandAloneModels();
+    for (PhysicsCollisionModel* model : m_standAlone)
         model->pushPlacement();
     m_kitSpace->update();
+}
+
+void Space::findStandAloneModels()
+{
+    m_standAlone.clear();
+    for (PhysicsCollisionModel* model : m_models) {
+        if (model->standsAlone())
+            m_standAlone.push_back(model);
+    }
+    m_standAloneVersion = m_kitSpace->attachmentsVersion();
+    m_standAloneKnown = true;
 }
 
 void Space::release()
@@ -88,6 +103,8 @@ void Space::release()
 void Space::destroy()
 {
     m_models.clear();
+    m_standAlone.clear();
+    m_standAloneKnown = false;
     m_kitSpace.reset();
     freePairMatrix();
 }

@@ -54,7 +54,10 @@ public:
     // The runtime models with a kit model. The kit keeps a copy of a
     // stand-alone model's placement, not a pointer, so those are placed
     // again before every collision pass. A model can stand alone without
-    // asking: the kit detaches it when its body goes.
+    // asking: the kit detaches it when its body goes. Which models stand
+    // alone is worked out again only when the kit's attachments or this
+    // list changed: in a crowd nearly every model follows a body, and asking
+    // each one on every pass fetched two cold objects to learn nothing.
     void addModel(PhysicsCollisionModel* model);
     void removeModel(PhysicsCollisionModel* model);
 
@@ -65,9 +68,13 @@ public:
 
 private:
     void freePairMatrix();
+    void findStandAloneModels();
 
     std::unique_ptr<platform::physics::CollisionSpace> m_kitSpace;
     std::uint32_t* m_pairMatrix = nullptr;
     const KitMemoryTable* m_memory = nullptr;
     std::vector<PhysicsCollisionModel*> m_models;
+    std::vector<PhysicsCollisionModel*> m_standAlone;
+    std::uint64_t m_standAloneVersion = 0;
+    bool m_standAloneKnown = false;
 };

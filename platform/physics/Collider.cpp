@@ -44,6 +44,8 @@ void Collider::attachTo(RigidBody& body, const Matrix4& relative)
         reportMessage(MessageLevel::Warning, "refused collision model placement: not a rotation and position");
         return;
     }
+    if (m_body != &body)
+        ++m_space.m_attachmentsVersion;
     m_body = &body;
     m_relative = relative;
     apply(*this, colliderop::Attach{body, relative});
@@ -55,6 +57,8 @@ void Collider::place(const Matrix4& world)
         reportMessage(MessageLevel::Warning, "refused collision model placement: not a rotation and position");
         return;
     }
+    if (m_body)
+        ++m_space.m_attachmentsVersion;
     m_body = nullptr;
     m_relative = Matrix4{};
     m_world = world;

@@ -67,6 +67,7 @@ Collider* CollisionSpace::createCollider(const Shape& shape)
     }
     m_colliders.push_back(std::make_unique<Collider>(*this, shape));
     Collider* model = m_colliders.back().get();
+    ++m_attachmentsVersion;
     backend().applyCollider(*model, colliderop::Create{});
     return model;
 }
@@ -94,6 +95,7 @@ void CollisionSpace::destroyCollider(Collider* model)
         std::erase(partner->m_disabledPartners, model);
     backend().applyCollider(*model, colliderop::Destroy{});
     m_colliders.erase(it);
+    ++m_attachmentsVersion;
 }
 
 bool CollisionSpace::insert(Collider& model, const std::uint32_t* pairMatrix, std::uintptr_t owner)

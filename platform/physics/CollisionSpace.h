@@ -48,6 +48,10 @@ public:
     Collider* cloneCollider(const Collider& model);
     void destroyCollider(Collider* model);
     const std::vector<std::unique_ptr<Collider>>& colliders() const { return m_colliders; }
+    // Changes whenever a model is made or destroyed or starts or stops
+    // following a body, so a caller can keep its own list of the models that
+    // stand alone without asking every model on every pass.
+    std::uint64_t attachmentsVersion() const { return m_attachmentsVersion; }
 
     // Inserts the model unless it is in the space already. `pairMatrix` is a
     // block of two header words (n, word count) and the lower-triangular
@@ -65,12 +69,15 @@ public:
     void removeTable(ContactTable* table);
 
 private:
+    friend class Collider;
+
     DynamicsWorld& m_world;
     SpaceSettings m_settings;
     const void* m_contactCallback = nullptr;
     std::vector<std::unique_ptr<Collider>> m_colliders;
     std::vector<bool> m_usedIndices;
     std::vector<ContactTable*> m_tables;
+    std::uint64_t m_attachmentsVersion = 0;
 };
 
 // The bit of the pair (i, j) in a pair matrix, or false when out of range.

@@ -287,14 +287,51 @@ TEST(PhysicsCollisionModel, AModelWhoseBodyWentTakesItsWrittenPlacementAtEveryPa
     PhysicsCollisionModel model;
     model.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
     model.place(body.get(), QX::Matrix4(), QX::Matrix4());
+    world.adapter.stepCollisionOnly();
     body.reset();
     ASSERT_EQ(model.getKitModel()->body(), nullptr);
-    QX::Matrix4 moved;
-    moved(3, 2) = 4.0f;
-    model.getTransform() = moved;
-    world.adapter.stepCollisionOnly();
-    EXPECT_FLOAT_EQ(model.getKitModel()->transform().position().z, 4.0f);
+    // Every pass, not only the first after the body went.
+    for (const float z : {4.0f, -2.5f}) {
+        QX::Matrix4 moved;
+        moved(3, 2) = z;
+        model.getTransform() = moved;
+        world.adapter.stepCollisionOnly();
+        EXPECT_FLOAT_EQ(model.getKitModel()->transform().position().z, z);
+    }
     model.destroy();
+}
+
+// The space asks which models stand alone only when something changed: a
+// model that stood alone and then follows a body goes with the body, and one
+// made after a pass is placed at the next.
+TEST(PhysicsCollisionModel, OnlyStandAloneModelsTakeTheirWrittenPlacementAsModelsComeAndFollow)
+{
+    RecordedMaterialWorld world;
+    const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
+    PhysicsBody body;
+    QX::Matrix4 at;
+    at(3, 0) = 3.0f;
+    body.create(record, at);
+    const Geometry shape(Geometry::Sphere, QX::Vector3(0.5f, 0, 0));
+    auto data = surface(&shape);
+    PhysicsCollisionModel first;
+    first.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
+    QX::Matrix4 written;
+    written(3, 1) = 7.0f;
+    first.getTransform() = written;
+    world.adapter.stepCollisionOnly();
+    EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().y, 7.0f);
+
+    first.place(&body, QX::Matrix4(), QX::Matrix4());
+    PhysicsCollisionModel second;
+    second.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
+    second.getTransform() = written;
+    world.adapter.stepCollisionOnly();
+    EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().x, 3.0f);
+    EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().y, 0.0f);
+    EXPECT_FLOAT_EQ(second.getKitModel()->transform().position().y, 7.0f);
+    first.destroy();
+    second.destroy();
 }
 
 } // namespace

@@ -184,6 +184,39 @@ TEST(RecordingCollision, AFreshModelKeepsSortKeyUserDataAndMaterial)
     EXPECT_EQ(fresh->pairIndex(), 0);
 }
 
+// Callers keep their list of stand-alone models by this version: it must
+// move whenever a model starts or stops standing alone, and should not move
+// when a stand-alone model is only placed again, as it is on every pass.
+TEST(RecordingCollision, TheAttachmentsVersionMovesWhenAModelStartsOrStopsStandingAlone)
+{
+    Fixture f;
+    RigidBody* body = f.world.createBody();
+    RigidBody* other = f.world.createBody();
+    Collider* model = nullptr;
+    Matrix4 there;
+    there.setRow(3, {1, 2, 3});
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"a model is made", [&] { model = f.space.createCollider(Shape::sphere(1)); }, true},
+        {"a stand-alone model is placed again", [&] { model->place(there); }, false},
+        {"it follows a body", [&] { model->attachTo(*body, Matrix4{}); }, true},
+        {"it follows the same body elsewhere", [&] { model->attachTo(*body, there); }, false},
+        {"it follows another body", [&] { model->attachTo(*other, Matrix4{}); }, true},
+        {"its body goes", [&] { f.world.destroyBody(other); }, true},
+        {"a fresh model is cloned from it", [&] { model = f.space.cloneCollider(*model); }, true},
+        {"a model is destroyed", [&] { f.space.destroyCollider(model); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = f.space.attachmentsVersion();
+        step.run();
+        EXPECT_EQ(f.space.attachmentsVersion() != before, step.moves) << step.what;
+    }
+}
+
 // A header that claims four billion models sizes nothing by its claim: the
 // index table holds the models inserted, and the fifth of four is refused.
 TEST(RecordingCollision, TheIndexTableGrowsWithTheModelsNotWithTheHeader)
