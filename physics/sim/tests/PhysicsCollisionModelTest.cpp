@@ -218,19 +218,30 @@ TEST(PhysicsCollisionModel, PlacingWithoutABodyMakesAFreshModelKeepingKeyMateria
     model.destroy();
 }
 
-TEST(PhysicsCollisionModel, AModelFollowingABodyReportsTheBodysPlacement)
-{
+// A world with one sphere body at x = 3.
+struct SphereBodyWorld {
+    SphereBodyWorld()
+    {
+        QX::Matrix4 at;
+        at(3, 0) = kX;
+        body.create(record, at);
+    }
+
+    static constexpr float kX = 3.0f;
     RecordedMaterialWorld world;
     const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
     PhysicsBody body;
-    QX::Matrix4 at;
-    at(3, 0) = 3.0f;
-    body.create(record, at);
+};
+
+TEST(PhysicsCollisionModel, AModelFollowingABodyReportsTheBodysPlacement)
+{
+    SphereBodyWorld sphere;
+    PhysicsBody& body = sphere.body;
     auto data = surface(nullptr);
     PhysicsCollisionModel model;
-    model.initialise(*data, &record, body.getTransform(), kIncarnation);
+    model.initialise(*data, &sphere.record, body.getTransform(), kIncarnation);
     model.place(&body, QX::Matrix4(), QX::Matrix4());
-    EXPECT_FLOAT_EQ(model.getTransform()(3, 0), 3.0f);
+    EXPECT_FLOAT_EQ(model.getTransform()(3, 0), SphereBodyWorld::kX);
     body.setPosition(QX::Vector3(5, 0, 0));
     EXPECT_FLOAT_EQ(model.getTransform()(3, 0), 5.0f);
     model.destroy();
@@ -306,12 +317,8 @@ TEST(PhysicsCollisionModel, AModelWhoseBodyWentTakesItsWrittenPlacementAtEveryPa
 // made after a pass is placed at the next.
 TEST(PhysicsCollisionModel, OnlyStandAloneModelsTakeTheirWrittenPlacementAsModelsComeAndFollow)
 {
-    RecordedMaterialWorld world;
-    const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
-    PhysicsBody body;
-    QX::Matrix4 at;
-    at(3, 0) = 3.0f;
-    body.create(record, at);
+    SphereBodyWorld sphere;
+    RecordedMaterialWorld& world = sphere.world;
     const Geometry shape(Geometry::Sphere, QX::Vector3(0.5f, 0, 0));
     auto data = surface(&shape);
     PhysicsCollisionModel first;
@@ -322,12 +329,12 @@ TEST(PhysicsCollisionModel, OnlyStandAloneModelsTakeTheirWrittenPlacementAsModel
     world.adapter.stepCollisionOnly();
     EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().y, 7.0f);
 
-    first.place(&body, QX::Matrix4(), QX::Matrix4());
+    first.place(&sphere.body, QX::Matrix4(), QX::Matrix4());
     PhysicsCollisionModel second;
     second.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
     second.getTransform() = written;
     world.adapter.stepCollisionOnly();
-    EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().x, 3.0f);
+    EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().x, SphereBodyWorld::kX);
     EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().y, 0.0f);
     EXPECT_FLOAT_EQ(second.getKitModel()->transform().position().y, 7.0f);
     first.destroy();
