@@ -13,6 +13,7 @@
 #include "base/expr/values/IntType.h"
 #include "base/expr/values/RealType.h"
 #include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/VPtrProxyType.h"
 #include "base/expr/script/TokenKind.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace ExprParser {
 
@@ -46,6 +48,42 @@ public:
 private:
     std::size_t m_depth;
 };
+
+// The locals of the runs in progress on this thread, innermost last: a
+// handle that outlasts a run must not refer to its locals.
+std::vector<const std::vector<ValuePtr>*>& liveLocals()
+{
+    thread_local std::vector<const std::vector<ValuePtr>*> stack;
+    return stack;
+}
+
+class LocalsScope {
+public:
+    explicit LocalsScope(const std::vector<ValuePtr>& locals) : m_depth(liveLocals().size())
+    {
+        liveLocals().push_back(&locals);
+    }
+    ~LocalsScope() { liveLocals().resize(m_depth); }
+    LocalsScope(const LocalsScope&) = delete;
+    LocalsScope& operator=(const LocalsScope&) = delete;
+
+private:
+    std::size_t m_depth;
+};
+
+// The depth of the run whose locals hold the slot, or -1 for storage that
+// outlasts every run in progress.
+int runDepthOf(const ValuePtr* slot)
+{
+    const std::vector<const std::vector<ValuePtr>*>& stack = liveLocals();
+    const std::less<const ValuePtr*> before;
+    for (std::size_t depth = stack.size(); depth-- > 0;) {
+        const std::vector<ValuePtr>& locals = *stack[depth];
+        if (!before(slot, locals.data()) && before(slot, locals.data() + locals.size()))
+            return static_cast<int>(depth);
+    }
+    return -1;
+}
 
 ValuePtr callMarker()
 {
@@ -186,6 +224,22 @@ SymbolSource* getEvaluationOwner()
     return stack.empty() ? nullptr : stack.back();
 }
 
+ValuePtr handleToKeep(const ValuePtr& source, const ValuePtr* slot)
+{
+    const int slotDepth = slot ? runDepthOf(slot) : -1;
+    const ValuePtr* kept = &source;
+    for (;;) {
+        const ValuePtrType* type = kept->getType();
+        if (type != ExtROType::instance() && type != VPtrProxyType::instance())
+            break;
+        const ValuePtr* target = kept->payloadAs<ValuePtr>();
+        if (target == nullptr || runDepthOf(target) <= slotDepth)
+            break;
+        kept = target;
+    }
+    return *kept;
+}
+
 Evaluator::Evaluator(Expression& expression, OperatorStack& operators, ValueStack& values,
                      std::vector<ValuePtr>& locals)
     : m_expression(expression), m_operators(operators), m_values(values), m_locals(locals)
@@ -196,6 +250,7 @@ template <typename Body>
 void Evaluator::guarded(Body&& body)
 {
     OwnerScope ownerScope(m_expression.owner);
+    LocalsScope localsScope(m_locals);
     try {
         body();
     } catch (const RunExpressionException& error) {

@@ -70,4 +70,10 @@ private:
 // The owner of the innermost running evaluation, or null when none runs.
 SymbolSource* getEvaluationOwner();
 
+// What "<~" may store in slot (null for storage no run owns): source, except
+// that a reference to a local of a run that ends before the slot's storage
+// does gives way to what that local holds, followed as far as need be. The
+// local is gone once its run ends, and the next run reuses its storage.
+ValuePtr handleToKeep(const ValuePtr& source, const ValuePtr* slot);
+
 } // namespace ExprParser

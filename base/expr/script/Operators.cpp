@@ -11,6 +11,7 @@
 #include "base/expr/values/RealType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/VPtrProxyType.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/Vector3Type.h"
 
@@ -495,7 +496,10 @@ CopyValuePtr::CopyValuePtr() : BinaryOperator(TokenKind::CopyValuePtr) {}
 void CopyValuePtr::evaluate(ValuePtr& a, ValuePtr& b) const
 {
     a.makeWritableReference();
-    a.assignReferenced(b);
+    // A writable reference names the slot it stores into; any other target
+    // (an object's member) outlasts every run.
+    const ValuePtr* slot = a.getType() == VPtrProxyType::instance() ? a.payloadAs<ValuePtr>() : nullptr;
+    a.assignReferenced(handleToKeep(b, slot));
 }
 
 namespace {

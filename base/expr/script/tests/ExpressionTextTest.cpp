@@ -109,6 +109,41 @@ TEST_F(ExpressionTextTest, MembersOfLocalsReadTheCurrentValue)
     EXPECT_FLOAT_EQ(9.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.x += 8; v.x", nullptr, true)));
 }
 
+// A local lives only while its run does: a handle stored beyond the run
+// through "<~" takes what the local holds, never a reference to its slot,
+// which the next run of this thread reuses.
+TEST_F(ExpressionTextTest, AHandleKeptBeyondTheRunHoldsNoReferenceToItsLocals)
+{
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"Vector v = Vector(1, 2, 3); x <~ v", "Vector(1.0, 2.0, 3.0)"},
+        {"String t = \"kept\"; x <~ t", "kept"},
+        // Through a local that refers to another local.
+        {"Real r = 2; Real y; y <~ r; r = 5; x <~ y", "5.0"},
+        // A local that refers to an owner's variable hands that reference on.
+        {"Real y; y <~ b; x <~ y; b = 9", "9.0"},
+        // Locals referring to each other within the run still do.
+        {"Real r = 1; Real y; y <~ r; r = 4; x <~ y * 2", "8.0"},
+    };
+    for (const auto& c : cases) {
+        for (const bool reference : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + (reference ? " (machine)" : " (compiled)"));
+            parsertest::ScriptOwner owner("owner");
+            owner.variables["x"] = ValuePtr(1.0f);
+            owner.variables["b"] = ValuePtr(1.0f);
+            SymbolResolver resolver(&owner);
+            ExprParser::Expression expression(c.text, &owner, true, nullptr);
+            const std::string outcome = parsertest::evaluationOutcome(expression, reference);
+            EXPECT_FALSE(outcome.starts_with("error")) << outcome;
+            // Another run takes the locals' storage over.
+            EXPECT_FLOAT_EQ(15.0f, real(evaluateText("Real p = 7; Real q = 8; p + q", nullptr, true)));
+            EXPECT_EQ(c.kept, text(owner.variables["x"]));
+        }
+    }
+}
+
 TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
 {
     EXPECT_EQ("Error:\n'1 < 2 < 3': InvalidFunctionArgument", failure("1 < 2 < 3"));
