@@ -12,6 +12,7 @@
 #include "base/expr/values/ExtROType.h"
 #include "base/expr/values/IntType.h"
 #include "base/expr/values/RealType.h"
+#include "base/expr/values/RestrictedType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/VPtrProxyType.h"
 #include "base/expr/script/TokenKind.h"
@@ -100,6 +101,7 @@ struct DirectTypes {
     ValuePtrType* integer = IntType::instance();
     ValuePtrType* boolean = BoolType::instance();
     ValuePtrType* readOnlyReference = ExtROType::instance();
+    ValuePtrType* null = RestrictedType::instance();
 };
 
 // The types' singletons are fixed once made: looked up once, not per run.
@@ -307,15 +309,21 @@ private:
 };
 
 // Pushes the local's value; a Real is copied word for word, without its
-// type's getValue.
-inline void pushLocalValue(ValueSlots& values, const ValuePtr& local, ValuePtrType* realType)
+// type's getValue. The null value's type refuses every result an operator
+// stores in it, where the read-only reference the machine pushes takes it:
+// a local that reads as null goes on as that reference.
+inline void pushLocalValue(ValueSlots& values, ValuePtr& local, const DirectTypes& types)
 {
-    if (local.getType() == realType) {
-        values.pushWords(realType, static_cast<std::uint32_t>(local.getPayloadWord()));
+    if (local.getType() == types.real) {
+        values.pushWords(types.real, static_cast<std::uint32_t>(local.getPayloadWord()));
         return;
     }
     ValuePtr value;
     local.getValue(value);
+    if (value.getType() == types.null) {
+        values.pushWords(types.readOnlyReference, reinterpret_cast<Payload>(&local));
+        return;
+    }
     values.push(std::move(value));
 }
 
@@ -409,7 +417,7 @@ void Evaluator::execute(const PostfixProgram& program)
                 values.pushWords(types.readOnlyReference, reinterpret_cast<Payload>(&locals[step.operand]));
                 break;
             case PostfixStep::PushLocalValue:
-                pushLocalValue(values, locals[step.operand], types.real);
+                pushLocalValue(values, locals[step.operand], types);
                 break;
             case PostfixStep::PushLocalMember:
                 values.push(localMember(step.operand));
@@ -430,7 +438,7 @@ void Evaluator::execute(const PostfixProgram& program)
                 break;
             }
             case PostfixStep::LocalWithOperand:
-                pushLocalValue(values, locals[step.local], types.real);
+                pushLocalValue(values, locals[step.local], types);
                 applyOperand(step, values.top(), operands[step.operand], types);
                 then(step, next);
                 break;

@@ -205,6 +205,11 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         "Real x; while (1) x += 1;",
         "Real x; while (x < 20000) x += 1; x",
         "Real x; x = \"abc\" - 1; x",
+        // A local that reads as null takes an operator's result as the
+        // machine's reference to it does.
+        "Null n; n % \"t\"",
+        "Function2 f; f == \"t\"",
+        "Object o; (o) / \"t\" + 1",
         // A local read by value, kept as a handle, or written.
         "Real x = 1; Real y; y <~ x; x = 5; y",
         "Real x = 1; Real y = x; x = 5; y * 10 + x",
