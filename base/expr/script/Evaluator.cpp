@@ -15,6 +15,7 @@
 #include "base/expr/values/RestrictedType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/VPtrProxyType.h"
+#include "base/expr/values/ValueMemberType.h"
 #include "base/expr/script/TokenKind.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -84,6 +85,23 @@ int runDepthOf(const ValuePtr* slot)
             return static_cast<int>(depth);
     }
     return -1;
+}
+
+// The local of a run deeper than depth whose own block the handle acts on,
+// as a member of a local does (see localMember), or null.
+const ValuePtr* localViewedBy(const ValuePtr& h, int depth)
+{
+    if (h.getPayloadWord() == 0)
+        return nullptr;
+    const std::vector<const std::vector<ValuePtr>*>& stack = liveLocals();
+    for (std::size_t run = static_cast<std::size_t>(depth + 1); run < stack.size(); ++run) {
+        for (const ValuePtr& local : *stack[run]) {
+            if (local.getPayloadWord() == h.getPayloadWord() && local.getType() != h.getType() &&
+                local.getType() != nullptr && !local.getType()->hasPlainPayload())
+                return &local;
+        }
+    }
+    return nullptr;
 }
 
 ValuePtr callMarker()
@@ -239,6 +257,10 @@ ValuePtr handleToKeep(const ValuePtr& source, const ValuePtr* slot)
             break;
         kept = target;
     }
+    // A member of such a local becomes one over a copy of the local's value,
+    // as a member stepped into by name is over a copy of the value named.
+    if (const ValuePtr* local = localViewedBy(*kept, slotDepth))
+        return ValueMemberType::bindMember(kept->getType(), *local);
     return *kept;
 }
 

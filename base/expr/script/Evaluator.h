@@ -72,8 +72,9 @@ SymbolSource* getEvaluationOwner();
 
 // What "<~" may store in slot (null for storage no run owns): source, except
 // that a reference to a local of a run that ends before the slot's storage
-// does gives way to what that local holds, followed as far as need be. The
-// local is gone once its run ends, and the next run reuses its storage.
+// does gives way to what that local holds, followed as far as need be, and
+// a member of such a local becomes one over a copy of the local's value.
+// The local is gone once its run ends, and the next run reuses its storage.
 ValuePtr handleToKeep(const ValuePtr& source, const ValuePtr* slot);
 
 } // namespace ExprParser

@@ -111,7 +111,8 @@ TEST_F(ExpressionTextTest, MembersOfLocalsReadTheCurrentValue)
 
 // A local lives only while its run does: a handle stored beyond the run
 // through "<~" takes what the local holds, never a reference to its slot,
-// which the next run of this thread reuses.
+// which the next run of this thread reuses, nor a member acting on the
+// local's own block.
 TEST_F(ExpressionTextTest, AHandleKeptBeyondTheRunHoldsNoReferenceToItsLocals)
 {
     const struct {
@@ -124,6 +125,9 @@ TEST_F(ExpressionTextTest, AHandleKeptBeyondTheRunHoldsNoReferenceToItsLocals)
         {"Real r = 2; Real y; y <~ r; r = 5; x <~ y", "5.0"},
         // A local that refers to an owner's variable hands that reference on.
         {"Real y; y <~ b; x <~ y; b = 9", "9.0"},
+        // A member of a local, alone or through another local.
+        {"Vector v = Vector(1, 2, 3); x <~ v.y; v.y = 5", "2.0"},
+        {"Vector v = Vector(1, 2, 3); Real y; y <~ v.z; x <~ y", "3.0"},
         // Locals referring to each other within the run still do.
         {"Real r = 1; Real y; y <~ r; r = 4; x <~ y * 2", "8.0"},
     };
