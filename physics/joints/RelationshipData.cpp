@@ -798,7 +798,7 @@ void RelationshipData::onFrameBufferTick(FrameBufferIterator* position)
 
 void RelationshipData::fillStoredTM(QX::Matrix4& matrix)
 {
-    StoredJoint::fillTM(matrix);
+    composeChannelTransform(matrix);
     if (m_animationRotation)
         matrix = matrix * *m_animationRotation;
 }
@@ -833,7 +833,7 @@ const QX::Matrix4& RelationshipData::getScenePoseTM()
 void RelationshipData::blendTowardStored(QX::Matrix4& matrix, float factor)
 {
     QX::Matrix4 stored;
-    StoredJoint::fillTM(stored);
+    composeChannelTransform(stored);
     const QX::Vector4 fromRuntime = QX::Quat::fromMatrix4(matrix);
     const QX::Vector4 toStored = QX::Quat::fromMatrix4(stored);
     // The root turns freely, so its blend follows the unwrapped rotation;

@@ -1,7 +1,9 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -198,7 +200,61 @@ void unregister(std::vector<Object*>& registry, int index)
         registry[static_cast<std::size_t>(index)] = nullptr;
 }
 
+// Installed once by the scene's registration, read by every recording
+// thread.
+std::atomic<FrameBuffer::RepeatGate> installedRepeatGate{nullptr};
+
+bool sameBytes(const QX::Matrix4& a, const QX::Matrix4& b)
+{
+    return std::memcmp(&a, &b, sizeof(QX::Matrix4)) == 0;
+}
+
 } // namespace
+
+void FrameBuffer::setRepeatGate(RepeatGate gate)
+{
+    installedRepeatGate.store(gate);
+}
+
+bool FrameBuffer::repeatGateOpens(const FrameBufferIterator& from)
+{
+    const RepeatGate gate = installedRepeatGate.load();
+    return gate != nullptr && gate(from);
+}
+
+void FrameBuffer::RepeatingTMs::endFill(std::size_t slot, const QX::Matrix4& written, const QX::Matrix4* read)
+{
+    if (!offered || !read || !sameBytes(written, *read)) {
+        askAgain(slot);
+        return;
+    }
+    if (repeats.size() <= slot) {
+        repeats.resize(slot + 1, 0);
+        entries.resize(slot + 1);
+    }
+    repeats[slot] = 1;
+    entries[slot] = written;
+}
+
+const QX::Matrix4* FrameBuffer::RepeatingTMs::repeatFor(std::size_t slot, const QX::Matrix4& read) const
+{
+    if (slot >= repeats.size() || !repeats[slot] || !sameBytes(entries[slot], read))
+        return nullptr;
+    return &entries[slot];
+}
+
+void FrameBuffer::RepeatingTMs::askAgain(std::size_t slot)
+{
+    if (slot < repeats.size())
+        repeats[slot] = 0;
+}
+
+void FrameBuffer::RepeatingTMs::clear()
+{
+    repeats.clear();
+    entries.clear();
+    offered = false;
+}
 
 FrameBuffer::FrameBuffer()
     : m_frames(1), m_recordIterator(this, m_frames.begin()), m_visibleIterator(this, m_frames.begin())
@@ -239,6 +295,7 @@ void FrameBuffer::clear()
     m_valuePtrs.clear();
     m_liveTMs.clear();
     m_liveTMsKept = false;
+    m_repeatingTMs.clear();
     m_frames.swap(fresh);
     FrameBufferStoragePool::instance().give(m_spareFrames);
     m_spareFrames.clear();
@@ -296,6 +353,13 @@ int FrameBuffer::registerValuePtr(HasBufferedValuePtr* object)
 void FrameBuffer::unregisterTM(int index)
 {
     unregister(m_transforms, index);
+    askFillAgain(index);
+}
+
+void FrameBuffer::askFillAgain(int index)
+{
+    if (inRange(m_transforms, index))
+        m_repeatingTMs.askAgain(static_cast<std::size_t>(index));
 }
 
 void FrameBuffer::unregisterVector(int index)
@@ -372,7 +436,12 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
     // read the program-wide cursor, which is the record iterator) must see
     // the frame they continue from, not the new frame's empty entries.
     FrameBufferIterator onTarget(this, target);
-    storeFrame(onTarget);
+    if (number != kLiveFrame && !position.isOnLiveFrame() && repeatGateOpens(position)) {
+        storeTransformsAfter(*target, *position.getPosition());
+        storeOtherKinds(*target);
+    } else {
+        storeFrame(onTarget);
+    }
     position = onTarget;
 }
 
@@ -411,10 +480,37 @@ void FrameBuffer::storeTransforms(FrameBufferIterator& position)
     storeValues(m_transforms, *position.getPosition(), &Frame::transforms);
 }
 
+void FrameBuffer::storeTransformsAfter(Frame& target, const Frame& from)
+{
+    std::vector<Frame::StoredTM>& values = target.transforms;
+    const std::vector<Frame::StoredTM>& previous = from.transforms;
+    values.reserve(m_transforms.size());
+    for (std::size_t i = 0; i < m_transforms.size(); ++i) {
+        if (i == values.size())
+            values.emplace_back();
+        HasBufferedTM* object = m_transforms[i];
+        if (!object)
+            continue;
+        const QX::Matrix4* read = i < previous.size() ? &previous[i].matrix : nullptr;
+        QX::Matrix4& entry = values[i].matrix;
+        if (const QX::Matrix4* repeated = read ? m_repeatingTMs.repeatFor(i, *read) : nullptr) {
+            entry = *repeated;
+            continue;
+        }
+        m_repeatingTMs.offered = false;
+        object->fillTM(entry);
+        m_repeatingTMs.endFill(i, entry, read);
+    }
+}
+
 void FrameBuffer::storeFrame(FrameBufferIterator& position)
 {
     storeTransforms(position);
-    Frame& frame = *position.getPosition();
+    storeOtherKinds(*position.getPosition());
+}
+
+void FrameBuffer::storeOtherKinds(Frame& frame)
+{
     storeValues(m_vectors, frame, &Frame::vectors);
     storeValues(m_reals, frame, &Frame::reals);
     storeValues(m_bools, frame, &Frame::flags);

@@ -8,6 +8,8 @@
 #include "base/core/framebuffer/HasBufferedValuePtr.h"
 #include "base/core/framebuffer/HasBufferedVector.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The simulated frames of a run, so they can be played back and edited
@@ -77,8 +79,27 @@ public:
     // Fills the frame after the position (storeFrame), appending one when
     // the position stands on the last and numbering it one above, then
     // moves the position onto it. Frames further on stay until they are
-    // overwritten or cut off.
+    // overwritten or cut off. Transforms that repeat are copied rather than
+    // asked for, when the repeat gate opens on the position.
     void writeNextFrame(FrameBufferIterator& position);
+
+    // Repeated transforms. An object whose fill reads nothing but its entry
+    // in the frame being continued from, and which wrote back the very bytes
+    // it read, would write them again for as long as that entry holds them.
+    // Recording a crowd, most transforms are in that state at most frames (a
+    // body part placed on its joint): copying their entries from one table
+    // spares fetching every such object to hear the same answer. An object
+    // takes part by offering during its fill (offerRepeatedFill), and
+    // withdraws (askFillAgain) whenever anything else its fill reads
+    // changes. Where objects read is the scene's business: its gate says
+    // whether a frame recorded after a given one is filled from what the
+    // objects read there; without a gate nothing repeats.
+    using RepeatGate = bool (*)(const FrameBufferIterator& from);
+    static void setRepeatGate(RepeatGate gate);
+    static bool repeatGateOpens(const FrameBufferIterator& from);
+    void offerRepeatedFill() { m_repeatingTMs.offered = true; }
+    // Indices outside the registry are ignored.
+    void askFillAgain(int index);
     // Fills the frame at the position with every registered object's
     // current value. On frame 0 no table is touched: each transform object
     // writes its current transform into its own stored one.
@@ -140,8 +161,31 @@ public:
     FrameBufferIterator& getVisibleIterator() { return m_visibleIterator; }
 
 private:
+    // Per transform slot, whether it repeats and the entry it repeats; the
+    // flag an object raises during its fill.
+    struct RepeatingTMs {
+        // After a fill: the slot repeats when its object offered and wrote
+        // the bytes it read (`read` null: the frame continued from has no
+        // entry there); otherwise it is asked again.
+        void endFill(std::size_t slot, const QX::Matrix4& written, const QX::Matrix4* read);
+        // The entry to write without asking, given what the frame continued
+        // from holds at the slot; null when the object is asked.
+        const QX::Matrix4* repeatFor(std::size_t slot, const QX::Matrix4& read) const;
+        void askAgain(std::size_t slot);
+        void clear();
+
+        std::vector<std::uint8_t> repeats;
+        std::vector<QX::Matrix4> entries;
+        bool offered = false;
+    };
+
     void releaseTransforms();
     void storeTransforms(FrameBufferIterator& position);
+    // The transforms of a new frame continuing from `from`, repeating
+    // entries where they repeat.
+    void storeTransformsAfter(Frame& target, const Frame& from);
+    // Every kind but the transforms.
+    void storeOtherKinds(Frame& frame);
     void keepLiveTMs();
     // A new last frame, empty, made of a kept frame's storage when there
     // is one.
@@ -150,6 +194,7 @@ private:
     std::vector<HasBufferedTM*> m_transforms;
     // Per transform slot: registered with tellOnRelease.
     std::vector<bool> m_tellOnRelease;
+    RepeatingTMs m_repeatingTMs;
     // Per transform slot: the object's own transform before the first
     // recorded frame was handed to it; kept only while m_liveTMsKept.
     std::vector<QX::Matrix4> m_liveTMs;

@@ -1,6 +1,7 @@
 #include "scene/nodes/bodies/NodeRegistration.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/rigs/Characterization.h"
 #include "scene/model/rigs/RigManager.h"
@@ -26,6 +27,7 @@ void registerNodeClasses()
 {
     ObjectNode::registerBindings();
     TransformNode::registerBindings();
+    FrameBuffer::setRepeatGate(&AnimatableTransform::readsBufferedFrom);
     ClassFactory<ObjectNode>& nodes = ClassFactory<ObjectNode>::getInstance();
     nodes.registerClass<QXData::LookAtNode>("Lookat");
     nodes.registerClass<QXData::UpVectorNode>("UpVector");

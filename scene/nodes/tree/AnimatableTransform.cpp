@@ -1,5 +1,7 @@
 #include "scene/nodes/tree/AnimatableTransform.h"
 
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -247,14 +249,32 @@ void AnimatableTransform::sourcesChanged()
 {
     if (m_composed.sources != Sources::HandedOut)
         m_composed.sources = Sources::Unchecked;
+    askFillAgain();
 }
 
 void AnimatableTransform::sourcesHandedOut()
 {
     m_composed.sources = Sources::HandedOut;
+    askFillAgain();
 }
 
-void AnimatableTransform::composeChannelTransform(Matrix4& matrix)
+void AnimatableTransform::askFillAgain()
+{
+    // A fill that repeated its entry read only the node's own transform.
+    if (FrameBuffer* buffer = getFrameBuffer())
+        buffer->askFillAgain(getBufferIndex());
+}
+
+bool AnimatableTransform::readsBufferedFrom(const FrameBufferIterator& from)
+{
+    // Nodes read the current position's entries unless told to read their
+    // own transforms.
+    const FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    return current && !getUseOwnTransform() && current->getFrameBuffer() == from.getFrameBuffer() &&
+           !current->isOnLiveFrame() && current->getPosition() == from.getPosition();
+}
+
+bool AnimatableTransform::composeChannelTransform(Matrix4& matrix)
 {
     if (sourcesReadOwnTransform()) {
         // What the sources would read, the same operations on the same
@@ -274,7 +294,7 @@ void AnimatableTransform::composeChannelTransform(Matrix4& matrix)
         matrix.setRotation(m_composed.rotation);
         for (int axis = 0; axis < 3; ++axis)
             matrix(3, axis) = working(3, axis);
-        return;
+        return m_composed.sources == Sources::Own;
     }
     const ValuePtr& quatSource = m_channelSources[QUAT];
     const float* wxyz = quatSource.getType()->getVector4(quatSource);
@@ -282,6 +302,7 @@ void AnimatableTransform::composeChannelTransform(Matrix4& matrix)
     matrix.setRotation(QX::Quat::toMatrix(q));
     for (int axis = 0; axis < 3; ++axis)
         matrix(3, axis) = readReal(m_channelSources[static_cast<std::size_t>(TX + axis)]);
+    return false;
 }
 
 bool AnimatableTransform::canRecordChannel(int)

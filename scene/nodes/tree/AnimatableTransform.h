@@ -85,8 +85,10 @@ public:
     void applyEulers(const QX::Vector3& angles);
 
     // Rotation from source 6, translation from sources 3 to 5; the rest of
-    // the matrix is kept.
-    void composeChannelTransform(QX::Matrix4& matrix);
+    // the matrix is kept. True when every source is the node's own reader
+    // (none handed out): the matrix then depends on the working transform
+    // alone.
+    bool composeChannelTransform(QX::Matrix4& matrix);
 
     const ExprParser::ValuePtr& getChannelSource(int degree) const { return m_channelSources[degree]; }
     bool getAddToFrameBuffer() const { return m_addToFrameBuffer; }
@@ -96,6 +98,10 @@ public:
     // buffered one (set around pose restoring and timeline edits).
     static void setUseOwnTransform(bool on);
     static bool getUseOwnTransform();
+    // The frame buffer's repeat gate: a frame recorded after
+    // `from` is filled from what nodes read there when `from` is the
+    // current position and nodes read buffered transforms.
+    static bool readsBufferedFrom(const FrameBufferIterator& from);
     // Keeps the switch on for its lifetime.
     class OwnTransformScope {
     public:
@@ -130,6 +136,8 @@ private:
     // A source was handed out for writing (a proxy, a slot's address): every
     // composition from now on looks at the sources.
     void sourcesHandedOut();
+    // Tells the frame buffer that a repeated entry no longer holds.
+    void askFillAgain();
 
     // The rotation composed last from the working transform alone, with the
     // angles and quaternion read on the way, kept for as long as that

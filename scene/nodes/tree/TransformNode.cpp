@@ -83,6 +83,14 @@ void moveCurrentToViewed()
 
 } // namespace
 
+void TransformNode::fillTM(Matrix4& matrix)
+{
+    if (composeChannelTransform(matrix)) {
+        if (FrameBuffer* buffer = getFrameBuffer())
+            buffer->offerRepeatedFill();
+    }
+}
+
 const Matrix4& TransformNode::getWorldTMToBuffer()
 {
     return getWorldTM(FrameBufferPositions::getCurrent());

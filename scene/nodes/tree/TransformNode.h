@@ -14,8 +14,10 @@ public:
     TransformNode() = default;
     TransformNode(const TransformNode& other) = default;
 
-    // HasBufferedTM
-    void fillTM(QX::Matrix4& matrix) override { composeChannelTransform(matrix); }
+    // HasBufferedTM. Composed from the node's own transform alone, the entry
+    // is offered to repeat; a subclass whose fill adds to the composition
+    // calls composeChannelTransform instead.
+    void fillTM(QX::Matrix4& matrix) override;
     QX::Matrix4& getTMToBuffer() override { return getLocalTMRef(); }
     const QX::Matrix4& getTMToBufferConst() override { return getLocalTM(); }
     const QX::Matrix4& getWorldTMToBuffer() override;

@@ -17,7 +17,7 @@ using AdvXMLParser::XMLNode;
 
 namespace {
 
-const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kDeclarationLine = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 // Keeps the converted text instead of writing a file.
 std::string convert(XMLConverter& converter, const std::string& text)
@@ -69,13 +69,13 @@ TEST(XMLConverterTest, DefaultConversionCopiesTheTree)
     const std::string out =
         convert(converter, "<?xml version=\"1.0\"?>\n<Root a=\" x \" b=\"2\"><!-- note -->  hello  <?pi data?>"
                            "<Child c=\"3\">\n\t<Leaf/>\n</Child></Root>");
-    EXPECT_EQ(kDeclaration + "<Root a=\"x\" b=\"2\">hello\n\t<Child c=\"3\">\n\t\t<Leaf/>\n\t</Child>\n</Root>", out);
+    EXPECT_EQ(kDeclarationLine + "<Root a=\"x\" b=\"2\">hello\n\t<Child c=\"3\">\n\t\t<Leaf/>\n\t</Child>\n</Root>", out);
 }
 
 TEST(XMLConverterTest, CommentsGoTrimmedTextStays)
 {
     XMLConverter converter;
-    EXPECT_EQ(kDeclaration + "<Root>hello world</Root>",
+    EXPECT_EQ(kDeclarationLine + "<Root>hello world</Root>",
               convert(converter, "<Root><!-- a comment -->   hello world   </Root>"));
 }
 
@@ -98,7 +98,7 @@ TEST(XMLConverterTest, HooksReshapeTheOutput)
     const std::string out = convert(converter, "<Body obsolete=\"1\" keep=\"2\"><Old v=\"1\"><Drop><Inner/></Drop></Old>"
                                                "<Same obsolete=\"3\"/></Body>");
     // The empty text beside the dropped element is kept, as every text is.
-    EXPECT_EQ(kDeclaration + "<Character keep=\"2\" converted=\"yes\">\n<New v=\"1\"></New>\n<Same/>\n</Character>", out);
+    EXPECT_EQ(kDeclarationLine + "<Character keep=\"2\" converted=\"yes\">\n<New v=\"1\"></New>\n<Same/>\n</Character>", out);
     EXPECT_EQ((std::vector<std::string>{"begin idle", "before Body>Character", "before Old>New", "after Old>New",
                                         "before Same>Same", "after Same>Same", "after Body>Character", "end"}),
               converter.calls);
@@ -111,7 +111,7 @@ TEST(XMLConverterTest, ConvertFileCreatesFoldersAndStampsNothing)
     XMLConverter converter;
     const std::string output = (dir / "deep" / "er" / "out.xml").string();
     converter.convertFile((dir / "in.xml").string(), output);
-    EXPECT_EQ(kDeclaration + "<Root releaseVersion=\"18\" a=\"1\"/>", TempDir::readFile(output));
+    EXPECT_EQ(kDeclarationLine + "<Root releaseVersion=\"18\" a=\"1\"/>", TempDir::readFile(output));
 
     TempDir::writeFile(dir / "plain.xml", "<Root a=\"1\"><B/></Root>");
     converter.convertFile((dir / "plain.xml").string(), output);
@@ -141,7 +141,7 @@ TEST(XMLDocumentLoaderTest, KeepsTheDocumentAndACurrentElement)
 
     std::string text;
     loader.saveToString(text, true);
-    EXPECT_EQ(kDeclaration + "<Root>\n  <Other/>\n  <Keys b=\"2\"/>\n</Root>", text);
+    EXPECT_EQ(kDeclarationLine + "<Root>\n  <Other/>\n  <Keys b=\"2\"/>\n</Root>", text);
 }
 
 TEST(XMLDocumentLoaderTest, RendersWithWhitespaceCollapsed)

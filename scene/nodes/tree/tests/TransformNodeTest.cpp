@@ -1,5 +1,6 @@
 #include "scene/nodes/tree/TransformNode.h"
 
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/xml/Document.h"
 #include "base/math/CompareException.h"
 #include "base/math/Quat.h"
@@ -7,6 +8,7 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/nodes/tree/AnimationData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/RealChannel.h"
 #include "scene/nodes/tree/tests/ChannelTestSupport.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
@@ -332,6 +334,54 @@ TEST_F(TransformNodeTest, AnUnkeyedNodeKeepsItsTransformInEveryRecordedFrame)
         const QX::Matrix4& recorded = world.position.getBufferedTM(index);
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(placed.m_elements[i], recorded.m_elements[i], 1e-5) << i;
+    }
+}
+
+TEST(TransformNodeRecordingTest, ANodeWhoseEntryRepeatsTakesWhatChangesAfterwards)
+{
+    // An unkeyed node's entry repeats from the second recorded frame on
+    // (the buffer copies it without asking). Each way the next frame's
+    // transform can come from elsewhere must still reach frame 4.
+    enum class Change { SourceBound, SlotHandedOut, ProxyHandedOut, OwnTransformRead, CurrentElsewhere };
+    nodetest::registerOnce();
+    for (const Change change : {Change::SourceBound, Change::SlotHandedOut, Change::ProxyHandedOut,
+                                Change::OwnTransformRead, Change::CurrentElsewhere}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        AnimatedWorld world;
+        auto* node = new TransformNode;
+        world.root.addChild(std::unique_ptr<ObjectNode>(node));
+        node->getLocalTMRef() = nodetest::rotationZ(0.5f, 1.0f, 2.0f, 3.0f);
+        ValuePtr* slot = change == Change::SlotHandedOut ? node->getChannelValuePtr("tx") : nullptr;
+        ValuePtr proxy = change == Change::ProxyHandedOut ? node->getSymbol("tx") : ValuePtr();
+        node->bindToFrameBuffer(&world.position);
+        const int index = node->getBufferIndex();
+        for (int frame = 1; frame <= 3; ++frame)
+            world.position.recordNextFrame();
+        ASSERT_NEAR(1.0f, world.position.getBufferedTM(index)(3, 0), 1e-6f);
+
+        const ValuePtr seven(7.0f);
+        FrameBufferIterator first(&world.buffer);
+        switch (change) {
+        case Change::SourceBound: node->setChannelSource(AnimatableTransform::TX, seven); break;
+        case Change::SlotHandedOut: *slot = seven; break;
+        case Change::ProxyHandedOut: proxy.getType()->assignReferenced(proxy, seven); break;
+        case Change::OwnTransformRead: node->getLocalTMRef()(3, 0) = 7.0f; break;
+        case Change::CurrentElsewhere:
+            first.goToFrame(1);
+            (*first.getStoredTM(index))(3, 0) = 7.0f;
+            FrameBufferPositions::setCurrent(&first);
+            break;
+        }
+        if (change == Change::OwnTransformRead) {
+            AnimatableTransform::OwnTransformScope own;
+            world.position.recordNextFrame();
+        } else {
+            world.position.recordNextFrame();
+        }
+        FrameBufferPositions::setCurrent(&world.position);
+        ASSERT_EQ(4, world.position.getFrameNumber());
+        EXPECT_NEAR(7.0f, world.position.getBufferedTM(index)(3, 0), 1e-6f);
+        EXPECT_NEAR(2.0f, world.position.getBufferedTM(index)(3, 1), 1e-6f);
     }
 }
 
