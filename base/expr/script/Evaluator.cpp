@@ -791,7 +791,20 @@ void Evaluator::createLocals()
 ValuePtr Evaluator::localMember(int operandIndex) const
 {
     const ValuePtr& operand = m_expression.operands.at(static_cast<std::size_t>(operandIndex));
-    const ValuePtr& local = m_locals.at(operand.getPayloadWord());
+    const std::size_t index = operand.getPayloadWord();
+    const ValuePtr* held = &m_locals.at(index);
+    // "<~" may have made the local a reference: the member is that of the
+    // value referred to.
+    const DirectTypes& types = directTypes();
+    while (held->getType() == types.readOnlyReference || held->getType() == VPtrProxyType::instance())
+        held = &ExtROType::targetOf(*held);
+    // The member was resolved on the declared value's type and acts on a
+    // payload of that type only; a local that now holds another has no such
+    // member.
+    const QXData::ValuePtrData* prototype = m_expression.localPrototypes.at(index);
+    if (prototype == nullptr || held->getType() != prototype->getValue().getType())
+        throw ValuePtrType::Exception();
+    const ValuePtr& local = *held;
     // The member of the local's current value: the handle takes its own
     // share of that payload (a reference for objects), as the member type
     // owns it.

@@ -148,6 +148,30 @@ TEST_F(ExpressionTextTest, AHandleKeptBeyondTheRunHoldsNoReferenceToItsLocals)
     }
 }
 
+// A member is read from the value the local holds now: through the
+// reference "<~" made of it, or not at all when it holds another type.
+TEST_F(ExpressionTextTest, AMemberOfALocalIsThatOfTheValueItHolds)
+{
+    const std::string invalid = "error: Error:\n'v.x': Invalid use of this ValuePtrType";
+    const struct {
+        const char* text;
+        std::string outcome;
+    } cases[] = {
+        {"Vector v = Vector(1, 2, 3); Vector w; w <~ v; w.y = 7; v.y", "0: 7.0"},
+        {"Vector v; v <~ 1; v.x", invalid},
+        {"Vector v; v <~ \"abc\"; v.x", invalid},
+        {"Vector v; Real r = 2; v <~ r; v.x", invalid},
+    };
+    for (const auto& c : cases) {
+        for (const bool reference : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + (reference ? " (machine)" : " (compiled)"));
+            ExprParser::Expression expression(c.text, nullptr, true, nullptr);
+            EXPECT_TRUE(expression.runsCompiled());
+            EXPECT_EQ(c.outcome, parsertest::evaluationOutcome(expression, reference));
+        }
+    }
+}
+
 TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
 {
     EXPECT_EQ("Error:\n'1 < 2 < 3': InvalidFunctionArgument", failure("1 < 2 < 3"));
