@@ -805,6 +805,14 @@ ValuePtr Evaluator::localMember(int operandIndex) const
     if (prototype == nullptr || held->getType() != prototype->getValue().getType())
         throw ValuePtrType::Exception();
     const ValuePtr& local = *held;
+    // The member acts on the value's block itself, which the statement may
+    // replace before the member is used: the block is kept until the run
+    // ends.
+    if (!local.getType()->hasPlainPayload() && local.getPayloadWord() != 0) {
+        if (!m_hold)
+            m_hold.emplace();
+        m_hold->hold(local.getPayloadWord());
+    }
     // The member of the local's current value: the handle takes its own
     // share of that payload (a reference for objects), as the member type
     // owns it.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/expr/script/ExprToken.h"
+#include "base/expr/values/PayloadHold.h"
 #include "base/expr/values/ValuePtr.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,8 @@ private:
     const ExprToken* m_topToken = nullptr;
     int m_jumps = 0;
     int m_blockDepth = 0;
+    // The blocks members of locals act on, made on the first such member.
+    mutable std::optional<PayloadHold> m_hold;
 };
 
 // The owner of the innermost running evaluation, or null when none runs.

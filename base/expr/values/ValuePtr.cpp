@@ -4,6 +4,7 @@
 #include "base/math/CompareHelpers.h"
 #include "base/expr/values/ExtROType.h"
 #include "base/expr/values/IntType.h"
+#include "base/expr/values/PayloadHold.h"
 #include "base/expr/values/RealType.h"
 #include "base/expr/values/RestrictedType.h"
 #include "base/expr/values/StringType.h"
@@ -62,6 +63,9 @@ ValuePtr ValuePtr::proxy(ValuePtr& target)
 
 void ValuePtr::releaseOwned()
 {
+    // A payload a view still acts on is given back when its hold ends.
+    if (PayloadHold::takeOver(*this))
+        return;
     m_type->releasePayload(*this);
 }
 

@@ -172,6 +172,28 @@ TEST_F(ExpressionTextTest, AMemberOfALocalIsThatOfTheValueItHolds)
     }
 }
 
+// A member of a local acts on the local's own block. When the statement
+// gives the local another value before that member is used, the member still
+// has the block it was taken from, which lasts until the run ends.
+TEST_F(ExpressionTextTest, AMemberOfALocalKeepsItsBlockWhenTheLocalChanges)
+{
+    const struct {
+        const char* text;
+        const char* outcome;
+    } cases[] = {
+        {"Vector v = Vector(1, 2, 3); v.x + (v <~ 5)", "0: 6.0"},
+        {"Vector v = Vector(1, 2, 3); v.y = (v /= v.x - 1); v", "0: 0.0"},
+    };
+    for (const auto& c : cases) {
+        for (const bool reference : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + (reference ? " (machine)" : " (compiled)"));
+            ExprParser::Expression expression(c.text, nullptr, true, nullptr);
+            EXPECT_TRUE(expression.runsCompiled());
+            EXPECT_EQ(c.outcome, parsertest::evaluationOutcome(expression, reference));
+        }
+    }
+}
+
 TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
 {
     EXPECT_EQ("Error:\n'1 < 2 < 3': InvalidFunctionArgument", failure("1 < 2 < 3"));
