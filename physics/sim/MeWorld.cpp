@@ -2,12 +2,14 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
+#include "physics/sim/BodyPose.h"
 #include "physics/sim/KitMemoryTable.h"
 #include "physics/sim/KitTransform.h"
 #include "physics/sim/PhysicsBody.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "scene/model/document/EngineData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,26 +114,35 @@ void MeWorld::create(const KitMemoryTable& memory)
 void MeWorld::destroy()
 {
     m_bodies.clear();
+    m_poses.clear();
     m_kitWorld.reset();
 }
 
 void MeWorld::addBody(PhysicsBody* body)
 {
+    m_poses.reserve(m_bodies.size() + 1);
     m_bodies.push_back(body);
+    m_poses.push_back(&body->getPose());
 }
 
 void MeWorld::removeBody(PhysicsBody* body)
 {
-    std::erase(m_bodies, body);
+    const auto at = std::find(m_bodies.begin(), m_bodies.end(), body);
+    if (at == m_bodies.end())
+        return;
+    m_poses.erase(m_poses.begin() + (at - m_bodies.begin()));
+    m_bodies.erase(at);
 }
 
 void MeWorld::step()
 {
-    for (PhysicsBody* body : m_bodies)
-        body->syncTransform();
+    // Only a body a holder wrote to has anything to hand to the kit; the
+    // step writes every body's new pose into its pose itself.
+    for (std::size_t i = 0; i < m_poses.size(); ++i) {
+        if (m_poses[i]->written())
+            m_bodies[i]->syncTransform();
+    }
     m_kitWorld->step(timeStepSize);
-    for (PhysicsBody* body : m_bodies)
-        body->syncTransform();
     time += timeStepSize;
 }
 

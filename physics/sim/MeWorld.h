@@ -7,6 +7,7 @@
 #include <vector>
 
 struct KitMemoryTable;
+class BodyPose;
 class PhysicsBody;
 
 namespace QXData {
@@ -58,8 +59,8 @@ public:
 
     platform::physics::DynamicsWorld* getKitWorld() const { return m_kitWorld.get(); }
 
-    // The runtime bodies whose transforms the step hands to the kit before
-    // and refreshes after it; each body joins and leaves with its kit body.
+    // The runtime bodies whose written transforms the step hands to the kit
+    // before it; each body joins and leaves with its kit body.
     void addBody(PhysicsBody* body);
     void removeBody(PhysicsBody* body);
 
@@ -78,4 +79,6 @@ public:
 private:
     std::unique_ptr<platform::physics::DynamicsWorld> m_kitWorld;
     std::vector<PhysicsBody*> m_bodies;
+    // Each body's pose, in the same order: the step looks at these alone.
+    std::vector<const BodyPose*> m_poses;
 };

@@ -1,6 +1,7 @@
 #include "physics/sim/PhysicsBody.h"
 
 #include "base/math/Velocity.h"
+#include "physics/sim/BodyPose.h"
 #include "physics/sim/KitTransform.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsWorld.h"
@@ -19,17 +20,19 @@ constexpr int kRotationRows = 3;
 
 } // namespace
 
-PhysicsBody::PhysicsBody() = default;
+PhysicsBody::PhysicsBody() : m_pose(BodyPose::make()) {}
 
 PhysicsBody::~PhysicsBody()
 {
     destroyKitBody();
+    BodyPose::release(m_pose);
 }
 
 void PhysicsBody::create(const QXData::InertialBodyData& source, const QX::Matrix4& transform)
 {
     MeWorld& dynamics = PhysicsWorld::current->getDynamics();
     m_kitBody = dynamics.getKitWorld()->createBody();
+    m_kitBody->setPoseCopies(m_pose->matrixFloats(), m_pose->kitPoseFloats());
     m_kitBody->setSortKey(dynamics.nextBodyKey++);
     dynamics.addBody(this);
     setUp(source, transform);
@@ -73,29 +76,20 @@ void PhysicsBody::destroyKitBody()
 void PhysicsBody::setKitTransform(const QX::Matrix4& transform)
 {
     m_kitBody->setTransform(toKitPlacement(transform));
-    refreshTransform();
-}
-
-void PhysicsBody::refreshTransform()
-{
-    m_kitTransform = fromKitTransform(m_kitBody->transform());
-    m_kitPoseVersion = m_kitBody->poseVersion();
-    m_transform.matrix() = m_kitTransform;
 }
 
 void PhysicsBody::syncTransform()
 {
-    if (!m_kitBody)
+    // The kit writes its pose into both matrices whenever it changes: while
+    // they agree nothing is pending.
+    if (!m_kitBody || !m_pose->written())
         return;
-    // While the kit body has not moved since it was last read and the
-    // matrix still holds the bytes read then, nothing is pending and reading
-    // the kit again would give the same bytes: the kit's pose stays unread.
-    if (m_kitBody->poseVersion() == m_kitPoseVersion
-        && std::memcmp(&m_transform.matrix(), &m_kitTransform, sizeof(QX::Matrix4)) == 0)
-        return;
-    if (!(m_transform.matrix() == m_kitTransform))
-        m_kitBody->setTransform(toKitPlacement(m_transform.matrix()));
-    refreshTransform();
+    if (!(m_pose->matrix() == m_pose->kitPose()))
+        m_kitBody->setTransform(toKitPlacement(m_pose->matrix()));
+    // A write the kit refused, or one that differs from its pose only in the
+    // sign of a zero, gives way to the kit's pose.
+    if (m_pose->written())
+        m_pose->matrix() = m_pose->kitPose();
 }
 
 void PhysicsBody::setMass(float mass)
@@ -136,7 +130,6 @@ void PhysicsBody::setPosition(const QX::Vector3& position)
 {
     syncTransform();
     m_kitBody->setPosition(toKitVector(position));
-    refreshTransform();
 }
 
 QX::Matrix3 PhysicsBody::getRotation() const
@@ -157,13 +150,12 @@ void PhysicsBody::setRotation(const QX::Matrix3& rotation)
         for (int col = 0; col < kRotationRows; ++col)
             rows[row * kRotationRows + col] = rotation(row, col);
     m_kitBody->setRotation(rows);
-    refreshTransform();
 }
 
 QX::Matrix4& PhysicsBody::getTransform()
 {
     syncTransform();
-    return m_transform.matrix();
+    return m_pose->matrix();
 }
 
 QX::Vector3 PhysicsBody::getLinearVelocity() const

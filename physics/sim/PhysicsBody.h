@@ -1,20 +1,19 @@
 #pragma once
 
-#include "base/core/containers/MatrixHandle.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/RuntimeBody.h"
-
-#include <cstdint>
 
 namespace platform::physics {
 class RigidBody;
 }
 
+class BodyPose;
+
 // The runtime body of an inertial body over a kit rigid body of the current
-// physics world. Its transform lives in a pooled matrix at a fixed address:
+// physics world. Its transform lives in a pooled pose at a fixed address:
 // collision models, runtime joints and sensors hold on to it. Writes through
 // getTransform reach the kit at the next operation on the body or the next
-// step; the step refreshes the matrix afterwards.
+// step; the kit writes its pose there whenever it changes.
 class PhysicsBody : public RuntimeBody {
 public:
     // Above this, setVelocityFromTransforms takes the velocities unscaled.
@@ -41,6 +40,8 @@ public:
     // Pushes a write made through getTransform to the kit; then the matrix
     // holds the kit's transform again.
     void syncTransform();
+    // Where the step looks for writes to push, without reading the body.
+    const BodyPose& getPose() const { return *m_pose; }
 
     float getDensity() const override { return m_density; }
     void setMass(float mass) override;
@@ -81,14 +82,10 @@ public:
 
 private:
     void setKitTransform(const QX::Matrix4& transform);
-    void refreshTransform();
 
     Geometry m_shape;
     float m_density = 1.0f;
     platform::physics::RigidBody* m_kitBody = nullptr;
-    MatrixHandle m_transform;
-    // What the kit last held, to tell a write through getTransform, and the
-    // kit's pose version when it was read.
-    QX::Matrix4 m_kitTransform;
-    std::uint64_t m_kitPoseVersion = 0;
+    // Owned; the kit body writes into it while it lives.
+    BodyPose* m_pose;
 };

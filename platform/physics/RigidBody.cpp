@@ -5,6 +5,7 @@
 #include "platform/physics/KitMessages.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::physics {
 namespace {
@@ -51,8 +52,23 @@ void RigidBody::setTransform(const Matrix4& t)
     if (!accept(isPlacement(t), "transform"))
         return;
     m_transform = t;
-    ++m_poseVersion;
+    poseChanged();
     apply(*this, bodyop::Transform{t});
+}
+
+void RigidBody::setPoseCopies(float* first, float* second)
+{
+    m_poseCopies = {first, second};
+    poseChanged();
+}
+
+void RigidBody::poseChanged()
+{
+    ++m_poseVersion;
+    for (float* copy : m_poseCopies) {
+        if (copy)
+            std::memcpy(copy, m_transform.m, sizeof(m_transform.m));
+    }
 }
 
 void RigidBody::setPosition(Vec3 p)
@@ -60,7 +76,7 @@ void RigidBody::setPosition(Vec3 p)
     if (!accept(isFinite(p), "position"))
         return;
     m_transform.setRow(3, p);
-    ++m_poseVersion;
+    poseChanged();
     apply(*this, bodyop::Position{p});
 }
 
@@ -84,7 +100,7 @@ void RigidBody::setRotation(const std::array<float, 9>& r)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             m_transform.at(i, j) = r[i * 3 + j];
-    ++m_poseVersion;
+    poseChanged();
     apply(*this, bodyop::Rotation{r});
 }
 

@@ -32,6 +32,11 @@ public:
     // still holds.
     std::uint64_t poseVersion() const { return m_poseVersion; }
     void setTransform(const Matrix4& transform);
+    // Two places outside the kit that take the pose, sixteen floats row by
+    // row, now and whenever it changes, until they are set to null: their
+    // holder then never reads the body to keep a copy of its own. They must
+    // stay valid while set.
+    void setPoseCopies(float* first, float* second);
     Vec3 position() const { return m_transform.position(); }
     void setPosition(Vec3 position);
     // The 3x3 rotation, the axes row by row.
@@ -97,7 +102,7 @@ public:
     void refreshPose(const Matrix4& transform)
     {
         m_transform = transform;
-        ++m_poseVersion;
+        poseChanged();
     }
     void refreshVelocities(Vec3 linear, Vec3 angular);
     void refreshEnabled(bool enabled) { m_enabled = enabled; }
@@ -106,9 +111,12 @@ public:
     void endStep(float timeStep);
 
 private:
+    void poseChanged();
+
     DynamicsWorld& m_world;
     Matrix4 m_transform;
     std::uint64_t m_poseVersion = 0;
+    std::array<float*, 2> m_poseCopies{};
     bool m_enabled = true;
     int m_sortKey = 0;
     Vec3 m_linearVelocity, m_angularVelocity;

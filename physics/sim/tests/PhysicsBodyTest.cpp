@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -374,6 +375,40 @@ TEST(PhysicsBody, TheRegistrationInstallsTheCreatorForTheScene)
     EXPECT_EQ(world.adapter.getWorld().getDynamics().getKitWorld()->bodies().size(), 1u);
     data.disincarnate();
     EXPECT_TRUE(world.adapter.getWorld().getDynamics().getKitWorld()->bodies().empty());
+}
+
+TEST(PhysicsBody, TheStepHandsTheKitWhatAHolderWroteAndNothingElse)
+{
+    // What a holder of the body's transform writes between steps, and what
+    // the step's pass makes of it.
+    struct Case {
+        const char* name;
+        void (*write)(QX::Matrix4& held);
+        bool reachesTheKit;
+        float x;
+    };
+    const Case cases[] = {
+        {"nothing", [](QX::Matrix4&) {}, false, 1.0f},
+        {"a placement", [](QX::Matrix4& held) { held = translation(-1, 2, 0); }, true, -1.0f},
+        {"not a number", [](QX::Matrix4& held) { held(3, 0) = std::numeric_limits<float>::quiet_NaN(); }, false,
+         1.0f},
+        {"the sign of a zero", [](QX::Matrix4& held) { held(3, 2) = -0.0f; }, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedWorld world;
+        PhysicsBody body;
+        body.create(record(Geometry::Sphere, {0.1f, 0, 0}), translation(1, 2, 0));
+        QX::Matrix4& held = body.getTransform();
+        c.write(held);
+        world.recording->clear();
+        world.adapter.getWorld().getDynamics().step();
+        EXPECT_EQ(c.reachesTheKit, world.last(Op::BodyTransform) != nullptr);
+        // Afterwards the held transform is the kit's pose, bit for bit.
+        const platform::physics::Matrix4& kit = body.getKitBody()->transform();
+        EXPECT_EQ(0, std::memcmp(held.data(), kit.m, sizeof(kit.m)));
+        EXPECT_FLOAT_EQ(c.x, kit.at(3, 0));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 using namespace platform::physics;
 
@@ -175,7 +176,7 @@ TEST_F(OdeWorld, DisabledBodiesStayPut)
     EXPECT_LT(body->position().y, 0);
 }
 
-TEST_F(OdeWorld, EveryChangeOfAPoseCountsAndNothingElseDoes)
+TEST_F(OdeWorld, EveryChangeOfAPoseCountsAndReachesItsCopiesAndNothingElseDoes)
 {
     MessageCapture messages;
     DynamicsWorld world;
@@ -202,9 +203,25 @@ TEST_F(OdeWorld, EveryChangeOfAPoseCountsAndNothingElseDoes)
         {"refused position", [](DynamicsWorld&, RigidBody& b) { b.setPosition({NAN, 0, 0}); }, false},
         {"velocity", [](DynamicsWorld&, RigidBody& b) { b.setLinearVelocity({1, 0, 0}); }, false},
     };
+    // Two copies outside the kit take the pose at once and after each
+    // change, without being asked; set to null they are left alone.
+    float first[16] = {};
+    float second[16] = {};
+    body->setPoseCopies(first, second);
+    const auto copiesHoldThePose = [&] {
+        return std::memcmp(first, body->transform().m, sizeof(first)) == 0 &&
+               std::memcmp(second, body->transform().m, sizeof(second)) == 0;
+    };
+    EXPECT_TRUE(copiesHoldThePose());
     for (const Change& change : changes) {
         const std::uint64_t before = body->poseVersion();
+        first[0] = second[0] = -1.0f;
         change.apply(world, *body);
         EXPECT_EQ(change.counts, body->poseVersion() != before) << change.what;
+        EXPECT_EQ(change.counts, copiesHoldThePose()) << change.what;
     }
+    body->setPoseCopies(nullptr, nullptr);
+    first[0] = -1.0f;
+    body->setPosition({7, 8, 9});
+    EXPECT_EQ(-1.0f, first[0]);
 }
