@@ -148,23 +148,18 @@ TEST_F(ExpressionTextTest, AHandleKeptBeyondTheRunHoldsNoReferenceToItsLocals)
     }
 }
 
-// A member is read from the value the local holds now: through the
-// reference "<~" made of it, or not at all when it holds another type.
-TEST_F(ExpressionTextTest, AMemberOfALocalIsThatOfTheValueItHolds)
+// Each text, compiled and run by the operator-precedence machine, gives the
+// outcome.
+struct TextOutcome {
+    std::string text;
+    std::string outcome;
+};
+
+void expectCompiledAndMachineOutcomes(const std::vector<TextOutcome>& cases)
 {
-    const std::string invalid = "error: Error:\n'v.x': Invalid use of this ValuePtrType";
-    const struct {
-        const char* text;
-        std::string outcome;
-    } cases[] = {
-        {"Vector v = Vector(1, 2, 3); Vector w; w <~ v; w.y = 7; v.y", "0: 7.0"},
-        {"Vector v; v <~ 1; v.x", invalid},
-        {"Vector v; v <~ \"abc\"; v.x", invalid},
-        {"Vector v; Real r = 2; v <~ r; v.x", invalid},
-    };
-    for (const auto& c : cases) {
+    for (const TextOutcome& c : cases) {
         for (const bool reference : {false, true}) {
-            SCOPED_TRACE(std::string(c.text) + (reference ? " (machine)" : " (compiled)"));
+            SCOPED_TRACE(c.text + (reference ? " (machine)" : " (compiled)"));
             ExprParser::Expression expression(c.text, nullptr, true, nullptr);
             EXPECT_TRUE(expression.runsCompiled());
             EXPECT_EQ(c.outcome, parsertest::evaluationOutcome(expression, reference));
@@ -172,26 +167,28 @@ TEST_F(ExpressionTextTest, AMemberOfALocalIsThatOfTheValueItHolds)
     }
 }
 
+// A member is read from the value the local holds now: through the
+// reference "<~" made of it, or not at all when it holds another type.
+TEST_F(ExpressionTextTest, AMemberOfALocalIsThatOfTheValueItHolds)
+{
+    const std::string invalid = "error: Error:\n'v.x': Invalid use of this ValuePtrType";
+    expectCompiledAndMachineOutcomes({
+        {"Vector v = Vector(1, 2, 3); Vector w; w <~ v; w.y = 7; v.y", "0: 7.0"},
+        {"Vector v; v <~ 1; v.x", invalid},
+        {"Vector v; v <~ \"abc\"; v.x", invalid},
+        {"Vector v; Real r = 2; v <~ r; v.x", invalid},
+    });
+}
+
 // A member of a local acts on the local's own block. When the statement
 // gives the local another value before that member is used, the member still
 // has the block it was taken from, which lasts until the run ends.
 TEST_F(ExpressionTextTest, AMemberOfALocalKeepsItsBlockWhenTheLocalChanges)
 {
-    const struct {
-        const char* text;
-        const char* outcome;
-    } cases[] = {
+    expectCompiledAndMachineOutcomes({
         {"Vector v = Vector(1, 2, 3); v.x + (v <~ 5)", "0: 6.0"},
         {"Vector v = Vector(1, 2, 3); v.y = (v /= v.x - 1); v", "0: 0.0"},
-    };
-    for (const auto& c : cases) {
-        for (const bool reference : {false, true}) {
-            SCOPED_TRACE(std::string(c.text) + (reference ? " (machine)" : " (compiled)"));
-            ExprParser::Expression expression(c.text, nullptr, true, nullptr);
-            EXPECT_TRUE(expression.runsCompiled());
-            EXPECT_EQ(c.outcome, parsertest::evaluationOutcome(expression, reference));
-        }
-    }
+    });
 }
 
 TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
