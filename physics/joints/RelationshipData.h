@@ -421,6 +421,12 @@ private:
     void releaseBoneRenderObjects();
     void changeCharacter(CharacterData* target);
 
+    // What recording and the frame-buffer tick read of every joint at every
+    // frame, side by side, so a joint costs them few cache lines.
+    int m_physicsLevel = 0;
+    std::unique_ptr<Relationship> m_runtimeJoint;
+    float* m_transitionSource = nullptr;
+    QX::Matrix4* m_animationRotation = nullptr;
     std::vector<DofRecord> m_dofRecords;
     bool m_isRendered = true;
     bool m_isVirtualMuscle = false;
@@ -431,7 +437,6 @@ private:
     std::unique_ptr<TransformRefNode> m_initialFrameNode;
     CharacterData* m_character = nullptr;
     RelationshipData* m_parentJoint = nullptr;
-    int m_physicsLevel = 0;
     std::string m_metaBodyName0;
     std::string m_metaBodyName1;
     std::vector<RelationshipData*> m_childJoints;
@@ -442,11 +447,8 @@ private:
     MetaBodyData* m_metaBody0 = nullptr;
     MetaBodyData* m_metaBody1 = nullptr;
     bool m_pinned = false;
-    std::unique_ptr<Relationship> m_runtimeJoint;
     int m_stackIndex = 0;
     Geometry m_boneGeometry{Geometry::Bone};
-    float* m_transitionSource = nullptr;
-    QX::Matrix4* m_animationRotation = nullptr;
     TransitionState m_transitionState;
     std::vector<Renderable*> m_boneRenderObjects;
     // The world transforms of the joints that keep their places during a
