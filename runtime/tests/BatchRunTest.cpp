@@ -473,7 +473,11 @@ TEST_F(BatchRunTest, AShownFrameIsNeitherSavedNorStoredNorSimulatedFromAsTheScen
 // A job of the fixture scene records the very bytes it recorded when this
 // test was written (batch/lying.frames holds each recorded frame as
 // recordedFrameBytes gives it, one after another), however the recording
-// is organised behind the frame buffer.
+// is organised behind the frame buffer. The bytes also follow how the build
+// groups sources into unity units: an empty source file added to base ahead
+// of its math folder has changed them from the third frame on, with no code
+// changed. A failure after such a move asks whether the motion changed, not
+// only its last bits.
 TEST_F(BatchRunTest, AJobOfTheFixtureSceneRecordsTheBytesItAlwaysRecorded)
 {
     BatchRun run(*engine, "BVH");
