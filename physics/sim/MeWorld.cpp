@@ -97,6 +97,9 @@ void MeWorld::setFromEngineData(const QXData::EngineData& settings)
 
 void MeWorld::create(const KitMemoryTable& memory)
 {
+    // A world made again takes the old one's bodies with it.
+    if (m_kitWorld)
+        destroy();
     time = 0.0f;
     nextBodyKey = 0;
     nextConstraintKey = 0;
@@ -113,6 +116,9 @@ void MeWorld::create(const KitMemoryTable& memory)
 
 void MeWorld::destroy()
 {
+    // The kit world takes its bodies with it.
+    for (PhysicsBody* body : m_bodies)
+        body->forgetKitBody();
     m_bodies.clear();
     m_poses.clear();
     m_kitWorld.reset();

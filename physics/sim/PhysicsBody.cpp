@@ -35,6 +35,7 @@ void PhysicsBody::create(const QXData::InertialBodyData& source, const QX::Matri
     m_kitBody->setPoseCopies(m_pose->matrixFloats(), m_pose->kitPoseFloats());
     m_kitBody->setSortKey(dynamics.nextBodyKey++);
     dynamics.addBody(this);
+    m_dynamics = &dynamics;
     setUp(source, transform);
 }
 
@@ -62,15 +63,19 @@ void PhysicsBody::destroyKitBody()
 {
     if (!m_kitBody)
         return;
-    if (!PhysicsWorld::current || !PhysicsWorld::current->getDynamics().getKitWorld()) {
-        // The kit world went first and took its bodies with it.
-        m_kitBody = nullptr;
-        return;
-    }
+    // The body's own world, not the current one: another world may have been
+    // made since, and this one would keep stepping a body that is gone.
     m_kitBody->disable();
     m_kitBody->world().destroyBody(m_kitBody);
     m_kitBody = nullptr;
-    PhysicsWorld::current->getDynamics().removeBody(this);
+    m_dynamics->removeBody(this);
+    m_dynamics = nullptr;
+}
+
+void PhysicsBody::forgetKitBody()
+{
+    m_kitBody = nullptr;
+    m_dynamics = nullptr;
 }
 
 void PhysicsBody::setKitTransform(const QX::Matrix4& transform)

@@ -8,6 +8,7 @@ class RigidBody;
 }
 
 class BodyPose;
+class MeWorld;
 
 // The runtime body of an inertial body over a kit rigid body of the current
 // physics world. Its transform lives in a pooled pose at a fixed address:
@@ -31,6 +32,8 @@ public:
     // dampings, transform, in this order.
     void setUp(const QXData::InertialBodyData& source, const QX::Matrix4& transform);
     void destroyKitBody();
+    // The dynamics world the body joined went, and its kit body with it.
+    void forgetKitBody();
     platform::physics::RigidBody* getKitBody() const { return m_kitBody; }
     const Geometry& getShape() const { return m_shape; }
 
@@ -86,6 +89,8 @@ private:
     Geometry m_shape;
     float m_density = 1.0f;
     platform::physics::RigidBody* m_kitBody = nullptr;
+    // The world that holds the kit body, whichever world is current.
+    MeWorld* m_dynamics = nullptr;
     // Owned; the kit body writes into it while it lives.
     BodyPose* m_pose;
 };

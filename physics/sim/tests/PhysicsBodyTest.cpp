@@ -411,4 +411,33 @@ TEST(PhysicsBody, TheStepHandsTheKitWhatAHolderWroteAndNothingElse)
     }
 }
 
+// A body leaves the world it was made in, whichever world is current, and
+// one whose world went first goes without reaching back into it.
+TEST(PhysicsBody, ABodyLeavesItsOwnWorldWhicheverIsCurrent)
+{
+    simtest::Settings settings;
+    auto older = std::make_unique<MainPhysicsAdapter>();
+    older->create(settings.engine);
+    auto leaving = std::make_unique<PhysicsBody>();
+    leaving->create(record(Geometry::Sphere, {0.1f, 0, 0}), translation(0, 1, 0));
+    auto outliving = std::make_unique<PhysicsBody>();
+    outliving->create(record(Geometry::Sphere, {0.1f, 0, 0}), translation(1, 1, 0));
+    const platform::physics::DynamicsWorld& olderKit = *older->getWorld().getDynamics().getKitWorld();
+    ASSERT_EQ(2u, olderKit.bodies().size());
+
+    MainPhysicsAdapter newer;
+    newer.create(settings.engine);
+    ASSERT_EQ(PhysicsWorld::current, &newer.getWorld());
+    leaving.reset();
+    EXPECT_EQ(1u, olderKit.bodies().size());
+    // The older world steps the body that is left, and only that one.
+    older->step();
+    EXPECT_LT(outliving->getPosition()[1], 1.0f);
+
+    older.reset();
+    EXPECT_EQ(nullptr, outliving->getKitBody());
+    outliving.reset();
+    EXPECT_TRUE(newer.getWorld().getDynamics().getKitWorld()->bodies().empty());
+}
+
 } // namespace
