@@ -67,22 +67,25 @@ public:
 private:
     friend class CollisionSpace;
 
-    CollisionSpace& m_space;
-    Shape m_shape;
-    void* m_userData = nullptr;
-    std::uint16_t m_sortKey = 0;
-    std::uint32_t m_material = 0;
+    // What the contact pass reads of every near pair, together on the
+    // model's first cache line: the pass meets thousands of pairs a step,
+    // most of them ruled out by these fields alone.
     RigidBody* m_body = nullptr;
-    Matrix4 m_relative;
-    Matrix4 m_world;
-    bool m_inSpace = false;
-    std::uintptr_t m_owner = 0;
     const std::uint32_t* m_pairMatrix = nullptr;
-    int m_pairIndex = -1;
     // The models this one is never tested against, kept on both sides: the
     // contact pass asks about every near pair, so the answer is a short scan
     // of one model's own list rather than a search of the whole space's.
     std::vector<Collider*> m_disabledPartners;
+    int m_pairIndex = -1;
+    bool m_inSpace = false;
+    std::uint16_t m_sortKey = 0;
+    std::uint32_t m_material = 0;
+    CollisionSpace& m_space;
+    Shape m_shape;
+    void* m_userData = nullptr;
+    std::uintptr_t m_owner = 0;
+    Matrix4 m_relative;
+    Matrix4 m_world;
 };
 
 } // namespace platform::physics
