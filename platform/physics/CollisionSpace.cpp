@@ -67,6 +67,8 @@ Collider* CollisionSpace::createCollider(const Shape& shape)
     }
     m_colliders.push_back(std::make_unique<Collider>(*this, shape));
     Collider* model = m_colliders.back().get();
+    if (shape.type == ShapeType::Plane)
+        m_planes.push_back(model);
     ++m_attachmentsVersion;
     backend().applyCollider(*model, colliderop::Create{});
     return model;
@@ -94,6 +96,7 @@ void CollisionSpace::destroyCollider(Collider* model)
     for (Collider* partner : model->m_disabledPartners)
         std::erase(partner->m_disabledPartners, model);
     backend().applyCollider(*model, colliderop::Destroy{});
+    std::erase(m_planes, model);
     m_colliders.erase(it);
     ++m_attachmentsVersion;
 }

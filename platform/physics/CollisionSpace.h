@@ -48,6 +48,9 @@ public:
     Collider* cloneCollider(const Collider& model);
     void destroyCollider(Collider* model);
     const std::vector<std::unique_ptr<Collider>>& colliders() const { return m_colliders; }
+    // The plane models among them, which a backend may have to place on every
+    // pass: kept apart so that the pass does not visit every model.
+    const std::vector<Collider*>& planes() const { return m_planes; }
     // Changes whenever a model is made or destroyed or starts or stops
     // following a body, so a caller can keep its own list of the models that
     // stand alone without asking every model on every pass.
@@ -75,6 +78,7 @@ private:
     SpaceSettings m_settings;
     const void* m_contactCallback = nullptr;
     std::vector<std::unique_ptr<Collider>> m_colliders;
+    std::vector<Collider*> m_planes;
     std::vector<bool> m_usedIndices;
     std::vector<ContactTable*> m_tables;
     std::uint64_t m_attachmentsVersion = 0;

@@ -257,9 +257,7 @@ void nearCallback(void* data, dGeomID g1, dGeomID g2)
 // ODE planes are not placeable: each pass puts them where their model is.
 void placePlanes(const CollisionSpace& space)
 {
-    for (auto& model : space.colliders()) {
-        if (model->shape().type != ShapeType::Plane)
-            continue;
+    for (const Collider* model : space.planes()) {
         Matrix4 t = model->transform();
         Vec3 n = normalised(t.row(2));
         dGeomPlaneSetParams(odeGeom(*model), n.x, n.y, n.z, dot(n, t.position()));

@@ -164,6 +164,17 @@ TEST(OdeCollision, APlaneFollowsItsPlacementAndItsBody)
     EXPECT_TRUE(s.touching(plane, modelOf(s, box)));
 }
 
+TEST(OdeCollision, APlaneMadeAfterAnotherWasDestroyedIsTheGroundThatHolds)
+{
+    Scene s;
+    s.space->destroyCollider(s.ground(0));
+    Collider* lower = s.ground(-2);
+    RigidBody* box = s.box({0, 0, 1}, 1);
+    s.run(600);
+    EXPECT_NEAR(box->position().z, -1.5f, 0.01f);
+    EXPECT_TRUE(s.touching(lower, modelOf(s, box)));
+}
+
 TEST(OdeCollision, AnImmovableBodyIsNotPushedByACollision)
 {
     Scene s;
