@@ -2,6 +2,7 @@
 
 #include "platform/physics/BodyOp.h"
 #include "platform/physics/ColliderOp.h"
+#include "platform/physics/ConstraintFeedback.h"
 #include "platform/physics/ConstraintOp.h"
 #include "platform/physics/ContactOp.h"
 #include "platform/physics/HingeMotion.h"
@@ -48,6 +49,10 @@ public:
     // The hinge's measured angle and rate; none when the backend measures
     // nothing, and the façade answers from what it keeps.
     virtual std::optional<HingeMotion> measureHinge(const HingeJoint& hinge) = 0;
+    // What the constraint applied to its first body in the world's last
+    // step, read when asked rather than copied after every step; none when
+    // the backend measures nothing.
+    virtual std::optional<ConstraintFeedback> measureFeedback(const Constraint& constraint) = 0;
 };
 
 // The backend that worlds made from now on use. Null restores the default

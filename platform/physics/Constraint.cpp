@@ -27,7 +27,7 @@ void Constraint::setBodies(RigidBody* first, RigidBody* second)
     m_bodies[0] = first;
     m_bodies[1] = second;
     if (!first && !second)
-        m_enabled = false;
+        setEnabled(false);
     apply(*this, constraintop::Bodies{first, second});
 }
 
@@ -35,13 +35,13 @@ void Constraint::enable()
 {
     if (!m_bodies[0] && !m_bodies[1])
         return;
-    m_enabled = true;
+    setEnabled(true);
     apply(*this, constraintop::Enable{});
 }
 
 void Constraint::disable()
 {
-    m_enabled = false;
+    setEnabled(false);
     apply(*this, constraintop::Disable{});
 }
 
@@ -80,10 +80,26 @@ ConstraintFrame Constraint::frame(int end) const
             transformDirection(l.orthogonal, b->transform())};
 }
 
-void Constraint::refreshFeedback(Vec3 force, Vec3 torque)
+void Constraint::setEnabled(bool enabled)
 {
-    m_lastForce = force;
-    m_lastTorque = torque;
+    const std::uint64_t step = m_world.stepCount();
+    if (m_switchKeptAtStep != step) {
+        m_enabledAtLastStep = m_enabled;
+        m_switchKeptAtStep = step;
+    }
+    m_enabled = enabled;
+}
+
+bool Constraint::wasEnabledAtLastStep() const
+{
+    return m_switchKeptAtStep == m_world.stepCount() ? m_enabledAtLastStep : m_enabled;
+}
+
+ConstraintFeedback Constraint::lastFeedback() const
+{
+    if (m_world.stepCount() == 0 || !wasEnabledAtLastStep())
+        return {};
+    return m_world.backend().measureFeedback(*this).value_or(ConstraintFeedback{});
 }
 
 } // namespace platform::physics

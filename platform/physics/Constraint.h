@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/physics/ConstraintFeedback.h"
 #include "platform/physics/KitMath.h"
 #include "platform/physics/KitObject.h"
+
+#include <cstdint>
 
 namespace platform::physics {
 
@@ -47,10 +50,10 @@ public:
     ConstraintFrame frame(int end) const;
     const ConstraintFrame& localFrame(int end) const { return m_local[end & 1]; }
 
-    // Force and torque the constraint applied to its first body in the last step.
-    Vec3 lastForce() const { return m_lastForce; }
-    Vec3 lastTorque() const { return m_lastTorque; }
-    void refreshFeedback(Vec3 force, Vec3 torque);
+    // Force and torque the constraint applied to its first body in the
+    // world's last step; none when it was off at the end of that step.
+    Vec3 lastForce() const { return lastFeedback().force; }
+    Vec3 lastTorque() const { return lastFeedback().torque; }
 
 private:
     DynamicsWorld& m_world;
@@ -59,7 +62,16 @@ private:
     bool m_enabled = false;
     int m_sortKey = 0;
     ConstraintFrame m_local[2];
-    Vec3 m_lastForce, m_lastTorque;
+    // The switch as it stood at the end of the world's last step, kept by
+    // the first change after that step (the step count it was kept at).
+    bool m_enabledAtLastStep = false;
+    std::uint64_t m_switchKeptAtStep = kNoStepKept;
+
+    static constexpr std::uint64_t kNoStepKept = ~std::uint64_t{0};
+
+    ConstraintFeedback lastFeedback() const;
+    bool wasEnabledAtLastStep() const;
+    void setEnabled(bool enabled);
 };
 
 } // namespace platform::physics

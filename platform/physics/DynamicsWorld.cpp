@@ -54,6 +54,7 @@ void DynamicsWorld::step(float h)
         body->beginStep(h);
     m_backend->applyWorld(*this, worldop::Step{h});
     m_lastTimeStep = h;
+    ++m_stepCount;
     for (auto& body : m_bodies)
         body->endStep(h);
 }

@@ -3,6 +3,7 @@
 #include "platform/physics/KitMath.h"
 #include "platform/physics/KitObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     void step(float timeStep);
     // The time step of the last step (0 before the first).
     float lastTimeStep() const { return m_lastTimeStep; }
+    // How many steps the world has taken.
+    std::uint64_t stepCount() const { return m_stepCount; }
 
     // Clears the force, torque and impulse accumulators of every body.
     void clearAccumulators();
@@ -74,6 +77,7 @@ private:
     int m_option = 0;
     Vec3 m_gravity{0, 0, 0};
     float m_lastTimeStep = 0;
+    std::uint64_t m_stepCount = 0;
     std::vector<std::unique_ptr<RigidBody>> m_bodies;
     std::vector<std::unique_ptr<Constraint>> m_constraints;
     std::vector<CollisionSpace*> m_spaces;

@@ -874,6 +874,15 @@ public:
         // Every value is read from the façade before each step.
     }
 
+    // ODE writes a joint's feedback only in the steps that solve it, so
+    // between steps it still holds the last step's.
+    std::optional<ConstraintFeedback> measureFeedback(const Constraint& c) override
+    {
+        const OdeJoint& j = odeJoint(c);
+        return ConstraintFeedback{vec(j.feedback.f1) + vec(j.angularFeedback.f1),
+                                  vec(j.feedback.t1) + vec(j.angularFeedback.t1)};
+    }
+
     std::optional<HingeMotion> measureHinge(const HingeJoint& hinge) override
     {
         if (!attached(hinge))
@@ -996,14 +1005,6 @@ private:
             refreshPose(*body);
             body->refreshVelocities(vec(dBodyGetLinearVel(b)), vec(dBodyGetAngularVel(b)));
             body->refreshEnabled(dBodyIsEnabled(b) != 0);
-        }
-        for (auto& c : world.constraints()) {
-            OdeJoint& j = odeJoint(*c);
-            if (c->isEnabled())
-                c->refreshFeedback(vec(j.feedback.f1) + vec(j.angularFeedback.f1),
-                                   vec(j.feedback.t1) + vec(j.angularFeedback.t1));
-            else
-                c->refreshFeedback({}, {});
         }
     }
 };

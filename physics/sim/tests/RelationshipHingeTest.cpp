@@ -320,7 +320,9 @@ TEST_F(HingeOnRecording, ResetRebindsReframesClearsAndDrives)
 TEST_F(HingeOnRecording, ForceAndTorqueAreTheKitsOnTheFirstBody)
 {
     make(parent.get());
-    kit().refreshFeedback({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
+    hinge.enable();
+    recording->setFeedback({{1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}});
+    kitWorld().step(1.0f / 60);
     QX::Vector3 force, torque;
     hinge.getForce(force);
     hinge.getTorque(torque);

@@ -146,11 +146,36 @@ TEST(OdeHinge, TheMotorDrivesTheAngleRate)
 TEST(OdeHinge, TheForceOnTheFirstBodyHoldsItUp)
 {
     Pendulum p;
+    EXPECT_EQ(p.hinge->lastForce(), Vec3{}); // before any step
     p.run(10);
     EXPECT_NEAR(p.hinge->lastForce().z, 9.8f, 0.01f);
     p.hinge->disable();
     p.run(1);
     EXPECT_EQ(p.hinge->lastForce(), Vec3{});
+}
+
+// The force is the last step's, so switching the hinge between steps
+// changes nothing until the next one.
+TEST(OdeHinge, TheForceFollowsTheSwitchAsTheLastStepLeftIt)
+{
+    Pendulum p;
+    p.run(10);
+    const Vec3 held = p.hinge->lastForce();
+    ASSERT_NEAR(held.z, 9.8f, 0.01f);
+
+    p.hinge->disable();
+    EXPECT_EQ(p.hinge->lastForce(), held) << "off after a step it held in";
+    p.hinge->enable();
+    p.hinge->disable();
+    EXPECT_EQ(p.hinge->lastForce(), held) << "switched twice after that step";
+
+    p.run(1);
+    EXPECT_EQ(p.hinge->lastForce(), Vec3{}) << "a step taken while off";
+    p.hinge->enable();
+    EXPECT_EQ(p.hinge->lastForce(), Vec3{}) << "on again after a step taken while off";
+
+    p.run(1);
+    EXPECT_GT(length(p.hinge->lastForce()), 1.0f) << "a step taken while on";
 }
 
 // The runtime joints re-bind to the world because of this.

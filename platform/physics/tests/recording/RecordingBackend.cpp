@@ -308,6 +308,8 @@ void RecordingBackend::applyTwistSwing(TwistSwingJoint& joint, const TwistSwingO
 
 std::optional<HingeMotion> RecordingBackend::measureHinge(const HingeJoint&) { return std::nullopt; }
 
+std::optional<ConstraintFeedback> RecordingBackend::measureFeedback(const Constraint&) { return m_feedback; }
+
 std::vector<std::string> RecordingBackend::opNames() const
 {
     std::vector<std::string> names;

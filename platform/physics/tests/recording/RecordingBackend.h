@@ -4,6 +4,7 @@
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/tests/recording/RecordedCall.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     void applyRpro(RproJoint& rpro, const RproOp& op) override;
     void applyTwistSwing(TwistSwingJoint& joint, const TwistSwingOp& op) override;
     std::optional<HingeMotion> measureHinge(const HingeJoint& hinge) override;
+    std::optional<ConstraintFeedback> measureFeedback(const Constraint& constraint) override;
 
     const std::vector<RecordedCall>& calls() const { return m_calls; }
     // The names of the logged operations, in order.
@@ -33,10 +35,13 @@ public:
 
     // The pairs that the next contact pass reports as touching.
     void setNextContacts(std::vector<ContactRecord> records) { m_nextContacts = std::move(records); }
+    // What every constraint measures as its last step's force and torque.
+    void setFeedback(const ConstraintFeedback& feedback) { m_feedback = feedback; }
 
 private:
     std::vector<RecordedCall> m_calls;
     std::vector<ContactRecord> m_nextContacts;
+    std::optional<ConstraintFeedback> m_feedback;
 };
 
 } // namespace platform::physics
