@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -274,6 +275,11 @@ struct OdeJoint {
     // Kit angle minus ODE's hinge angle: ODE measures from the pose in
     // which its axis was last set.
     double angleOffset = 0;
+    // Which of the ball and the linear motor a twist-and-swing drive left
+    // on, so that a step switches them only when the fixed degrees change:
+    // every switch writes the joint, and most steps change nothing.
+    enum class LinearRows : std::uint8_t { Unknown, Ball, Motor };
+    LinearRows linearRows = LinearRows::Unknown;
 };
 
 OdeJoint& odeJoint(const Constraint& c) { return *static_cast<OdeJoint*>(c.kitHandle()); }
@@ -335,8 +341,10 @@ void applyHingeMotor(const HingeJoint& hinge)
     dJointSetHingeParam(j, dParamFMax, odeForce(hinge.motorMaxForce()));
 }
 
+// Any switch made here leaves the drive to set its rows again.
 void forEachJoint(OdeJoint& j, void (*f)(dJointID))
 {
+    j.linearRows = OdeJoint::LinearRows::Unknown;
     for (dJointID id : {j.main, j.linear, j.angular})
         if (id)
             f(id);
@@ -481,9 +489,13 @@ using TS = TwistSwingJoint;
 
 void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
 {
+    using Rows = OdeJoint::LinearRows;
     if ((ts.fixedMask() & TS::kLinear) == TS::kLinear) {
-        dJointEnable(j.main);
-        dJointDisable(j.linear);
+        if (j.linearRows != Rows::Ball) {
+            dJointEnable(j.main);
+            dJointDisable(j.linear);
+            j.linearRows = Rows::Ball;
+        }
         dJointSetBallAnchor(j.main, f0.origin.x, f0.origin.y, f0.origin.z);
         // ODE takes the second anchor in the second body's frame (in the
         // world's without one), so that the two origins are pulled together.
@@ -493,8 +505,11 @@ void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0,
         }
         return;
     }
-    dJointDisable(j.main);
-    dJointEnable(j.linear);
+    if (j.linearRows != Rows::Motor) {
+        dJointDisable(j.main);
+        dJointEnable(j.linear);
+        j.linearRows = Rows::Motor;
+    }
     const Vec3 axes[3] = {f1.primary, f1.orthogonal, normalised(cross(f1.primary, f1.orthogonal))};
     Vec3 offset = f1.origin - f0.origin;
     float distance = length(offset);

@@ -241,6 +241,34 @@ TEST(OdeTwistSwing, FreeLinearDegreesKeepWithinTheHardRadius)
     EXPECT_GT(length(s.body->position()), 0.5f); // free to fall once the limit is off
 }
 
+// The ball holds the origin while the linear degrees are fixed, the linear
+// rows while they are not: whatever was switched between the steps.
+TEST(OdeTwistSwing, TheFixedLinearDegreesHoldAfterEverySwitch)
+{
+    Shoulder s;
+    s.world->setGravity({0, 0, -9.8f});
+    auto hangs = [&](const char* after) {
+        for (int i = 0; i < 60; ++i)
+            s.world->step(kTwistSwingStep);
+        EXPECT_NEAR(length(s.body->position()), 0, 0.01f) << after;
+        EXPECT_NEAR(s.joint->lastForce().z, 9.8f, 0.1f) << after;
+    };
+    hangs("made fixed");
+    s.joint->setFixedMask(0);
+    s.joint->setHardLimitMask(TS::kLinear);
+    s.joint->setHardRadius(0.2f);
+    for (int i = 0; i < 240; ++i)
+        s.world->step(kTwistSwingStep);
+    EXPECT_NEAR(length(s.body->position()), 0.2f, 0.02f) << "freed within the radius";
+    s.joint->setFixedMask(TS::kAll);
+    for (int i = 0; i < 240; ++i)
+        s.world->step(kTwistSwingStep);
+    hangs("fixed again");
+    s.joint->disable();
+    s.joint->enable();
+    hangs("switched off and on");
+}
+
 TEST(OdeTwistSwing, HoldsTheOriginsOfTwoBodiesTogether)
 {
     installBackend(nullptr);
