@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -275,11 +274,6 @@ struct OdeJoint {
     // Kit angle minus ODE's hinge angle: ODE measures from the pose in
     // which its axis was last set.
     double angleOffset = 0;
-    // Which of the ball and the linear motor a twist-and-swing drive left
-    // on, so that a step switches them only when the fixed degrees change:
-    // every switch writes the joint, and most steps change nothing.
-    enum class LinearRows : std::uint8_t { Unknown, Ball, Motor };
-    LinearRows linearRows = LinearRows::Unknown;
 };
 
 OdeJoint& odeJoint(const Constraint& c) { return *static_cast<OdeJoint*>(c.kitHandle()); }
@@ -341,10 +335,8 @@ void applyHingeMotor(const HingeJoint& hinge)
     dJointSetHingeParam(j, dParamFMax, odeForce(hinge.motorMaxForce()));
 }
 
-// Any switch made here leaves the drive to set its rows again.
 void forEachJoint(OdeJoint& j, void (*f)(dJointID))
 {
-    j.linearRows = OdeJoint::LinearRows::Unknown;
     for (dJointID id : {j.main, j.linear, j.angular})
         if (id)
             f(id);
@@ -489,13 +481,9 @@ using TS = TwistSwingJoint;
 
 void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
 {
-    using Rows = OdeJoint::LinearRows;
     if ((ts.fixedMask() & TS::kLinear) == TS::kLinear) {
-        if (j.linearRows != Rows::Ball) {
-            dJointEnable(j.main);
-            dJointDisable(j.linear);
-            j.linearRows = Rows::Ball;
-        }
+        dJointEnable(j.main);
+        dJointDisable(j.linear);
         dJointSetBallAnchor(j.main, f0.origin.x, f0.origin.y, f0.origin.z);
         // ODE takes the second anchor in the second body's frame (in the
         // world's without one), so that the two origins are pulled together.
@@ -505,11 +493,8 @@ void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0,
         }
         return;
     }
-    if (j.linearRows != Rows::Motor) {
-        dJointDisable(j.main);
-        dJointEnable(j.linear);
-        j.linearRows = Rows::Motor;
-    }
+    dJointDisable(j.main);
+    dJointEnable(j.linear);
     const Vec3 axes[3] = {f1.primary, f1.orthogonal, normalised(cross(f1.primary, f1.orthogonal))};
     Vec3 offset = f1.origin - f0.origin;
     float distance = length(offset);
