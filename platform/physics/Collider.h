@@ -68,8 +68,8 @@ private:
     friend class CollisionSpace;
 
     // What the contact pass reads of every near pair, together on the
-    // model's first cache line: the pass meets thousands of pairs a step,
-    // most of them ruled out by these fields alone.
+    // model's first cache line: in a crowd the pass meets over a thousand
+    // pairs a step, most of them ruled out by these fields alone.
     RigidBody* m_body = nullptr;
     const std::uint32_t* m_pairMatrix = nullptr;
     // The models this one is never tested against, kept on both sides: the
