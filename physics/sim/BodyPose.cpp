@@ -19,6 +19,7 @@ BlockPool& posePool()
 
 } // namespace
 
+static_assert(sizeof(QX::Matrix4) == sizeof(platform::physics::Matrix4), "both matrices are sixteen floats");
 static_assert(sizeof(BodyPose) == 2 * sizeof(QX::Matrix4), "a pose is the two matrices, nothing between");
 
 BodyPose* BodyPose::make()

@@ -32,7 +32,7 @@ void PhysicsBody::create(const QXData::InertialBodyData& source, const QX::Matri
 {
     MeWorld& dynamics = PhysicsWorld::current->getDynamics();
     m_kitBody = dynamics.getKitWorld()->createBody();
-    m_kitBody->setPoseCopies(m_pose->matrixFloats(), m_pose->kitPoseFloats());
+    m_kitBody->keepPoseIn(m_pose->kitPoseStorage(), m_pose->matrixFloats());
     m_kitBody->setSortKey(dynamics.nextBodyKey++);
     dynamics.addBody(this);
     m_dynamics = &dynamics;
@@ -89,12 +89,12 @@ void PhysicsBody::syncTransform()
     // they agree nothing is pending.
     if (!m_kitBody || !m_pose->written())
         return;
-    if (!(m_pose->matrix() == m_pose->kitPose()))
+    if (!(m_pose->matrix() == fromKitTransform(m_pose->kitPose())))
         m_kitBody->setTransform(toKitPlacement(m_pose->matrix()));
     // A write the kit refused, or one that differs from its pose only in the
     // sign of a zero, gives way to the kit's pose.
     if (m_pose->written())
-        m_pose->matrix() = m_pose->kitPose();
+        m_pose->matrix() = fromKitTransform(m_pose->kitPose());
 }
 
 void PhysicsBody::setMass(float mass)

@@ -51,31 +51,33 @@ void RigidBody::setTransform(const Matrix4& t)
 {
     if (!accept(isPlacement(t), "transform"))
         return;
-    m_transform = t;
+    *m_transform = t;
     poseChanged();
     apply(*this, bodyop::Transform{t});
 }
 
-void RigidBody::setPoseCopies(float* first, float* second)
+void RigidBody::keepPoseIn(Matrix4* pose, float* copy)
 {
-    m_poseCopies = {first, second};
+    Matrix4* next = pose ? pose : &m_ownTransform;
+    if (next != m_transform)
+        *next = *m_transform;
+    m_transform = next;
+    m_poseCopy = pose ? copy : nullptr;
     poseChanged();
 }
 
 void RigidBody::poseChanged()
 {
     ++m_poseVersion;
-    for (float* copy : m_poseCopies) {
-        if (copy)
-            std::memcpy(copy, m_transform.m, sizeof(m_transform.m));
-    }
+    if (m_poseCopy)
+        std::memcpy(m_poseCopy, m_transform->m, sizeof(m_transform->m));
 }
 
 void RigidBody::setPosition(Vec3 p)
 {
     if (!accept(isFinite(p), "position"))
         return;
-    m_transform.setRow(3, p);
+    m_transform->setRow(3, p);
     poseChanged();
     apply(*this, bodyop::Position{p});
 }
@@ -85,7 +87,7 @@ std::array<float, 9> RigidBody::rotation() const
     std::array<float, 9> r{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            r[i * 3 + j] = m_transform.at(i, j);
+            r[i * 3 + j] = m_transform->at(i, j);
     return r;
 }
 
@@ -99,7 +101,7 @@ void RigidBody::setRotation(const std::array<float, 9>& r)
         return;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            m_transform.at(i, j) = r[i * 3 + j];
+            m_transform->at(i, j) = r[i * 3 + j];
     poseChanged();
     apply(*this, bodyop::Rotation{r});
 }

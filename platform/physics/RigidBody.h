@@ -24,20 +24,24 @@ public:
     void setSortKey(int key);
     int sortKey() const { return m_sortKey; }
 
-    // The body's 4x4; its address stays the same for the body's life and it
-    // is refreshed after every step and every change of the pose.
-    const Matrix4& transform() const { return m_transform; }
+    // The body's 4x4, refreshed after every step and every change of the
+    // pose; its address stays the same until the body is told to keep its
+    // pose elsewhere.
+    const Matrix4& transform() const { return *m_transform; }
     // Counts the changes of the pose: a holder of a copy of the transform
     // tells from it alone, without reading the transform, that its copy
     // still holds.
     std::uint64_t poseVersion() const { return m_poseVersion; }
     void setTransform(const Matrix4& transform);
-    // Two places outside the kit that take the pose, sixteen floats row by
-    // row, now and whenever it changes, until they are set to null: their
-    // holder then never reads the body to keep a copy of its own. They must
-    // stay valid while set.
-    void setPoseCopies(float* first, float* second);
-    Vec3 position() const { return m_transform.position(); }
+    // Where the body keeps its pose from now on: in `pose`, which its holder
+    // reads but never writes, with a copy in `copy` (sixteen floats row by
+    // row) written whenever the pose changes. The holder then reads the pose
+    // where the body keeps it, and the body's own readers (constraints
+    // placing their frames) read the lines the holder has just read. Both
+    // must stay valid until the body is given null, when it keeps its pose
+    // itself again.
+    void keepPoseIn(Matrix4* pose, float* copy);
+    Vec3 position() const { return m_transform->position(); }
     void setPosition(Vec3 position);
     // The 3x3 rotation, the axes row by row.
     std::array<float, 9> rotation() const;
@@ -101,7 +105,7 @@ public:
     // Backend side: the state the dynamics left.
     void refreshPose(const Matrix4& transform)
     {
-        m_transform = transform;
+        *m_transform = transform;
         poseChanged();
     }
     void refreshVelocities(Vec3 linear, Vec3 angular);
@@ -114,9 +118,9 @@ private:
     void poseChanged();
 
     DynamicsWorld& m_world;
-    Matrix4 m_transform;
+    Matrix4* m_transform = &m_ownTransform;
+    float* m_poseCopy = nullptr;
     std::uint64_t m_poseVersion = 0;
-    std::array<float*, 2> m_poseCopies{};
     bool m_enabled = true;
     int m_sortKey = 0;
     Vec3 m_linearVelocity, m_angularVelocity;
@@ -129,6 +133,8 @@ private:
     bool m_immovable = false;
     Vec3 m_force, m_torque, m_impulse, m_angularImpulse;
     Vec3 m_lastForce, m_lastTorque;
+    // The pose while the body keeps it itself.
+    Matrix4 m_ownTransform;
 };
 
 } // namespace platform::physics

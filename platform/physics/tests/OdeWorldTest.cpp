@@ -203,25 +203,36 @@ TEST_F(OdeWorld, EveryChangeOfAPoseCountsAndReachesItsCopiesAndNothingElseDoes)
         {"refused position", [](DynamicsWorld&, RigidBody& b) { b.setPosition({NAN, 0, 0}); }, false},
         {"velocity", [](DynamicsWorld&, RigidBody& b) { b.setLinearVelocity({1, 0, 0}); }, false},
     };
-    // Two copies outside the kit take the pose at once and after each
-    // change, without being asked; set to null they are left alone.
-    float first[16] = {};
-    float second[16] = {};
-    body->setPoseCopies(first, second);
-    const auto copiesHoldThePose = [&] {
-        return std::memcmp(first, body->transform().m, sizeof(first)) == 0 &&
-               std::memcmp(second, body->transform().m, sizeof(second)) == 0;
-    };
-    EXPECT_TRUE(copiesHoldThePose());
+    // The body keeps its pose in a matrix outside the kit and copies it
+    // into a second place at once and after each change; given null, it
+    // keeps the pose itself again and leaves the copy alone.
+    Matrix4 pose;
+    pose.setRow(3, {-5, -5, -5});
+    float copy[16] = {};
+    body->setPosition({1, 1, 1});
+    body->keepPoseIn(&pose, copy);
+    EXPECT_EQ(&body->transform(), &pose);
+    EXPECT_EQ(pose.position(), (Vec3{1, 1, 1}));
+    const auto copyHoldsThePose = [&] { return std::memcmp(copy, pose.m, sizeof(copy)) == 0; };
+    EXPECT_TRUE(copyHoldsThePose());
     for (const Change& change : changes) {
         const std::uint64_t before = body->poseVersion();
-        first[0] = second[0] = -1.0f;
+        const Matrix4 held = pose;
+        copy[0] = -1.0f;
         change.apply(world, *body);
         EXPECT_EQ(change.counts, body->poseVersion() != before) << change.what;
-        EXPECT_EQ(change.counts, copiesHoldThePose()) << change.what;
+        EXPECT_EQ(change.counts, copyHoldsThePose()) << change.what;
+        if (!change.counts) {
+            EXPECT_EQ(pose, held) << change.what;
+        }
     }
-    body->setPoseCopies(nullptr, nullptr);
-    first[0] = -1.0f;
+    const Matrix4 left = pose;
+    body->keepPoseIn(nullptr, nullptr);
+    EXPECT_NE(&body->transform(), &pose);
+    EXPECT_EQ(body->transform(), left);
+    copy[0] = -1.0f;
     body->setPosition({7, 8, 9});
-    EXPECT_EQ(-1.0f, first[0]);
+    EXPECT_EQ(-1.0f, copy[0]);
+    EXPECT_EQ(pose, left);
+    EXPECT_EQ(body->position(), (Vec3{7, 8, 9}));
 }
