@@ -50,13 +50,10 @@ void DynamicsWorld::step(float h)
         reportMessage(MessageLevel::Warning, "refused time step " + std::to_string(h) + ": not a positive number");
         return;
     }
-    for (auto& body : m_bodies)
-        body->beginStep(h);
+    // The backend begins and ends every body's step in its own passes.
     m_backend->applyWorld(*this, worldop::Step{h});
     m_lastTimeStep = h;
     ++m_stepCount;
-    for (auto& body : m_bodies)
-        body->endStep(h);
 }
 
 void DynamicsWorld::clearAccumulators()

@@ -971,6 +971,9 @@ private:
                 applyDamping(*body, h);
         }
         for (auto& body : world.bodies()) {
+            body->beginStep(float(h));
+            if (!body->loaded())
+                continue;
             Vec3 f = body->accumulatedForce(), t = body->accumulatedTorque();
             Vec3 j = body->accumulatedImpulse(), aj = body->accumulatedAngularImpulse();
             // Most bodies have nothing to hand over; adding nothing would
@@ -1005,6 +1008,7 @@ private:
             refreshPose(*body);
             body->refreshVelocities(vec(dBodyGetLinearVel(b)), vec(dBodyGetAngularVel(b)));
             body->refreshEnabled(dBodyIsEnabled(b) != 0);
+            body->endStep(float(h));
         }
     }
 };

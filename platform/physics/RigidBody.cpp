@@ -29,6 +29,8 @@ void apply(RigidBody& body, const BodyOp& op) { body.world().backend().applyBody
 
 RigidBody::RigidBody(DynamicsWorld& world) : m_world(world) {}
 
+static_assert(alignof(RigidBody) == 64, "a body starts on a cache line");
+
 void RigidBody::enable()
 {
     m_enabled = true;
@@ -201,6 +203,7 @@ void RigidBody::addForce(Vec3 f)
     if (!accept(isFinite(f), "addForce"))
         return;
     m_force = m_force + f;
+    addedLoads();
     apply(*this, bodyop::AddForce{f});
 }
 
@@ -209,6 +212,7 @@ void RigidBody::addTorque(Vec3 t)
     if (!accept(isFinite(t), "addTorque"))
         return;
     m_torque = m_torque + t;
+    addedLoads();
     apply(*this, bodyop::AddTorque{t});
 }
 
@@ -217,6 +221,7 @@ void RigidBody::addImpulse(Vec3 j)
     if (!accept(isFinite(j), "addImpulse"))
         return;
     m_impulse = m_impulse + j;
+    addedLoads();
     apply(*this, bodyop::AddImpulse{j});
 }
 
@@ -226,6 +231,7 @@ void RigidBody::addForceAtPoint(Vec3 f, Vec3 p)
         return;
     m_force = m_force + f;
     m_torque = m_torque + cross(p - position(), f);
+    addedLoads();
     apply(*this, bodyop::AddForceAtPoint{f, p});
 }
 
@@ -235,6 +241,7 @@ void RigidBody::addImpulseAtPoint(Vec3 j, Vec3 p)
         return;
     m_impulse = m_impulse + j;
     m_angularImpulse = m_angularImpulse + cross(p - position(), j);
+    addedLoads();
     apply(*this, bodyop::AddImpulseAtPoint{j, p});
 }
 
@@ -242,6 +249,7 @@ void RigidBody::clearAccumulators()
 {
     m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
     m_lastForce = m_lastTorque = Vec3{};
+    m_loaded = m_lastMayHoldLoads = false;
     apply(*this, bodyop::ClearAccumulators{});
 }
 
@@ -253,15 +261,24 @@ void RigidBody::refreshVelocities(Vec3 linear, Vec3 angular)
 
 void RigidBody::beginStep(float h)
 {
-    m_lastForce = m_force + m_impulse * (1.0f / h);
-    m_lastTorque = m_torque + m_angularImpulse * (1.0f / h);
+    // Without loads both come to zeros, which they already hold unless the
+    // last step had loads or overflowed: most bodies skip their lines.
+    const bool overflows = !std::isfinite(1.0f / h);
+    if (m_loaded || m_lastMayHoldLoads || overflows) {
+        m_lastForce = m_force + m_impulse * (1.0f / h);
+        m_lastTorque = m_torque + m_angularImpulse * (1.0f / h);
+        m_lastMayHoldLoads = m_loaded || overflows;
+    }
     m_previousLinearVelocity = m_linearVelocity;
     m_previousAngularVelocity = m_angularVelocity;
 }
 
 void RigidBody::endStep(float h)
 {
-    m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
+    if (m_loaded) {
+        m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
+        m_loaded = false;
+    }
     m_linearAcceleration = (m_linearVelocity - m_previousLinearVelocity) * (1.0f / h);
     m_angularAcceleration = (m_angularVelocity - m_previousAngularVelocity) * (1.0f / h);
 }

@@ -11,7 +11,8 @@ namespace platform::physics {
 class DynamicsWorld;
 
 // One rigid body of a dynamics world. Made and destroyed by its world.
-class RigidBody : public KitObject {
+// What every step reads or writes of it lies on its first two cache lines.
+class alignas(64) RigidBody : public KitObject {
 public:
     explicit RigidBody(DynamicsWorld& world);
 
@@ -110,27 +111,41 @@ public:
     }
     void refreshVelocities(Vec3 linear, Vec3 angular);
     void refreshEnabled(bool enabled) { m_enabled = enabled; }
-    // World side, around each step.
+    // Backend side, in the step: the pass that hands the bodies' loads over
+    // begins each body's step, and the pass that refreshes them ends it, so
+    // each body is visited once on either side of the dynamics.
     void beginStep(float timeStep);
     void endStep(float timeStep);
+    // False while every accumulator is zero: nothing to hand over.
+    bool loaded() const { return m_loaded; }
 
 private:
     void poseChanged();
+    void addedLoads() { m_loaded = true; }
 
-    DynamicsWorld& m_world;
+    // Read or written by every step, on the first line after the kit's
+    // handle and the next.
     Matrix4* m_transform = &m_ownTransform;
     float* m_poseCopy = nullptr;
     std::uint64_t m_poseVersion = 0;
     bool m_enabled = true;
+    bool m_immovable = false;
+    bool m_loaded = false;
+    // The last force and torque may hold other than zeros (the loads of the
+    // last step, or zeros scaled by a step so short its inverse overflows).
+    bool m_lastMayHoldLoads = false;
+    Vec3 m_linearVelocity;
     int m_sortKey = 0;
-    Vec3 m_linearVelocity, m_angularVelocity;
+    Vec3 m_angularVelocity;
     Vec3 m_previousLinearVelocity, m_previousAngularVelocity;
     Vec3 m_linearAcceleration, m_angularAcceleration;
+
+    DynamicsWorld& m_world;
     float m_linearDamping = 0, m_angularDamping = 0;
     float m_mass = 1;
     Vec3 m_inertia{1, 1, 1};
     bool m_nonSpherical = false, m_gyroscopic = false;
-    bool m_immovable = false;
+    // Read only by steps that have loads to hand over.
     Vec3 m_force, m_torque, m_impulse, m_angularImpulse;
     Vec3 m_lastForce, m_lastTorque;
     // The pose while the body keeps it itself.

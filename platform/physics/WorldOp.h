@@ -16,6 +16,9 @@ struct Option {
 struct Gravity {
     Vec3 gravity;
 };
+// The backend begins each body's step (RigidBody::beginStep) in the pass
+// that hands its loads over, and ends it (endStep) in the pass that
+// refreshes it, so that each body is visited once on either side.
 struct Step {
     float timeStep;
 };

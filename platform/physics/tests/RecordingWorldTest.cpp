@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 using namespace platform::physics;
@@ -214,6 +217,61 @@ TEST(RecordingWorld, StepComputesLastForcesAndAccelerationsAndClearsAccumulators
     world.step(0.5f);
     world.clearAccumulators();
     EXPECT_EQ(body->lastForce(), Vec3{});
+}
+
+TEST(RecordingWorld, EachStepsLastForcesComeFromItsOwnLoadsWithOrWithoutAny)
+{
+    ScopedRecordingBackend rec;
+    DynamicsWorld world;
+    RigidBody* body = world.createBody();
+    // The force and impulse added before each step (along x), the step, and
+    // the torque added; the last force and torque must be exactly the sums
+    // over that step, bit for bit, whatever the steps before held.
+    struct Step {
+        const char* what;
+        std::vector<Vec3> forces, impulses, torques;
+        float h;
+    };
+    const float kTooShortToInvert = 1e-40f; // 1 / h overflows: zeros scale to not-a-number
+    const Step steps[] = {
+        {"loaded", {{1, 0, 0}}, {{0, 0.5f, 0}}, {{0, 0, 2}}, 0.5f},
+        {"nothing added after loads", {}, {}, {}, 0.5f},
+        {"nothing added again", {}, {}, {}, 0.25f},
+        {"nothing added, too short a step", {}, {}, {}, kTooShortToInvert},
+        {"nothing added after the short step", {}, {}, {}, 0.5f},
+        {"loads that cancel", {{-0.0f, 0, 0}, {1, 0, 0}, {-1, 0, 0}}, {}, {{0, 0, -0.0f}}, 0.5f},
+        {"an impulse alone", {}, {{0, 0, 3}}, {}, 0.125f},
+    };
+    const auto bits = [](Vec3 v) {
+        std::array<std::uint32_t, 3> b{};
+        std::memcpy(b.data(), &v, sizeof(b));
+        return b;
+    };
+    for (const Step& step : steps) {
+        Vec3 force, impulse, torque;
+        for (Vec3 f : step.forces) {
+            body->addForce(f);
+            force = force + f;
+        }
+        for (Vec3 j : step.impulses) {
+            body->addImpulse(j);
+            impulse = impulse + j;
+        }
+        for (Vec3 t : step.torques) {
+            body->addTorque(t);
+            torque = torque + t;
+        }
+        world.step(step.h);
+        EXPECT_EQ(bits(body->lastForce()), bits(force + impulse * (1.0f / step.h))) << step.what;
+        EXPECT_EQ(bits(body->lastTorque()), bits(torque + Vec3{} * (1.0f / step.h))) << step.what;
+        EXPECT_EQ(bits(body->accumulatedForce()), bits(Vec3{})) << step.what;
+        EXPECT_EQ(bits(body->accumulatedImpulse()), bits(Vec3{})) << step.what;
+        EXPECT_EQ(bits(body->accumulatedTorque()), bits(Vec3{})) << step.what;
+    }
+    body->addForce({5, 0, 0});
+    world.clearAccumulators();
+    world.step(0.5f);
+    EXPECT_EQ(bits(body->lastForce()), bits(Vec3{})) << "loads cleared before the step";
 }
 
 TEST(RecordingWorld, RefusesTimeStepsThatAreNotPositive)

@@ -268,6 +268,13 @@ Entry entryOf(const TwistSwingOp& op)
 void RecordingBackend::applyWorld(DynamicsWorld& world, const WorldOp& op)
 {
     m_calls.push_back(entryOf(world, op).to(world));
+    // Nothing moves; each body's step still begins and ends.
+    if (const auto* step = std::get_if<worldop::Step>(&op)) {
+        for (auto& body : world.bodies())
+            body->beginStep(step->timeStep);
+        for (auto& body : world.bodies())
+            body->endStep(step->timeStep);
+    }
 }
 
 void RecordingBackend::applyBody(RigidBody& body, const BodyOp& op) { m_calls.push_back(entryOf(op).to(body)); }
