@@ -26,17 +26,27 @@ bool byName(const ContactBridge::MaterialEntry& entry, const std::string& name)
     return entry.first < name;
 }
 
+// The bridge whose last pass no model has read yet. One physics world
+// exists at a time and its callers hold the runtime's lock, so one is
+// enough: a second bridge's pass reads the first's records.
+ContactBridge* unreadBridge = nullptr;
+
 } // namespace
 
 ContactBridge::ContactBridge(MeWorld& dynamics, Space& space) : m_dynamics(dynamics), m_space(space) {}
 
-ContactBridge::~ContactBridge() = default;
+ContactBridge::~ContactBridge()
+{
+    // The models outlive the bridge with the records of its last pass.
+    if (unreadBridge == this)
+        collectContacts();
+}
 
 void ContactBridge::create(const QXData::EngineData& settings)
 {
     const int materialCount = static_cast<int>(settings.m_materialNames.size());
+    clearCollidingList();
     m_kitBridge = std::make_unique<platform::physics::ContactTable>(*m_space.getKitSpace(), materialCount + 1);
-    m_collidingList.clear();
     clearContactCallback();
     setMaterials(settings);
 }
@@ -93,20 +103,50 @@ std::uint32_t ContactBridge::getMaterialId(const std::string& name) const
 
 void ContactBridge::handleCollisions()
 {
+    if (unreadBridge && unreadBridge != this)
+        unreadBridge->collectContacts();
+    // Skipping the reading of a pass leaves every model as the next reading
+    // finds it: it clears the models on the list, and any other model has no
+    // record. A model that keeps a record off the list breaks that, so then
+    // each pass is read at once.
     m_kitBridge->collide();
-    collectContacts();
+    unreadBridge = this;
+    if (PhysicsCollisionModel::recordsKeptOffTheList())
+        collectContacts();
+}
+
+void ContactBridge::readUnreadContacts()
+{
+    if (unreadBridge)
+        unreadBridge->collectContacts();
+}
+
+void ContactBridge::clearListedModels()
+{
+    for (PhysicsCollisionModel* model : m_collidingList)
+        model->clearRecord();
+    m_collidingList.clear();
 }
 
 void ContactBridge::clearContacts()
 {
-    for (PhysicsCollisionModel* model : m_collidingList)
-        model->clearContacts();
-    m_collidingList.clear();
+    readUnreadContacts();
+    clearListedModels();
+}
+
+const std::vector<PhysicsCollisionModel*>& ContactBridge::getCollidingList() const
+{
+    readUnreadContacts();
+    return m_collidingList;
 }
 
 void ContactBridge::collectContacts()
 {
-    clearContacts();
+    if (unreadBridge == this)
+        unreadBridge = nullptr;
+    clearListedModels();
+    if (!m_kitBridge)
+        return;
     for (const platform::physics::ContactRecord& record : m_kitBridge->records()) {
         if (record.contactCount == 0)
             continue;
@@ -146,14 +186,19 @@ void ContactBridge::setDefaultFriction(float value)
 
 void ContactBridge::clearCollidingList()
 {
+    readUnreadContacts();
+    for (PhysicsCollisionModel* model : m_collidingList)
+        model->keepRecordOffTheList();
     m_collidingList.clear();
 }
 
-void ContactBridge::forgetModel(const PhysicsCollisionModel* model)
+void ContactBridge::forgetModel(PhysicsCollisionModel* model)
 {
+    readUnreadContacts();
     std::erase(m_collidingList, model);
     for (PhysicsCollisionModel* other : m_collidingList)
         other->forgetPartner(model);
+    model->keepRecordOffTheList();
 }
 
 void ContactBridge::clearContactCallback()
@@ -163,5 +208,6 @@ void ContactBridge::clearContactCallback()
 
 void ContactBridge::destroyKitBridge()
 {
+    readUnreadContacts();
     m_kitBridge.reset();
 }

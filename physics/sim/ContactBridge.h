@@ -23,6 +23,12 @@ class ContactTable;
 // materials and interactions become the kit's contact parameters, and each
 // contact pass records, per collision model, whether it touches something
 // and what.
+//
+// A pass's records reach the models when something first asks about them
+// (a model's contacts, the colliding list, or any change to the records),
+// not after every pass: in a crowd most passes are never asked about, and
+// writing a record into every touching model fetched over a thousand cold
+// objects a step. Every answer is the one an immediate reading would give.
 class ContactBridge {
 public:
     using MaterialEntry = std::pair<std::string, std::uint32_t>;
@@ -58,9 +64,13 @@ public:
     std::uint32_t getMaterialId(const std::string& name) const;
     const std::vector<MaterialEntry>& getMaterials() const { return m_materials; }
 
-    // The kit's contact pass, then the contact bookkeeping.
+    // The kit's contact pass; its records are read when first asked for.
     void handleCollisions();
+    // Reads the last pass's records into the models now.
     void collectContacts();
+    // Reads the records of the pass that nothing has read yet, if any.
+    // Whatever reads or changes a model's contact record calls this first.
+    static void readUnreadContacts();
 
     // Contact type of every ordered pair of known materials.
     void disableFriction();
@@ -73,9 +83,10 @@ public:
     // The models on the colliding list lose their records, then the list
     // empties: a reset must not leave a model colliding from before it.
     void clearContacts();
-    const std::vector<PhysicsCollisionModel*>& getCollidingList() const { return m_collidingList; }
-    // Takes a model that is going away off the colliding and partner lists.
-    void forgetModel(const PhysicsCollisionModel* model);
+    const std::vector<PhysicsCollisionModel*>& getCollidingList() const;
+    // Takes a model that is going away off the colliding and partner lists;
+    // the model keeps its own record.
+    void forgetModel(PhysicsCollisionModel* model);
 
     void clearContactCallback();
     void destroyKitBridge();
@@ -83,6 +94,8 @@ public:
 
 private:
     void setContactTypeOfAllPairs(int type);
+    // The models on the list lose their records, and the list empties.
+    void clearListedModels();
 
     MeWorld& m_dynamics;
     Space& m_space;

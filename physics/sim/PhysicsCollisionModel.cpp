@@ -19,11 +19,49 @@
 
 namespace kit = platform::physics;
 
+int PhysicsCollisionModel::recordsOffTheList = 0;
+
 PhysicsCollisionModel::PhysicsCollisionModel() = default;
 
 PhysicsCollisionModel::~PhysicsCollisionModel()
 {
+    // A pass not read yet may name this model.
+    ContactBridge::readUnreadContacts();
     forgetContactsWithOthers();
+    if (m_recordOffTheList)
+        --recordsOffTheList;
+}
+
+bool PhysicsCollisionModel::isColliding() const
+{
+    ContactBridge::readUnreadContacts();
+    return m_colliding;
+}
+
+const std::vector<PhysicsCollisionModel*>& PhysicsCollisionModel::getPartners() const
+{
+    ContactBridge::readUnreadContacts();
+    return m_partners;
+}
+
+void PhysicsCollisionModel::clearRecord()
+{
+    if (m_kitModel)
+        m_kitModel->updateBounds();
+    m_colliding = false;
+    m_partners.clear();
+    if (m_recordOffTheList) {
+        m_recordOffTheList = false;
+        --recordsOffTheList;
+    }
+}
+
+void PhysicsCollisionModel::keepRecordOffTheList()
+{
+    if (m_recordOffTheList || (!m_colliding && m_partners.empty()))
+        return;
+    m_recordOffTheList = true;
+    ++recordsOffTheList;
 }
 
 void PhysicsCollisionModel::addPartner(PhysicsCollisionModel* partner)
@@ -141,6 +179,8 @@ void PhysicsCollisionModel::place(RuntimeBody* body, const QX::Matrix4& referenc
         // A model that followed a body gets a fresh kit model that keeps
         // its key, material and user data.
         if (m_kitModel->body()) {
+            // The old kit model's contacts go with it.
+            ContactBridge::readUnreadContacts();
             kit::CollisionSpace& space = m_kitModel->space();
             removeFromSpace();
             kit::Collider* fresh = space.cloneCollider(*m_kitModel);
@@ -183,10 +223,8 @@ void PhysicsCollisionModel::disable()
 
 void PhysicsCollisionModel::clearContacts()
 {
-    if (m_kitModel)
-        m_kitModel->updateBounds();
-    m_colliding = false;
-    m_partners.clear();
+    ContactBridge::readUnreadContacts();
+    clearRecord();
 }
 
 void PhysicsCollisionModel::disablePairWith(RuntimeCollisionModel& other)
@@ -198,6 +236,7 @@ void PhysicsCollisionModel::disablePairWith(RuntimeCollisionModel& other)
 
 void PhysicsCollisionModel::destroy()
 {
+    ContactBridge::readUnreadContacts();
     forgetContactsWithOthers();
     if (!m_kitModel)
         return;
@@ -237,5 +276,6 @@ bool PhysicsCollisionModel::followsBody() const
 
 bool PhysicsCollisionModel::isCollidingWith(const RuntimeCollisionModel& other) const
 {
+    ContactBridge::readUnreadContacts();
     return std::find(m_partners.begin(), m_partners.end(), &other) != m_partners.end();
 }

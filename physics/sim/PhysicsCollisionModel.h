@@ -31,13 +31,20 @@ public:
     PhysicsCollisionModel& operator=(const PhysicsCollisionModel&) = delete;
     ~PhysicsCollisionModel() override;
 
-    bool isColliding() const { return m_colliding; }
-    const std::vector<PhysicsCollisionModel*>& getPartners() const { return m_partners; }
+    bool isColliding() const;
+    const std::vector<PhysicsCollisionModel*>& getPartners() const;
 
-    // The contact pass's bookkeeping.
+    // The contact bridge's bookkeeping, on the record as it stands.
     void addPartner(PhysicsCollisionModel* partner);
     // Takes the model off the partner list (it is going away).
     void forgetPartner(const PhysicsCollisionModel* partner);
+    // Forgets the last pass's partners.
+    void clearRecord();
+    // The model keeps its record while the bridge's colliding list no longer
+    // holds it: until a reading clears it again, the bridge reads every pass
+    // at once.
+    void keepRecordOffTheList();
+    static bool recordsKeptOffTheList() { return recordsOffTheList > 0; }
 
     platform::physics::Collider* getKitModel() const { return m_kitModel; }
     const Geometry* getShape() const { return m_shape; }
@@ -83,7 +90,11 @@ private:
     void standAlone(const QX::Matrix4& world);
     void forgetContactsWithOthers();
 
+    // How many models keep a record off the colliding list.
+    static int recordsOffTheList;
+
     bool m_colliding = false;
+    bool m_recordOffTheList = false;
     std::vector<PhysicsCollisionModel*> m_partners;
     const Geometry* m_shape = nullptr;
     platform::physics::Collider* m_kitModel = nullptr;

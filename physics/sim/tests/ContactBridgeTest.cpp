@@ -281,4 +281,89 @@ TEST_F(ScriptedContacts, ForgottenModelsLeaveTheListsBeforeTheNextPass)
     EXPECT_EQ(models[1].getPartners(), Partners{&models[0]});
 }
 
+// Passes are read into the models only when asked about: whatever was
+// skipped, the answers are the ones of reading every pass at once.
+TEST_F(ScriptedContacts, AnswersAfterPassesNobodyAskedAboutAreThoseOfReadingEachPass)
+{
+    using Records = std::vector<platform::physics::ContactRecord>;
+    struct Case {
+        const char* name;
+        std::vector<Records> passes;
+    };
+    const std::vector<Case> cases = {
+        {"a pair, then another", {{{kit[0], kit[1], 1}}, {{kit[2], kit[1], 2}}}},
+        {"a pair, then nothing", {{{kit[0], kit[1], 1}}, {}}},
+        {"skipped pair between two", {{{kit[0], kit[1], 1}}, {{kit[0], kit[2], 1}}, {{kit[1], kit[2], 1}}}},
+        {"the same pair twice", {{{kit[0], kit[1], 1}}, {{kit[0], kit[1], 3}}}},
+    };
+    for (const Case& c : cases) {
+        struct Answer {
+            std::vector<bool> colliding;
+            std::vector<Partners> partners;
+            Partners list;
+            bool operator==(const Answer&) const = default;
+        };
+        auto answer = [&] {
+            Answer a;
+            for (const PhysicsCollisionModel& model : models) {
+                a.colliding.push_back(model.isColliding());
+                a.partners.push_back(model.getPartners());
+            }
+            a.list = bridgeOf(adapter).getCollidingList();
+            return a;
+        };
+        auto run = [&](bool askEveryPass) {
+            bridgeOf(adapter).clearContacts();
+            for (const Records& pass : c.passes) {
+                touching(pass);
+                adapter.stepCollisionOnly();
+                if (askEveryPass)
+                    answer();
+            }
+            return answer();
+        };
+        const Answer everyPass = run(true);
+        EXPECT_EQ(run(false), everyPass) << c.name;
+        EXPECT_EQ(everyPass.list.size(), 2 * c.passes.back().size()) << c.name;
+    }
+}
+
+TEST_F(ScriptedContacts, AModelClearedBeforeAnyoneAskedStaysClearedAndListed)
+{
+    touching({{kit[0], kit[1], 1}});
+    adapter.step();
+    models[0].clearContacts();
+    EXPECT_FALSE(models[0].isColliding());
+    EXPECT_EQ(models[1].getPartners(), Partners{&models[0]});
+    EXPECT_EQ(bridgeOf(adapter).getCollidingList(), (Partners{&models[0], &models[1]}));
+}
+
+// A forgotten model keeps its record off the list; a later pass that names
+// it and is then passed over clears it, as reading every pass would.
+TEST_F(ScriptedContacts, ARecordKeptOffTheListIsClearedByAPassNobodyAskedAbout)
+{
+    touching({{kit[0], kit[1], 1}});
+    adapter.step();
+    bridgeOf(adapter).forgetModel(&models[0]);
+    ASSERT_EQ(models[0].getPartners(), Partners{&models[1]});
+    touching({{kit[0], kit[2], 1}});
+    adapter.stepCollisionOnly();
+    adapter.stepCollisionOnly();
+    EXPECT_FALSE(models[0].isColliding());
+    EXPECT_TRUE(models[0].getPartners().empty());
+    EXPECT_TRUE(bridgeOf(adapter).getCollidingList().empty());
+}
+
+TEST_F(ScriptedContacts, ClearingTheListReadsThePassFirst)
+{
+    touching({{kit[0], kit[1], 1}});
+    adapter.step();
+    bridgeOf(adapter).clearCollidingList();
+    EXPECT_EQ(models[1].getPartners(), Partners{&models[0]});
+    adapter.stepCollisionOnly();
+    // Not on the list, so the empty pass did not clear them.
+    EXPECT_TRUE(models[0].isColliding());
+    EXPECT_TRUE(models[1].isColliding());
+}
+
 } // namespace

@@ -121,4 +121,14 @@ TEST_F(DroppedSpheres, DeletingACollidingModelBetweenPassesLeavesNoTraceOfIt)
     EXPECT_EQ(ground.getPartners().size(), 1u);
 }
 
+TEST_F(DroppedSpheres, AModelLeavingItsBodyKeepsTheContactsOfTheLastPass)
+{
+    Sphere& sphere = drop(0, 0.5f);
+    run(kTwoSeconds);
+    // Its kit model is replaced before anyone asked about the last pass.
+    sphere.model->place(nullptr, QX::Matrix4(), sphere.model->getTransform());
+    EXPECT_TRUE(sphere.model->isCollidingWith(ground));
+    EXPECT_TRUE(ground.isCollidingWith(*sphere.model));
+}
+
 } // namespace
