@@ -67,9 +67,10 @@ public:
 private:
     friend class CollisionSpace;
 
-    // What the contact pass reads of every near pair, together on the
-    // model's first cache line: in a crowd the pass meets over a thousand
-    // pairs a step, most of them ruled out by these fields alone.
+    // What the contact pass reads of every near pair, together after the
+    // handle: in a crowd the pass meets over a thousand pairs a step, most of
+    // them ruled out by these fields alone, and the material of each
+    // touching pair.
     RigidBody* m_body = nullptr;
     const std::uint32_t* m_pairMatrix = nullptr;
     // The models this one is never tested against, kept on both sides: the
@@ -77,9 +78,10 @@ private:
     // of one model's own list rather than a search of the whole space's.
     std::vector<Collider*> m_disabledPartners;
     int m_pairIndex = -1;
+    std::uint32_t m_material = 0;
+
     bool m_inSpace = false;
     std::uint16_t m_sortKey = 0;
-    std::uint32_t m_material = 0;
     CollisionSpace& m_space;
     Shape m_shape;
     void* m_userData = nullptr;

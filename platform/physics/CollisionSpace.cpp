@@ -162,18 +162,22 @@ void CollisionSpace::removeTable(ContactTable* table) { std::erase(m_tables, tab
 
 bool CollisionSpace::mayCollide(const Collider& a, const Collider& b) const
 {
-    if (&a == &b || !a.isInSpace() || !b.isInSpace())
-        return false;
-    if (a.body() && a.body() == b.body())
-        return false;
-    if (a.pairMatrix() && a.pairMatrix() == b.pairMatrix() && pairBit(a.pairMatrix(), a.pairIndex(), b.pairIndex()))
+    return a.isInSpace() && b.isInSpace() && testsPairInSpace(a, b);
+}
+
+bool CollisionSpace::testsPairInSpace(const Collider& a, const Collider& b) const
+{
+    if (&a == &b || (a.body() && a.body() == b.body()))
         return false;
     // Each list holds the other side of the pair as well: the shorter one
-    // answers.
+    // answers. A model with none (the ground) answers without reading any.
     const std::vector<Collider*>& fewer =
         a.m_disabledPartners.size() <= b.m_disabledPartners.size() ? a.m_disabledPartners : b.m_disabledPartners;
     const Collider* other = &fewer == &a.m_disabledPartners ? &b : &a;
-    return std::find(fewer.begin(), fewer.end(), other) == fewer.end();
+    if (std::find(fewer.begin(), fewer.end(), other) != fewer.end())
+        return false;
+    return !(a.pairMatrix() && a.pairMatrix() == b.pairMatrix() &&
+             pairBit(a.pairMatrix(), a.pairIndex(), b.pairIndex()));
 }
 
 } // namespace platform::physics

@@ -66,6 +66,10 @@ public:
 
     // Whether the contact pass tests this pair at all.
     bool mayCollide(const Collider& a, const Collider& b) const;
+    // The same for two models in the space, as the pass meets them: it reads
+    // only the models' first cache lines and, when both have disabled
+    // partners or share a pair matrix, one line more.
+    bool testsPairInSpace(const Collider& a, const Collider& b) const;
 
     // Contact tables over this space; they must be destroyed before it.
     void addTable(ContactTable* table);

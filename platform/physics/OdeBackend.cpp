@@ -209,7 +209,8 @@ void nearCallback(void* data, dGeomID g1, dGeomID g2)
     auto& pass = *static_cast<CollidePass*>(data);
     auto& a = *static_cast<Collider*>(dGeomGetData(g1));
     auto& b = *static_cast<Collider*>(dGeomGetData(g2));
-    if (!pass.table->space().mayCollide(a, b))
+    // ODE passes only models in its space, which are the façade's.
+    if (!pass.table->space().testsPairInSpace(a, b))
         return;
     dContact contacts[ContactTable::kMaxContactsPerPair];
     int n = dCollide(g1, g2, ContactTable::kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));

@@ -287,9 +287,13 @@ TEST(RecordingCollision, WhichPairsAreTested)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(f.space.mayCollide(*k.x, *k.y), k.tested);
+        if (k.x->isInSpace() && k.y->isInSpace()) {
+            EXPECT_EQ(f.space.testsPairInSpace(*k.x, *k.y), k.tested);
+        }
     }
     a->disableCollisionWith(*c);
     EXPECT_FALSE(f.space.mayCollide(*c, *a));
+    EXPECT_FALSE(f.space.testsPairInSpace(*a, *c));
     EXPECT_TRUE(f.space.mayCollide(*b, *c));
     EXPECT_EQ(f.rec->callsOf(*a).back().op, Op::ColliderDisablePair);
 }
