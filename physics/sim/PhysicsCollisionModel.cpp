@@ -84,6 +84,8 @@ void PhysicsCollisionModel::makeKitModel(const kit::Shape& shape)
 {
     Space& space = PhysicsWorld::current->getSpace();
     m_kitModel = space.getKitSpace()->createCollider(shape);
+    m_kitSpace = space.getKitSpace();
+    m_followsBodyKnown = false;
     space.addModel(this);
 }
 
@@ -271,7 +273,14 @@ QX::Matrix4& PhysicsCollisionModel::getTransform()
 
 bool PhysicsCollisionModel::followsBody() const
 {
-    return m_kitModel && m_kitModel->body();
+    if (!m_kitModel)
+        return false;
+    if (!m_followsBodyKnown || m_attachmentsSeen != m_kitSpace->attachmentsVersion()) {
+        m_followsBody = m_kitModel->body() != nullptr;
+        m_attachmentsSeen = m_kitSpace->attachmentsVersion();
+        m_followsBodyKnown = true;
+    }
+    return m_followsBody;
 }
 
 bool PhysicsCollisionModel::isCollidingWith(const RuntimeCollisionModel& other) const

@@ -12,6 +12,7 @@ class Geometry;
 
 namespace platform::physics {
 class Collider;
+class CollisionSpace;
 struct Shape;
 } // namespace platform::physics
 
@@ -93,11 +94,22 @@ private:
     // How many models keep a record off the colliding list.
     static int recordsOffTheList;
 
+    // First after the base classes' tables: the recording asks every model
+    // on every frame whether it follows a body, and the answer lies here
+    // rather than on the kit model.
+    platform::physics::Collider* m_kitModel = nullptr;
+    // Whether the kit model follows a body, as it stood when the space's
+    // attachments were at `m_attachmentsSeen`: the kit detaches a model when
+    // its body goes, and the space counts every such change.
+    platform::physics::CollisionSpace* m_kitSpace = nullptr;
+    mutable std::uint64_t m_attachmentsSeen = 0;
+    mutable bool m_followsBody = false;
+    mutable bool m_followsBodyKnown = false;
+
     bool m_colliding = false;
     bool m_recordOffTheList = false;
     std::vector<PhysicsCollisionModel*> m_partners;
     const Geometry* m_shape = nullptr;
-    platform::physics::Collider* m_kitModel = nullptr;
     MatrixHandle m_transform;
     std::uintptr_t m_owner = 0;
 };

@@ -298,9 +298,12 @@ TEST(PhysicsCollisionModel, AModelWhoseBodyWentTakesItsWrittenPlacementAtEveryPa
     PhysicsCollisionModel model;
     model.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
     model.place(body.get(), QX::Matrix4(), QX::Matrix4());
+    EXPECT_TRUE(model.followsBody());
     world.adapter.stepCollisionOnly();
     body.reset();
     ASSERT_EQ(model.getKitModel()->body(), nullptr);
+    // It asked before the kit let go, and answers as the kit stands now.
+    EXPECT_FALSE(model.followsBody());
     // Every pass, not only the first after the body went.
     for (const float z : {4.0f, -2.5f}) {
         QX::Matrix4 moved;
@@ -328,8 +331,10 @@ TEST(PhysicsCollisionModel, OnlyStandAloneModelsTakeTheirWrittenPlacementAsModel
     first.getTransform() = written;
     world.adapter.stepCollisionOnly();
     EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().y, 7.0f);
+    EXPECT_FALSE(first.followsBody());
 
     first.place(&sphere.body, QX::Matrix4(), QX::Matrix4());
+    EXPECT_TRUE(first.followsBody());
     PhysicsCollisionModel second;
     second.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
     second.getTransform() = written;
@@ -337,7 +342,11 @@ TEST(PhysicsCollisionModel, OnlyStandAloneModelsTakeTheirWrittenPlacementAsModel
     EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().x, SphereBodyWorld::kX);
     EXPECT_FLOAT_EQ(first.getKitModel()->transform().position().y, 0.0f);
     EXPECT_FLOAT_EQ(second.getKitModel()->transform().position().y, 7.0f);
+    EXPECT_FALSE(second.followsBody());
+    first.place(nullptr, QX::Matrix4(), written);
+    EXPECT_FALSE(first.followsBody());
     first.destroy();
+    EXPECT_FALSE(first.followsBody());
     second.destroy();
 }
 
