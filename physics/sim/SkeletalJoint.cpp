@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace kit = platform::physics;
@@ -435,20 +434,14 @@ void SkeletalJoint::computeWorldTransform(QX::Matrix4& out)
     rows.setRow(kSkeletalTranslationRow, frame.origin);
     out = fromKitTransform(rows);
     out.orthonormalizeIfNeeded(kOrthonormalTolerance);
-    if (m_secondaryFrameTransform)
-        out = secondaryInverse() * out;
-}
-
-const QX::Matrix4& SkeletalJoint::secondaryInverse()
-{
-    SecondaryInverse& cached = m_secondaryInverse;
-    if (!cached.valid || std::memcmp(&cached.of, m_secondaryFrameTransform, sizeof(QX::Matrix4)) != 0) {
-        cached.of = *m_secondaryFrameTransform;
-        cached.inverse = cached.of;
-        cached.inverse.rigidInverse();
-        cached.valid = true;
+    if (m_secondaryFrameTransform) {
+        // Inverted afresh: a kept inverse and the copy it was made from
+        // would cost every recorded frame two more cache lines of the joint
+        // than the few operations do.
+        QX::Matrix4 inverse = *m_secondaryFrameTransform;
+        inverse.rigidInverse();
+        out = inverse * out;
     }
-    return cached.inverse;
 }
 
 void SkeletalJoint::bindBodies(QXData::RelationshipData& storedJoint)

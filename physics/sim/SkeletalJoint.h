@@ -199,8 +199,6 @@ private:
     static float timeStep();
     // Replaces one component of the desired orientation's twist-swing form.
     void setDesiredComponent(int component, float value);
-    // The inverse of the secondary frame transform as it stands now.
-    const QX::Matrix4& secondaryInverse();
 
     platform::physics::TwistSwingJoint* m_joint = nullptr;
     platform::physics::RigidBody* m_parentBody = nullptr;
@@ -208,14 +206,6 @@ private:
     QX::Vector3 m_driveOffset{0.0f, 0.0f, 0.0f};
     QX::Vector3 m_driveScale{0.0f, 0.0f, 0.0f};
     const QX::Matrix4* m_secondaryFrameTransform = nullptr;
-    // The secondary frame's inverse, worked out again only when the frame's
-    // bytes change: every recorded frame of the joint needs it.
-    struct SecondaryInverse {
-        QX::Matrix4 of;
-        QX::Matrix4 inverse;
-        bool valid = false;
-    };
-    SecondaryInverse m_secondaryInverse;
     QX::Vector3 m_result{0.0f, 0.0f, 0.0f};
     std::array<float, kNumLimitSizes> m_limitSizes{};
 };
