@@ -233,14 +233,14 @@ void FrameBuffer::RepeatingTMs::endFill(std::size_t slot, const QX::Matrix4& wri
         entries.resize(slot + 1);
     }
     repeats[slot] = 1;
-    entries[slot] = written;
+    entries[slot].matrix = written;
 }
 
 const QX::Matrix4* FrameBuffer::RepeatingTMs::repeatFor(std::size_t slot, const QX::Matrix4& read) const
 {
-    if (slot >= repeats.size() || !repeats[slot] || !sameBytes(entries[slot], read))
+    if (slot >= repeats.size() || !repeats[slot] || !sameBytes(entries[slot].matrix, read))
         return nullptr;
-    return &entries[slot];
+    return &entries[slot].matrix;
 }
 
 void FrameBuffer::RepeatingTMs::askAgain(std::size_t slot)

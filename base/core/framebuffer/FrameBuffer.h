@@ -175,7 +175,7 @@ private:
         void clear();
 
         std::vector<std::uint8_t> repeats;
-        std::vector<QX::Matrix4> entries;
+        std::vector<Frame::StoredTM> entries;
         bool offered = false;
     };
 

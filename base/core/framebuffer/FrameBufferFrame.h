@@ -12,8 +12,10 @@
 // its registry; it grows when the frame is written or an object registers.
 // The tables' allocators raise std::bad_alloc when memory runs out.
 struct FrameBufferFrame {
-    // Transform tables are 16-byte aligned for the renderer's vector loads.
-    struct alignas(16) StoredTM {
+    // Transform tables are aligned for the renderer's vector loads, and each
+    // entry fills one cache line of its own: reading or writing an entry
+    // fetches one line, not two.
+    struct alignas(64) StoredTM {
         QX::Matrix4 matrix;
     };
 
