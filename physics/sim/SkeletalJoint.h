@@ -200,12 +200,15 @@ private:
     // Replaces one component of the desired orientation's twist-swing form.
     void setDesiredComponent(int component, float value);
 
+    // What recording and the frame-buffer tick read of the joint at every
+    // frame, next to the transform they write, so a frame costs them fewer
+    // of its cache lines.
     platform::physics::TwistSwingJoint* m_joint = nullptr;
+    const QX::Matrix4* m_secondaryFrameTransform = nullptr;
     platform::physics::RigidBody* m_parentBody = nullptr;
     std::int32_t m_parentBodyEnabled = 0;
     QX::Vector3 m_driveOffset{0.0f, 0.0f, 0.0f};
     QX::Vector3 m_driveScale{0.0f, 0.0f, 0.0f};
-    const QX::Matrix4* m_secondaryFrameTransform = nullptr;
     QX::Vector3 m_result{0.0f, 0.0f, 0.0f};
     std::array<float, kNumLimitSizes> m_limitSizes{};
 };
