@@ -20,7 +20,8 @@ struct ConstraintFrame {
 
 // What every constraint shares: two bodies (the first, the child, and a
 // second one or none for the world), its switch, its sort key and one
-// attachment frame per body. Made and destroyed by its world.
+// attachment frame per body. Made and destroyed by its world. What the
+// steps read of it comes first, and a kind's own values follow.
 class Constraint : public KitObject {
 public:
     enum class Kind : int { Hinge = 0, Rpro = 1, TwistSwing = 2 };
@@ -55,13 +56,20 @@ public:
     Vec3 lastForce() const { return lastFeedback().force; }
     Vec3 lastTorque() const { return lastFeedback().torque; }
 
+    // Handles of the backend's own for the parts it makes the constraint
+    // of, beside the values each step reads, besides its one kit handle.
+    static constexpr int kKitParts = 3;
+    void* kitPart(int i) const { return m_kitParts[i]; }
+    void setKitPart(int i, void* part) { m_kitParts[i] = part; }
+
 private:
-    DynamicsWorld& m_world;
+    void* m_kitParts[kKitParts] = {nullptr, nullptr, nullptr};
     Kind m_kind;
-    RigidBody* m_bodies[2] = {nullptr, nullptr};
     bool m_enabled = false;
-    int m_sortKey = 0;
+    RigidBody* m_bodies[2] = {nullptr, nullptr};
     ConstraintFrame m_local[2];
+    DynamicsWorld& m_world;
+    int m_sortKey = 0;
     // The switch as it stood at the end of the world's last step, kept by
     // the first change after that step (the step count it was kept at).
     bool m_enabledAtLastStep = false;

@@ -265,11 +265,22 @@ void placePlanes(const CollisionSpace& space)
     }
 }
 
-// The ODE joints behind one constraint.
-struct OdeJoint {
+// The ODE joints behind one constraint, kept in its kit parts beside what
+// each step reads of it.
+struct OdeParts {
     dJointID main = nullptr; // hinge or ball
     dJointID linear = nullptr; // linear motor rows
     dJointID angular = nullptr; // angular motor rows
+};
+
+OdeParts odeParts(const Constraint& c)
+{
+    return {static_cast<dJointID>(c.kitPart(0)), static_cast<dJointID>(c.kitPart(1)),
+            static_cast<dJointID>(c.kitPart(2))};
+}
+
+// What else ODE keeps of a constraint, read only when asked.
+struct OdeJoint {
     dJointFeedback feedback{};
     dJointFeedback angularFeedback{};
     // Kit angle minus ODE's hinge angle: ODE measures from the pose in
@@ -288,7 +299,7 @@ bool attached(const Constraint& c) { return c.body(0) || c.body(1); }
 double hingeAngle(const HingeJoint& hinge)
 {
     const OdeJoint& j = odeJoint(hinge);
-    return attached(hinge) ? dJointGetHingeAngle(j.main) + j.angleOffset : j.angleOffset;
+    return attached(hinge) ? dJointGetHingeAngle(odeParts(hinge).main) + j.angleOffset : j.angleOffset;
 }
 
 // Puts ODE's anchor and axis on the first body's frame, with the present
@@ -296,7 +307,7 @@ double hingeAngle(const HingeJoint& hinge)
 void applyHingeStops(const HingeJoint& hinge)
 {
     const OdeJoint& oj = odeJoint(hinge);
-    dJointID j = oj.main;
+    dJointID j = odeParts(hinge).main;
     bool on = hinge.boundsOn() && hinge.limitActive();
     // ODE takes a stop only while lo <= hi: open both first.
     dJointSetHingeParam(j, dParamLoStop, -dInfinity);
@@ -314,10 +325,11 @@ void placeHinge(const HingeJoint& hinge, double angle)
     OdeJoint& oj = odeJoint(hinge);
     oj.angleOffset = angle;
     if (attached(hinge)) {
+        const dJointID main = odeParts(hinge).main;
         ConstraintFrame f = hinge.frame(0);
-        dJointSetHingeAnchor(oj.main, f.origin.x, f.origin.y, f.origin.z);
-        dJointSetHingeAxis(oj.main, f.primary.x, f.primary.y, f.primary.z);
-        oj.angleOffset = angle - dJointGetHingeAngle(oj.main);
+        dJointSetHingeAnchor(main, f.origin.x, f.origin.y, f.origin.z);
+        dJointSetHingeAxis(main, f.primary.x, f.primary.y, f.primary.z);
+        oj.angleOffset = angle - dJointGetHingeAngle(main);
     }
     applyHingeStops(hinge);
 }
@@ -325,19 +337,20 @@ void placeHinge(const HingeJoint& hinge, double angle)
 void applyHingeSoftness(const HingeJoint& hinge, double timeStep)
 {
     StopSoftness s = stopSoftness(hinge.stiffness(), hinge.damping(), timeStep);
-    dJointSetHingeParam(odeJoint(hinge).main, dParamStopERP, s.erp);
-    dJointSetHingeParam(odeJoint(hinge).main, dParamStopCFM, s.cfm);
+    dJointSetHingeParam(odeParts(hinge).main, dParamStopERP, s.erp);
+    dJointSetHingeParam(odeParts(hinge).main, dParamStopCFM, s.cfm);
 }
 
 void applyHingeMotor(const HingeJoint& hinge)
 {
-    dJointID j = odeJoint(hinge).main;
+    dJointID j = odeParts(hinge).main;
     dJointSetHingeParam(j, dParamVel, hinge.motorVelocity());
     dJointSetHingeParam(j, dParamFMax, odeForce(hinge.motorMaxForce()));
 }
 
-void forEachJoint(OdeJoint& j, void (*f)(dJointID))
+void forEachJoint(const Constraint& c, void (*f)(dJointID))
 {
+    const OdeParts j = odeParts(c);
     for (dJointID id : {j.main, j.linear, j.angular})
         if (id)
             f(id);
@@ -381,7 +394,7 @@ bool setMotorRow(dJointID motor, bool angular, int row, Vec3 axis, double veloci
 // few steps, along the axes of the target frame.
 void driveRpro(const RproJoint& rpro, double h)
 {
-    const OdeJoint& j = odeJoint(rpro);
+    const OdeParts j = odeParts(rpro);
     Quat target = normalised(rpro.attachmentWorldOrientation(1) * rpro.relativeOrientation());
     Quat current = rpro.attachmentWorldOrientation(0);
     Vec3 turn = rotationVector(target * conjugate(current));
@@ -480,7 +493,7 @@ Quat usable(Quat q)
 
 using TS = TwistSwingJoint;
 
-void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
+void driveTwistSwingLinear(const TS& ts, const OdeParts& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
 {
     if ((ts.fixedMask() & TS::kLinear) == TS::kLinear) {
         dJointEnable(j.main);
@@ -527,7 +540,7 @@ void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0,
     }
 }
 
-void driveTwistSwingAngular(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
+void driveTwistSwingAngular(const TS& ts, const OdeParts& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
 {
     using A = TS::LimitAngle;
     using L = TS::LimitAxis;
@@ -608,7 +621,7 @@ void driveTwistSwingAngular(const TS& ts, OdeJoint& j, const ConstraintFrame& f0
 
 void driveTwistSwing(const TS& ts, double h)
 {
-    OdeJoint& j = odeJoint(ts);
+    const OdeParts j = odeParts(ts);
     ConstraintFrame f0 = ts.frame(0), f1 = ts.frame(1);
     driveTwistSwingLinear(ts, j, f0, f1, h);
     driveTwistSwingAngular(ts, j, f0, f1, h);
@@ -827,14 +840,15 @@ public:
         std::visit(Overloaded{
                        [&](const constraintop::Create&) { createJoint(c); },
                        [&](const constraintop::Destroy&) {
-                           auto* j = &odeJoint(c);
-                           forEachJoint(*j, dJointDestroy);
-                           delete j;
+                           forEachJoint(c, dJointDestroy);
+                           for (int i = 0; i < Constraint::kKitParts; ++i)
+                               c.setKitPart(i, nullptr);
+                           delete &odeJoint(c);
                            c.setKitHandle(nullptr);
                        },
                        [&](const constraintop::Bodies&) { attach(c); },
-                       [&](const constraintop::Enable&) { forEachJoint(odeJoint(c), dJointEnable); },
-                       [&](const constraintop::Disable&) { forEachJoint(odeJoint(c), dJointDisable); },
+                       [&](const constraintop::Enable&) { forEachJoint(c, dJointEnable); },
+                       [&](const constraintop::Disable&) { forEachJoint(c, dJointDisable); },
                        [&](const constraintop::Frame& o) {
                            if (o.end == 0 && c.kind() == Constraint::Kind::Hinge) {
                                auto& h = static_cast<HingeJoint&>(c);
@@ -888,7 +902,7 @@ public:
     {
         if (!attached(hinge))
             return std::nullopt;
-        return HingeMotion{hingeAngle(hinge), dJointGetHingeAngleRate(odeJoint(hinge).main)};
+        return HingeMotion{hingeAngle(hinge), dJointGetHingeAngleRate(odeParts(hinge).main)};
     }
 
 private:
@@ -904,9 +918,11 @@ private:
         auto* j = new OdeJoint;
         c.setKitHandle(j);
         dWorldID world = odeWorld(c.world()).id;
+        OdeParts p;
         switch (c.kind()) {
         case Constraint::Kind::Hinge: {
-            j->main = dJointCreateHinge(world, nullptr);
+            p.main = dJointCreateHinge(world, nullptr);
+            c.setKitPart(0, p.main);
             auto& h = static_cast<HingeJoint&>(c);
             applyHingeStops(h);
             applyHingeSoftness(h, odeWorld(c.world()).appliedStep);
@@ -915,28 +931,31 @@ private:
         }
         case Constraint::Kind::TwistSwing:
             // A ball joint with the two motors an RPRO joint is made of.
-            j->main = dJointCreateBall(world, nullptr);
+            p.main = dJointCreateBall(world, nullptr);
             [[fallthrough]];
         case Constraint::Kind::Rpro:
-            j->linear = dJointCreateLMotor(world, nullptr);
-            dJointSetLMotorNumAxes(j->linear, 3);
-            j->angular = dJointCreateAMotor(world, nullptr);
-            dJointSetAMotorMode(j->angular, dAMotorUser);
-            dJointSetAMotorNumAxes(j->angular, 3);
+            p.linear = dJointCreateLMotor(world, nullptr);
+            dJointSetLMotorNumAxes(p.linear, 3);
+            p.angular = dJointCreateAMotor(world, nullptr);
+            dJointSetAMotorMode(p.angular, dAMotorUser);
+            dJointSetAMotorNumAxes(p.angular, 3);
             break;
         }
-        if (j->main)
-            dJointSetFeedback(j->main, &j->feedback);
-        if (j->linear)
-            dJointSetFeedback(j->linear, &j->feedback);
-        if (j->angular)
-            dJointSetFeedback(j->angular, &j->angularFeedback);
-        forEachJoint(*j, dJointDisable);
+        c.setKitPart(0, p.main);
+        c.setKitPart(1, p.linear);
+        c.setKitPart(2, p.angular);
+        if (p.main)
+            dJointSetFeedback(p.main, &j->feedback);
+        if (p.linear)
+            dJointSetFeedback(p.linear, &j->feedback);
+        if (p.angular)
+            dJointSetFeedback(p.angular, &j->angularFeedback);
+        forEachJoint(c, dJointDisable);
     }
 
     void attach(Constraint& c)
     {
-        OdeJoint& j = odeJoint(c);
+        const OdeParts j = odeParts(c);
         dBodyID first = bodyOrWorld(c.body(0)), second = bodyOrWorld(c.body(1));
         if (c.kind() == Constraint::Kind::Hinge) {
             auto& h = static_cast<HingeJoint&>(c);
@@ -949,7 +968,7 @@ private:
                     dJointAttach(id, first, second);
         }
         if (!first && !second)
-            forEachJoint(j, dJointDisable);
+            forEachJoint(c, dJointDisable);
     }
 
     void collide(ContactTable& table)

@@ -72,19 +72,21 @@ public:
     Vec3 desiredAngularVelocity() const { return m_desiredAngularVelocity; }
 
 private:
+    // In the order each step's drive reads them: the masks and limits, the
+    // angular drive, the soft limits, then the linear drive.
     std::uint32_t m_fixedMask = kLinear;
     std::uint32_t m_hardMask = 0, m_softMask = 0;
-    float m_hardRadius = 1, m_softRadius = 1;
     float m_limitCosines[6];
-    float m_softStiffness[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
-    float m_softDamping[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
     int m_linearMode = 0, m_angularMode = 0;
     float m_driveStiffness[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
     float m_driveDamping[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
     float m_driveForceLimit[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
-    Vec3 m_desiredPosition, m_desiredVelocity;
     Quat m_desiredOrientation{0, 0, 0, 0};
     Vec3 m_desiredAngularVelocity;
+    float m_softStiffness[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
+    float m_softDamping[3] = {kLargestFloat, kLargestFloat, kLargestFloat};
+    float m_hardRadius = 1, m_softRadius = 1;
+    Vec3 m_desiredPosition, m_desiredVelocity;
 };
 
 } // namespace platform::physics
