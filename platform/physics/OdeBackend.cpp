@@ -279,8 +279,9 @@ OdeParts odeParts(const Constraint& c)
             static_cast<dJointID>(c.kitPart(2))};
 }
 
-// What else ODE keeps of a constraint, read only when asked.
-struct OdeJoint {
+// What else ODE keeps of a constraint, read only when asked. The step
+// writes each feedback whole, on two cache lines of its own.
+struct alignas(64) OdeJoint {
     dJointFeedback feedback{};
     dJointFeedback angularFeedback{};
     // Kit angle minus ODE's hinge angle: ODE measures from the pose in
