@@ -192,12 +192,14 @@ private:
     void adoptGeometry(std::unique_ptr<Geometry> geometry);
 
     // Declared in the order that lets destruction release the material
-    // name, then the run-time model, then the own shape.
+    // name, then the run-time model, then the own shape. The run-time model
+    // comes near the start, beside the tick listener's table pointer: every
+    // frame-buffer tick reads both.
     std::unique_ptr<Geometry> m_geometry;
+    RuntimeCollisionModelPtr m_runtimeModel;
     bool m_isRendered = true;
     MetaBodyData* m_ownerBody = nullptr;
     bool m_runtimeModelEnabled = false;
-    RuntimeCollisionModelPtr m_runtimeModel;
     std::string m_materialName;
     // The last position getAbsolutePosition returned.
     QX::Vector3 m_absolutePosition;
