@@ -1027,9 +1027,8 @@ private:
         for (auto& body : world.bodies()) {
             dBodyID b = odeBody(*body);
             refreshPose(*body);
-            body->refreshVelocities(vec(dBodyGetLinearVel(b)), vec(dBodyGetAngularVel(b)));
             body->refreshEnabled(dBodyIsEnabled(b) != 0);
-            body->endStep(float(h));
+            body->endStep(float(h), vec(dBodyGetLinearVel(b)), vec(dBodyGetAngularVel(b)));
         }
     }
 };

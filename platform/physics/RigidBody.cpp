@@ -253,12 +253,6 @@ void RigidBody::clearAccumulators()
     apply(*this, bodyop::ClearAccumulators{});
 }
 
-void RigidBody::refreshVelocities(Vec3 linear, Vec3 angular)
-{
-    m_linearVelocity = linear;
-    m_angularVelocity = angular;
-}
-
 void RigidBody::beginStep(float h)
 {
     // Without loads both come to zeros, which they already hold unless the
@@ -269,18 +263,20 @@ void RigidBody::beginStep(float h)
         m_lastTorque = m_torque + m_angularImpulse * (1.0f / h);
         m_lastMayHoldLoads = m_loaded || overflows;
     }
-    m_previousLinearVelocity = m_linearVelocity;
-    m_previousAngularVelocity = m_angularVelocity;
 }
 
-void RigidBody::endStep(float h)
+void RigidBody::endStep(float h, Vec3 linear, Vec3 angular)
 {
     if (m_loaded) {
         m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
         m_loaded = false;
     }
-    m_linearAcceleration = (m_linearVelocity - m_previousLinearVelocity) * (1.0f / h);
-    m_angularAcceleration = (m_angularVelocity - m_previousAngularVelocity) * (1.0f / h);
+    // Nothing changes the velocities during the step: they are still the
+    // ones it began with.
+    m_linearAcceleration = (linear - m_linearVelocity) * (1.0f / h);
+    m_angularAcceleration = (angular - m_angularVelocity) * (1.0f / h);
+    m_linearVelocity = linear;
+    m_angularVelocity = angular;
 }
 
 } // namespace platform::physics

@@ -109,13 +109,13 @@ public:
         *m_transform = transform;
         poseChanged();
     }
-    void refreshVelocities(Vec3 linear, Vec3 angular);
     void refreshEnabled(bool enabled) { m_enabled = enabled; }
     // Backend side, in the step: the pass that hands the bodies' loads over
-    // begins each body's step, and the pass that refreshes them ends it, so
-    // each body is visited once on either side of the dynamics.
+    // begins each body's step, and the pass that refreshes them ends it with
+    // the velocities the dynamics left, so each body is visited once on
+    // either side of the dynamics.
     void beginStep(float timeStep);
-    void endStep(float timeStep);
+    void endStep(float timeStep, Vec3 linearVelocity, Vec3 angularVelocity);
     // False while every accumulator is zero: nothing to hand over.
     bool loaded() const { return m_loaded; }
 
@@ -124,7 +124,7 @@ private:
     void addedLoads() { m_loaded = true; }
 
     // Read or written by every step, on the first line after the kit's
-    // handle and the next.
+    // handle; the next line is written only after the dynamics.
     Matrix4* m_transform = &m_ownTransform;
     float* m_poseCopy = nullptr;
     std::uint64_t m_poseVersion = 0;
@@ -137,7 +137,6 @@ private:
     Vec3 m_linearVelocity;
     int m_sortKey = 0;
     Vec3 m_angularVelocity;
-    Vec3 m_previousLinearVelocity, m_previousAngularVelocity;
     Vec3 m_linearAcceleration, m_angularAcceleration;
 
     DynamicsWorld& m_world;

@@ -273,7 +273,7 @@ void RecordingBackend::applyWorld(DynamicsWorld& world, const WorldOp& op)
         for (auto& body : world.bodies())
             body->beginStep(step->timeStep);
         for (auto& body : world.bodies())
-            body->endStep(step->timeStep);
+            body->endStep(step->timeStep, body->linearVelocity(), body->angularVelocity());
     }
 }
 
