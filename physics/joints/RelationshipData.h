@@ -422,10 +422,11 @@ private:
     void changeCharacter(CharacterData* target);
 
     // What recording and the frame-buffer tick read of every joint at every
-    // frame, side by side, so a joint costs them few cache lines.
-    int m_physicsLevel = 0;
+    // frame, side by side, so a joint costs them few cache lines; the tick's
+    // two first, beside the listener's table pointer.
     std::unique_ptr<Relationship> m_runtimeJoint;
     float* m_transitionSource = nullptr;
+    int m_physicsLevel = 0;
     QX::Matrix4* m_animationRotation = nullptr;
     std::vector<DofRecord> m_dofRecords;
     bool m_isRendered = true;
