@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace platform::physics {
 
@@ -109,6 +110,9 @@ void ensureOdeOnThisThread()
 struct OdeWorld {
     dWorldID id = nullptr;
     double appliedStep = 0;
+    // The constraints whose motors each step sets, in the world's order, so
+    // that the step reads no other constraint.
+    std::vector<Constraint*> driven;
 };
 
 OdeWorld& odeWorld(const DynamicsWorld& w) { return *static_cast<OdeWorld*>(w.kitHandle()); }
@@ -841,6 +845,8 @@ public:
         std::visit(Overloaded{
                        [&](const constraintop::Create&) { createJoint(c); },
                        [&](const constraintop::Destroy&) {
+                           if (c.kind() != Constraint::Kind::Hinge)
+                               std::erase(odeWorld(c.world()).driven, &c);
                            forEachJoint(c, dJointDestroy);
                            for (int i = 0; i < Constraint::kKitParts; ++i)
                                c.setKitPart(i, nullptr);
@@ -945,6 +951,8 @@ private:
         c.setKitPart(0, p.main);
         c.setKitPart(1, p.linear);
         c.setKitPart(2, p.angular);
+        if (c.kind() != Constraint::Kind::Hinge)
+            odeWorld(c.world()).driven.push_back(&c);
         if (p.main)
             dJointSetFeedback(p.main, &j->feedback);
         if (p.linear)
@@ -1016,11 +1024,11 @@ private:
                 if (c->kind() == Constraint::Kind::Hinge)
                     applyHingeSoftness(static_cast<HingeJoint&>(*c), h);
         }
-        for (auto& c : world.constraints())
+        for (Constraint* c : w.driven)
             if (c->isEnabled()) {
                 if (c->kind() == Constraint::Kind::Rpro)
                     driveRpro(static_cast<RproJoint&>(*c), h);
-                else if (c->kind() == Constraint::Kind::TwistSwing)
+                else
                     driveTwistSwing(static_cast<TwistSwingJoint&>(*c), h);
             }
         dWorldStep(w.id, h);

@@ -1,6 +1,8 @@
 #include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/RproJoint.h"
+#include "platform/physics/TwistSwingJoint.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
@@ -124,6 +126,38 @@ TEST(OdeRpro, PullsItsBodyToTheTarget)
     EXPECT_NEAR(std::fabs(x.x), 0, 0.01f);
     // It holds the body up against gravity.
     EXPECT_NEAR(rpro->lastForce().z, 9.8f, 0.05f);
+}
+
+TEST(OdeRpro, StillPullsAfterTheConstraintsMadeAroundItAreGone)
+{
+    installBackend(nullptr);
+    DynamicsWorld world;
+    world.setGravity({0, 0, -9.8f});
+    RigidBody* body = world.createBody();
+    RigidBody* other = world.createBody();
+    body->setPosition({1, 2, 0});
+    // Constraints made before and after it, of every kind, destroyed before
+    // the steps: the steps drive the one left and nothing gone.
+    TwistSwingJoint* before = world.createTwistSwing();
+    before->setBodies(other, nullptr);
+    before->enable();
+    RproJoint* rpro = world.createRpro();
+    HingeJoint* hinge = world.createHinge();
+    RproJoint* after = world.createRpro();
+    after->setBodies(other, nullptr);
+    after->enable();
+    rpro->setBodies(body, nullptr);
+    rpro->setAttachmentPosition(1, {0, 0, 1});
+    rpro->enable();
+    world.destroyConstraint(before);
+    world.destroyConstraint(hinge);
+    world.destroyConstraint(after);
+    for (int i = 0; i < 240; ++i)
+        world.step(kRproStep);
+    EXPECT_NEAR(body->position().x, 0, 1e-3);
+    EXPECT_NEAR(body->position().z, 1, 1e-3);
+    // Nothing holds the other body any more: it falls.
+    EXPECT_LT(other->position().z, -1.0f);
 }
 
 TEST(OdeRpro, WeakOrSwitchedOffAxesDoNotHold)
