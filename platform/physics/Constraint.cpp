@@ -16,7 +16,7 @@ void apply(Constraint& c, const ConstraintOp& op) { c.world().backend().applyCon
 
 } // namespace
 
-Constraint::Constraint(DynamicsWorld& world, Kind kind) : m_kind(kind), m_world(world) {}
+Constraint::Constraint(DynamicsWorld& world, Kind kind) : m_world(world), m_kind(kind) {}
 
 void Constraint::setBodies(RigidBody* first, RigidBody* second)
 {

@@ -21,7 +21,7 @@ struct ConstraintFrame {
 // What every constraint shares: two bodies (the first, the child, and a
 // second one or none for the world), its switch, its sort key and one
 // attachment frame per body. Made and destroyed by its world. What the
-// steps read of it comes first, and a kind's own values follow.
+// steps read of it comes last, and a kind's own values follow.
 class Constraint : public KitObject {
 public:
     enum class Kind : int { Hinge = 0, Rpro = 1, TwistSwing = 2 };
@@ -63,17 +63,20 @@ public:
     void setKitPart(int i, void* part) { m_kitParts[i] = part; }
 
 private:
-    void* m_kitParts[kKitParts] = {nullptr, nullptr, nullptr};
-    Kind m_kind;
-    bool m_enabled = false;
-    RigidBody* m_bodies[2] = {nullptr, nullptr};
-    ConstraintFrame m_local[2];
+    // Not read by the steps: first, so that what they read runs on into a
+    // kind's own values without a gap.
     DynamicsWorld& m_world;
     int m_sortKey = 0;
     // The switch as it stood at the end of the world's last step, kept by
     // the first change after that step (the step count it was kept at).
     bool m_enabledAtLastStep = false;
     std::uint64_t m_switchKeptAtStep = kNoStepKept;
+
+    void* m_kitParts[kKitParts] = {nullptr, nullptr, nullptr};
+    Kind m_kind;
+    bool m_enabled = false;
+    RigidBody* m_bodies[2] = {nullptr, nullptr};
+    ConstraintFrame m_local[2];
 
     static constexpr std::uint64_t kNoStepKept = ~std::uint64_t{0};
 
