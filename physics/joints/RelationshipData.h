@@ -37,7 +37,10 @@ class MetaBodyData;
 // From incarnation to disincarnation the joint owns its runtime joint; the
 // physics level passed down the joint tree switches that on at level 5 and
 // off below it, and while it is on the joint hears the frame-buffer ticks.
-class RelationshipData : public StoredJoint, public FrameBufferTickEventListener {
+// Joints start on a cache line, so what recording and the frame-buffer tick
+// read of one (the node's first lines, the fields below) costs them as few
+// lines as it can.
+class alignas(64) RelationshipData : public StoredJoint, public FrameBufferTickEventListener {
 public:
     // A set over the six coordinates of a joint.
     enum CoordsTypes : unsigned {

@@ -259,6 +259,22 @@ private:
     void collectNames(std::vector<std::string>& names) const;
     void mirrorOnce(ObjectNode* source, const QX::Vector4& plane);
 
+    // The generation of a cache that must be worked out again; no tree ever
+    // reaches it.
+    static constexpr std::uint64_t kStaleGeneration = ~std::uint64_t{0};
+
+    // What the world transform's walk reads of every node at every frame
+    // comes first, beside the table pointers it reads too, and the cached
+    // transform right after, so the walk reads few lines of a node.
+    ObjectNode* m_parent = nullptr;
+    // A moved frame-buffer position invalidates every cache of the tree: the
+    // top node takes a new generation instead of every node being flagged,
+    // and a cache holds while it carries its top node's generation. Every
+    // change of parent marks the moved subtree stale, so a cache never
+    // outlives a move into another tree.
+    std::uint64_t m_worldTMGeneration = kStaleGeneration;
+    std::uint64_t m_treeGeneration = 0;
+    QX::Matrix4 m_worldTMCache;
     std::string m_name;
     std::string m_displayName;
     std::string m_ioName;
@@ -271,7 +287,6 @@ private:
     std::vector<ObjectNode*> m_children;
     bool m_hasMirrorPartner = false;
     ObjectNode* m_mirrorPartner = nullptr;
-    ObjectNode* m_parent = nullptr;
     int m_depth = 0;
     int m_index = 0;
     // How many child lists hold this node and how many nodes own it, so that
@@ -279,13 +294,4 @@ private:
     // child is in no list (a node read from a file).
     int m_listingCount = 0;
     int m_ownerCount = 0;
-    QX::Matrix4 m_worldTMCache;
-    bool m_worldTMDirty = true;
-    // A moved frame-buffer position invalidates every cache of the tree: the
-    // top node takes a new generation instead of every node being flagged,
-    // and a cache holds while it carries its top node's generation. Every
-    // change of parent flags the moved subtree, so a cache never outlives a
-    // move into another tree.
-    std::uint64_t m_worldTMGeneration = 0;
-    std::uint64_t m_treeGeneration = 0;
 };

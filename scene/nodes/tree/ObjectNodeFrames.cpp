@@ -142,13 +142,12 @@ const Matrix4& ObjectNode::worldTMInTree(FrameBufferIterator* frameBuffer, Objec
         top.m_treeGeneration = objectNodeFramesNextGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
         frameBuffer->setChanged(false);
     }
-    if (!m_worldTMDirty && m_worldTMGeneration == top.m_treeGeneration)
+    if (m_worldTMGeneration == top.m_treeGeneration)
         return m_worldTMCache;
     Matrix4 world = getTMForBuffer(frameBuffer);
     if (m_parent && getRefFrame() == ParentFrame)
         world.multiplyOrthonormal(m_parent->worldTMInTree(frameBuffer, top));
     m_worldTMCache = world;
-    m_worldTMDirty = false;
     // Read after the parents: a position change seen while they were worked
     // out has invalidated them again, and this result stands as the flag
     // did before generations.

@@ -18,7 +18,7 @@ using QX::Matrix4;
 
 void ObjectNode::setDirtyRecursive()
 {
-    m_worldTMDirty = true;
+    m_worldTMGeneration = kStaleGeneration;
     for (ObjectNode* child : m_children)
         child->setDirtyRecursive();
 }
