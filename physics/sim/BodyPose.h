@@ -8,9 +8,9 @@
 // A runtime body's transform as its holders see it, beside the kit's pose it
 // was last refreshed from. The kit body keeps its pose in the second and
 // copies it into the first whenever it changes, so the body never reads the
-// kit to refresh them, and a holder's write shows as the two differing. Poses come from a pool of their own, one 128-byte
-// block each, so a pass over every body's pose reads consecutive blocks
-// rather than the bodies.
+// kit to refresh them, and a holder's write shows as the two differing.
+// Poses come from a pool of their own, one 128-byte block each, so a pass
+// over every body's pose reads consecutive blocks rather than the bodies.
 class BodyPose {
 public:
     // A pose in a block of the pool, both matrices the identity; give it
