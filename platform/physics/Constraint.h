@@ -56,8 +56,8 @@ public:
     Vec3 lastForce() const { return lastFeedback().force; }
     Vec3 lastTorque() const { return lastFeedback().torque; }
 
-    // Handles of the backend's own for the parts it makes the constraint
-    // of, beside the values each step reads, besides its one kit handle.
+    // The backend's handles of the parts it makes the constraint of, kept
+    // beside the values each step reads; the kit handle holds the rest.
     static constexpr int kKitParts = 3;
     void* kitPart(int i) const { return m_kitParts[i]; }
     void setKitPart(int i, void* part) { m_kitParts[i] = part; }
