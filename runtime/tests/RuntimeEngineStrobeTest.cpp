@@ -291,10 +291,17 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
         }
     });
     // The askers are stopped afterwards either way, which lets a waiting
-    // cancel end.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (cancelsDone < kCancels && passSeen && std::chrono::steady_clock::now() < deadline)
+    // cancel end. A hung cancel is one that makes no progress for a long
+    // while; a loaded machine only makes the forty of them take longer.
+    int lastDone = 0;
+    auto stallDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cancelsDone < kCancels && passSeen && std::chrono::steady_clock::now() < stallDeadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (cancelsDone != lastDone) {
+            lastDone = cancelsDone;
+            stallDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        }
+    }
     const int done = cancelsDone;
     const bool seen = passSeen;
     asking = false;
