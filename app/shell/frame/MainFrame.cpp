@@ -710,9 +710,14 @@ void MainFrame::saveWindowImage(const std::string& path)
 
 void MainFrame::setRenderView(RenderView* view)
 {
+    // The view says so again on every paint; only a new view takes the
+    // centre and the keys, so a repaint leaves the focus where the user put it.
+    const bool newView = view != m_renderView;
     m_renderView = view;
     if (m_triggeredEventView)
         m_triggeredEventView->loadColours();
+    if (!newView)
+        return;
     if (view) {
         view->setFullScreen(m_fullScreen);
         if (m_layout)

@@ -9,6 +9,7 @@
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
+#include "app/controls/EditBox.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/CommandIds.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
+#include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "render/renderer/OglRenderer.h"
@@ -431,6 +433,30 @@ protected:
         keys("Right");
         keys("Left");
         EXPECT_EQ(1, mode().getCurrentFrame()) << "Left steps back";
+        keys("Ctrl+Left");
+
+        // A click in the bottom bar's View Frame box gives it the keys, and
+        // the viewport painting again (here after a resize of the window)
+        // does not take them back: the typed frame is the one gone to.
+        platform::ui::EditField& viewFrame = *frame().getBottomPanel()->box(BottomPanel::kViewFrameBoxId)->window();
+        platform::ui::personClick(viewFrame, 4, viewFrame.height() / 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(viewFrame); }))
+            << "the click gives the View Frame box the keys, not " << platform::ui::keyboardFocusDescription();
+        frame().window().setClientSize(kProgramWindowWidth - 40, kProgramWindowHeight);
+        expectFrameOfTheViewsSize("a narrower window");
+        frame().window().setClientSize(kProgramWindowWidth, kProgramWindowHeight);
+        expectFrameOfTheViewsSize("the window as it was");
+        EXPECT_TRUE(platform::ui::hasKeyboardFocus(viewFrame))
+            << "the viewport's paint leaves the keys in the box, not on " << platform::ui::keyboardFocusDescription();
+        for (const char* key : {"Ctrl+A", "3", "Return"})
+            keys(key);
+        EXPECT_TRUE(waitUntil([&] { return mode().getCurrentFrame() == 3; }))
+            << "typing 3 and Return in View Frame goes to frame 3, not " << mode().getCurrentFrame();
+        // The keys stay in the box until a click on the viewport (on the
+        // empty sky, selecting nothing) hands them back.
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }))
+            << "a click on the viewport gives it the keys, not " << platform::ui::keyboardFocusDescription();
         keys("Ctrl+Left");
 
         // Environment > Create Box Mass Object makes a box; Ctrl+Z takes it
