@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 
 namespace Cmd = PelmorraCommand;
 namespace ui = platform::ui;
@@ -323,7 +324,7 @@ bool CMainFrame::OnFileSave()
 
 bool CMainFrame::OnFileSaveAs()
 {
-    const auto path = askSaveFile("pmr", kFileFilter);
+    const auto path = askSaveFile("pmr", kFileFilter, m_path.filename().string());
     if (!path)
         return false;
     const std::filesystem::path previous = m_path;
@@ -389,10 +390,24 @@ void CMainFrame::preview(bool toFrame)
 
 void CMainFrame::exportAnimation(bool gif)
 {
-    const auto path = gif ? askSaveFile("gif", "GIF Files (*.gif)|*.gif|All Files (*.*)|*.*||")
-                          : askSaveFile("bmp", "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+    const char* extension = gif ? "gif" : "bmp";
+    const auto path = askSaveFile(extension,
+                                  gif ? "GIF Files (*.gif)|*.gif|All Files (*.*)|*.*||"
+                                      : "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||",
+                                  exportFileName(extension));
     if (!path)
         return;
+    // The document stays unmodified after an export, so nothing would ask to
+    // save it again once its file held the exported picture.
+    std::error_code error;
+    const size_t files = gif ? 1 : m_doc.GetFrameCount();
+    for (size_t k = 0; k < files; ++k) {
+        const std::filesystem::path target = gif ? *path : CPelmorraDoc::NumberedBmpPath(*path, k);
+        if (!m_path.empty() && std::filesystem::equivalent(target, m_path, error)) {
+            ShowMessage(target.filename().string() + kExportOverDocument);
+            return;
+        }
+    }
     try {
         if (gif)
             m_doc.ExportGif(*path);
@@ -401,6 +416,16 @@ void CMainFrame::exportAnimation(bool gif)
     } catch (const std::exception& e) {
         ShowMessage(e.what());
     }
+}
+
+std::string CMainFrame::exportFileName(const std::string& extension) const
+{
+    if (m_path.empty())
+        return {};
+    std::filesystem::path name = m_path.filename();
+    name.replace_extension(extension);
+    // A document already named like its export gets no suggestion.
+    return name == m_path.filename() ? std::string() : name.string();
 }
 
 // --- questions -------------------------------------------------------------------------
@@ -428,13 +453,15 @@ std::optional<std::filesystem::path> CMainFrame::AskOpenFile(const std::string& 
     return choice->file;
 }
 
-std::optional<std::filesystem::path> CMainFrame::askSaveFile(const std::string& extension, const std::string& filter)
+std::optional<std::filesystem::path> CMainFrame::askSaveFile(const std::string& extension, const std::string& filter,
+                                                             const std::string& fileName)
 {
     ui::FileRequest request;
     request.save = true;
     request.filter = filter;
     request.defaultExtension = extension;
-    request.fileName = m_path.filename().string();
+    request.fileName = fileName;
+    request.overwritePrompt = true;
     const auto choice = ui::fileDialog(request);
     if (!choice)
         return std::nullopt;

@@ -27,6 +27,9 @@ public:
     static constexpr const char* kProfileName = "pelmorra";
     static constexpr const char* kFileFilter = "pelmorra File (*.pmr)|*.pmr|All Files (*.*)|*.*||";
     static constexpr size_t kRecentFiles = 4;
+    // Told after the file name when an export would write over the open
+    // document's own file.
+    static constexpr const char* kExportOverDocument = " is the open document. Choose another name for the export.";
     static constexpr int kPreviewFieldMax = 255;
 
     // The dialogs the window shows; each answers nothing (Cancel) when unset.
@@ -119,7 +122,12 @@ public:
 
 private:
     std::string documentTitle() const;
-    std::optional<std::filesystem::path> askSaveFile(const std::string& extension, const std::string& filter);
+    // The save dialog, which asks before it lets an existing file be chosen.
+    std::optional<std::filesystem::path> askSaveFile(const std::string& extension, const std::string& filter,
+                                                     const std::string& fileName);
+    // What an export suggests: the document's name with the export's own
+    // extension; empty for an untitled document.
+    std::string exportFileName(const std::string& extension) const;
     void afterDocumentChange();
     void changed();
     void preview(bool toFrame);

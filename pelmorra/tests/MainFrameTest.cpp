@@ -1,6 +1,7 @@
 #include "pelmorra/CMainFrame.h"
 #include "pelmorra/PelmorraCommands.h"
 
+#include "pelmorra/tests/FrameTestHelpers.h"
 #include "platform/ui/dialogs/Dialogs.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -354,6 +355,81 @@ TEST_F(MainFrameTest, FrameCounterAndPreviewRangesFollowTheFrames)
     frame.OnCommand(Cmd::kUndo);
     EXPECT_EQ(frame.GetDocument().GetFrameCount(), 3u);
     EXPECT_EQ(frame.GetFields().previewLast, 3);
+}
+
+// Save As and both exports ask before they replace a file. An export
+// suggests the document's name with its own extension, never the
+// document's file itself.
+TEST_F(MainFrameTest, SaveDialogsAskBeforeReplacingAndSuggestTheirOwnName)
+{
+    struct Case {
+        const char* document; // empty: untitled
+        int command;
+        const char* extension;
+        const char* suggested;
+    };
+    const std::vector<Case> cases = {
+        {"walk.pmr", Cmd::kFileSaveAs, "pmr", "walk.pmr"}, {"walk.pmr", Cmd::kExportGif, "gif", "walk.gif"},
+        {"walk.pmr", Cmd::kExportBmp, "bmp", "walk.bmp"},  {"movie.gif", Cmd::kExportGif, "gif", ""},
+        {"", Cmd::kExportGif, "gif", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " " + std::to_string(c.command));
+        CMainFrame frame(dir.path() / "README.md");
+        frame.SetDialogs(dialogs());
+        ASSERT_TRUE(frame.InitInstance({}));
+        if (*c.document != '\0') {
+            files.push_back(dir.path() / c.document);
+            ASSERT_TRUE(frame.OnFileSaveAs());
+            ASSERT_EQ(frame.GetPathName(), dir.path() / c.document);
+        }
+        fileRequests.clear();
+        frame.OnCommand(c.command); // cancelled
+        ASSERT_EQ(fileRequests.size(), 1u);
+        EXPECT_TRUE(fileRequests[0].save);
+        EXPECT_TRUE(fileRequests[0].overwritePrompt);
+        EXPECT_EQ(fileRequests[0].defaultExtension, c.extension);
+        EXPECT_EQ(fileRequests[0].fileName, c.suggested);
+    }
+}
+
+// An export whose files would include the open document's own file writes
+// nothing and says why: the document, not modified, would otherwise be
+// lost without a question when it is closed.
+TEST_F(MainFrameTest, AnExportNeverWritesOverTheOpenDocument)
+{
+    struct Case {
+        const char* document;
+        int command;
+        const char* chosen;
+        const char* untouched; // a file the export would have written first
+    };
+    const std::vector<Case> cases = {
+        {"x.pmr", Cmd::kExportGif, "x.pmr", "x.pmr"},
+        {"anim0001.bmp", Cmd::kExportBmp, "anim.bmp", "anim0000.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        messages.clear();
+        CMainFrame frame(dir.path() / "README.md");
+        frame.SetDialogs(dialogs());
+        ASSERT_TRUE(frame.InitInstance({}));
+        frame.OnCommand(Cmd::kInsertFrame);
+        const std::filesystem::path document = dir.path() / c.document;
+        files.push_back(document);
+        ASSERT_TRUE(frame.OnFileSaveAs());
+        const auto saved = frametest::readBytes(document);
+
+        files.push_back(dir.path() / c.chosen);
+        frame.OnCommand(c.command);
+        EXPECT_EQ(frametest::readBytes(document), saved);
+        if (std::string(c.untouched) != c.document) {
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / c.untouched));
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.document), std::string::npos) << messages[0];
+        std::filesystem::remove(document);
+    }
 }
 
 } // namespace
