@@ -247,8 +247,12 @@ std::optional<FileChoice> fileDialog(const FileRequest& request)
     ConfirmingFileDialog dialog(request, owner);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (request.save)
+    if (request.save) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+        // The replace question is asked about the name with its extension,
+        // the file that will be written, not the name as typed.
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    }
     if (!request.title.empty())
         dialog.setWindowTitle(QString::fromStdString(request.title));
     const QStringList filters = qtFilters(request.filter);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <optional>
 #include <string>
@@ -146,6 +147,33 @@ TEST_F(FileDialogOwnerTest, TheDialogOpensOverItsOwnerWindow)
         EXPECT_EQ(std::nullopt, fileDialog(request));
         ASSERT_TRUE(seen.seen) << save;
         EXPECT_EQ("Frame", seen.ownerCaption) << save;
+    }
+}
+
+// A save dialog that confirms overwriting asks about the file it will
+// write: a name typed without its extension is asked about with it.
+using FileDialogOverwriteTest = UiTest;
+
+TEST_F(FileDialogOverwriteTest, AnExistingFileIsReplacedOnlyAfterTheQuestion)
+{
+    TempDir dir;
+    std::ofstream(dir.path() / "walk.pmr") << "kept";
+    for (const char* typed : {"walk", "walk.pmr"}) {
+        SCOPED_TRACE(typed);
+        FileRequest request;
+        request.save = true;
+        request.overwritePrompt = true;
+        request.filter = "pelmorra File (*.pmr)|*.pmr|All Files (*.*)|*.*||";
+        request.defaultExtension = "pmr";
+        request.folder = dir.path();
+        request.fileName = typed;
+        MessageBoxSeen question;
+        confirmNextModalDialogPressingEnterInItsQuestion(question);
+        // Enter answers No: the dialog stays open and is then cancelled.
+        EXPECT_EQ(std::nullopt, fileDialog(request));
+        EXPECT_TRUE(question.seen);
+        EXPECT_EQ("No", question.defaultButton);
+        app().processEvents();
     }
 }
 

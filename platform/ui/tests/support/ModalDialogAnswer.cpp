@@ -34,4 +34,18 @@ void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen)
     });
 }
 
+void confirmNextModalDialogPressingEnterInItsQuestion(MessageBoxSeen& question)
+{
+    QTimer::singleShot(0, [&question] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        // Queued first, so that it runs inside the question's own loop.
+        pressEnterInNextMessageBox(question);
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
 } // namespace platform::ui

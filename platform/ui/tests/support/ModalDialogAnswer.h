@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/tests/support/MessageBoxAnswer.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +23,11 @@ struct ModalDialogSeen {
 // then confirms or cancels it. Test support only; `seen` must outlive the
 // dialog.
 void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen);
+
+// Confirms the next modal dialog and answers a message box that confirming
+// raises (a file dialog's question about replacing a file) by pressing Enter
+// in it; a dialog that stays open after that is cancelled. `question` must
+// outlive the dialog.
+void confirmNextModalDialogPressingEnterInItsQuestion(MessageBoxSeen& question);
 
 } // namespace platform::ui
