@@ -187,7 +187,11 @@ struct TemplateDialog::View {
             if (!placed)
                 continue;
             const PixelBounds bounds = toPixels(source.bounds);
-            placed->setBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+            // A combo box's height in a template is how far its list drops
+            // open; the closed field keeps the height its font needs, or
+            // it would cover the controls below it.
+            const auto* combo = dynamic_cast<const ComboBox*>(placed);
+            placed->setBounds(bounds.left, bounds.top, bounds.width, combo ? combo->closedHeight() : bounds.height);
             if (id != kDialogIdStatic && widget)
                 byId[id] = widget.get();
             if (widget)

@@ -123,6 +123,12 @@ void ComboBox::choose(int index)
     }
 }
 
+int ComboBox::closedHeight() const
+{
+    auto* box = as<QComboBox>(*this);
+    return box ? box->sizeHint().height() : 0;
+}
+
 void ComboBox::setSorted(bool sorted)
 {
     m_sorted = sorted;

@@ -25,6 +25,9 @@ public:
     // The user picked item `index` from the list.
     void onChange(std::function<void(int index)> handler);
     void choose(int index);
+    // The height of the closed field that shows the choice, as its font
+    // and frame need it; the open list drops below it.
+    int closedHeight() const;
 
     // A sorted list keeps its entries in the order of their texts, compared
     // without regard to case, however they are added; turning it on sorts

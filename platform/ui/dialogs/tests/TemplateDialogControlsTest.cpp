@@ -1,11 +1,13 @@
 #include "platform/ui/dialogs/FolderBrowser.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/lists/ComboBox.h"
 #include "platform/ui/lists/ListView.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,65 @@ TEST(FolderBrowserTest, WithoutHookOrApplicationItIsCancelled)
 }
 
 class TemplateDialogControlsWindowTest : public UiTest {};
+
+// An editable combo box its owner makes in a template's Window entry.
+struct OwnedComboBox : DialogWindowControl {
+    explicit OwnedComboBox(Widget& parent) : box(parent, true) {}
+    Widget& widget() override { return box; }
+    ComboBox box;
+};
+
+TEST_F(TemplateDialogControlsWindowTest, AComboBoxKeepsToItsRowHoweverFarItsListDrops)
+{
+    constexpr int kComboId = 2100;
+    constexpr int kNoteId = 2101;
+    const DialogUnits combo{7, 18, 80, 0};
+    const DialogUnits note{7, 34, 80, 8};
+    const DialogUnits button{7, 46, 50, 14};
+    const struct {
+        DialogControlKind kind;
+        int dropHeight; // the template's height: how far the list drops
+    } cases[] = {{DialogControlKind::DropDownList, 60},
+                 {DialogControlKind::DropDownList, 12},
+                 {DialogControlKind::Window, 60},
+                 {DialogControlKind::Window, 12}};
+    int fieldHeight = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.kind == DialogControlKind::Window ? "owned, " : "drop-down list, ") +
+                     std::to_string(c.dropHeight));
+        DialogUnits dropping = combo;
+        dropping.height = c.dropHeight;
+        TemplateDialog dialog({79,
+                               "Combo",
+                               100,
+                               70,
+                               {{DialogControlKind::Label, kDialogIdStatic, "Pick one:", {7, 7, 80, 8}},
+                                {c.kind, kComboId, "", dropping},
+                                {DialogControlKind::Label, kNoteId, "Below it", note},
+                                {DialogControlKind::Button, kDialogIdOk, "OK", button, true}}});
+        dialog.onCreateWindow(kComboId, [](Widget& parent) { return std::make_unique<OwnedComboBox>(parent); });
+        dialog.onInit([&] {
+            if (c.kind == DialogControlKind::DropDownList)
+                dialog.setItems(kComboId, {"one", "two"});
+        });
+        ASSERT_TRUE(dialog.createModeless());
+        dialog.show();
+        const auto* field = dynamic_cast<ComboBox*>(dialog.shownControl(kComboId));
+        ASSERT_NE(nullptr, field);
+        const PixelBounds placed = toPixels(combo);
+        EXPECT_EQ(placed.left, field->left());
+        EXPECT_EQ(placed.top, field->top());
+        EXPECT_EQ(placed.width, field->width());
+        EXPECT_GT(field->height(), 0);
+        EXPECT_LE(field->top() + field->height(), dialog.shownControl(kNoteId)->top());
+        EXPECT_LE(field->top() + field->height(), dialog.shownControl(kDialogIdOk)->top());
+        // The closed field is the same whatever the template's height.
+        if (fieldHeight == 0)
+            fieldHeight = field->height();
+        EXPECT_EQ(fieldHeight, field->height());
+        dialog.hide();
+    }
+}
 
 TEST_F(TemplateDialogControlsWindowTest, TheWindowShowsTheControlsAndIsDrawnAtTheTemplatesSize)
 {
