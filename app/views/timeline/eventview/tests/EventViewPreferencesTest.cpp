@@ -311,12 +311,14 @@ TEST_F(EventViewPreferencesTest, DrawsTheEventViewOptionsSheet)
     platform::ui::savePngFile(image, file);
     EXPECT_GT(std::filesystem::file_size(file), 0u);
     // Every text of the sheet, each page's labels and its own buttons, reads
-    // whole in the sheet's font.
+    // whole in the sheet's font; the other pages are drawn beside the first.
     platform::ui::PropertySheet& sheet = view->preferencesSheet().sheet();
     for (int page = 0; page < sheet.pageCount(); ++page) {
         ASSERT_TRUE(sheet.setActivePage(page));
         EXPECT_EQ(std::vector<std::string>{}, dynamic_cast<platform::ui::Form&>(*sheet.window()).unreadableTexts())
             << "page " << page;
+        if (page > 0)
+            platform::ui::savePngFile(sheet.render(), folder / ("event_view_options_page" + std::to_string(page) + ".png"));
     }
 }
 
