@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -228,18 +229,17 @@ BufferedChild* bufferedChildOf(const Widget& widget)
 
 // One filter on the application hands each window with a pre-translation
 // the input bound for it or for a window inside it, innermost first; it
-// also tells windows whence the focus came and where it went.
+// also tells windows whence the focus came and where it went, and sends the
+// rest of a press handed on to another window after it.
 class ChildWindowInputFilter : public QObject {
 public:
     static void install()
     {
-        // One per application; it goes with the application that owns it.
-        static QPointer<ChildWindowInputFilter> filter;
-        if (filter || !qApp)
+        if (filter() || !qApp)
             return;
-        filter = new ChildWindowInputFilter(qApp);
-        qApp->installEventFilter(filter);
-        QObject::connect(qApp, &QApplication::focusChanged, filter, [](QWidget* old, QWidget* now) {
+        filter() = new ChildWindowInputFilter(qApp);
+        qApp->installEventFilter(filter());
+        QObject::connect(qApp, &QApplication::focusChanged, filter(), [](QWidget* old, QWidget* now) {
             if (auto* from = dynamic_cast<BufferedChild*>(old); from && from->focusOut)
                 from->focusOut(widgetOfToolkit(now));
             if (auto* to = dynamic_cast<BufferedChild*>(now); to && to->focusIn)
@@ -247,9 +247,20 @@ public:
         });
     }
 
+    // The window that a left press was handed to; the rest of that press
+    // follows it there.
+    static void followPress(QWidget* to)
+    {
+        install();
+        if (filter())
+            filter()->pressTarget = to;
+    }
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (!redirecting && followsHandedPress(receiver, event))
+            return true;
         ChildWindow::InputMessage message;
         switch (event->type()) {
         case QEvent::KeyPress: {
@@ -296,6 +307,52 @@ protected:
 private:
     explicit ChildWindowInputFilter(QObject* parent) : QObject(parent) {}
 
+    // One per application; it goes with the application that owns it.
+    static QPointer<ChildWindowInputFilter>& filter()
+    {
+        static QPointer<ChildWindowInputFilter> instance;
+        return instance;
+    }
+
+    // The toolkit keeps sending the moves and the release of a press to the
+    // window that got it from the window system, so a press handed on to
+    // another window would never end there. As the window system would,
+    // they go to the window that now holds the press, unless a window has
+    // taken the mouse for itself.
+    bool followsHandedPress(QObject* receiver, QEvent* event)
+    {
+        // The toolkit's top-level windows see the input before their widgets.
+        auto* from = qobject_cast<QWidget*>(receiver);
+        if (!from)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            pressTarget = nullptr;
+            return false;
+        }
+        if (!pressTarget || (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (type == QEvent::MouseButtonRelease && mouse->button() != Qt::LeftButton)
+            return false;
+        QPointer<QWidget> to = pressTarget;
+        // The press ends with its release, or when a move shows the button
+        // up without one.
+        if (type == QEvent::MouseButtonRelease || !(mouse->buttons() & Qt::LeftButton)) {
+            pressTarget = nullptr;
+            if (type == QEvent::MouseMove)
+                return false;
+        }
+        QWidget* grabber = QWidget::mouseGrabber();
+        if (!to || from == to || (grabber && grabber != to))
+            return false;
+        const QPointF screen = from->mapToGlobal(mouse->position());
+        QMouseEvent copy(type, to->mapFromGlobal(screen), screen, mouse->button(), mouse->buttons(),
+                         mouse->modifiers());
+        QCoreApplication::sendEvent(to, &copy);
+        return true;
+    }
+
     // The message goes on to the other window as if it had been bound for
     // it, past the pre-translations.
     void redeliver(QWidget* to, QWidget* from, QEvent* event)
@@ -321,6 +378,7 @@ private:
     }
 
     bool redirecting = false;
+    QPointer<QWidget> pressTarget;
 };
 
 } // namespace
@@ -557,7 +615,9 @@ void ChildWindow::pressLeftUnderPointer()
     const QPointF at = under->mapFromGlobal(QPointF(screen));
     QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(screen), Qt::LeftButton, Qt::LeftButton,
                       QApplication::keyboardModifiers());
+    QPointer<QWidget> pressed = under;
     QCoreApplication::sendEvent(under, &press);
+    ChildWindowInputFilter::followPress(pressed);
 }
 
 ChildWindow::Point ChildWindow::clientToScreen(Point client) const

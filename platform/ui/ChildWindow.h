@@ -88,7 +88,8 @@ public:
     // pointer had moved there.
     void postPointerMove(int x, int y);
     // A left press at the pointer's position, delivered to the window under
-    // it, as a press of the real button would be.
+    // it, as a press of the real button would be: the moves and the release
+    // of the press being handled follow it there.
     static void pressLeftUnderPointer();
 
     // Sees the key, wheel and button messages bound for this window or any

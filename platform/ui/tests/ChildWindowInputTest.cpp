@@ -123,6 +123,27 @@ TEST_F(ChildWindowInputTest, ALeftPressAtThePointerReachesTheWindowUnderIt)
     EXPECT_EQ((std::vector<std::string>{"right press 30,40", "inner press 5,6"}), log);
 }
 
+TEST_F(ChildWindowInputTest, APressHandedOnTakesItsMovesAndItsReleaseWithIt)
+{
+    for (ChildWindow* w : {left.get(), inner.get()})
+        w->onButtonUp([this, w](const ChildWindow::PointerEvent& e) { record(w, "release", e.x, e.y); });
+    // The outer window hands its press to the window under the pointer, as
+    // a window that opens an editor there does.
+    left->onButtonDown([this](const ChildWindow::PointerEvent& e) {
+        record(left.get(), "press", e.x, e.y);
+        ChildWindow::pressLeftUnderPointer();
+    });
+    platform::ui::warpPointer(*left, 15, 16);
+    // The toolkit sends the rest of the press where the press went.
+    platform::ui::pressMouse(*left, 15, 16);
+    platform::ui::moveMouse(*left, 17, 16);
+    platform::ui::releaseMouse(*left, 17, 16);
+    platform::ui::hoverMouse(*left, 18, 16);
+    EXPECT_EQ((std::vector<std::string>{"left press 15,16", "inner press 5,6", "inner move 7,6", "inner release 7,6",
+                                        "left move 18,16"}),
+              log);
+}
+
 TEST_F(ChildWindowInputTest, TheVerticalSizingCursor)
 {
     left->setCursorShape(platform::ui::CursorShape::VerticalResize);

@@ -1,3 +1,4 @@
+#include "app/controls/SpinButtonStates.h"
 #include "app/controls/SpinButtonView.h"
 #include "app/propgrid/GridMessages.h"
 #include "app/propgrid/JOZCategoryItem.h"
@@ -11,6 +12,7 @@
 #include "app/views/panels/properties/ValidatingValue.h"
 #include "app/views/panels/properties/tests/SpinTestValidator.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
@@ -232,6 +234,48 @@ TEST_F(SpinbuttonEditTest, ADragWithoutMovementStepsNothingButStillClosesTheGest
     EXPECT_EQ(0, history.getNumUndo());
     EXPECT_EQ(std::vector<SpinMessage>{SpinMessage(13, -1)}, grid->log);
     EXPECT_TRUE(mergingEnded());
+}
+
+TEST_F(SpinbuttonEditTest, AClickOnARowWhereItsSpinButtonOpensIsAWholeGestureOfTheSpinButton)
+{
+    // The press that opens the editor reaches the spin button now under the
+    // pointer; the moves and the release of the same press follow it there.
+    struct Case {
+        const char* name;
+        int moveBy;
+        const char* shown;
+        int changes;
+    };
+    const Case cases[] = {{"a click steps once", 0, "6", 1}, {"a move while held is a drag", 1, "5", 0}};
+    std::uint32_t id = 19;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->removeAllItems();
+        category = grid->addCategory(kSpinCategoryId, "Numbers", JOZCategoryItem::kNoImage);
+        validator.changes = 0;
+        JOZPropertyItem* item = addRow(id++, kWholeStepOfOne, "5");
+        window->setFocus();
+        app().processEvents();
+        const platform::ui::Rect cell = grid->getValueCellRect(grid->getItemRect(item));
+        const int x = cell.right - kSpinMiddleX;
+        const int y = cell.top + kSpinUpperY;
+        platform::ui::warpPointer(*window, x, y);
+        platform::ui::pressMouse(*window, x, y);
+        auto* editor = dynamic_cast<PropInPlaceSpinbuttonEdit*>(grid->getEditor());
+        ASSERT_NE(nullptr, editor);
+        ASSERT_EQ(SpinButtonStates::kClickedUpState, editor->spinButton().stateIndex());
+        if (c.moveBy != 0)
+            platform::ui::moveMouse(*window, x, y + c.moveBy);
+        platform::ui::releaseMouse(*window, x, y + c.moveBy);
+
+        EXPECT_EQ(SpinButtonStates::kWaitState, editor->spinButton().stateIndex());
+        EXPECT_EQ(c.shown, editor->edit().text());
+        // Nothing steps once the button is up.
+        clock->advance(kSpinHoldMs);
+        EXPECT_EQ(c.changes, validator.changes);
+        EXPECT_EQ(c.shown, editor->edit().text());
+        EXPECT_TRUE(mergingEnded());
+    }
 }
 
 TEST_F(SpinbuttonEditTest, TypedTextIsValidatedWrittenBackAndToldWithMinusOne)
