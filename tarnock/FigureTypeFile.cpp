@@ -13,6 +13,8 @@ std::string BuildFigureTypeFile(const TFigureType& type)
 {
     if (auto problem = type.StructureProblem())
         throw std::logic_error("cannot store the figure type: " + *problem);
+    if (auto problem = type.ValueProblem())
+        throw std::logic_error("cannot store the figure type: " + *problem);
     ByteWriter out;
     out.writeU8(kFigureFileVersion);
     type.SaveToStream(out);

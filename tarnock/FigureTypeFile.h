@@ -17,7 +17,8 @@ std::string BuildFigureTypeFile(const TFigureType& type);
 // Written beside the target and moved over it. Throws TarnockFileError.
 void SaveFigureTypeFile(const TFigureType& type, const std::filesystem::path& file);
 
-// A wrong version or a damaged record throws TarnockFileError with the
-// message StkNotCompatible; `file` names it.
+// A wrong version or a damaged record (a broken skeleton, or numbers no edit
+// can make) throws TarnockFileError with the message StkNotCompatible; `file`
+// names it.
 TFigureType ReadFigureTypeFile(std::string_view bytes, const std::filesystem::path& file);
 TFigureType LoadFigureTypeFile(const std::filesystem::path& file);

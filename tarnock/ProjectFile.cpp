@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
 #include "platform/os/EndOfBytes.h"
+#include "platform/ui/Image.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/JpegPicture.h"
@@ -132,6 +133,14 @@ std::string BuildProjectContent(const TarnockProject& project)
         }
     if (types.Count() > 255)
         throw std::logic_error("too many figure types to store");
+    // The reader refuses numbers no edit can make; none is written.
+    for (int index = 2; index < types.Count(); ++index)
+        if (auto problem = types[index].ValueProblem())
+            throw std::logic_error("figure type " + std::to_string(index) + " cannot be stored: " + *problem);
+    for (const TFigures& frame : project.Frames)
+        for (const TFigure& figure : frame.Figures())
+            if (auto problem = figure.ValueProblem())
+                throw std::logic_error("a figure cannot be stored: " + *problem);
 
     ByteWriter out;
     out.writeU8(kProjectVersion);
@@ -202,7 +211,11 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
         const bool present = in.readU8() != 0;
         project.AnimationWidth = in.readI32();
         project.AnimationHeight = in.readI32();
-        if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0)
+        // The editor holds pictures of the animation's size, so each side
+        // must fit a picture even when a background of another size is stored.
+        if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0 ||
+            project.AnimationWidth > platform::ui::Image::kMaxSide ||
+            project.AnimationHeight > platform::ui::Image::kMaxSide)
             throw DamagedContent("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                  std::to_string(project.AnimationHeight) + " is not usable");
         ProjectBudget budget;

@@ -20,7 +20,8 @@ inline constexpr std::uint8_t kProjectVersion = 2;
 inline constexpr int kProjectCompressionLevel = 9;
 
 // The uncompressed content of a project. Throws std::logic_error for a
-// project that could not be read back (a figure of no stored type).
+// project that could not be read back (a figure of no stored type, a number
+// the reader refuses).
 std::string BuildProjectContent(const TarnockProject& project);
 
 // Writes `baseName` + ".tnk". The complete file is written beside the target
@@ -29,8 +30,9 @@ std::string BuildProjectContent(const TarnockProject& project);
 void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName);
 
 // A project read from uncompressed content; `file` names it in errors. Every
-// count, index, length and offset is checked against the content: a wrong
-// version or damaged content throws TarnockFileError with the message
+// count, index, length and offset is checked against the content, and every
+// number of the figures and figure types against what the editor can make: a
+// wrong version or damaged content throws TarnockFileError with the message
 // TnkNotCompatible.
 TarnockProject ReadProjectContent(std::string_view content, const std::filesystem::path& file);
 

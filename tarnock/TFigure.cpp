@@ -5,6 +5,7 @@
 #include "platform/os/EndOfBytes.h"
 #include "platform/ui/Canvas.h"
 #include "tarnock/FigureTypeTable.h"
+#include "tarnock/StoredNumbers.h"
 
 #include <algorithm>
 #include <numbers>
@@ -125,8 +126,25 @@ void TFigure::LoadFromStream(const FigureTypeTable& types, ByteReader& in)
     root.x = in.readF32();
     root.y = in.readF32();
     loaded.Handles.assign(n + 1, TFloatPoint{});
+    loaded.Handles[0] = root;
+    if (auto problem = loaded.ValueProblem())
+        throw std::runtime_error(*problem);
     loaded.PlaceHandles(types, root);
     *this = std::move(loaded);
+}
+
+std::optional<std::string> TFigure::ValueProblem() const
+{
+    if (auto problem = StoredNumberProblem("the scale", Scale, 0.0, kMaxScale))
+        return problem;
+    for (std::size_t i = 0; i < Angles.size(); ++i)
+        if (auto problem = StoredNumberProblem("the angle of segment " + std::to_string(i), Angles[i]))
+            return problem;
+    if (Handles.empty())
+        return std::nullopt;
+    if (auto problem = StoredNumberProblem("the root's x", Handles[0].x, -kMaxStoredPixels, kMaxStoredPixels))
+        return problem;
+    return StoredNumberProblem("the root's y", Handles[0].y, -kMaxStoredPixels, kMaxStoredPixels);
 }
 
 // Drawing and hit-testing.

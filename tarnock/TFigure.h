@@ -3,6 +3,8 @@
 #include "tarnock/Geometry.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::os {
@@ -32,6 +34,9 @@ constexpr std::int16_t kHitNothing = -2;
 // (std::logic_error) rather than read out of bounds.
 class TFigure {
 public:
+    // The scale box reaches 100000 hundredths.
+    static constexpr float kMaxScale = 1000.0f;
+
     std::uint8_t FigureType = 0;
     float Scale = 1.0f;               // lengths and pen widths are multiplied by it
     std::int32_t Colour = 0;          // 0x00BBGGRR
@@ -63,8 +68,13 @@ public:
     // handles from the stored root. Throws platform::os::EndOfBytes when the bytes end
     // early and std::runtime_error for a type index the table does not hold
     // (entry 0, the builder's working type, is never stored in a frame); the
-    // figure is unchanged then.
+    // figure is unchanged then. A scale, angle or root that is not finite, a
+    // scale beyond the scale box or a root far off any picture is refused the
+    // same way.
     void LoadFromStream(const FigureTypeTable& types, platform::os::ByteReader& in);
+    // Why the scale, the angles or the root cannot be drawn, or nothing when
+    // they can.
+    std::optional<std::string> ValueProblem() const;
 
     // Draws one segment with the pen colour already set: a line, or the
     // circle whose diameter is the segment (filled with the brush). Segments

@@ -237,7 +237,7 @@ void TFigureBuilderForm::ThicknessClick(int position)
     if (!SegmentButtonsEnabled())
         return;
     AssignUndo("Undo Thickness");
-    m_thickness = std::clamp(position, 0, 100);
+    m_thickness = std::clamp(position, 0, TSegment::kMaxThickness);
     Type().Segment(m_selected).Thickness = static_cast<float>(m_thickness);
     Redraw();
     DisplaySegmentData();

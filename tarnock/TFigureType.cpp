@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
 #include "platform/os/EndOfBytes.h"
+#include "tarnock/StoredNumbers.h"
 
 #include <stdexcept>
 
@@ -129,6 +130,8 @@ void TFigureType::LoadFromStream(ByteReader& in)
     }
     if (auto problem = loaded.StructureProblem())
         throw std::runtime_error(*problem);
+    if (auto problem = loaded.ValueProblem())
+        throw std::runtime_error(*problem);
     loaded.BuildVertices();
     *this = std::move(loaded);
 }
@@ -153,6 +156,21 @@ std::optional<std::string> TFigureType::StructureProblem() const
         if (placed[segment.Child])
             return which + " ends at handle " + std::to_string(segment.Child) + ", which another segment already ends at";
         placed[segment.Child] = true;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TFigureType::ValueProblem() const
+{
+    for (std::size_t j = 0; j < m_segments.size(); ++j) {
+        const TSegment& segment = m_segments[j];
+        const std::string of = " of segment " + std::to_string(j);
+        if (auto problem = StoredNumberProblem("the length" + of, segment.Length, 0.0, kMaxStoredPixels))
+            return problem;
+        if (auto problem = StoredNumberProblem("the default angle" + of, segment.DefaultAngle))
+            return problem;
+        if (auto problem = StoredNumberProblem("the thickness" + of, segment.Thickness, 0.0, TSegment::kMaxThickness))
+            return problem;
     }
     return std::nullopt;
 }

@@ -25,6 +25,8 @@ struct TSegment {
     std::uint8_t Static = 0;    // 1: keeps its angle relative to its parent chain
 
     static constexpr std::size_t kStoredSize = 24;
+    // The builder's thickness control ends here.
+    static constexpr int kMaxThickness = 100;
     bool operator==(const TSegment&) const = default;
 };
 
@@ -69,11 +71,16 @@ public:
     void SaveToStream(platform::os::ByteWriter& out) const;
     // Reads a record and rebuilds the vertices. Throws platform::os::EndOfBytes when
     // the bytes end early and std::runtime_error for a record whose handles
-    // do not form a usable skeleton; the type is unchanged then.
+    // do not form a usable skeleton or whose numbers no edit can make; the
+    // type is unchanged then.
     void LoadFromStream(platform::os::ByteReader& in);
 
     // Why the segments do not form a usable skeleton, or nothing when they do.
     std::optional<std::string> StructureProblem() const;
+    // Why a segment's numbers cannot be drawn (a length, angle or thickness
+    // that is not finite, a negative or far too long length, a thickness
+    // beyond the builder's control), or nothing when they can.
+    std::optional<std::string> ValueProblem() const;
 
     bool operator==(const TFigureType&) const = default;
 

@@ -260,7 +260,7 @@ void TMainForm::ScaleEditChange(std::optional<int> value)
 {
     if (!value)
         return;
-    m_scaleEdit = std::clamp(*value, 0, 100000);
+    m_scaleEdit = std::clamp(*value, 0, kMaxScaleEdit);
     if (!m_figureControls || m_current.Count() == 0)
         return;
     m_current[m_selected].SetScale(m_project.FigureTypes, static_cast<float>(m_scaleEdit) / 100.0f);

@@ -57,6 +57,8 @@ public:
     static constexpr const char* kExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
 
     static constexpr int kDefaultTimerInterval = 50;
+    // The scale box, in hundredths of the figure's scale.
+    static constexpr int kMaxScaleEdit = static_cast<int>(TFigure::kMaxScale) * 100;
 
     // `programFolder` holds "ReadMe.txt", "animations" and "stick figures";
     // `arguments` are the command-line arguments after the program's name.

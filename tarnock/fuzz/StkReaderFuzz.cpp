@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TFigureType type = ReadFigureTypeFile(bytes, "fuzz.stk");
         const std::string stored = BuildFigureTypeFile(type);
         if (BuildFigureTypeFile(ReadFigureTypeFile(stored, "again.stk")) != stored)
-            std::abort(); // compared as bytes: stored floats may be NaN
+            std::abort();
         FigureTypeTable table;
         TFigure figure;
         figure.SetFigureType(table, table.Add(type, "fuzz"));

@@ -13,7 +13,7 @@ FigureBuilderWindow::FigureBuilderWindow(TMainForm& main, std::function<void()> 
       m_addLine(m_form, "/"),
       m_addCircle(m_form, "O"),
       m_toggleKind(m_form, "/O"),
-      m_thickness(m_form, 0, 100, 5),
+      m_thickness(m_form, 0, TSegment::kMaxThickness, 5),
       m_duplicate(m_form, "+"),
       m_static(m_form, "S"),
       m_delete(m_form, "X"),

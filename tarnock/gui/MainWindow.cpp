@@ -29,7 +29,7 @@ MainWindow::MainWindow(TMainForm& controller)
       m_center(m_figureGroup, "&Center"),
       m_flip(m_figureGroup, "F&lip"),
       m_colour(m_figureGroup, "Colour"),
-      m_scale(m_figureGroup, 0, 100000, 100),
+      m_scale(m_figureGroup, 0, TMainForm::kMaxScaleEdit, 100),
       m_front(m_figureGroup, "&Front"),
       m_back(m_figureGroup, "&Back"),
       m_nextFrame(m_panel, "&Next Frame"),

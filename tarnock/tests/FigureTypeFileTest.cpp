@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 TEST(FigureTypeFile, ReadsTheHandMadeFixture)
 {
     TFigureType type = LoadFigureTypeFile(Fixture("arm.stk"));
@@ -48,6 +51,48 @@ TEST(FigureTypeFile, RefusesWrongVersionAndDamagedRecords)
             EXPECT_NE(std::string(e.what()).find("/figures/arm.stk"), std::string::npos);
         }
     }
+}
+
+TEST(FigureTypeFile, RefusesNumbersNoEditCanMake)
+{
+    const std::string good = TempDir::readFile(Fixture("arm.stk"));
+    auto patched = [&](std::size_t at, auto value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // version(0) count(1); segment 0 from 2: length(6) default angle(10)
+    // thickness(18); segment 1 from 26: length(30) default angle(34) thickness(42).
+    struct Case { std::string bytes; const char* detail; };
+    const Case cases[] = {
+        {patched(10, nan), "the default angle of segment 0 is nan, not a finite number"},
+        {patched(34, -inf), "the default angle of segment 1 is -inf, not a finite number"},
+        {patched(30, 1e30f), "the length of segment 1 is 1e+30, outside 0 to 16777216"},
+        {patched(6, -1.0f), "the length of segment 0 is -1, outside 0 to 16777216"},
+        {patched(6, static_cast<float>(inf)), "the length of segment 0 is inf, not a finite number"},
+        {patched(18, static_cast<float>(nan)), "the thickness of segment 0 is nan, not a finite number"},
+        {patched(42, 100.5f), "the thickness of segment 1 is 100.5, outside 0 to 100"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadFigureTypeFile(c.bytes, "/figures/arm.stk");
+            ADD_FAILURE() << "accepted: " << c.detail;
+        } catch (const TarnockFileError& e) {
+            EXPECT_EQ(e.file(), "/figures/arm.stk");
+            EXPECT_EQ(e.message(), kStkNotCompatible);
+            EXPECT_EQ(e.detail(), c.detail);
+        }
+    }
+
+    // The builder's thickest segment and a long one still read back.
+    TFigureType edge = ArmFigureType();
+    edge.Segment(0).Thickness = TSegment::kMaxThickness;
+    edge.Segment(1).Length = 40000.0f;
+    EXPECT_EQ(ReadFigureTypeFile(BuildFigureTypeFile(edge), "edge.stk"), edge);
+    edge.Segment(1).DefaultAngle = nan;
+    EXPECT_THROW(BuildFigureTypeFile(edge), std::logic_error);
 }
 
 TEST(FigureTypeFile, WriterRefusesUnreadableTypesAndReportsUnwritableFiles)

@@ -119,7 +119,7 @@ TEST(FigureType, StreamRecordIsByteExact)
 {
     TFigureType type;
     type.SetSegmentCount(1);
-    type.Segment(0) = TSegment{0, 1, 1.5f, 2.0, -0.5f, SegmentCircle, 1};
+    type.Segment(0) = TSegment{0, 1, 1.5f, -2.0, 0.5f, SegmentCircle, 1};
     type.BuildVertices();
     ByteWriter out;
     type.SaveToStream(out);
@@ -127,8 +127,8 @@ TEST(FigureType, StreamRecordIsByteExact)
         "\x01"                                  // count
         "\x00\x01\x00\x00"                      // parent, child, padding
         "\x00\x00\xc0\x3f"                      // 1.5f
-        "\x00\x00\x00\x00\x00\x00\x00\x40"      // 2.0
-        "\x00\x00\x00\xbf"                      // -0.5f
+        "\x00\x00\x00\x00\x00\x00\x00\xc0"      // -2.0
+        "\x00\x00\x00\x3f"                      // 0.5f
         "\x01\x01\x00\x00", 25);                // kind, static, padding
     EXPECT_EQ(out.bytes(), expected);
 

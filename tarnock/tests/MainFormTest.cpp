@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -919,6 +921,21 @@ TEST(MainForm, LoadFigureType)
     dialogs.files.push_back(FileChoice{Fixture("version2.stk"), 1});
     f.LoadFigure1Click();
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kStkNotCompatible});
+    EXPECT_EQ(f.FigureTypeNames().size(), 2u);
+    EXPECT_EQ(f.CurrentFrame().Count(), 3);
+
+    // A type whose angle is not a number: an error naming the file and what
+    // is wrong, and again nothing added or placed.
+    std::string bytes = TempDir::readFile(arm);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(bytes.data() + 10, &nan, sizeof nan); // segment 0's default angle
+    TempDir::writeFile(e.folder / "broken.stk", bytes);
+    dialogs.files.push_back(FileChoice{e.folder / "broken.stk", 1});
+    f.LoadFigure1Click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].icon, platform::ui::MessageIcon::Error);
+    EXPECT_NE(dialogs.messages[1].text.find((e.folder / "broken.stk").string()), std::string::npos);
+    EXPECT_NE(dialogs.messages[1].text.find("not a finite number"), std::string::npos);
     EXPECT_EQ(f.FigureTypeNames().size(), 2u);
     EXPECT_EQ(f.CurrentFrame().Count(), 3);
 

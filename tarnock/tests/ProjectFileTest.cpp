@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 using platform::os::ByteReader;
@@ -314,6 +315,62 @@ TEST(ProjectFile, InconsistentContentIsRefused)
     ExpectNotCompatible(patched(jpeg, 19, std::string(2, '\0')), "not a JPEG picture");
 }
 
+TEST(ProjectFile, NumbersNoEditCanMakeAreRefused)
+{
+    const std::string minimal = Content("minimal.tnk");
+    const std::string user = Content("usertype.tnk");
+    const std::string bmp = Content("bmp8-background.tnk");
+    auto patched = [](std::string bytes, std::size_t at, std::string value) {
+        bytes.replace(at, value.size(), value);
+        return bytes;
+    };
+    auto f32 = [](float v) { ByteWriter w; w.writeF32(v); return w.take(); };
+    auto f64 = [](double v) { ByteWriter w; w.writeF64(v); return w.take(); };
+    auto i32 = [](std::int32_t v) { ByteWriter w; w.writeI32(v); return w.take(); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // minimal's figure: type(16) scale(17) colour(21) angles(25, 8 each) root x(105) y(109).
+    // usertype's segment 0: length(16) default angle(20) thickness(28).
+    struct Case { std::string content; const char* detail; };
+    const Case cases[] = {
+        {patched(minimal, 17, f32(static_cast<float>(nan))), "the scale is nan, not a finite number"},
+        {patched(minimal, 17, f32(-1.0f)), "the scale is -1, outside 0 to 1000"},
+        {patched(minimal, 17, f32(1000.5f)), "the scale is 1000.5, outside 0 to 1000"},
+        {patched(minimal, 25 + 2 * 8, f64(nan)), "the angle of segment 2 is nan, not a finite number"},
+        {patched(minimal, 25, f64(-inf)), "the angle of segment 0 is -inf, not a finite number"},
+        {patched(minimal, 105, f32(1e30f)), "the root's x is 1e+30, outside -16777216 to 16777216"},
+        {patched(minimal, 109, f32(static_cast<float>(inf))), "the root's y is inf, not a finite number"},
+        {patched(user, 16, f32(1e30f)), "the length of segment 0 is 1e+30, outside 0 to 16777216"},
+        {patched(user, 16, f32(-30.0f)), "the length of segment 0 is -30, outside 0 to 16777216"},
+        {patched(user, 16, f32(static_cast<float>(nan))), "the length of segment 0 is nan"},
+        {patched(user, 20, f64(nan)), "the default angle of segment 0 is nan, not a finite number"},
+        {patched(user, 28, f32(101.0f)), "the thickness of segment 0 is 101, outside 0 to 100"},
+        {patched(user, 28, f32(static_cast<float>(inf))), "the thickness of segment 0 is inf"},
+        // A background keeps the animation from being cleared to its size, so
+        // only the size itself can tell that no picture of it can be made.
+        {patched(bmp, 2, i32(70000)), "the animation size 70000 x"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadProjectContent(c.content, "/animations/walk.tnk");
+            ADD_FAILURE() << "accepted: " << c.detail;
+        } catch (const TarnockFileError& e) {
+            EXPECT_EQ(e.file(), "/animations/walk.tnk");
+            EXPECT_EQ(e.message(), kTnkNotCompatible);
+            EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.what();
+        }
+    }
+
+    // What the editor reaches at its limits still reads back.
+    TarnockProject edge = WithUserType();
+    edge.FigureTypes[2].Segment(0).Thickness = TSegment::kMaxThickness;
+    edge.Frames[0][0].SetScale(edge.FigureTypes, TFigure::kMaxScale);
+    edge.Frames[0][1].SetScale(edge.FigureTypes, 0.0f);
+    edge.Frames[0][1].PlaceHandles(edge.FigureTypes, {-70000.0f, 140000.0f});
+    const std::string content = BuildProjectContent(edge);
+    EXPECT_EQ(BuildProjectContent(ReadProjectContent(content, "edge.tnk")), content);
+}
+
 TEST(ProjectFile, ZeroFramesRoundTrip)
 {
     TarnockProject project = WithUserType();
@@ -345,6 +402,9 @@ TEST(ProjectFile, WriterRefusesProjectsItCouldNotReadBack)
     working.SetFigureType(project.FigureTypes, 0);
     project.Frames[0].Figures().push_back(working);
     EXPECT_THROW(BuildProjectContent(project), std::logic_error);
+    TarnockProject lost = Minimal();
+    lost.Frames[0][0].Angles[3] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(BuildProjectContent(lost), std::logic_error);
     TempDir dir;
     EXPECT_THROW(SaveProject(project, dir / "x"), std::logic_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.tnk"));
