@@ -100,8 +100,16 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
             if (frame.Count > TStickmanFrame::kSlots)
                 throw std::runtime_error("frame " + std::to_string(f + 1) + " holds " + std::to_string(frame.Count) +
                                          " stickmen, more than 10");
-            for (int i = 0; i < frame.Count; ++i)
-                frame.Stickmen[i] = TStickman::Read(in);
+            for (int i = 0; i < frame.Count; ++i) {
+                try {
+                    frame.Stickmen[i] = TStickman::Read(in);
+                } catch (const platform::os::EndOfBytes&) {
+                    throw;
+                } catch (const std::runtime_error& e) {
+                    throw std::runtime_error("frame " + std::to_string(f + 1) + ", stickman " + std::to_string(i + 1) +
+                                             ": " + e.what());
+                }
+            }
         }
     } catch (const platform::os::EndOfBytes&) {
         refuse(bytes, file, "the file ends too early");

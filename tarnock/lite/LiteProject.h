@@ -43,8 +43,9 @@ void SaveLiteProject(const LiteProject& project, const std::filesystem::path& fi
 
 // Reads a project from its bytes; `file` names it in errors. Refuses with
 // TarnockFileError (LiteProjectNotReadable and what was found wrong) an
-// unusable size, a stickman count above 10, a damaged background and
-// truncated records. Never touches a caller's project.
+// unusable size, a stickman count above 10, a damaged background, truncated
+// records and stickmen whose numbers no edit can make. Never touches a
+// caller's project.
 LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path& file);
 LiteProject LoadLiteProject(const std::filesystem::path& file);
 

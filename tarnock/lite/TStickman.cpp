@@ -3,12 +3,15 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
 #include "tarnock/Geometry.h"
+#include "tarnock/StoredNumbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
+#include <utility>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
@@ -198,7 +201,27 @@ TStickman TStickman::Read(ByteReader& in)
     s.HandleHalfSize = in.readU8();
     s.PenWidth = in.readU8();
     in.readBytes(4);
+    if (auto problem = s.ValueProblem())
+        throw std::runtime_error(*problem);
     return s;
+}
+
+std::optional<std::string> TStickman::ValueProblem() const
+{
+    for (int i = 0; i < kSegmentCount; ++i) {
+        const std::string of = " of segment " + std::to_string(i);
+        if (auto problem = StoredNumberProblem("the angle" + of, Angles[i]))
+            return problem;
+        if (auto problem = StoredNumberProblem("the length" + of, Lengths[i], 0, kLargestSizeFactor * kBaseLengths[i]))
+            return problem;
+        for (const auto& [point, which] : {std::pair{Starts[i], "the start"}, std::pair{Ends[i], "the end"}}) {
+            if (auto problem = StoredNumberProblem(which + of + "'s x", point.x, -kMaxStoredPixels, kMaxStoredPixels))
+                return problem;
+            if (auto problem = StoredNumberProblem(which + of + "'s y", point.y, -kMaxStoredPixels, kMaxStoredPixels))
+                return problem;
+        }
+    }
+    return std::nullopt;
 }
 
 bool TStickmanFrame::operator==(const TStickmanFrame& other) const

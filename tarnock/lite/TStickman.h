@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace platform::os {
 class ByteReader;
@@ -34,6 +36,9 @@ inline constexpr std::uint8_t kDefaultSize = 50;
 extern const std::array<std::int32_t, kSegmentCount> kBaseLengths;
 extern const std::array<double, kSegmentCount> kFirstAngles;
 extern const std::array<int, kSegmentCount> kPlacingOrder;
+// The size bar at its top doubles every base length; no edit makes a
+// segment longer.
+inline constexpr int kLargestSizeFactor = 2;
 
 // Where a press started a whole-stickman drag: the press point and every
 // point of the stickman at that moment.
@@ -78,7 +83,13 @@ struct TStickman {
     void Drag(TPoint pointer, const DragAnchor& anchor);
 
     void Write(platform::os::ByteWriter& out) const;
+    // Throws platform::os::EndOfBytes when the bytes end early and
+    // std::runtime_error for a record whose numbers no edit can make.
     static TStickman Read(platform::os::ByteReader& in);
+    // Why the record cannot be drawn or posed (an angle that is not finite,
+    // a length beyond the size bar's range, a point far off any picture), or
+    // nothing when it can.
+    std::optional<std::string> ValueProblem() const;
 };
 
 // One frame: ten stickman slots and the number in use.

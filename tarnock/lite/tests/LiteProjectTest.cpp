@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -111,6 +112,43 @@ TEST(LiteProjectFile, RefusesDamagedFiles)
     std::string badBmp = good;
     badBmp[0] = 1; // a background claimed where the frame count stands
     ExpectRefused(badBmp, "BMP");
+}
+
+TEST(LiteProjectFile, RefusesNumbersNoEditCanMake)
+{
+    const std::string good = TempDir::readFile(Fixture("placed-and-empty.tnl"));
+    auto patched = [&](std::size_t at, auto value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    // The first stickman's record starts at 14: angles (8 bytes each), then
+    // lengths at 94 (4 each), starts at 134 and ends at 214 (8 each, x then y).
+    const std::size_t angles = 14, lengths = 94, starts = 134, ends = 214;
+    struct Case { std::string bytes; const char* detail; };
+    const Case cases[] = {
+        {patched(angles + 3 * 8, std::numeric_limits<double>::quiet_NaN()),
+         "frame 1, stickman 1: the angle of segment 3 is nan, not a finite number"},
+        {patched(angles, std::numeric_limits<double>::infinity()),
+         "frame 1, stickman 1: the angle of segment 0 is inf, not a finite number"},
+        {patched(lengths + 8 * 4, std::int32_t{121}), "the length of segment 8 is 121, outside 0 to 120"},
+        {patched(lengths, std::int32_t{-1}), "the length of segment 0 is -1, outside 0 to 80"},
+        {patched(lengths + 9 * 4, std::int32_t{2000000000}), "the length of segment 9 is 2e+09, outside 0 to 72"},
+        {patched(starts + 8 * 8, std::numeric_limits<std::int32_t>::max()),
+         "the start of segment 8's x is 2147483647, outside -16777216 to 16777216"},
+        {patched(ends + 5 * 8 + 4, std::int32_t{-(1 << 30)}),
+         "the end of segment 5's y is -1073741824, outside -16777216 to 16777216"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.bytes, c.detail);
+
+    // The largest stickman the size bar makes, far out where a drag can take
+    // it, still reads back.
+    LiteProject edge = PlacedAndEmpty();
+    edge.Frames[0].Stickmen[0].Place({-70000, 140000});
+    edge.Frames[0].Stickmen[0].Resize(0);
+    const std::string bytes = BuildLiteProject(edge);
+    EXPECT_EQ(ReadLiteProject(bytes, "edge.tnl").Frames, edge.Frames);
 }
 
 TEST(LiteProjectFile, NamesTheNewerBuildsProjectForWhatItIs)

@@ -96,7 +96,7 @@ TEST(Stickman, RecordLayoutIsByteExact)
     s.Size = 80;
     s.HandleHalfSize = 2;
     s.PenWidth = 9;
-    s.Lengths[4] = -7;
+    s.Starts[4].x = -7;
     ByteWriter out;
     s.Write(out);
     const std::string bytes = out.take();
@@ -109,7 +109,7 @@ TEST(Stickman, RecordLayoutIsByteExact)
         EXPECT_EQ(At<std::int32_t>(bytes, 200 + 8 * i), s.Ends[i].x);
         EXPECT_EQ(At<std::int32_t>(bytes, 204 + 8 * i), s.Ends[i].y);
     }
-    EXPECT_EQ(At<std::int32_t>(bytes, 96), -7);
+    EXPECT_EQ(At<std::int32_t>(bytes, 152), -7);
     EXPECT_EQ(static_cast<unsigned char>(bytes[280]), 3);
     EXPECT_EQ(static_cast<unsigned char>(bytes[281]), 80);
     EXPECT_EQ(static_cast<unsigned char>(bytes[282]), 2);
