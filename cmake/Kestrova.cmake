@@ -161,17 +161,24 @@ endfunction()
 # both through platform::os::SuiteFolders.
 set(KESTROVA_INSTALL_DATA_DIR share/kestrova-suite)
 set(KESTROVA_INSTALL_DOC_DIR share/doc/kestrova-suite)
+# Folders of the data folder that ship empty: the ones tarnock's and
+# tarnocklite's Open and tarnock's Load Figure Type start in. git keeps no
+# empty folder, so the build and the install make them.
+set(KESTROVA_EMPTY_DATA_FOLDERS "animations" "stick figures")
 if(EXISTS ${PROJECT_SOURCE_DIR}/data)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${KESTROVA_INSTALL_DATA_DIR})
 endif()
+foreach(folder IN LISTS KESTROVA_EMPTY_DATA_FOLDERS)
+  install(DIRECTORY DESTINATION "${KESTROVA_INSTALL_DATA_DIR}/${folder}")
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${KESTROVA_INSTALL_DOC_DIR})
 
 # Copies the shared data/ folder beside an executable, where programs (and
-# the tests that read installed data) look for it, with the README that the
-# programs' Help opens (installed, it is among the documents). Every
-# executable lands in the one bin/ folder, so a single target does the copy:
-# per-target copies into the same folder raced each other under a parallel
-# build.
+# the tests that read installed data) look for it, with its empty folders and
+# the README that the programs' Help opens (installed, it is among the
+# documents). Every executable lands in the one bin/ folder, so a single
+# target does the copy: per-target copies into the same folder raced each
+# other under a parallel build.
 function(kestrova_copy_data target)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data)
     return()
@@ -182,13 +189,19 @@ function(kestrova_copy_data target)
     # stays silent.
     file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
     set(stamp ${CMAKE_BINARY_DIR}/kestrova_shared_data.stamp)
+    set(empty_folders "")
+    foreach(folder IN LISTS KESTROVA_EMPTY_DATA_FOLDERS)
+      list(APPEND empty_folders "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data/${folder}")
+    endforeach()
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${empty_folders}
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/README.md
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${data_files} ${PROJECT_SOURCE_DIR}/README.md
-      COMMENT "Copying the shared data folder beside the programs")
+      COMMENT "Copying the shared data folder beside the programs"
+      VERBATIM)
     add_custom_target(kestrova_shared_data DEPENDS ${stamp})
   endif()
   add_dependencies(${target} kestrova_shared_data)

@@ -658,7 +658,7 @@ void TMainForm::OpenAnimation1Click()
     platform::ui::FileRequest request;
     request.filter = kTnkFilter;
     request.defaultExtension = "tnk";
-    request.folder = m_programFolder / "animations";
+    request.folder = DataFolder() / "animations";
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
@@ -769,7 +769,7 @@ void TMainForm::LoadFigure1Click()
     platform::ui::FileRequest request;
     request.filter = kStkFilter;
     request.defaultExtension = "stk";
-    request.folder = m_programFolder / "stick figures";
+    request.folder = DataFolder() / "stick figures";
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;

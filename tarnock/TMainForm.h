@@ -60,8 +60,9 @@ public:
     // The scale box, in hundredths of the figure's scale.
     static constexpr int kMaxScaleEdit = static_cast<int>(TFigure::kMaxScale) * 100;
 
-    // `programFolder` holds "ReadMe.txt", "animations" and "stick figures";
-    // `arguments` are the command-line arguments after the program's name.
+    // `programFolder` holds "ReadMe.txt" and, unless SetDataFolder names
+    // another folder, "animations" and "stick figures"; `arguments` are the
+    // command-line arguments after the program's name.
     explicit TMainForm(std::filesystem::path programFolder, std::vector<std::string> arguments = {});
 
     // ---- window events
@@ -117,6 +118,10 @@ public:
     // Where View ReadMe finds "ReadMe.txt" when it is not in the program's
     // folder (an installed program keeps it among the suite's documents).
     void SetReadMeFolder(std::filesystem::path folder) { m_readMeFolder = std::move(folder); }
+    // Where Open and Load Figure Type find the folders they start in,
+    // "animations" and "stick figures": the suite's data folder, which ships
+    // them.
+    void SetDataFolder(std::filesystem::path folder) { m_dataFolder = std::move(folder); }
 
     // ---- project steps
     void NewProject();
@@ -189,9 +194,11 @@ private:
     void TimelineChanged();
     void Inform(const std::string& text) const;
     void ReplaceProject(TarnockProject&& project);
+    const std::filesystem::path& DataFolder() const { return m_dataFolder.empty() ? m_programFolder : m_dataFolder; }
 
     std::filesystem::path m_programFolder;
     std::filesystem::path m_readMeFolder;
+    std::filesystem::path m_dataFolder;
     std::vector<std::string> m_arguments;
 
     TarnockProject m_project;

@@ -17,7 +17,7 @@ using platform::ui::Image;
 
 namespace tarnocklite {
 
-TMainForm::TMainForm(std::filesystem::path programFolder) : m_programFolder(std::move(programFolder))
+TMainForm::TMainForm(std::filesystem::path dataFolder) : m_dataFolder(std::move(dataFolder))
 {
     New1Click();
 }
@@ -289,8 +289,8 @@ void TMainForm::Open1Click()
     platform::ui::FileRequest request;
     request.filter = kOpenFilter;
     request.defaultExtension = "tnk";
-    if (!m_programFolder.empty())
-        request.folder = m_programFolder / "animations";
+    if (!m_dataFolder.empty())
+        request.folder = m_dataFolder / "animations";
     if (const auto choice = platform::ui::fileDialog(request))
         LoadProject(choice->file);
 }

@@ -42,9 +42,9 @@ public:
     static constexpr const char* kPictureFilter = "Bitmaps (*.bmp)|*.bmp";
     static constexpr int kTimelineHeight = 81;
 
-    // `programFolder` holds the "animations" folder the open dialog starts
-    // in; empty for none.
-    explicit TMainForm(std::filesystem::path programFolder = {});
+    // `dataFolder` holds the "animations" folder the open dialog starts in
+    // (the suite's data folder, which ships it); empty for none.
+    explicit TMainForm(std::filesystem::path dataFolder = {});
 
     // New: default size, no frames, white background, one stickman placed
     // in slot 0 and selected. Asks nothing.
@@ -147,7 +147,7 @@ private:
     int m_held = -1; // slot whose handle is held
     DragAnchor m_anchor{};
 
-    std::filesystem::path m_programFolder;
+    std::filesystem::path m_dataFolder;
     mutable platform::ui::Image m_ghostImage;
     mutable platform::ui::Image m_editImage;
 };

@@ -8,6 +8,7 @@
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/TOptionsForm.h"
 #include "tarnock/tests/Fixture.h"
+#include "platform/os/SuiteFolders.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -892,6 +893,22 @@ TEST(MainForm, ViewReadMeOfAnInstalledProgramOpensItAmongTheDocuments)
     e.form.ViewReadMe1Click();
     EXPECT_EQ(dialogs.opened, std::vector<std::string>{(documents / "ReadMe.txt").string()});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(MainForm, OpenAndLoadFigureTypeStartInFoldersTheDataFolderShips)
+{
+    Editor e;
+    ScriptedDialogs dialogs;
+    const std::filesystem::path data = platform::os::SuiteFolders::find().data;
+    e.form.SetDataFolder(data);
+    dialogs.files = {std::nullopt, std::nullopt};
+    e.form.OpenAnimation1Click();
+    e.form.LoadFigure1Click();
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[0].folder, data / "animations");
+    EXPECT_EQ(dialogs.fileRequests[1].folder, data / "stick figures");
+    for (const auto& request : dialogs.fileRequests)
+        EXPECT_TRUE(std::filesystem::is_directory(request.folder)) << request.folder;
 }
 
 TEST(MainForm, LoadFigureType)

@@ -15,7 +15,9 @@ int main(int argc, char** argv)
         return 1;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TMainForm controller(platform::os::programFolder(), arguments);
-    controller.SetReadMeFolder(platform::os::SuiteFolders::find().documents);
+    const platform::os::SuiteFolders folders = platform::os::SuiteFolders::find();
+    controller.SetReadMeFolder(folders.documents);
+    controller.SetDataFolder(folders.data);
     MainWindow window(controller);
     window.start();
     return app->run();

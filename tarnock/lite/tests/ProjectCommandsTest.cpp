@@ -3,6 +3,7 @@
 #include "tarnock/lite/TMainForm.h"
 #include "tarnock/TOptionsForm.h"
 #include "tarnock/tests/MainFormSupport.h"
+#include "platform/os/SuiteFolders.h"
 
 #include "tests/support/TempDir.h"
 
@@ -47,6 +48,18 @@ void WriteBmp(const std::filesystem::path& file, int width, int height, Color co
 }
 
 } // namespace
+
+TEST(LiteProjectCommands, OpenStartsInTheAnimationsFolderTheDataFolderShips)
+{
+    const std::filesystem::path data = platform::os::SuiteFolders::find().data;
+    tarnocklite::TMainForm form(data);
+    ScriptedDialogs dialogs;
+    dialogs.files = {std::nullopt};
+    form.Open1Click();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].folder, data / "animations");
+    EXPECT_TRUE(std::filesystem::is_directory(dialogs.fileRequests[0].folder));
+}
 
 TEST(LiteProjectCommands, SaveWritesTheChosenFileAndOpenReadsItBackWithoutAnyQuestion)
 {
