@@ -22,6 +22,7 @@
 #include "platform/os/NamedMutex.h"
 #include "platform/os/WritableFolder.h"
 #include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/keys/KeyState.h"
@@ -35,11 +36,46 @@
 #include "tools/ToolList.h"
 #include "tools/ToolNumbers.h"
 
+#include <iostream>
 #include <utility>
 
 namespace {
 
 OrvActionApp* g_orvActionApp = nullptr;
+
+platform::ui::MessageIcon boxIcon(platform::os::MessageIcon icon)
+{
+    switch (icon) {
+    case platform::os::MessageIcon::Error:
+        return platform::ui::MessageIcon::Error;
+    case platform::os::MessageIcon::Warning:
+        return platform::ui::MessageIcon::Warning;
+    case platform::os::MessageIcon::Information:
+        break;
+    }
+    return platform::ui::MessageIcon::Information;
+}
+
+// A library's message as a message box with an OK button, queued to the
+// GUI thread's event loop: the raiser goes on at once. It may hold the
+// engine's or the renderer's lock, which the GUI thread may wait for, or be
+// halfway through work that the box's own event loop would start again (the
+// renderer's set-up, which the first mouse message asks for). Raised off the
+// GUI thread, it also goes to standard error, and a fatal error's box is
+// shown before the hook returns on the GUI thread, since the program ends
+// right after either.
+void showMessageBox(const std::string& caption, const std::string& text, platform::os::MessageIcon icon)
+{
+    const platform::ui::MessageRequest request(caption, text, boxIcon(icon));
+    const bool guiThread = platform::ui::GuiThread::isCurrent();
+    if (!guiThread)
+        std::cerr << caption << ": " << text << std::endl;
+    if (guiThread && icon == platform::os::MessageIcon::Error) {
+        (void)platform::ui::messageBox(request);
+        return;
+    }
+    platform::ui::GuiThread::post([request] { (void)platform::ui::messageBox(request); });
+}
 
 bool isUrl(const std::string& target)
 {
@@ -71,6 +107,8 @@ OrvActionApp::~OrvActionApp()
     }
     // The document and its windows go before the profile they read.
     m_docManager.reset();
+    if (m_hooksInstalled)
+        platform::os::setMessageHook(std::move(m_previousMessageHook));
     if (m_folderQuestion)
         Properties::PropertiesControl::installFolderQuestion(m_previousFolderQuestion);
     if (g_orvActionApp == this)
@@ -108,6 +146,9 @@ void OrvActionApp::installHooks()
         [this](const platform::ui::InputMessage& message) { return PreTranslateMessage(message); });
     m_previousExceptionHandler = application->setExceptionHandler(
         [this](std::exception_ptr error) { m_crashRescue->onException(error); });
+    // Before the document and the renderer start, whose start-up may
+    // already have something to say.
+    m_previousMessageHook = platform::os::setMessageHook(showMessageBox);
 }
 
 OrvActionDoc* OrvActionApp::getDocument() const

@@ -13,6 +13,7 @@
 
 #include "app/shell/startup/UpdateChecker.h"
 #include "app/views/CommandIds.h"
+#include "platform/os/MessageHook.h"
 #include "platform/ui/Application.h"
 
 #include <chrono>
@@ -85,7 +86,8 @@ public:
 
     // Opens the run log in the writable folder for `programFolder` and makes
     // that folder the current one; installs the crash rescue and, while the
-    // GUI application exists, the idle, pre-dispatch and exception hooks.
+    // GUI application exists, the idle, pre-dispatch and exception hooks and
+    // the message boxes of the libraries' messages (`showMessage`).
     // With `processHandlers` an exception escaping another thread and a
     // fatal signal are caught too (one line in the run log, then the end).
     explicit OrvActionApp(const std::filesystem::path& programFolder, bool processHandlers = true);
@@ -176,6 +178,7 @@ private:
     platform::ui::IdleHook m_previousIdleHook;
     platform::ui::PreDispatchHook m_previousPreDispatchHook;
     platform::ui::ExceptionHandler m_previousExceptionHandler;
+    platform::os::MessageHook m_previousMessageHook;
     // The property editor's folder question while the program runs, and
     // the one it replaced.
     std::unique_ptr<FolderDialogQuestion> m_folderQuestion;

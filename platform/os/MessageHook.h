@@ -6,7 +6,7 @@
 namespace platform::os {
 
 enum class MessageIcon {
-    Error,
+    Error, // the last resort's, after which the program ends
     Information,
     Warning, // the exclamation mark
 };

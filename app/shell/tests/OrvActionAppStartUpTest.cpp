@@ -5,6 +5,7 @@
 #include "app/views/viewport/RenderView.h"
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
+#include "platform/os/MessageHook.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/framework/ApplicationProfile.h"
@@ -14,6 +15,7 @@
 #include "scene/model/document/World.h"
 
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <semaphore.h>
@@ -222,6 +224,61 @@ TEST_F(OrvActionAppStartUpTest, TheScenesFolderIsStoredBeforeFileOpen)
     ASSERT_EQ(1u, fileRequests.size());
     EXPECT_EQ(scenes, fileRequests[0].folder);
     EXPECT_EQ(OrvActionApp::kPendingOpenScene, app->getPendingCommand());
+}
+
+// A library's message, raised on the GUI thread or another one, becomes a
+// message box on the GUI thread with its caption, text and icon. The raiser
+// goes on before the box is shown (it may hold the engine's or the
+// renderer's lock), except for the last resort's, after which the program
+// ends.
+TEST_F(OrvActionAppStartUpTest, ALibrarysMessageIsShownAsAMessageBoxOnTheGuiThread)
+{
+    struct Case {
+        const char* name;
+        bool fromAnotherThread;
+        platform::os::MessageIcon icon;
+        platform::ui::MessageIcon shownIcon;
+        bool shownBeforeTheRaiserGoesOn;
+    };
+    const Case cases[] = {
+        {"information on the GUI thread", false, platform::os::MessageIcon::Information,
+         platform::ui::MessageIcon::Information, false},
+        {"warning on the GUI thread", false, platform::os::MessageIcon::Warning, platform::ui::MessageIcon::Warning,
+         false},
+        {"error on the GUI thread", false, platform::os::MessageIcon::Error, platform::ui::MessageIcon::Error, true},
+        {"information on another thread", true, platform::os::MessageIcon::Information,
+         platform::ui::MessageIcon::Information, false},
+        {"error on another thread", true, platform::os::MessageIcon::Error, platform::ui::MessageIcon::Error, false},
+    };
+    makeApp();
+    const std::thread::id guiThread = std::this_thread::get_id();
+    std::vector<platform::ui::MessageRequest> shown;
+    std::vector<std::thread::id> shownOn;
+    platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+        shown.push_back(request);
+        shownOn.push_back(std::this_thread::get_id());
+        return platform::ui::MessageAnswer::Ok;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        shownOn.clear();
+        const auto raise = [&c] { platform::os::showMessage("File Import Error", c.name, c.icon); };
+        if (c.fromAnotherThread)
+            std::thread(raise).join();
+        else
+            raise();
+        EXPECT_EQ(c.shownBeforeTheRaiserGoesOn ? 1u : 0u, shown.size());
+        EXPECT_TRUE(waitFor([&] { return !shown.empty(); }));
+        // Nothing else waits to be shown.
+        platform::ui::Application::instance()->processEvents();
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ("File Import Error", shown[0].caption);
+        EXPECT_EQ(c.name, shown[0].text);
+        EXPECT_EQ(c.shownIcon, shown[0].icon);
+        EXPECT_EQ(platform::ui::MessageButtons::Ok, shown[0].buttons);
+        EXPECT_EQ(guiThread, shownOn[0]);
+    }
 }
 
 } // namespace
