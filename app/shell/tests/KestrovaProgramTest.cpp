@@ -30,6 +30,7 @@
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/modes/DefaultImplementation.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
@@ -77,6 +78,19 @@ constexpr std::chrono::seconds kFocusHandBackDelay{2};
 // the next (about a second of the recording).
 constexpr int kProgramFirstSimulatedFrames = 10;
 constexpr int kProgramFramesASecondApart = 30;
+// Two markers' positions over three frames, with no character to take them.
+constexpr const char* kMarkerTake =
+    "$comments\n"
+    "Tavolant Export\n"
+    "$FirstFrame 1\n"
+    "$LastFrame 3\n"
+    "$rate 30\n"
+    "$order\n"
+    "                             a                                              b                       \n"
+    "$points\n"
+    "     1        250.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
+    "     2        500.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
+    "     3        750.000          -0.000        1000.000          0.000       -1000.000           0.000\n";
 // How often a dialog that no hook answers is looked for during the sweep.
 constexpr int kProgramStrayDialogCheckMs = 200;
 
@@ -386,6 +400,36 @@ protected:
         saveScreenshot("kestrova_program_2_figure_selected.png");
         platform::ui::personClick(view(), view().width() / 2, 2);
         EXPECT_TRUE(waitUntil([] { return selectedNames().empty(); })) << "a click on the sky selects nothing";
+
+        // File > Import of marker motion with no character selected: a
+        // message box says why nothing happened, and nothing changes.
+        const std::filesystem::path markers = dir / "takes" / "markers.csm";
+        std::filesystem::create_directories(markers.parent_path());
+        std::ofstream(markers) << kMarkerTake;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            shown.click(shown.id() == ImportDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                : platform::ui::kDialogIdCancel);
+        });
+        std::vector<platform::ui::MessageRequest> boxes;
+        platform::ui::MessageHook recorder =
+            platform::ui::setMessageHook([&boxes](const platform::ui::MessageRequest& request) {
+                boxes.push_back(request);
+                return platform::ui::MessageAnswer::Ok;
+            });
+        const std::set<std::string> beforeMarkers = programCharacterNames();
+        const std::size_t eventsBeforeMarkers = programEventCount();
+        fileAnswers.push_back(markers);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+        EXPECT_TRUE(waitUntil([&] { return !boxes.empty(); })) << "the import without a character says so";
+        platform::ui::setMessageHook(std::move(recorder));
+        platform::ui::setDialogHook({});
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(OrvSModes::DefaultImplementation::kImportErrorTitle, boxes.front().caption);
+        EXPECT_EQ(OrvSModes::DefaultImplementation::kSelectCharacterMessage, boxes.front().text);
+        EXPECT_EQ(platform::ui::MessageIcon::Information, boxes.front().icon);
+        EXPECT_EQ(platform::ui::MessageButtons::Ok, boxes.front().buttons);
+        EXPECT_EQ(beforeMarkers, programCharacterNames());
+        EXPECT_EQ(eventsBeforeMarkers, programEventCount());
 
         // A drag with the middle button moves the camera.
         const platform::ui::Image before = shownViewport();
