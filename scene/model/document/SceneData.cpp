@@ -77,9 +77,15 @@ void SceneData::clear()
     m_ioOptions.clear();
     clearChannels();
     setDirty(true);
-    // The environment empties its body parts and joints so that it can be
-    // read again into the same document; the characters keep theirs until
-    // the reader replaces them.
+    // The environment is the one character that outlives a load. Its node
+    // lets go of what hangs on it, such as a mesh imported onto it, which
+    // would otherwise come into every scene opened afterwards, and keeps
+    // its fixed names; then it empties its body parts and joints so that it
+    // can be read again into the same document. The characters keep theirs
+    // until the reader replaces them.
+    m_background->AnimatableTransform::reset();
+    m_background->setName(BackGroundData::kBackgroundName);
+    m_background->setDisplayName(CharacterData::kEnvironmentDisplayName);
     m_background->reset();
     for (auto& [name, character] : m_characters)
         character->AnimatableTransform::reset();

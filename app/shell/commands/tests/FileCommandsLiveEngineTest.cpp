@@ -20,6 +20,7 @@
 #include "scene/model/document/World.h"
 #include "scene/model/services/FileIOInterface.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/nodes/tree/ObjectNode.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,47 @@ TEST_F(FileCommandsLiveEngineTest, AMotionThatBreaksOffLeavesTheFormatNoCharacte
             EXPECT_NE(alive.end(), std::find(alive.begin(), alive.end(), kept)) << "a character that is gone";
         }
     }
+}
+
+// A mesh imported with nothing selected hangs on the environment, which the
+// document keeps from one scene to the next: it belongs to the scene it was
+// imported into, is saved and reopened with that one, and no scene opened
+// after it holds it.
+TEST_F(FileCommandsLiveEngineTest, AnImportedMeshStaysWithItsSceneAndLeavesNoOtherOpenedAfterIt)
+{
+    const auto meshesOnEnvironment = [this] {
+        int count = 0;
+        for (ObjectNode* child : scene().getBackground().getChildren())
+            if (child->getName().rfind("Plain_faces", 0) == 0)
+                ++count;
+        return count;
+    };
+    // The configuration that opened scenes are read in.
+    project.project->load(project.file("sceneImport.qxp"));
+    const std::string other = project.file("scene.kps");
+    engine->openFile(other);
+    ASSERT_EQ(0, meshesOnEnvironment());
+    const std::filesystem::path mesh = files.path() / "plain_faces.obj";
+    std::ofstream(mesh) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    chosen = platform::ui::FileChoice{mesh, 1, {}};
+
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+    ASSERT_TRUE(questions.empty()) << questions.front();
+    ASSERT_EQ(1, meshesOnEnvironment());
+    const std::string withMesh = project.file("withMesh.kps");
+    engine->saveFile(withMesh);
+    EXPECT_NE(std::string::npos, TempDir::readFile(withMesh).find("\"Plain_faces\""));
+
+    engine->openFile(other);
+    EXPECT_EQ(0, meshesOnEnvironment()) << "the scene opened after the import";
+    const std::string resaved = project.file("resaved.kps");
+    engine->saveFile(resaved);
+    EXPECT_EQ(std::string::npos, TempDir::readFile(resaved).find("Plain_faces"));
+
+    engine->openFile(withMesh);
+    EXPECT_EQ(1, meshesOnEnvironment()) << "the scene saved with the mesh";
+    engine->openFile(withMesh);
+    EXPECT_EQ(1, meshesOnEnvironment()) << "the same scene opened again";
 }
 
 TEST_F(FileCommandsLiveEngineTest, TheSceneFileAndImportExportRowsReachTheirCommands)
