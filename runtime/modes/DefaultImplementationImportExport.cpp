@@ -4,6 +4,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/util/PathUtils.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/UserMessages.h"
@@ -27,6 +28,7 @@
 #include "scene/nodes/bodies/StoredJoint.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +89,42 @@ public:
 private:
     FileIOInterface& m_io;
     std::unique_ptr<QXData::CharacterData> m_character;
+};
+
+// Draws the scene again when an import fails part-way: making the renderer
+// takes the World back to its loaded state, which shows no character until
+// the runtime returns to editing. Not a rebuild of the graphics, whose tool
+// edit would empty the undo history that a failed read leaves alone.
+// Declared before the renderer locks, so that they are let go first.
+class GraphicsRestoreOnFailure {
+public:
+    explicit GraphicsRestoreOnFailure(OrvSEngine& engine) : m_engine(engine), m_failures(std::uncaught_exceptions())
+    {
+    }
+    ~GraphicsRestoreOnFailure()
+    {
+        if (std::uncaught_exceptions() == m_failures)
+            return;
+        RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+        World* world = runtime.getWorld();
+        if (!world || world->getSimulationState() >= World::PREPARED)
+            return;
+        // The import's own failure is the one the caller hears of.
+        try {
+            runtime.returnToEditing();
+            world->notifyRefreshGraphicsClients();
+            // The recorded frames went with the loaded state.
+            m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+        } catch (const std::exception& error) {
+            printConsoleLine(std::string(RuntimeEngine::kGraphicsErrorLine) + error.what());
+        }
+    }
+    GraphicsRestoreOnFailure(const GraphicsRestoreOnFailure&) = delete;
+    GraphicsRestoreOnFailure& operator=(const GraphicsRestoreOnFailure&) = delete;
+
+private:
+    OrvSEngine& m_engine;
+    int m_failures;
 };
 
 ToolEngineInterface* toolsOf(RuntimeEngine& runtime)
@@ -372,10 +410,15 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
     const int content = io.getContentKind();
+    GraphicsRestoreOnFailure restore(m_engine);
 
     QXData::CharacterData* target = firstSelectedCharacter(runtime);
     m_engine.deselectAll();
-    m_engine.getCommandHistory().clear();
+    // The history goes only once the import changes the scene, so a file
+    // that fails to read keeps it.
+    CommandHistory& history = m_engine.getCommandHistory();
+    if (target)
+        history.clear();
     if (ToolEngineInterface* tools = toolsOf(runtime))
         tools->resetToolState();
     FrameBufferIterator& record = world.getSimulationCursor();
@@ -403,6 +446,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
             if (!target)
                 request.target = scratch.get();
             io.importCharacter(paths.front(), request);
+            history.clear();
             character = target ? target : addImportedCharacter(world, io, scratch.owned(), std::string());
             if (target)
                 scratch->refreshTransforms();
@@ -441,6 +485,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         return;
     const int content = io.getContentKind();
     const std::string eventName = getFileNameWithExtension(paths.front());
+    GraphicsRestoreOnFailure restore(m_engine);
 
     QXData::CharacterData* character = firstSelectedCharacter(runtime);
     // A character the file brings joins the step that creates its events.
@@ -451,7 +496,6 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
             return;
         }
         m_engine.deselectAll();
-        m_engine.getCommandHistory().clear();
         if (ToolEngineInterface* tools = toolsOf(runtime))
             tools->resetToolState();
         ScratchCharacter scratch(io);
@@ -465,6 +509,8 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
             // As in importFile: a format that reads into its target builds
             // the new character in the scratch one, which joins the scene.
             io.importCharacter(paths.front(), request);
+            // As in importFile, the history goes once the file has been read.
+            m_engine.getCommandHistory().clear();
             character = addImportedCharacter(world, io, scratch.owned(), paths.front());
             added = character;
             scene.getPose(character->getName()).clear();

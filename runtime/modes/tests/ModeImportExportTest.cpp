@@ -678,4 +678,30 @@ TEST_F(ImportExportTest, AFormatKeepsNoScratchCharacterThatDiesWithTheImport)
     }
 }
 
+// A file that fails to read after the import made the renderer afresh used
+// to leave the World at its loaded state, drawing no character until the
+// next simulation, and to take the undo history with it.
+TEST_F(ImportExportTest, AFileThatFailsToReadLeavesTheSceneDrawnAndTheHistory)
+{
+    runtime().returnToEditing();
+    for (const bool asEvent : {false, true}) {
+        SCOPED_TRACE(asEvent ? "as an event" : "as a character");
+        const int drawn = world().getSimulationState();
+        ASSERT_GT(drawn, World::TRANSFORMS_UPDATED);
+        const std::size_t characters = world().getCharacters().size();
+        RecordingFileIO format;
+        format.content = FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent;
+        format.failCharacter = true;
+        markHistory();
+        if (asEvent)
+            EXPECT_THROW(current().importAsAnimationEvent({"broken.bvh"}, format, 0, 0), QXException);
+        else
+            EXPECT_THROW(current().importFile({"broken.bvh"}, format, 0, 0), QXException);
+        EXPECT_EQ(drawn, world().getSimulationState());
+        EXPECT_EQ(characters, world().getCharacters().size());
+        EXPECT_TRUE(engine->getCommandHistory().canUndo());
+        expectReleased();
+    }
+}
+
 } // namespace
