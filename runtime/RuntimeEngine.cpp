@@ -250,7 +250,13 @@ void RuntimeEngine::createRenderer()
     } else {
         CriticalSection::Scope engine(getEngineLock());
         RendererLock lock(*m_renderer);
+        // Leaving the prepared state empties the frame buffer: the ranges
+        // that framed the recording go with it, as when the frames are
+        // cleared, or an export would still offer the frames gone.
+        const bool dropsRecording = m_world->getSimulationState() > World::TRANSFORMS_UPDATED;
         m_world->setSimulationState(World::LOADED);
+        if (dropsRecording)
+            resetRangesOutOfUse();
         // The scene objects stay, and so does their selection: a creation
         // selects what it made and then has the graphics rebuilt.
         if (m_toolEngine)
@@ -950,6 +956,13 @@ void RuntimeEngine::clearRecording()
         m_frameBuffer->getRecordIterator().goToStart();
         m_frameBuffer->truncateToCursor();
     }
+    resetRangesOutOfUse();
+    rewindToStart(true);
+    m_renderer->requestRedraw();
+}
+
+void RuntimeEngine::resetRangesOutOfUse()
+{
     QXData::EngineData& settings = m_world->getScene().getEngine();
     if (!settings.m_playbackRangeSet) {
         settings.m_playbackRange = {0, 0};
@@ -958,8 +971,6 @@ void RuntimeEngine::clearRecording()
     }
     if (!settings.m_saveRangeSet)
         settings.m_saveRange = {0, 0};
-    rewindToStart(true);
-    m_renderer->requestRedraw();
 }
 
 // --- Events ------------------------------------------------------------------

@@ -367,6 +367,9 @@ private:
     void waitForTimerTick();
     // createRenderer unless a renderer exists.
     void ensureRenderer();
+    // The playback and save ranges not in use back to {0, 0}, once the
+    // recording they framed is gone.
+    void resetRangesOutOfUse();
     int usableTimerRate() const;
     void reportSimulationError(const char* message);
     // The timer stopped and the stop event fired for a run that stop ended

@@ -704,4 +704,41 @@ TEST_F(ImportExportTest, AFileThatFailsToReadLeavesTheSceneDrawnAndTheHistory)
     }
 }
 
+// Making the renderer afresh drops the recording; the ranges that framed it
+// used to stay, so that an export offered frames no longer there.
+TEST_F(ImportExportTest, ANewCharacterTakesTheRecordingsRangesWithItUnlessTheyAreInUse)
+{
+    struct Case {
+        const char* name;
+        bool asEvent;
+        bool rangesInUse;
+    };
+    for (const Case& c : {Case{"a character", false, false}, Case{"an event's character", true, false},
+                          Case{"ranges in use", true, true}}) {
+        SCOPED_TRACE(c.name);
+        // Where the program's tools leave the runtime after a rebuild.
+        runtime().returnToEditing();
+        manager().setMode(OrvSModeManager::SIMULATION_MODE);
+        record(30);
+        current().stop();
+        const std::pair<int, int> recorded = runtime().getSaveRange();
+        ASSERT_GT(recorded.second, 0);
+        runtime().setUseSaveRange(c.rangesInUse);
+        runtime().setUsePlaybackRange(c.rangesInUse);
+        RecordingFileIO format;
+        format.content = FileIOInterface::kCharacterContent;
+        if (c.asEvent)
+            current().importAsAnimationEvent({"walker.bvh"}, format, 0, 0);
+        else
+            current().importFile({"walker.bvh"}, format, 0, 0);
+        ASSERT_GE(2, world().getFrameBuffer().getNumFrames());
+        const std::pair<int, int> expected = c.rangesInUse ? recorded : std::pair<int, int>{0, 0};
+        EXPECT_EQ(expected, runtime().getSaveRange());
+        EXPECT_EQ(expected.second, runtime().getPlaybackEndFrame());
+        runtime().setUseSaveRange(false);
+        runtime().setUsePlaybackRange(false);
+        expectReleased();
+    }
+}
+
 } // namespace
