@@ -336,8 +336,9 @@ public:
     void stopStrobeThread();
     // One look-ahead pass on the strobe thread.
     void strobe();
-    // The start of a pass: the World rebuilt and rewound to frame 1.
-    void beginStrobe();
+    // The start of a pass: the World rebuilt and rewound to frame 1. False,
+    // with nothing done, while a run holds the World.
+    bool beginStrobe();
     bool isStrobeRequested() const { return m_strobeRequested; }
     bool isStrobePassRunning() const { return m_strobePassRunning; }
     bool isSuspended() const { return m_suspended; }

@@ -272,9 +272,15 @@ bool RuntimeEngine::runStrobePass()
         CriticalSection::Scope scene(getGlobalSceneLock());
         FrameBufferIterator& visible = m_frameBuffer->getVisibleIterator();
         const int shown = visible.getFrameNumber();
-        beginStrobe();
+        const bool rewound = beginStrobe();
         if (shown > 0 && visible.getFrameNumber() != shown)
             visible.goToFrame(shown);
+        // The rewind put the scene's own transforms back into the objects
+        // for the bodies to start from; the viewports draw the objects, and
+        // the pass records into the frames only. So the frame on screen
+        // goes back into them and stays while the pass runs.
+        if (rewound)
+            m_world->applyBufferedFrame();
     }
     m_restartStrobe = false;
     while (m_strobeRequested && static_cast<std::uint32_t>(m_recordFrame.load()) < m_strobeTargetFrame.load()) {
@@ -296,14 +302,20 @@ bool RuntimeEngine::runStrobePass()
     }
     if (m_restartStrobe)
         return true;
+    if (!m_running) {
+        // The pass may have recorded the frame on screen anew.
+        RendererLock lock(*m_renderer);
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        m_world->applyBufferedFrame();
+    }
     updateFrameIndices();
     return false;
 }
 
-void RuntimeEngine::beginStrobe()
+bool RuntimeEngine::beginStrobe()
 {
     if (m_running)
-        return;
+        return false;
     m_strobeRequested = true;
     m_strobeTargetFrame = getStrobeTargetFrame();
     ensureRenderer();
@@ -311,4 +323,5 @@ void RuntimeEngine::beginStrobe()
     record.goToStartAndStep();
     m_recordFrame = record.getFrameNumber();
     prepareSimulation(true);
+    return true;
 }

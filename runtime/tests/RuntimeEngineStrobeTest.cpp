@@ -1,6 +1,7 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
 #include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
 #include "base/core/errors/QXException.h"
 #include "scene/nodes/renderer/StrobeIterator.h"
 #include "tests/support/UserInterfaceFlagScope.h"
@@ -25,6 +26,43 @@ std::size_t countOf(const std::string& text, char what)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), what));
 }
 
+// Waits for the frame-buffer event that closes a pass.
+bool waitForPassEnd(EventLog& log, RuntimeEngine& engine)
+{
+    return log.waitFor([&] { return countOf(log.text(), 'f') > 0 && !engine.isStrobePassRunning(); });
+}
+
+// The objects' own transforms, which the viewports draw.
+std::vector<QX::Matrix4> ownTransforms(const FrameBuffer& frames)
+{
+    std::vector<QX::Matrix4> result;
+    for (int i = 0; i < frames.getTMCount(); ++i)
+        if (HasBufferedTM* object = frames.getBufferedTMObject(i))
+            result.push_back(object->getTMToBuffer());
+    return result;
+}
+
+// The same objects' transforms as the frame on screen recorded them.
+std::vector<QX::Matrix4> visibleFrameTransforms(FrameBuffer& frames)
+{
+    std::vector<QX::Matrix4> result;
+    for (int i = 0; i < frames.getTMCount(); ++i)
+        if (frames.getBufferedTMObject(i))
+            result.push_back(frames.getVisibleIterator().getBufferedTM(i));
+    return result;
+}
+
+// The scene's own transforms, kept while a recorded frame is shown.
+std::vector<QX::Matrix4> keptSceneTransforms(FrameBuffer& frames)
+{
+    std::vector<QX::Matrix4> result;
+    for (int i = 0; i < frames.getTMCount(); ++i)
+        if (frames.getBufferedTMObject(i))
+            if (const QX::Matrix4* kept = frames.getKeptLiveTM(i))
+                result.push_back(*kept);
+    return result;
+}
+
 // An engine with the ball scene and frames 1 to 100 recorded; its runs have
 // no tick limit afterwards.
 class StrobeTest : public ::testing::Test {
@@ -37,12 +75,6 @@ protected:
         engine->setTimerRate(RuntimeEngine::kMaxTimerRate);
         engine->runTicks(200);
         engine->setNumTicksToRun(0);
-    }
-
-    // Waits for the frame-buffer event that closes a pass.
-    static bool waitForPassEnd(EventLog& log, RuntimeEngine& engine)
-    {
-        return log.waitFor([&] { return countOf(log.text(), 'f') > 0 && !engine.isStrobePassRunning(); });
     }
 
     EngineFixture fixture;
@@ -119,6 +151,66 @@ TEST_F(StrobeTest, APassRecordsFromFrameOneToTheTargetWhileTheShownFrameStays)
         EXPECT_EQ(frames->getVisibleIterator().getFrameNumber(), 5);
         EXPECT_EQ(engine->getFrameIndices().currentFrameIndex, 4);
         EXPECT_FALSE(engine->isRunning());
+    }
+}
+
+// The rewind of a pass puts the scene's pose into the objects; the
+// viewports, which draw the objects, go on showing the frame on screen all
+// through the pass and after it, and the ghosts are the frames after that
+// one. The lying figure's bodies are recorded, so a recorded frame shows it
+// in another pose than the scene's.
+TEST(StrobeShownFrameTest, APassLeavesTheShownFrameOnScreenWithTheFramesAfterItAsGhosts)
+{
+    struct Case {
+        int shown;
+        std::vector<int> ghosts;
+    };
+    const Case cases[] = {{0, {10, 20}}, {40, {50, 60}}};
+    StrobeSettings settings;
+    settings.interval = 10;
+    settings.range = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.shown) + " shown");
+        EngineFixture fixture(true, "batch/lying.kps");
+        RuntimeEngine& engine = *fixture.engine;
+        FrameBuffer& frames = *engine.getFrameBuffer();
+        engine.setTimerRate(RuntimeEngine::kMaxTimerRate);
+        engine.runTicks(200);
+        engine.setNumTicksToRun(0);
+        engine.goToFrame(c.shown);
+        const std::vector<QX::Matrix4> shown = ownTransforms(frames);
+        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(shown, visibleFrameTransforms(frames));
+        if (c.shown > 0) {
+            ASSERT_NE(shown, keptSceneTransforms(frames)) << "the frame shows the scene's pose";
+        }
+
+        EventLog log(engine);
+        std::atomic<int> ticks{0};
+        std::atomic<int> ticksShowingAnotherPose{0};
+        log.onTick = [&] {
+            ++ticks;
+            if (ownTransforms(frames) != shown)
+                ++ticksShowingAnotherPose;
+        };
+        engine.setStrobeSettings(settings);
+        ASSERT_TRUE(waitForPassEnd(log, engine));
+        log.onTick = nullptr;
+
+        EXPECT_EQ(engine.getRecordFrame(), c.shown + 21);
+        EXPECT_GT(ticks.load(), 0);
+        EXPECT_EQ(ticksShowingAnotherPose.load(), 0) << "of " << ticks.load() << " ticks";
+        FrameBufferIterator& visible = frames.getVisibleIterator();
+        EXPECT_EQ(visible.getFrameNumber(), c.shown);
+        // As the pass recorded it again.
+        EXPECT_EQ(ownTransforms(frames), visibleFrameTransforms(frames));
+        std::vector<int> ghosts;
+        {
+            StrobeIterator walk(visible, settings);
+            while (walk.next())
+                ghosts.push_back(visible.getFrameNumber());
+        }
+        EXPECT_EQ(ghosts, c.ghosts);
     }
 }
 

@@ -136,17 +136,17 @@ private:
     std::string m_text;
 };
 
-// An engine whose World holds the one-ball scene: a 120 Hz simulation
-// recorded at 60 frames per second. On the null renderer unless graphics
-// are left on for a test's renderer starter.
+// An engine whose World holds the one-ball scene, or another fixture scene:
+// a 120 Hz simulation recorded at 60 frames per second. On the null renderer
+// unless graphics are left on for a test's renderer starter.
 class EngineFixture {
 public:
-    explicit EngineFixture(bool graphicsDisabled = true)
+    explicit EngineFixture(bool graphicsDisabled = true, const std::string& scene = "scenes/ball.kps")
     {
         installRegistration();
         GraphicsSwitch::setGraphicsDisabled(graphicsDisabled);
         engine = std::make_unique<RuntimeEngine>();
-        loadScene("scenes/ball.kps");
+        loadScene(scene);
         engine->createRenderer();
     }
     ~EngineFixture() { engine.reset(); }
