@@ -32,6 +32,12 @@ using ExporterHeightBinding = ExprParser::ReadWriteMethodType<ImageExporter, int
 using ExporterUseRendererBinding = ExprParser::ReadWriteMethodType<ImageExporter, bool, &ImageExporter::getUseRenderer,
                                                                    bool, &ImageExporter::setUseRenderer>;
 
+// The size handed to the renderer: a size without pixels means the view's.
+int captureSize(int size)
+{
+    return size < 1 ? ImageExporter::kViewportSize : size;
+}
+
 // Scripts and stored settings may still name folders the Windows way.
 constexpr char kWindowsFolderSeparator = '\\';
 constexpr char kExportFolderSeparator = '/';
@@ -81,7 +87,7 @@ bool ImageExporter::tick()
         const std::string fileName = frameFileName(counter);
         if (!fileName.empty()) {
             if (m_useRenderer)
-                m_renderer->writeFrame(m_imageWidth, m_imageHeight, fileName);
+                m_renderer->writeFrame(captureSize(m_imageWidth), captureSize(m_imageHeight), fileName);
             else if (m_exportClient)
                 m_exportClient->exportWindowImage(fileName);
         }

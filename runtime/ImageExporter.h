@@ -32,7 +32,9 @@ public:
     // Files are named by the counter with at least this many digits.
     static constexpr int kFileNameDigits = 4;
     static constexpr const char* kFileSuffix = ".bmp";
-    // A capture size that stands for the viewport's own.
+    // A capture size that stands for the viewport's own. A width or height
+    // below 1 (the 0 that settings without "HRes" or "VRes" give) is taken
+    // as this too: no picture of no pixels can be written.
     static constexpr int kViewportSize = -1;
 
     // Reads an "ExportImages" element: "enabled", "path" (an export entry of
@@ -46,7 +48,8 @@ public:
     // counter lies in [start frame, end frame], then counts it. False, with
     // the counter unchanged, while capture is off or no renderer is set.
     // An empty destination names no file: nothing is written, the counter
-    // still moves. The renderer's write failure passes to the caller.
+    // still moves. The renderer's write failure (its message names the file)
+    // passes to the caller, the frame not counted.
     bool tick() override;
 
     void resetFrameCounter() { m_frameCounter = 0; }
@@ -97,8 +100,9 @@ private:
     std::atomic<bool> m_enabled{false};
     std::atomic<std::int32_t> m_startFrame{0};
     std::atomic<std::int32_t> m_endFrame{0};
-    std::atomic<std::int32_t> m_imageHeight{0};
-    std::atomic<std::int32_t> m_imageWidth{0};
+    // Until the settings give a size, pictures are of the view's own.
+    std::atomic<std::int32_t> m_imageHeight{kViewportSize};
+    std::atomic<std::int32_t> m_imageWidth{kViewportSize};
     // Until the settings give one, the engine's synchronizer needs a usable
     // rate: capture is off then anyway.
     std::atomic<float> m_frameRate{1.0f};

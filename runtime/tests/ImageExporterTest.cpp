@@ -216,19 +216,54 @@ TEST_F(ImageExporterTest, ARunWritesTheFramesOfItsRangeAndCountsEveryExporterTic
     }
 }
 
-// Turned on before anything else is set, capture asks for frame 0 at no
-// size once a second: the renderer's business to refuse.
-TEST_F(ImageExporterTest, CaptureSwitchedOnBeforeAnySettingAsksForFrameZeroAtSizeZero)
+// Without a size of its own, from the start or from settings that give
+// none or 0, a picture is of the view's size (-1 to the renderer); a size
+// that is given passes unchanged.
+TEST_F(ImageExporterTest, PicturesWithoutASizeAreOfTheViewsSize)
 {
-    exporter.setEnabled(true);
-    exporter.setDestination(kShots);
-    renderer.journal.clear();
-    engine.setTimerRate(kTimerRate);
-    engine.prepareSimulation(true);
-    testing::internal::CaptureStdout();
-    engine.runTicks(static_cast<int>(kTimerRate));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::vector<std::string>{"write 0x0 " + kShots + "/0000.bmp"}, writes());
+    struct Case {
+        const char* name;
+        std::string settings; // empty: only switched on and given a folder
+        std::string write;
+    };
+    const std::string first = " " + kShots + "/0000.bmp";
+    const Case table[] = {
+        {"switched on before any setting", "", "write -1x-1" + first},
+        {"settings without a size", "<ExportImages enabled=\"true\" path=\"shots\" frameRate=\"1\"/>",
+         "write -1x-1" + first},
+        {"a size of 0", "<ExportImages enabled=\"true\" path=\"shots\" frameRate=\"1\">"
+                        "<HRes>0</HRes><VRes>0</VRes></ExportImages>",
+         "write -1x-1" + first},
+        {"the view's size asked for", "<ExportImages enabled=\"true\" path=\"shots\" frameRate=\"1\">"
+                                      "<HRes>-1</HRes><VRes>-1</VRes></ExportImages>",
+         "write -1x-1" + first},
+        {"only a height", "<ExportImages enabled=\"true\" path=\"shots\" frameRate=\"1\">"
+                          "<VRes>6</VRes></ExportImages>",
+         "write -1x6" + first},
+        {"a size of its own", "<ExportImages enabled=\"true\" path=\"shots\" frameRate=\"1\">"
+                              "<HRes>8</HRes><VRes>6</VRes></ExportImages>",
+         "write 8x6" + first},
+    };
+    // What the property editor shows before any setting: the view's size.
+    EXPECT_EQ(ImageExporter::kViewportSize, exporter.getImageWidth());
+    EXPECT_EQ(ImageExporter::kViewportSize, exporter.getImageHeight());
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        if (c.settings.empty()) {
+            exporter.setEnabled(true);
+            exporter.setDestination(kShots);
+        } else {
+            loadSettings(exporter, c.settings);
+        }
+        renderer.journal.clear();
+        engine.setTimerRate(kTimerRate);
+        engine.prepareSimulation(true);
+        testing::internal::CaptureStdout();
+        engine.runTicks(static_cast<int>(kTimerRate));
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "no failure reported";
+        EXPECT_EQ(std::vector<std::string>{c.write}, writes());
+        EXPECT_EQ(1, exporter.getFrameCounter()) << "written and counted";
+    }
 }
 
 TEST_F(ImageExporterTest, WithoutCaptureOrRendererNothingIsWrittenOrCounted)
@@ -383,12 +418,10 @@ TEST_F(ImageExporterTest, AFailedWriteStopsTheRunWithItsErrorLine)
     const Case table[] = {
         {"an unwritable folder, timer-driven", "path=\"refused\"><HRes>8</HRes><VRes>6</VRes>", 60.0f, false,
          "Error during simulation: cannot write " + kRefused + "/0000.bmp\n"},
-        {"no size, timer-driven", "path=\"shots\">", 60.0f, false,
-         "Error during simulation: cannot write " + kShots + "/0000.bmp\n"},
         {"an unwritable folder, blocking on the timer", "path=\"refused\"><HRes>8</HRes><VRes>6</VRes>", 60.0f, true,
          "Error during simulation: cannot write " + kRefused + "/0000.bmp\n"},
-        {"no size, blocking back to back", "path=\"shots\">", 120.0f, true,
-         "Error during simulation: cannot write " + kShots + "/0000.bmp\n"},
+        {"an unwritable folder, blocking back to back", "path=\"refused\"><HRes>8</HRes><VRes>6</VRes>", 120.0f,
+         true, "Error during simulation: cannot write " + kRefused + "/0000.bmp\n"},
     };
     constexpr int kLongRun = 1000;
     testsupport::UserInterfaceFlagScope flag(false);
