@@ -415,9 +415,9 @@ void RuntimeEngine::runTicks(int n)
     runSimulation(true);
 }
 
-void RuntimeEngine::reportSimulationError(const char* message)
+void RuntimeEngine::reportSimulationError(const char* message, bool always)
 {
-    if (UserInterfaceFlag::isSet() || message == nullptr)
+    if ((UserInterfaceFlag::isSet() && !always) || message == nullptr)
         printConsoleLine(kSimulationErrorLine);
     else
         printConsoleLine(std::string(kSimulationErrorLine) + ": " + message);
@@ -438,28 +438,29 @@ void RuntimeEngine::tickPhysicsAndUpdateRenderer()
     // timer's tick would end the process. The display work can fail too
     // (an image the exporter cannot write); its locks are given back as the
     // exception leaves it.
-    if (!runReportingFailure([this] { m_simulationSynchronizer.tick(); })) {
+    if (!runReportingFailure([this] { m_simulationSynchronizer.tick(); }, FailureDetail::kHiddenWhenInteractive)) {
         stop();
         return;
     }
     if (EvolveEngineFlags::stopRequested)
         return;
-    if (!runReportingFailure([this] { updateAfterTick(); })) {
+    if (!runReportingFailure([this] { updateAfterTick(); }, FailureDetail::kAlwaysShown)) {
         stop();
         return;
     }
     m_frameBufferEvent.notify();
 }
 
-bool RuntimeEngine::runReportingFailure(const std::function<void()>& step)
+bool RuntimeEngine::runReportingFailure(const std::function<void()>& step, FailureDetail detail)
 {
+    const bool always = detail == FailureDetail::kAlwaysShown;
     try {
         step();
         return true;
     } catch (const std::exception& error) {
-        reportSimulationError(error.what());
+        reportSimulationError(error.what(), always);
     } catch (...) {
-        reportSimulationError(nullptr);
+        reportSimulationError(nullptr, always);
     }
     return false;
 }

@@ -372,7 +372,9 @@ private:
     // recording they framed is gone.
     void resetRangesOutOfUse();
     int usableTimerRate() const;
-    void reportSimulationError(const char* message);
+    // The run's failure line; the message is left out in the interactive
+    // program unless always is set.
+    void reportSimulationError(const char* message, bool always);
     // The timer stopped and the stop event fired for a run that stop ended
     // under the engine lock; holding no engine lock.
     void finishPendingStop();
@@ -380,8 +382,11 @@ private:
     // stopped, the active tool refreshed and the stop event fired.
     void takeRunDown();
     // Runs one step of a timer tick; false, with the failure reported, when
-    // it throws.
-    bool runReportingFailure(const std::function<void()>& step);
+    // it throws. A failed display work (a picture the exporter cannot write)
+    // names its file and problem also in the interactive program, where the
+    // line is all the person gets to see of it.
+    enum class FailureDetail { kHiddenWhenInteractive, kAlwaysShown };
+    bool runReportingFailure(const std::function<void()>& step, FailureDetail detail);
     // Sets the tick listeners' list and the suspension scopes' engine to
     // this engine, or clears them.
     void installInterfaces(bool install);

@@ -405,29 +405,31 @@ TEST_F(ImageExporterTest, GrabsTheViewAtItsOwnSize)
 }
 
 // A write the renderer refuses ends the run as a failed physics tick does:
-// its line, one stop, the locks given back, and the engine runs again.
-TEST_F(ImageExporterTest, AFailedWriteStopsTheRunWithItsErrorLine)
+// one stop, the locks given back, and the engine runs again. Its line names
+// the file and the problem also in the interactive program, where a failed
+// physics tick's line says only that the simulation failed.
+TEST_F(ImageExporterTest, AFailedWriteStopsTheRunWithALineNamingTheFile)
 {
     struct Case {
         const char* name;
-        std::string settings;
         float timerRate;
         bool blocking;
-        std::string line;
+        bool interactive;
     };
     const Case table[] = {
-        {"an unwritable folder, timer-driven", "path=\"refused\"><HRes>8</HRes><VRes>6</VRes>", 60.0f, false,
-         "Error during simulation: cannot write " + kRefused + "/0000.bmp\n"},
-        {"an unwritable folder, blocking on the timer", "path=\"refused\"><HRes>8</HRes><VRes>6</VRes>", 60.0f, true,
-         "Error during simulation: cannot write " + kRefused + "/0000.bmp\n"},
-        {"an unwritable folder, blocking back to back", "path=\"refused\"><HRes>8</HRes><VRes>6</VRes>", 120.0f,
-         true, "Error during simulation: cannot write " + kRefused + "/0000.bmp\n"},
+        {"timer-driven", 60.0f, false, false},
+        {"blocking on the timer", 60.0f, true, false},
+        {"blocking back to back", 120.0f, true, false},
+        {"timer-driven, in the interactive program", 60.0f, false, true},
+        {"blocking back to back, in the interactive program", 120.0f, true, true},
     };
+    const std::string line = "Error during simulation: cannot write " + kRefused + "/0000.bmp\n";
     constexpr int kLongRun = 1000;
-    testsupport::UserInterfaceFlagScope flag(false);
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
-        loadSettings(exporter, "<ExportImages enabled=\"true\" frameRate=\"120\" " + c.settings + "</ExportImages>");
+        testsupport::UserInterfaceFlagScope flag(c.interactive);
+        loadSettings(exporter, "<ExportImages enabled=\"true\" frameRate=\"120\" path=\"refused\">"
+                               "<HRes>8</HRes><VRes>6</VRes></ExportImages>");
         engine.setTimerRate(c.timerRate);
         // Far more ticks than the run gets to, so only the failure stops it.
         engine.setNumTicksToRun(kLongRun);
@@ -442,7 +444,7 @@ TEST_F(ImageExporterTest, AFailedWriteStopsTheRunWithItsErrorLine)
             // Returns once the failed tick has ended.
             engine.stop();
         }
-        EXPECT_EQ(c.line, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(line, testing::internal::GetCapturedStdout());
         EXPECT_FALSE(engine.isRunning());
         EXPECT_EQ(1, log.stops.load());
         EXPECT_EQ(0, exporter.getFrameCounter()) << "the refused frame is not counted";
