@@ -26,8 +26,10 @@
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/support/PersonInput.h"
+#include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
 #include "runtime/GraphicsSwitch.h"
+#include "runtime/ImageExporter.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
@@ -611,11 +613,28 @@ protected:
         EXPECT_EQ(std::vector<std::string>{ExportMovieCommand::kNoFramesMessage}, questions);
         EXPECT_FALSE(std::filesystem::exists(empty));
 
-        // A short run, then the movie is written.
+        // A short run with Export Images on at the shipped size writes a
+        // picture of the view's size (the first one after a second), then
+        // the movie is written.
+        ImageExporter& pictures = runtime().getImageExporter();
+        const std::filesystem::path picture = dir / "pictures" / "0000.bmp";
+        pictures.setDestination((dir / "pictures").string());
+        pictures.setEnabled(true);
         keys("Ctrl+Space");
         EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(picture) || !runtime().isRunning(); }));
+        EXPECT_TRUE(runtime().isRunning()) << "writing the picture does not end the run";
         keys("Space");
         EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); }));
+        pictures.setEnabled(false);
+        {
+            const std::string bytes = fileText(picture);
+            ASSERT_GE(bytes.size(), std::size_t{DIB::kPixelOffset}) << "Export Images writes " << picture;
+            const DIB::InfoHeader header =
+                DIB::InfoHeader::read(reinterpret_cast<const std::uint8_t*>(bytes.data()) + DIB::kFileHeaderSize);
+            EXPECT_EQ(view().width(), header.width);
+            EXPECT_EQ(view().height(), header.height);
+        }
         const std::filesystem::path movie = dir / "movies" / "run.avi";
         questions.clear();
         fileAnswers.push_back(movie);
