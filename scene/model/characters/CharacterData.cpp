@@ -713,6 +713,9 @@ void CharacterData::copyJointSubtree(StoredJoint& parent, StoredJoint& sourceJoi
         return;
     std::unique_ptr<StoredJoint> owned(joint);
     copy.release();
+    // The clone starts with its kind's default degrees; a motion reader
+    // takes one value per degree the file's joint has.
+    joint->setDofRecords(sourceJoint.getDofRecords());
     addRelationship(std::move(owned));
     joint->setMetaBody0(parent.getMetaBody1());
     parent.addChildJoint(joint);

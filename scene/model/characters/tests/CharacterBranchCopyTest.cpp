@@ -53,8 +53,9 @@ std::vector<std::string> namesOf(const Map& map)
 }
 
 // A runner whose hip carries the thigh and two joints: the knee with the
-// shin, the ankle without a body part. Markers sit on the thigh, the shin
-// and the hip joint itself; effectors on the hip and the knee.
+// shin, the ankle without a body part. The hip turns about z and x, the
+// knee about x alone. Markers sit on the thigh, the shin and the hip joint
+// itself; effectors on the hip and the knee.
 struct Runner {
     charactertest::JointCreatorScope joints;
     CharacterData source;
@@ -65,7 +66,7 @@ struct Runner {
     {
         source.setName("runner");
         hip = addJoint(*source.getRoot(), "Hip", "Thigh");
-        addJoint(*hip, "Knee", "Shin");
+        addJoint(*hip, "Knee", "Shin")->setDofRecords({{0, 0.0f}});
         ankle = addJoint(*hip, "Ankle", "");
         hip->setDofRecords({{2, 0.0f}, {0, 0.0f}});
         for (auto [name, attachment] : {std::pair{"ThighMark", "Thigh"}, std::pair{"ShinMark", "Shin"},
@@ -152,6 +153,9 @@ TEST(CharacterBranchCopyTest, ABranchIsCopiedWithOrWithoutTheJointsBelowIt)
             EXPECT_EQ(thigh, knee->getMetaBody0());
             EXPECT_EQ(built.findMetaBody("Shin"), knee->getMetaBody1());
             EXPECT_EQ(&built, knee->getCharacter());
+            // The copy turns about the same axes as its source, which a
+            // motion file's values follow one by one.
+            EXPECT_EQ(runner.source.getRelationship("Knee").getDofRecords(), knee->getDofRecords());
             const QXData::CalibrationData& stiff = built.getCalibration("stiff");
             EXPECT_EQ((std::vector<std::string>{"KneeEff"}), namesOf(stiff.getEntries()));
             const QXData::CalibrationVariables* copied = stiff.findVariables("KneeEff");
