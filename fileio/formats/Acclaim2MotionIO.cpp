@@ -233,7 +233,7 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
         const int key = store.appendFrame();
         if (key == MotionStore::kNoFrameAppended)
             throw QXException("There is no skeleton to read the frames of the AMC file " + path + " onto.");
-        readFrameIntoStore(entry.second, key, *character);
+        readFrameIntoStore(path, entry.first, entry.second, key, *character);
     }
     if (!m_usesOutsideStore)
         transferMotion();
@@ -261,7 +261,8 @@ void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)
     character.setDirtyRecursive();
 }
 
-void Acclaim2MotionIO::readFrameIntoStore(const AMCData::FrameData& frame, int key, QXData::CharacterData& character)
+void Acclaim2MotionIO::readFrameIntoStore(const std::string& path, int frameNumber, const AMCData::FrameData& frame,
+                                          int key, QXData::CharacterData& character)
 {
     const bool byChannel = m_motion.m_specification == AMCData::Motion::kFullySpecifiedByChannel;
     for (const auto& [name, values] : frame.m_bones) {
@@ -272,7 +273,10 @@ void Acclaim2MotionIO::readFrameIntoStore(const AMCData::FrameData& frame, int k
         for (const QXData::StoredJoint::DofRecord& record : joint->getDofRecords())
             channels.push_back({record.degree, record.value});
         if (values.size() < channels.size())
-            throw IOException(kShortBoneError);
+            throw IOException(std::string(kShortBoneError) + " of " + path + ": in frame " +
+                              std::to_string(frameNumber) + " the bone " + name + " gives " +
+                              std::to_string(values.size()) + " of the " + std::to_string(channels.size()) +
+                              " values its joint needs.");
         if (byChannel) {
             for (const AMCData::DofPair& pair : values) {
                 const int degree = amcDegreeOfChannel(pair.m_channel);

@@ -70,8 +70,9 @@ public:
     // Reads the file's frames (unless the last scan read this same file)
     // into the motion store in use and, without an outside store, transfers
     // them onto the target character. A bone line with fewer values than
-    // its joint has degrees raises IOException kShortBoneError; the frames
-    // before it stay in the store. Errors of the reader pass on.
+    // its joint has degrees raises IOException kShortBoneError, followed by
+    // the file, the frame and the bone; the frames before it stay in the
+    // store. Errors of the reader pass on.
     void loadMotionFile(const std::string& path) override;
     // Writes the chosen character's recorded motion in the export range,
     // into the merge template when one is chosen and exists. QXException
@@ -125,7 +126,8 @@ private:
     // The offsets that name no bone or the root joint become the
     // character's placement at the recording cursor.
     void applyPlacementOffsets(QXData::CharacterData& character);
-    void readFrameIntoStore(const AMCData::FrameData& frame, int key, QXData::CharacterData& character);
+    void readFrameIntoStore(const std::string& path, int frameNumber, const AMCData::FrameData& frame, int key,
+                            QXData::CharacterData& character);
     void startExportRecord(const std::string& path, QXData::CharacterData& character);
     void addPlacementOffsets(QXData::CharacterData& character, const std::string& rootName);
     void writeFrame(int number, QXData::StoredJoint& root);

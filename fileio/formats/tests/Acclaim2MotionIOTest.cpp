@@ -168,7 +168,9 @@ TEST_F(Acclaim2MotionIOTest, AShortBoneLineEndsTheImportAndKeepsTheFramesBefore)
     scene.startRecording();
     const QX::Matrix4 restShin = scene.recordedAt("ltibia", 1);
 
-    EXPECT_EQ("Error during import",
+    // The message names the file, the frame and the bone.
+    EXPECT_EQ("Error during import of " + path +
+                  ": in frame 2 the bone lfemur gives 1 of the 3 values its joint needs.",
               testsupport::messageOf<IOException>([&] { io.importMotion(path, io.getImportRequest()); }));
     // Frame 0, the whole first frame and the broken one.
     const MotionStore& store = io.getMotionStore();
@@ -475,9 +477,9 @@ TEST_F(Acclaim2MotionIOTest, ThePairImportsTheSkeletonAndTransfersItsMotion)
     broken.lendTo(other);
     other.importCharacter(amcSkeletonFixture("leg_v110.asf"), other.getImportRequest());
     broken.startRecording();
-    EXPECT_EQ("Error during import",
-              testsupport::messageOf<IOException>(
-                  [&] { other.importMotion(amcFixture("leg_short.amc"), other.getImportRequest()); }));
+    EXPECT_EQ(0u, testsupport::messageOf<IOException>([&] {
+                      other.importMotion(amcFixture("leg_short.amc"), other.getImportRequest());
+                  }).rfind("Error during import of " + amcFixture("leg_short.amc"), 0));
     EXPECT_EQ(2, broken.cursor().getNumFrames());
 }
 
