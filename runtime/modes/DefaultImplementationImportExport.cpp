@@ -127,6 +127,32 @@ private:
     int m_failures;
 };
 
+// The character an import added to the World before its motion was read.
+// Unless the import reaches the step that records the addition, the guard
+// takes the character out again: a failed import leaves no half-made
+// character, nor its track, behind.
+class AddedCharacterGuard {
+public:
+    AddedCharacterGuard() = default;
+    ~AddedCharacterGuard()
+    {
+        if (m_addition)
+            m_addition->undo();
+    }
+    AddedCharacterGuard(const AddedCharacterGuard&) = delete;
+    AddedCharacterGuard& operator=(const AddedCharacterGuard&) = delete;
+
+    void watch(World& world, QXData::CharacterData& character)
+    {
+        m_addition = std::make_unique<Commands::AddCharacterCommand>(world, character);
+    }
+    // The addition, for the step that records it; the guard lets go.
+    std::unique_ptr<Commands::AddCharacterCommand> release() { return std::move(m_addition); }
+
+private:
+    std::unique_ptr<Commands::AddCharacterCommand> m_addition;
+};
+
 ToolEngineInterface* toolsOf(RuntimeEngine& runtime)
 {
     return runtime.getToolEngine();
@@ -490,6 +516,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     QXData::CharacterData* character = firstSelectedCharacter(runtime);
     // A character the file brings joins the step that creates its events.
     QXData::CharacterData* added = nullptr;
+    AddedCharacterGuard addition;
     if (!character) {
         if (!(content & FileIOInterface::kCharacterContent)) {
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
@@ -513,6 +540,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
             m_engine.getCommandHistory().clear();
             character = addImportedCharacter(world, io, scratch.owned(), paths.front());
             added = character;
+            addition.watch(world, *added);
             scene.getPose(character->getName()).clear();
         }
         rebuildGraphics();
@@ -537,7 +565,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         CommandHistory& history = m_engine.getCommandHistory();
         CommandHistory::MacroScope macro(history, kCreateAndSelectEventMacro);
         if (added)
-            history.submit(std::make_unique<Commands::AddCharacterCommand>(world, *added));
+            history.submit(addition.release());
         if (io.getImportOptions().mustCreateSimulationEvents && animation && !hasSimulationEvent(scene, *character)) {
             const int noPhysics = NoPhysics;
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(

@@ -639,6 +639,34 @@ TEST_F(ImportExportTest, AnAnimationEventImportBringsItsCharacterWithItsPath)
     expectReleased();
 }
 
+// The file's character joins the scene before its motion is read into the
+// event; when that read fails, the character leaves again, with nothing of
+// the import in the scene or the history.
+TEST_F(ImportExportTest, AFailedAnimationEventImportTakesTheCharacterItBroughtAway)
+{
+    io.content = FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent;
+    io.motionFrames = 3;
+    io.failMotion = true;
+    const std::vector<QXData::CharacterData*> before = world().getCharacters();
+    const std::size_t charactersBefore = scene().getCharacters().size();
+
+    EXPECT_THROW(current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0), std::runtime_error);
+
+    EXPECT_EQ(nullptr, scene().findCharacter("Walker"));
+    EXPECT_EQ(charactersBefore, scene().getCharacters().size());
+    EXPECT_EQ(before, world().getCharacters());
+    EXPECT_FALSE(scene().getPoses().count("Walker"));
+    EXPECT_TRUE(scene().getEvents().empty());
+    EXPECT_FALSE(engine->getCommandHistory().canUndo());
+    expectReleased();
+
+    // The same file read whole brings its character once, under its own name.
+    io.failMotion = false;
+    current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0);
+    EXPECT_NE(nullptr, scene().findCharacter("Walker"));
+    EXPECT_EQ(charactersBefore + 1, scene().getCharacters().size());
+}
+
 // With nothing selected a format builds the file's character in a scratch
 // one of the import's. When that one dies with the import, because the read
 // failed part-way or because only a branch of it joined the scene, the
