@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -172,6 +173,8 @@ void Menu::clear()
     // Submenus are children of this menu's widget; their Menu objects went
     // above without deleting them.
     for (QMenu* child : m_impl->widget->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Whoever watched it open held its Menu, gone above.
+        QObject::disconnect(child, &QMenu::aboutToShow, nullptr, nullptr);
         child->hide();
         child->deleteLater();
     }
@@ -275,6 +278,56 @@ MenuItem& Menu::insertCommandAtTop(int id, const std::string& caption)
         m_impl->widget->insertAction(actions.front(), action);
     }
     return item;
+}
+
+void Menu::showCommandList(int firstId, int lastId, const std::vector<std::string>& captions,
+                           const std::function<void(int)>& command)
+{
+    QWidget* widget = m_impl->widget;
+    if (!widget)
+        return;
+    QAction* placeholder = nullptr;
+    for (QAction* action : widget->actions())
+        if (!action->isSeparator() && !action->menu() && commandIdOf(action) == firstId) {
+            placeholder = action;
+            break;
+        }
+    if (!placeholder)
+        return;
+    // The caption the item was made with, for a list that empties again.
+    static constexpr const char* kPlaceholderCaption = "platformListPlaceholder";
+    if (!placeholder->property(kPlaceholderCaption).isValid())
+        placeholder->setProperty(kPlaceholderCaption, placeholder->text());
+
+    std::vector<std::unique_ptr<MenuItem>>& items = m_impl->items;
+    for (auto item = items.begin(); item != items.end();) {
+        QAction* action = (*item)->m_impl->action;
+        const int id = action ? commandIdOf(action) : 0;
+        if (action && action != placeholder && id > firstId && id <= lastId) {
+            widget->removeAction(action);
+            // The menu may be inside the signal of one of its items.
+            action->deleteLater();
+            item = items.erase(item);
+        } else {
+            ++item;
+        }
+    }
+
+    placeholder->setText(captions.empty() ? placeholder->property(kPlaceholderCaption).toString()
+                                          : QString::fromStdString(captions.front()));
+    const QList<QAction*> actions = widget->actions();
+    const qsizetype after = actions.indexOf(placeholder) + 1;
+    QAction* before = after < actions.size() ? actions[after] : nullptr;
+    const size_t count = std::min(captions.size(), static_cast<size_t>(lastId - firstId + 1));
+    for (size_t i = 1; i < count; ++i) {
+        const int id = firstId + static_cast<int>(i);
+        QAction* action = addCommand(id, captions[i], [command, id] {
+                              if (command)
+                                  command(id);
+                          }).m_impl->action;
+        widget->removeAction(action);
+        widget->insertAction(before, action);
+    }
 }
 
 Menu& Menu::appendSubmenu(std::unique_ptr<Menu> popup, const std::string& caption)

@@ -92,6 +92,14 @@ public:
 
     // An item of an id put first in the menu, before everything added so far.
     MenuItem& insertCommandAtTop(int id, const std::string& caption);
+    // Shows a list in place of the item of `firstId` and of the list shown
+    // there before: one item per caption, of ids firstId, firstId + 1, … up
+    // to lastId (captions beyond it are left out). The item of firstId keeps
+    // its command; the others send their id to `command`. With no captions
+    // the item of firstId comes back under the caption it was made with.
+    // Nothing changes when the menu has no item of firstId.
+    void showCommandList(int firstId, int lastId, const std::vector<std::string>& captions,
+                         const std::function<void(int id)>& command);
     // Puts a popup menu made on its own at the end of this one as a submenu
     // under the caption; this menu owns it from then on.
     Menu& appendSubmenu(std::unique_ptr<Menu> popup, const std::string& caption);

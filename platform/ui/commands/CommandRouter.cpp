@@ -55,14 +55,21 @@ void updateRoutedMenuTree(QWidget& widget, CommandRouter& router)
         updateRoutedMenuTree(*sub, router);
 }
 
-// Every submenu, at any depth, updates its own items when it opens.
-void watchRoutedSubmenus(QWidget& widget, const std::shared_ptr<CommandRouter*>& router)
+// Every submenu, at any depth, fills its lists and updates its own items
+// when it opens. A submenu that a rebuild drops stops telling (Menu::clear).
+void watchRoutedSubmenus(Menu& menu, const std::shared_ptr<CommandRouter*>& router)
 {
-    for (QMenu* sub : shownSubmenus(widget)) {
+    for (const std::unique_ptr<Menu>& owned : menu.impl().submenus) {
+        Menu* sub = owned.get();
+        auto* widget = qobject_cast<QMenu*>(sub->impl().widget.data());
+        if (!widget)
+            continue;
         std::weak_ptr<CommandRouter*> weak = router;
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [weak, sub] {
-            if (auto alive = weak.lock(); alive && *alive)
-                updateRoutedMenuWidget(*sub, **alive);
+        QObject::connect(widget, &QMenu::aboutToShow, widget, [weak, sub, widget] {
+            if (auto alive = weak.lock(); alive && *alive) {
+                (*alive)->fillMenuLists(*sub);
+                updateRoutedMenuWidget(*widget, **alive);
+            }
         });
         watchRoutedSubmenus(*sub, router);
     }
@@ -163,6 +170,23 @@ void CommandRouter::post(int id)
     });
 }
 
+void CommandRouter::setMenuList(int firstId, int lastId, MenuListTexts texts)
+{
+    m_menuLists.push_back({firstId, lastId, std::move(texts)});
+}
+
+void CommandRouter::fillMenuLists(Menu& menu)
+{
+    std::weak_ptr<CommandRouter*> weak = m_self;
+    const auto execute = [weak](int id) {
+        if (auto alive = weak.lock(); alive && *alive)
+            (*alive)->execute(id);
+    };
+    for (const MenuList& list : m_menuLists)
+        menu.showCommandList(list.firstId, list.lastId, list.texts ? list.texts() : std::vector<std::string>(),
+                             execute);
+}
+
 void CommandRouter::updateMenuData(MenuData& data)
 {
     updateRoutedMenuItems(data.items, *this);
@@ -181,8 +205,7 @@ void installRoutedMenuBar(Form& window, const MenuData& data, CommandRouter& rou
         if (auto alive = weak.lock(); alive && *alive)
             (*alive)->execute(id);
     });
-    if (QWidget* bar = window.menuBar().impl().widget)
-        watchRoutedSubmenus(*bar, router.m_self);
+    watchRoutedSubmenus(window.menuBar(), router.m_self);
 }
 
 } // namespace platform::ui

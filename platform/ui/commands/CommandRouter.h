@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -63,6 +64,15 @@ public:
     // when the router has gone by then. Any thread.
     void post(int id);
 
+    // A list of items standing in a routed menu in place of the item of
+    // `firstId`: whenever the menu opens it shows one item per text that
+    // `texts` gives then, of ids firstId to lastId, each running its id
+    // through the route (Menu::showCommandList).
+    using MenuListTexts = std::function<std::vector<std::string>()>;
+    void setMenuList(int firstId, int lastId, MenuListTexts texts);
+    // Shows the menu's lists as they are now, submenus excluded.
+    void fillMenuLists(Menu& menu);
+
     // Sets the enabling and the check of every item of the data from
     // update(), leaving what an update handler leaves unset.
     void updateMenuData(MenuData& data);
@@ -72,7 +82,14 @@ public:
 private:
     friend void installRoutedMenuBar(Form& window, const MenuData& data, CommandRouter& router);
 
+    struct MenuList {
+        int firstId;
+        int lastId;
+        MenuListTexts texts;
+    };
+
     std::vector<TargetSource> m_targets;
+    std::vector<MenuList> m_menuLists;
     std::shared_ptr<CommandRouter*> m_self;
 };
 

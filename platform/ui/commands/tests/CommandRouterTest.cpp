@@ -240,6 +240,59 @@ TEST_F(RoutedWindowTest, ABarRebuiltByItsOwnCommandIsUpdatedWithoutTheMenusItDro
     EXPECT_EQ(std::vector<int>{kRoutedGrid}, asked);
 }
 
+TEST_F(RoutedWindowTest, AListStandsInPlaceOfItsItemEachTimeTheMenuOpensAndItsItemsTakeTheRoute)
+{
+    RoutedStops stops;
+    std::vector<std::string> texts;
+    bool listEnabled = true;
+    stops.router.setMenuList(kRoutedRangeFirst, kRoutedRangeFirst + 2, [&texts] { return texts; });
+    stops.frame.addUpdateRange(kRoutedRangeFirst, kRoutedRangeLast,
+                               [&listEnabled](int, CommandUpdate& update) { update.enable(listEnabled); });
+    Form form("Routed list");
+    installRoutedMenuBar(form,
+                         MenuData{{MenuData::submenu("&File", {MenuData::command("&Save", kRoutedSave),
+                                                               MenuData::command("Recent", kRoutedRangeFirst),
+                                                               MenuData::separatorItem(),
+                                                               MenuData::command("&New", kRoutedNewScene)})}},
+                         stops.router);
+    Menu& file = *form.menuBar().submenu("&File");
+    const auto shown = [&file] {
+        std::vector<std::string> captions;
+        for (const Menu::Entry& entry : file.entries())
+            captions.push_back(entry.separator ? "-" : entry.caption + (entry.enabled ? "" : " (greyed)") + " " +
+                                                           std::to_string(entry.id));
+        return captions;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;
+        bool enabled;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"three", {"&1 a", "&2 b", "&3 c"}, true, {"&Save 57603", "&1 a 33235", "&2 b 33236", "&3 c 33237", "-", "&New 57600"}},
+        {"fewer", {"&1 d", "&2 e"}, true, {"&Save 57603", "&1 d 33235", "&2 e 33236", "-", "&New 57600"}},
+        {"beyond the range", {"&1 f", "&2 g", "&3 h", "&4 i"}, true,
+         {"&Save 57603", "&1 f 33235", "&2 g 33236", "&3 h 33237", "-", "&New 57600"}},
+        {"empty", {}, false, {"&Save 57603", "Recent (greyed) 33235", "-", "&New 57600"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        texts = c.texts;
+        listEnabled = c.enabled;
+        file.popup(10, 10);
+        EXPECT_EQ(c.expected, shown());
+        file.item("&Save")->trigger();
+    }
+
+    texts = {"&1 a", "&2 b"};
+    listEnabled = true;
+    file.popup(10, 10);
+    stops.ran.clear();
+    file.item("&2 b")->trigger();
+    file.item("&1 a")->trigger();
+    EXPECT_EQ((std::vector<std::string>{"item 1", "item 0"}), stops.ran);
+}
+
 TEST_F(RoutedWindowTest, TheMenuDataFollowsTheUpdatesLikeTheMenu)
 {
     RoutedStops stops;
