@@ -136,9 +136,12 @@ OrvSEngine* DocumentFrameServices::getEngine()
     return OrvActionDoc::getEngine();
 }
 
-bool DocumentFrameServices::hasRecentFiles()
+std::vector<std::string> DocumentFrameServices::getRecentFileMenuTexts()
 {
+    std::vector<std::string> texts;
     const OrvActionApp* app = OrvActionApp::getInstance();
-    const platform::ui::RecentFileList* recent = app ? app->getRecentFileList() : nullptr;
-    return recent && !recent->GetFiles().empty();
+    if (const platform::ui::RecentFileList* recent = app ? app->getRecentFileList() : nullptr)
+        for (size_t i = 0; i < recent->GetFiles().size(); ++i)
+            texts.push_back(recent->GetMenuText(i));
+    return texts;
 }

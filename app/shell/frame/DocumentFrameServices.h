@@ -34,7 +34,7 @@ public:
     void showGraphViewProperties() override;
     void saveScene() override;
     void showVersionControlDialog() override;
-    bool hasRecentFiles() override;
+    std::vector<std::string> getRecentFileMenuTexts() override;
     OrvSMode* getCurrentMode() override;
     OrvSEngine* getEngine() override;
 

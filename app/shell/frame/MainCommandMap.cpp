@@ -693,10 +693,13 @@ const std::vector<MainCommandRow>& otherRows()
         application(kOpenScene).menu("&Open Scene...", "Open S&cene...").keys(1, "Open Scene", "Ctrl+O"),
         application(kNewCharacter).menu("N&ew Character...", "&New Character..."),
         application(kOpenCharacter).menu("Open &Character...", "&Open Character..."),
-        // The menu's one "Recent File" item opens the newest file: there is
-        // nothing to open while the list is empty.
+        // "Recent File" stands for the recent-file list, which the frame's
+        // menus show in its place, one item per file; while the list is
+        // empty it shows greyed, having nothing to open.
         rangeRow(kFirstRecentFile, kLastRecentFile, elsewhere(),
-                 enabledWhen([](MainFrame& frame) { return frame.getFrameServices().hasRecentFiles(); }))
+                 enabledWhen([](MainFrame& frame) {
+                     return !frame.getFrameServices().getRecentFileMenuTexts().empty();
+                 }))
             .menu("Recent File")
             .toApplication(),
         application(kAbout).menu("&About kestrova..."),

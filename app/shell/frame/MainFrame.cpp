@@ -153,6 +153,9 @@ MainFrame::MainFrame(Setup setup)
     m_router.addTarget(m_commandMap);
     m_router.addTarget(m_documentCommands);
     m_router.addTarget(m_applicationCommands);
+    // The File menus show the recent files, as they are when the menu opens.
+    m_router.setMenuList(CommandIds::kFirstRecentFile, CommandIds::kLastRecentFile,
+                         [this] { return m_services->getRecentFileMenuTexts(); });
 
     m_caption = setup.caption;
     m_window = std::make_unique<platform::ui::Form>(setup.caption);

@@ -2,6 +2,7 @@
 
 #include "app/shell/commands/SelectionServices.h"
 
+#include <string>
 #include <vector>
 
 namespace QXData {
@@ -58,8 +59,9 @@ public:
     virtual void saveScene() = 0;
     // The document's version-control dialog, modal.
     virtual void showVersionControlDialog() = 0;
-    // The application's list of recent files holds at least one file.
-    virtual bool hasRecentFiles() = 0;
+    // The menu texts of the application's recent files, newest first
+    // ("&1 name"); empty when there is none.
+    virtual std::vector<std::string> getRecentFileMenuTexts() = 0;
 
     // The mode and the engine that the commands' update rules ask, at each
     // call; null while there is none.

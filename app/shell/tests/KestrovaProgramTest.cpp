@@ -579,6 +579,16 @@ protected:
         EXPECT_EQ(withTake, programCharacterNames());
         EXPECT_EQ(layout, viewports.getMultiView()) << "the scene reopens with the layout it was saved with";
         saveScreenshot("kestrova_program_8_reopened.png");
+
+        // The File menu lists each recent scene: the one the program started
+        // with comes second, after the one just saved, and reopens.
+        const std::filesystem::path started = shippedSample();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "2 " + started.filename().string()}))
+            << "File shows the scene opened before";
+        EXPECT_TRUE(waitUntil([&] {
+            std::error_code error;
+            return std::filesystem::equivalent(document().getPathName(), started, error);
+        })) << "its item reopens it";
         platform::ui::setDialogHook({});
 
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";

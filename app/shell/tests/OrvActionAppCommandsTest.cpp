@@ -8,6 +8,8 @@
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/framework/RecentFileList.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -165,6 +167,34 @@ TEST_F(OrvActionAppCommandsTest, RecentFileIsEnabledOnceTheApplicationsListHolds
 
     app->getRecentFileList()->Add(copyOfBall());
     EXPECT_TRUE(frame().getCommandState(CommandIds::kFirstRecentFile).enabled);
+}
+
+TEST_F(OrvActionAppCommandsTest, TheFileMenuOffersEveryRecentFileAndTheChosenOneOpensAfterTheSaveQuestion)
+{
+    startApp();
+    frame().window().show();
+    const fs::path older = copyOfBall("older.kps");
+    const fs::path newer = copyOfBall("newer.kps");
+    platform::ui::RecentFileList& recent = *app->getRecentFileList();
+    recent.Add(older);
+    recent.Add(newer);
+
+    document().setModifiedFlag(true);
+    answers.push_back(MessageAnswer::No);
+    EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "2 older.kps"}));
+    EXPECT_EQ((std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}), questions);
+    EXPECT_EQ(older, document().getPathName());
+
+    // Opened again, the menu shows the list as it is now, the file just
+    // opened on top.
+    platform::ui::Menu& file = *frame().window().menuBar().submenu("&File");
+    file.popup(10, 10);
+    std::vector<std::string> shown;
+    for (const platform::ui::Menu::Entry& entry : file.entries())
+        if (entry.id >= CommandIds::kFirstRecentFile && entry.id <= CommandIds::kLastRecentFile)
+            shown.push_back(entry.caption);
+    EXPECT_EQ((std::vector<std::string>{recent.GetMenuText(0), recent.GetMenuText(1)}), shown);
+    EXPECT_EQ((std::vector<std::string>{"&1 older.kps", "&2 newer.kps"}), shown);
 }
 
 TEST_F(OrvActionAppCommandsTest, ShellOpenHandsDocumentsAndAddressesToTheDesktop)

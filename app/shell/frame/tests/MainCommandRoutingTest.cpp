@@ -9,6 +9,7 @@
 #include "base/core/persist/FileProject.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/docking/DockLayout.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -411,7 +412,7 @@ TEST_F(MainCommandRoutingTest, RecentFileIsDisabledAndNeverReachesTheApplication
 {
     using namespace CommandIds;
     setKind(OrvActionDoc::kSceneDocument);
-    routed->recentFiles = false;
+    routed->recentFiles.clear();
     EXPECT_FALSE(frame->getCommandState(kFirstRecentFile).enabled);
     EXPECT_FALSE(frame->getCommandRouter().execute(kFirstRecentFile));
     EXPECT_TRUE(application.empty());
@@ -426,10 +427,45 @@ TEST_F(MainCommandRoutingTest, RecentFileIsDisabledAndNeverReachesTheApplication
             recentItem = entry.enabled;
     EXPECT_EQ(false, recentItem);
 
-    routed->recentFiles = true;
+    routed->recentFiles = {"&1 ball.kps"};
     EXPECT_TRUE(frame->getCommandState(kFirstRecentFile).enabled);
     EXPECT_TRUE(frame->getCommandRouter().execute(kFirstRecentFile));
     EXPECT_EQ(std::vector<int>{kFirstRecentFile}, application);
+}
+
+TEST_F(MainCommandRoutingTest, BothFileMenusShowEachRecentFileInOrderAndEachItemOpensItsOwnFile)
+{
+    using namespace CommandIds;
+    frame->show();
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;
+        const char* chosen;
+        std::vector<int> sent;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"three files", {"&1 walk.kps", "&2 ball.kps", "&3 fall.kps"}, "2 ball.kps", {kFirstRecentFile + 1},
+         {"0 &1 walk.kps", "1 &2 ball.kps", "2 &3 fall.kps"}},
+        {"one file", {"&1 fall.kps"}, "1 fall.kps", {kFirstRecentFile}, {"0 &1 fall.kps"}},
+        {"none", {}, "Recent File", {}, {"0 Recent File (greyed)"}},
+    };
+    for (const int kind : {OrvActionDoc::kSceneDocument, OrvActionDoc::kCharacterDocument}) {
+        setKind(kind);
+        frame->updateForDocumentKind();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == OrvActionDoc::kSceneDocument ? ", scene" : ", character"));
+            routed->recentFiles = c.texts;
+            application.clear();
+            EXPECT_EQ(!c.sent.empty(), platform::ui::chooseMenuItem(frame->window(), {"File", c.chosen}));
+            EXPECT_EQ(c.sent, application);
+            std::vector<std::string> shown;
+            for (const platform::ui::Menu::Entry& entry : frame->window().menuBar().submenu("&File")->entries())
+                if (entry.id >= kFirstRecentFile && entry.id <= kLastRecentFile)
+                    shown.push_back(std::to_string(entry.id - kFirstRecentFile) + " " + entry.caption +
+                                    (entry.enabled ? "" : " (greyed)"));
+            EXPECT_EQ(c.shown, shown);
+        }
+    }
 }
 
 } // namespace

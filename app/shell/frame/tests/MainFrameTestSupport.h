@@ -55,7 +55,7 @@ public:
     void switchActiveEditCharacter() override { journal.push_back("switch active member"); }
     void showGraphViewProperties() override { journal.push_back("graph view properties"); }
     void showVersionControlDialog() override { journal.push_back("version control"); }
-    bool hasRecentFiles() override { return recentFiles; }
+    std::vector<std::string> getRecentFileMenuTexts() override { return recentFiles; }
     void saveScene() override
     {
         journal.push_back("save scene");
@@ -75,8 +75,8 @@ public:
     bool modeRunning = false;
     bool projectModified = false;
     bool saveSucceeds = true;
-    // The application's recent-file list is not empty.
-    bool recentFiles = true;
+    // The menu texts of the application's recent files.
+    std::vector<std::string> recentFiles = {"&1 ball.kps"};
     int documentKind = OrvActionDoc::kNothingLoaded;
     int previousKind = OrvActionDoc::kNothingLoaded;
     QXData::CharacterEditContext* editContext = nullptr;
