@@ -539,7 +539,13 @@ void RuntimeEngine::tickFrameBufferDuringSimulation()
     OptionalRendererLock lock(m_renderer);
     FrameBufferIterator& record = m_frameBuffer->getRecordIterator();
     record.recordNextFrame();
-    m_recordFrame = record.getFrameNumber();
+    const int recorded = record.getFrameNumber();
+    m_recordFrame = recorded;
+    // Frame 1 holds the state after the first steps, not the pose the run
+    // started from; kept as recorded, the stored poses can tell whether the
+    // user edited it since.
+    if (recorded == FrameBuffer::kFirstRecordedFrame)
+        m_frameBuffer->keepFirstRecordedTMs();
     CriticalSection::Scope indices(m_frameIndexLock);
     m_indices.lastFrameIndex = m_frameBuffer->getNumFrames() - 1;
 }

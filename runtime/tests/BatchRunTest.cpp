@@ -232,6 +232,21 @@ protected:
         const std::size_t to = text.find("</Characters>");
         return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
     }
+    // The stored poses as a saved scene file writes them.
+    std::string savedPoses(const std::string& name) const
+    {
+        const std::string text = TempDir::readFile(file(name));
+        const std::size_t from = text.find("<Poses>");
+        const std::size_t to = text.find("</Poses>");
+        return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+    }
+    // Simulate, then Stop, as the user runs a scene.
+    void simulateAndStop()
+    {
+        engine->getRuntimeEngine()->setTimerRate(float(RuntimeEngine::kMaxTimerRate));
+        engine->getCurrentMode()->simulate(kRerunTicks);
+        engine->getCurrentMode()->stop();
+    }
     // The names of the recorded transforms of the joints, by buffer index.
     std::map<int, std::string> recordedJoints(std::size_t transforms)
     {
@@ -468,6 +483,64 @@ TEST_F(BatchRunTest, AShownFrameIsNeitherSavedNorStoredNorSimulatedFromAsTheScen
         ++joints;
     }
     EXPECT_EQ(kCharacterJoints + 1, joints);
+}
+
+// A run records its first frame after its first physics steps, not the
+// pose it started from. Saving after a run stores the pose the scene had,
+// run after run and whichever frame is shown; a pose the user sets at the
+// first frame, before or after a run, is the one stored.
+TEST_F(BatchRunTest, SavingAfterARunStoresTheScenesPoseOrTheOneSetAtTheFirstFrame)
+{
+    engine->openFile(file("lying.kps"));
+    engine->saveFile(file("authored.kps"));
+    ASSERT_NE(std::string::npos, savedPoses("authored.kps").find("<Relationship "));
+    std::string previous = "authored.kps";
+    for (const std::string saved : {"run1.kps", "run2.kps"}) {
+        SCOPED_TRACE(saved);
+        engine->openFile(file(previous));
+        simulateAndStop();
+        ASSERT_GT(buffer().getNumFrames(), kRerunTicks / 4);
+        engine->saveFile(file(saved));
+        EXPECT_EQ(savedPoses("authored.kps"), savedPoses(saved));
+        // The first frame shown.
+        engine->getCurrentMode()->goToFrame(0);
+        ASSERT_EQ(FrameBuffer::kFirstRecordedFrame, buffer().getVisibleIterator().getFrameNumber());
+        engine->saveFile(file(saved));
+        EXPECT_EQ(savedPoses("authored.kps"), savedPoses(saved));
+        previous = saved;
+    }
+
+    // The left elbow turned, as a pose edit writes it at the frame shown.
+    const std::string joint = "LeftElbow";
+    QXData::PoseData edit = engine->getRuntimeEngine()->getWorld()->getScene().getPose("Lying");
+    QX::Matrix4* elbow = edit.relationships.find(joint);
+    ASSERT_NE(nullptr, elbow);
+    QX::Matrix4 turned;
+    turned.setToRotationX(0.5f);
+    for (int column = 0; column < 3; ++column)
+        turned(3, column) = (*elbow)(3, column);
+    ASSERT_FALSE(turned == *elbow);
+    *elbow = turned;
+    for (const bool afterRun : {false, true}) {
+        SCOPED_TRACE(afterRun ? "set after a run" : "set before a run");
+        engine->openFile(file("authored.kps"));
+        if (afterRun) {
+            simulateAndStop();
+            engine->getCurrentMode()->goToFrame(0);
+        }
+        World& world = *engine->getRuntimeEngine()->getWorld();
+        world.getFrameBuffer().copyPlayCursorToRecordCursor();
+        world.getCharacter("Lying").applyPose(edit, &world.getSimulationCursor());
+        if (!afterRun)
+            simulateAndStop();
+
+        engine->saveFile(file("edited.kps"));
+        engine->openFile(file("edited.kps"));
+
+        const QX::Matrix4* stored = engine->getRuntimeEngine()->getWorld()->getScene().getPose("Lying").relationships.find(joint);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_EQ(turned, *stored);
+    }
 }
 
 // A job of the fixture scene records the very bytes it recorded when this

@@ -295,6 +295,7 @@ void FrameBuffer::clear()
     m_valuePtrs.clear();
     m_liveTMs.clear();
     m_liveTMsKept = false;
+    m_firstRecordedTMs.clear();
     m_repeatingTMs.clear();
     m_frames.swap(fresh);
     FrameBufferStoragePool::instance().give(m_spareFrames);
@@ -431,6 +432,8 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
             target = appendFrame();
     }
     target->frameNumber = number;
+    if (number == kFirstRecordedFrame)
+        m_firstRecordedTMs.clear();
     // Filled before the position moves onto it: objects that read their
     // current transform through the position (a node's unkeyed channels
     // read the program-wide cursor, which is the record iterator) must see
@@ -604,6 +607,8 @@ void FrameBuffer::truncateToCursor()
         // erased; only the storage stays.
         for (Frames::iterator frame = cut; frame != m_frames.end(); ++frame)
             frame->valuePtrs.clear();
+        if (at == m_frames.begin())
+            m_firstRecordedTMs.clear();
         m_spareFrames.splice(m_spareFrames.end(), m_frames, cut, m_frames.end());
     }
     m_visibleIterator = m_recordIterator;
@@ -634,6 +639,29 @@ QX::Matrix4* FrameBuffer::getFirstRecordedTM(int index)
     std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
     extend(table, m_transforms.size());
     return &table[static_cast<std::size_t>(index)].matrix;
+}
+
+void FrameBuffer::keepFirstRecordedTMs()
+{
+    m_firstRecordedTMs.clear();
+    if (m_frames.size() < 2)
+        return;
+    const std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
+    m_firstRecordedTMs.reserve(table.size());
+    for (const Frame::StoredTM& entry : table)
+        m_firstRecordedTMs.push_back(entry.matrix);
+}
+
+bool FrameBuffer::isFirstRecordedTMAsKept(int index) const
+{
+    if (m_frames.size() < 2 || index < 0 || static_cast<std::size_t>(index) >= m_firstRecordedTMs.size())
+        return false;
+    const std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
+    if (static_cast<std::size_t>(index) >= table.size())
+        return false;
+    // Bits, not values: a NaN left by the run still counts as unedited.
+    return std::memcmp(&table[static_cast<std::size_t>(index)].matrix,
+                       &m_firstRecordedTMs[static_cast<std::size_t>(index)], sizeof(QX::Matrix4)) == 0;
 }
 
 void FrameBuffer::setFrameRate(float rate)

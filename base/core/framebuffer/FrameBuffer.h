@@ -142,6 +142,13 @@ public:
     // Transform index of frame 1; null when there is no frame 1 or no
     // such entry.
     QX::Matrix4* getFirstRecordedTM(int index);
+    // Keeps frame 1's transforms as they stand, until frame 1 is written
+    // again or goes: a run records it after its first steps, and an edit
+    // made there afterwards can then be told from what the run left.
+    void keepFirstRecordedTMs();
+    // Whether frame 1's transform at the index still holds, to the bit,
+    // what keepFirstRecordedTMs kept; false when nothing was kept for it.
+    bool isFirstRecordedTMAsKept(int index) const;
 
     float getFrameRate() const { return m_frameRate; }
     // A rate of 0 or less becomes 1.
@@ -199,6 +206,8 @@ private:
     // recorded frame was handed to it; kept only while m_liveTMsKept.
     std::vector<QX::Matrix4> m_liveTMs;
     bool m_liveTMsKept = false;
+    // Frame 1's transforms as keepFirstRecordedTMs found them.
+    std::vector<QX::Matrix4> m_firstRecordedTMs;
     std::vector<HasBufferedVector*> m_vectors;
     std::vector<HasBufferedPReal*> m_reals;
     std::vector<HasBufferedUnsignedInt*> m_unsignedInts;

@@ -513,12 +513,55 @@ void World::storeCharacterPoses()
 {
     FrameBufferIterator& cursor = getSimulationCursor();
     FrameBufferIteratorGuard kept(cursor);
-    cursor.goToFrame(1);
+    cursor.goToFrame(FrameBuffer::kFirstRecordedFrame);
+    std::vector<QXData::CharacterData*> unedited;
     for (QXData::CharacterData* character : m_characters) {
         QXData::PoseData& pose = m_scene->getPose(character->getName());
         pose.clear();
         character->capturePose(pose, &cursor);
+        if (!cursor.isOnLiveFrame() && isPoseAsRecorded(*character, pose))
+            unedited.push_back(character);
     }
+    if (unedited.empty())
+        return;
+    // A run records frame 1 after its first physics steps, so it is not the
+    // pose the run started from. Where nobody edited it since, the scene's
+    // own pose stays the stored one: running and saving must not move it.
+    cursor.goToStart();
+    for (QXData::CharacterData* character : unedited)
+        captureScenePose(*character, m_scene->getPose(character->getName()), cursor);
+}
+
+bool World::isPoseAsRecorded(QXData::CharacterData& character, const QXData::PoseData& pose) const
+{
+    bool recorded = false;
+    for (const auto& entry : pose.relationships) {
+        const QXData::StoredJoint* joint = character.findRelationship(entry.first);
+        // A joint outside the buffer reads the same at every frame.
+        if (!joint || joint->getBufferIndex() < 0)
+            continue;
+        if (!m_frameBuffer.isFirstRecordedTMAsKept(joint->getBufferIndex()))
+            return false;
+        recorded = true;
+    }
+    return recorded;
+}
+
+void World::captureScenePose(QXData::CharacterData& character, QXData::PoseData& pose, FrameBufferIterator& live)
+{
+    pose.clear();
+    character.capturePose(pose, &live);
+    // While a recorded frame is shown in the objects, the scene's transforms
+    // are the ones the buffer keeps for them.
+    for (const auto& entry : pose.relationships) {
+        const QXData::StoredJoint* joint = character.findRelationship(entry.first);
+        if (!joint)
+            continue;
+        if (const QX::Matrix4* scene = m_frameBuffer.getKeptLiveTM(joint->getBufferIndex()))
+            *pose.relationships.find(entry.first) = *scene;
+    }
+    if (const QX::Matrix4* scene = m_frameBuffer.getKeptLiveTM(character.getBufferIndex()))
+        pose.characterTM = *scene;
 }
 
 void World::applyStoredPoses()

@@ -281,8 +281,9 @@ public:
     // its interpolation.
     void prepareAnimationChannels();
     // Each character's pose at frame 1 into the scene document's pose of its
-    // name; NotFoundException ("pose") for a character without one. The
-    // simulation cursor keeps its position.
+    // name; NotFoundException ("pose") for a character without one. A frame
+    // 1 a run recorded and nobody edited since gives the scene's own pose
+    // instead. The simulation cursor keeps its position.
     void storeCharacterPoses();
     // Each pose of the scene document applied to its character at frame 1;
     // NotFoundException for a pose whose character is not in the scene.
@@ -362,6 +363,11 @@ private:
     void loadVariables(AdvXMLParser::Element& element, const char* entryTag);
     std::vector<CharacterSlot>::const_iterator findSlotEntry(const QXData::CharacterData* character) const;
     static std::int32_t frameNumberOf(const FrameBufferIterator& cursor);
+    // Whether the pose, captured at frame 1, is what a run recorded there:
+    // each of its buffered joints unchanged since.
+    bool isPoseAsRecorded(QXData::CharacterData& character, const QXData::PoseData& pose) const;
+    // The character's pose in the scene, read at the live frame.
+    void captureScenePose(QXData::CharacterData& character, QXData::PoseData& pose, FrameBufferIterator& live);
 
     std::int32_t m_channelFrameOffset = 0;
     std::int32_t m_tickNumber = -1;
