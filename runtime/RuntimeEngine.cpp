@@ -415,9 +415,9 @@ void RuntimeEngine::runTicks(int n)
     runSimulation(true);
 }
 
-void RuntimeEngine::reportSimulationError(const char* message, bool always)
+void RuntimeEngine::reportSimulationError(const char* message, FailureDetail detail)
 {
-    if ((UserInterfaceFlag::isSet() && !always) || message == nullptr)
+    if ((UserInterfaceFlag::isSet() && detail == FailureDetail::kHiddenWhenInteractive) || message == nullptr)
         printConsoleLine(kSimulationErrorLine);
     else
         printConsoleLine(std::string(kSimulationErrorLine) + ": " + message);
@@ -453,14 +453,13 @@ void RuntimeEngine::tickPhysicsAndUpdateRenderer()
 
 bool RuntimeEngine::runReportingFailure(const std::function<void()>& step, FailureDetail detail)
 {
-    const bool always = detail == FailureDetail::kAlwaysShown;
     try {
         step();
         return true;
     } catch (const std::exception& error) {
-        reportSimulationError(error.what(), always);
+        reportSimulationError(error.what(), detail);
     } catch (...) {
-        reportSimulationError(nullptr, always);
+        reportSimulationError(nullptr, detail);
     }
     return false;
 }

@@ -372,9 +372,6 @@ private:
     // recording they framed is gone.
     void resetRangesOutOfUse();
     int usableTimerRate() const;
-    // The run's failure line; the message is left out in the interactive
-    // program unless always is set.
-    void reportSimulationError(const char* message, bool always);
     // The timer stopped and the stop event fired for a run that stop ended
     // under the engine lock; holding no engine lock.
     void finishPendingStop();
@@ -387,6 +384,9 @@ private:
     // line is all the person gets to see of it.
     enum class FailureDetail { kHiddenWhenInteractive, kAlwaysShown };
     bool runReportingFailure(const std::function<void()>& step, FailureDetail detail);
+    // The run's failure line, with the message unless the detail hides it
+    // in the interactive program.
+    void reportSimulationError(const char* message, FailureDetail detail);
     // Sets the tick listeners' list and the suspension scopes' engine to
     // this engine, or clears them.
     void installInterfaces(bool install);
