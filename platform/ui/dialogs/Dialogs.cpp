@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -165,7 +166,7 @@ MessageAnswer messageBox(const MessageRequest& request)
         case MessageButtons::Ok:
             return MessageAnswer::Ok;
         case MessageButtons::YesNo:
-            return MessageAnswer::No;
+            return request.escapeCancels ? MessageAnswer::Cancel : MessageAnswer::No;
         case MessageButtons::OkCancel:
         case MessageButtons::YesNoCancel:
             return MessageAnswer::Cancel;
@@ -192,6 +193,16 @@ MessageAnswer messageBox(const MessageRequest& request)
                     owner);
     if (request.defaultButton)
         box.setDefaultButton(qtMessageButton(*request.defaultButton));
+    const bool escapeCancels = request.escapeCancels && request.buttons == MessageButtons::YesNo;
+    if (escapeCancels) {
+        // Escape and the close button press the box's escape button, which
+        // Qt would otherwise take to be No: make it a hidden Cancel (without
+        // a mnemonic, so no letter key reaches it).
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        cancel->setText(QString());
+        cancel->hide();
+        box.setEscapeButton(cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -201,9 +212,9 @@ MessageAnswer messageBox(const MessageRequest& request)
         return MessageAnswer::Ok;
     default:
         // Closing the box answers as its most cautious button.
-        return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok
-            : request.buttons == MessageButtons::YesNo ? MessageAnswer::No
-                                                       : MessageAnswer::Cancel;
+        if (request.buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        return request.buttons == MessageButtons::YesNo && !escapeCancels ? MessageAnswer::No : MessageAnswer::Cancel;
     }
 }
 

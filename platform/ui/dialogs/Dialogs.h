@@ -42,6 +42,9 @@ struct MessageRequest {
     MessageButtons buttons = MessageButtons::Ok;
     // The button Enter presses; nothing leaves the box's own choice.
     std::optional<MessageAnswer> defaultButton;
+    // For a Yes/No question whose No loses something: Escape and closing the
+    // box answer Cancel, though no Cancel button is shown.
+    bool escapeCancels = false;
     MessageOwner owner = MessageOwner::ActiveWindow;
 };
 

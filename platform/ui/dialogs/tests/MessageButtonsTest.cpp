@@ -17,6 +17,16 @@ TEST(MessageButtonsTest, WithoutApplicationEveryQuestionWithCancelIsCancelled)
     EXPECT_NE(said.find("pelmorra: Save changes?"), std::string::npos) << said;
 }
 
+TEST(MessageButtonsTest, WithoutApplicationAQuestionWhoseNoLosesWorkIsCancelled)
+{
+    testing::internal::CaptureStderr();
+    MessageRequest request("tarnock", "Save first?", MessageIcon::Warning, MessageButtons::YesNo);
+    EXPECT_EQ(messageBox(request), MessageAnswer::No);
+    request.escapeCancels = true;
+    EXPECT_EQ(messageBox(request), MessageAnswer::Cancel);
+    testing::internal::GetCapturedStderr();
+}
+
 TEST(MessageButtonsTest, TheHookSeesTheButtonsAsked)
 {
     MessageButtons seen = MessageButtons::Ok;

@@ -1,6 +1,7 @@
 #include "platform/ui/tests/support/MessageBoxAnswer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -25,7 +26,41 @@ std::string standardButtonName(QMessageBox& box, QPushButton* button)
     }
 }
 
+void recordMessageBox(QMessageBox& box, MessageBoxSeen& seen)
+{
+    seen.seen = true;
+    seen.hasOwner = box.parentWidget() != nullptr;
+    seen.hasIcon = box.icon() != QMessageBox::NoIcon && !box.iconPixmap().isNull();
+    QPushButton* button = box.defaultButton();
+    seen.defaultButton = button ? standardButtonName(box, button) : std::string();
+    seen.visibleButtons.clear();
+    for (QAbstractButton* shown : box.buttons())
+        if (shown->isVisible())
+            seen.visibleButtons.push_back(shown->text().remove('&').toStdString());
+}
+
 } // namespace
+
+void actOnNextMessageBox(MessageBoxAction action, MessageBoxSeen& seen)
+{
+    QTimer::singleShot(0, [action, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        recordMessageBox(*box, seen);
+        if (action == MessageBoxAction::CloseButton) {
+            box->close();
+            return;
+        }
+        // Where the keyboard focus is, as a real key arrives.
+        QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        const int key = action == MessageBoxAction::EscapeKey ? Qt::Key_Escape : Qt::Key_Return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    });
+}
 
 void pressEnterInNextMessageBox(MessageBoxSeen& seen)
 {
@@ -34,11 +69,8 @@ void pressEnterInNextMessageBox(MessageBoxSeen& seen)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
-        seen.seen = true;
-        seen.hasOwner = box->parentWidget() != nullptr;
-        seen.hasIcon = box->icon() != QMessageBox::NoIcon && !box->iconPixmap().isNull();
+        recordMessageBox(*box, seen);
         QPushButton* button = box->defaultButton();
-        seen.defaultButton = button ? standardButtonName(*box, button) : std::string();
         if (button)
             button->click();
         else
