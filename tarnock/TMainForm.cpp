@@ -533,8 +533,20 @@ bool TMainForm::SaveProjectAsTnk()
 {
     // Asked once per change: declining counts as saved.
     m_saved = true;
-    if (!AskYes(kAskSave))
+    platform::ui::MessageRequest question(kAppTitle, kAskSave, platform::ui::MessageIcon::Warning,
+                                          platform::ui::MessageButtons::YesNo);
+    // No discards the project, so Escape or closing the box must not mean No.
+    question.escapeCancels = true;
+    switch (platform::ui::messageBox(question)) {
+    case platform::ui::MessageAnswer::No:
         return true;
+    case platform::ui::MessageAnswer::Yes:
+        break;
+    default:
+        // Dismissed: the command that asked does not go on.
+        m_saved = false;
+        return false;
+    }
     platform::ui::FileRequest request;
     request.save = true;
     request.filter = kTnkFilter;

@@ -128,8 +128,9 @@ public:
     // Closes the project after the save prompt; false (and nothing freed)
     // when the user cancelled it.
     bool DestroyProject();
-    // The save prompt; false when the user chose to save and then cancelled
-    // the file dialog or the save failed.
+    // The save prompt; false (the project still unsaved) when the user
+    // dismissed the question with Escape or its close button, or chose to
+    // save and then cancelled the file dialog or the save failed.
     bool SaveProjectAsTnk();
     // Reads the whole file first; a file that cannot be read leaves the
     // current project as it was. False when nothing was loaded.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -632,6 +633,50 @@ TEST(MainForm, SavePrompt)
         EXPECT_EQ(saved.Back.JpegBytes, before.Back.JpegBytes);
         EXPECT_TRUE(saved.Back.FromJpeg);
         ExpectSameFrames(saved.Frames, before.Frames);
+    }
+}
+
+// Escape or the close button on the save prompt answers Cancel: Exit, New
+// and Open stop there, the frames stay and the prompt comes again.
+TEST(MainForm, DismissingTheSavePromptKeepsTheProject)
+{
+    TempDir dir;
+    SaveProject(TarnockProject(), (dir / "other").string());
+    const struct {
+        const char* command;
+        std::function<void(TMainForm&, ScriptedDialogs&)> run;
+    } commands[] = {
+        {"Exit", [](TMainForm& f, ScriptedDialogs&) { EXPECT_FALSE(f.FormClose()) << "the window stays open"; }},
+        {"New", [](TMainForm& f, ScriptedDialogs&) { f.New1Click(); }},
+        {"Open",
+         [&dir](TMainForm& f, ScriptedDialogs& dialogs) {
+             dialogs.files.push_back(FileChoice{dir / "other.tnk", 1});
+             f.OpenAnimation1Click();
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        Editor e;
+        TMainForm& f = e.form;
+        ScriptedDialogs dialogs;
+        f.AddFigureButtonClick();
+        f.NextFrameButtonClick();
+        f.NextFrameButtonClick();
+        const TarnockProject before = f.Project();
+        dialogs.answers.push_back(MessageAnswer::Cancel);
+        c.run(f, dialogs);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, TMainForm::kAskSave);
+        EXPECT_EQ(dialogs.messages[0].buttons, platform::ui::MessageButtons::YesNo);
+        EXPECT_TRUE(dialogs.messages[0].escapeCancels);
+        ExpectSameFrames(f.Project().Frames, before.Frames);
+        EXPECT_EQ(f.FrameImages().size(), 2u);
+        EXPECT_EQ(f.CurrentFrame().Count(), 2);
+        EXPECT_FALSE(f.Saved());
+        // Still unsaved, so the next close asks again.
+        dialogs.answers.push_back(MessageAnswer::No);
+        EXPECT_TRUE(f.FormClose());
+        EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::kAskSave, TMainForm::kAskSave}));
     }
 }
 

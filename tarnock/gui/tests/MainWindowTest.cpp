@@ -5,9 +5,11 @@
 #include "tarnock/gui/ProgressWindow.h"
 
 #include "platform/ui/PngFile.h"
+#include "platform/ui/tests/support/MessageBoxAnswer.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/Geometry.h"
+#include "tarnock/ProjectFile.h"
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "tests/support/TempDir.h"
@@ -15,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +165,49 @@ TEST_F(MainWindowTest, CloseAsksToSaveUnsavedWork)
     dialogs.answers.push_back(MessageAnswer::No);
     window.form().menuBar().submenu("File")->item("Exit")->trigger();
     EXPECT_FALSE(window.form().visible());
+}
+
+// The save prompt as a person meets it: a real box, left with Escape or
+// its close button. Exit, New and Open then stop and the frames stay.
+TEST_F(MainWindowTest, EscapingTheSavePromptKeepsTheFrames)
+{
+    ScriptedDialogs dialogs;
+    setMessageHook({}); // the questions come as real boxes
+    SaveProject(TarnockProject(), (folder / "other").string());
+    MainWindow window(controller);
+    window.start();
+    window.button("&Next Frame").click();
+    window.button("&Next Frame").click();
+    ASSERT_EQ(window.thumbnails().size(), 2u);
+
+    const struct {
+        const char* command;
+        MessageBoxAction action;
+        std::function<void()> run;
+    } commands[] = {
+        {"Exit", MessageBoxAction::EscapeKey,
+         [&] { window.form().menuBar().submenu("File")->item("Exit")->trigger(); }},
+        {"closing the window", MessageBoxAction::CloseButton, [&] { EXPECT_FALSE(window.form().close()); }},
+        {"New", MessageBoxAction::EscapeKey,
+         [&] { window.form().menuBar().submenu("File")->item("&New")->trigger(); }},
+        {"Open", MessageBoxAction::CloseButton,
+         [&] {
+             dialogs.files.push_back(FileChoice{folder / "other.tnk", 1});
+             pressKeys(window.editImage(), "Alt+O");
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        MessageBoxSeen seen;
+        actOnNextMessageBox(c.action, seen);
+        c.run();
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(seen.visibleButtons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_TRUE(window.form().visible());
+        EXPECT_EQ(controller.FrameCount(), 2);
+        EXPECT_EQ(window.thumbnails().size(), 2u);
+        EXPECT_FALSE(controller.Saved());
+    }
 }
 
 TEST_F(MainWindowTest, AboutBoxTexts)
