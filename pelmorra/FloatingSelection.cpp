@@ -273,9 +273,11 @@ void FloatingSelection::Show(CFrameBitmap& scratch) const
 {
     if (!IsFloating())
         return;
+    // A rotate or free drag shows only the outline; otherwise the picture
+    // shows from the moment it is lifted, before any corner has moved.
     if (scaleMode())
         renderScaled(scratch, true);
-    else if (m_handle == Shown && !m_dragging)
+    else if (!m_dragging)
         renderCorners(scratch);
 }
 

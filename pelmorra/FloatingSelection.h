@@ -58,8 +58,8 @@ public:
     bool dragging() const { return m_dragging; }
     Handle handle() const { return m_handle; }
 
-    // Draws the selection as the view shows it (nothing while a rotate or
-    // free transform is being dragged or has not been dragged yet).
+    // Draws the selection as the view shows it (in the rotate and free
+    // modes only its outline shows while a corner or the inside is dragged).
     void Show(CFrameBitmap& scratch) const;
 
     // The bitmap (size of the source rectangle) when one floats.

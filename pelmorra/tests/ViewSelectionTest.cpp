@@ -37,15 +37,66 @@ TEST(ViewSelectionTest, LiftThenCommitLeavesTheFrameUnchanged)
                 ASSERT_TRUE(f.current().GetPixel(x, y));
         EXPECT_TRUE(f.v().CanUndo());
         EXPECT_TRUE(f.doc.IsModified());
-        if (mode == Cmd::kModeScale) { // the scale modes show the bitmap at once
-            EXPECT_EQ(f.v().Compose().pixel(3, 2) == platform::ui::Color::black(), original[2][3] == '#');
-        }
 
         f.click({20, 14}); // outside: stamp it back
         EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolSelect);
         EXPECT_FALSE(f.v().GetSelection().IsFloating());
         EXPECT_EQ(f.picture(), original);
     }
+}
+
+// What the view shows as black, row by row.
+Picture shownPicture(Fixture& f)
+{
+    const platform::ui::Image image = f.v().Compose();
+    Picture rows;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x)
+            row += image.pixel(x, y) == platform::ui::Color::black() ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(ViewSelectionTest, ANewSelectionShowsItsPictureInEveryMode)
+{
+    for (int mode : kModes) {
+        SCOPED_TRACE(mode);
+        Fixture f(24, 16);
+        frametest::fillRandom(f.current(), 11);
+        const Picture original = f.picture();
+        selectMode(f, mode);
+        f.drag({3, 2}, {15, 11});
+        ASSERT_TRUE(f.v().GetSelection().IsFloating());
+        // The frame is white under the selection, yet the view shows the
+        // drawing where it was, before any handle has moved.
+        EXPECT_TRUE(f.current().GetPixel(3, 2) && f.current().GetPixel(14, 10));
+        EXPECT_EQ(shownPicture(f), original);
+        // Switched to another mode while it floats (Select first), it shows
+        // all the same.
+        const int other = mode == Cmd::kModeRotate ? Cmd::kModeFree : Cmd::kModeRotate;
+        f.v().OnCommand(Cmd::kSelect);
+        f.v().OnCommand(other);
+        ASSERT_EQ(f.v().GetSelection().mode(), other - Cmd::kModeScale);
+        ASSERT_TRUE(f.v().GetSelection().IsFloating());
+        EXPECT_EQ(shownPicture(f), original);
+    }
+}
+
+TEST(ViewSelectionTest, ARotateDragShowsOnlyTheOutlineUntilItEnds)
+{
+    Fixture f(24, 16);
+    frametest::fillPattern(f.current(), [](int x, int y) { return !(x >= 4 && x < 12 && y >= 4 && y < 8); });
+    selectMode(f, Cmd::kModeRotate);
+    f.drag({4, 4}, {12, 8});
+    EXPECT_EQ(f.v().Compose().pixel(5, 5), platform::ui::Color::black());
+    f.down({12, 8});
+    f.move({6, 10});
+    EXPECT_EQ(f.v().Compose().pixel(7, 5), platform::ui::Color::white());
+    EXPECT_EQ(f.v().GetOverlay().outline.size(), 4u);
+    f.up({6, 10});
+    EXPECT_EQ(f.v().Compose().pixel(7, 5), platform::ui::Color::black());
 }
 
 TEST(ViewSelectionTest, ABandPastTheImageReadsWhiteOutside)
@@ -123,8 +174,8 @@ TEST(ViewSelectionTest, QuarterTurnMapsEveryPixel)
     const CFrameBitmap original = f.current();
     selectMode(f, Cmd::kModeScale + 2);
     f.drag({4, 4}, {12, 8});
-    // The bitmap shows only once a rotate drag has ended.
-    EXPECT_EQ(f.v().Compose().pixel(5, 5), platform::ui::Color::white());
+    // The bitmap shows at once, where it was lifted from.
+    EXPECT_EQ(f.v().Compose().pixel(5, 5) == platform::ui::Color::black(), !original.GetPixel(5, 5));
     EXPECT_EQ(f.v().GetOverlay().handles.size(), 4u);
     // Corner P2 (12, 8) about the centre (8, 6) to (6, 10): a quarter turn.
     f.drag({12, 8}, {6, 10});

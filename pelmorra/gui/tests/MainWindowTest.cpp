@@ -402,6 +402,28 @@ TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
     EXPECT_FALSE(size.accept());
 }
 
+TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {10, 10}, {10, 30}); // an L
+    stroke(window, {10, 30}, {25, 30});
+    window.button(Cmd::kSelect).click();
+    window.button(Cmd::kModeRotate).click();
+    stroke(window, {5, 5}, {30, 35});
+    ASSERT_TRUE(frame.GetView().GetSelection().IsFloating());
+    ASSERT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 20)); // lifted off the frame
+    for (const ImagePoint p : {ImagePoint{10, 20}, ImagePoint{20, 30}}) {
+        const ImagePoint at = frame.GetView().WindowFromImage(p);
+        EXPECT_EQ(window.view().image().pixel(at.x, at.y), Color::black()) << p.x << "," << p.y;
+    }
+    window.form().show();
+    app().processEvents();
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    savePngFile(window.form().render(), folder / "pelmorra-rotate-selection.png");
+}
+
 TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
 {
     MainWindow window(frame, dir.path());
