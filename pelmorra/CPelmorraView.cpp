@@ -637,16 +637,22 @@ bool CPelmorraView::PasteFromClipboard()
 
 void CPelmorraView::OnEditCopy()
 {
-    const CFrameBitmap* held = m_selection.heldBitmap();
-    CopyToClipboard(m_tool == ToolFloating && held ? *held : frame());
+    if (m_tool != ToolFloating) {
+        CopyToClipboard(frame());
+        return;
+    }
+    // The selection as it shows, scaled or turned, not the area it was
+    // lifted from; corners squeezed onto a line show nothing to copy.
+    if (const std::optional<CFrameBitmap> shown = m_selection.Picture())
+        CopyToClipboard(*shown);
 }
 
 void CPelmorraView::OnEditCut()
 {
     SaveUndo(UndoKind::Picture);
-    const CFrameBitmap* held = m_selection.heldBitmap();
-    if (m_tool == ToolFloating && held) {
-        CopyToClipboard(*held);
+    if (m_tool == ToolFloating) {
+        if (const std::optional<CFrameBitmap> shown = m_selection.Picture())
+            CopyToClipboard(*shown);
         m_selection.Drop(); // the lifted area stays white
     } else {
         CopyToClipboard(frame());

@@ -77,8 +77,9 @@ public:
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
 
-    // Clipboard: the floating bitmap (tool 9) or the whole frame as a
-    // 24-bit bitmap; a paste or an inserted BMP file floats at the top left.
+    // Clipboard: the floating selection as it shows, scaled or turned (tool
+    // 9), or the whole frame, as a 24-bit bitmap; a paste or an inserted BMP
+    // file floats at the top left.
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();

@@ -103,6 +103,8 @@ bool FloatingSelection::Commit(CFrameBitmap& frame)
 
 void FloatingSelection::Drop()
 {
+    if (IsFloating())
+        m_lastPicture = shownPicture();
     m_source = {};
     m_target = {};
     m_dragging = false;
@@ -281,6 +283,31 @@ void FloatingSelection::Show(CFrameBitmap& scratch) const
         renderCorners(scratch);
 }
 
+std::optional<CFrameBitmap> FloatingSelection::Picture() const
+{
+    return IsFloating() ? shownPicture() : m_lastPicture;
+}
+
+std::optional<CFrameBitmap> FloatingSelection::shownPicture() const
+{
+    if (scaleMode()) {
+        if (m_target.empty())
+            return std::nullopt;
+        CFrameBitmap picture(m_target.width(), m_target.height());
+        FrameOps::Stretch(*m_bitmap, {0, 0, m_bitmap->width(), m_bitmap->height()}, picture,
+                          {0, 0, m_target.width(), m_target.height()});
+        return picture;
+    }
+    ImageRect box{m_corners[0].x, m_corners[0].y, m_corners[0].x, m_corners[0].y};
+    for (const ImagePoint& c : m_corners)
+        box = {std::min(box.left, c.x), std::min(box.top, c.y), std::max(box.right, c.x), std::max(box.bottom, c.y)};
+    if (box.empty())
+        return std::nullopt;
+    CFrameBitmap picture(box.width(), box.height());
+    renderCorners(picture, {box.left, box.top});
+    return picture;
+}
+
 void FloatingSelection::renderScaled(CFrameBitmap& frame, bool whiteFirst) const
 {
     if (m_target.empty())
@@ -290,7 +317,7 @@ void FloatingSelection::renderScaled(CFrameBitmap& frame, bool whiteFirst) const
     FrameOps::Stretch(*m_bitmap, {0, 0, m_bitmap->width(), m_bitmap->height()}, frame, m_target);
 }
 
-void FloatingSelection::renderCorners(CFrameBitmap& frame) const
+void FloatingSelection::renderCorners(CFrameBitmap& frame, ImagePoint origin) const
 {
     const CFrameBitmap& bitmap = *m_bitmap;
     const long long W = bitmap.width();
@@ -301,9 +328,11 @@ void FloatingSelection::renderCorners(CFrameBitmap& frame) const
         return ImagePoint{static_cast<int>(((H - i) * a.x + i * b.x) / H),
                           static_cast<int>(((H - i) * a.y + i * b.y) / H)};
     };
+    // In image points, moved onto `frame`, whose top left is image point
+    // `origin`, only after the divisions so that every rounding is the same.
     auto across = [&](ImagePoint l, ImagePoint r, long long j) {
-        return ImagePoint{static_cast<int>(((W - j) * l.x + j * r.x) / W),
-                          static_cast<int>(((W - j) * l.y + j * r.y) / W)};
+        return ImagePoint{static_cast<int>(((W - j) * l.x + j * r.x) / W) - origin.x,
+                          static_cast<int>(((W - j) * l.y + j * r.y) / W) - origin.y};
     };
     for (long long i = 0; i < H; ++i) {
         const ImagePoint l0 = edge(P[0], P[3], i), r0 = edge(P[1], P[2], i);

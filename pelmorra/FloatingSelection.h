@@ -45,7 +45,7 @@ public:
     // Stamps the selection into the frame and stops floating; does nothing
     // when none floats. Returns whether it stamped.
     bool Commit(CFrameBitmap& frame);
-    // Stops floating without stamping (a cut). The bitmap is still held.
+    // Stops floating without stamping (a cut); Picture() keeps what it showed.
     void Drop();
 
     // The handle under an image point, or None.
@@ -64,8 +64,12 @@ public:
 
     // The bitmap (size of the source rectangle) when one floats.
     const CFrameBitmap* bitmap() const { return IsFloating() ? &*m_bitmap : nullptr; }
-    // The last bitmap lifted or placed, floating or not; none before the first.
-    const CFrameBitmap* heldBitmap() const { return m_bitmap ? &*m_bitmap : nullptr; }
+    // The picture as the selection shows it, scaled, rotated or distorted:
+    // the bitmap stretched to the target rectangle, or mapped through the
+    // corners onto white over their bounding box. Once the selection stops
+    // floating, the picture it showed last. None before the first lift or
+    // paste, or when the corners enclose no pixel.
+    std::optional<CFrameBitmap> Picture() const;
 
     const ImageRect& source() const { return m_source; }
     const ImageRect& target() const { return m_target; }
@@ -84,7 +88,8 @@ public:
 
 private:
     void resetTo(const ImageRect& source);
-    void renderCorners(CFrameBitmap& frame) const;
+    std::optional<CFrameBitmap> shownPicture() const;
+    void renderCorners(CFrameBitmap& frame, ImagePoint origin = {}) const;
     void renderScaled(CFrameBitmap& frame, bool whiteFirst) const;
     void updateCorners();
     std::vector<ImagePoint> rectHandles(const ImageRect& r) const;
@@ -100,4 +105,5 @@ private:
     bool m_dragging = false;
     ImagePoint m_dragStart;
     std::optional<CFrameBitmap> m_bitmap;
+    std::optional<CFrameBitmap> m_lastPicture; // what it showed when it stopped floating
 };

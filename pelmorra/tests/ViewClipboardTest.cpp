@@ -48,6 +48,83 @@ TEST_F(ViewClipboardTest, CopyTakesTheFrameOrTheFloatingBitmap)
     EXPECT_EQ(clipboardPicture().size(), 2u);
 }
 
+TEST_F(ViewClipboardTest, CopyAndCutTakeTheSelectionAsItShows)
+{
+    // An L lifted in each mode, then scaled, turned a quarter or distorted.
+    struct Case {
+        const char* name;
+        int mode;
+        ImagePoint grab, to;
+        Picture shown; // empty: checked against the stamped frame only
+    };
+    const Case cases[] = {
+        {"twice as wide", Cmd::kModeScale, {8, 6}, {12, 6}, {"##......", "##......", "##......", "########"}},
+        {"a quarter turn", Cmd::kModeRotate, {8, 8}, {4, 8}, {"####", "#...", "#...", "#..."}},
+        {"a corner pulled out", Cmd::kModeFree, {8, 8}, {11, 12}, {}},
+    };
+    auto transformedL = [](Fixture& f, const Case& c) {
+        for (int y = 4; y < 8; ++y)
+            f.current().SetPixel(4, y, false);
+        for (int x = 4; x < 8; ++x)
+            f.current().SetPixel(x, 7, false);
+        f.v().OnCommand(Cmd::kSelect);
+        f.v().OnCommand(c.mode);
+        f.drag({4, 4}, {8, 8});
+        f.drag(c.grab, c.to);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(16, 16);
+        transformedL(f, c);
+        f.v().OnCommand(Cmd::kCopy);
+        const Picture copied = clipboardPicture();
+        if (!c.shown.empty()) {
+            EXPECT_EQ(copied, c.shown);
+        }
+        // The copy is what the selection stamps where it shows: the box of
+        // its target rectangle or of its corners.
+        const FloatingSelection& sel = f.v().GetSelection();
+        ImageRect box = sel.target();
+        if (c.mode != Cmd::kModeScale) {
+            box = ImageRect::spanning(sel.corners()[0], sel.corners()[2]);
+            for (const ImagePoint& corner : sel.corners())
+                box = {std::min(box.left, corner.x), std::min(box.top, corner.y), std::max(box.right, corner.x),
+                       std::max(box.bottom, corner.y)};
+        }
+        f.v().OnCommand(Cmd::kPencil);
+        ASSERT_EQ(copied.size(), static_cast<size_t>(box.height()));
+        for (int y = 0; y < box.height(); ++y)
+            EXPECT_EQ(f.picture()[static_cast<size_t>(box.top + y)].substr(static_cast<size_t>(box.left),
+                                                                           static_cast<size_t>(box.width())),
+                      copied[static_cast<size_t>(y)]);
+
+        // Cut puts the same picture on the clipboard and leaves the frame white.
+        Fixture g(16, 16);
+        transformedL(g, c);
+        g.v().OnCommand(Cmd::kCut);
+        EXPECT_EQ(clipboardPicture(), copied);
+        EXPECT_FALSE(g.v().GetSelection().IsFloating());
+        EXPECT_EQ(g.picture(), Picture(16, "................"));
+        board->contents.reset();
+        g.v().OnCommand(Cmd::kCopy); // still the floating tool: the same picture again
+        EXPECT_EQ(clipboardPicture(), copied);
+    }
+}
+
+TEST_F(ViewClipboardTest, CopyAfterTheSelectionWasStampedTakesWhatItShowed)
+{
+    Fixture f(16, 16);
+    f.current().SetPixel(4, 4, false);
+    f.v().OnCommand(Cmd::kSelect);
+    f.v().OnCommand(Cmd::kModeRotate);
+    f.drag({4, 4}, {8, 8});
+    f.drag({8, 8}, {4, 8}); // a quarter turn: the pixel goes to the top right
+    f.v().OnCommand(Cmd::kNextFrame); // stamps it; the tool stays
+    ASSERT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
+    f.v().OnCommand(Cmd::kCopy);
+    EXPECT_EQ(clipboardPicture(), (Picture{"...#", "....", "....", "...."}));
+}
+
 TEST_F(ViewClipboardTest, CutOfAFloatingSelectionDropsIt)
 {
     for (int mode : {Cmd::kModeScale, Cmd::kModeRotate}) {

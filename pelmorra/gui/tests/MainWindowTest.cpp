@@ -2,8 +2,10 @@
 #include "pelmorra/gui/NumberDialog.h"
 #include "pelmorra/gui/PreviewWindow.h"
 
+#include "pelmorra/DibCodec.h"
 #include "pelmorra/PelmorraCommands.h"
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/Simulate.h"
@@ -422,6 +424,40 @@ TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
     const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
     savePngFile(window.form().render(), folder / "pelmorra-rotate-selection.png");
+}
+
+TEST_F(MainWindowTest, CopyAfterARotationPastesTheTurnedDrawing)
+{
+    auto board = std::make_shared<MemoryClipboard>();
+    setClipboardBackend(board);
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {10, 10}, {10, 30}); // an L
+    stroke(window, {10, 30}, {25, 30});
+    window.button(Cmd::kSelect).click();
+    window.button(Cmd::kModeRotate).click();
+    stroke(window, {5, 5}, {29, 35}); // 24 x 30 about (17, 20)
+    stroke(window, {29, 35}, {2, 32}); // the bottom-right corner through a quarter turn
+    const FloatingSelection& sel = frame.GetView().GetSelection();
+    ASSERT_NEAR(sel.angle(), 1.5708f, 0.01f);
+    pressKeys(window.view(), "Ctrl+C");
+    ASSERT_TRUE(board->contents.has_value());
+    const CFrameBitmap copied = DibCodec::Decode(*board->contents);
+    EXPECT_EQ(copied.width(), 30); // turned: as wide as the selection was high
+    EXPECT_EQ(copied.height(), 24);
+
+    pressKeys(window.view(), "Ctrl+V");
+    ASSERT_TRUE(sel.IsFloating());
+    EXPECT_EQ(sel.source(), (ImageRect{0, 0, 30, 24}));
+    // The turned L: its upright became a bar along the top, shown at once.
+    const ImagePoint bar = frame.GetView().WindowFromImage({15, 5});
+    EXPECT_EQ(window.view().image().pixel(bar.x, bar.y), Color::black());
+    window.form().show();
+    app().processEvents();
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    savePngFile(window.form().render(), folder / "pelmorra-rotated-copy-pasted.png");
+    setClipboardBackend(nullptr);
 }
 
 TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
