@@ -30,8 +30,10 @@ bool CMainFrame::InitInstance(const std::vector<std::string>& arguments)
             height = h;
         }
     });
-    if (!arguments.empty() && !arguments.front().empty())
-        return OpenDocumentFile(arguments.front());
+    // A file that cannot be opened has been reported by name; the program
+    // carries on with a new document rather than ending under the message.
+    if (!arguments.empty() && !arguments.front().empty() && OpenDocumentFile(arguments.front()))
+        return true;
     return OnFileNew(); // asks for the size like every new document
 }
 

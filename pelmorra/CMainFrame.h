@@ -60,8 +60,9 @@ public:
     explicit CMainFrame(std::filesystem::path readme);
 
     // The program's start: the recent files, then the file named first on
-    // the command line, or else a new document (the New dialog asks its size). False when that file cannot
-    // be opened (the user was told), which ends the program.
+    // the command line, or else a new document (the New dialog asks its
+    // size). A file that cannot be opened is reported by name and a new
+    // document follows. False only when no document could be made.
     bool InitInstance(const std::vector<std::string>& arguments);
 
     void SetDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }

@@ -227,8 +227,21 @@ TEST_F(MainFrameTest, CommandLineFileAndBadFiles)
     EXPECT_EQ(frame.GetDocument().GetFrameCount(), 2u);
     EXPECT_EQ(frame.GetPathName(), good);
 
-    CMainFrame other(dir.path() / "README.md");
-    EXPECT_FALSE(other.InitInstance({(dir.path() / "missing.pmr").string()}));
+    // A command-line file that cannot be opened is reported by name; the
+    // program goes on with a new document, whose size the New dialog asks.
+    for (const std::filesystem::path& path : {dir.path() / "missing.pmr", bad}) {
+        SCOPED_TRACE(path.filename());
+        messages.clear();
+        CMainFrame other(dir.path() / "README.md");
+        other.SetDialogs(dialogs());
+        EXPECT_TRUE(other.InitInstance({path.string()}));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(path.string()), std::string::npos) << messages[0];
+        EXPECT_EQ(other.GetWindowTitle(), "Untitled - pelmorra");
+        EXPECT_EQ(other.GetDocument().GetSize(), (FrameSize{newWidth, newHeight}));
+        EXPECT_EQ(other.GetDocument().GetFrameCount(), 1u);
+        EXPECT_EQ(other.GetFrameCounter(), "1/1");
+    }
 
     // A recent file that is gone leaves the list.
     std::filesystem::remove(good);

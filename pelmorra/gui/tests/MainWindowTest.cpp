@@ -217,6 +217,25 @@ TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens)
     EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
 }
 
+TEST_F(MainWindowTest, AFileThatCannotBeOpenedAtTheStartLeavesANewDocument)
+{
+    const std::filesystem::path damaged = dir.path() / "damaged.pmr";
+    TempDir::writeFile(damaged, std::string("\x0BPELMOrrA001\x01\x00", 14)); // cut inside its header
+    MainWindow window(frame, dir.path());
+    CMainFrame::Dialogs d;
+    d.newDocument = [](int&, int&) { return false; };
+    frame.SetDialogs(d);
+    EXPECT_TRUE(frame.InitInstance({damaged.string()}));
+    window.refresh();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(damaged.string()), std::string::npos) << messages[0];
+    EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
+    EXPECT_EQ(window.frameCounter(), "1/1");
+    // The new document takes a drawing like any other.
+    stroke(window, {3, 4}, {20, 4});
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+}
+
 TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
 {
     MainWindow window(frame, dir.path());
