@@ -97,6 +97,9 @@ Frames readFrames(ArchiveReader& ar, const FileHeader& header)
 
         auto frame = std::make_unique<CFrameBitmap>(width, height);
         frame->setDelay(delay);
+        // Every frame must fill the size the header states, no more and no
+        // less: a damaged width or height would otherwise open as scattered
+        // lines, and a save would write the damage over the file.
         if (header.compressed) {
             // The stream may be longer than the frame; the decoder stops at
             // its end code and never writes past the frame.
@@ -104,16 +107,26 @@ Frames readFrames(ArchiveReader& ar, const FileHeader& header)
             try {
                 decoder->decode(data, width, kLzwMinCodeSize, buffer);
             } catch (const LzwStreamError& e) {
-                throw DocumentError(which + " is damaged: " + e.what());
+                throw DocumentError(which + " is damaged: " + e.what() + " (a frame of " + sizeText(header.size)
+                                    + " pixels)");
             }
+            const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+            if (decoder->pixelsWritten() != pixels)
+                throw DocumentError(which + " holds " + std::to_string(decoder->pixelsWritten())
+                                    + " pixels, but a frame of " + sizeText(header.size) + " pixels has "
+                                    + std::to_string(pixels));
             frame->SetBits(buffer);
         } else {
-            // A longer record is cut to the frame; a shorter one leaves the
-            // rows it does not reach white.
-            frame->SetBits(data.first(std::min<size_t>(data.size(), recordSize)));
+            if (data.size() != recordSize)
+                throw DocumentError(which + " holds " + std::to_string(data.size()) + " bytes, but a frame of "
+                                    + sizeText(header.size) + " pixels takes " + std::to_string(recordSize));
+            frame->SetBits(data);
         }
         frames.push_back(std::move(frame));
     }
+    if (ar.remaining() != 0)
+        throw DocumentError("the file goes on for " + std::to_string(ar.remaining()) + " bytes after frame "
+                            + std::to_string(header.frameCount) + ", the last its header counts");
     return frames;
 }
 

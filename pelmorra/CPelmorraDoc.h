@@ -59,8 +59,10 @@ public:
     void DeleteContents();
 
     // The file format. Loading replaces the document's frames, size and
-    // default delay only when the whole file is sound; storing refuses more
-    // than 65535 frames.
+    // default delay only when the whole file is sound: every frame record
+    // must fill the stated width and height exactly, and the records the
+    // stated count, with nothing after them. Storing refuses more than 65535
+    // frames.
     void Serialize(ArchiveReader& ar);
     void Serialize(ArchiveWriter& ar) const;
 

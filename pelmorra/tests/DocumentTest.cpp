@@ -270,12 +270,12 @@ TEST(DocumentTest, RoundTripsEverySizeClass)
     }
 }
 
-TEST(DocumentTest, FillerBytesAreIgnoredAndLongRecordsAreCutToTheFrame)
+TEST(DocumentTest, FillerBytesAndPaddingBitsAreIgnored)
 {
     // 8 x 2: rows take 4 bytes, records 6.
     Bytes file = fileHeader("PELMOrrA001", 2, 8, 2, 20);
-    appendRecord(file, 3, {0x00, 0x77, 0x0F, 0x55, 0x12, 0x34});          // filler 12 34 and padding bits
-    appendRecord(file, 4, {0xF0, 0x00, 0xAA, 0x00, 0x99, 0x99, 1, 2, 3}); // 3 bytes too many
+    appendRecord(file, 3, {0x00, 0x77, 0x0F, 0x55, 0x12, 0x34}); // filler 12 34 and padding bits
+    appendRecord(file, 4, {0xF0, 0x00, 0xAA, 0x00, 0x99, 0x99});
     TempDir dir;
     writeBytes(dir / "odd.pmr", file);
 
@@ -292,17 +292,6 @@ TEST(DocumentTest, FillerBytesAreIgnoredAndLongRecordsAreCutToTheFrame)
     appendRecord(expected, 3, {0x00, 0xFF, 0x0F, 0xFF, 0, 0});
     appendRecord(expected, 4, {0xF0, 0xFF, 0xAA, 0xFF, 0, 0});
     EXPECT_EQ(readBytes(dir / "clean.pmr"), expected);
-}
-
-TEST(DocumentTest, ShortRecordLeavesTheRestWhite)
-{
-    Bytes file = fileHeader("PELMOrrA001", 1, 8, 3, 20);
-    appendRecord(file, 0, {0x00, 0xFF});
-    TempDir dir;
-    writeBytes(dir / "short.pmr", file);
-    CPelmorraDoc doc;
-    doc.OnOpenDocument(dir / "short.pmr");
-    EXPECT_EQ(picture(*doc.GetFrameBitmap(0)), (std::vector<std::string>{"########", "........", "........"}));
 }
 
 TEST(DocumentTest, CompressedRecordMayBeLongerThanTheFrame)
@@ -425,6 +414,28 @@ TEST(DocumentTest, RefusesBrokenFilesAndKeepsTheDocument)
         {"more records announced", withByte(good, 12, 3), "ends before frame 3 of 3"},
         {"compressed record cut", cut(goodOld, goodOld.size() - 1), "ends inside frame 2 of 2"},
         {"compressed stream damaged", withByte(goodOld, 26, 0xFF), "frame 1 of 2 is damaged"},
+        // Stated sizes that do not match the data (the 24 x 10 frames take 50 bytes, 240 pixels).
+        {"a record shorter than its frame", withByte(good, 22, 49),
+         "frame 1 of 2 holds 49 bytes, but a frame of 24 x 10 pixels takes 50"},
+        {"a record longer than its frame", withByte(good, 22, 51),
+         "frame 1 of 2 holds 51 bytes, but a frame of 24 x 10 pixels takes 50"},
+        {"width damaged to 1024", withByte(withByte(good, 14, 0x00), 15, 0x04),
+         "frame 1 of 2 holds 50 bytes, but a frame of 1024 x 10 pixels takes 1280"},
+        {"width and height damaged to 1024",
+         withByte(withByte(withByte(withByte(good, 14, 0x00), 15, 0x04), 16, 0x00), 17, 0x04),
+         "frame 1 of 2 holds 50 bytes, but a frame of 1024 x 1024 pixels takes 131072"},
+        {"width damaged to 8", withByte(good, 14, 8), "frame 1 of 2 holds 50 bytes, but a frame of 8 x 10 pixels takes 30"},
+        {"compressed, width damaged to 1024", withByte(withByte(goodOld, 14, 0x00), 15, 0x04),
+         "frame 1 of 2 holds 240 pixels, but a frame of 1024 x 10 pixels has 10240"},
+        {"compressed, height damaged to 20", withByte(goodOld, 16, 20),
+         "frame 1 of 2 holds 240 pixels, but a frame of 24 x 20 pixels has 480"},
+        {"compressed, width damaged to 8", withByte(goodOld, 14, 8), "more pixels than the frame (a frame of 8 x 10 pixels)"},
+        {"frame count damaged to 1", withByte(good, 12, 1), "the file goes on for 56 bytes after frame 1, the last its header counts"},
+        {"bytes after the last frame", [&] {
+             Bytes b = good;
+             b.push_back(0);
+             return b;
+         }(), "the file goes on for 1 bytes after frame 2"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -558,7 +569,7 @@ TEST(DocumentTest, FilesAskingForTooMuchMemoryAreRefusedAtOnce)
     // Many small frames are fine.
     Bytes many = fileHeader("PELMOrrA001", 0xFFFF, 16, 16, 20);
     for (unsigned k = 0; k < 0xFFFF; ++k)
-        appendRecord(many, 0, {});
+        appendRecord(many, 0, Bytes(CFrameBitmap::RecordSize(16, 16), 0xFF));
     const struct {
         const char* name;
         Bytes file;

@@ -236,6 +236,30 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedAtTheStartLeavesANewDocument)
     EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
 }
 
+TEST_F(MainWindowTest, AFileWithDamagedSizesIsRefusedAndTheOpenDocumentStays)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {3, 4}, {20, 4});
+    files.push_back(dir.path() / "sound.pmr");
+    pressKeys(window.view(), "Ctrl+S");
+    // The same file with its width and height bytes set to 1024.
+    std::string bytes = TempDir::readFile(dir.path() / "sound.pmr");
+    ASSERT_GT(bytes.size(), 18u);
+    bytes.replace(14, 4, std::string("\x00\x04\x00\x04", 4));
+    const std::filesystem::path damaged = dir.path() / "damaged.pmr";
+    TempDir::writeFile(damaged, bytes);
+
+    files.push_back(damaged);
+    pressKeys(window.view(), "Ctrl+O");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(damaged.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("1024 x 1024"), std::string::npos) << messages[0];
+    EXPECT_EQ(window.form().caption(), "sound.pmr - pelmorra");
+    EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{160, 120}));
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+}
+
 TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
 {
     MainWindow window(frame, dir.path());
