@@ -124,12 +124,16 @@ TEST(DibCodecTest, RefusesWhatDoesNotFit)
 
 TEST(DibCodecTest, BmpFilesMustBe24Bit)
 {
-    try {
-        DibCodec::ReadFile(frametest::dataFile("dib/palette_2x2.bmp"));
-        ADD_FAILURE() << "read an 8-bit file";
-    } catch (const DibCodec::Error& e) {
-        EXPECT_EQ(e.failure(), DibCodec::Failure::Not24Bit);
-        EXPECT_NE(std::string(e.what()).find("palette_2x2.bmp"), std::string::npos);
+    // Sound files of 1, 4 and 8 bits per pixel are not read as pictures.
+    for (const char* name : {"mono_2x2.bmp", "sixteen_2x2.bmp", "palette_2x2.bmp"}) {
+        SCOPED_TRACE(name);
+        try {
+            DibCodec::ReadFile(frametest::dataFile(std::string("dib/") + name));
+            ADD_FAILURE() << "read a file of fewer bits per pixel";
+        } catch (const DibCodec::Error& e) {
+            EXPECT_EQ(e.failure(), DibCodec::Failure::Not24Bit) << e.what();
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos);
+        }
     }
     std::string notBm = fixture("grey_3x2.bmp");
     notBm[0] = 'X';

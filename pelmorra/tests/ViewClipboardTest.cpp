@@ -210,13 +210,18 @@ TEST_F(ViewClipboardTest, PasteFailuresSayWhy)
 TEST_F(ViewClipboardTest, InsertBitmapFloatsTheFileOrPassesOverIt)
 {
     Fixture f(12, 8);
-    f.host.files = {std::nullopt, frametest::dataFile("dib/palette_2x2.bmp"), frametest::dataFile("dib/grey_3x2.bmp")};
+    f.host.files = {std::nullopt, frametest::dataFile("dib/mono_2x2.bmp"), frametest::dataFile("dib/sixteen_2x2.bmp"),
+                    frametest::dataFile("dib/palette_2x2.bmp"), frametest::dataFile("dib/grey_3x2.bmp")};
     f.v().OnCommand(Cmd::kInsertBitmap); // cancelled
     EXPECT_EQ(f.host.fileRequests.at(0), "bmp|BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
-    f.v().OnCommand(Cmd::kInsertBitmap); // not 24 bits: nothing, and no message
-    EXPECT_FALSE(f.v().GetSelection().IsFloating());
-    EXPECT_TRUE(f.host.messages.empty());
-    EXPECT_FALSE(f.doc.IsModified());
+    for (int bits : {1, 4, 8}) { // not 24 bits: nothing, and no message
+        SCOPED_TRACE(bits);
+        f.v().OnCommand(Cmd::kInsertBitmap);
+        EXPECT_FALSE(f.v().GetSelection().IsFloating());
+        EXPECT_TRUE(f.host.messages.empty());
+        EXPECT_FALSE(f.doc.IsModified());
+    }
+    // 24 bits: only the pure black pixels stay black, dark grey turns white.
     f.v().OnCommand(Cmd::kInsertBitmap);
     ASSERT_TRUE(f.v().GetSelection().IsFloating());
     EXPECT_EQ(frametest::picture(*f.v().GetSelection().bitmap()), (Picture{"#..", ".#."}));
