@@ -102,14 +102,22 @@ public:
     FileChoice choice() const
     {
         FileChoice result;
-        const QStringList filters = nameFilters();
-        result.filterIndex = std::max(1, static_cast<int>(filters.indexOf(selectedNameFilter())) + 1);
+        result.filterIndex = chosenFilterIndex();
         if (!selectedFiles().isEmpty())
-            result.file = withDefaultExtension(selectedFiles().front().toStdString(), m_request.defaultExtension);
+            result.file = withDefaultExtension(selectedFiles().front().toStdString(), extensionToAdd());
         for (const auto& [id, box] : m_boxes)
             if (box->isChecked())
                 result.checkedIds.insert(id);
         return result;
+    }
+
+    // A name typed without an extension takes the chosen filter's, so the
+    // file written (and asked about when it exists) is of the chosen kind.
+    void accept() override
+    {
+        if (acceptMode() == QFileDialog::AcceptSave)
+            setDefaultSuffix(QString::fromStdString(extensionToAdd()));
+        QFileDialog::accept();
     }
 
     void done(int result) override
@@ -120,6 +128,18 @@ public:
     }
 
 private:
+    int chosenFilterIndex() const
+    {
+        return std::max(1, static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1);
+    }
+    std::string extensionToAdd() const
+    {
+        if (m_request.defaultExtension.empty() || acceptMode() != QFileDialog::AcceptSave)
+            return m_request.defaultExtension;
+        const std::string own = filterExtension(m_request.filter, chosenFilterIndex());
+        return own.empty() ? m_request.defaultExtension : own;
+    }
+
     const FileRequest& m_request;
     std::map<int, QCheckBox*> m_boxes;
 };
@@ -231,6 +251,18 @@ std::string filterPattern(const std::string& filter, int index)
     if (index < 1 || at >= parts.size())
         return {};
     return parts[at];
+}
+
+std::string filterExtension(const std::string& filter, int index)
+{
+    const std::string patterns = filterPattern(filter, index);
+    const std::string first = patterns.substr(0, patterns.find(';'));
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0)
+        return {};
+    const std::string extension = first.substr(2);
+    if (extension.find_first_of("*?.") != std::string::npos)
+        return {};
+    return extension;
 }
 
 std::filesystem::path withDefaultExtension(const std::filesystem::path& file, const std::string& extension)

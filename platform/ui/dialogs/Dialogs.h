@@ -65,7 +65,10 @@ struct FileRequest {
     bool save = false;
     std::string filter;
     int filterIndex = 1;
-    std::string defaultExtension; // added to a chosen name that has none
+    // Added to a chosen name that has none; a save dialog adds the chosen
+    // filter's own extension instead when that filter names one. Empty:
+    // nothing is added.
+    std::string defaultExtension;
     std::filesystem::path folder; // where the dialog starts
     std::string fileName;
     std::string title{}; // empty: the dialog's own
@@ -98,6 +101,9 @@ std::filesystem::path fileDialogStartFolder(const FileRequest& request);
 
 // The patterns of filter `index` (1-based), or an empty text.
 std::string filterPattern(const std::string& filter, int index);
+// The extension filter `index` names, without its dot: that of its first
+// pattern when it is "*.ext" with no wildcard in "ext"; else an empty text.
+std::string filterExtension(const std::string& filter, int index);
 // `file` with `extension` added when its name has no extension.
 std::filesystem::path withDefaultExtension(const std::filesystem::path& file, const std::string& extension);
 

@@ -110,6 +110,23 @@ TEST(DialogsTest, FilterPatternsAndDefaultExtensions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(withDefaultExtension(c.file, c.extension), c.result) << c.file;
+
+    // The extension a filter names: its first pattern's, when that is plain.
+    const struct {
+        const char* filter;
+        int index;
+        const char* extension;
+    } named[] = {
+        {filter.c_str(), 2, "gif"},
+        {"Pictures (*.jpg;*.jpeg)|*.jpg;*.jpeg", 1, "jpg"},
+        {"All Files (*.*)|*.*||", 1, ""},
+        {"Anything|*", 1, ""},
+        {"Takes|take?.bvh", 1, ""},
+        {"Walks|walk*.bvh", 1, ""},
+        {filter.c_str(), 4, ""},
+    };
+    for (const auto& c : named)
+        EXPECT_EQ(filterExtension(c.filter, c.index), c.extension) << c.filter << " " << c.index;
 }
 
 } // namespace

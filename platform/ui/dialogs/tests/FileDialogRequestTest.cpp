@@ -177,4 +177,44 @@ TEST_F(FileDialogOverwriteTest, AnExistingFileIsReplacedOnlyAfterTheQuestion)
     }
 }
 
+// A name typed without an extension takes the chosen filter's; a typed
+// extension stays as typed; a filter naming none adds the default one.
+using FileDialogExtensionTest = UiTest;
+
+TEST_F(FileDialogExtensionTest, ANameWithoutExtensionTakesTheChosenFiltersOwn)
+{
+    TempDir dir;
+    const std::string kinds = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
+    const struct {
+        const char* filter;
+        const char* defaultExtension;
+        const char* typed;
+        int filterIndex;
+        const char* written;
+    } cases[] = {
+        {kinds.c_str(), "tnk", "walk", 1, "walk.tnk"},
+        {kinds.c_str(), "tnk", "walk", 2, "walk.gif"},
+        {kinds.c_str(), "tnk", "walk", 3, "walk.bmp"},
+        {kinds.c_str(), "tnk", "walk.gif", 1, "walk.gif"},
+        {kinds.c_str(), "", "walk", 2, "walk"},
+        {"pelmorra File (*.pmr)|*.pmr|All Files (*.*)|*.*||", "pmr", "walk", 2, "walk.pmr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under filter " + std::to_string(c.filterIndex));
+        FileRequest request;
+        request.save = true;
+        request.filter = c.filter;
+        request.defaultExtension = c.defaultExtension;
+        request.folder = dir.path();
+        ModalDialogSeen seen;
+        typeNameInNextFileDialog(c.typed, c.filterIndex, seen);
+        const std::optional<FileChoice> choice = fileDialog(request);
+        ASSERT_TRUE(seen.seen);
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(dir.path() / c.written, choice->file);
+        EXPECT_EQ(c.filterIndex, choice->filterIndex);
+        app().processEvents();
+    }
+}
+
 } // namespace

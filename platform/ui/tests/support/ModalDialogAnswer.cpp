@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QIcon>
 #include <QTimer>
 
@@ -43,6 +45,29 @@ void confirmNextModalDialogPressingEnterInItsQuestion(MessageBoxSeen& question)
         // Queued first, so that it runs inside the question's own loop.
         pressEnterInNextMessageBox(question);
         dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void typeNameInNextFileDialog(const std::string& name, int filterIndex, ModalDialogSeen& seen)
+{
+    QTimer::singleShot(0, [name, filterIndex, &seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        seen.seen = true;
+        seen.modal = dialog->isModal();
+        const QStringList filters = dialog->nameFilters();
+        if (filterIndex >= 1 && filterIndex <= filters.size())
+            dialog->selectNameFilter(filters.at(filterIndex - 1));
+        // The toolkit's own file dialog names its file-name box so.
+        if (auto* box = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            box->setText(QString::fromStdString(name));
+        else
+            dialog->selectFile(QString::fromStdString(name));
+        // The Save or Open button.
+        static_cast<QDialog*>(dialog)->accept();
         if (dialog->isVisible())
             dialog->reject();
     });

@@ -30,4 +30,8 @@ void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen)
 // outlive the dialog.
 void confirmNextModalDialogPressingEnterInItsQuestion(MessageBoxSeen& question);
 
+// In the next file dialog, chooses filter `filterIndex` (1-based), types
+// `name` into its file-name box and confirms, as a person would.
+void typeNameInNextFileDialog(const std::string& name, int filterIndex, ModalDialogSeen& seen);
+
 } // namespace platform::ui
