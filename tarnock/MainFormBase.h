@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,14 +109,32 @@ protected:
         return platform::ui::fileDialog(request);
     }
     // The Save Animation dialog: filter 1 is a project file, 2 a GIF and 3
-    // numbered bitmaps.
+    // numbered bitmaps. The extension typed with the name, when it is one of
+    // these, picks the kind over the filter in force; the choice's filter
+    // index is then that kind's.
     static std::optional<platform::ui::FileChoice> ChooseSaveFile()
     {
         platform::ui::FileRequest request;
         request.save = true;
         request.filter = kSaveFilter;
         request.defaultExtension = "tnk";
-        return platform::ui::fileDialog(request);
+        std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
+        if (choice)
+            choice->filterIndex = SaveKindOf(*choice);
+        return choice;
+    }
+    static int SaveKindOf(const platform::ui::FileChoice& choice)
+    {
+        std::string typed = choice.file.extension().string();
+        if (typed.empty())
+            return choice.filterIndex;
+        typed.erase(0, 1);
+        std::transform(typed.begin(), typed.end(), typed.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (int kind = 1; !platform::ui::filterPattern(kSaveFilter, kind).empty(); ++kind)
+            if (platform::ui::filterExtension(kSaveFilter, kind) == typed)
+                return kind;
+        return choice.filterIndex;
     }
     // Keeps `base` as the GIF's name and opens the GIF options form; false
     // when the build has none.

@@ -4,6 +4,8 @@
 #include "platform/ui/Image.h"
 #include "tarnock/ExportProgress.h"
 #include "tarnock/FrameDrawing.h"
+#include "tarnock/TGifOptionsForm.h"
+#include "tarnock/tests/MainFormSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,5 +63,47 @@ void ExpectShrunkFrames(const ShownGif& gif, int width, int height, double facto
         platform::ui::Image shrunk(width, height);
         ShrinkBitmap(rendered(static_cast<int>(k)), shrunk, factor);
         EXPECT_TRUE(gif.frames[k].samePixels(shrunk)) << "frame " << k;
+    }
+}
+
+// Save Animation with a name typed under a filter (1 project, 2 GIF, 3
+// bitmaps): a typed extension of one of the three kinds picks the kind, a
+// name without one takes the filter's. `form` holds stored frames;
+// `readsAsProject` tells whether a file reads as the build's project.
+template <class Form>
+void ExpectTheTypedExtensionPicksTheKind(Form& form,
+                                         const std::function<bool(const std::filesystem::path&)>& readsAsProject)
+{
+    const struct {
+        const char* typed;
+        int filterIndex;
+        const char* written;
+    } cases[] = {
+        {"two.gif", 1, "two.gif"}, {"two.GIF", 3, "two.gif"}, {"two.tnk", 2, "two.tnk"},
+        {"two.bmp", 1, "two0.bmp"}, {"two", 2, "two.gif"},     {"two", 3, "two0.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under filter " + std::to_string(c.filterIndex));
+        TempDir out;
+        ScriptedDialogs dialogs;
+        TGifOptionsForm options(form);
+        form.links().ShowGifOptions = [&](const std::string&) { EXPECT_TRUE(options.BitBtn1Click()); };
+        dialogs.files.push_back(platform::ui::FileChoice{out / c.typed, c.filterIndex});
+        form.SaveAnimation1Click();
+        EXPECT_TRUE(dialogs.messages.empty());
+        std::set<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+            written.insert(entry.path().filename().string());
+        EXPECT_EQ(written, std::set<std::string>{c.written});
+        if (written.count(c.written) == 0)
+            continue;
+        const std::filesystem::path file = out / c.written;
+        const std::string extension = file.extension().string();
+        if (extension == ".gif")
+            EXPECT_EQ(TempDir::readFile(file).substr(0, 4), "GIF8");
+        else if (extension == ".bmp")
+            EXPECT_EQ(TempDir::readFile(file).substr(0, 2), "BM");
+        else
+            EXPECT_TRUE(readsAsProject(file));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tarnock/FrameDrawing.h"
+#include "tarnock/ProjectFile.h"
 #include "tarnock/TGifOptionsForm.h"
 #include "platform/ui/Canvas.h"
 
@@ -69,8 +70,8 @@ TEST(GifExport, DecodesToExactlyTheRenderedFramesWithEveryOptionCombination)
         options.Palette = combination & 4;
         SCOPED_TRACE(combination);
         const auto file = e.folder / ("anim" + std::to_string(combination) + ".gif");
-        // The dialog's default extension does not decide the GIF's name.
-        ASSERT_TRUE(ExportGif(e, options, e.folder / ("anim" + std::to_string(combination) + ".tnk")));
+        // A name without an extension is of the filter's kind.
+        ASSERT_TRUE(ExportGif(e, options, e.folder / ("anim" + std::to_string(combination))));
         EXPECT_TRUE(e.form.GifFileName().empty());
         const ShownGif gif = Decode(file);
         ASSERT_EQ(gif.frames.size(), 3u);
@@ -162,7 +163,7 @@ TEST(GifExport, TheOverwriteQuestionNamesTheGifFile)
     TGifOptionsForm options(e.form);
     TempDir::writeFile(e.folder / "walk.tnk", "project");
     // Only the project exists: no question, the GIF is written beside it.
-    ASSERT_TRUE(ExportGif(e, options, e.folder / "walk.tnk"));
+    ASSERT_TRUE(ExportGif(e, options, e.folder / "walk.gif"));
     ASSERT_TRUE(std::filesystem::exists(e.folder / "walk.gif"));
     EXPECT_EQ(TempDir::readFile(e.folder / "walk.tnk"), "project");
 
@@ -172,7 +173,7 @@ TEST(GifExport, TheOverwriteQuestionNamesTheGifFile)
         ScriptedDialogs dialogs;
         int asked = 0;
         e.form.links().ShowGifOptions = [&](const std::string&) { ++asked; };
-        dialogs.files.push_back(FileChoice{e.folder / "walk.tnk", 2});
+        dialogs.files.push_back(FileChoice{e.folder / "walk.gif", 2});
         dialogs.answers.push_back(MessageAnswer::No);
         e.form.SaveAnimation1Click();
         EXPECT_EQ(asked, 0);
@@ -180,6 +181,15 @@ TEST(GifExport, TheOverwriteQuestionNamesTheGifFile)
         EXPECT_NE(dialogs.texts()[0].find("walk.gif"), std::string::npos);
     }
     EXPECT_EQ(TempDir::readFile(e.folder / "walk.gif"), "old");
+}
+
+TEST(SaveAnimation, TheTypedExtensionPicksTheKindOverTheFilter)
+{
+    Editor e;
+    e.StoreFrames(1);
+    ExpectTheTypedExtensionPicksTheKind(e.form, [](const std::filesystem::path& file) {
+        return LoadProject(file).Frames.size() == 1;
+    });
 }
 
 TEST(GifExport, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)

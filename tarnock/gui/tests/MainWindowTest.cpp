@@ -6,6 +6,7 @@
 
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/MessageBoxAnswer.h"
+#include "platform/ui/tests/support/ModalDialogAnswer.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/Geometry.h"
@@ -208,6 +209,38 @@ TEST_F(MainWindowTest, EscapingTheSavePromptKeepsTheFrames)
         EXPECT_EQ(window.thumbnails().size(), 2u);
         EXPECT_FALSE(controller.Saved());
     }
+}
+
+// Save Animation as a person does it: a name typed into the real save
+// dialog under a filter. A typed extension of a kind picks that kind; a
+// name without one takes the filter's.
+TEST_F(MainWindowTest, SaveAnimationWritesTheKindOfTheTypedExtension)
+{
+    ScriptedDialogs dialogs;
+    setFileHook({}); // the save dialog is the real one
+    MainWindow window(controller);
+    window.start();
+    window.button("&Next Frame").click();
+    // Stands in for the modal GIF options form: the user presses OK at once.
+    controller.links().ShowGifOptions = [&](const std::string&) { window.gifOptions().okButton().click(); };
+    const struct {
+        const char* typed;
+        int filterIndex;
+        const char* written;
+    } cases[] = {{"two.gif", 1, "two.gif"}, {"three", 2, "three.gif"}, {"four.tnk", 2, "four.tnk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under filter " + std::to_string(c.filterIndex));
+        TempDir out;
+        ModalDialogSeen seen;
+        typeNameInNextFileDialog((out / c.typed).string(), c.filterIndex, seen);
+        pressKeys(window.editImage(), "Alt+K");
+        ASSERT_TRUE(seen.seen);
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+            written.push_back(entry.path().filename().string());
+        EXPECT_EQ(written, std::vector<std::string>{c.written});
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(MainWindowTest, AboutBoxTexts)

@@ -1,3 +1,4 @@
+#include "tarnock/lite/LiteProject.h"
 #include "tarnock/lite/StickmanDrawing.h"
 #include "tarnock/lite/TMainForm.h"
 #include "tarnock/TGifOptionsForm.h"
@@ -59,8 +60,8 @@ TEST(LiteGifExport, TheFramesDecodeToTheirPicturesUnderTheNameWithGif)
     a.StoreFrames(3);
     TGifOptionsForm options(a.form);
     options.SetDelay(100);
-    // Neither the dialog's extension nor its absence decides the GIF's name.
-    for (const char* chosen : {"walk.tnk", "walk"}) {
+    // The GIF is named after the chosen name, with or without its extension.
+    for (const char* chosen : {"walk.gif", "walk"}) {
         SCOPED_TRACE(chosen);
         std::filesystem::remove(a.folder / "walk.gif");
         a.ExportGif(options, a.folder / chosen);
@@ -105,7 +106,7 @@ TEST(LiteGifExport, AnExistingGifIsReplacedOnlyAfterYes)
         ScriptedDialogs dialogs;
         int asked = 0;
         a.form.links().ShowGifOptions = [&](const std::string&) { ++asked; };
-        dialogs.files.push_back(FileChoice{a.folder / "walk.tnk", 2});
+        dialogs.files.push_back(FileChoice{a.folder / "walk.gif", 2});
         dialogs.answers.push_back(MessageAnswer::No);
         a.form.SaveAnimation1Click();
         EXPECT_EQ(asked, 0);
@@ -121,10 +122,19 @@ TEST(LiteGifExport, AnExistingGifIsReplacedOnlyAfterYes)
         EXPECT_EQ(base, (a.folder / "walk").string());
         EXPECT_TRUE(options.BitBtn1Click());
     };
-    dialogs.files.push_back(FileChoice{a.folder / "walk.tnk", 2});
+    dialogs.files.push_back(FileChoice{a.folder / "walk.gif", 2});
     dialogs.answers.push_back(MessageAnswer::Yes);
     a.form.SaveAnimation1Click();
     EXPECT_EQ(Decode(a.folder / "walk.gif").frames.size(), 1u);
+}
+
+TEST(LiteSaveAnimation, TheTypedExtensionPicksTheKindOverTheFilter)
+{
+    ExportAnimation a;
+    a.StoreFrames(1);
+    ExpectTheTypedExtensionPicksTheKind(a.form, [](const std::filesystem::path& file) {
+        return LoadLiteProject(file).Frames.size() == 1;
+    });
 }
 
 TEST(LiteGifExport, AFileThatCannotBeWrittenIsReported)

@@ -190,7 +190,7 @@ TEST_F(LiteMainWindowTest, GifExportThroughTheOptionsAndProgressWindows)
         window.gifOptions().shrinkEdit().typeText("2");
         window.gifOptions().okButton().click();
     };
-    dialogs.files.push_back(FileChoice{folder / "walk.tnk", 2});
+    dialogs.files.push_back(FileChoice{folder / "walk.gif", 2});
     window.form().menuBar().submenu("File")->item("Save Animation")->trigger();
     EXPECT_TRUE(progressShown);
     EXPECT_FALSE(window.progress().form().visible());
