@@ -16,6 +16,7 @@
 #include "scene/nodes/tree/TransformNode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -114,6 +115,14 @@ int BVHIO::channelIndex(const std::string& name)
     return ChannelValue::kRotationX;
 }
 
+bool BVHIO::isChannelName(const std::string& word)
+{
+    for (const BVHChannelName& entry : kBVHChannelNames)
+        if (word == entry.name)
+            return true;
+    return false;
+}
+
 bool BVHIO::isStructureWord(const std::string& word)
 {
     for (const char* structure : {kRootWord, kJointWord, kEndWord, kOffsetWord, kChannelsWord, kOpenBrace,
@@ -175,18 +184,106 @@ bool BVHIO::ensureHierarchy(const std::string& path)
     return true;
 }
 
+// Reads the hierarchy's words as a stream's ">>" does, counting the lines
+// it passes, so that a refusal can say where the file is at fault.
+class BVHIO::HierarchyWords {
+public:
+    // The stream reads in the classic locale, whose blanks these are.
+    explicit HierarchyWords(std::istream& in)
+        : m_in(in), m_blanks(std::use_facet<std::ctype<char>>(std::locale::classic()))
+    {
+    }
+
+    bool word(std::string& read)
+    {
+        skipBlanks();
+        if (!(m_in >> read))
+            return false;
+        m_lastLine = m_line;
+        m_sawFramesWord = m_sawFramesWord || read == kFramesWord;
+        return true;
+    }
+    bool number(float& value)
+    {
+        skipBlanks();
+        if (!(m_in >> value))
+            return false;
+        m_lastLine = m_line;
+        return true;
+    }
+    bool offset(QX::Vector3& offset) { return number(offset[0]) && number(offset[1]) && number(offset[2]); }
+
+    // Notes the first fault, on the line where the reading stands (the
+    // last line read from when the file has ended); false, to return.
+    bool refuse(const std::string& what)
+    {
+        if (m_fault.empty())
+            m_fault = "Line " + std::to_string(m_in.eof() ? m_lastLine : m_line) + ": " + what;
+        return false;
+    }
+    const std::string& fault() const { return m_fault; }
+    // A "Frames:" was read: where the motion import looks for the frame count.
+    bool sawFramesWord() const { return m_sawFramesWord; }
+
+private:
+    void skipBlanks()
+    {
+        for (int next = m_in.peek(); next != std::char_traits<char>::eof(); next = m_in.peek()) {
+            if (!m_blanks.is(std::ctype_base::space, static_cast<char>(next)))
+                break;
+            if (next == '\n')
+                ++m_line;
+            m_in.get();
+        }
+    }
+
+    std::istream& m_in;
+    const std::ctype<char>& m_blanks;
+    int m_line = 1;
+    int m_lastLine = 1;
+    bool m_sawFramesWord = false;
+    std::string m_fault;
+};
+
+namespace {
+
+std::string bvhQuoted(const std::string& word)
+{
+    return "\"" + word + "\"";
+}
+
+// "no channel names", "1 channel name", "2 channel names".
+std::string bvhNameCount(int count)
+{
+    if (count == 0)
+        return "no channel names";
+    return std::to_string(count) + (count == 1 ? " channel name" : " channel names");
+}
+
+// A channel count: the whole word a whole number of no sign or "+".
+bool bvhParseCount(const std::string& word, int& count)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    if (first == last || *first == '-')
+        return false;
+    const auto [end, error] = std::from_chars(first, last, count);
+    return error == std::errc() && end == last;
+}
+
+} // namespace
+
 void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const FileStamp* stamp)
 {
     m_hierarchy = Hierarchy();
     ++m_hierarchyReads;
     in.imbue(std::locale::classic());
-    // A "Frames:" before "MOTION" is where the motion import would look
-    // for the frame count, so then it still looks from the file's start.
-    bool sawFramesWord = false;
+    HierarchyWords words(in);
     bool reachedMotion = false;
     std::string word;
-    while (in >> word) {
-        sawFramesWord = sawFramesWord || word == kFramesWord;
+    while (words.word(word)) {
         if (word == kMotionWord) {
             reachedMotion = true;
             break;
@@ -194,18 +291,23 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
         if (word != kRootWord)
             continue;
         std::string name;
-        if (!(in >> name)) {
-            m_hierarchy.failed = true;
+        if (!words.word(name)) {
+            words.refuse(bvhQuoted(kRootWord) + " has no name before the file ends.");
             break;
         }
-        sawFramesWord = sawFramesWord || name == kFramesWord;
         HierarchyItem& root = m_hierarchy.roots.emplace_back();
         root.kind = HierarchyItem::kJoint;
         root.name = name;
-        if (!parseJoint(root, in, 0, sawFramesWord))
+        if (!parseJoint(root, words, 0))
             break;
     }
-    if (reachedMotion && !sawFramesWord)
+    if (m_hierarchy.roots.empty())
+        words.refuse(reachedMotion ? bvhQuoted(kMotionWord) + " comes before any " + bvhQuoted(kRootWord) + "."
+                                   : "the file ends without a " + bvhQuoted(kRootWord) + ".");
+    m_hierarchy.fault = words.fault();
+    // A "Frames:" before "MOTION" is where the motion import would look
+    // for the frame count, so then it still looks from the file's start.
+    if (reachedMotion && !words.sawFramesWord())
         m_hierarchy.motionStart = in.tellg();
     if (stamp) {
         m_hierarchy.path = path;
@@ -214,60 +316,72 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
     }
 }
 
-bool BVHIO::parseJoint(HierarchyItem& joint, std::istream& in, int depth, bool& sawFramesWord)
+bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
 {
-    const auto failure = [&joint] {
-        joint.body.emplace_back().kind = HierarchyItem::kFailure;
-        return false;
-    };
-    const auto readWord = [&in, &sawFramesWord](std::string& word) {
-        if (!(in >> word))
-            return false;
-        sawFramesWord = sawFramesWord || word == kFramesWord;
-        return true;
-    };
     if (depth > kBVHMaxJointDepth)
-        return failure();
+        return words.refuse("the joint " + bvhQuoted(joint.name) + " lies more than " +
+                            std::to_string(kBVHMaxJointDepth) + " joints below its root.");
 
     std::string word;
-    while (readWord(word) && word != kCloseBrace) {
+    // The "CHANNELS" line whose names the word just read follows.
+    std::string listJustRead;
+    while (words.word(word) && word != kCloseBrace) {
+        const std::string listBefore = std::move(listJustRead);
+        listJustRead.clear();
         if (word == kOffsetWord) {
             HierarchyItem& part = joint.body.emplace_back();
             part.kind = HierarchyItem::kOffset;
-            in >> part.offset[0] >> part.offset[1] >> part.offset[2];
+            if (!words.offset(part.offset))
+                return words.refuse(bvhQuoted(kOffsetWord) + " is not followed by three numbers.");
         } else if (word == kChannelsWord) {
-            // A count that is no number or negative, or more names than
-            // the list holds, would shift every later value of each frame.
+            // A count that does not match its names would shift every
+            // later value of each frame.
+            std::string countWord;
+            if (!words.word(countWord))
+                return words.refuse(bvhQuoted(kChannelsWord) + " has no count before the file ends.");
+            const std::string list = bvhQuoted(std::string(kChannelsWord) + " " + countWord);
             int count = 0;
-            if (!(in >> count) || count < 0)
-                return failure();
+            if (!bvhParseCount(countWord, count))
+                return words.refuse(list + " does not give a number of channels.");
             Channels channels;
             std::string name;
             for (int i = 0; i < count; ++i) {
-                if (!readWord(name) || isStructureWord(name))
-                    return failure();
+                if (!words.word(name))
+                    return words.refuse(list + " lists " + bvhNameCount(i) + ", then the file ends.");
+                if (isStructureWord(name))
+                    return words.refuse(list + " lists " + bvhNameCount(i) + ", then " + bvhQuoted(name) +
+                                        "; the count does not match the names.");
                 channels.push_back({channelIndex(name), 0.0f});
             }
             HierarchyItem& part = joint.body.emplace_back();
             part.kind = HierarchyItem::kChannels;
             part.channels = std::move(channels);
+            listJustRead = list;
+        } else if (isChannelName(word)) {
+            if (!listBefore.empty())
+                return words.refuse(listBefore + " is followed by a further channel name, " + bvhQuoted(word) +
+                                    "; the count does not match the names.");
+            return words.refuse("the channel name " + bvhQuoted(word) + " stands where " + bvhQuoted(kOffsetWord) +
+                                ", " + bvhQuoted(kChannelsWord) + ", " + bvhQuoted(kJointWord) + ", " +
+                                bvhQuoted(kEndWord) + " or " + bvhQuoted(kCloseBrace) + " belongs.");
         } else if (word == kJointWord) {
             std::string name;
-            if (!readWord(name))
-                return failure();
+            if (!words.word(name))
+                return words.refuse(bvhQuoted(kJointWord) + " has no name before the file ends.");
             HierarchyItem& child = joint.body.emplace_back();
             child.kind = HierarchyItem::kJoint;
             child.name = name;
-            if (!parseJoint(child, in, depth + 1, sawFramesWord))
+            if (!parseJoint(child, words, depth + 1))
                 return false;
         } else if (word == kEndWord) {
             HierarchyItem& end = joint.body.emplace_back();
             end.kind = HierarchyItem::kEndSite;
-            while (readWord(word) && word != kCloseBrace) {
+            while (words.word(word) && word != kCloseBrace) {
                 if (word != kOffsetWord)
                     continue;
                 QX::Vector3 offset;
-                in >> offset[0] >> offset[1] >> offset[2];
+                if (!words.offset(offset))
+                    return words.refuse(bvhQuoted(kOffsetWord) + " is not followed by three numbers.");
                 end.endOffsets.push_back(offset);
             }
         }
@@ -294,6 +408,9 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
 void BVHIO::buildCharacter(const std::string& path)
 {
     QXData::CharacterData& character = requireCharacter(path);
+    // A refused hierarchy leaves the character and the motion as they were.
+    if (!m_hierarchy.fault.empty())
+        throw QXException(kCannotParseText + path + "\n" + m_hierarchy.fault + "\n");
     getMotionStore().clear();
     character.reset();
     character.setName(IOVocabulary::kImportedCharacterName);
@@ -358,7 +475,7 @@ bool BVHIO::buildHierarchy(const Hierarchy& hierarchy)
         if (!buildJoint(*joint, item))
             return false;
     }
-    return !hierarchy.failed && !m_rootJoints.empty();
+    return !m_rootJoints.empty();
 }
 
 void BVHIO::setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation)
@@ -378,8 +495,6 @@ bool BVHIO::buildJoint(QXData::RelationshipData& joint, const HierarchyItem& ite
     bool hasChild = false;
     for (const HierarchyItem& part : item.body) {
         switch (part.kind) {
-        case HierarchyItem::kFailure:
-            return false;
         case HierarchyItem::kOffset: {
             const QXData::RelationshipData* parent = joint.getParentJoint();
             const QX::Vector3 base =

@@ -52,6 +52,8 @@ public:
     // after it says.
     static constexpr const char* kCannotOpenText =
         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot open file ";
+    // The path, a line feed, and the line and fault the hierarchy was
+    // refused for follow.
     static constexpr const char* kCannotParseText =
         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file ";
     static constexpr const char* kCannotSaveText =
@@ -104,8 +106,11 @@ public:
     bool canCreateTwistSwingLimits() const override { return true; }
 
     // Builds the chosen character from the file's hierarchy. A file that
-    // cannot be opened raises QXException before anything changes; one
-    // without a "ROOT", a repeated joint name or channel list raise theirs.
+    // cannot be opened, or whose hierarchy is refused (no "ROOT", a channel
+    // count that does not match its names, an offset that is no numbers,
+    // joints nested too deep), raises QXException naming the line and the
+    // fault before anything changes; a repeated joint name or channel list
+    // raise theirs.
     void loadCharacterFile(const std::string& path) override;
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
@@ -132,6 +137,9 @@ public:
     static int channelIndex(const std::string& name);
     // A word that opens or closes a part of the hierarchy, never a channel name.
     static bool isStructureWord(const std::string& word);
+    // A name of the channel table; where the hierarchy expects a keyword it
+    // means a channel list longer than its count.
+    static bool isChannelName(const std::string& word);
     // What an end site below the named joint is called.
     static std::string endJointName(const std::string& jointName);
 
@@ -143,10 +151,9 @@ public:
 
 private:
     // The hierarchy as the file gives it, in file order, before any
-    // import option applies: what a joint's block holds, and where the
-    // reading failed (the character import then stops there too).
+    // import option applies: what a joint's block holds.
     struct HierarchyItem {
-        enum Kind { kOffset, kChannels, kJoint, kEndSite, kFailure };
+        enum Kind { kOffset, kChannels, kJoint, kEndSite };
         Kind kind = kOffset;
         QX::Vector3 offset;
         Channels channels;
@@ -166,8 +173,8 @@ private:
         bool known = false;
         // The "ROOT"s read, each a joint item.
         std::vector<HierarchyItem> roots;
-        // A root's name was missing.
-        bool failed = false;
+        // Why the hierarchy was refused, with the line; empty when it was not.
+        std::string fault;
         // Where the words after "MOTION" start; -1 when the file's frames
         // are to be looked for from its start.
         std::streamoff motionStart = -1;
@@ -180,7 +187,9 @@ private:
     // Reads the file's hierarchy unless it is kept; false when the file
     // cannot be opened.
     bool ensureHierarchy(const std::string& path);
-    static bool parseJoint(HierarchyItem& joint, std::istream& in, int depth, bool& sawFramesWord);
+    // The hierarchy's words with the line each is on; defined with the reading.
+    class HierarchyWords;
+    static bool parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth);
     bool buildHierarchy(const Hierarchy& hierarchy);
     bool buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item);
     void buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item);

@@ -508,20 +508,23 @@ TEST_F(BVHIOTest, MessagesAndFailures)
                path + "\n";
     };
     const std::string file = (dir / "case.bvh").string();
+    const std::string cannotParse = std::string(BVHIO::kCannotParseText) + file + "\n";
     const std::vector<FailureCase> cases = {
         {"no ROOT", "HIERARCHY JOINT Hips { } MOTION Frames: 0 Frame Time: 1", false,
-         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+         cannotParse + "Line 1: \"MOTION\" comes before any \"ROOT\".\n"},
         // A channel count that is no count, or more than the names given,
         // would shift every later value of each frame.
         {"a negative channel count", "ROOT Hips { CHANNELS -1 Xrotation JOINT Arm { CHANNELS 1 Xrotation } }",
-         false, "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+         false, cannotParse + "Line 1: \"CHANNELS -1\" does not give a number of channels.\n"},
         {"a channel count that is no number", "ROOT Hips { CHANNELS x Xrotation }", false,
-         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+         cannotParse + "Line 1: \"CHANNELS x\" does not give a number of channels.\n"},
         {"fewer names than the count", "ROOT Hips { CHANNELS 3 Xrotation Yrotation JOINT Arm { CHANNELS 1 "
                                        "Xrotation End Site { } } }",
-         false, "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+         false,
+         cannotParse +
+             "Line 1: \"CHANNELS 3\" lists 2 channel names, then \"JOINT\"; the count does not match the names.\n"},
         {"a list cut off by the file's end", "ROOT Hips { CHANNELS 2 Xrotation", false,
-         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+         cannotParse + "Line 1: \"CHANNELS 2\" lists 1 channel name, then the file ends.\n"},
         {"a duplicate joint", "ROOT Hips { JOINT Arm { End Site { } } JOINT Arm { } }", false,
          "RelationshipData with the name 'Arm' already exists."},
         {"a duplicate channel list", "ROOT Hips { CHANNELS 1 Xrotation CHANNELS 1 Yrotation }", false,
@@ -578,6 +581,54 @@ TEST_F(BVHIOTest, MessagesAndFailures)
                                 "Cannot open file " + missing + "for saving.\n" + missing + ": ",
                                 0))
         << unsaved;
+}
+
+// A hierarchy that does not add up is refused before the character
+// changes, with the line and the fault: a channel count above or below its
+// names would shift the values of every frame, and a nesting deeper than
+// any skeleton would run the reading out of stack.
+TEST_F(BVHIOTest, AHierarchyThatDoesNotAddUpIsRefusedNamingItsLineAndFault)
+{
+    struct RefusedCase {
+        const char* fixture;
+        const char* reason;
+    };
+    const RefusedCase cases[] = {
+        {"root_channels_3_six_names.bvh",
+         "Line 5: \"CHANNELS 3\" is followed by a further channel name, \"Zrotation\"; the count does not match "
+         "the names."},
+        // Lines ended by a carriage return and a line feed count once.
+        {"root_channels_0.bvh",
+         "Line 5: \"CHANNELS 0\" is followed by a further channel name, \"Xposition\"; the count does not match "
+         "the names."},
+        {"joint_channels_2_three_names.bvh",
+         "Line 9: \"CHANNELS 2\" is followed by a further channel name, \"ry\"; the count does not match the "
+         "names."},
+        {"channel_name_alone.bvh", "Line 23: the channel name \"Zrotation\" stands where \"OFFSET\", "
+                                   "\"CHANNELS\", \"JOINT\", \"End\" or \"}\" belongs."},
+        {"channels_above_names.bvh",
+         "Line 24: \"CHANNELS 4\" lists 3 channel names, then \"End\"; the count does not match the names."},
+        {"channels_negative.bvh", "Line 5: \"CHANNELS -1\" does not give a number of channels."},
+        // The file's last line, not the empty one after its line feed.
+        {"cut_off_in_channels.bvh", "Line 5: \"CHANNELS 6\" lists 5 channel names, then the file ends."},
+        {"offset_not_numbers.bvh", "Line 12: \"OFFSET\" is not followed by three numbers."},
+        {"no_root.bvh", "Line 30: \"MOTION\" comes before any \"ROOT\"."},
+        {"too_deep.bvh", "Line 262: the joint \"J257\" lies more than 256 joints below its root."},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        BVHScene scene;
+        scene.importBoth(bvhFixture("walk.bvh"));
+        const std::string path = bvhFixture(c.fixture);
+        EXPECT_EQ(BVHIO::kCannotParseText + path + "\n" + c.reason + "\n",
+                  testsupport::messageOf<QXException>([&] { scene.io.importCharacter(path, scene.request()); }));
+        // The character and its motion are as the earlier import left them.
+        EXPECT_EQ("walk Animation", scene.character.getDisplayName());
+        EXPECT_EQ("Hips", scene.character.getRoot()->getName());
+        EXPECT_NE(nullptr, scene.character.findRelationship("LeftHandJoint"));
+        EXPECT_EQ(6u, bvhChannelTypes(scene.io, "Hips").size());
+        EXPECT_EQ(4, scene.io.getMotionStore().getNumFrames());
+    }
 }
 
 // Notes the texts and ranges it is shown.
