@@ -1,5 +1,6 @@
 #include "fileio/formats/AMCLoader.h"
 
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/NodeContainer.h"
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +141,30 @@ bool amcParseTimecode(Timecode& timecode, const std::string& text)
     return true;
 }
 
+// A word that reads as a frame number: a whole number, of any sign.
+bool amcIsFrameNumber(const std::string& word)
+{
+    int number = 0;
+    const char* last = word.data() + word.size();
+    const auto [end, error] = std::from_chars(word.data(), last, number);
+    return error == std::errc() && end == last;
+}
+
+// Where a bone came twice: the frame, the file, and the number read as a
+// bone when the frames were not numbered one after another.
+std::string amcRepeatedBoneContext(int frame, const std::string& file, const std::string& bone,
+                                   const std::string& strayNumber)
+{
+    std::string text = "Frame " + std::to_string(frame);
+    if (!file.empty())
+        text += " of file " + file;
+    text += " names the bone " + bone + " twice.";
+    if (!strayNumber.empty())
+        text += " The number " + strayNumber + " in it is not the next frame's number, so it was read as a bone "
+                "and the lines after it joined frame " + std::to_string(frame) + ".";
+    return text;
+}
+
 } // namespace
 
 bool AMCLoader::loadAMC(const std::string& file)
@@ -145,13 +172,14 @@ bool AMCLoader::loadAMC(const std::string& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw QXException(std::string(kCannotOpenError) + file + "\n");
-    return load(in);
+    return load(in, file);
 }
 
-bool AMCLoader::load(std::istream& in)
+bool AMCLoader::load(std::istream& in, const std::string& file)
 {
     AMCData::Motion& motion = *m_motion;
     motion.reset();
+    m_file = file;
     if (!skipToChar(in, ':'))
         return false;
     std::string word;
@@ -377,10 +405,21 @@ bool AMCLoader::readFrame(std::istream& in, int number)
     // The largest number has no next one: its frame is the last.
     const bool last = number == INT_MAX;
     const std::string nextNumber = last ? std::string() : std::to_string(number + 1);
+    // A number that is not the next one reads as a bone name, and the
+    // lines after it join this frame: a bone that comes again then is most
+    // likely there.
+    std::string strayNumber;
     while (in >> word) {
         if (!last && word == nextNumber)
             return true;
-        readBoneValues(in, frame.addBone(word));
+        try {
+            readBoneValues(in, frame.addBone(word));
+        } catch (DuplicateNameException& repeated) {
+            repeated.addContext(amcRepeatedBoneContext(number, m_file, word, strayNumber));
+            throw;
+        }
+        if (strayNumber.empty() && amcIsFrameNumber(word))
+            strayNumber = word;
     }
     return false;
 }

@@ -29,10 +29,10 @@ public:
     // what was read before stays in the record. A file that cannot be
     // opened, a refused keyword (":CUSTOM-SPECIFIED", a skeleton inside the
     // file) raise QXException, a bone named twice in one frame
-    // DuplicateNameException.
+    // DuplicateNameException naming the file and the frame.
     bool loadAMC(const std::string& file);
-    // The same from a stream.
-    bool load(std::istream& in);
+    // The same from a stream; file names it in messages (none when empty).
+    bool load(std::istream& in, const std::string& file = std::string());
 
 private:
     // What a header keyword does; false when the file ends inside it.
@@ -47,4 +47,6 @@ private:
     void readBoneValues(std::istream& in, AMCData::DofPairList& values);
 
     AMCData::Motion* m_motion;
+    // The file being read, for messages.
+    std::string m_file;
 };

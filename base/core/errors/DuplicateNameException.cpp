@@ -1,6 +1,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,4 +33,12 @@ DuplicateNameException::DuplicateNameException(std::string_view kind, std::strin
 DuplicateNameException::DuplicateNameException(std::string_view kind, std::int64_t identifier)
     : QXException(duplicateIdentifierMessage(kind, identifier))
 {
+}
+
+void DuplicateNameException::addContext(std::string_view sentence)
+{
+    std::string text = what();
+    text += ' ';
+    text += sentence;
+    setMessage(std::move(text));
 }

@@ -12,4 +12,8 @@ public:
     // For things known by a number: kind + " with the ID " + the number in
     // decimal + " already exists.".
     DuplicateNameException(std::string_view kind, std::int64_t identifier);
+
+    // Adds a sentence after the message saying where the name came twice;
+    // for readers that pass the exception on.
+    void addContext(std::string_view sentence);
 };

@@ -198,10 +198,38 @@ TEST(AMCLoaderTest, AGapInFrameNumbersJoinsTheFramesAsTheFormatReadsThem)
     EXPECT_EQ((std::vector<std::string>{"root", "7", "lfemur"}), motion.m_frames.at(5).m_boneOrder);
 
     // A bone that frame 5 already holds is a bone named twice.
-    EXPECT_EQ("DofPairList with the name 'root' already exists.",
+    EXPECT_EQ("DofPairList with the name 'root' already exists. Frame 5 names the bone root twice. The number 7 in "
+              "it is not the next frame's number, so it was read as a bone and the lines after it joined frame 5.",
               testsupport::messageOf<DuplicateNameException>(
                   [&] { readAmcText(motion, ":FULLY-SPECIFIED\n5\nroot 1\n7\nroot 2\n"); }));
     EXPECT_FALSE(motion.m_hasData);
+}
+
+// A bone named twice in a frame, given twice or brought there by a frame
+// number that skips one, is refused naming the file, the frame and the bone.
+TEST(AMCLoaderTest, ABoneNamedTwiceNamesTheFileAndTheFrame)
+{
+    struct Case {
+        const char* fixture;
+        const char* bone;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"leg_bone_twice.amc", "lfemur", "Frame 2 of file %s names the bone lfemur twice."},
+        {"leg_frame_gap.amc", "root",
+         "Frame 2 of file %s names the bone root twice. The number 4 in it is not the next frame's number, so it "
+         "was read as a bone and the lines after it joined frame 2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = (std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "amc" / c.fixture).string();
+        std::string place = c.place;
+        place.replace(place.find("%s"), 2, path);
+        AMCData::Motion motion;
+        EXPECT_EQ("DofPairList with the name '" + std::string(c.bone) + "' already exists. " + place,
+                  testsupport::messageOf<DuplicateNameException>([&] { AMCLoader(motion).loadAMC(path); }));
+        EXPECT_FALSE(motion.m_hasData);
+    }
 }
 
 TEST(AMCLoaderTest, RefusedKeywordsAndUnreadableFilesRaiseTheirTexts)

@@ -80,3 +80,24 @@ TEST(NameExceptions, MessagesKeepTheTextsAsGiven)
         EXPECT_EQ(std::string(DuplicateNameException(kind, c.name.c_str()).what()), c.duplicate);
     }
 }
+
+// A reader that passes the exception on says where the name came twice;
+// it stays the same kind, and a second sentence follows the first.
+TEST(DuplicateNameException, AContextFollowsTheMessage)
+{
+    std::string caught;
+    try {
+        try {
+            throw DuplicateNameException("DofPairList", "root");
+        } catch (DuplicateNameException& e) {
+            e.addContext("Frame 5 of file walk.amc names the bone root twice.");
+            e.addContext("Second.");
+            throw;
+        }
+    } catch (const DuplicateNameException& e) {
+        caught = e.what();
+    }
+    EXPECT_EQ("DofPairList with the name 'root' already exists. Frame 5 of file walk.amc names the bone root twice. "
+              "Second.",
+              caught);
+}
