@@ -126,11 +126,10 @@ void OrvActionApp::initLogFile()
     // Relative paths of the whole run resolve against the program's folder.
     std::error_code error;
     std::filesystem::current_path(m_programFolder, error);
-    // The log's first line of this run starts the file anew; the last run's
-    // log moves aside first.
+    // The log's first line of this run starts the file anew; the log keeps
+    // the last run's file aside first (kPreviousLogFileName), also when its
+    // own "Start of run" already started this file.
     const std::filesystem::path folder = platform::os::writableFolder(m_programFolder, kProgramName);
-    if (std::filesystem::exists(folder / kLogFileName, error))
-        std::filesystem::rename(folder / kLogFileName, folder / kPreviousLogFileName, error);
     log.setFileName(std::filesystem::absolute(folder / kLogFileName));
     log.write(kCreatedLogLine);
 }

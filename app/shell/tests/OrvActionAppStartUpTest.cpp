@@ -69,9 +69,11 @@ TEST_F(OrvActionAppStartUpTest, ConstructionOpensTheRunLogInTheProgramsFolderAnd
 
 TEST_F(OrvActionAppStartUpTest, AStartKeepsTheLastRunsLogBesideItsOwn)
 {
-    makeApp();
-    Log::getInstance().write("the last line before a crash");
-    app.reset();
+    // The log a run that ended in a crash left in the program's folder.
+    fs::create_directories(programFolder);
+    std::ofstream(programFolder / OrvActionApp::kLogFileName)
+        << "12/16/26 21:00:00: Created log file\n12/16/26 21:00:05: the last line before a crash\n";
+    EXPECT_EQ(OrvActionApp::kPreviousLogFileName, Log::previousRunFile(OrvActionApp::kLogFileName));
 
     makeApp();
 
@@ -79,6 +81,26 @@ TEST_F(OrvActionAppStartUpTest, AStartKeepsTheLastRunsLogBesideItsOwn)
     ASSERT_EQ(2u, previous.size());
     EXPECT_NE(std::string::npos, previous[1].find("the last line before a crash"));
     const auto lines = startUpLogLines(programFolder / OrvActionApp::kLogFileName);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(OrvActionApp::kCreatedLogLine));
+}
+
+TEST_F(OrvActionAppStartUpTest, TheLastRunsLogSurvivesTheLogsOwnFirstLineOfTheRun)
+{
+    // As in a real start: the log's first use writes "Start of run" into the
+    // program folder's log before the application points it there.
+    fs::create_directories(programFolder);
+    const fs::path file = fs::absolute(programFolder / OrvActionApp::kLogFileName);
+    std::ofstream(file) << "12/16/26 21:00:00: Created log file\n12/16/26 21:00:05: the last run's last line\n";
+    Log::getInstance().setFileName(file);
+    Log::getInstance().write("Start of run");
+
+    makeApp();
+
+    const auto previous = startUpLogLines(programFolder / OrvActionApp::kPreviousLogFileName);
+    ASSERT_EQ(2u, previous.size());
+    EXPECT_NE(std::string::npos, previous[1].find("the last run's last line"));
+    const auto lines = startUpLogLines(file);
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find(OrvActionApp::kCreatedLogLine));
 }

@@ -78,6 +78,27 @@ TEST(Log, TheFirstWriteOfARunReplacesTheOldFile)
     EXPECT_NE(lines[0].find(": three"), std::string::npos);
 }
 
+TEST(Log, TheFirstWriteOfARunKeepsTheLastRunsFileOnceBesideIt)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir / "kestrovaLog.txt";
+    const std::filesystem::path previous = dir / "kestrovaLog.1.txt";
+    EXPECT_EQ(previous, Log::previousRunFile(file));
+    TempDir::writeFile(file, "last run, line 1\nlast run, line 2\n");
+    LogFile use(file);
+    Log::getInstance().write("Start of run");
+    EXPECT_EQ("last run, line 1\nlast run, line 2\n", TempDir::readFile(previous));
+
+    // The program's start-up points the log at the file its first line
+    // started: that file is this run's, and the last run's stays aside.
+    Log::getInstance().setFileName(file);
+    Log::getInstance().write("Created log file");
+    EXPECT_EQ("last run, line 1\nlast run, line 2\n", TempDir::readFile(previous));
+    const auto lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(isStampedLine(lines[0], "Created log file")) << lines[0];
+}
+
 TEST(Log, AnUnwritableFileLosesTheLineQuietly)
 {
     TempDir dir;
