@@ -1,6 +1,7 @@
 #include "render/renderer/RenderProperties.h"
 
 #include "base/core/persist/FileProject.h"
+#include "base/core/util/Log.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr const char* kUserFileLeaf = "userRenderer.xml";
 constexpr const char* kLoadFailedCaption = "ERROR";
 constexpr const char* kLoadFailedText = "Renderer Preferences file failed to load!\r\n";
 constexpr const char* kRevertText = "kestrova will revert to defaults.";
+constexpr const char* kNoUserFileLogLine = "No renderer preferences saved yet; using the defaults instead of ";
 
 // The frame rate of a View element; a missing or empty one, 0, or a text that
 // does not begin with digits gives no usable period and counts as missing.
@@ -264,8 +267,18 @@ void RenderProperties::loadUserSettings()
 {
     if (loaded)
         return;
+    const std::string path = getUserSettingsPath();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        // Every first start: nothing has been saved yet, and there is nothing
+        // to warn about.
+        Log::getInstance().write(std::string(kNoUserFileLogLine) + path);
+        setDefaults();
+        loaded = true;
+        return;
+    }
     try {
-        load(getUserSettingsPath());
+        load(path);
     } catch (const std::exception& e) {
         platform::os::showMessage(kLoadFailedCaption,
                                   std::string(kLoadFailedText) + e.what() + "\r\n" + kRevertText,

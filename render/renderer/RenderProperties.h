@@ -62,8 +62,10 @@ public:
     void loadGraphics(AdvXMLParser::Element& graphics);
     void saveGraphics(AdvXMLParser::Element& graphics);
 
-    // Loads the user file once per run. A file that fails to load is
-    // reported in a message box and replaced by the defaults.
+    // Loads the user file once per run. A file that exists and fails to
+    // load is reported in a message box and replaced by the defaults; no
+    // file yet (a first start) gives the defaults with a line in the run
+    // log only.
     void loadUserSettings();
     // Writes the user file in one safe step.
     void saveUserSettings();

@@ -253,6 +253,27 @@ TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
     EXPECT_EQ(1u, messages.shown.size());
 }
 
+TEST(RenderPropertiesTest, NoUserFileYetGivesTheDefaultsWithoutAWord)
+{
+    TempDir dir;
+    const std::string path = (dir / "prefs" / "userRenderer.xml").string();
+    FileProject project;
+    nameUserFile(project, path);
+
+    MessageRecorder messages;
+    RenderProperties properties;
+    CamerasDouble cameras;
+    properties.viewportManager = &cameras;
+    properties.hRes = 12;
+    properties.loadUserSettings();
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    EXPECT_TRUE(properties.loaded);
+    EXPECT_EQ(RenderProperties::kDefaultName, properties.name);
+    EXPECT_EQ(RenderProperties::kDefaultHRes, properties.hRes);
+    EXPECT_TRUE(properties.isSingleThreaded);
+    EXPECT_EQ("Perspective", cameras.camera);
+}
+
 TEST(RenderPropertiesTest, AFirstRunKeepsSingleThreadedRefresh)
 {
     struct Case {

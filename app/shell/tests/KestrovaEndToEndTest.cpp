@@ -70,9 +70,6 @@ constexpr float kEndToEndGroundTolerance = 0.05f;
 constexpr int kEndToEndSimulatedFrames = 30;
 constexpr int kEndToEndWindowWidth = 1024;
 constexpr int kEndToEndWindowHeight = 700;
-// The only question a first run may ask: the user's renderer settings do
-// not exist yet, and the renderer says it takes its defaults.
-constexpr const char* kEndToEndFirstRunNotice = "Renderer Preferences file failed to load!";
 
 std::filesystem::path endToEndSample()
 {
@@ -376,8 +373,9 @@ protected:
         ASSERT_TRUE(route(CommandIds::kSaveSceneAs));
         EXPECT_EQ("", endToEndFirstDifference(endToEndBytes(again), endToEndBytes(third)));
 
-        for (const std::string& question : questions)
-            EXPECT_EQ(0u, question.rfind(kEndToEndFirstRunNotice, 0)) << question;
+        // A first start asks nothing: no renderer settings saved yet is
+        // the normal case.
+        EXPECT_EQ(std::vector<std::string>(), questions);
     }
 };
 

@@ -375,6 +375,9 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return;
         saveScreenshot("kestrova_program_1_started.png");
+        // A first start asks nothing: that no renderer settings were saved
+        // yet is the normal case, not a fault to report.
+        EXPECT_EQ(std::vector<std::string>(), questions) << "a first start is quiet";
 
         // Return closes Getting Started; the keys then reach the 3D view.
         ASSERT_NE(nullptr, frame().getGettingStartedDialog()) << "Getting Started greets a first start";

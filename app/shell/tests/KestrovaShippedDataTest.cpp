@@ -49,9 +49,6 @@ constexpr const char* kShippedSampleName = "lyingFigure.kps";
 // What a run log says of data the program asked for and the shipped data
 // lacks.
 constexpr const char* kMissingDataText = "could not be found";
-// The only question a first run may ask: the user's renderer settings do
-// not exist yet, and the renderer says it takes its defaults.
-constexpr const char* kFirstRunNotice = "Renderer Preferences file failed to load!";
 
 constexpr const char* kShippedFigure = "Lying";
 // The rows of the standard characters in the character dialogs' lists.
@@ -176,8 +173,8 @@ protected:
     }
 
     // A fresh start, then a scene camera, whose body is a mesh of the
-    // installed data: the run log names nothing missing, and nothing but the
-    // first run's notice is asked.
+    // installed data: the run log names nothing missing, and nothing is
+    // asked (the user's renderer settings not saved yet is no reason to).
     void startAndLookForMissingData()
     {
         startOnTheSample();
@@ -186,8 +183,7 @@ protected:
         const std::filesystem::path log = Log::getInstance().getFileName();
         ASSERT_TRUE(std::filesystem::exists(log)) << log;
         EXPECT_EQ(std::vector<std::string>(), missingDataLines(log)) << "in " << log;
-        for (const std::string& question : questions)
-            EXPECT_EQ(0u, question.rfind(kFirstRunNotice, 0)) << question;
+        EXPECT_EQ(std::vector<std::string>(), questions);
     }
     // Each creation command of the Environment menu adds its object to the
     // sample scene, which the physics world has room for. Creating objects
