@@ -66,6 +66,19 @@ void ImageExporter::loadFromXML(const AdvXMLParser::Element& element)
     m_imageHeight = element.getElement("VRes").getIntValue();
 }
 
+void ImageExporter::restoreDefaults()
+{
+    m_enabled = false;
+    setDestination({});
+    m_frameRate = kDefaultFrameRate;
+    m_startFrame = 0;
+    m_endFrame = 0;
+    m_imageWidth = kViewportSize;
+    m_imageHeight = kViewportSize;
+    m_useRenderer = true;
+    m_frameCounter = 0;
+}
+
 std::string ImageExporter::frameFileName(int counter) const
 {
     std::string folder = getDestination();

@@ -44,6 +44,11 @@ public:
     // NotFoundException.
     void loadFromXML(const AdvXMLParser::Element& element);
 
+    // The settings as construction leaves them (capture off, no folder, no
+    // range, the view's size); the links to the engine, the renderer and
+    // the window client stay. Each scene starts from these.
+    void restoreDefaults();
+
     // Writes the frame due at the counter when capture is on and the
     // counter lies in [start frame, end frame], then counts it. False, with
     // the counter unchanged, while capture is off or no renderer is set.
@@ -97,15 +102,17 @@ private:
     // The file the counter's frame goes to; empty for an empty destination.
     std::string frameFileName(int counter) const;
 
+    // Until the settings give one, the engine's synchronizer needs a usable
+    // rate: capture is off then anyway.
+    static constexpr float kDefaultFrameRate = 1.0f;
+
     std::atomic<bool> m_enabled{false};
     std::atomic<std::int32_t> m_startFrame{0};
     std::atomic<std::int32_t> m_endFrame{0};
     // Until the settings give a size, pictures are of the view's own.
     std::atomic<std::int32_t> m_imageHeight{kViewportSize};
     std::atomic<std::int32_t> m_imageWidth{kViewportSize};
-    // Until the settings give one, the engine's synchronizer needs a usable
-    // rate: capture is off then anyway.
-    std::atomic<float> m_frameRate{1.0f};
+    std::atomic<float> m_frameRate{kDefaultFrameRate};
     Renderer* m_renderer = nullptr;
     std::atomic<bool> m_useRenderer{true};
     std::string m_destination;

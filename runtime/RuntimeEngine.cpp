@@ -877,9 +877,11 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
         m_frameBuffer->setPlaybackRange(start, std::max(start, end));
         updateFrameIndices();
     }
-    // The exporter refuses an export destination the project does not
-    // list, and a missing element names none: a scene without the older
-    // export settings keeps the exporter as it is.
+    // Each scene has export settings of its own: those its settings hold,
+    // else the defaults, never the ones of the scene open before (whose
+    // folder a run would write over). A destination the project does not
+    // list is refused with the capture left off.
+    m_imageExporter.restoreDefaults();
     const AdvXMLParser::Element& exportImages = params.getElement(kExportImagesElement);
     if (!AdvXMLParser::XMLNode::isNull(exportImages))
         m_imageExporter.loadFromXML(exportImages);

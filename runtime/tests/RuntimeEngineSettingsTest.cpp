@@ -83,6 +83,7 @@ TEST_F(SettingsTest, ASecondRegistrationOfTheScriptNamesIsRefused)
 } // namespace
 
 #include "base/core/persist/FileProject.h"
+#include "runtime/ImageExporter.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
@@ -179,6 +180,29 @@ TEST_F(SettingsFileTest, AnOlderEngineElementGivesTheSettingsTheSceneLacks)
     EXPECT_FLOAT_EQ(settings.m_simulationFrameRate, 100.0f);
     EXPECT_FLOAT_EQ(settings.m_gravity.getY(), -3.0f);
     EXPECT_FLOAT_EQ(settings.m_gravity.getX(), 1.0f);
+}
+
+TEST_F(SettingsFileTest, AScenesImageExportStartsFromTheDefaultsNotTheLastScenes)
+{
+    ImageExporter& exporter = engine->getImageExporter();
+    exporter.setEnabled(true);
+    exporter.setDestination((dir / "scene A pictures").string());
+    exporter.setEndFrame(40);
+    exporter.setImageWidth(320);
+    exporter.setImageHeight(200);
+    exporter.setUseRenderer(false);
+
+    load(ballSceneWithEngine(""), "<Scene><RuntimeParams frameRate=\"60\"/></Scene>");
+
+    EXPECT_FALSE(exporter.isEnabled());
+    EXPECT_EQ("", exporter.getDestination());
+    EXPECT_EQ(0, exporter.getStartFrame());
+    EXPECT_EQ(0, exporter.getEndFrame());
+    EXPECT_EQ(ImageExporter::kViewportSize, exporter.getImageWidth());
+    EXPECT_EQ(ImageExporter::kViewportSize, exporter.getImageHeight());
+    EXPECT_TRUE(exporter.getUseRenderer());
+    // The links the engine made stay.
+    EXPECT_EQ(engine, exporter.getEngine());
 }
 
 } // namespace

@@ -655,6 +655,29 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(movie); })) << "Export Movie writes the run";
         EXPECT_TRUE(questions.empty()) << (questions.empty() ? std::string() : questions.front());
 
+        // Export Images on for this scene, then Ctrl+O of another: that
+        // scene has export settings of its own (the defaults), and its run
+        // writes nothing into the first scene's folder.
+        pictures.setEnabled(true);
+        std::filesystem::remove_all(dir / "pictures");
+        std::filesystem::create_directories(dir / "pictures");
+        const std::filesystem::path second = dir / "second.kps";
+        std::filesystem::copy_file(shippedSample(), second);
+        answers.push_back(platform::ui::MessageAnswer::No); // should the scene ask to be saved
+        fileAnswers.push_back(second);
+        keys("Ctrl+O");
+        EXPECT_TRUE(waitUntil([&] { return document().getPathName() == second; })) << "Ctrl+O opens the second scene";
+        answers.clear();
+        EXPECT_FALSE(pictures.isEnabled()) << "the second scene does not take the first one's Export Images";
+        EXPECT_EQ("", pictures.getDestination());
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil(
+            [&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames + 3 * kProgramFramesASecondApart; }))
+            << "the second scene records";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); }));
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "pictures")) << "nothing is written into the first scene's folder";
+
         // Keyboard Options: Add Profile shows a new profile to rename.
         std::string added;
         platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
