@@ -3,7 +3,10 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ParsingException.h"
 
+#include <cmath>
 #include <iterator>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -66,6 +69,17 @@ bool faultLine(std::string_view text, int offset, int column, std::string& line)
     return true;
 }
 
+// A number as a person reads it: "nan", "-5", "0.25".
+std::string numberText(double value)
+{
+    if (std::isnan(value))
+        return "nan"; // whatever its sign bit
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
+}
+
 std::string position(std::string_view fileName, int line, int column)
 {
     return std::string(fileName) + "' at line " + std::to_string(line) + ", position " + std::to_string(column);
@@ -94,6 +108,16 @@ InvalidXMLException::InvalidXMLException(const AdvXMLParser::ParsingException& e
         message += ":\n" + line + "\n";
     message += error.getMessage();
     setMessage(message);
+}
+
+InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::Element& element,
+                                                          std::string_view attribute, double value,
+                                                          std::string_view problem)
+{
+    InvalidXMLException made(element, UNEXPECTED_ELEMENT, "");
+    made.setMessage("The attribute " + std::string(attribute) + " of <" + element.getName() + "> is " +
+                    numberText(value) + ", " + std::string(problem));
+    return made;
 }
 
 void InvalidXMLException::addFileInfo(std::string_view fileName, std::string_view text)

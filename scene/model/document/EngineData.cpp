@@ -4,6 +4,7 @@
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/properties/SetType.h"
 #include "base/expr/bindings/PropertyIteratorTypes.h"
@@ -71,6 +72,14 @@ bool readRate(const Element& element, const char* name, float fallback, float& r
     }
     rate = fallback;
     return false;
+}
+
+// Numbers no edit can make are refused with the element and the value,
+// rather than handed to the physics world.
+void refuseNonFinite(const Element& element, const char* attribute, float value)
+{
+    if (!std::isfinite(value))
+        throw InvalidXMLException::impossibleNumber(element, attribute, value, "not a finite number");
 }
 
 void readVector(const Element& element, QX::Vector3& vector)
@@ -189,6 +198,9 @@ void EngineData::loadFromXML(const Element& element)
     const Element& gravity = element.getElement("Gravity");
     if (!XMLNode::isNull(gravity)) {
         readVector(gravity, m_gravity);
+        refuseNonFinite(gravity, "x", m_gravity.getX());
+        refuseNonFinite(gravity, "y", m_gravity.getY());
+        refuseNonFinite(gravity, "z", m_gravity.getZ());
         m_gravityRead = true;
     }
     const Element& slip = element.getElement("Slip");
@@ -200,14 +212,21 @@ void EngineData::loadFromXML(const Element& element)
     readOptionalRange(element, "SaveRange", m_saveRange, m_saveRangeSet);
 
     m_enableNonSphericalInertialBodies = element.getAttribute("enableNonSphericalInertialBodies").getBoolValue();
-    if (hasFloatAttribute(element, "unitLength"))
+    if (hasFloatAttribute(element, "unitLength")) {
         m_unitLength = readFloat(element, "unitLength");
+        refuseNonFinite(element, "unitLength", m_unitLength);
+    }
     if (hasFloatAttribute(element, "unitMass")) {
         m_unitMass = readFloat(element, "unitMass");
+        refuseNonFinite(element, "unitMass", m_unitMass);
         m_unitsGiven = true;
     }
     m_numTicksToRun = hasAttribute(element, "numTicksToRun") ? element.getAttribute("numTicksToRun").getIntValue()
                                                              : kDefaultNumTicksToRun;
+    // A run of fewer than no ticks would record nothing and say nothing.
+    if (m_numTicksToRun < 0)
+        throw InvalidXMLException::impossibleNumber(element, "numTicksToRun", m_numTicksToRun,
+                                                    "below 0: a run cannot have fewer than no ticks");
 
     loadMaterialOptions(element.getElement("MaterialOptions"));
 }

@@ -1,7 +1,8 @@
 // Fuzz entry point of the inertial body reader: every "InertialBody" element
-// of any bytes that parse loads without failing, and what it saved parses and
-// loads again. (Decimal text may round tiny values to zero, which a writer
+// of any bytes that parse loads, or is refused for a shape no edit can make,
+// and what it saved parses and loads again. (Decimal text may round tiny values to zero, which a writer
 // then leaves out, so the second text need not equal the first.)
+#include "base/core/xml/InvalidXMLException.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "tests/support/FuzzElements.h"
 
@@ -16,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     fuzzsupport::forEachElementOfKind(document->getRootElement(), "InertialBody", [](AdvXMLParser::Element& element) {
         QXData::InertialBodyData body;
-        body.loadFromXML(element);
+        try {
+            body.loadFromXML(element);
+        } catch (const InvalidXMLException&) {
+            return;
+        }
         AdvXMLParser::Document written("MetaBody");
         body.saveToXML(written.getRootElement());
         std::unique_ptr<AdvXMLParser::Document> again = fuzzsupport::reparseWritten(written, "InertialBody");

@@ -3,6 +3,7 @@
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/tree/GeometryParent.h"
@@ -31,6 +32,14 @@ const std::array<int, Geometry::kKindCount> Geometry::kGeometryKindParamCounts =
 namespace {
 
 constexpr float kDefaultSphereRadius = 0.1f;
+
+// The kinds whose parameters are sizes of a solid (radii, lengths, sides),
+// which give a body its mass and its collision shape.
+bool hasVolume(int kind)
+{
+    return kind == Geometry::Sphere || kind == Geometry::Cuboid || kind == Geometry::Cylinder ||
+           kind == Geometry::Sphyl || kind == Geometry::Frustum;
+}
 
 std::unique_ptr<Geometry::GeometryType> makeStrategy(int kind)
 {
@@ -488,7 +497,16 @@ void Geometry::loadFromXML(const AdvXMLParser::Element& element)
     const int count = kGeometryKindParamCounts[static_cast<std::size_t>(m_kind)];
     for (int i = 0; i < count; ++i) {
         const std::string name = "param" + std::to_string(i);
-        m_params[static_cast<std::size_t>(i)] = readFloatAttribute(element, "b" + name, name.c_str());
+        const float value = readFloatAttribute(element, "b" + name, name.c_str());
+        // No edit makes such a shape, and a body of it would be simulated
+        // unseen (or poison the physics world): the file is refused.
+        if (!std::isfinite(value))
+            throw InvalidXMLException::impossibleNumber(element, name, value, "not a finite number");
+        if (value < 0.0f && hasVolume(m_kind))
+            throw InvalidXMLException::impossibleNumber(element, name, value,
+                                                        "below 0: the size of a " + getTypeName() +
+                                                            " cannot be negative");
+        m_params[static_cast<std::size_t>(i)] = value;
     }
     if (m_kind == Mesh) {
         if (auto* mesh = dynamic_cast<MeshType*>(m_geometryType.get())) {

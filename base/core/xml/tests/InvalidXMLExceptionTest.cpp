@@ -142,6 +142,18 @@ TEST(InvalidXMLException, AddFileInfoPrefixesFileAndLine)
                                           "Element <Joint> can only occur once in this context");
 }
 
+TEST(InvalidXMLException, AnImpossibleNumberNamesTheAttributeTheElementAndTheValue)
+{
+    const std::string text = "<Body>\n\t<Geometry type=\"Sphere\" param0=\"-5\"/>\n</Body>";
+    auto document = Parser().parse(text);
+    InvalidXMLException e = InvalidXMLException::impossibleNumber(document->getRootElement().getElement("Geometry"),
+                                                                  "param0", -5.0, "below 0");
+    EXPECT_EQ("The attribute param0 of <Geometry> is -5, below 0", std::string(e.what()));
+    EXPECT_EQ(2, e.getLine());
+    e.addFileInfo("ball.kps", text);
+    EXPECT_EQ(0u, std::string(e.what()).rfind("Error in file 'ball.kps' at line 2", 0)) << e.what();
+}
+
 TEST(InvalidXMLException, IsAQXException)
 {
     try {

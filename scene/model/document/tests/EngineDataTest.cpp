@@ -1,5 +1,6 @@
 #include "scene/model/document/EngineData.h"
 
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
@@ -127,6 +128,36 @@ TEST(EngineDataTest, UnusableRatesTakeTheDefaultsAndLeaveTheirFlagsClear)
     load(engine, engineElement("positionBufferFrameRate=\"25\""));
     EXPECT_EQ(25.0f, engine.getPosBufferFrameRate());
     EXPECT_TRUE(engine.m_posBufferFrameRateRead);
+}
+
+TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
+{
+    struct Case {
+        std::string element;
+        const char* message;
+    };
+    const Case refused[] = {
+        {engineElement("numTicksToRun=\"-1\""),
+         "The attribute numTicksToRun of <Engine> is -1, below 0: a run cannot have fewer than no ticks"},
+        {engineElement("", "<Gravity x=\"0\" y=\"nan\" z=\"0\"/>"),
+         "The attribute y of <Gravity> is nan, not a finite number"},
+        {engineElement("unitMass=\"inf\""), "The attribute unitMass of <Engine> is inf, not a finite number"},
+        {engineElement("unitLength=\"nan\""), "The attribute unitLength of <Engine> is nan, not a finite number"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.element);
+        EngineData engine;
+        try {
+            load(engine, c.element);
+            ADD_FAILURE() << "read without a word";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_EQ(c.message, std::string(e.what()));
+        }
+    }
+    // No ticks at all is a number an edit can make.
+    EngineData engine;
+    load(engine, engineElement("numTicksToRun=\"0\""));
+    EXPECT_EQ(0, engine.m_numTicksToRun);
 }
 
 TEST(EngineDataTest, MissingValuesKeepOrResetAsEachSettingSays)

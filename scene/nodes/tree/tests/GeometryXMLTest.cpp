@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "scene/nodes/tree/GeometryParent.h"
@@ -234,6 +235,50 @@ TEST_F(GeometryXMLTest, ReadingRules)
         EXPECT_TRUE(shape.isDirty());
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(c.params[static_cast<std::size_t>(i)], shape.getParam(i)) << c.text << " p" << i;
+    }
+}
+
+TEST_F(GeometryXMLTest, SizesNoEditCanMakeAreRefusedWithTheAttributeAndTheValue)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"<Geometry type=\"Sphere\" param0=\"nan\"/>", "The attribute param0 of <Geometry> is nan, not a finite number"},
+        {"<Geometry type=\"Sphere\" bparam0=\"7f800000\"/>",
+         "The attribute param0 of <Geometry> is inf, not a finite number"},
+        {"<Geometry type=\"Sphere\" param0=\"-5\"/>",
+         "The attribute param0 of <Geometry> is -5, below 0: the size of a Sphere cannot be negative"},
+        {"<Geometry type=\"Cuboid\" param0=\"1\" param1=\"-0.5\" param2=\"1\"/>",
+         "The attribute param1 of <Geometry> is -0.5, below 0: the size of a Cuboid cannot be negative"},
+        {"<Geometry type=\"Sphyl\" param0=\"0.1\" param1=\"-inf\"/>",
+         "The attribute param1 of <Geometry> is -inf, not a finite number"},
+        // Display shapes take no negative size either when it is not finite.
+        {"<Geometry type=\"SwingLimit\" param3=\"nan\"/>", "The attribute param3 of <Geometry> is nan, not a finite number"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        auto document = parse(c.text);
+        Geometry shape;
+        shape.reset();
+        try {
+            shape.loadFromXML(document->getRootElement());
+            ADD_FAILURE() << "read without a word";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_EQ(c.message, std::string(e.what()));
+        }
+    }
+    // A display shape's parameter may be negative; a size of 0 is a size.
+    const char* const accepted[] = {
+        "<Geometry type=\"SwingLimit\" param0=\"-1\" param1=\"1\" param2=\"1\" param3=\"-7\"/>",
+        "<Geometry type=\"Sphere\" param0=\"0\"/>",
+    };
+    for (const char* text : accepted) {
+        auto document = parse(text);
+        Geometry shape;
+        shape.reset();
+        EXPECT_NO_THROW(shape.loadFromXML(document->getRootElement())) << text;
     }
 }
 
