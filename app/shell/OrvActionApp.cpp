@@ -221,7 +221,11 @@ bool OrvActionApp::processShellCommand(const std::vector<std::string>& parameter
         std::filesystem::path file(commandLine.fileName());
         if (file.is_relative() && !m_startFolder.empty())
             file = m_startFolder / file;
-        return m_docManager->openDocumentFile(file.string()) != nullptr;
+        // A file that cannot be read has been reported; the window stays,
+        // with the new scene of the start-up or the one the failed read
+        // left in its place.
+        m_docManager->openDocumentFile(file.string());
+        return getMainFrame() != nullptr;
     }
     onFileNew();
     return getMainFrame() != nullptr;

@@ -15,6 +15,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
 #include "base/core/persist/FileProject.h"
+#include "base/core/persist/XMLDocumentLoader.h"
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/util/ConsoleLine.h"
 #include "platform/os/SuiteFolders.h"
@@ -254,6 +255,15 @@ bool OrvActionDoc::onOpenDocument(const std::filesystem::path& path)
         return false;
     }
     platform::ui::WaitCursor wait;
+    // Opening clears the open scene before it reads the new one: a file
+    // that is not even XML (garbage, cut short) is refused first, and the
+    // open scene stays as it was, editable.
+    try {
+        XMLDocumentLoader().load(path.string());
+    } catch (const QXException& failure) {
+        showDocumentFailure(kLoadFailurePrefix, failure);
+        return false;
+    }
     try {
         resetForLoad();
         showProgress(kLoadProgressTitle, kLoadProgressText);
@@ -277,6 +287,10 @@ bool OrvActionDoc::onOpenDocument(const std::filesystem::path& path)
         // file that could not be read.
         resumePainting();
         showDocumentFailure(kLoadFailurePrefix, failure);
+        // What was read stays half made and the scene open before is gone:
+        // marked as spoiled, the document starts a new scene in its place
+        // (its template does so for a failed read that changed it).
+        setModifiedFlag(true);
         return false;
     }
     return true;

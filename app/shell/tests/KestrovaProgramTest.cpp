@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -594,7 +595,83 @@ protected:
         })) << "its item reopens it";
         platform::ui::setDialogHook({});
 
+        refuseScenesThatCannotBeRead();
+
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
+    // The next message box, once one starting with `start` has been shown.
+    bool waitForQuestion(const std::string& start)
+    {
+        return waitUntil([&] {
+            return std::any_of(questions.begin(), questions.end(),
+                               [&](const std::string& question) { return question.rfind(start, 0) == 0; });
+        });
+    }
+    std::string questionStartingWith(const std::string& start)
+    {
+        for (const std::string& question : questions)
+            if (question.rfind(start, 0) == 0)
+                return question;
+        return {};
+    }
+
+    // Ctrl+O of a file that is no scene at all keeps the scene that was
+    // open, editable; one that fails while it is read leaves a working new
+    // scene. Each message names the person's file first.
+    void refuseScenesThatCannotBeRead()
+    {
+        const std::string failure = OrvActionDoc::kLoadFailurePrefix;
+        const std::filesystem::path garbage = dir / "garbage.kps";
+        {
+            std::string bytes;
+            for (int i = 0; i < 4096; ++i)
+                bytes += static_cast<char>((i * 37 + 11) % 256);
+            std::ofstream(garbage, std::ios::binary) << bytes;
+        }
+        const std::filesystem::path open = document().getPathName();
+        const std::set<std::string> characters = programCharacterNames();
+        questions.clear();
+        answers.push_back(platform::ui::MessageAnswer::No); // should the scene ask to be saved
+        fileAnswers.push_back(garbage);
+        keys("Ctrl+O");
+        EXPECT_TRUE(waitForQuestion(failure)) << "the refused Open says why";
+        const std::string refused = questionStartingWith(failure);
+        EXPECT_EQ(0u, refused.rfind(failure + "XML Parsing Error in file '" + garbage.string() + "'", 0)) << refused;
+        EXPECT_LT(refused.size(), 400u) << "the message quotes a short piece of the file";
+        EXPECT_EQ(open, document().getPathName()) << "the scene open before stays";
+        EXPECT_EQ(characters, programCharacterNames());
+        const std::size_t bodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; }))
+            << "the scene kept is still editable";
+        saveScreenshot("kestrova_program_9_garbage_refused.png");
+
+        // The sample with a body whose size is not a number.
+        std::string text = fileText(shippedSample());
+        const std::string size = "param0=\"0.3\"";
+        ASSERT_NE(std::string::npos, text.find(size));
+        text.replace(text.find(size), size.size(), "param0=\"nan\"");
+        const std::filesystem::path impossible = dir / "impossible.kps";
+        std::ofstream(impossible, std::ios::binary) << text;
+        questions.clear();
+        answers.clear();
+        answers.push_back(platform::ui::MessageAnswer::No); // the box just made is not kept
+        fileAnswers.push_back(impossible);
+        keys("Ctrl+O");
+        EXPECT_TRUE(waitForQuestion(failure)) << "the failed Open says why";
+        const std::string failed = questionStartingWith(failure);
+        EXPECT_EQ(0u, failed.rfind(failure + "Error in file '" + impossible.string() + "' at line ", 0)) << failed;
+        EXPECT_NE(std::string::npos, failed.find("is nan")) << failed;
+        EXPECT_TRUE(waitUntil([&] { return document().getPathName().empty(); })) << "a new scene takes its place";
+        EXPECT_EQ("Untitled", document().getTitle());
+        const std::size_t newBodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == newBodies + 1; }))
+            << "the new scene is editable";
+        shownViewport();
+        saveScreenshot("kestrova_program_10_new_scene_after_a_failed_open.png");
+        answers.clear();
     }
 
     // Export Movie before anything is recorded says so and writes nothing,

@@ -179,14 +179,30 @@ TEST_F(OrvActionAppStartUpTest, ARelativeFileOnTheCommandLineIsTakenFromTheFolde
     EXPECT_TRUE(questions.empty());
 }
 
-TEST_F(OrvActionAppStartUpTest, AFileThatCannotBeOpenedEndsTheStartUp)
+TEST_F(OrvActionAppStartUpTest, AFileThatCannotBeOpenedLeavesTheWindowWithANewScene)
 {
-    JournalApp& made = makeApp();
+    const fs::path unreadable = dir / "unreadable.kps";
+    std::ofstream(unreadable) << "<Scene releaseVersion=\"18\"><Engine numTicksToRun=\"-1\"/></Scene>";
+    const struct {
+        const char* name;
+        fs::path file;
+    } cases[] = {{"missing", dir / "missing.kps"}, {"unreadable", unreadable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        questions.clear();
+        JournalApp& made = makeApp();
 
-    EXPECT_FALSE(made.InitInstance({(dir / "missing.kps").string()}));
+        EXPECT_TRUE(made.InitInstance({c.file.string()}));
 
-    ASSERT_EQ(1u, questions.size());
-    EXPECT_NE(std::string::npos, questions[0].find("missing.kps"));
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_NE(std::string::npos, questions[0].find(c.file.filename().string())) << questions[0];
+        ASSERT_NE(nullptr, app->getMainFrame());
+        EXPECT_TRUE(frame().window().visible());
+        EXPECT_EQ(fs::path(), document().getPathName());
+        EXPECT_FALSE(document().isModified());
+        EXPECT_TRUE(OrvActionDoc::getEngine()->isInitialised());
+        app.reset();
+    }
 }
 
 TEST_F(OrvActionAppStartUpTest, IdleTimeFiresTheEnginesIdleUpdate)

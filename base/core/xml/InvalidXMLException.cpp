@@ -3,6 +3,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ParsingException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <locale>
@@ -52,8 +53,16 @@ std::string fillTemplate(int code, std::string_view elementName, std::string_vie
     return result;
 }
 
+bool isUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // The line holding the fault: from offset - column (at least 0) to the next
-// LF. Nothing is quoted when that start lies beyond the text.
+// LF. Nothing is quoted when that start lies beyond the text. A line longer
+// than the quoted width is cut to that width around the fault, never inside
+// a UTF-8 character, with "..." where it was cut: a file of one huge line
+// (or of binary bytes without line ends) gives a message that fits a box.
 bool faultLine(std::string_view text, int offset, int column, std::string& line)
 {
     long long start = static_cast<long long>(offset) - column;
@@ -61,11 +70,24 @@ bool faultLine(std::string_view text, int offset, int column, std::string& line)
         start = 0;
     if (start >= static_cast<long long>(text.size()))
         return false;
-    size_t from = static_cast<size_t>(start);
-    size_t end = text.find('\n', from);
-    if (end == std::string_view::npos)
-        end = text.size();
-    line = std::string(text.substr(from, end - from));
+    const size_t lineStart = static_cast<size_t>(start);
+    size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos)
+        lineEnd = text.size();
+    constexpr size_t kWidth = InvalidXMLException::kQuotedLineWidth;
+    if (lineEnd - lineStart <= kWidth) {
+        line = std::string(text.substr(lineStart, lineEnd - lineStart));
+        return true;
+    }
+    const size_t fault = std::clamp(static_cast<size_t>(std::max(offset, 0)), lineStart, lineEnd);
+    size_t from = fault - std::min(fault - lineStart, kWidth / 2);
+    size_t to = std::min(lineEnd, from + kWidth);
+    from = to - std::min(to - lineStart, kWidth);
+    while (from > lineStart && isUtf8Continuation(text[from]))
+        --from;
+    while (to < lineEnd && isUtf8Continuation(text[to]))
+        --to;
+    line = (from > lineStart ? "..." : "") + std::string(text.substr(from, to - from)) + (to < lineEnd ? "..." : "");
     return true;
 }
 
@@ -108,6 +130,7 @@ InvalidXMLException::InvalidXMLException(const AdvXMLParser::ParsingException& e
         message += ":\n" + line + "\n";
     message += error.getMessage();
     setMessage(message);
+    m_namesItsFile = true;
 }
 
 InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::Element& element,
@@ -122,6 +145,9 @@ InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::El
 
 void InvalidXMLException::addFileInfo(std::string_view fileName, std::string_view text)
 {
+    if (m_namesItsFile)
+        return;
+    m_namesItsFile = true;
     std::string prefix = "Error in file '" + position(fileName, m_line, m_column) + ":\n";
     std::string line;
     if (faultLine(text, m_offset, m_column, line))

@@ -41,8 +41,16 @@ public:
                                                 double value, std::string_view problem);
 
     // Prefixes the message with the file, the position and the quoted line;
-    // for whole-file loaders that pass the exception on.
+    // for whole-file loaders that pass the exception on. An exception that
+    // already names its file keeps its message: a loader that reads another
+    // file inside its own (a project's document that reads the scene) must
+    // not put its own file, or a line of it, in front of the one at fault.
     void addFileInfo(std::string_view fileName, std::string_view text);
+    bool namesItsFile() const { return m_namesItsFile; }
+
+    // A line longer than this is quoted as this many bytes around the fault,
+    // "..." marking the cut ends.
+    static constexpr int kQuotedLineWidth = 100;
 
     int getLine() const { return m_line; }
     int getColumn() const { return m_column; }
@@ -52,4 +60,5 @@ private:
     int m_line = 0;
     int m_column = 0;
     int m_offset = 0;
+    bool m_namesItsFile = false;
 };

@@ -8,6 +8,7 @@
 #include "app/shell/versioncontrol/AssetManagerConnector.h"
 #include "app/shell/versioncontrol/tests/VersionControlTestSupport.h"
 #include "runtime/VersionControlManager.h"
+#include "runtime/modes/OrvSModeManager.h"
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/util/UserInterfaceFlag.h"
 #include "platform/ui/Cursor.h"
@@ -189,6 +190,98 @@ TEST_F(SceneDocumentTest, AnOpenThatThrowsLeavesNoProgressDialogNorWaitCursorNor
     EXPECT_EQ(nullptr, document().getProgressDialog());
     EXPECT_FALSE(platform::ui::isBusyCursor());
     EXPECT_FALSE(frame->timeline.isPaintSuspended());
+}
+
+// The ball scene with its sphere's radius given as `radius`.
+fs::path ballWithRadius(const fs::path& folder, const std::string& radius)
+{
+    std::string text = sceneDocumentFileText(appshelltest::ballScene());
+    const std::string stored = "param0=\"0.25\"";
+    text.replace(text.find(stored), stored.size(), "param0=\"" + radius + "\"");
+    const fs::path scene = folder / ("radius " + radius + ".kps");
+    std::ofstream(scene, std::ios::binary) << text;
+    return scene;
+}
+
+bool liveSceneHolds(const std::string& character)
+{
+    World* world = liveWorld();
+    return world && world->getScene().getCharacters().contains(character);
+}
+
+int currentModeIndex()
+{
+    return OrvActionDoc::getEngine()->getModeManager()->getCurrentIndex();
+}
+
+TEST_F(SceneDocumentTest, AnOpenOfAFileThatIsNotXMLKeepsTheOpenSceneAsItWas)
+{
+    startWithFrame();
+    const fs::path ball = copyOfBall();
+    ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
+    ASSERT_TRUE(liveSceneHolds("Ball"));
+    std::string binary;
+    for (int i = 0; i < 64; ++i)
+        binary += static_cast<char>(0x7f + i * 3);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* messageStart;
+    } cases[] = {
+        {"garbage", binary, "XML Parsing Error in file '"},
+        {"a few bytes", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "file too short: "},
+        {"cut short", sceneDocumentFileText(appshelltest::ballScene()).substr(0, 300), "XML Parsing Error in file '"},
+        // One line of 700,000 characters: the message quotes a short piece.
+        {"one huge line", "<Scene>" + std::string(700000, 'x') + "<", "XML Parsing Error in file '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path bad = dir / (std::string(c.name) + ".kps");
+        std::ofstream(bad, std::ios::binary) << c.bytes;
+        questions.clear();
+
+        EXPECT_EQ(nullptr, app->getDocManager()->openDocumentFile(bad));
+
+        ASSERT_EQ(1u, questions.size());
+        const std::string expectedStart =
+            std::string(OrvActionDoc::kLoadFailurePrefix) + c.messageStart + bad.string();
+        EXPECT_EQ(0u, questions[0].rfind(expectedStart, 0)) << questions[0];
+        EXPECT_LT(questions[0].size(), 400u) << questions[0].substr(0, 400);
+        EXPECT_EQ(ball, document().getPathName());
+        EXPECT_FALSE(document().isModified());
+        EXPECT_TRUE(liveSceneHolds("Ball"));
+        EXPECT_EQ(OrvSModeManager::EDIT_MODE, currentModeIndex());
+        EXPECT_FALSE(frame->timeline.isPaintSuspended());
+    }
+}
+
+TEST_F(SceneDocumentTest, AnOpenThatFailsWhileReadingLeavesANewSceneNamingTheFileAtFault)
+{
+    startWithFrame();
+    const fs::path ball = copyOfBall();
+    ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
+    const fs::path bad = ballWithRadius(dir.path(), "nan");
+    questions.clear();
+
+    EXPECT_EQ(nullptr, app->getDocManager()->openDocumentFile(bad));
+
+    ASSERT_EQ(1u, questions.size());
+    const std::string expectedStart =
+        std::string(OrvActionDoc::kLoadFailurePrefix) + "Error in file '" + bad.string() + "' at line ";
+    EXPECT_EQ(0u, questions[0].rfind(expectedStart, 0)) << questions[0];
+    EXPECT_NE(std::string::npos, questions[0].find("param0 of <Geometry> is nan")) << questions[0];
+    EXPECT_EQ(std::string::npos, questions[0].find("engine.xml")) << questions[0];
+    // A working new scene, titled as new, in place of the half-read one.
+    EXPECT_EQ(fs::path(), document().getPathName());
+    EXPECT_EQ("Untitled", document().getTitle());
+    EXPECT_FALSE(document().isModified());
+    EXPECT_FALSE(liveSceneHolds("Ball"));
+    EXPECT_EQ(OrvSModeManager::EDIT_MODE, currentModeIndex());
+    EXPECT_TRUE(OrvActionDoc::getEngine()->isInitialised());
+
+    // The new scene opens the next file as usual.
+    EXPECT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
+    EXPECT_TRUE(liveSceneHolds("Ball"));
 }
 
 TEST_F(SceneDocumentTest, OnlyASceneSaveIsRefusedWhileThePlaybackRuns)

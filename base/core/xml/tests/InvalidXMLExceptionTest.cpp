@@ -142,6 +142,52 @@ TEST(InvalidXMLException, AddFileInfoPrefixesFileAndLine)
                                           "Element <Joint> can only occur once in this context");
 }
 
+TEST(InvalidXMLException, AHugeLineIsQuotedAsAShortPieceAroundTheFault)
+{
+    // 700,000 characters on one line, the fault (a control character) far
+    // inside.
+    const std::string before(400000, 'a');
+    const std::string after(300000, 'b');
+    InvalidXMLException e = parseFailure("<a>" + before + "\x01" + after + "</a>");
+    const std::string message = e.what();
+    EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
+    const std::size_t quoted = message.find(":\n...");
+    ASSERT_NE(std::string::npos, quoted) << message.substr(0, 300);
+    const std::string line = message.substr(quoted + 2, message.find('\n', quoted + 2) - quoted - 2);
+    EXPECT_EQ(static_cast<std::size_t>(InvalidXMLException::kQuotedLineWidth) + 6, line.size()) << line;
+    EXPECT_NE(std::string::npos, line.find("a\x01" "b")) << line;
+    EXPECT_TRUE(line.ends_with("...")) << line;
+
+    // Cut ends never split a UTF-8 character, and a fault near the line's
+    // start quotes from the start.
+    std::string wide;
+    for (int i = 0; i < 200; ++i)
+        wide += "\xc3\xa9";
+    InvalidXMLException early = parseFailure("<a>\x01x" + wide + "</a>");
+    const std::string earlyMessage = early.what();
+    const std::size_t from = earlyMessage.find(":\n") + 2;
+    const std::string earlyLine = earlyMessage.substr(from, earlyMessage.find('\n', from) - from);
+    EXPECT_EQ(0u, earlyLine.find("<a>\x01")) << earlyLine;
+    EXPECT_TRUE(earlyLine.ends_with("\xa9...")) << earlyLine;
+}
+
+TEST(InvalidXMLException, AFileNamedAlreadyIsNotPrefixedByTheFileThatReadIt)
+{
+    const std::string scene = "<Scene>\n\t<Joint/>\n\t<Joint/>\n</Scene>";
+    auto document = Parser().parse(scene);
+    InvalidXMLException e(document->getRootElement().getElement("Joint", 1), 3, "");
+    e.addFileInfo("scene.kps", scene);
+    const std::string named = e.what();
+    EXPECT_TRUE(e.namesItsFile());
+    e.addFileInfo("engine.xml", "<EngineSettings>\n\t<Engine/>\n\t<RuntimeParams/>\n</EngineSettings>");
+    EXPECT_EQ(named, std::string(e.what()));
+
+    InvalidXMLException parsed = parseFailure("<a>\x01</a>", "scene.kps");
+    const std::string parsedText = parsed.what();
+    parsed.addFileInfo("engine.xml", "<EngineSettings/>");
+    EXPECT_EQ(parsedText, std::string(parsed.what()));
+}
+
 TEST(InvalidXMLException, AnImpossibleNumberNamesTheAttributeTheElementAndTheValue)
 {
     const std::string text = "<Body>\n\t<Geometry type=\"Sphere\" param0=\"-5\"/>\n</Body>";
