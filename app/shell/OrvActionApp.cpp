@@ -4,6 +4,7 @@
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CrashRescue.h"
 #include "app/shell/DefaultFolders.h"
+#include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionCommandLineInfo.h"
 #include "app/shell/document/OrvActionDoc.h"
@@ -296,41 +297,11 @@ bool OrvActionApp::PreTranslateMessage(const platform::ui::InputMessage& message
 
 bool OrvActionApp::OnCommand(int id)
 {
-    if (id >= platform::ui::RecentFileList::kFirstCommandId && id <= platform::ui::RecentFileList::kLastCommandId) {
-        onOpenRecentFile(id);
-        return true;
-    }
-    switch (id) {
-    case kAboutCommand:
-        onAppAbout();
-        return true;
-    case kNewSceneCommand:
-        onFileNew();
-        return true;
-    case kOpenSceneCommand:
-        onFileOpen();
-        return true;
-    case kSaveSceneCommand:
-        onSaveScene();
-        return true;
-    case kExitCommand:
-        onAppExit();
-        return true;
-    case kNewCharacterCommand:
-        onNewCharacter();
-        return true;
-    case kOpenCharacterCommand:
-        onOpenCharacter();
-        return true;
-    case kSaveCharacterCommand:
-        onSaveCharacter();
-        return true;
-    case kSaveCharacterAsCommand:
-        onSaveCharacterAs();
-        return true;
-    default:
+    const MainCommandRow* entry = MainCommandMap::find(id);
+    if (!entry || !entry->applicationRun)
         return false;
-    }
+    entry->applicationRun(*this, id);
+    return true;
 }
 
 void OrvActionApp::rebuildAccelerators()

@@ -11,6 +11,7 @@
 // `document/`, the keyboard profiles in `keyboard/`, version control in
 // `versioncontrol/` and what start-up shows in `startup/`.
 
+#include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/startup/UpdateChecker.h"
 #include "app/views/CommandIds.h"
 #include "platform/os/MessageHook.h"
@@ -45,7 +46,7 @@ class RecentFileList;
 // input, the file commands and the About box. One per process, made in
 // main() right after the GUI application; every operation runs on the GUI
 // thread.
-class OrvActionApp {
+class OrvActionApp : public ApplicationCommands {
 public:
     static constexpr const char* kProgramName = "kestrova";
     static constexpr const char* kLongVersion = "2.7.1.7332";
@@ -73,17 +74,6 @@ public:
     static constexpr int kPendingOpenCharacter = 6;
     static constexpr int kPendingSaveCharacter = 8;
 
-    // The commands the application answers.
-    static constexpr int kAboutCommand = 57664;
-    static constexpr int kNewSceneCommand = CommandIds::kNewScene;
-    static constexpr int kOpenSceneCommand = CommandIds::kOpenScene;
-    static constexpr int kSaveSceneCommand = 33147;
-    static constexpr int kExitCommand = 57665;
-    static constexpr int kNewCharacterCommand = 33120;
-    static constexpr int kOpenCharacterCommand = 33121;
-    static constexpr int kSaveCharacterCommand = 33122;
-    static constexpr int kSaveCharacterAsCommand = 33124;
-
     // Opens the run log in the writable folder for `programFolder` and makes
     // that folder the current one; installs the crash rescue and, while the
     // GUI application exists, the idle, pre-dispatch and exception hooks and
@@ -91,7 +81,7 @@ public:
     // With `processHandlers` an exception escaping another thread and a
     // fatal signal are caught too (one line in the run log, then the end).
     explicit OrvActionApp(const std::filesystem::path& programFolder, bool processHandlers = true);
-    virtual ~OrvActionApp();
+    ~OrvActionApp() override;
     OrvActionApp(const OrvActionApp&) = delete;
     OrvActionApp& operator=(const OrvActionApp&) = delete;
 
@@ -108,20 +98,21 @@ public:
     // Viewport navigation by mouse and Escape out of full screen; never
     // consumes the message.
     bool PreTranslateMessage(const platform::ui::InputMessage& message);
-    // The application's commands; false for an id it does not answer.
+    // The application's commands, as the command table binds them; false
+    // for an id it does not answer.
     bool OnCommand(int id);
 
-    virtual void onFileNew();
-    void onFileOpen();
-    void onSaveScene();
-    void onOpenRecentFile(int id);
-    void onAppExit();
-    void onAppAbout();
+    void onFileNew() override;
+    void onFileOpen() override;
+    void onSaveScene() override;
+    void onOpenRecentFile(int id) override;
+    void onAppExit() override;
+    void onAppAbout() override;
     // The character commands of the document; saving asks nothing first.
-    void onNewCharacter();
-    void onOpenCharacter();
-    void onSaveCharacter();
-    void onSaveCharacterAs();
+    void onNewCharacter() override;
+    void onOpenCharacter() override;
+    void onSaveCharacter() override;
+    void onSaveCharacterAs() override;
     // Makes the folder the scene dialogs' default, then File Open.
     void openScenesFrom(const std::string& folder);
     // Opens a document or web address with the desktop's application.

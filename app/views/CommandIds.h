@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/framework/RecentFileList.h"
+
 // Command ids of the main window's commands that keyboard profiles bind and
 // the views carry out. The framework's standard commands keep the
 // framework's numbers; the others are the program's own, and menus, panels
@@ -62,8 +64,9 @@ inline constexpr int kHelp = 57667;
 // The rest of the main window's commands, grouped as its menus are.
 // File.
 inline constexpr int kSaveSceneAs = 57604;
-inline constexpr int kFirstRecentFile = 57616;
-inline constexpr int kLastRecentFile = 57631;
+// The recent-file list's entries, numbered by the list.
+inline constexpr int kFirstRecentFile = platform::ui::RecentFileList::kFirstCommandId;
+inline constexpr int kLastRecentFile = platform::ui::RecentFileList::kLastCommandId;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 inline constexpr int kSaveSceneItem = 33147;
@@ -114,6 +117,22 @@ inline constexpr int kFluidWithSkeletonView = 33444;
 inline constexpr int kCharacterDocumentView = 33230;
 inline constexpr int kClearSelectionShowProperties = 32998;
 inline constexpr int kOrthoLock = 32997;
+// The viewport's layout and camera commands.
+inline constexpr int kMultiView = 32995;
+inline constexpr int kCurrentViewOnly = 32996;
+// The toolbar's layout button; the keyboard's toggle is kToggleMultipleViewports.
+inline constexpr int kToggleMultipleViewportsButton = 33169;
+inline constexpr int kLinkedCameras = 104;
+inline constexpr int kPerspCamera = 33081;
+inline constexpr int kTopCamera = 33082;
+inline constexpr int kSideCamera = 33083;
+inline constexpr int kFrontCamera = 33085;
+inline constexpr int kBottomCamera = 33086;
+inline constexpr int kRightCamera = 33087;
+inline constexpr int kBackCamera = 33088;
+// "cam1" to "cam9" and "cam0": the cameras at list positions 0 to 9.
+inline constexpr int kFirstCameraList = 33090;
+inline constexpr int kLastCameraList = 33099;
 // View: layout and viewports.
 inline constexpr int kResetLayout = 33013;
 inline constexpr int kLeaveFullScreen = 103;

@@ -1,6 +1,7 @@
 #include "app/shell/frame/MainCommandMap.h"
 
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/ExportMovieCommand.h"
@@ -61,10 +62,17 @@ MainCommandRow MainCommandRow::keys(int place, const char* name, const char* def
     return entry;
 }
 
-MainCommandRow MainCommandRow::toApplication() const
+MainCommandRow MainCommandRow::toApplication(void (ApplicationCommands::*handler)()) const
 {
     MainCommandRow entry = *this;
-    entry.application = true;
+    entry.applicationRun = [handler](ApplicationCommands& application, int) { (application.*handler)(); };
+    return entry;
+}
+
+MainCommandRow MainCommandRow::toApplication(void (ApplicationCommands::*handler)(int id)) const
+{
+    MainCommandRow entry = *this;
+    entry.applicationRun = [handler](ApplicationCommands& application, int id) { (application.*handler)(id); };
     return entry;
 }
 
@@ -350,11 +358,17 @@ const std::vector<MainCommandRow>& rows()
     static const std::vector<MainCommandRow> table = {
         // File menu and file commands.
         row(kSaveScene, elsewhere(), always()).keys(2, "Save Scene", "Ctrl+S"),
-        row(kSaveSceneItem, elsewhere(), scene()).menu("&Save Scene\tCtrl+S").toApplication(),
+        row(kSaveSceneItem, elsewhere(), scene())
+            .menu("&Save Scene\tCtrl+S")
+            .toApplication(&ApplicationCommands::onSaveScene),
         row(kSaveSceneSpare, elsewhere(), scene()),
         row(kSaveSceneAs, elsewhere(), scene()).menu("Save Scene &As..."),
-        row(kSaveCharacter, elsewhere(), character()).menu("&Save Character\tCtrl+S").toApplication(),
-        row(kSaveCharacterAs, elsewhere(), character()).menu("Save Character &As...").toApplication(),
+        row(kSaveCharacter, elsewhere(), character())
+            .menu("&Save Character\tCtrl+S")
+            .toApplication(&ApplicationCommands::onSaveCharacter),
+        row(kSaveCharacterAs, elsewhere(), character())
+            .menu("Save Character &As...")
+            .toApplication(&ApplicationCommands::onSaveCharacterAs),
         row(kImport, importExport(&ImportExportCommands::onImport), enabledBy(&OrvSMode::canImport))
             .menu("&Import...")
             .keys(3, "Import", "I"),
@@ -685,14 +699,16 @@ const std::vector<MainCommandRow>& rows()
 const std::vector<MainCommandRow>& otherRows()
 {
     using namespace CommandIds;
-    const auto application = [](int id) { return row(id, elsewhere(), noEntry()).toApplication(); };
+    const auto application = [](int id, void (ApplicationCommands::*handler)()) {
+        return row(id, elsewhere(), noEntry()).toApplication(handler);
+    };
     const auto view = [](int id) { return row(id, elsewhere(), noEntry()); };
     static const std::vector<MainCommandRow> table = {
         // The application object's file commands, About and Exit.
-        application(kNewScene).menu("&New Scene...", "N&ew Scene...").keys(0, "New Scene", "Ctrl+N"),
-        application(kOpenScene).menu("&Open Scene...", "Open S&cene...").keys(1, "Open Scene", "Ctrl+O"),
-        application(kNewCharacter).menu("N&ew Character...", "&New Character..."),
-        application(kOpenCharacter).menu("Open &Character...", "&Open Character..."),
+        application(kNewScene, &ApplicationCommands::onFileNew).menu("&New Scene...", "N&ew Scene...").keys(0, "New Scene", "Ctrl+N"),
+        application(kOpenScene, &ApplicationCommands::onFileOpen).menu("&Open Scene...", "Open S&cene...").keys(1, "Open Scene", "Ctrl+O"),
+        application(kNewCharacter, &ApplicationCommands::onNewCharacter).menu("N&ew Character...", "&New Character..."),
+        application(kOpenCharacter, &ApplicationCommands::onOpenCharacter).menu("Open &Character...", "&Open Character..."),
         // "Recent File" stands for the recent-file list, which the frame's
         // menus show in its place, one item per file; while the list is
         // empty it shows greyed, having nothing to open.
@@ -701,9 +717,9 @@ const std::vector<MainCommandRow>& otherRows()
                      return !frame.getFrameServices().getRecentFileMenuTexts().empty();
                  }))
             .menu("Recent File")
-            .toApplication(),
-        application(kAbout).menu("&About kestrova..."),
-        application(kExit).menu("Exi&t", "E&xit"),
+            .toApplication(&ApplicationCommands::onOpenRecentFile),
+        application(kAbout, &ApplicationCommands::onAppAbout).menu("&About kestrova..."),
+        application(kExit, &ApplicationCommands::onAppExit).menu("Exi&t", "E&xit"),
 
         // The viewport view's own commands.
         view(kToggleCoordinateSystem)
@@ -723,6 +739,18 @@ const std::vector<MainCommandRow>& otherRows()
         view(kCustomView4).keys(21, "Custom View 4", "4"),
         view(kZoomIn).keys(22, "Zoom In", "NUMPLUS"),
         view(kZoomOut).keys(23, "Zoom Out", "NUMSUB"),
+        view(kMultiView),
+        view(kCurrentViewOnly),
+        view(kToggleMultipleViewportsButton),
+        view(kLinkedCameras),
+        view(kPerspCamera),
+        view(kTopCamera),
+        view(kSideCamera),
+        view(kFrontCamera),
+        view(kBottomCamera),
+        view(kRightCamera),
+        view(kBackCamera),
+        rangeRow(kFirstCameraList, kLastCameraList, elsewhere(), noEntry()),
     };
     return table;
 }
@@ -747,7 +775,7 @@ const char* menuLabel(int id, bool characterMenu)
 bool isApplicationCommand(int id)
 {
     const MainCommandRow* entry = find(id);
-    return entry && entry->application;
+    return entry && entry->applicationRun;
 }
 
 void build(MainFrame& frame, platform::ui::CommandMap& map)

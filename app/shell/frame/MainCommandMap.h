@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+class ApplicationCommands;
 class MainFrame;
 class OrvSMode;
 namespace platform::ui {
@@ -60,12 +61,15 @@ struct MainCommandRow {
     MainCommandKey key;
     MainCommandAction action;
     MainUpdateRule update;
-    // The application object runs it, at the end of the route.
-    bool application = false;
+    // What the application object runs for it, at the end of the route;
+    // empty for a command of the frame, the view or the document.
+    std::function<void(ApplicationCommands& application, int id)> applicationRun;
 
     MainCommandRow menu(const char* text, const char* characterText = nullptr) const;
     MainCommandRow keys(int place, const char* name, const char* defaultKey) const;
-    MainCommandRow toApplication() const;
+    MainCommandRow toApplication(void (ApplicationCommands::*handler)()) const;
+    // A handler told the id it runs for (the recent-file range).
+    MainCommandRow toApplication(void (ApplicationCommands::*handler)(int id)) const;
 };
 
 // The command table of the main window: one row per command, with its id,

@@ -96,11 +96,11 @@ TEST_F(OrvActionAppCommandsTest, NewSceneWithAModifiedSceneStopsOnCancelAndGoesO
     app->journal.clear();
 
     answers.push_back(MessageAnswer::Cancel);
-    EXPECT_TRUE(app->OnCommand(OrvActionApp::kNewSceneCommand));
+    EXPECT_TRUE(app->OnCommand(CommandIds::kNewScene));
     EXPECT_TRUE(document().isModified());
 
     answers.push_back(MessageAnswer::No);
-    EXPECT_TRUE(app->OnCommand(OrvActionApp::kNewSceneCommand));
+    EXPECT_TRUE(app->OnCommand(CommandIds::kNewScene));
     EXPECT_FALSE(document().isModified());
     // One question each time: the framework does not ask again.
     EXPECT_EQ(2u, questions.size());
@@ -140,7 +140,7 @@ TEST_F(OrvActionAppCommandsTest, SaveSceneIsRefusedWhileThePlaybackRunsAndKeepsT
     runtime->startPlayback(true, false);
     ASSERT_TRUE(runtime->isRunning());
 
-    EXPECT_TRUE(app->OnCommand(OrvActionApp::kSaveSceneCommand));
+    EXPECT_TRUE(app->OnCommand(CommandIds::kSaveSceneItem));
 
     runtime->stop();
     EXPECT_EQ((std::vector<std::string>{OrvActionDoc::kSaveWhileRunningMessage}), questions);
@@ -151,7 +151,7 @@ TEST_F(OrvActionAppCommandsTest, SaveSceneIsRefusedWhileThePlaybackRunsAndKeepsT
     questions.clear();
     const fs::path saved = dir / "saved.kps";
     fileAnswers.push_back(saved);
-    EXPECT_TRUE(app->OnCommand(OrvActionApp::kSaveSceneCommand));
+    EXPECT_TRUE(app->OnCommand(CommandIds::kSaveSceneItem));
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_FALSE(document().isModified());

@@ -34,7 +34,7 @@ const Spec kToolbarBoxCollision{"Create Box Collision Object", CommandIds::kCrea
 const Spec kToolbarSphereCollision{"Create Spherical Collision Object", CommandIds::kCreateCollisionSphere, kToolbarPlain, 706, 707, 708, 0, 0};
 const Spec kToolbarCylinderCollision{"Create Cylindrical Collision Object", CommandIds::kCreateCollisionCylinder, kToolbarPlain, 709, 710, 711, 0, 0};
 const Spec kToolbarSphylCollision{"Create Sphyl Collision Object", CommandIds::kCreateCollisionSphyl, kToolbarPlain, 712, 713, 714, 0, 0};
-const Spec kToolbarMultipleViewports{"Toggle Multiple Viewports", 33169, kToolbarPlain, 727, 728, 729, 0, 0};
+const Spec kToolbarMultipleViewports{"Toggle Multiple Viewports", CommandIds::kToggleMultipleViewportsButton, kToolbarPlain, 727, 728, 729, 0, 0};
 
 } // namespace
 

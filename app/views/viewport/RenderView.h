@@ -58,21 +58,21 @@ public:
     static constexpr int kCustomView3Command = CommandIds::kCustomView3;
     static constexpr int kCustomView4Command = CommandIds::kCustomView4;
     static constexpr int kToggleMultipleViewportsCommand = CommandIds::kToggleMultipleViewports;
-    static constexpr int kMultiViewCommand = 32995;
-    static constexpr int kCurrentViewOnlyCommand = 32996;
-    static constexpr int kToggleMultipleViewportsButton = 33169;
-    static constexpr int kOrthoLockCommand = 32997;
-    static constexpr int kLinkedCamerasCommand = 104;
-    static constexpr int kPerspCameraCommand = 33081;
-    static constexpr int kTopCameraCommand = 33082;
-    static constexpr int kSideCameraCommand = 33083;
-    static constexpr int kFrontCameraCommand = 33085;
-    static constexpr int kBottomCameraCommand = 33086;
-    static constexpr int kRightCameraCommand = 33087;
-    static constexpr int kBackCameraCommand = 33088;
+    static constexpr int kMultiViewCommand = CommandIds::kMultiView;
+    static constexpr int kCurrentViewOnlyCommand = CommandIds::kCurrentViewOnly;
+    static constexpr int kToggleMultipleViewportsButton = CommandIds::kToggleMultipleViewportsButton;
+    static constexpr int kOrthoLockCommand = CommandIds::kOrthoLock;
+    static constexpr int kLinkedCamerasCommand = CommandIds::kLinkedCameras;
+    static constexpr int kPerspCameraCommand = CommandIds::kPerspCamera;
+    static constexpr int kTopCameraCommand = CommandIds::kTopCamera;
+    static constexpr int kSideCameraCommand = CommandIds::kSideCamera;
+    static constexpr int kFrontCameraCommand = CommandIds::kFrontCamera;
+    static constexpr int kBottomCameraCommand = CommandIds::kBottomCamera;
+    static constexpr int kRightCameraCommand = CommandIds::kRightCamera;
+    static constexpr int kBackCameraCommand = CommandIds::kBackCamera;
     // "cam1" to "cam9" choose list positions 0 to 8, "cam0" position 9.
-    static constexpr int kFirstCameraListCommand = 33090;
-    static constexpr int kCameraListCommandCount = 10;
+    static constexpr int kFirstCameraListCommand = CommandIds::kFirstCameraList;
+    static constexpr int kCameraListCommandCount = CommandIds::kLastCameraList - CommandIds::kFirstCameraList + 1;
 
     // The selection cursor's picture, "<id>.bmp" in the cursors folder of
     // the program's data, and the pixel that points.

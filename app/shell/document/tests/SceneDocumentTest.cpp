@@ -7,6 +7,7 @@
 #include "app/shell/document/ProcessorWarningDialogTemplate.h"
 #include "app/shell/versioncontrol/AssetManagerConnector.h"
 #include "app/shell/versioncontrol/tests/VersionControlTestSupport.h"
+#include "app/views/CommandIds.h"
 #include "runtime/VersionControlManager.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "base/core/threads/CpuInfo.h"
@@ -66,18 +67,18 @@ TEST_F(SceneDocumentTest, KindsAndThePendingCommandFollowTheCommands)
         int kind;
         int previous;
     } steps[] = {
-        {"New Character", OrvActionApp::kNewCharacterCommand, {chooseCharacter("hero")},
+        {"New Character", CommandIds::kNewCharacter, {chooseCharacter("hero")},
          OrvActionApp::kPendingNewCharacter, OrvActionDoc::kCharacterDocument, OrvActionDoc::kSceneDocument},
-        {"Open Character", OrvActionApp::kOpenCharacterCommand, {chooseCharacter("hero")},
+        {"Open Character", CommandIds::kOpenCharacter, {chooseCharacter("hero")},
          OrvActionApp::kPendingOpenCharacter, OrvActionDoc::kCharacterDocument, OrvActionDoc::kCharacterDocument},
-        {"Save Character", OrvActionApp::kSaveCharacterCommand, {}, OrvActionApp::kPendingSaveCharacter,
+        {"Save Character", CommandIds::kSaveCharacter, {}, OrvActionApp::kPendingSaveCharacter,
          OrvActionDoc::kCharacterDocument, OrvActionDoc::kCharacterDocument},
-        {"New Scene", OrvActionApp::kNewSceneCommand, {}, OrvActionApp::kPendingNewScene,
+        {"New Scene", CommandIds::kNewScene, {}, OrvActionApp::kPendingNewScene,
          OrvActionDoc::kSceneDocument, OrvActionDoc::kCharacterDocument},
         {"a recent scene", platform::ui::RecentFileList::kFirstCommandId, {}, OrvActionApp::kPendingOpenScene,
          OrvActionDoc::kSceneDocument, OrvActionDoc::kSceneDocument},
         // A cancelled dialog leaves the scene as it was.
-        {"a cancelled Open Character", OrvActionApp::kOpenCharacterCommand, {}, OrvActionApp::kPendingOpenCharacter,
+        {"a cancelled Open Character", CommandIds::kOpenCharacter, {}, OrvActionApp::kPendingOpenCharacter,
          OrvActionDoc::kSceneDocument, OrvActionDoc::kSceneDocument},
     };
     for (const auto& step : steps) {
@@ -112,16 +113,16 @@ TEST_F(SceneDocumentTest, TheFrameIsAskedInOrderWhilePaintingIsHeldOff)
         std::vector<DialogAction> dialogs;
         std::vector<std::string> calls;
     } cases[] = {
-        {"New Scene", OrvActionApp::kNewSceneCommand, {}, sceneCalls},
+        {"New Scene", CommandIds::kNewScene, {}, sceneCalls},
         {"a recent scene", platform::ui::RecentFileList::kFirstCommandId, {}, sceneCalls},
         {"New Character",
-         OrvActionApp::kNewCharacterCommand,
+         CommandIds::kNewCharacter,
          {chooseCharacter("hero")},
          {"setEditedCharacterName  (held)", "reloadColours (held)", "updateForDocumentKind (held)",
           "refreshCharacterEditState (held)", "refreshTimeline (held)", "setAutoCreateConnections on (held)",
           "updateSceneNotesForCharacterEdit (held)"}},
         {"Open Character",
-         OrvActionApp::kOpenCharacterCommand,
+         CommandIds::kOpenCharacter,
          {chooseCharacter("hero")},
          {"setEditedCharacterName  (held)", "reloadColours (held)", "setEditedCharacterName hero (held)",
           "updateForDocumentKind (held)", "refreshCharacterEditState (held)", "refreshTimeline (held)",
@@ -291,8 +292,8 @@ TEST_F(SceneDocumentTest, OnlyASceneSaveIsRefusedWhileThePlaybackRuns)
         int openCommand;
         bool refused;
     } cases[] = {
-        {"a scene", OrvActionApp::kNewSceneCommand, true},
-        {"a character pair", OrvActionApp::kOpenCharacterCommand, false},
+        {"a scene", CommandIds::kNewScene, true},
+        {"a character pair", CommandIds::kOpenCharacter, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,9 +385,9 @@ TEST_F(SceneDocumentTest, NewAndOpenCharacterLoadTheFilesTheDialogChose)
         std::string dialogTitle;
         std::string characterName;
     } cases[] = {
-        {"New from two character files", OrvActionApp::kNewCharacterCommand, chooseCharacter("hero"),
+        {"New from two character files", CommandIds::kNewCharacter, chooseCharacter("hero"),
          {"referenceCharacter", "hero"}, {}, NewCharacterDialog::kTitle, ""},
-        {"New with a reference from an interchange file", OrvActionApp::kNewCharacterCommand,
+        {"New with a reference from an interchange file", CommandIds::kNewCharacter,
          [&](TemplateDialog& shown) {
              const std::vector<std::string> rows = shown.items(CharacterDialog::kListId);
              for (int row = 0; row < static_cast<int>(rows.size()); ++row)
@@ -397,7 +398,7 @@ TEST_F(SceneDocumentTest, NewAndOpenCharacterLoadTheFilesTheDialogChose)
              shown.click(platform::ui::kDialogIdOk);
          },
          {"hero"}, {interchange.string()}, NewCharacterDialog::kTitle, ""},
-        {"Open", OrvActionApp::kOpenCharacterCommand, chooseCharacter("hero"), {"referenceCharacter", "hero"}, {},
+        {"Open", CommandIds::kOpenCharacter, chooseCharacter("hero"), {"referenceCharacter", "hero"}, {},
          "Open Character", "hero"},
     };
     for (const auto& c : cases) {
@@ -432,7 +433,7 @@ TEST_F(SceneDocumentTest, SaveCharacterAsksOnlyWhenTheNameNamesNoFilesAndSaveAsA
 {
     startWithFrame();
     answerDialogs({chooseCharacter("hero")});
-    app->OnCommand(OrvActionApp::kOpenCharacterCommand);
+    app->OnCommand(CommandIds::kOpenCharacter);
     const std::string fixtureText = sceneDocumentFileText(custom / "hero.kpc");
 
     dialogsSeen.clear();
@@ -464,14 +465,14 @@ TEST_F(SceneDocumentTest, AnUnwrittenCharacterPairStaysModifiedAndNewStillAsks)
         const char* message;
     } cases[] = {
         // New Character names no files yet, so the save asks for a name.
-        {"a cancelled dialog", OrvActionApp::kNewCharacterCommand, [] {}, false, nullptr},
-        {"a failed write", OrvActionApp::kOpenCharacterCommand,
+        {"a cancelled dialog", CommandIds::kNewCharacter, [] {}, false, nullptr},
+        {"a failed write", CommandIds::kOpenCharacter,
          [this] {
              fs::remove(custom / "hero_ref.kpc");
              fs::create_directory(custom / "hero_ref.kpc");
          },
          false, OrvActionDoc::kSaveFailurePrefix},
-        {"a whole save", OrvActionApp::kOpenCharacterCommand, [] {}, true, nullptr},
+        {"a whole save", CommandIds::kOpenCharacter, [] {}, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,7 +499,7 @@ TEST_F(SceneDocumentTest, AnUnwrittenCharacterPairStaysModifiedAndNewStillAsks)
         }
         questions.clear();
         answers = {MessageAnswer::Cancel};
-        app->OnCommand(OrvActionApp::kNewSceneCommand);
+        app->OnCommand(CommandIds::kNewScene);
         answers.clear();
         if (c.saved) {
             EXPECT_TRUE(questions.empty());
@@ -525,7 +526,7 @@ TEST_F(SceneDocumentTest, EveryCharacterFileIsReadAndWrittenBetweenTheVersionCon
     const std::string reference = (custom / "hero_ref.kpc").string();
     answerDialogs({chooseCharacter("hero")});
 
-    app->OnCommand(OrvActionApp::kOpenCharacterCommand);
+    app->OnCommand(CommandIds::kOpenCharacter);
     const std::vector<std::string> opened = vault.calls();
     vault.reset();
     const bool saved = document().saveCharacter();

@@ -1,11 +1,14 @@
 #include "app/shell/frame/MainCommandMap.h"
 
+#include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/views/CommandIds.h"
+#include "app/views/viewport/RenderView.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +55,68 @@ TEST(MainCommandTableTest, AMenuLabelComesFromTheRowAndTheCharacterBarMayHaveIts
     EXPECT_THROW(MainCommandMap::menuLabel(kStressTestTimeRuler, false), std::logic_error);
     EXPECT_TRUE(MainCommandMap::isApplicationCommand(kFirstRecentFile + 3));
     EXPECT_FALSE(MainCommandMap::isApplicationCommand(kSaveScene));
+}
+
+// The viewport's commands are rows of the table too: the view carries them
+// out, the table is where their ids are.
+TEST(MainCommandTableTest, EveryViewportCommandHasARow)
+{
+    ASSERT_FALSE(RenderView::viewCommands().empty());
+    for (const RenderView::ViewCommand& command : RenderView::viewCommands())
+        EXPECT_NE(nullptr, MainCommandMap::find(command.id)) << "view command " << command.id;
+}
+
+class RecordingApplicationCommands : public ApplicationCommands {
+public:
+    void onFileNew() override { calls.push_back("new scene"); }
+    void onFileOpen() override { calls.push_back("open scene"); }
+    void onSaveScene() override { calls.push_back("save scene"); }
+    void onOpenRecentFile(int id) override { calls.push_back("recent " + std::to_string(id)); }
+    void onAppExit() override { calls.push_back("exit"); }
+    void onAppAbout() override { calls.push_back("about"); }
+    void onNewCharacter() override { calls.push_back("new character"); }
+    void onOpenCharacter() override { calls.push_back("open character"); }
+    void onSaveCharacter() override { calls.push_back("save character"); }
+    void onSaveCharacterAs() override { calls.push_back("save character as"); }
+
+    std::vector<std::string> calls;
+};
+
+// The application object keeps no table: what it runs for an id is the row's.
+TEST(MainCommandTableTest, TheApplicationRunsWhatItsRowsBind)
+{
+    using namespace CommandIds;
+    const struct {
+        int id;
+        std::string call;
+    } cases[] = {
+        {kNewScene, "new scene"},
+        {kOpenScene, "open scene"},
+        {kSaveSceneItem, "save scene"},
+        {kFirstRecentFile, "recent " + std::to_string(kFirstRecentFile)},
+        {kLastRecentFile, "recent " + std::to_string(kLastRecentFile)},
+        {kExit, "exit"},
+        {kAbout, "about"},
+        {kNewCharacter, "new character"},
+        {kOpenCharacter, "open character"},
+        {kSaveCharacter, "save character"},
+        {kSaveCharacterAs, "save character as"},
+    };
+    std::size_t applicationIds = 0;
+    for (const MainCommandRow* row : commandTableRows())
+        if (row->applicationRun)
+            applicationIds += static_cast<std::size_t>(row->last - row->first + 1);
+    EXPECT_EQ(applicationIds, std::size(cases) - 2 + (kLastRecentFile - kFirstRecentFile + 1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const MainCommandRow* row = MainCommandMap::find(c.id);
+        ASSERT_NE(nullptr, row);
+        ASSERT_TRUE(row->applicationRun);
+        RecordingApplicationCommands application;
+        row->applicationRun(application, c.id);
+        EXPECT_EQ(application.calls, std::vector<std::string>{c.call});
+    }
+    EXPECT_FALSE(MainCommandMap::find(kImport)->applicationRun);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/controls/EditBox.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
+#include "app/views/CommandIds.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/docking/DockLayout.h"
 
@@ -37,7 +38,8 @@ TEST_F(MainFrameTest, TheUpdateTickSetsTheBarsControlsFromTheCommandRoute)
     made.OnTimer(MainFrame::kUpdateTimerId);
 
     int disabled = 0;
-    for (const int id : {57643, 57644, 32806, 349, 33169}) {
+    for (const int id : {CommandIds::kUndo, CommandIds::kRedo, CommandIds::kMoveTool, CommandIds::kCreateMassBox,
+                         CommandIds::kToggleMultipleViewportsButton}) {
         SCOPED_TRACE(id);
         const CImageButton* button = barButtonOf(toolbar, id);
         ASSERT_NE(nullptr, button);

@@ -4,6 +4,7 @@
 #include "app/views/CommandIds.h"
 #include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
+#include "app/shell/keyboard/tests/profiles/ShippedKeyProfiles.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/persist/FileProject.h"
 #include "platform/ui/keys/KeyTable.h"
@@ -26,7 +27,7 @@ using platform::ui::VirtualKeys::kF1;
 namespace {
 
 constexpr const char* kStandardName = KeyMappingManager::kStandardProfileName;
-constexpr const char* kUserDefinedName = "kestrova User-Defined";
+constexpr const char* kUserDefinedName = keyprofilegen::kUserDefinedProfileName;
 
 std::string keyboardFixture(const std::string& name)
 {
@@ -184,7 +185,8 @@ TEST(KeyMappingFileTest, SavingMakesTheFoldersAndWhatItWritesLoadsBackTheSame)
 
 // The installed file brings the one profile a user may edit, a copy of the
 // standard bindings, which the Keyboard dialog lists; it is byte for byte
-// what the program itself writes for it.
+// what the generator writes from the command table's keys
+// (kestrova_key_profiles_generator).
 TEST(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
 {
     const std::string path = FileProject::getSystemProject().getImportPath(KeyMappingManager::kProfilesFileType,
@@ -198,9 +200,6 @@ TEST(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
     for (const std::string& name : keyCommandNames())
         EXPECT_EQ(bindingText(installed, kUserDefinedName, name), bindingText(installed, kStandardName, name)) << name;
 
-    KeyMappingManager expected;
-    ASSERT_TRUE(expected.createProfile(kUserDefinedName, kStandardName));
-    std::string written;
-    expected.saveToString(written, true);
-    EXPECT_EQ(TempDir::readFile(path), written);
+    EXPECT_EQ(TempDir::readFile(path), keyprofilegen::shippedProfilesText())
+        << "run kestrova_key_profiles_generator " << path;
 }

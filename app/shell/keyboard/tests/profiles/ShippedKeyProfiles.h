@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The shipped keyboard profiles file, data/keyboard/defaultKeyMapping.xml:
+// the standard profile, whose keys are the command table's default keys,
+// copied into the one profile a user may edit. The generator writes it and
+// KeyMappingFileTest compares the shipped file with it.
+namespace keyprofilegen {
+
+inline constexpr const char* kUserDefinedProfileName = "kestrova User-Defined";
+
+// The file's text, as the program writes it.
+std::string shippedProfilesText();
+
+} // namespace keyprofilegen
