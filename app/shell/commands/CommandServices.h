@@ -28,7 +28,13 @@
 //   movie writer's export options, the movie written behind a hidden
 //   progress window between the version-control hooks) over
 //   `ExportMovieServices`;
-// - Help and Forum (`HelpCommands`).
+// - Help and Forum (`HelpCommands`);
+// - the commands that only open a tool or option dialog (Batch Mode, AVI
+//   Tools, Keyboard), the time ruler's stress test and the save through the
+//   current mode (`WindowDialogCommands`, over links to the window);
+// - the application object's commands at the end of the route, as the
+//   command table binds them (`ApplicationCommands`, implemented by
+//   `OrvActionApp`).
 // The calls every family may make are declared once (`CommandServices`, with
 // those it shares with the main frame in `SelectionServices`) and answered
 // once for the program (`DocumentCommandLinks`, through

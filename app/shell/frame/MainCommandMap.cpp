@@ -11,6 +11,7 @@
 #include "app/shell/commands/RunEditCommands.h"
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/shell/commands/SuspendedViews.h"
+#include "app/shell/commands/WindowDialogCommands.h"
 #include "app/shell/frame/MainFrameServices.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
@@ -185,6 +186,11 @@ MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)(int id))
 MainCommandAction help(void (HelpCommands::*handler)())
 {
     return run([handler](MainFrame& frame, int) { (frame.commands().help().*handler)(); });
+}
+
+MainCommandAction windowDialog(void (WindowDialogCommands::*handler)())
+{
+    return run([handler](MainFrame& frame, int) { (frame.commands().windowDialogs().*handler)(); });
 }
 
 MainCommandAction characterEdit(void (CharacterReloadCommands::*handler)())
@@ -378,8 +384,8 @@ const std::vector<MainCommandRow>& rows()
         row(kExportMovie, run([](MainFrame& frame, int) { frame.commands().exportMovie().run(); }), noChange())
             .menu("Export &Movie..."),
         row(kExportAll, importExport(&ImportExportCommands::onExportAll), scene()).menu("Expo&rt All..."),
-        row(kBatchMode, run(&MainFrame::OnBatchMode), scene()),
-        row(kAviTools, run(&MainFrame::OnAviTools), scene()),
+        row(kBatchMode, windowDialog(&WindowDialogCommands::OnBatchMode), scene()),
+        row(kAviTools, windowDialog(&WindowDialogCommands::OnAviTools), scene()),
 
         // Edit menu, tools and clipboard.
         row(kSelectionTool, runEdit(&RunEditCommands::OnSelectTool),
@@ -677,7 +683,7 @@ const std::vector<MainCommandRow>& rows()
 
         // Options and Help menus.
         row(kDisplayOptions, run(&MainFrame::OnDisplayOptions), always()).menu("&Display..."),
-        row(kKeyboardOptions, run(&MainFrame::OnKeyboard), always()).menu("&Keyboard..."),
+        row(kKeyboardOptions, windowDialog(&WindowDialogCommands::OnKeyboard), always()).menu("&Keyboard..."),
         row(kVersionControl, run([](MainFrame& frame, int) { frame.getFrameServices().showVersionControlDialog(); }),
             noEntry()).menu("&Version Control..."),
         row(kHelp, help(&HelpCommands::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
@@ -687,11 +693,11 @@ const std::vector<MainCommandRow>& rows()
         // Developer and viewport context commands.
         row(kStartProfiler,
             run([](MainFrame&, int) { GraphEngine::startProfiler(GraphEngine::kProfilerFileName); }), scene()),
-        row(kStressTestTimeRuler, run(&MainFrame::OnStressTestTimeRuler), noEntry()),
+        row(kStressTestTimeRuler, windowDialog(&WindowDialogCommands::OnStressTestTimeRuler), noEntry()),
         row(kSelectCamera, createDisplay(&CreateDisplayCommands::OnSelectCamera), always()),
         rangeRow(kFirstSelectItem, kLastSelectItem, createDisplay(&CreateDisplayCommands::OnSelectCharacter), always()),
         rangeRow(kFirstShowHideItem, kLastShowHideItem, createDisplay(&CreateDisplayCommands::OnShowHideCharacter), always()),
-        row(kSaveSceneThroughMode, run(&MainFrame::OnSaveScene), noEntry()),
+        row(kSaveSceneThroughMode, windowDialog(&WindowDialogCommands::OnSaveScene), noEntry()),
     };
     return table;
 }

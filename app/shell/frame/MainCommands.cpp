@@ -13,6 +13,7 @@
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/commands/RunEditCommands.h"
 #include "app/shell/commands/SceneFileCommands.h"
+#include "app/shell/commands/WindowDialogCommands.h"
 #include "app/shell/frame/MainFrameServices.h"
 
 MainCommands::MainCommands(MainFrame& frame) : m_frame(frame) {}
@@ -97,6 +98,20 @@ HelpCommands& MainCommands::help()
     if (!m_help)
         m_help = std::make_unique<HelpCommands>([this] { return m_frame.getProfile(); });
     return *m_help;
+}
+
+WindowDialogCommands& MainCommands::windowDialogs()
+{
+    if (!m_windowDialogs) {
+        WindowDialogCommands::Links links;
+        links.viewSize = &m_frame;
+        links.keyMappings = [this] { return &m_frame.getKeyMappingManager(); };
+        links.rebuildAccelerators = [this] { m_frame.rebuildAccelerators(); };
+        links.timeline = [this] { return m_frame.getTriggeredEventView(); };
+        links.saveScene = [this] { m_frame.getFrameServices().saveScene(); };
+        m_windowDialogs = std::make_unique<WindowDialogCommands>(m_frame, m_frame.getFrameServices(), std::move(links));
+    }
+    return *m_windowDialogs;
 }
 
 void MainCommands::setRunEditServices(std::unique_ptr<RunEditServices> services)

@@ -15,6 +15,7 @@ class MainFrame;
 class RunEditCommands;
 class RunEditServices;
 class SceneFileCommands;
+class WindowDialogCommands;
 
 // The main window's command classes, one per family, each over the
 // services of its family: the program's (over the frame's document, engine,
@@ -39,6 +40,8 @@ public:
     ExportMovieCommand& exportMovie();
     // The read-me and the forum.
     HelpCommands& help();
+    // Batch Mode, AVI Tools, Keyboard, the stress test, the mode's save.
+    WindowDialogCommands& windowDialogs();
 
     // The services of a family; the commands made over the ones before go.
     void setRunEditServices(std::unique_ptr<RunEditServices> services);
@@ -64,4 +67,5 @@ private:
     std::unique_ptr<CharacterReloadCommands> m_character;
     std::unique_ptr<ExportMovieCommand> m_exportMovie;
     std::unique_ptr<HelpCommands> m_help;
+    std::unique_ptr<WindowDialogCommands> m_windowDialogs;
 };

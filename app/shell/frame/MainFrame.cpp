@@ -1,9 +1,7 @@
 #include "app/shell/frame/MainFrame.h"
 
 #include "app/controls/ProgramIcons.h"
-#include "app/dialogs/AVIToolsDialog.h"
 #include "app/dialogs/display/AdvRenderOptions.h"
-#include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/dialogs/UndoHistoryDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/DefaultFolders.h"
@@ -16,7 +14,6 @@
 #include "app/views/CommandIds.h"
 #include "platform/ui/Menu.h"
 #include "app/shell/frame/DocumentFrameServices.h"
-#include "app/shell/keyboard/KeyboardOptions.h"
 #include "app/shell/startup/GettingStartedDialog.h"
 #include "app/shell/frame/FrameKeyFilter.h"
 #include "app/shell/frame/MainCommandMap.h"
@@ -58,7 +55,6 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/framework/ApplicationProfile.h"
-#include "platform/ui/framework/WaitCursor.h"
 #include "platform/ui/screens/Screens.h"
 #include "render/materials/MaterialList.h"
 #include "runtime/RuntimeEngine.h"
@@ -67,7 +63,6 @@
 #include "tools/selection/PropertySelectionEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
-#include <chrono>
 #include <optional>
 #include <exception>
 #include <string>
@@ -621,16 +616,6 @@ bool MainFrame::deselectDesiredPoseEvent()
     return false;
 }
 
-void MainFrame::OnKeyboard()
-{
-    prepareForRun();
-    m_services->selectSelectionTool();
-    KeyboardOptionsRequest request;
-    request.manager = m_keyMappingManager.get();
-    request.rebuildAccelerators = [this] { rebuildAccelerators(); };
-    runKeyboardOptions(request);
-}
-
 void MainFrame::OnDisplayOptions()
 {
     if (!m_displayOptions)
@@ -641,17 +626,6 @@ void MainFrame::OnDisplayOptions()
                                  m_propertiesDriver.get());
     m_displayOptions->preparePages();
     m_displayOptions->showAndActivate();
-}
-
-void MainFrame::OnStressTestTimeRuler()
-{
-    std::cout << kStressTestStart << std::endl;
-    const platform::ui::WaitCursor wait;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kStressTestRedraws; ++i)
-        m_triggeredEventView->paint();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    std::cout << kStressTestResult << spent.count() / kStressTestRedraws << "ms" << std::endl;
 }
 
 void MainFrame::refreshNodeView(int)
@@ -799,15 +773,6 @@ void MainFrame::releaseGettingStartedDialog()
     }
 }
 
-void MainFrame::OnSaveScene()
-{
-    try {
-        m_services->saveScene();
-    } catch (const QXException& failure) {
-        std::cout << failure.what() << '\n';
-    }
-}
-
 void MainFrame::updateForDocumentKind()
 {
     const int kind = m_services->getDocumentKind();
@@ -894,18 +859,6 @@ void MainFrame::reloadColours()
     if (m_triggeredEventView)
         m_triggeredEventView->loadColours();
     applyPropertyEditorColours();
-}
-
-void MainFrame::OnAviTools()
-{
-    AVIToolsDialog tools(*this);
-    tools.DoModal();
-}
-
-void MainFrame::OnBatchMode()
-{
-    BatchModeDialog batch;
-    batch.DoModal();
 }
 
 RenderViewSizeSource::Size MainFrame::getRenderViewSize() const

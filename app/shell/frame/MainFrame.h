@@ -110,11 +110,6 @@ public:
     static constexpr const char* kBarStateSection = "BarState";
     static constexpr const char* kRecoveryStateSection = "RecoveryState";
 
-    // The stress test of the time ruler.
-    static constexpr int kStressTestRedraws = 1000;
-    static constexpr const char* kStressTestStart = "Starting TimeRuler stress test...";
-    static constexpr const char* kStressTestResult = "TimeRuler drawing time per frame: ";
-
     using UpdateTimerDispatcher = EventDispatcher<UpdateTimerEventListener, &UpdateTimerEventListener::updateTimerEvent>;
 
     // What a frame is made with. Without services the frame answers
@@ -210,13 +205,6 @@ public:
     MainFrameServices& getFrameServices() { return *m_services; }
     // The caption reads "<document title> - <program caption>".
     void updateFrameTitle(const std::string& documentTitle) override;
-    // The current mode saves the scene; a failure is written to the Output
-    // pane and nothing else happens.
-    void OnSaveScene();
-    // "AVI Tools...": the movie tools, modal, their frame size the 3D view's.
-    void OnAviTools();
-    // "Batch Mode...": the batch dialog, modal, discarded when it ends.
-    void OnBatchMode();
     // The 3D view's client size; zero without a view.
     Size getRenderViewSize() const override;
 
@@ -236,9 +224,6 @@ public:
     void focusViewport();
     bool deselectDesiredPoseEvent();
     void OnDisplayOptions();
-    // "Keyboard...": the keyboard options, the accelerators rebuilt after OK.
-    void OnKeyboard();
-    void OnStressTestTimeRuler();
     void applyPropertyEditorColours();
     std::string getDefaultFolder(const std::string& key);
     // The profile the layout and the folders are kept in; null without one.

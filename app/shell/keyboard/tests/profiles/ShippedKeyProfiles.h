@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/keyboard/HotkeyDialog.h"
+
 #include <string>
 
 // The shipped keyboard profiles file, data/keyboard/defaultKeyMapping.xml:
@@ -8,7 +10,7 @@
 // KeyMappingFileTest compares the shipped file with it.
 namespace keyprofilegen {
 
-inline constexpr const char* kUserDefinedProfileName = "kestrova User-Defined";
+inline constexpr const char* kUserDefinedProfileName = HotkeyDialog::kUserDefinedProfileName;
 
 // The file's text, as the program writes it.
 std::string shippedProfilesText();
