@@ -1,6 +1,6 @@
 #include "app/shell/CrashRescue.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "base/core/util/Log.h"

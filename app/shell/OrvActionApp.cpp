@@ -1,9 +1,9 @@
 #include "app/shell/OrvActionApp.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CrashRescue.h"
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionCommandLineInfo.h"

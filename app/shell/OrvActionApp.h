@@ -3,13 +3,17 @@
 // The folder app/shell holds the application object (`OrvActionApp`: run log
 // and program folder, start-up, idle update, the first look at mouse and key
 // input, the file commands) with its command line
-// (`OrvActionCommandLineInfo`), the dialogs' default folders under "Paths"
-// (`DefaultFolders`), the crash rescue (`CrashRescue`), the About box
-// (`CAboutDlg`) and the program's registration routine
+// (`OrvActionCommandLineInfo`), the crash rescue (`CrashRescue`), the About
+// box (`CAboutDlg`) and the program's registration routine
 // (`registerKestrovaClasses`); `program/main.cpp` is the `kestrova` program;
 // the main frame is in `frame/`, its commands in `commands/`, the document in
 // `document/`, the keyboard profiles in `keyboard/`, version control in
-// `versioncontrol/` and what start-up shows in `startup/`.
+// `versioncontrol/`, what start-up shows in `startup/`, and what every part
+// shares (the message boxes' title, the dialogs' default folders) in
+// `common/`. The sub-folders include downwards only, in the order common ->
+// versioncontrol -> keyboard -> document -> commands -> startup -> frame ->
+// this folder -> program (scripts/check-layers; the crossings still left are
+// listed in scripts/layers-allowed).
 
 #include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/startup/UpdateChecker.h"

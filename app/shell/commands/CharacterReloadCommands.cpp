@@ -3,7 +3,7 @@
 #include "app/dialogs/character/ReloadCharacterDialog.h"
 #include "app/dialogs/character/LiveSceneConversion.h"
 #include "app/dialogs/character/UpgradeCharacterDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/TypeNameExtractor.h"
 #include "app/views/MainFrameInterface.h"
 #include "base/core/errors/QXException.h"

@@ -1,6 +1,6 @@
 #include "app/shell/commands/CreateDisplayCommands.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/ReportedFailure.h"
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/views/CommandIds.h"

@@ -1,8 +1,8 @@
 #include "app/shell/commands/DocumentExportMovieServices.h"
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 
-#include "app/shell/frame/MainFrame.h"
 #include "app/shell/commands/ExportMovieCommand.h"
+#include "app/shell/document/OrvActionDocManager.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "fileio/VideoExporter.h"
@@ -12,19 +12,22 @@
 
 #include <utility>
 
-DocumentExportMovieServices::DocumentExportMovieServices(DocumentCommandLinks links, MainFrame& frame)
-    : DocumentCommandServices(std::move(links)), m_frame(frame)
+DocumentExportMovieServices::DocumentExportMovieServices(
+    DocumentCommandLinks links, std::function<const platform::ui::ApplicationProfile*()> profile)
+    : DocumentCommandServices(std::move(links)), m_profile(std::move(profile))
 {
 }
 
 std::string DocumentExportMovieServices::getExportFolder()
 {
-    return m_frame.getDefaultFolder(DefaultFolders::kExport);
+    const platform::ui::ApplicationProfile* store = m_profile ? m_profile() : nullptr;
+    return store ? DefaultFolders::read(*store, DefaultFolders::kExport) : std::string();
 }
 
 void DocumentExportMovieServices::storeExportFolder(const std::string& path)
 {
-    m_frame.storeDefaultFolder(DefaultFolders::kExport, path);
+    if (const platform::ui::ApplicationProfile* store = m_profile ? m_profile() : nullptr)
+        OrvActionDocManager::storeDefaultFolder(*store, DefaultFolders::kExport, path);
 }
 
 std::string DocumentExportMovieServices::getSelectedCharacterPath()

@@ -3,15 +3,20 @@
 #include "app/shell/commands/DocumentCommandServices.h"
 #include "app/shell/commands/ExportMovieServices.h"
 
-class MainFrame;
+#include <functional>
+
+namespace platform::ui {
+class ApplicationProfile;
+}
 
 // The movie export's services over the shared links (the engine with its
 // current mode and live World, the viewport view and the document's version
-// control, each asked for anew at each call) and the frame's remembered
-// export folder.
+// control, each asked for anew at each call) and the export folder kept in
+// the profile (none without one).
 class DocumentExportMovieServices : public DocumentCommandServices<ExportMovieServices> {
 public:
-    DocumentExportMovieServices(DocumentCommandLinks links, MainFrame& frame);
+    DocumentExportMovieServices(DocumentCommandLinks links,
+                                std::function<const platform::ui::ApplicationProfile*()> profile);
 
     std::string getExportFolder() override;
     void storeExportFolder(const std::string& path) override;
@@ -21,5 +26,5 @@ public:
     bool exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) override;
 
 private:
-    MainFrame& m_frame;
+    std::function<const platform::ui::ApplicationProfile*()> m_profile;
 };

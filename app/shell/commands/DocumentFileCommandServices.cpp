@@ -1,6 +1,6 @@
 #include "app/shell/commands/DocumentFileCommandServices.h"
 
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/views/timeline/eventview/TriggeredEventView.h"

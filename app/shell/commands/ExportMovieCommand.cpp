@@ -2,7 +2,7 @@
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/ExportMovieServices.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/FileUtils.h"

@@ -1,7 +1,6 @@
 #include "app/shell/commands/HelpCommands.h"
 
-#include "app/shell/ApplicationTitle.h"
-#include "app/shell/frame/MainWindowTexts.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
@@ -20,7 +19,7 @@ void HelpCommands::OnForum()
     const platform::ui::ApplicationProfile* store = m_profile ? m_profile() : nullptr;
     std::string address = store ? store->getString(kForumSection, kForumAddressValue, "") : std::string();
     if (address.empty())
-        address = MainWindowTexts::kForumAddress;
+        address = kDefaultForumAddress;
     if (!platform::ui::openUrl(address))
         platform::ui::messageBox(platform::ui::MessageRequest(
             kApplicationTitle, std::string(kNoBrowserText) + address + ".", platform::ui::MessageIcon::Warning));

@@ -15,6 +15,7 @@ public:
     // program's own.
     static constexpr const char* kForumSection = "Settings";
     static constexpr const char* kForumAddressValue = "Forum Address";
+    static constexpr const char* kDefaultForumAddress = "https://forum.kestrova.example/";
     static constexpr const char* kNoBrowserText = "No web browser could be started to open ";
     // Help opens the suite's read-me in its documents folder.
     static constexpr const char* kHelpFileName = "README.md";

@@ -1,10 +1,10 @@
 #include "app/shell/commands/ImportExportCommands.h"
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/FileCommandServices.h"
 #include "app/shell/commands/InterchangeFilters.h"
 #include "app/shell/commands/SceneFileCommands.h"

@@ -1,6 +1,6 @@
 #include "app/shell/commands/ReportedFailure.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "base/core/errors/QXException.h"
 #include "platform/ui/dialogs/Dialogs.h"
 

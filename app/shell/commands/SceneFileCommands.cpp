@@ -1,8 +1,8 @@
 #include "app/shell/commands/SceneFileCommands.h"
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 
 #include "app/dialogs/LoadPoseDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/FileCommandServices.h"
 #include "app/shell/commands/InterchangeFilters.h"
 #include "base/core/errors/QXException.h"

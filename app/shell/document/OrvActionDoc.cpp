@@ -5,7 +5,7 @@
 #include "app/dialogs/character/OpenCharacterDialog.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "app/dialogs/character/SaveCharacterDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/shell/document/ProcessorWarningDialog.h"

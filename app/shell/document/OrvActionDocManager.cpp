@@ -1,6 +1,6 @@
 #include "app/shell/document/OrvActionDocManager.h"
 
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/PathUtils.h"
 #include "platform/os/SuiteFolders.h"

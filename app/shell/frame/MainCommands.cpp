@@ -87,7 +87,8 @@ CharacterReloadCommands& MainCommands::character()
 ExportMovieCommand& MainCommands::exportMovie()
 {
     if (!m_exportMovieServices)
-        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(documentLinks(), m_frame);
+        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(documentLinks(),
+                                                                              [this] { return m_frame.getProfile(); });
     if (!m_exportMovie)
         m_exportMovie = std::make_unique<ExportMovieCommand>(*m_exportMovieServices);
     return *m_exportMovie;

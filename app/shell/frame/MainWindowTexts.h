@@ -18,8 +18,7 @@ struct MainWindowTexts {
     static constexpr const char* kSelectCharacterMenu = "Select Character";
     static constexpr const char* kShowCharacterMenu = "Show Character";
     static constexpr const char* kHideCharacterMenu = "Hide Character";
-    // The Forum command's page and the update check's server.
-    static constexpr const char* kForumAddress = "https://forum.kestrova.example/";
+    // The update check's server.
     static constexpr const char* kUpdateHost = "update.kestrova.example";
     static constexpr const char* kUpdateObjectPath = "";
 };

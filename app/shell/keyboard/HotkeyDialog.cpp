@@ -2,7 +2,7 @@
 
 #include "app/controls/BitmapResources.h"
 #include "app/controls/ProgramIcons.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/shell/keyboard/HotkeyEditDialog.h"
 #include "base/core/errors/QXException.h"

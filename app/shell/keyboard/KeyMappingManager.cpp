@@ -1,6 +1,6 @@
 #include "app/shell/keyboard/KeyMappingManager.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/keyboard/KeyCommandNames.h"
 #include "base/core/containers/UniqueName.h"
 #include "base/core/errors/QXException.h"

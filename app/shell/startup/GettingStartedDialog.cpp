@@ -1,6 +1,6 @@
 #include "app/shell/startup/GettingStartedDialog.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/HelpCommands.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/OrvActionApp.h"

@@ -3,7 +3,7 @@
 
 #include "app/dialogs/character/ReloadCharacterDialog.h"
 #include "app/dialogs/character/UpgradeCharacterDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/views/CommandIds.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"

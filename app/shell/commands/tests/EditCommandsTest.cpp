@@ -1,7 +1,7 @@
 #include "app/shell/commands/tests/RunEditTestSupport.h"
 
 #include "app/dialogs/UndoHistoryDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/views/CommandIds.h"
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/viewport/tests/RenderViewTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/ProgressDialog.h"
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/views/CommandIds.h"
 #include "base/core/errors/QXException.h"

@@ -1,5 +1,5 @@
 #include "app/dialogs/ProgressDialog.h"
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/document/SceneDocumentString.h"
 #include "base/core/persist/FileProject.h"

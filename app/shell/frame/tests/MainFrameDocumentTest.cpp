@@ -1,6 +1,5 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 
-#include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/commands/HelpCommands.h"
 #include "app/views/CommandIds.h"
@@ -311,7 +310,7 @@ TEST_F(MainFrameTest, ForumAndHelpOpenTheirPagesOrSayWhyNot)
     made.OnCommand(CommandIds::kForum);
     made.OnCommand(CommandIds::kHelp);
     ASSERT_EQ(3u, opened.size());
-    EXPECT_EQ(MainWindowTexts::kForumAddress, opened[0]);
+    EXPECT_EQ(HelpCommands::kDefaultForumAddress, opened[0]);
     EXPECT_EQ("https://talk.test/", opened[1]);
     EXPECT_EQ("README.md", std::filesystem::path(opened[2]).filename().string());
     EXPECT_TRUE(std::filesystem::is_regular_file(opened[2])) << opened[2];

@@ -1,7 +1,7 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 
 #include "app/dialogs/display/AdvRenderOptions.h"
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 #include "app/shell/frame/FrameKeyFilter.h"
 #include "app/shell/frame/MainMenus.h"
 #include "app/shell/frame/WindowImageFile.h"

@@ -1,6 +1,6 @@
 #include "app/shell/keyboard/KeyMappingManager.h"
 
-#include "app/shell/ApplicationTitle.h"
+#include "app/shell/common/ApplicationTitle.h"
 #include "app/views/CommandIds.h"
 #include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"

@@ -1,5 +1,10 @@
 #pragma once
 
+// The folder app/shell/common holds what every part of the shell shares and
+// that depends on none of them: the message boxes' title
+// (`ApplicationTitle.h`) and the file dialogs' default folders
+// (`DefaultFolders`).
+
 #include <string>
 
 namespace platform::ui {

@@ -1,4 +1,4 @@
-#include "app/shell/DefaultFolders.h"
+#include "app/shell/common/DefaultFolders.h"
 
 #include "platform/ui/framework/ApplicationProfile.h"
 
