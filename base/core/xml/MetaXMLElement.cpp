@@ -291,7 +291,7 @@ int MetaXMLElement::readRestriction(const Element& restriction)
         const Attribute& value = facet.getAttribute("value");
         const std::string& tag = facet.getName();
         if (tag == "xs:enumeration") {
-            m_restriction.enumeration.emplace_back(value.getValue(), "");
+            m_restriction.enumeration.emplace_back(value.getValue(), facet.getAttribute("qx:displayName").getValue());
         } else if (tag == "xs:totalDigits") {
             m_restriction.totalDigits = value.getIntValue();
             m_restriction.hasTotalDigits = true;
@@ -389,6 +389,21 @@ const MetaXMLElement::AttributeEntry* MetaXMLElement::getKeyAttribute() const
         if (entry.definition->m_kind == KEY_KIND)
             return &entry;
     return nullptr;
+}
+
+int MetaXMLElement::findChoice(const std::string& text) const
+{
+    const auto& entries = m_restriction.enumeration;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].first == text || (!entries[i].second.empty() && entries[i].second == text))
+            return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& MetaXMLElement::getChoiceText(std::size_t index) const
+{
+    const auto& entry = m_restriction.enumeration.at(index);
+    return entry.second.empty() ? entry.first : entry.second;
 }
 
 const std::string& MetaXMLElement::getDisplayName() const

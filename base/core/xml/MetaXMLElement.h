@@ -80,7 +80,8 @@ public:
         int fractionDigits = 0;
         double minInclusive = 0.0;
         double maxInclusive = 0.0;
-        // Value and label; the label is empty.
+        // Value and label: the value as stored, the label (qx:displayName)
+        // as shown, empty when the value is shown as it is.
         std::vector<std::pair<std::string, std::string>> enumeration;
         double increment = 1.0;
     };
@@ -150,6 +151,11 @@ public:
     const std::string& getDocumentation() const { return m_documentation; }
     const std::string& getData() const { return m_data; }
     const Restriction& getRestriction() const { return m_restriction; }
+    // The place of the enumeration entry whose value or label is the text;
+    // -1 when none is.
+    int findChoice(const std::string& text) const;
+    // What the entry shows: its label, else its value.
+    const std::string& getChoiceText(std::size_t index) const;
     const std::vector<ChildEntry>& getChildEntries() const { return m_childEntries; }
     const std::vector<AttributeEntry>& getAttributeEntries() const { return m_attributeEntries; }
     unsigned getAnnotationMask() const { return m_annotationMask; }

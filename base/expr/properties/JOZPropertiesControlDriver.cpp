@@ -223,6 +223,19 @@ PropertyGrid::Item JOZPropertiesControlDriver::addCheckBoxItem(PropertyRow& row,
     return item;
 }
 
+// The place of the value among the row's choices: a value held as the text
+// of an enumeration entry is found by that text, any other is read as the
+// place itself.
+int JOZPropertiesControlDriver::choiceIndexOf(const PropertyRow& row, const ValuePtr& value)
+{
+    if (row.definition->getKind() == MetaXMLElement::RESTRICTED_STRING_KIND) {
+        const int found = row.definition->findChoice(PropertyManager::valueText(value));
+        if (found >= 0)
+            return found;
+    }
+    return value.getType()->getInt(value);
+}
+
 // A list of the restriction's values or of the type's choices.
 PropertyGrid::Item JOZPropertiesControlDriver::addChoiceItem(PropertyRow& row, PropertyGrid::Item category, int id,
                                                              const std::string& label)
@@ -230,7 +243,7 @@ PropertyGrid::Item JOZPropertiesControlDriver::addChoiceItem(PropertyRow& row, P
     const MetaXMLElement& definition = *row.definition;
     ExprParser::ValuePtrType* type = row.valueHandle.getType();
     const bool readKind = !row.plainText && type;
-    row.editBuffer.integer = readKind ? type->getInt(row.valueHandle) : 0;
+    row.editBuffer.integer = readKind ? choiceIndexOf(row, row.valueHandle) : 0;
     PropertyGrid::Item item =
         m_grid->addDataItem(category, id, label, PropertyGrid::IntegerData, &row.editBuffer.integer);
     m_grid->setFeel(item, m_grid->findFeel("list"));
@@ -301,8 +314,8 @@ PropertyGrid::Item JOZPropertiesControlDriver::addTextItem(PropertyGrid::Item ca
 void JOZPropertiesControlDriver::offerEnumeration(PropertyGrid::Item item, const MetaXMLElement& definition)
 {
     int index = 0;
-    for (const auto& value : definition.getRestriction().enumeration)
-        m_grid->addOption(item, value.first, index++);
+    for (std::size_t entry = 0; entry < definition.getRestriction().enumeration.size(); ++entry)
+        m_grid->addOption(item, definition.getChoiceText(entry), index++);
 }
 
 void JOZPropertiesControlDriver::offerNames(PropertyGrid::Item item, const std::vector<std::string>& names)
@@ -470,7 +483,7 @@ void JOZPropertiesControlDriver::updateValue(ItemHandle item, const ValuePtr& va
             return;
         case MetaXMLElement::RESTRICTED_STRING_KIND:
         case MetaXMLElement::DYNAMIC_ENUM_KIND:
-            row->editBuffer.integer = type->getInt(value);
+            row->editBuffer.integer = choiceIndexOf(*row, value);
             m_grid->setMixed(item, row->mixed);
             return;
         default:

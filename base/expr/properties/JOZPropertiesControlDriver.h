@@ -100,6 +100,7 @@ private:
                                    Client* client, bool& showText);
     PropertyGrid::Item addCheckBoxItem(PropertyRow& row, PropertyGrid::Item category, int id,
                                        const std::string& label);
+    static int choiceIndexOf(const PropertyRow& row, const ExprParser::ValuePtr& value);
     PropertyGrid::Item addChoiceItem(PropertyRow& row, PropertyGrid::Item category, int id, const std::string& label);
     PropertyGrid::Item addNameListItem(const MetaXMLElement& definition, PropertyGrid::Item category, int id,
                                        const std::string& label);

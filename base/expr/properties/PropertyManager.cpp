@@ -9,6 +9,7 @@
 #include "base/expr/properties/ChangePropertyCommand.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/RestrictedType.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/ValueText.h"
@@ -433,8 +434,19 @@ void PropertyManager::formatValue(PropertyRow& row, const ValuePtr& value, std::
     }
 }
 
-void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& value)
+void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& givenValue)
 {
+    ValuePtr value = givenValue;
+    // A list hands back the place of the chosen entry; a property held as
+    // the entry's text takes that text.
+    if (row.definition && row.definition->getKind() == MetaXMLElement::RESTRICTED_STRING_KIND && value.getType() &&
+        value.getType()->getKind() == ExprParser::ValueKinds::Int &&
+        row.definition->findChoice(valueText(row.value)) >= 0) {
+        const int index = value.getType()->getInt(value);
+        const auto& entries = row.definition->getRestriction().enumeration;
+        if (index >= 0 && static_cast<std::size_t>(index) < entries.size())
+            value = ValuePtr(entries[static_cast<std::size_t>(index)].first.c_str());
+    }
     if (row.value.getType() && row.value.getType()->equals(row.value, value))
         return;
     if (row.definition && row.definition->getKind() == MetaXMLElement::KEY_KIND && row.containerIterator.isSet()) {

@@ -114,6 +114,21 @@ TEST_F(XMLSchemaTest, BooleansDeclaredByTypeEnumerateTrueThenFalse)
     EXPECT_EQ(values({"first", "second"}), attribute("Kinds", "mode").getRestriction().enumeration);
 }
 
+TEST_F(XMLSchemaTest, EnumerationEntriesAreFoundByValueOrShownName)
+{
+    const MetaXMLElement& hold = attribute("Holds", "hold");
+    const Enumeration expected = {{"NoHold", "No Hold"}, {"FullHold", "Full Hold"}, {"Lock", ""}};
+    EXPECT_EQ(expected, hold.getRestriction().enumeration);
+    EXPECT_EQ(1, hold.findChoice("FullHold"));
+    EXPECT_EQ(1, hold.findChoice("Full Hold"));
+    EXPECT_EQ(2, hold.findChoice("Lock"));
+    EXPECT_EQ(-1, hold.findChoice("Partial Hold"));
+    // An entry without a name of its own is never found by the empty text.
+    EXPECT_EQ(-1, hold.findChoice(""));
+    EXPECT_EQ("No Hold", hold.getChoiceText(0));
+    EXPECT_EQ("Lock", hold.getChoiceText(2));
+}
+
 TEST_F(XMLSchemaTest, RestrictionFacetsAndIncrements)
 {
     const auto& percent = m_schema.getTypeDefinition("Percent").getRestriction();

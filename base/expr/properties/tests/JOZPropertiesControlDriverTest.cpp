@@ -352,6 +352,34 @@ TEST_F(DriverKindsTest, BoundEditorsHoldTheValueInTheRowsBuffer)
     EXPECT_EQ(2.5, rows.back().editBuffer.real);
 }
 
+// A choice held as the text of its entry shows that entry among the entries'
+// shown names, and a choice made in the list writes the entry's stored text.
+TEST_F(DriverKindsTest, AChoiceHeldAsTextShowsItsEntryAndTakesTheChosenEntrysText)
+{
+    std::string held = "FullHold";
+    ValuePtr bound;
+    bound.setTypeWord(ExprParser::PrimitiveProxyType<std::string>::instance());
+    bound.setPayloadPointer(&held);
+    rows.emplace_back();
+    PropertyRow& row = rows.back();
+    row.definition = schema.getElementDefinition("Holds").findAttributeDefinition("hold");
+    ASSERT_NE(nullptr, row.definition);
+    row.parent = &top;
+    row.valueHandle = bound;
+    bound.getValue(row.value);
+    auto& item = *static_cast<RecordingGrid::Item*>(driver.addProperty(row, topItem, false));
+    EXPECT_EQ(1, row.editBuffer.integer);
+    EXPECT_THAT(item.options, ElementsAre(std::make_pair("No Hold", 0), std::make_pair("Full Hold", 1),
+                                          std::make_pair("Lock", 2)));
+
+    manager.propertyChanged(row, intValue(2));
+    EXPECT_EQ("Lock", held);
+    driver.updateValue(&item, bound);
+    EXPECT_EQ(2, row.editBuffer.integer);
+    history.undo();
+    EXPECT_EQ("FullHold", held);
+}
+
 // Shows no value for a row the selected objects disagree on, as the client
 // of several merged objects does.
 class BlankingMixedClient : public PropertyManager {
