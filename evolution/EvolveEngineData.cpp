@@ -8,6 +8,7 @@
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/expr/properties/SetType.h"
 #include "base/expr/values/VariableListXML.h"
 #include "base/expr/bindings/PropertyIteratorTypes.h"
@@ -219,6 +220,12 @@ void EvolveEngineData::getSymbolNames(std::vector<std::string>& names)
     PropertySource::getSymbolNames(names);
     for (const auto& variable : m_variables)
         names.push_back(variable->getName());
+}
+
+int EvolveEngineData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 PropertyIterator EvolveEngineData::getChildIteratorByName(const std::string& name)

@@ -100,6 +100,8 @@ public:
     // "EvolveParams", "PopulationData", "Individual", "TaskManager",
     // "Variables", "EvolverRuntimeOptions".
     PropertyIterator getChildIteratorByName(const std::string& name) override;
+    // The schema describes the setup under its element's tag.
+    int getTypeToken(int token) override;
 
     EvolveParams& getParams() { return m_params; }
     PopulationData& getPopulationData() { return m_populationData; }

@@ -223,8 +223,9 @@ bool registeredCameraWorks()
     if (camera.getFocalLength() != 24.0f)
         return false;
 
-    // The property grid shows the fifteen under the installed schema, and
-    // the video plane's values only while it is on.
+    // The property grid shows the fifteen under the installed schema, then
+    // the name and visibility every node shows, and the video plane's
+    // values only while it is on.
     CameraData shown;
     shown.setFilmGateDrawMode(CameraData::MASK);
     const testsupport::PropertyRows cameraRows{
@@ -233,7 +234,7 @@ bool registeredCameraWorks()
         {"Aperture X", "1.417"},  {"Aperture Y", "0.945"},     {"Squeeze Ratio", "1.0"},
         {"Picture Ratio", "1.499471"}, {"Overscan", "1.0"},   {"Front Cut Plane", "0.01"},
         {"Back Cut Plane", "1000.0"}, {"Video Plane", "false"}, {"Frustum Visible", "false"},
-        {"Lock Settings", "false"}};
+        {"Lock Settings", "false"}, {"Name", "cam"}, {"Visible", "true"}};
     if (testsupport::shownRows(shown) != cameraRows)
         return false;
     shown.setIsVideoPlaneEnabled(true);

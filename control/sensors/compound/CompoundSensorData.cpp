@@ -2,6 +2,7 @@
 
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/xml/ElementIterator.h"
 #include "control/sensors/compound/CompoundSensor.h"
 #include "scene/model/characters/CharacterData.h"
@@ -82,6 +83,12 @@ std::string CompoundSensorData::getClassName()
 {
     const std::string* className = ClassFactory<CompoundSensor>::getInstance().findClassName(m_type);
     return className ? *className : std::string();
+}
+
+int CompoundSensorData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 } // namespace QXData

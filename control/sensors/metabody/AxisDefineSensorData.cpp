@@ -1,6 +1,7 @@
 #include "control/sensors/metabody/AxisDefineSensorData.h"
 
 #include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/xml/ElementIterator.h"
 #include "control/sensors/metabody/AxisSensor.h"
 
@@ -52,6 +53,12 @@ AdvXMLParser::Element& AxisDefineSensorData::saveToXMLElement(AdvXMLParser::Elem
         entry.addAttribute(kToAttribute).setValue(pair.second);
     }
     return element;
+}
+
+int AxisDefineSensorData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 } // namespace QXData

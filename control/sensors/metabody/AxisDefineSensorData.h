@@ -30,6 +30,7 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;
     // No class is registered for stored axis kinds: always empty.
     std::string getClassName() override { return std::string(); }
+    int getTypeToken(int token) override;
 
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };

@@ -1,6 +1,7 @@
 #include "control/sensors/metabody/MetaBodySensorData.h"
 
 #include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
 #include "control/sensors/metabody/MetaBodySensor.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/WorldAccessor.h"
@@ -93,6 +94,12 @@ std::string MetaBodySensorData::getClassName()
 {
     const std::string* className = MetaBodySensorFactory::getInstance().findClassName(m_type);
     return className ? *className : std::string();
+}
+
+int MetaBodySensorData::getTypeToken(int)
+{
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 } // namespace QXData

@@ -221,6 +221,8 @@ void RigNode::registerBindings()
     addBinding(table, "metaBody", MetaBodyBinding::instance());
     registry.addBaseClass("SourceRigNode", "RigNode");
     registry.addBaseClass("TargetRigNode", "RigNode");
+    // The top node of a rig file holds a body and a hold mode like any other.
+    registry.addBaseClass("RigRoot", "RigNode");
 }
 
 } // namespace QXData

@@ -4,9 +4,11 @@
 #include "base/core/xml/Element.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/RestrictedType.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
@@ -639,6 +641,27 @@ ObjectNode* ObjectNode::topAncestor()
 }
 
 // --- Script names ------------------------------------------------------------
+
+ExprParser::ValuePtr ObjectNode::getPropertyValue(int token)
+{
+    static const int kNameToken = XMLNames::getToken("name");
+    static const int kVisibleToken = XMLNames::getToken("visible");
+    if (token != kNameToken && token != kVisibleToken)
+        return PropertySource::getPropertyValue(token);
+    // What the class's own members answer comes first, as the grid would
+    // find it after this.
+    const std::string name(XMLNames::getName(token));
+    ExprParser::ValuePtr found;
+    ReflectionRegistry::getSecondaryInstance().getSymbol(found, this, name, nullptr);
+    if (ExprParser::isBareNullValue(found))
+        ReflectionRegistry::getInstance().getSymbol(found, this, name, nullptr);
+    if (!ExprParser::isBareNullValue(found))
+        return found;
+    ExprParser::ValuePtr own;
+    if (token == kNameToken)
+        return NameBinding::instance()->bind(own, this);
+    return VisibleBinding::instance()->bind(own, this);
+}
 
 void ObjectNode::registerBindings()
 {

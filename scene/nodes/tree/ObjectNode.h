@@ -53,6 +53,9 @@ public:
     SymbolSource* getChildSymbol(const std::string& name) override;
     SymbolSource* getParent(bool withinScope) override;
     const std::string& getName() override;
+    // The node's name and visibility, for every kind: also for one whose
+    // class records no base and so finds neither under its class name.
+    ExprParser::ValuePtr getPropertyValue(int token) override;
 
     // TransformInterface: the frame algorithms every node shares.
     void setTM(int frame, const QX::Matrix4& matrix, FrameBufferIterator* frameBuffer) override;
