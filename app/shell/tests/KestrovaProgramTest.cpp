@@ -16,6 +16,7 @@
 #include "app/views/viewport/RenderView.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/properties/PropertyGrid.h"
+#include "base/expr/properties/PropertyRow.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/dialogs/FolderBrowser.h"
 #include "platform/ui/timers/FormTimer.h"
@@ -65,6 +66,10 @@ namespace {
 constexpr const char* kProgramSampleName = "lyingFigure.kps";
 constexpr int kProgramWindowWidth = 1024;
 constexpr int kProgramWindowHeight = 700;
+// What the property editor shows of a fluid object: its header and its
+// material's row.
+constexpr const char* kFluidObjectHeader = "Fluid Object";
+constexpr const char* kFluidObjectMaterialRow = "Material Name";
 // The width a first start gives the main window: two thirds of the
 // 1280 pixel screen.
 constexpr int kFirstStartWindowWidth = 853;
@@ -355,6 +360,21 @@ protected:
         return texts;
     }
 
+    // The labels of the property editor's rows.
+    std::vector<std::string> propertyEditorLabels()
+    {
+        std::vector<std::string> labels;
+        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        Properties::PropertyGrid* grid = driver ? driver->getGrid() : nullptr;
+        if (!grid)
+            return labels;
+        for (int id = 0; id < driver->getNextItemId(); ++id)
+            if (Properties::PropertyGrid::Item item = grid->findItemById(id))
+                if (const Properties::PropertyRow* row = grid->getUserData(item))
+                    labels.push_back(row->getDisplayLabel());
+        return labels;
+    }
+
     static std::filesystem::path shippedSample()
     {
         return platform::os::SuiteFolders::find().data / "samples" / kProgramSampleName;
@@ -517,6 +537,20 @@ protected:
         saveScreenshot("kestrova_program_6_box_created.png");
         // Creating an object is a structural edit: it clears the undo
         // history instead of becoming a step of it, so no Ctrl+Z follows.
+
+        // Environment > Create Box Fluid Object selects the new fluid
+        // object, and the property editor shows it at once: a header, its
+        // name and its material.
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Fluid Object"}));
+        EXPECT_TRUE(waitUntil([&] {
+            const std::vector<std::string> labels = propertyEditorLabels();
+            const std::vector<std::string> texts = propertyEditorTexts();
+            const std::vector<std::string> picked = selectedNames();
+            return !picked.empty() && std::find(texts.begin(), texts.end(), picked.front()) != texts.end() &&
+                   std::find(labels.begin(), labels.end(), kFluidObjectHeader) != labels.end() &&
+                   std::find(labels.begin(), labels.end(), kFluidObjectMaterialRow) != labels.end();
+        })) << "the property editor shows the new fluid object's rows";
+        saveScreenshot("kestrova_program_6_fluid_object_selected.png");
 
         // File > Import of a BVH take brings a character and its motion;
         // one Ctrl+Z takes both away.

@@ -452,17 +452,20 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                         const char* label;
                         std::vector<PropertySource*> objects;
                         std::function<void()> disagree;
-                        // What the user ticks or chooses.
+                        // What the user ticks or chooses, by the name the
+                        // list shows, and what the objects then hold.
                         const char* chosen;
+                        const char* held;
                     } cases[] = {
                         // A click on a partly checked box checks it.
-                        {"Visible", {firstBody, secondBody}, [&] { firstBody->setVisibility(false); }, "True"},
+                        {"Visible", {firstBody, secondBody}, [&] { firstBody->setVisibility(false); }, "True",
+                         "true"},
                         // Either camera's own choice, one of which the list
                         // showed before, reaches both.
                         {"Film Gate Display", cameras,
-                         [&] { firstCamera->setFilmGateDrawMode(QXData::CameraData::LINE); }, "line"},
+                         [&] { firstCamera->setFilmGateDrawMode(QXData::CameraData::LINE); }, "Line", "line"},
                         {"Film Gate Display", cameras,
-                         [&] { firstCamera->setFilmGateDrawMode(QXData::CameraData::LINE); }, "none"},
+                         [&] { firstCamera->setFilmGateDrawMode(QXData::CameraData::LINE); }, "None", "none"},
                     };
                     for (const auto& c : cases) {
                         c.disagree();
@@ -482,7 +485,7 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
                                            platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
                                            platform::ui::MessageWord::number(0));
                         const std::vector<std::string> after = ownTexts(*editor->program, c.objects, c.label);
-                        EXPECT_TRUE(allEqual(after)) << c.label;
+                        EXPECT_EQ(std::vector<std::string>(c.objects.size(), c.held), after) << c.label;
                         EXPECT_EQ(steps + 1, editor->history->getNumUndo()) << c.label;
                         row = editor->row(c.label);
                         ASSERT_NE(nullptr, row) << c.label;

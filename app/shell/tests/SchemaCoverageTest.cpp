@@ -2,6 +2,8 @@
 
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/tests/schema/SchemaGenerator.h"
+#include "app/shell/tests/schema/SelectableKinds.h"
+#include "app/shell/frame/MainMenus.h"
 #include "app/views/CommandIds.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/XMLNames.h"
@@ -27,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -64,6 +69,17 @@ constexpr const char* kShownKinds[] = {"Character",        "MetaBody",   "Skelet
                                        "DesiredPoseEvent", "MetaBodyConstraint", "ForceEvent", "SeverEvent",
                                        "IncarnationEvent", "TransitionEvent", "HingeConstraint",
                                        "PrimaryTwistAndSwingConstraint"};
+// The word that begins the menu items that create an object.
+constexpr const char* kCreateCommandWord = "Create";
+// Kinds the menus create, which the factories must make too (a body's
+// markers come with each mass object).
+constexpr const char* kFactoryKindsOfTheMenus[] = {"Camera", "CollisionSurface", "FluidObject", "Hinge",
+                                                   "SkeletalJoint", "Marker", "ForceEvent"};
+// Kinds the factories make that have nothing to show, with the reason.
+const std::map<std::string, std::string> kKindsWithoutRows = {
+    {"EvolvedIndividual", "a project file of evolved behaviour, read by an evolution run and never selected: its "
+                          "interpreters are reached only through the evolution setup"},
+};
 // Rows a person looks for on a kind, nested limit rows among them.
 const std::map<std::string, std::vector<std::string>> kShownRows = {
     {"SkeletalJoint", {"name", "visible", "hardLimitTwist", "softLimitSwing1"}},
@@ -86,6 +102,133 @@ void collectKinds(ObjectNode& node, std::map<std::string, PropertySource*>& kind
     for (ObjectNode* child : node.getChildren())
         if (child)
             collectKinds(*child, kinds);
+}
+
+// A text in the code's spelling rather than in words: "RigNode",
+// "metaBody0", "No_Hold".
+bool looksLikeCodeSpelling(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '_')
+            return true;
+        if (i && std::isupper(c) && std::islower(static_cast<unsigned char>(text[i - 1])))
+            return true;
+    }
+    return false;
+}
+
+// A free text in the code's spelling that names no object ("CoordsLinear"
+// rather than "LeftHip" or "Lying.LeftHip").
+bool isCodeSpellingValue(const std::string& text, const std::set<std::string>& names)
+{
+    std::size_t start = 0;
+    for (std::size_t end = text.find('.'); start <= text.size(); end = text.find('.', start)) {
+        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (looksLikeCodeSpelling(part) && !names.count(part))
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The names of the object and every node below it.
+void collectNodeNames(PropertySource& object, std::set<std::string>& names)
+{
+    names.insert(object.getName());
+    if (auto* node = dynamic_cast<ObjectNode*>(&object)) {
+        for (ObjectNode* child : node->getChildren())
+            if (child)
+                collectNodeNames(*child, names);
+    }
+}
+
+// What the property editor shows of one object selected alone.
+struct ShownObject {
+    // "label = value" per row under the header.
+    std::vector<std::string> rows;
+    std::vector<std::string> faults;
+};
+
+// The text a row shows: the chosen entry of a list, else the value's text.
+std::string shownRowText(const Properties::PropertyRow& row, std::vector<std::string>& faults)
+{
+    ExprParser::ValuePtrType* type = row.value.getType();
+    const std::string label = row.getDisplayLabel();
+    switch (row.definition->getKind()) {
+    case MetaXMLElement::RESTRICTED_STRING_KIND: {
+        // The list shows the entry at the place the grid was handed.
+        // A value held as an entry's text must show that entry.
+        const int index = row.editBuffer.integer;
+        const int byText = row.definition->findChoice(Properties::PropertyManager::valueText(row.value));
+        if (index < 0 || static_cast<std::size_t>(index) >= row.definition->getRestriction().enumeration.size() ||
+            (byText >= 0 && byText != index)) {
+            faults.push_back(label + " shows no choice for " + Properties::PropertyManager::valueText(row.value));
+            return std::string();
+        }
+        return row.definition->getChoiceText(static_cast<std::size_t>(index));
+    }
+    case MetaXMLElement::DYNAMIC_ENUM_KIND: {
+        // The owner names the choices through the bound value.
+        ExprParser::ValuePtrType* bound = row.valueHandle.getType();
+        const int index = type->getInt(row.value);
+        if (!bound || index < 0 || bound->getChoiceCount(row.valueHandle) <= index)
+            return Properties::PropertyManager::valueText(row.value);
+        std::string name;
+        return bound->getChoiceName(name, row.valueHandle, index);
+    }
+    default:
+        return Properties::PropertyManager::valueText(row.value);
+    }
+}
+
+ShownObject showAlone(Properties::PropertyManager& manager, PropertySource& object,
+                      const std::set<std::string>& names)
+{
+    ShownObject shown;
+    UnsortedSet<PropertySource*> selection;
+    selection.insert(&object);
+    manager.setSelection(nullptr, selection, false);
+    manager.rebuild();
+    if (!manager.getFirstDefinition()) {
+        shown.faults.push_back("the schema has no element for it");
+        return shown;
+    }
+    bool header = true;
+    for (const Properties::PropertyRow& row : manager.getRows()) {
+        if (!row.definition || !row.definition->isVisible())
+            continue;
+        const std::string label = row.getDisplayLabel();
+        if (looksLikeCodeSpelling(label))
+            shown.faults.push_back("a row named in the code's spelling: " + label);
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (row.definition->getKind() == MetaXMLElement::STRUCTURE_KIND) {
+            shown.rows.push_back(label + ":");
+            continue;
+        }
+        if (ExprParser::isNullValue(row.value)) {
+            shown.faults.push_back(label + " shows no value");
+            continue;
+        }
+        std::string text;
+        try {
+            text = shownRowText(row, shown.faults);
+        } catch (const std::exception& error) {
+            shown.faults.push_back(label + " cannot show its value: " + error.what());
+            continue;
+        }
+        if (row.definition->getKind() != MetaXMLElement::BOOLEAN_KIND && isCodeSpellingValue(text, names))
+            shown.faults.push_back(label + " shows a value in the code's spelling: " + text);
+        shown.rows.push_back(label + " = " + text);
+    }
+    if (shown.rows.empty())
+        shown.faults.push_back("no rows");
+    return shown;
 }
 
 } // namespace
@@ -225,6 +368,95 @@ protected:
         EXPECT_EQ(before, Properties::PropertyManager::valueText(timeZoom()->value));
     }
 
+    Properties::PropertyManager& shownManager()
+    {
+        auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(
+            OrvActionDoc::getEngine()->getPropertySelectionEngine());
+        EXPECT_NE(nullptr, selection);
+        return *selection->getManager();
+    }
+
+    // Every kind the program's factories make, and every node such an
+    // object makes below itself, selected alone: named rows, each with a
+    // value, none in the code's spelling.
+    void checkEveryKindTheFactoriesMakeShowsNamedRows()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp();
+        Properties::PropertyManager& manager = shownManager();
+        const schemagen::SelectableKinds made;
+        std::set<std::string> names;
+        for (const schemagen::SelectableKind& kind : made.kinds())
+            collectNodeNames(*kind.object, names);
+        std::set<std::string> elements;
+        for (const schemagen::SelectableKind& kind : made.kinds()) {
+            SCOPED_TRACE(kind.family + " " + kind.key);
+            elements.insert(schemagen::SelectableKinds::elementOf(*kind.object));
+            const ShownObject shown = showAlone(manager, *kind.object, names);
+            if (kKindsWithoutRows.count(kind.key))
+                EXPECT_TRUE(shown.rows.empty()) << "shows rows after all";
+            else
+                EXPECT_EQ(std::vector<std::string>(), shown.faults);
+        }
+        // The made objects go before the editor would show them again.
+        manager.setSelection(nullptr, UnsortedSet<PropertySource*>(), false);
+        // The families hold the kinds a person creates from the menus.
+        for (const char* element : kFactoryKindsOfTheMenus)
+            EXPECT_EQ(1u, elements.count(element)) << "no factory makes a " << element;
+    }
+
+    // The sample scene after every Create command of the menus: each node,
+    // event and the engine settings, selected alone.
+    void checkEveryNodeAfterEveryCreateCommandShowsNamedRows()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        ASSERT_NE(nullptr, app->getMainFrame());
+        int created = 0;
+        for (platform::ui::MenuData menu : {MainMenus::sceneMenu(), MainMenus::characterMenu()}) {
+            menu.forEachCommand([&](platform::ui::MenuData::Item& item) {
+                if (item.text.rfind(kCreateCommandWord, 0) != 0 || item.id == CommandIds::kCreateKey)
+                    return;
+                EXPECT_TRUE(route(item.id)) << item.text;
+                ++created;
+            });
+        }
+        EXPECT_LT(0, created);
+
+        World& world = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
+        QXData::SceneData& scene = world.getScene();
+        std::vector<PropertySource*> objects;
+        const std::function<void(ObjectNode&)> collect = [&](ObjectNode& node) {
+            objects.push_back(&node);
+            for (ObjectNode* child : node.getChildren())
+                if (child)
+                    collect(*child);
+        };
+        for (ObjectNode* child : world.getChildren())
+            if (child)
+                collect(*child);
+        for (const auto& event : scene.getEvents())
+            if (auto* node = dynamic_cast<ObjectNode*>(event.get()))
+                collect(*node);
+        objects.push_back(&scene.getEngine());
+        std::set<std::string> names;
+        for (PropertySource* object : objects)
+            names.insert(object->getName());
+
+        Properties::PropertyManager& manager = shownManager();
+        std::set<std::string> shownKinds;
+        for (PropertySource* object : objects) {
+            const std::string kind = schemagen::SelectableKinds::elementOf(*object);
+            shownKinds.insert(kind);
+            SCOPED_TRACE(kind + " " + object->getName());
+            const ShownObject shown = showAlone(manager, *object, names);
+            EXPECT_EQ(std::vector<std::string>(), shown.faults);
+        }
+        manager.setSelection(nullptr, UnsortedSet<PropertySource*>(), false);
+        for (const char* element : kFactoryKindsOfTheMenus)
+            EXPECT_EQ(1u, shownKinds.count(element)) << "the menus created no " << element;
+    }
+
     // The mirror tool, over the shipped schema, copies a left body's
     // properties onto its right twin.
     void checkTheMirrorCopiesProperties()
@@ -303,6 +535,18 @@ protected:
         EXPECT_EQ(twin, twinNow()) << "Undo";
     }
 };
+
+TEST_F(SchemaCoverageTest, EveryKindTheFactoriesMakeShowsNamedRowsWithValues)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryKindTheFactoriesMakeShowsNamedRows(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(SchemaCoverageTest, EveryNodeOfTheSampleAfterEveryCreateCommandShowsNamedRowsWithValues)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryNodeAfterEveryCreateCommandShowsNamedRows(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
 
 TEST_F(SchemaCoverageTest, TheMirrorToolCopiesAHipsSoftLimitsThroughTheSchema)
 {

@@ -28,11 +28,11 @@ TEST(TransitionEventsSchemaTest, TheGridShowsAConstraintsProperties)
                                       {"Enabled", "true"},
                                       {"Name", "Pin"},
                                       {"Visible", "true"},
-                                      {"PositionStrength", ""},
+                                      {"Position Strength", ""},
                                       {"X", "1.0"},
                                       {"Y", "2.0"},
                                       {"Z", "3.0"},
-                                      {"AngularStrength", ""},
+                                      {"Angular Strength", ""},
                                       {"X", "100000.0"},
                                       {"Y", "100000.0"},
                                       {"Z", "100000.0"}}));

@@ -1,14 +1,18 @@
 #include "app/shell/tests/schema/SchemaGenerator.h"
 
+#include "app/shell/tests/schema/SelectableKinds.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLSchema.h"
+#include "base/expr/values/PropertySource.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "scene/nodes/tree/ObjectNode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,30 +27,22 @@ namespace schemagen {
 
 namespace {
 
-// The elements under which the schema describes the objects of these
-// classes: the name each object's type token gives. A class not named here
-// is described under its own name.
+// The elements of the kinds that no factory makes, each made by the object
+// that holds it (a character's bodies and mass shapes, a scene's engine
+// settings, a motion transfer's source nodes) or standing for the common
+// part of several kinds: the name each
+// object's type token gives. The kinds the factories make are described
+// under the element their objects name (SelectableKinds), and a class named
+// nowhere under its own name.
 constexpr std::pair<const char*, const char*> kClassElements[] = {
-    {"AnimationEventData", "AnimationEvent"},
-    {"CameraData", "Camera"},
     {"CharacterData", "Character"},
     {"CollisionModelDataBase", "CollisionSurface"},
-    {"DesiredPoseEventData", "DesiredPoseEvent"},
     {"EngineData", "Engine"},
-    {"ForceEventData", "ForceEvent"},
-    {"HingeData", "Hinge"},
-    {"IncarnationEventData", "IncarnationEvent"},
     {"InertialBodyData", "InertialBody"},
-    {"MetaBodyConstraintData", "MetaBodyConstraint"},
     {"MetaBodyData", "MetaBody"},
-    {"RelationshipData", "Relationship"},
-    {"RigEventData", "RigEvent"},
-    {"RootRelationshipData", "Skeleton"},
     {"PrimaryBehaviourData", "Behaviour"},
-    {"SecondaryBehaviourData", "Behaviour"},
-    {"SeverEventData", "SeverEvent"},
-    {"SkeletalJointData", "SkeletalJoint"},
-    {"TransitionEventData", "TransitionEvent"},
+    {"RelationshipData", "Relationship"},
+    {"SourceRigNode", "SourceRigNode"},
     {"TriggeredEventData", "TriggeredEvent"},
     {"UnitsWithProperties", "Units"},
     {"VideoPlaneData", "VideoPlane"},
@@ -71,10 +67,25 @@ int kindOf(ExprParser::ValuePtrType* binding)
     }
 }
 
+// The kind of the value a binding yields, -1 where it shows only on an object.
+int valueKindOf(ExprParser::ValuePtrType* binding)
+{
+    try {
+        if (ExprParser::ValuePtrType* valueType = binding->getValueType(ExprParser::ValuePtr()))
+            return valueType->getKind();
+    } catch (const std::exception&) {
+        // The texts name the kind.
+    }
+    return -1;
+}
+
 bool isShownMember(const std::string& name, ExprParser::ValuePtrType* binding, bool propertyRegistry)
 {
     // Names starting with "_" are the grid's own bookkeeping.
     if (name.empty() || name[0] == '_' || binding->isFunction())
+        return false;
+    // A 4-vector has no text form, so no row can show it.
+    if (valueKindOf(binding) == ExprParser::ValueKinds::Vector4)
         return false;
     if (propertyRegistry)
         return binding->isReadable();
@@ -85,6 +96,8 @@ bool isShownMember(const std::string& name, ExprParser::ValuePtrType* binding, b
 // The placement channels of every node (tx, ry, refFrame…) stay under the
 // node's own element rather than in every kind of node's list.
 constexpr const char* kPlacementClass = "TransformNode";
+// The class whose members (name, visibility) every scene node has.
+constexpr const char* kNodeClass = "ObjectNode";
 
 // The member names of one class and its recorded bases, each once.
 void collectMembers(const ReflectionRegistry& registry, bool propertyRegistry, const std::string& className,
@@ -104,11 +117,43 @@ void collectMembers(const ReflectionRegistry& registry, bool propertyRegistry, c
     }
 }
 
+// The classes under which the registries file an object's members: the
+// symbol registry asks the object its class name, the property registry goes
+// by its type.
+std::string registryClassOf(PropertySource& object, bool propertyRegistry)
+{
+    return propertyRegistry ? getTypeName(typeid(object)) : object.getClassName();
+}
+
+// The element each class of a made kind is described under, from the
+// objects the factories make; then the hand-named kinds.
+std::map<std::string, std::string> classElements(const SelectableKinds& made)
+{
+    std::map<std::string, std::string> elements;
+    for (const SelectableKind& kind : made.kinds()) {
+        const std::string element = SelectableKinds::elementOf(*kind.object);
+        for (int which = 0; which < 2; ++which) {
+            const std::string className = registryClassOf(*kind.object, which == 1);
+            if (!className.empty())
+                elements.emplace(className, element);
+        }
+    }
+    for (const auto& [className, element] : kClassElements)
+        elements[className] = element;
+    return elements;
+}
+
 // Every class with a shown member: element name -> (member name -> binding).
 using ElementMembers = std::map<std::string, std::map<std::string, ExprParser::ValuePtrType*>>;
 
 ElementMembers collectElements(std::vector<RegisteredProperty>* properties)
 {
+    const SelectableKinds made;
+    const std::map<std::string, std::string> elementOfClass = classElements(made);
+    const auto elementOf = [&](const std::string& className) {
+        const auto found = elementOfClass.find(className);
+        return found == elementOfClass.end() ? className : found->second;
+    };
     ElementMembers elements;
     for (int which = 0; which < 2; ++which) {
         const bool propertyRegistry = which == 1;
@@ -119,18 +164,33 @@ ElementMembers collectElements(std::vector<RegisteredProperty>* properties)
         std::set<std::string> classNames;
         for (const std::string& className : registry.getClassNames())
             classNames.insert(className);
-        for (const auto& [className, element] : kClassElements)
+        for (const auto& [className, element] : elementOfClass)
             classNames.insert(className);
         for (const std::string& className : classNames) {
             std::map<std::string, ExprParser::ValuePtrType*> members;
             collectMembers(registry, propertyRegistry, className, members);
             if (members.empty())
                 continue;
-            const std::string element = SchemaGenerator::elementOf(className);
+            const std::string element = elementOf(className);
             for (const auto& [name, binding] : members) {
                 elements[element].emplace(name, binding);
                 if (properties)
                     properties->push_back({className, element, name});
+            }
+        }
+        // Every kind a person can select has an element, with the members
+        // of its scene node even where its class records no base.
+        for (const SelectableKind& kind : made.kinds()) {
+            const std::string element = SelectableKinds::elementOf(*kind.object);
+            if (element.empty())
+                continue;
+            std::map<std::string, ExprParser::ValuePtrType*>& members = elements[element];
+            std::map<std::string, ExprParser::ValuePtrType*> own;
+            if (dynamic_cast<ObjectNode*>(kind.object))
+                collectMembers(registry, propertyRegistry, kNodeClass, own);
+            for (const auto& [name, binding] : own) {
+                if (members.emplace(name, binding).second && properties)
+                    properties->push_back({kNodeClass, element, name});
             }
         }
     }
@@ -175,8 +235,12 @@ struct Texts {
     std::string documentation;
     std::string type;
     std::string defaultValue;
-    std::vector<std::string> choices;
+    // Each choice's stored value and the name shown for it, empty when the
+    // value is shown as it is.
+    std::vector<std::pair<std::string, std::string>> choices;
     bool readOnly = false;
+    // Defined for scripts and files, but not shown in the grid.
+    bool hidden = false;
 };
 
 struct ClassTexts {
@@ -192,9 +256,16 @@ Texts readTexts(const AdvXMLParser::Element& element)
     texts.type = element.getAttribute("type").getValue();
     texts.defaultValue = element.getAttribute("default").getValue();
     texts.readOnly = element.getAttribute("readOnly").getValue() == "true";
+    texts.hidden = element.getAttribute("hidden").getValue() == "true";
+    // "value=Shown Name|value|…"
     std::istringstream choices(element.getAttribute("choices").getValue());
-    for (std::string choice; std::getline(choices, choice, '|');)
-        texts.choices.push_back(choice);
+    for (std::string choice; std::getline(choices, choice, '|');) {
+        const std::size_t equals = choice.find('=');
+        if (equals == std::string::npos)
+            texts.choices.emplace_back(choice, std::string());
+        else
+            texts.choices.emplace_back(choice.substr(0, equals), choice.substr(equals + 1));
+    }
     return texts;
 }
 
@@ -208,22 +279,26 @@ std::string typeOf(ExprParser::ValuePtrType* binding, const Texts& texts)
         return "readOnlyString";
     if (kindOf(binding) == kDynamicChoiceKind)
         return "dynamicEnum";
-    int valueKind = -1;
-    try {
-        if (ExprParser::ValuePtrType* valueType = binding->getValueType(ExprParser::ValuePtr()))
-            valueKind = valueType->getKind();
-    } catch (const std::exception&) {
-        // The value's kind shows only on an object; the texts name it.
-    }
-    switch (valueKind) {
+    switch (valueKindOf(binding)) {
     case ExprParser::ValueKinds::Real: return "xs:double";
     case ExprParser::ValueKinds::Int: return "xs:integer";
     case ExprParser::ValueKinds::Bool: return "xs:boolean";
     // A vector shows as its text; typed text would not make a vector.
-    case ExprParser::ValueKinds::Vector:
-    case ExprParser::ValueKinds::Vector4: return "readOnlyString";
+    case ExprParser::ValueKinds::Vector: return "readOnlyString";
     default: return "xs:string";
     }
+}
+
+// A property's texts: its element's, else those every scene node's
+// property of that name has (the name and visibility of every kind).
+Texts textsOf(std::map<std::string, ClassTexts>& texts, const ClassTexts& classTexts, const std::string& name)
+{
+    if (auto found = classTexts.properties.find(name); found != classTexts.properties.end())
+        return found->second;
+    const ClassTexts& node = texts[kNodeClass];
+    if (auto found = node.properties.find(name); found != node.properties.end())
+        return found->second;
+    return Texts();
 }
 
 void writeAnnotation(std::ostringstream& out, const std::string& indent, const std::string& documentation)
@@ -269,6 +344,8 @@ void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser
     if (!texts.defaultValue.empty())
         out << " default=\"" << escaped(texts.defaultValue) << "\"";
     out << displayNameAttribute(texts);
+    if (texts.hidden)
+        out << " qx:visible=\"false\"";
     if (texts.documentation.empty() && texts.choices.empty()) {
         out << "/>\n";
         return;
@@ -277,22 +354,18 @@ void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser
     writeAnnotation(out, indent + "\t", texts.documentation);
     if (!texts.choices.empty()) {
         out << indent << "\t<xs:simpleType>\n" << indent << "\t\t<xs:restriction base=\"xs:string\">\n";
-        for (const std::string& choice : texts.choices)
-            out << indent << "\t\t\t<xs:enumeration value=\"" << escaped(choice) << "\"/>\n";
+        for (const auto& [value, shown] : texts.choices) {
+            out << indent << "\t\t\t<xs:enumeration value=\"" << escaped(value) << "\"";
+            if (!shown.empty())
+                out << " qx:displayName=\"" << escaped(shown) << "\"";
+            out << "/>\n";
+        }
         out << indent << "\t\t</xs:restriction>\n" << indent << "\t</xs:simpleType>\n";
     }
     out << indent << "</xs:attribute>\n";
 }
 
 } // namespace
-
-std::string SchemaGenerator::elementOf(const std::string& className)
-{
-    for (const auto& [name, element] : kClassElements)
-        if (className == name)
-            return element;
-    return className;
-}
 
 std::vector<RegisteredProperty> SchemaGenerator::registeredProperties()
 {
@@ -380,9 +453,7 @@ std::string SchemaGenerator::generate(const std::filesystem::path& textsFile)
                 definitionText.find("<xs:element name=\"" + member + "\"") != std::string::npos ||
                 definitionText.find("<xs:element name=\"" + capitalised(member) + "\"") != std::string::npos)
                 continue;
-            auto memberTexts = classTexts.properties.find(member);
-            writeAttribute(added, member, binding,
-                           memberTexts == classTexts.properties.end() ? Texts() : memberTexts->second);
+            writeAttribute(added, member, binding, textsOf(texts, classTexts, member));
         }
         std::string text = added.str();
         if (!text.empty())
@@ -421,10 +492,8 @@ std::string SchemaGenerator::generate(const std::filesystem::path& textsFile)
         out << "\t<xs:element name=\"" << escaped(element) << "\"" << displayNameAttribute(classTexts.own) << ">\n";
         writeAnnotation(out, "\t\t", classTexts.own.documentation);
         out << "\t\t<xs:complexType>\n";
-        for (const auto& [name, binding] : members) {
-            auto found = classTexts.properties.find(name);
-            writeAttribute(out, name, binding, found == classTexts.properties.end() ? Texts() : found->second);
-        }
+        for (const auto& [name, binding] : members)
+            writeAttribute(out, name, binding, textsOf(texts, classTexts, name));
         out << "\t\t</xs:complexType>\n\t</xs:element>\n";
     }
     out << "</xs:schema>\n";

@@ -24,8 +24,6 @@ struct RegisteredProperty {
 // choices from the texts.
 class SchemaGenerator {
 public:
-    // The element under which the schema describes a class's objects.
-    static std::string elementOf(const std::string& className);
     // Every property of every registered class, bases' included, in class
     // and name order.
     static std::vector<RegisteredProperty> registeredProperties();
