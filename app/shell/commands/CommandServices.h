@@ -30,8 +30,9 @@
 //   `ExportMovieServices`;
 // - Help and Forum (`HelpCommands`);
 // - the commands that only open a tool or option dialog (Batch Mode, AVI
-//   Tools, Keyboard), the time ruler's stress test and the save through the
-//   current mode (`WindowDialogCommands`, over links to the window);
+//   Tools, Keyboard, Display, Undo History), the time ruler's stress test and
+//   the save through the current mode (`WindowDialogCommands`, over links to
+//   the window);
 // - the application object's commands at the end of the route, as the
 //   command table binds them (`ApplicationCommands`, implemented by
 //   `OrvActionApp`).

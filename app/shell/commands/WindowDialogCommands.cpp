@@ -1,12 +1,16 @@
 #include "app/shell/commands/WindowDialogCommands.h"
 
 #include "app/dialogs/AVIToolsDialog.h"
+#include "app/dialogs/UndoHistoryDialog.h"
+#include "app/dialogs/display/AdvRenderOptions.h"
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/shell/commands/CommandWindow.h"
 #include "app/shell/commands/SelectionServices.h"
 #include "app/shell/keyboard/KeyboardOptions.h"
+#include "app/views/MainFrameInterface.h"
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/errors/QXException.h"
+#include "platform/ui/Widget.h"
 #include "platform/ui/framework/WaitCursor.h"
 
 #include <chrono>
@@ -65,4 +69,31 @@ void WindowDialogCommands::OnSaveScene()
     } catch (const QXException& failure) {
         std::cout << failure.what() << '\n';
     }
+}
+
+void WindowDialogCommands::OnDisplayOptions()
+{
+    AdvRenderOptions* options = m_links.displayOptions ? m_links.displayOptions() : nullptr;
+    if (!options)
+        return;
+    m_window.prepareForRun();
+    m_selection.selectSelectionTool();
+    options->setContext(m_links.renderer ? m_links.renderer() : nullptr, m_links.timeline ? m_links.timeline() : nullptr,
+                        m_links.nodeView ? m_links.nodeView() : nullptr,
+                        m_links.propertiesDriver ? m_links.propertiesDriver() : nullptr);
+    options->preparePages();
+    options->showAndActivate();
+}
+
+void WindowDialogCommands::OnUndoHistory()
+{
+    UndoHistoryDialog* history = m_links.undoHistory ? m_links.undoHistory() : nullptr;
+    if (!history)
+        return;
+    if (platform::ui::Widget* window = history->dialog().window()) {
+        const platform::ui::Rect owner = m_window.frameInterface().getWindowRect();
+        window->moveTo(owner.left + (owner.width() - window->width()) / 2,
+                       owner.top + (owner.height() - window->height()) / 2);
+    }
+    history->show();
 }

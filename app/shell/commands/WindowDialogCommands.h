@@ -2,17 +2,24 @@
 
 #include <functional>
 
+class AdvRenderOptions;
 class CommandWindow;
 class KeyMappingManager;
+class NodeView;
 class RenderViewSizeSource;
+class Renderer;
 class SelectionServices;
+class UndoHistoryDialog;
 namespace MultiTrackView {
 class TriggeredEventView;
 }
+namespace Properties {
+class JOZPropertiesControlDriver;
+}
 
 // The commands that only open a tool or option dialog over the window
-// (Batch Mode, AVI Tools, Keyboard), the time ruler's stress test and the
-// save through the current mode. What they open is modal or the window's
+// (Batch Mode, AVI Tools, Keyboard, Display, Undo History), the time ruler's
+// stress test and the save through the current mode. What they open is modal or the window's
 // own; what they need of the window comes through the links.
 class WindowDialogCommands {
 public:
@@ -32,6 +39,13 @@ public:
         std::function<MultiTrackView::TriggeredEventView*()> timeline;
         // The current mode saves the scene (QXException on failure).
         std::function<void()> saveScene;
+        // The window's modeless Display Options and Undo History, and what
+        // the display options show and change; null while not made.
+        std::function<AdvRenderOptions*()> displayOptions;
+        std::function<UndoHistoryDialog*()> undoHistory;
+        std::function<Renderer*()> renderer;
+        std::function<NodeView*()> nodeView;
+        std::function<Properties::JOZPropertiesControlDriver*()> propertiesDriver;
     };
 
     WindowDialogCommands(CommandWindow& window, SelectionServices& selection, Links links);
@@ -48,6 +62,12 @@ public:
     // The current mode saves the scene; a failure is written to the Output
     // pane and nothing else happens.
     void OnSaveScene();
+    // "Display...": the display options, modeless, over the current
+    // renderer and panes.
+    void OnDisplayOptions();
+    // "Undo History...": the modeless Undo History window, centred over the
+    // main window.
+    void OnUndoHistory();
 
 private:
     CommandWindow& m_window;

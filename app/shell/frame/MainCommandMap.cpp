@@ -435,7 +435,7 @@ const std::vector<MainCommandRow>& rows()
                 OrvSEngine* engine = mainMapEngine(frame);
                 return engine && engine->getCommandHistory().canRedo();
             })).menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
-        row(kUndoHistory, run(&MainFrame::OnUndoHistory), always()).menu("Undo &History..."),
+        row(kUndoHistory, windowDialog(&WindowDialogCommands::OnUndoHistory), always()).menu("Undo &History..."),
         row(kToggleActiveCharacter,
             run([](MainFrame& frame, int) { frame.getFrameServices().switchActiveEditCharacter(); }),
             enabledWhen([](MainFrame& frame) {
@@ -682,7 +682,7 @@ const std::vector<MainCommandRow>& rows()
             .keys(11, "Toggle Strobing", "Ctrl+Shift+S"),
 
         // Options and Help menus.
-        row(kDisplayOptions, run(&MainFrame::OnDisplayOptions), always()).menu("&Display..."),
+        row(kDisplayOptions, windowDialog(&WindowDialogCommands::OnDisplayOptions), always()).menu("&Display..."),
         row(kKeyboardOptions, windowDialog(&WindowDialogCommands::OnKeyboard), always()).menu("&Keyboard..."),
         row(kVersionControl, run([](MainFrame& frame, int) { frame.getFrameServices().showVersionControlDialog(); }),
             noEntry()).menu("&Version Control..."),

@@ -110,6 +110,11 @@ WindowDialogCommands& MainCommands::windowDialogs()
         links.rebuildAccelerators = [this] { m_frame.rebuildAccelerators(); };
         links.timeline = [this] { return m_frame.getTriggeredEventView(); };
         links.saveScene = [this] { m_frame.getFrameServices().saveScene(); };
+        links.displayOptions = [this] { return m_frame.getDisplayOptions(); };
+        links.undoHistory = [this] { return m_frame.getUndoHistoryDialog(); };
+        links.renderer = [this] { return m_frame.getFrameServices().getRenderer(); };
+        links.nodeView = [this] { return m_frame.getNodeView(); };
+        links.propertiesDriver = [this] { return m_frame.getPropertiesDriver(); };
         m_windowDialogs = std::make_unique<WindowDialogCommands>(m_frame, m_frame.getFrameServices(), std::move(links));
     }
     return *m_windowDialogs;

@@ -616,18 +616,6 @@ bool MainFrame::deselectDesiredPoseEvent()
     return false;
 }
 
-void MainFrame::OnDisplayOptions()
-{
-    if (!m_displayOptions)
-        return;
-    prepareForRun();
-    m_services->selectSelectionTool();
-    m_displayOptions->setContext(m_services->getRenderer(), m_triggeredEventView.get(), m_nodeView.get(),
-                                 m_propertiesDriver.get());
-    m_displayOptions->preparePages();
-    m_displayOptions->showAndActivate();
-}
-
 void MainFrame::refreshNodeView(int)
 {
     if (m_nodeView)
@@ -917,19 +905,7 @@ void MainFrame::showPropertyEditor()
         m_layout->showPane(*pane, true, false);
 }
 
-// The window's own commands: panes, the undo history and the viewport menu.
-
-void MainFrame::OnUndoHistory()
-{
-    if (!m_undoHistoryDialog)
-        return;
-    if (platform::ui::Widget* window = m_undoHistoryDialog->dialog().window()) {
-        const platform::ui::Rect owner = frameBoundsOf(*m_window);
-        window->moveTo(owner.left + (owner.width() - window->width()) / 2,
-                       owner.top + (owner.height() - window->height()) / 2);
-    }
-    m_undoHistoryDialog->show();
-}
+// The window's own commands: panes and the viewport menu.
 
 platform::ui::DockPane* MainFrame::paneOfToggle(int id) const
 {

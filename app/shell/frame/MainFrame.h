@@ -223,7 +223,6 @@ public:
     // Gives the keyboard focus to the 3D view (to the frame without one).
     void focusViewport();
     bool deselectDesiredPoseEvent();
-    void OnDisplayOptions();
     void applyPropertyEditorColours();
     std::string getDefaultFolder(const std::string& key);
     // The profile the layout and the folders are kept in; null without one.
@@ -375,8 +374,6 @@ public:
     const platform::ui::Widget& dialogOwner() override;
     WindowImageExportClient& imageExportClient() override { return *this; }
 
-    // Shows the modeless Undo History window, centred over the frame.
-    void OnUndoHistory();
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // and marks the engine's selection when it is shown.
     void OnTogglePane(int id);
