@@ -13,6 +13,7 @@
 #include "render/utility/PhysicsDebug.h"
 #include "scene/model/document/EngineData.h"
 #include "scene/model/document/MaterialInteraction.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

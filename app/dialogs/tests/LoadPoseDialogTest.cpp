@@ -1,6 +1,7 @@
 #include "app/dialogs/LoadPoseDialog.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/PaintCount.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

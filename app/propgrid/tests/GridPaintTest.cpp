@@ -5,6 +5,7 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/Canvas.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

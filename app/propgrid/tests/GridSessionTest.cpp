@@ -5,6 +5,7 @@
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

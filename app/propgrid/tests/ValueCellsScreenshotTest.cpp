@@ -12,6 +12,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/datetime/LocaleFormats.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <filesystem>
 #include <memory>

@@ -29,6 +29,7 @@
 #include "scene/model/document/ViewportLayout.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

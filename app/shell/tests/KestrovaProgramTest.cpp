@@ -42,6 +42,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tests/support/ImagePixels.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

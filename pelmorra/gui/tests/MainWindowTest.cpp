@@ -12,6 +12,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

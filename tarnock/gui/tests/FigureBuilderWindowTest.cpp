@@ -9,6 +9,7 @@
 #include "tarnock/Geometry.h"
 #include "tarnock/tests/MainFormSupport.h"
 
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "tarnock/ProjectFile.h"
 #include "tarnock/tests/MainFormSupport.h"
 
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

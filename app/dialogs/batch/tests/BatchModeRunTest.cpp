@@ -21,6 +21,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

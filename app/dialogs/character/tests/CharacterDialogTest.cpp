@@ -16,6 +16,7 @@
 #include "runtime/PreferencesLocation.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

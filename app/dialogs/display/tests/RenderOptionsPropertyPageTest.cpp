@@ -21,6 +21,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

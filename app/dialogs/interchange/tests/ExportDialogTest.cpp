@@ -8,6 +8,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/WorldAccessor.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/TransformNode.h"
 #include "scene/nodes/tree/WorldAccessor.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

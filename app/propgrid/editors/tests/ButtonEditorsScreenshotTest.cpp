@@ -11,6 +11,7 @@
 #include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/popups/PopupPane.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

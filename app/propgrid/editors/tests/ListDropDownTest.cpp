@@ -9,6 +9,7 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

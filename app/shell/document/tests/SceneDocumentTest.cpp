@@ -16,6 +16,7 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/framework/RecentFileList.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <fstream>
 #include <iterator>

@@ -25,6 +25,7 @@
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/docking/WindowPlacement.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "platform/ui/tests/support/PageLinkClick.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

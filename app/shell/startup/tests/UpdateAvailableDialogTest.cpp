@@ -6,6 +6,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/PageLinkClick.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "platform/ui/commands/CommandUpdate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "platform/ui/tests/support/Simulate.h"
 #include "render/renderer/OglRenderer.h"
 #include "scene/nodes/renderer/RendererStarter.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDir.h"
 #include "tools/Input.h"
 

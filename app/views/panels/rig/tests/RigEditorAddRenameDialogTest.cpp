@@ -10,6 +10,7 @@
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

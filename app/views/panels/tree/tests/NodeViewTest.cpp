@@ -15,6 +15,7 @@
 #include "scene/nodes/bodies/Marker.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/IdentityNode.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tools/cameras/CameraData.h"
 
 #include <gtest/gtest.h>

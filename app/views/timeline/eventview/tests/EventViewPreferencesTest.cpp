@@ -9,6 +9,7 @@
 #include "platform/ui/PngFile.h"
 #include "runtime/PreferencesLocation.h"
 #include "tests/support/ReadOnlyInstall.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "platform/ui/PngFile.h"
 #include "render/materials/MaterialList.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "app/views/timeline/ruler/tests/RulerFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
