@@ -1,6 +1,7 @@
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "events/SimulationSuspender.h"
 #include "physics/joints/EngineEvents.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(SimulationSuspenderTest, AScopeOpenedWhileItsThreadStopsTheEngineOnlyCounts
         { SimulationSuspender outer(&engine, false); }
         done.set_value();
     });
-    if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (finished.wait_for(Patience::kLimit) != std::future_status::ready) {
         opener.detach();
         FAIL() << "the inner scope waited for the outer one";
     }
@@ -92,7 +93,7 @@ TEST(SimulationSuspenderTest, AStopThatWaitsForAThreadOpeningAScopeEnds)
         { SimulationSuspender outer(&engine, true); }
         done.set_value();
     });
-    if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (finished.wait_for(Patience::kLimit) != std::future_status::ready) {
         opener.detach();
         FAIL() << "the stop waited for a thread that waited for the suspension";
     }

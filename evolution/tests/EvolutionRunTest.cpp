@@ -17,6 +17,7 @@
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/StrobeSettings.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -46,7 +47,7 @@ using QXData::EvolveEngineData;
 constexpr int kGenerations = 3;
 constexpr int kSeed = 7;
 // Far more than a run of the fixture takes; a wait that reaches it fails.
-constexpr std::chrono::seconds kWaitLimit{120};
+constexpr std::chrono::seconds kWaitLimit = Patience::kLimit;
 // The printout writes a fitness with the stream's six significant digits.
 constexpr double kPrintedPrecision = 1e-5;
 // Frames a look-ahead pass reaches beyond the visible one.

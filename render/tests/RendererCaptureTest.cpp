@@ -2,6 +2,7 @@
 
 #include "render/materials/DIB.h"
 #include "render/materials/DIBException.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +44,14 @@ protected:
         return n;
     }
 
-    // The lock can be taken by another thread within a few seconds.
+    // The lock can be taken by another thread (a hang shows as a failure).
     bool lockIsFree()
     {
         auto other = std::async(std::launch::async, [this] {
             CriticalSection::Scope scope(renderer->getCriticalSection());
             return true;
         });
-        return other.wait_for(std::chrono::seconds(5)) == std::future_status::ready && other.get();
+        return other.wait_for(Patience::kLimit) == std::future_status::ready && other.get();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RenderableCreator.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kTimeOut = 10s;
+constexpr auto kTimeOut = Patience::kLimit;
 
 // Every query of the null renderer with the answer it must give: neutral
 // values, except the three that answer true.

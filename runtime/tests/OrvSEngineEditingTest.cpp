@@ -25,6 +25,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/document/World.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -412,7 +413,7 @@ TEST_F(OrvSEngineEditingTest, EventEditsAndUndoEndTheLookAheadPassAndAskForOneAf
         SCOPED_TRACE(c.name);
         ++round;
         runtime().requestStrobe();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
         while (!runtime().isStrobePassRunning() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         ASSERT_TRUE(runtime().isStrobePassRunning());

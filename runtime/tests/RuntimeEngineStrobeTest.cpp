@@ -4,6 +4,7 @@
 #include "base/core/framebuffer/HasBufferedTM.h"
 #include "base/core/errors/QXException.h"
 #include "scene/nodes/renderer/StrobeIterator.h"
+#include "tests/support/Patience.h"
 #include "tests/support/UserInterfaceFlagScope.h"
 
 #include <gtest/gtest.h>
@@ -319,7 +320,7 @@ TEST_F(StrobeTest, CancellingFromAnotherThreadWaitsForThePassAndFromTheStrobeThr
             }
             // Hold the pass at its first tick until this thread cancels, so
             // a busy machine cannot let it run to its end first.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
             while (!cancelling && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
         };
@@ -374,7 +375,7 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
     std::atomic<bool> passSeen{true};
     std::thread canceller([&] {
         for (int i = 0; i < kCancels && passSeen && asking; ++i) {
-            const auto passDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto passDeadline = std::chrono::steady_clock::now() + Patience::kLimit;
             while (!engine->isStrobePassRunning() && std::chrono::steady_clock::now() < passDeadline)
                 std::this_thread::yield();
             passSeen = engine->isStrobePassRunning();
@@ -386,12 +387,12 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
     // cancel end. A hung cancel is one that makes no progress for a long
     // while; a loaded machine only makes the forty of them take longer.
     int lastDone = 0;
-    auto stallDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto stallDeadline = std::chrono::steady_clock::now() + Patience::kLimit;
     while (cancelsDone < kCancels && passSeen && std::chrono::steady_clock::now() < stallDeadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (cancelsDone != lastDone) {
             lastDone = cancelsDone;
-            stallDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            stallDeadline = std::chrono::steady_clock::now() + Patience::kLimit;
         }
     }
     const int done = cancelsDone;
@@ -408,7 +409,7 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
     engine->setStrobeSettings(StrobeSettings{});
     engine->setSuspended(false);
     // A pass the strobe thread had already woken for ends at once.
-    const auto endDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto endDeadline = std::chrono::steady_clock::now() + Patience::kLimit;
     while (engine->isStrobePassRunning() && std::chrono::steady_clock::now() < endDeadline)
         std::this_thread::yield();
     EXPECT_FALSE(engine->isStrobePassRunning());

@@ -10,6 +10,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDataDir.h"
 
 #include <atomic>
@@ -25,7 +26,7 @@ namespace runtimetest {
 
 using namespace std::chrono_literals;
 // Every wait of a test gives up after this long.
-constexpr auto kTimeOut = 20s;
+constexpr auto kTimeOut = Patience::kLimit;
 
 // How often the test program's registration routine ran.
 inline std::atomic<int>& registrationRuns()
@@ -104,15 +105,23 @@ public:
         m_text.clear();
     }
     // Waits until the condition holds or the time runs out; answers it.
+    // The condition may turn on something no event notes (a flag a tick
+    // sets after its note, a pass's end), so it is looked at again every
+    // beat as well as at each event.
     bool waitFor(const std::function<bool()>& condition)
     {
+        const auto deadline = std::chrono::steady_clock::now() + kTimeOut;
         std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, kTimeOut, [&] {
+        for (;;) {
             guard.unlock();
             const bool met = condition();
             guard.lock();
-            return met;
-        });
+            if (met)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            m_changed.wait_for(guard, kEventLogBeat);
+        }
     }
 
     std::atomic<int> stops{0};
@@ -129,6 +138,8 @@ private:
         }
         m_changed.notify_all();
     }
+
+    static constexpr auto kEventLogBeat = 5ms;
 
     RuntimeEngine& m_engine;
     mutable std::mutex m_lock;

@@ -16,7 +16,11 @@
 namespace {
 
 constexpr std::size_t kLittleMemory = std::size_t{64} << 20;
-constexpr unsigned kFewSeconds = 5;
+// Processor time, not wall time, bounds each reader. The slowest row
+// (inflating past the limit) takes about a second of it on a quiet machine
+// and several on a busy one, where each page of its buffer is slow to come
+// by; the limit holds at ten times that, and a reader that loops still ends.
+constexpr unsigned kReaderCpuSeconds = 60;
 
 // A small project whose content goes on with `zeros` more bytes, compressed
 // piece by piece so that the test never holds the inflated content.
@@ -72,7 +76,7 @@ TEST(ProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string refusal = row.refusal;
-        const int result = ChildLimits::RunReader<TarnockFileError>(row.memory, kFewSeconds, "big.tnk", refusal, [&] {
+        const int result = ChildLimits::RunReader<TarnockFileError>(row.memory, kReaderCpuSeconds, "big.tnk", refusal, [&] {
             LoadProjectFromBytes(row.file, "big.tnk");
             return 1;
         });

@@ -1,4 +1,5 @@
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
+#include "tests/support/Patience.h"
 #include "tools/Input.h"
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
@@ -83,7 +84,7 @@ TEST(InputThreadTest, MovesParkedWhileAnotherThreadDrawsArriveInOrderAndTheLastO
     bool last = false;
     {
         std::unique_lock guard(tool.mutex);
-        last = tool.arrived.wait_for(guard, std::chrono::seconds(10),
+        last = tool.arrived.wait_for(guard, Patience::kLimit,
                                      [&] { return !tool.xs.empty() && tool.xs.back() == kMoves; });
     }
     stop = true;

@@ -42,6 +42,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tests/support/ImagePixels.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ constexpr int kFirstStartWindowWidth = 853;
 constexpr const char* kProgramTestSwitch = "KESTROVA_PROGRAM_TEST";
 // Long enough for a slow machine; the waits end as soon as their condition
 // holds.
-constexpr std::chrono::seconds kProgramPatience{60};
+constexpr std::chrono::seconds kProgramPatience = Patience::kLimit;
 // How long a window manager takes, at most, to give the focus back.
 constexpr std::chrono::seconds kFocusHandBackDelay{2};
 // Frames recorded before the first picture of a run, and between it and

@@ -22,6 +22,7 @@
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "base/core/framebuffer/FrameBuffer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
@@ -62,7 +63,7 @@ constexpr int kStressRounds = 10;
 // that passes it is stuck.
 constexpr auto kStressWatchdogLimit = 600s;
 // Each wait for the engine's threads gives up after this long.
-constexpr auto kStressWaitLimit = 60s;
+constexpr auto kStressWaitLimit = Patience::kLimit;
 // How often the helper threads act.
 constexpr auto kStressBeat = 2ms;
 // The script the compiling thread runs, and what it gives.

@@ -1,6 +1,7 @@
 #include "platform/gl/Context.h"
 #include "platform/gl/ContextError.h"
 #include "platform/gl/CurrentContext.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using platform::gl::Pixels;
 
 namespace {
 
-constexpr auto kThreadTimeout = std::chrono::seconds(30);
+constexpr auto kThreadTimeout = Patience::kLimit;
 
 Pixels::Rgba clearAndRead(Context& context, float r, float g, float b, float a)
 {

@@ -1,6 +1,7 @@
 #include "platform/net/FormPost.h"
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@ using platform::net::FormPost;
 using platform::net::FormPostReply;
 using platform::net::FormPostRequest;
 
-constexpr std::chrono::milliseconds kFormPostTestTimeout{2000};
+// A server that answers gets the whole of a test's patience: on a busy
+// machine its answer may be slow. Only the server that never answers is
+// given a short time-out.
+constexpr std::chrono::milliseconds kFormPostTestTimeout = Patience::kLimit;
 constexpr const char* kFormType = "application/x-www-form-urlencoded";
 
 FormPostRequest formPostTo(const std::string& url, const std::string& body,

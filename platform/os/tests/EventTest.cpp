@@ -1,4 +1,5 @@
 #include "platform/os/Event.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(Event, ManualResetReleasesEveryWaiter)
                 allReleased.set();
         });
     event.set();
-    EXPECT_TRUE(allReleased.waitFor(10s));
+    EXPECT_TRUE(allReleased.waitFor(Patience::kLimit));
     for (auto& waiter : waiters)
         waiter.join();
     EXPECT_TRUE(event.waitFor(0ms));
@@ -75,10 +76,10 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet)
             oneReleased.set();
         });
     event.set();
-    ASSERT_TRUE(oneReleased.waitFor(10s));
+    ASSERT_TRUE(oneReleased.waitFor(Patience::kLimit));
     EXPECT_EQ(released.load(), 1);
     event.set();
-    ASSERT_TRUE(oneReleased.waitFor(10s));
+    ASSERT_TRUE(oneReleased.waitFor(Patience::kLimit));
     for (auto& waiter : waiters)
         waiter.join();
     EXPECT_EQ(released.load(), 2);
@@ -89,6 +90,6 @@ TEST(Event, TimedWaitIsReleasedBySetFromAnotherThread)
 {
     Event event(Event::Reset::Automatic);
     std::thread setter([&] { event.set(); });
-    EXPECT_TRUE(event.waitFor(10s));
+    EXPECT_TRUE(event.waitFor(Patience::kLimit));
     setter.join();
 }

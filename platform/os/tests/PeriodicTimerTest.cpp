@@ -1,5 +1,6 @@
 #include "platform/os/Event.h"
 #include "platform/os/PeriodicTimer.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(PeriodicTimer, TicksUntilStoppedFromInsideATick)
     EXPECT_FALSE(timer.isRunning());
     ASSERT_TRUE(timer.start(1ms));
     EXPECT_TRUE(timer.isRunning());
-    ASSERT_TRUE(stopped.waitFor(10s));
+    ASSERT_TRUE(stopped.waitFor(Patience::kLimit));
     EXPECT_FALSE(timer.isRunning());
     EXPECT_EQ(ticks.load(), 3);
 }
@@ -52,7 +53,7 @@ TEST(PeriodicTimer, TicksOnItsOwnThreadWithTheFinestSlack)
     });
     self = &timer;
     ASSERT_TRUE(timer.start(1ms));
-    ASSERT_TRUE(ticked.waitFor(10s));
+    ASSERT_TRUE(ticked.waitFor(Patience::kLimit));
     EXPECT_TRUE(onTickThread);
     EXPECT_FALSE(timer.isTickThread());
     EXPECT_EQ(slack.load(), 1u);
@@ -71,7 +72,7 @@ TEST(PeriodicTimer, CanBeStartedAgainAfterAStop)
     self = &timer;
     for (int run = 1; run <= 3; ++run) {
         ASSERT_TRUE(timer.start(1ms));
-        ASSERT_TRUE(ticked.waitFor(10s));
+        ASSERT_TRUE(ticked.waitFor(Patience::kLimit));
         EXPECT_EQ(ticks.load(), run);
     }
 }
@@ -82,6 +83,6 @@ TEST(PeriodicTimer, DestroyingARunningTimerEndsItsThread)
     {
         PeriodicTimer timer([&] { ticked.set(); });
         ASSERT_TRUE(timer.start(1ms));
-        ASSERT_TRUE(ticked.waitFor(10s));
+        ASSERT_TRUE(ticked.waitFor(Patience::kLimit));
     }
 }

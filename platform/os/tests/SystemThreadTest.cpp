@@ -1,6 +1,7 @@
 #include "platform/os/Event.h"
 #include "platform/os/SystemThread.h"
 #include "platform/os/ThreadPriority.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(SystemThread, PriorityAskedRightAfterStartOrWhileRunningIsApplied)
             seen = currentThreadPriority();
         });
         if (!beforeBodyBegins) {
-            ASSERT_TRUE(begun.waitFor(10s));
+            ASSERT_TRUE(begun.waitFor(Patience::kLimit));
         }
         EXPECT_TRUE(thread.setPriority(ThreadPriority::Lowest));
         go.set();

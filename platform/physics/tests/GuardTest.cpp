@@ -8,6 +8,7 @@
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST(OdeThreads, AWorldStepsAndCollidesOnAnotherThread)
     });
     {
         std::unique_lock lock(m);
-        EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return finished; }));
+        EXPECT_TRUE(done.wait_for(lock, Patience::kLimit, [&] { return finished; }));
     }
     worker.join();
     EXPECT_NEAR(height, 0.5f, 0.01f);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@ protected:
 
     platform::ui::Application& app() { return *m_app; }
 
-    // Handles GUI events until the condition holds or ten seconds pass.
+    // Handles GUI events until the condition holds or a hang is plain.
     template <typename Condition>
     bool waitFor(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

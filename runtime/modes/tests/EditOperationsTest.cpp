@@ -7,6 +7,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/Geometry.h"
+#include "tests/support/Patience.h"
 
 #include <chrono>
 #include <functional>
@@ -139,7 +140,7 @@ TEST_F(EditOperationsTest, TheSelectionIsDeletedUnderTheRendererLock)
     prepare();
     current().deleteSelection();
     ASSERT_TRUE(otherThread.valid());
-    ASSERT_EQ(std::future_status::ready, otherThread.wait_for(std::chrono::seconds(10)));
+    ASSERT_EQ(std::future_status::ready, otherThread.wait_for(Patience::kLimit));
     EXPECT_TRUE(heldWhileDeleting);
 }
 

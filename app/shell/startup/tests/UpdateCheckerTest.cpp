@@ -6,6 +6,7 @@
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +25,9 @@
 namespace {
 
 constexpr int kUpdateTestBuild = 7332;
-// Short, so a server that never answers ends the test soon.
+// Short, so a server that never answers ends the test soon. A server that
+// answers gets the whole of a test's patience: on a busy machine its answer
+// may be slow, and the check must not give up on it.
 constexpr std::chrono::milliseconds kUpdateTestTimeout{300};
 const std::regex kUpdateTokenShape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 
@@ -50,13 +53,13 @@ protected:
         UiTest::TearDown();
     }
 
-    UpdateChecker::Setup setupFor(const std::string& url)
+    UpdateChecker::Setup setupFor(const std::string& url, std::chrono::milliseconds timeout = Patience::kLimit)
     {
         UpdateChecker::Setup setup;
         setup.profile = &profile;
         setup.url = url;
         setup.build = kUpdateTestBuild;
-        setup.timeout = kUpdateTestTimeout;
+        setup.timeout = timeout;
         return setup;
     }
 
@@ -158,7 +161,8 @@ TEST_P(UpdateReplyTest, TheReplyDecidesTheDialogAndTheLog)
         break;
     }
 
-    UpdateChecker(setupFor(url)).run(false);
+    const bool silent = c.server == UpdateServerKind::NeverAnswers || c.server == UpdateServerKind::SecureToPlain;
+    UpdateChecker(setupFor(url, silent ? kUpdateTestTimeout : std::chrono::milliseconds(Patience::kLimit))).run(false);
 
     EXPECT_EQ(c.dialogShown ? std::vector<int>{UpdateAvailableDialog::kTemplateId} : std::vector<int>{},
               shownDialogs);

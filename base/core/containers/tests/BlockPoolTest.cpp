@@ -1,5 +1,6 @@
 #include "base/core/containers/BlockPool.h"
 #include "base/core/containers/MatrixHandle.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>
@@ -204,7 +205,7 @@ TEST(BlockPool, AThreadOutlivingAPoolDropsItsCachedBlocks)
     });
     {
         std::unique_lock guard(lock);
-        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(30), [&] { return freed; }));
+        ASSERT_TRUE(changed.wait_for(guard, Patience::kLimit, [&] { return freed; }));
     }
     pool.reset();
     {

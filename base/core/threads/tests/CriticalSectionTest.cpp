@@ -3,6 +3,7 @@
 
 #include "platform/os/Event.h"
 #include "platform/os/SystemThread.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST(CriticalSection, IsReentrantAndExcludesOtherThreadsUntilFullyLeft)
     section.enter();
     section.enter(); // the holder may enter again
     Contender contender(section, inside);
-    ASSERT_TRUE(contender.trying.waitFor(10s));
+    ASSERT_TRUE(contender.trying.waitFor(Patience::kLimit));
     section.leave(); // still held once
     inside = false;
     section.leave();
-    ASSERT_TRUE(contender.entered.waitFor(10s));
+    ASSERT_TRUE(contender.entered.waitFor(Patience::kLimit));
     EXPECT_FALSE(contender.holderWasInside);
 }
 
@@ -67,7 +68,7 @@ TEST(CriticalSection, ScopeLeavesWhenAnExceptionPasses)
         },
         std::runtime_error);
     Contender contender(section, inside);
-    EXPECT_TRUE(contender.entered.waitFor(10s));
+    EXPECT_TRUE(contender.entered.waitFor(Patience::kLimit));
 }
 
 TEST(EngineLock, IsOneRecursiveLockForTheWholeProcess)
@@ -77,12 +78,12 @@ TEST(EngineLock, IsOneRecursiveLockForTheWholeProcess)
     std::atomic<bool> inside{true};
     lock.enter();
     Contender contender(lock, inside);
-    ASSERT_TRUE(contender.trying.waitFor(10s));
+    ASSERT_TRUE(contender.trying.waitFor(Patience::kLimit));
     {
         CriticalSection::Scope again(getEngineLock()); // re-entered by its holder
     }
     inside = false; // one level is still held until here
     lock.leave();
-    ASSERT_TRUE(contender.entered.waitFor(10s));
+    ASSERT_TRUE(contender.entered.waitFor(Patience::kLimit));
     EXPECT_FALSE(contender.holderWasInside);
 }

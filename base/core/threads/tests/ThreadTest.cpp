@@ -2,6 +2,7 @@
 
 #include "platform/os/Event.h"
 #include "platform/os/ThreadPriority.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,10 @@ TEST(Thread, EventsKeepTheirResetKind)
     };
     worker.setEvent(automatic);
     worker.start();
-    ASSERT_TRUE(firstPassed.waitFor(10s));
+    ASSERT_TRUE(firstPassed.waitFor(Patience::kLimit));
     EXPECT_EQ(passed.load(), 1);
     worker.setEvent(automatic);
-    ASSERT_TRUE(secondPassed.waitFor(10s));
+    ASSERT_TRUE(secondPassed.waitFor(Patience::kLimit));
     EXPECT_EQ(passed.load(), 2);
     worker.setEvent(manual);
     worker.join();
@@ -158,7 +159,7 @@ TEST(Thread, JoinClearsTheFlagThatTheBodyPolls)
         }
     };
     worker.start();
-    ASSERT_TRUE(looping.waitFor(10s));
+    ASSERT_TRUE(looping.waitFor(Patience::kLimit));
     worker.join();
     EXPECT_FALSE(worker.isRunning());
     EXPECT_GE(laps.load(), 1);
@@ -177,7 +178,7 @@ TEST(Thread, CanBeStartedAgainAfterItEnded)
     Event ended(Event::Reset::Manual);
     worker.body = [&](Worker&) { ended.set(); };
     worker.start();
-    ASSERT_TRUE(ended.waitFor(10s));
+    ASSERT_TRUE(ended.waitFor(Patience::kLimit));
     worker.waitForEnd();
     worker.start();
     worker.waitForEnd();
@@ -198,7 +199,7 @@ TEST(Thread, JoinFromTheBodyItselfOnlyClearsTheFlag)
         joined.set();
     };
     worker.start();
-    ASSERT_TRUE(joined.waitFor(10s));
+    ASSERT_TRUE(joined.waitFor(Patience::kLimit));
     EXPECT_FALSE(flagAfterJoin);
     EXPECT_TRUE(runningAfterJoin);
     worker.join();
@@ -253,7 +254,7 @@ TEST(ThreadDeathTest, DestroyingARunningBodyIsRefused)
             {
                 auto* thread = new Forgetful;
                 thread->start();
-                if (!begun.waitFor(10s))
+                if (!begun.waitFor(Patience::kLimit))
                     std::abort();
                 if (closedFromOutside)
                     thread->close();

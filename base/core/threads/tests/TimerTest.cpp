@@ -3,6 +3,7 @@
 #include "platform/os/Event.h"
 #include "platform/os/SystemThread.h"
 #include "platform/os/ThreadPriority.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(Timer, TicksUntilTheTargetAnswersFalse)
         target.onTick = [&](int n) { return n < lastTick; };
         timer.configure(1, &target, 0);
         Background run([&] { timer.runAndWait(); });
-        ASSERT_TRUE(run.returned.waitFor(10s));
+        ASSERT_TRUE(run.returned.waitFor(Patience::kLimit));
         EXPECT_EQ(target.ticks.load(), lastTick);
         EXPECT_FALSE(timer.isRunning());
     }
@@ -66,7 +67,7 @@ TEST(Timer, WithoutTargetStopsOnItsFirstTick)
     Timer timer;
     timer.configure(1, nullptr, 0);
     Background run([&] { timer.runAndWait(); });
-    ASSERT_TRUE(run.returned.waitFor(10s));
+    ASSERT_TRUE(run.returned.waitFor(Patience::kLimit));
     EXPECT_FALSE(timer.isRunning());
 }
 
@@ -87,11 +88,11 @@ TEST(Timer, StopsFromInsideItsOwnTick)
     };
     timer.configure(1, &target, 0);
     timer.start();
-    ASSERT_TRUE(stopped.waitFor(10s));
+    ASSERT_TRUE(stopped.waitFor(Patience::kLimit));
     EXPECT_FALSE(runningAfterStop);
     // The timer can be started again and ticks anew.
     Background run([&] { timer.runAndWait(); });
-    ASSERT_TRUE(run.returned.waitFor(10s));
+    ASSERT_TRUE(run.returned.waitFor(Patience::kLimit));
     EXPECT_EQ(target.ticks.load(), 4);
 }
 
@@ -111,7 +112,7 @@ TEST(Timer, StopFromAnotherThreadWaitsForTheTickInProgress)
     };
     timer.configure(1, &target, 0);
     Background run([&] { timer.runAndWait(); });
-    ASSERT_TRUE(inTick.waitFor(10s));
+    ASSERT_TRUE(inTick.waitFor(Patience::kLimit));
 
     Event stopping(Event::Reset::Manual);
     std::atomic<bool> tickEndedBeforeStopReturned{false};
@@ -122,11 +123,11 @@ TEST(Timer, StopFromAnotherThreadWaitsForTheTickInProgress)
         tickEndedBeforeStopReturned = !tickInProgress;
         ticksAtStop = target.ticks.load();
     });
-    ASSERT_TRUE(stopping.waitFor(10s));
+    ASSERT_TRUE(stopping.waitFor(Patience::kLimit));
     finishTick.set();
-    ASSERT_TRUE(stopper.returned.waitFor(10s));
+    ASSERT_TRUE(stopper.returned.waitFor(Patience::kLimit));
     EXPECT_TRUE(tickEndedBeforeStopReturned);
-    ASSERT_TRUE(run.returned.waitFor(10s)) << "runAndWait returns once another thread stopped the timer";
+    ASSERT_TRUE(run.returned.waitFor(Patience::kLimit)) << "runAndWait returns once another thread stopped the timer";
     EXPECT_FALSE(timer.isRunning());
     EXPECT_EQ(target.ticks.load(), ticksAtStop.load()) << "no tick reaches the target after stop";
 }
@@ -154,10 +155,10 @@ TEST(Timer, StartOnARunningTimerStartsOver)
     };
     timer.configure(1, &target, 0);
     timer.start();
-    ASSERT_TRUE(ticked.waitFor(10s));
+    ASSERT_TRUE(ticked.waitFor(Patience::kLimit));
     timer.start();
     EXPECT_TRUE(timer.isRunning());
-    ASSERT_TRUE(ticked.waitFor(10s));
+    ASSERT_TRUE(ticked.waitFor(Patience::kLimit));
     timer.stop();
     EXPECT_FALSE(timer.isRunning());
 }
@@ -188,7 +189,7 @@ TEST(Timer, PrioritySettingAppliesToTheTickingThreadFromItsFirstTick)
         timer.configure(1, &target, c.setting);
         const ThreadPriority starter = platform::os::currentThreadPriority();
         Background run([&] { timer.runAndWait(); });
-        ASSERT_TRUE(run.returned.waitFor(10s));
+        ASSERT_TRUE(run.returned.waitFor(Patience::kLimit));
         EXPECT_EQ(first.load(), c.expected.value_or(starter));
         EXPECT_EQ(later.load(), c.expected.value_or(starter));
     }
@@ -206,7 +207,7 @@ TEST(Timer, DestroyingARunningTimerStopsIt)
         Timer timer;
         timer.configure(1, &target, 0);
         timer.start();
-        ASSERT_TRUE(ticked.waitFor(10s));
+        ASSERT_TRUE(ticked.waitFor(Patience::kLimit));
     }
     // The destructor stopped the clock and ended its thread: a tick after
     // it would have reached a destroyed timer (the sanitizer builds report

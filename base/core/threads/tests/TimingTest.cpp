@@ -1,6 +1,7 @@
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/threads/HighResolutionTimer.h"
 #include "base/core/threads/SectionTimingProfile.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ TEST(HighResolutionTimer, ElapsedTimeKeepsGrowingAfterStop)
     const float atStop = timer.getElapsedMilliseconds();
     EXPECT_GE(atStop, 0.0f);
     // Wait, with a time-out, until the clock has visibly moved on.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + Patience::kLimit;
     float later = atStop;
     while (later <= atStop + 0.5f && std::chrono::steady_clock::now() < giveUp)
         later = timer.getElapsedMilliseconds();

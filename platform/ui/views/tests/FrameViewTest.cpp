@@ -3,6 +3,7 @@
 
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,11 @@ Image filled(int width, int height, Color colour)
     return image;
 }
 
-// Handles the GUI's events until the condition holds or a few seconds pass.
+// Handles the GUI's events until the condition holds or a hang is plain.
 template <typename Condition>
 bool processUntil(Application& app, Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

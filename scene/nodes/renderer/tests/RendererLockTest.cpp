@@ -3,6 +3,7 @@
 #include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/RendererStarter.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 // Long enough for a blocked thread to have got the lock if it could; a
 // wrong answer here can only let the test pass, never fail it spuriously.
 constexpr auto kBlockedProbe = 100ms;
-constexpr auto kTimeOut = 10s;
+constexpr auto kTimeOut = Patience::kLimit;
 
 TEST(RendererLockTest, HoldsTheLockForItsScopeNestsAndKeepsOtherThreadsOut)
 {

@@ -10,6 +10,7 @@
 #include "scene/nodes/tree/RuntimeBody.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 #include "scene/nodes/bodies/tests/RecordingRuntimeBody.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -609,7 +610,7 @@ TEST_F(GeometryTest, ParameterWritesLockNotifyStoreAndRedraw)
     EXPECT_EQ((std::array<float, 4>{1.0f, 5.0f, 3.0f, 4.0f}), parent.sizes);
     EXPECT_EQ(5.0f, geometry.getParam1());
     EXPECT_TRUE(geometry.isDirty());
-    ASSERT_EQ(std::future_status::ready, probe.wait_for(std::chrono::seconds(10)));
+    ASSERT_EQ(std::future_status::ready, probe.wait_for(Patience::kLimit));
     EXPECT_EQ(1, probe.get());
 
     // Without a renderer the value is still stored and the parent told.

@@ -1,6 +1,7 @@
 #include "app/views/timeline/markers/Marker.h"
 #include "app/views/timeline/ruler/tests/RulerFixture.h"
 #include "platform/ui/Application.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
     template <class Condition>
     bool paintUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
