@@ -375,10 +375,16 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
     std::atomic<bool> passSeen{true};
     std::thread canceller([&] {
         for (int i = 0; i < kCancels && passSeen && asking; ++i) {
+            // The pass it saw may already have ended and another begun by
+            // the time it cancels: the askers restart passes all along. So
+            // it keeps what it saw rather than asking a second time.
             const auto passDeadline = std::chrono::steady_clock::now() + Patience::kLimit;
-            while (!engine->isStrobePassRunning() && std::chrono::steady_clock::now() < passDeadline)
+            bool running = engine->isStrobePassRunning();
+            while (!running && std::chrono::steady_clock::now() < passDeadline) {
                 std::this_thread::yield();
-            passSeen = engine->isStrobePassRunning();
+                running = engine->isStrobePassRunning();
+            }
+            passSeen = running;
             engine->cancelStrobe();
             ++cancelsDone;
         }
