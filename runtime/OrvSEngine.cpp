@@ -105,6 +105,7 @@ OrvSEngine::OrvSEngine()
     try {
         m_modeManager = std::make_unique<OrvSModeManager>(*this);
         m_commandHistory = std::make_unique<CommandHistory>();
+        m_commandHistory->addListener(this);
         createDispatchers();
 
         m_runtimeEngine = std::make_unique<RuntimeEngine>();
@@ -134,6 +135,8 @@ OrvSEngine::OrvSEngine()
         EngineEvents::setInstance(this);
     } catch (...) {
         // Nothing may point at an engine that was never made.
+        if (m_commandHistory)
+            m_commandHistory->removeListener(this);
         orvsEngineInstance = nullptr;
         QXData::BehaviourData::setCompatibilityTable(nullptr);
         throw;
@@ -187,6 +190,8 @@ OrvSEngine::~OrvSEngine()
     m_eventTable.clear();
     m_ownedDispatchers.clear();
 
+    if (m_commandHistory)
+        m_commandHistory->removeListener(this);
     m_commandHistory.reset();
     m_schema.reset();
     m_compatibilityTable.reset();
@@ -540,6 +545,11 @@ void OrvSEngine::sceneModified()
     QXData::markSceneModified();
     if (ToolEngineInterface* tools = m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
         tools->refreshActiveTool();
+}
+
+void OrvSEngine::documentChanged()
+{
+    QXData::markSceneModified();
 }
 
 void OrvSEngine::refreshMode()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/commands/CommandHistoryChangedListener.h"
 #include "base/core/containers/UnsortedSet.h"
 #include "physics/joints/EngineEvents.h"
 #include "runtime/EvolutionEventListener.h"
@@ -52,6 +53,7 @@ class OrvSEngine : public ToolEngineClient,
                    public FrameBufferEventListener,
                    public IdleUpdateEventSource,
                    public EvolutionEventListener,
+                   public CommandHistoryChangedListener,
                    public EngineEvents {
 public:
     // The engine event table's entries.
@@ -313,6 +315,10 @@ public:
     OrvSMode* getCurrentMode() override;
     // EvolutionEventListener: to EditMode unless shutting down.
     void onEvolutionFinished() override;
+    // CommandHistoryChangedListener: every edit that the command history
+    // does, undoes or redoes leaves the scene with unsaved changes.
+    void historyChanged() override {}
+    void documentChanged() override;
 
     bool isInitialised() const { return m_initialised; }
     bool isShuttingDown() const { return m_shuttingDown; }

@@ -16,6 +16,7 @@ public:
     void execute() override;
     void undo() override;
     std::string getDescription() const override { return "Select"; }
+    bool changesDocument() const override { return false; }
 
 private:
     SelectionBufferStack* m_stack;

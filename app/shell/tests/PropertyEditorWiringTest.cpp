@@ -567,6 +567,49 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 
+// A value entered in the grid is a change of the scene that the program asks
+// about before New drops it; picking a body is none, and neither is undoing
+// the pick.
+TEST_F(PropertyEditorWiringTest, AValueEnteredInTheGridIsAChangeThatNewAsksAboutAndAPickIsNone)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    QXData::CharacterData* figure = startOnFrameSample();
+                    ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    QXData::MetaBodyData* body = figure->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, body);
+                    ASSERT_FALSE(document().isProjectModified()) << "the scene just opened";
+                    auto* tools = dynamic_cast<ToolEngine*>(engine.getRuntimeEngine()->getToolEngine());
+                    ASSERT_NE(nullptr, tools);
+                    tools->changeSelection({PickHit{body}}, platform::ui::MouseKeyFlags::kLeft);
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
+                    ASSERT_GT(editor->history->getNumUndo(), 0) << "the pick is a step of the history";
+                    EXPECT_FALSE(document().isProjectModified()) << "a pick changes nothing of the scene";
+                    editor->history->undo();
+                    EXPECT_FALSE(document().isProjectModified()) << "nor does taking it back";
+                    editor->history->redo();
+
+                    Properties::PropertyRow* density = shownRow(editor->selection->getManager()->getRows(), kDensityLabel);
+                    ASSERT_NE(nullptr, density);
+                    editor->grid->setValueText(density->handle, kEnteredDensityText);
+                    editor->grid->send(GridMessages::get().propertyChanged,
+                                       platform::ui::MessageWord::number(editor->grid->getItemId(density->handle)),
+                                       platform::ui::MessageWord::number(0));
+                    EXPECT_TRUE(document().isProjectModified()) << "the entered density is a change";
+
+                    // New asks first; Cancel keeps the scene and its change.
+                    const std::filesystem::path opened = document().getPathName();
+                    questions.clear();
+                    answers.push_back(platform::ui::MessageAnswer::Cancel);
+                    app->onFileNew();
+                    EXPECT_EQ((std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}), questions);
+                    EXPECT_EQ(opened, document().getPathName());
+                    EXPECT_EQ(kEnteredDensity, body->getInertialBody()->getDensity());
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
 TEST_F(PropertyEditorWiringTest, TheSelectionsPropertiesReachTheGridAndPathRowsAskTheFolderBrowser)
 {
     EXPECT_EXIT(startWiredProgram(), ::testing::ExitedWithCode(0), "");

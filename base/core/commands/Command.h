@@ -27,6 +27,10 @@ public:
     // Tells the rest of the program that the edited data changed: fires the
     // refresh target, when there is one, with the refresh argument.
     virtual void refresh();
+    // Whether doing or undoing the command changes what the document keeps,
+    // so that the document has unsaved changes afterwards; a change of
+    // which objects are selected does not.
+    virtual bool changesDocument() const { return true; }
 
     int getUndoKind() const { return m_undoKind; }
     void setUndoKind(int undoKind) { m_undoKind = undoKind; }

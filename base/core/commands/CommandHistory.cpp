@@ -109,8 +109,13 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
 
     if (kind == Command::kUndoable) {
         m_redoList.clear();
-        record(withFollowUps(std::move(command), std::move(followUps)));
+        std::unique_ptr<Command> step = withFollowUps(std::move(command), std::move(followUps));
+        if (step->changesDocument())
+            tellDocumentChanged();
+        record(std::move(step));
     } else if (kind == Command::kClearsHistory) {
+        if (command->changesDocument())
+            tellDocumentChanged();
         clear();
     }
     // Any other kind ran once and is deleted here, the listeners untouched.
@@ -205,6 +210,8 @@ void CommandHistory::stepNewestEntry(FromList& from, ToList& to, void (Command::
     }
     if (redoing)
         entry = withFollowUps(std::move(entry), std::move(followUps));
+    if (entry->changesDocument())
+        tellDocumentChanged();
     leaveMergedEntry();
     Command& moved = *entry;
     to.push_back(std::move(entry));
@@ -320,6 +327,11 @@ void CommandHistory::removeListener(CommandHistoryChangedListener* listener)
 void CommandHistory::refreshViews()
 {
     tellListeners();
+}
+
+void CommandHistory::tellDocumentChanged()
+{
+    m_listeners.forEachSnapshot([](CommandHistoryChangedListener* listener) { listener->documentChanged(); });
 }
 
 void CommandHistory::tellListeners()

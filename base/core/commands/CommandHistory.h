@@ -14,7 +14,8 @@
 // The program's one undo history. It runs submitted commands, keeps them for
 // undo and redo, groups the commands of one user action into a macro, folds
 // a stream of small edits into one step (merge mode) and tells its
-// listeners after each change. Used from the user-interface thread only.
+// listeners after each change, and when a step changed the document. Used
+// from the user-interface thread only.
 class CommandHistory {
 public:
     // The maximum size that means "never trim".
@@ -105,6 +106,8 @@ private:
     void stepNewestEntry(FromList& from, ToList& to, void (Command::*step)(), bool redoing);
     void trim();
     void tellListeners();
+    // After a step that changes the document was done, undone or redone.
+    void tellDocumentChanged();
 
     std::unique_ptr<MacroCommand> m_openMacro;
     // Where the commands submitted by a running recorded command go; null

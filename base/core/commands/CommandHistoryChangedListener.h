@@ -7,4 +7,8 @@ public:
     virtual ~CommandHistoryChangedListener() = default;
 
     virtual void historyChanged() = 0;
+    // Told first, when the change did, undid or redid a step that changes
+    // the document (Command::changesDocument): the document then has
+    // unsaved changes.
+    virtual void documentChanged() {}
 };

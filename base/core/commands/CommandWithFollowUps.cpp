@@ -30,3 +30,13 @@ void CommandWithFollowUps::refresh()
     for (const auto& followUp : m_followUps)
         followUp->refresh();
 }
+
+bool CommandWithFollowUps::changesDocument() const
+{
+    if (m_command->changesDocument())
+        return true;
+    for (const auto& followUp : m_followUps)
+        if (followUp->changesDocument())
+            return true;
+    return false;
+}

@@ -22,6 +22,8 @@ public:
     // The command's refresh, then each follow-up's in order, so that an undo
     // tells the listeners of the follow-ups too.
     void refresh() override;
+    // When the command or any of its follow-ups does.
+    bool changesDocument() const override;
 
     void setFollowUps(std::vector<std::unique_ptr<Command>> followUps) { m_followUps = std::move(followUps); }
     std::size_t getNumFollowUps() const { return m_followUps.size(); }

@@ -87,3 +87,11 @@ void MacroCommand::refresh()
     for (BaseEventDispatcher* target : m_refreshTargets)
         target->dispatch(getRefreshArgument());
 }
+
+bool MacroCommand::changesDocument() const
+{
+    for (const auto& command : m_commands)
+        if (command->changesDocument())
+            return true;
+    return false;
+}

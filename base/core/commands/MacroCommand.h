@@ -27,6 +27,8 @@ public:
     void undo() override;
     std::string getDescription() const override;
     void refresh() override;
+    // When any of its commands does.
+    bool changesDocument() const override;
 
     std::size_t getNumCommands() const { return m_commands.size(); }
 

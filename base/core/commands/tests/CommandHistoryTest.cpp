@@ -98,6 +98,28 @@ private:
     int m_followUpDelta;
 };
 
+// Changes which objects are selected: recorded and undone as every step,
+// but the document keeps nothing of it.
+class SelectCommand : public AddCommand {
+public:
+    using AddCommand::AddCommand;
+    bool changesDocument() const override { return false; }
+};
+
+// A selection that, while it runs, submits an edit of its own.
+class SelectThenEditCommand : public SelectCommand {
+public:
+    SelectThenEditCommand(Document& doc, std::string name) : SelectCommand(doc, std::move(name), 0), m_doc(doc) {}
+    void execute() override
+    {
+        SelectCommand::execute();
+        CommandHistory::getInstance()->submit(std::make_unique<AddCommand>(m_doc, "edit after select", 1));
+    }
+
+private:
+    Document& m_doc;
+};
+
 class CodeRecorder : public BaseEventListener {
 public:
     explicit CodeRecorder(Log& log) : m_log(log) {}
@@ -110,6 +132,7 @@ private:
 class CountingListener : public CommandHistoryChangedListener {
 public:
     int calls = 0;
+    int documentChanges = 0;
     std::function<void()> action;
     void historyChanged() override
     {
@@ -117,6 +140,7 @@ public:
         if (action)
             action();
     }
+    void documentChanged() override { ++documentChanges; }
 };
 
 class CommandHistoryTest : public ::testing::Test {
@@ -809,6 +833,58 @@ TEST_F(CommandHistoryTest, ListenersHearEveryChangeOnce)
     submit("b", 1);
     EXPECT_EQ(first.calls, 5);
     EXPECT_EQ(second.calls, 6);
+}
+
+TEST_F(CommandHistoryTest, ListenersHearOfEveryStepThatChangesTheDocumentAndOfNoOther)
+{
+    history.addListener(&listener);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        int documentChanges;
+    } kSteps[] = {
+        {"an edit", [&] { submit("edit", 1); }, 1},
+        {"its undo", [&] { history.undo(); }, 1},
+        {"its redo", [&] { history.redo(); }, 1},
+        {"a selection", [&] { history.submit(std::make_unique<SelectCommand>(doc, "select", 0)); }, 0},
+        {"the selection's undo", [&] { history.undo(); }, 0},
+        {"the selection's redo", [&] { history.redo(); }, 0},
+        {"a run-once command", [&] { submit("frame", 0, Command::kRunOnce); }, 0},
+        {"an edit that clears the history", [&] { submit("structure", 1, Command::kClearsHistory); }, 1},
+        {"a macro of selections",
+         [&] {
+             CommandHistory::MacroScope macro(history, "selections");
+             history.submit(std::make_unique<SelectCommand>(doc, "select a", 0));
+             history.submit(std::make_unique<SelectCommand>(doc, "select b", 0));
+         },
+         0},
+        {"a macro of a selection and an edit",
+         [&] {
+             CommandHistory::MacroScope macro(history, "select and edit");
+             history.submit(std::make_unique<SelectCommand>(doc, "select c", 0));
+             submit("edit in macro", 1);
+         },
+         1},
+        {"a selection that edits as it runs",
+         [&] { history.submit(std::make_unique<SelectThenEditCommand>(doc, "select then edit")); }, 1},
+        {"its undo", [&] { history.undo(); }, 1},
+        {"an edit that fails", [&] { EXPECT_ANY_THROW(history.submit(failing("broken", 1, {true, false, false}))); },
+         0},
+        {"undo with nothing recorded", [&] { history.clear(); history.undo(); }, 0},
+    };
+    for (const auto& s : kSteps) {
+        const int before = listener.documentChanges;
+        s.step();
+        EXPECT_EQ(s.documentChanges, listener.documentChanges - before) << s.name;
+    }
+
+    // A stream of merged edits is a change at each step.
+    history.beginMergeMode();
+    const int beforeMerge = listener.documentChanges;
+    submit("spin 1", 1);
+    submit("spin 2", 1);
+    history.endMergeMode();
+    EXPECT_EQ(2, listener.documentChanges - beforeMerge);
 }
 
 TEST_F(CommandHistoryTest, AListenerMayUnregisterWhileBeingTold)
