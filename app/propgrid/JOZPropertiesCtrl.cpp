@@ -131,6 +131,7 @@ void JOZPropertiesCtrl::attachWindow(platform::ui::ChildWindow* window)
         m_window->onFocusOut(nullptr);
         m_window->onCaptureLost(nullptr);
         m_window->onPreTranslate(nullptr);
+        m_window->keepPlainKeys(false);
         if (m_window->hasCapture())
             m_window->releaseMouse();
         m_draggingSplitter = false;

@@ -59,6 +59,9 @@ void JOZPropertiesCtrl::setUpWindow()
     m_window->onPaint([this] { return &paint(); });
     m_window->onResize([this](int width, int height) { onSize(width, height); });
     setUpInput();
+    // Typing in a row is editing it: no key without Ctrl or Alt is a
+    // shortcut of the window the grid lies in.
+    m_window->keepPlainKeys(true);
     platform::ui::watchHeldKeys();
     // The scroll bar starts hidden with nothing to scroll; the grid places
     // it beside the rows itself.

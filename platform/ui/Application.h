@@ -20,8 +20,10 @@
 // (`ChildWindow`: a back-buffer image, mouse capture (with the notice of its
 // loss), the mouse-leave notice, focus events that name the other window, a
 // per-window pre-translation of the input bound for it and its children (let
-// through, consumed or sent to another window), posted pointer moves, a left
-// press at the pointer's position, pointer hiding, the window under a screen
+// through, consumed or sent to another window), a window that keeps the keys
+// typed without Ctrl or Alt from the main window's shortcuts, posted pointer
+// moves, a left press at the pointer's position (the keys going where it
+// lands, as a real click's do), pointer hiding, the window under a screen
 // point, timers by id on the event loop or on an injected `WindowTimerClock`,
 // a vertical scroll bar), menus (a highlighted item and a closing menu heard),
 // the canvas, fonts through one typeface table, the classic system colours and

@@ -3,6 +3,7 @@
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/timers/WindowTimerClock.h"
 #include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/detail/PlainKeys.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
@@ -596,6 +597,12 @@ void ChildWindow::takeFocus()
         w->setFocus(Qt::MouseFocusReason);
 }
 
+void ChildWindow::keepPlainKeys(bool keep)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->setProperty(detail::kKeepsPlainKeysProperty, keep);
+}
+
 void ChildWindow::postPointerMove(int x, int y)
 {
     BufferedChild* w = bufferedChildOf(*this);
@@ -616,6 +623,19 @@ void ChildWindow::pressLeftUnderPointer()
     QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(screen), Qt::LeftButton, Qt::LeftButton,
                       QApplication::keyboardModifiers());
     QPointer<QWidget> pressed = under;
+    // The toolkit moves the focus only for a press of the real button: the
+    // window a click lands in takes the keys, the first one up from the
+    // window under the pointer that takes the focus by a click.
+    for (QWidget* w = under; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (w->isWindow() || w->hasFocus())
+            break;
+    }
+    if (!pressed)
+        return;
     QCoreApplication::sendEvent(under, &press);
     ChildWindowInputFilter::followPress(pressed);
 }

@@ -84,6 +84,10 @@ public:
     void hidePointer();
     void showPointer();
     void takeFocus();
+    // While set, the keys typed without Ctrl or Alt while this window, or a
+    // window inside it, has the focus stay there: the main window's one-key
+    // shortcuts do not take them (see KeyMessage::focusKeepsPlainKeys).
+    void keepPlainKeys(bool keep);
     // Queues a pointer move to this window at a client point, as if the
     // pointer had moved there.
     void postPointerMove(int x, int y);

@@ -2,6 +2,7 @@
 #include "app/propgrid/tests/GridWindowSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/keys/AcceleratorTable.h"
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/support/Simulate.h"
@@ -132,6 +133,25 @@ TEST_F(GridSessionFixture, AClickOnAnUnselectedValueCellSelectsTheRowAndReachesI
     platform::ui::pressMouse(*window, nameX, rowMiddle(other));
     EXPECT_EQ(other, grid->getSelectedItem());
     EXPECT_EQ(1u, feel->editor->presses.size());
+}
+
+TEST_F(GridSessionFixture, KeysTypedWithoutCtrlOrAltInTheGridOrItsEditorAreNoShortcutsOfItsWindow)
+{
+    std::vector<platform::ui::KeyMessage> seen;
+    platform::ui::setKeyRouter(*form, [&](const platform::ui::KeyMessage& key) {
+        seen.push_back(key);
+        return platform::ui::KeyRoute::Control;
+    });
+    grid->setSelectedItem(row(1));
+    ASSERT_NE(nullptr, grid->getEditor());
+    for (platform::ui::Widget* focus : {static_cast<platform::ui::Widget*>(window), grid->getEditor()}) {
+        focus->setFocus();
+        ASSERT_TRUE(waitFor([&] { return focus->hasFocus(); }));
+        platform::ui::pressKeys(*focus, "N");
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(seen.back().focusKeepsPlainKeys) << (focus == window ? "the grid" : "its editor");
+    }
+    platform::ui::setKeyRouter(*form, nullptr);
 }
 
 struct CheckCase {

@@ -20,8 +20,13 @@ platform::ui::KeyRoute FrameKeyFilter::route(const platform::ui::KeyMessage& key
     using platform::ui::KeyRoute;
     if (isFrameKey(key))
         return KeyRoute::Control;
-    if (key.hasFocus && !key.focusIsEdit)
+    if (key.hasFocus && !key.focusIsEdit) {
+        // A grid whose rows take typing keeps the plain keys: a row's value
+        // is typed there, never a one-key shortcut.
+        if (key.focusKeepsPlainKeys && !key.ctrl && !key.alt)
+            return KeyRoute::Control;
         return KeyRoute::Accelerators;
+    }
     if (key.ctrl && !isEditControlKey(key.virtualKey))
         return KeyRoute::Accelerators;
     return KeyRoute::Control;

@@ -6,7 +6,9 @@
 // the frame's own and never reaches the accelerators (the focused control
 // still gets it, so a text field sees the Escape that ends full screen);
 // while an edit field has the focus (or nothing has), plain keys and the
-// Ctrl keys an edit field uses itself go to the field.
+// Ctrl keys an edit field uses itself go to the field; while a window that
+// keeps its plain keys has it (the property grid), keys without Ctrl or Alt
+// go to that window.
 class FrameKeyFilter {
 public:
     static constexpr int kEscapeKey = 27;

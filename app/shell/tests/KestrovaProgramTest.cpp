@@ -7,11 +7,16 @@
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/commands/ExportMovieCommand.h"
 #include "app/shell/frame/MainCommandMap.h"
+#include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/controls/EditBox.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
+#include "app/views/panels/properties/PropertiesControl.h"
+#include "app/views/panels/tree/NodeView.h"
+#include "app/propgrid/JOZCategoryItem.h"
+#include "app/propgrid/JOZPropertyValue.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
@@ -23,6 +28,7 @@
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PngFile.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
@@ -375,6 +381,118 @@ protected:
                 if (const Properties::PropertyRow* row = grid->getUserData(item))
                     labels.push_back(row->getDisplayLabel());
         return labels;
+    }
+
+    // The property editor's grid window.
+    Properties::PropertiesControl* propertyGrid()
+    {
+        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        return driver ? dynamic_cast<Properties::PropertiesControl*>(driver->getGrid()) : nullptr;
+    }
+
+    // The row of the property editor named `name` under the category
+    // named `category`, or null.
+    JOZPropertyItem* propertyRow(const std::string& category, const std::string& name)
+    {
+        Properties::PropertiesControl* grid = propertyGrid();
+        for (JOZPropertyItem* item = grid ? grid->getFirstItem() : nullptr; item; item = item->getNextItem())
+            if (item->getName() == name && item->getParent() && item->getParent()->getName() == category)
+                return item;
+        return nullptr;
+    }
+
+    // A person's click in the middle of the value of a row: past the end of
+    // a short text, clear of a number's spin button.
+    void clickPropertyValue(JOZPropertyItem& row)
+    {
+        Properties::PropertiesControl& grid = *propertyGrid();
+        const platform::ui::Rect cell = grid.getValueCellRect(grid.getItemRect(&row));
+        const int x = (cell.left + cell.right) / 2;
+        const int y = (cell.top + cell.bottom) / 2;
+        // The pointer is where the person clicks.
+        platform::ui::warpPointer(*grid.getWindow(), x, y);
+        platform::ui::personClick(*grid.getWindow(), x, y);
+    }
+
+    // The text the row of the property editor shows now; an edit rebuilds
+    // the rows, so the row is looked up afresh.
+    std::string rowText(const std::string& category, const std::string& name)
+    {
+        const JOZPropertyItem* row = propertyRow(category, name);
+        return row && row->getValue() ? row->getValue()->getText() : std::string("(no row)");
+    }
+
+    // A single click on a text row's value takes the typed keys, which never
+    // reach a one-key shortcut while the grid holds them; every edit there is
+    // a change that Open and closing the window ask about.
+    void editInThePropertyEditor()
+    {
+        const std::filesystem::path copy = dir / kProgramSampleName;
+        std::filesystem::copy_file(shippedSample(), copy);
+        startTheProgram(copy);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().getGettingStartedDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }));
+        // Nothing selected: the editor shows the simulation's settings, its
+        // rows built again once the click's selection has been handled.
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        platform::ui::Application::instance()->processEvents();
+        JOZPropertyItem* folder = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (folder = propertyRow("Export Images", "Folder")) != nullptr; }))
+            << "the property editor shows Export Images > Folder";
+        EXPECT_FALSE(document().isProjectModified()) << "the scene just opened";
+
+        // Export Images > Folder clicked once and "nv" typed: the letters go
+        // into the row, not to Node View and the four views.
+        ViewportManager& viewports = OglRenderer::getInstance().getViewportManager();
+        const int layout = viewports.getMultiView();
+        platform::ui::DockPane& nodeView = *frame().getNodeView()->pane();
+        const bool nodeViewShown = frame().getDockLayout()->paneShown(nodeView);
+        const std::string folderBefore = rowText("Export Images", "Folder");
+        clickPropertyValue(*folder);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()); }))
+            << "the click gives the row the keys, not " << platform::ui::keyboardFocusDescription();
+        keys("n");
+        keys("v");
+        saveScreenshot("kestrova_program_folder_typed.png");
+        keys("Return");
+        EXPECT_EQ(folderBefore + "nv", rowText("Export Images", "Folder")) << "the typed letters are the row's";
+        EXPECT_EQ(layout, viewports.getMultiView()) << "V typed into the row switches no views";
+        EXPECT_EQ(nodeViewShown, frame().getDockLayout()->paneShown(nodeView)) << "N typed into the row";
+        // Return handed the keys to the grid, which holds them too.
+        EXPECT_TRUE(platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()))
+            << platform::ui::keyboardFocusDescription();
+        keys("n");
+        EXPECT_EQ(nodeViewShown, frame().getDockLayout()->paneShown(nodeView)) << "N typed in the grid";
+
+        // The edit is a change: Open asks first, and Cancel keeps the scene.
+        EXPECT_TRUE(document().isProjectModified()) << "the folder typed in is a change of the scene";
+        questions.clear();
+        fileRequests.clear();
+        keys("Ctrl+O");
+        EXPECT_EQ(std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}, questions);
+        EXPECT_TRUE(fileRequests.empty()) << "Cancel opens nothing";
+        EXPECT_EQ(copy, document().getPathName());
+
+        // Saved, then Steps To Run typed over: a change again, which closing
+        // the window asks about; Cancel keeps the window.
+        keys("Ctrl+S");
+        EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the change";
+        JOZPropertyItem* steps = propertyRow("Simulation", "Steps To Run");
+        ASSERT_NE(nullptr, steps);
+        clickPropertyValue(*steps);
+        for (const char* key : {"Ctrl+A", "5", "0", "0", "0", "Return"})
+            keys(key);
+        EXPECT_EQ("5000", rowText("Simulation", "Steps To Run"));
+        EXPECT_TRUE(document().isProjectModified()) << "Steps To Run typed in is a change of the scene";
+        saveScreenshot("kestrova_program_steps_typed.png");
+        questions.clear();
+        EXPECT_FALSE(frame().window().close()) << "Cancel keeps the window open";
+        EXPECT_EQ(std::vector<std::string>{MainWindowTexts::kSaveChangesQuestion}, questions);
+
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
     static std::filesystem::path shippedSample()
@@ -1048,6 +1166,11 @@ TEST_F(KestrovaProgramTest, APersonDrivesTheSampleSceneWithMouseKeysAndMenus)
 TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheToolbarAtTheLeft)
 {
     runInItsOwnProcess([this] { useTheToolsAroundTheScene(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonTypesInThePropertyEditorAndIsAskedBeforeTheEditsAreLost)
+{
+    runInItsOwnProcess([this] { editInThePropertyEditor(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)

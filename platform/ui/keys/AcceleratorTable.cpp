@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/keys/KeyTable.h"
+#include "platform/ui/detail/PlainKeys.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ protected:
             QWidget* focus = QApplication::focusWidget();
             message.hasFocus = focus != nullptr;
             message.focusIsEdit = takesTypedText(focus);
+            message.focusKeepsPlainKeys = detail::keepsPlainKeys(focus);
             // The router may replace this window's router; run a copy.
             auto decide = router;
             const KeyRoute route = decide(message);

@@ -66,6 +66,10 @@ struct KeyMessage {
     bool focusIsEdit = false;
     // Some control of the program has the keyboard focus.
     bool hasFocus = false;
+    // The focused control, or a window it lies in, keeps the keys typed
+    // without Ctrl or Alt (ChildWindow::keepPlainKeys), as a grid whose rows
+    // take typing does.
+    bool focusKeepsPlainKeys = false;
 };
 // What becomes of the key: looked up in the accelerators (and given to the
 // control when none answers), given to the focused control alone, or used

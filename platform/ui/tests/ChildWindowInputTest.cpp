@@ -1,6 +1,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
@@ -121,6 +122,29 @@ TEST_F(ChildWindowInputTest, ALeftPressAtThePointerReachesTheWindowUnderIt)
     platform::ui::warpPointer(*inner, 5, 6);
     ChildWindow::pressLeftUnderPointer();
     EXPECT_EQ((std::vector<std::string>{"right press 30,40", "inner press 5,6"}), log);
+}
+
+TEST_F(ChildWindowInputTest, ALeftPressAtThePointerGivesTheKeysToTheFieldUnderIt)
+{
+    // An editor laid over the right window, as a grid lays one over a cell
+    // it was clicked on; the keys are still with the left window.
+    platform::ui::LineEdit field(*right);
+    field.setBounds(20, 20, 120, 24);
+    field.setVisible(true);
+    left->takeFocus();
+    app().processEvents();
+    ASSERT_TRUE(left->hasFocus());
+    platform::ui::warpPointer(field, 10, 10);
+    ChildWindow::pressLeftUnderPointer();
+    EXPECT_TRUE(field.hasFocus()) << "the field the press lands in takes the keys";
+    EXPECT_FALSE(left->hasFocus());
+
+    // A disabled field takes nothing: the window it lies in takes the keys.
+    left->takeFocus();
+    field.setEnabled(false);
+    ChildWindow::pressLeftUnderPointer();
+    EXPECT_FALSE(field.hasFocus());
+    EXPECT_TRUE(right->hasFocus());
 }
 
 TEST_F(ChildWindowInputTest, APressHandedOnTakesItsMovesAndItsReleaseWithIt)

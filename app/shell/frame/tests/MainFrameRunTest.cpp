@@ -60,6 +60,16 @@ KeyMessage frameKey(int key, bool ctrl, bool focusIsEdit, bool hasFocus)
     return message;
 }
 
+// A key while a window that keeps its plain keys (the property grid) has the
+// focus.
+KeyMessage gridKey(int key, bool ctrl, bool alt)
+{
+    KeyMessage message = frameKey(key, ctrl, false, true);
+    message.alt = alt;
+    message.focusKeepsPlainKeys = true;
+    return message;
+}
+
 std::string menuTextOf(const platform::ui::MenuData& menu, int id)
 {
     const platform::ui::MenuData::Item* item = menu.find(id);
@@ -104,11 +114,12 @@ TEST_F(MainFrameTest, TheKeyboardCommandPreparesTheRunAndShowsTheKeyboardOptions
               services->journal);
 }
 
-TEST(FrameKeyFilterTest, EscIsTheFramesAndAnEditFieldKeepsPlainKeysAndItsOwnCtrlKeys)
+TEST(FrameKeyFilterTest, EscIsTheFramesAndAnEditFieldOrTheGridKeepsPlainKeys)
 {
     namespace VirtualKeys = platform::ui::VirtualKeys;
     const int keyC = VirtualKeys::kA + ('C' - 'A');
     const int keyS = VirtualKeys::kA + ('S' - 'A');
+    const int keyN = VirtualKeys::kA + ('N' - 'A');
     const struct {
         const char* name;
         KeyMessage key;
@@ -126,6 +137,12 @@ TEST(FrameKeyFilterTest, EscIsTheFramesAndAnEditFieldKeepsPlainKeysAndItsOwnCtrl
         {"Ctrl+F6 (code 117) in an edit field", frameKey(117, true, true, true), KeyRoute::Control},
         {"Ctrl+S with no focus", frameKey(keyS, true, false, false), KeyRoute::Accelerators},
         {"S with no focus", frameKey(keyS, false, false, false), KeyRoute::Control},
+        {"N in the property grid", gridKey(keyN, false, false), KeyRoute::Control},
+        {"Space in the property grid", gridKey(VirtualKeys::kSpace, false, false), KeyRoute::Control},
+        {"Ctrl+S in the property grid", gridKey(keyS, true, false), KeyRoute::Accelerators},
+        {"Ctrl+Z in the property grid", gridKey(VirtualKeys::kA + ('Z' - 'A'), true, false),
+         KeyRoute::Accelerators},
+        {"Alt+S in the property grid", gridKey(keyS, false, true), KeyRoute::Accelerators},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.route, FrameKeyFilter::route(c.key)) << c.name;

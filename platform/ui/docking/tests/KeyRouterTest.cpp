@@ -1,6 +1,7 @@
 #include "platform/ui/keys/AcceleratorTable.h"
 
 #include "platform/ui/buttons/Button.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/editing/LineEdit.h"
@@ -69,5 +70,44 @@ TEST_F(KeyRouterTest, TheRouterSeesTheFocusAndDecidesWhetherTheAcceleratorsOrThe
     next = KeyRoute::Accelerators;
     pressKeys(button, "Ctrl+C");
     EXPECT_FALSE(seen.back().focusIsEdit);
+    EXPECT_FALSE(seen.back().focusKeepsPlainKeys);
     EXPECT_EQ((std::vector<int>{kRouterSaveCommand, kRouterCopyCommand}), commands);
+}
+
+TEST_F(KeyRouterTest, AWindowThatKeepsPlainKeysSaysSoForItselfAndForTheFieldsInsideIt)
+{
+    Form form("Router");
+    ChildWindow grid(form);
+    grid.setBounds(0, 0, 200, 100);
+    LineEdit cell(grid);
+    cell.setBounds(10, 10, 100, 20);
+    Button elsewhere(form, "Go");
+    elsewhere.setBounds(0, 120, 80, 24);
+    grid.keepPlainKeys(true);
+    std::vector<KeyMessage> seen;
+    setKeyRouter(form, [&](const KeyMessage& key) {
+        seen.push_back(key);
+        return KeyRoute::Control;
+    });
+    form.show();
+    form.activate();
+    const struct {
+        const char* name;
+        Widget* focus;
+        bool keeps;
+    } kCases[] = {{"the window itself", &grid, true},
+                  {"a field inside it", &cell, true},
+                  {"a control beside it", &elsewhere, false}};
+    for (const auto& c : kCases) {
+        c.focus->setFocus();
+        ASSERT_TRUE(waitFor([&] { return c.focus->hasFocus(); })) << c.name;
+        pressKeys(*c.focus, "N");
+        ASSERT_FALSE(seen.empty()) << c.name;
+        EXPECT_EQ(c.keeps, seen.back().focusKeepsPlainKeys) << c.name;
+    }
+    grid.keepPlainKeys(false);
+    grid.setFocus();
+    ASSERT_TRUE(waitFor([&] { return grid.hasFocus(); }));
+    pressKeys(grid, "N");
+    EXPECT_FALSE(seen.back().focusKeepsPlainKeys) << "no longer kept";
 }
