@@ -3,7 +3,8 @@
 // The folder platform/ui holds windows over Qt: the application (with its
 // idle, pre-dispatch and exception hooks), HTML pages of the program's own
 // whose named links reach a handler (`HtmlPage`), forms (taking files dropped
-// on them), widgets (the pointer coming over and leaving each, buttons, check
+// on them; a dialog or tool window nobody placed shown first over the window
+// the person works in), widgets (the pointer coming over and leaving each, buttons, check
 // and combo boxes (a combo box's list sorted, when asked, and an editable
 // one's text set), line and spin edits (a spin edit's font), scroll and track
 // bars, up-downs (with an integer buddy and a controller's view of their mouse
@@ -11,8 +12,11 @@
 // boxes, statics and list boxes (several rows selected at once, a number kept
 // per row, the caret row, a horizontal extent, tab stops, text measured in the
 // list's own font), a control's bounds on the screen, edit fields that notify
-// their owner, multi-line text areas, per-child colours, tooltip settings),
-// docking panes (fitted to their content's height, floating or docked; their
+// their owner (read-only ones on a disabled field's face), multi-line text
+// areas, per-child colours, tooltip settings),
+// docking panes (fitted to their content's height, floating or docked, a
+// floating one nobody placed shown first over its window at its content's
+// size; their
 // frame's hit test by edge and corner, resize tracking from an edge, the press
 // that drags a docked pane and the double click that floats or docks it, each
 // a virtual that a bar may refuse; the frame recalculated in place; the notice

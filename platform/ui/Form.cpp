@@ -4,6 +4,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/detail/MenuImpl.h"
 #include "platform/ui/detail/WidgetImpl.h"
+#include "platform/ui/detail/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +54,19 @@ std::vector<std::filesystem::path> droppedFiles(const QMimeData* data)
 
 class FormWindow : public QMainWindow {
 public:
+    // A dialog or tool window that nobody placed (no move ever) goes over
+    // the window the person works in when it first shows, as a dialog goes
+    // over its owner, rather than wherever the window system puts a new
+    // window.
+    bool placeWhenFirstShown = false;
+
+    void setVisible(bool visible) override
+    {
+        if (visible && !isVisible() && placeWhenFirstShown && !testAttribute(Qt::WA_Moved))
+            move(detail::centredOver(detail::workingWindowFor(this), size()));
+        QMainWindow::setVisible(visible);
+    }
+
     std::function<void(const std::vector<std::filesystem::path>&)> dropHandler;
     std::function<bool()> closeHandler;
     std::function<void(int, int)> resizeHandler;
@@ -192,6 +206,7 @@ Form::Form(const std::string& caption, Border border) : Widget(std::make_unique<
         window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     else if (border == Border::ToolWindow)
         window->setWindowFlags(Qt::Tool);
+    window->placeWhenFirstShown = border != Border::Sizeable;
 }
 
 Form::~Form() = default;

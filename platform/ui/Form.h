@@ -15,7 +15,10 @@ namespace platform::ui {
 class Menu;
 
 // A top-level window. Its controls are placed in its client area (below the
-// menu bar, when it has one).
+// menu bar, when it has one). A dialog or tool window that nobody moved goes,
+// the first time it shows, over the window the person works in (the active
+// one, else the program's largest shown window), inside the screen's work
+// area.
 class Form : public Widget {
 public:
     enum class Border { Sizeable, Dialog, ToolWindow };

@@ -15,6 +15,11 @@
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/tree/NodeView.h"
+#include "app/views/panels/rig/RigEditor.h"
+#include "app/views/panels/rig/RigEditorFrame.h"
+#include "app/dialogs/display/AdvRenderOptions.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/docking/DockPane.h"
 #include "app/propgrid/JOZCategoryItem.h"
 #include "app/propgrid/JOZPropertyValue.h"
 #include "app/views/CommandIds.h"
@@ -828,6 +833,106 @@ protected:
         answers.clear();
     }
 
+    // The middle of a window on the screen.
+    struct ScreenMiddle {
+        int x;
+        int y;
+    };
+    static ScreenMiddle middleOf(const platform::ui::Rect& r)
+    {
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    // Expects the window's middle over the main window's, as a window shown
+    // over the window the person works in has it.
+    void expectOverTheMainWindow(const platform::ui::Rect& shown, const std::string& what)
+    {
+        const ScreenMiddle middle = middleOf(shown);
+        const ScreenMiddle main = middleOf(frame().window().frameRect());
+        EXPECT_NEAR(main.x, middle.x, 2) << what << " at " << shown.left << ", " << shown.top;
+        EXPECT_NEAR(main.y, middle.y, 2) << what << " at " << shown.left << ", " << shown.top;
+    }
+
+    // Options > Display and the Motion Transfer Editor open over the main
+    // window, the editor big enough for its content; the AMC export's frame
+    // rate, which takes no typing, shows on a disabled field's face.
+    void openTheToolWindowsAndExportAmc()
+    {
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().getGettingStartedDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }));
+        // Not where the window system puts a first window.
+        frame().window().moveTo(120, 60);
+        platform::ui::Application::instance()->processEvents();
+
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
+        auto* display = dynamic_cast<platform::ui::Form*>(frame().getDisplayOptions()->window());
+        ASSERT_NE(nullptr, display);
+        EXPECT_TRUE(waitUntil([&] { return display->visible(); })) << "Options > Display shows";
+        expectOverTheMainWindow(display->frameRect(), "Options > Display");
+        platform::ui::savePngFile(display->render(),
+                                  std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_display_options.png");
+        display->close();
+
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
+        platform::ui::DockPane& editor = *frame().getRigEditorFrame()->pane();
+        EXPECT_TRUE(waitUntil([&] { return editor.visible(); })) << "the Motion Transfer Editor shows";
+        ASSERT_TRUE(editor.floating());
+        expectOverTheMainWindow(editor.screenRect(), "the Motion Transfer Editor");
+        const platform::ui::TemplateDialog& content = frame().getRigEditorFrame()->editor().dialog();
+        const platform::ui::PixelBounds made =
+            platform::ui::toPixels({0, 0, content.dialogTemplate().width, content.dialogTemplate().height});
+        EXPECT_GE(editor.clientWidth(), made.width) << "the editor shows its content whole";
+        EXPECT_GE(editor.clientHeight(), made.height) << "the editor shows its content whole";
+        platform::ui::savePngFile(editor.render(),
+                                  std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_motion_transfer_editor.png");
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
+
+        // The figure picked, then exported as AMC: the frame rate the file
+        // takes shows on a disabled field's face, as the password fields the
+        // format does not offer.
+        int figureX = 0;
+        int figureY = 0;
+        ASSERT_TRUE(findFigure(figureX, figureY));
+        platform::ui::personClick(view(), figureX, figureY);
+        EXPECT_TRUE(waitUntil([] { return !selectedNames().empty(); })) << "the click selects the figure";
+        const std::filesystem::path exported = dir / "takes" / "Lying.amc";
+        std::filesystem::create_directories(exported.parent_path());
+        std::optional<platform::ui::Color> rateFace;
+        std::optional<platform::ui::Color> disabledFace;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId && !shown.isEnabled(ExportDialog::kPasswordEditId) &&
+                shown.isVisible(ExportDialog::kFrameRateEditId)) {
+                const platform::ui::Image image = shown.render();
+                platform::ui::savePngFile(image,
+                                          std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_amc_export.png");
+                // A point inside each field, clear of its frame and its text.
+                const auto faceOf = [&](int id) -> std::optional<platform::ui::Color> {
+                    for (const platform::ui::DialogControlTemplate& control : shown.dialogTemplate().controls)
+                        if (control.id == id) {
+                            const platform::ui::PixelBounds at = platform::ui::toPixels(control.bounds);
+                            return image.pixel(at.left + at.width - 4, at.top + at.height / 2);
+                        }
+                    return std::nullopt;
+                };
+                rateFace = faceOf(ExportDialog::kFrameRateEditId);
+                disabledFace = faceOf(ExportDialog::kPasswordEditId);
+            }
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the AMC file";
+        platform::ui::setDialogHook({});
+        ASSERT_TRUE(rateFace && disabledFace) << "the export shows the rate and a disabled password field";
+        EXPECT_EQ(*disabledFace, *rateFace) << "the frame rate, which takes no typing, looks like a disabled field";
+
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // Export Movie before anything is recorded says so and writes nothing,
     // and after a short run writes the movie; Keyboard Options adds a
     // profile; the main toolbar at the top of a window as narrow as at a
@@ -1171,6 +1276,11 @@ TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheT
 TEST_F(KestrovaProgramTest, APersonTypesInThePropertyEditorAndIsAskedBeforeTheEditsAreLost)
 {
     runInItsOwnProcess([this] { editInThePropertyEditor(); });
+}
+
+TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLooksReadOnly)
+{
+    runInItsOwnProcess([this] { openTheToolWindowsAndExportAmc(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)

@@ -197,10 +197,10 @@ struct TemplateDialog::View {
             if (widget)
                 widgets.push_back(std::move(widget));
         }
+        // Otherwise the form goes over the window the person works in when
+        // it first shows.
         if (form && dialog.m_screenPosition)
             form->moveTo(dialog.m_screenPosition->x, dialog.m_screenPosition->y);
-        else if (form)
-            form->centre();
         if (dialog.m_tabHandler) {
             tabFilter = std::make_unique<TemplateDialogTabFilter>(container->impl().container(),
                                                                   [this] { return owner.m_tabHandler(); });

@@ -136,7 +136,8 @@ public:
     void repaintNow();
 
     // Where a dialog of its own puts its window's top-left corner on the
-    // screen (keeping its size); centred on the screen until set.
+    // screen (keeping its size); until set, over the window the person works
+    // in (Form).
     struct ScreenPosition {
         int x = 0;
         int y = 0;

@@ -374,7 +374,8 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
         }
         impl->layout();
         if (request.floating && request.dropped)
-            paneAddress->setBounds(request.screenX, request.screenY, paneAddress->width(), paneAddress->height());
+            placeFloatingPane(*paneAddress, {request.screenX, request.screenY, request.screenX + paneAddress->width(),
+                                             request.screenY + paneAddress->height()});
     });
     pane.onResizeTracked([weak, paneAddress = &pane](int width, int height) {
         auto impl = weak.lock();
@@ -567,7 +568,7 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         entry.size = std::max(0, size);
         if (entry.side == DockSide::Floating && width > 0 && height > 0) {
             setPaneFloatingUnlocked(*found, true);
-            found->setBounds(left, top, width, height);
+            placeFloatingPane(*found, {left, top, left + width, top + height});
         }
     }
     // The stored order first (it is the order along each side), then the

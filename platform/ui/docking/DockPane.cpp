@@ -3,12 +3,14 @@
 #include "platform/ui/detail/DockPaneFloating.h"
 #include "platform/ui/detail/ImageQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
+#include "platform/ui/detail/WindowPlacement.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/detail/FontQt.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
@@ -98,6 +100,30 @@ public:
     std::function<void(int)> heightChanged;
     std::function<void(int)> widthChanged;
     QSize minimum{0, 0};
+    // The child's own size when it was given to the pane: what a floating
+    // pane shows whole.
+    QSize contentSize{0, 0};
+    // A floating pane that nobody placed (a drop, a stored place, the person
+    // moving it) goes over its main window, big enough for its content, the
+    // first time it shows.
+    bool floatingPlaced = false;
+
+    void setVisible(bool visible) override
+    {
+        if (visible && !isVisible() && floating && !floatingPlaced)
+            placeFloatingOverMainWindow();
+        QWidget::setVisible(visible);
+    }
+
+    void placeFloatingOverMainWindow()
+    {
+        const QSize wanted(std::max(width(), contentSize.width() + borders.left + borders.right),
+                           std::max(height(), contentSize.height() + borders.top + borders.bottom + captionHeight()));
+        resize(wanted);
+        QWidget* over = dockParent ? dockParent->window() : detail::workingWindowFor(this);
+        move(detail::centredOver(over, wanted));
+        floatingPlaced = true;
+    }
 
     int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
 
@@ -185,8 +211,10 @@ public:
             return;
         }
         applyFloating(wanted.floating);
-        if (wanted.floating && wanted.dropped)
+        if (wanted.floating && wanted.dropped) {
+            floatingPlaced = true;
             setGeometry(wanted.screenX, wanted.screenY, width(), height());
+        }
     }
 
     void endTracking()
@@ -290,6 +318,13 @@ protected:
             handleDoubleClick(event->position().toPoint());
     }
     void resizeEvent(QResizeEvent*) override { layoutAndTell(); }
+    // Moved while it shows, by the person or the window system: its place
+    // is its own from now on.
+    void moveEvent(QMoveEvent*) override
+    {
+        if (floating && isVisible())
+            floatingPlaced = true;
+    }
     // A hidden window gets its resize only when shown.
     void showEvent(QShowEvent*) override { layoutAndTell(); }
     void paintEvent(QPaintEvent*) override
@@ -439,6 +474,8 @@ void DockPane::setChild(Widget& child)
 {
     if (auto* p = paneOf(*this)) {
         p->child = child.impl().widget.data();
+        if (p->child && !p->child->size().isEmpty())
+            p->contentSize = p->child->size();
         p->layoutClient();
     }
 }
@@ -470,6 +507,14 @@ void setPaneFloatingUnlocked(DockPane& pane, bool floating)
 {
     if (auto* p = paneOf(pane))
         p->applyFloating(floating);
+}
+
+void placeFloatingPane(DockPane& pane, const Rect& screenBounds)
+{
+    if (auto* p = paneOf(pane)) {
+        p->floatingPlaced = true;
+        p->setGeometry(screenBounds.left, screenBounds.top, screenBounds.width(), screenBounds.height());
+    }
 }
 
 bool DockPane::floating() const

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -96,6 +97,20 @@ protected:
 using TextFieldLine = HookedTextField<QLineEdit>;
 using TextFieldBox = HookedTextField<QPlainTextEdit>;
 
+// A field that takes no typing shows it as Windows shows a read-only edit:
+// on the face of a disabled field, its text as dark as an editable one's, so
+// that it never looks like a field to type in. An owner's own colours
+// (ChildColors) are laid over this.
+void showReadOnlyFace(QWidget* field, bool readOnly)
+{
+    const QPalette standard = QApplication::palette(field);
+    const QColor face = standard.color(readOnly ? QPalette::Disabled : QPalette::Active, QPalette::Base);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Active, QPalette::Base, face);
+    palette.setColor(QPalette::Inactive, QPalette::Base, face);
+    field->setPalette(palette);
+}
+
 std::unique_ptr<Widget::Impl> makeTextField(Widget& parent, const TextEditField::Options& options)
 {
     QWidget* made = nullptr;
@@ -111,6 +126,8 @@ std::unique_ptr<Widget::Impl> makeTextField(Widget& parent, const TextEditField:
         line->setReadOnly(options.readOnly);
         made = line;
     }
+    if (options.readOnly)
+        showReadOnlyFace(made, true);
     made->show();
     return std::make_unique<Widget::Impl>(made);
 }
@@ -141,11 +158,14 @@ TextEditField::~TextEditField()
 
 void TextEditField::setReadOnly(bool readOnly)
 {
+    const bool changed = m_options.readOnly != readOnly;
     m_options.readOnly = readOnly;
     if (auto* line = as<QLineEdit>(*this))
         line->setReadOnly(readOnly);
     else if (auto* box = as<QPlainTextEdit>(*this))
         box->setReadOnly(readOnly);
+    if (QWidget* w = impl().widget.data(); w && changed)
+        showReadOnlyFace(w, readOnly);
 }
 
 bool TextEditField::readOnly() const

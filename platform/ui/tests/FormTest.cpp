@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -43,6 +44,58 @@ TEST_F(FormTest, CaptionSizeShowHideAndResize)
     EXPECT_TRUE(form.visible());
     form.hide();
     EXPECT_FALSE(form.visible());
+}
+
+struct FormMiddle {
+    int x;
+    int y;
+};
+
+// The middle of a rectangle on the screen.
+FormMiddle middleOfRect(const Rect& r)
+{
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(FormTest, ADialogOrToolWindowNobodyPlacedShowsOverTheWindowThePersonWorksIn)
+{
+    Form main("Main");
+    main.setClientSize(600, 400);
+    main.moveTo(300, 200);
+    main.show();
+    main.activate();
+    ASSERT_TRUE(waitFor([&] { return main.active(); }));
+    const FormMiddle mainMiddle = middleOfRect(main.frameRect());
+    const struct {
+        const char* name;
+        Form::Border border;
+        bool placedByTheProgram;
+        bool overTheMainWindow;
+    } kCases[] = {{"a dialog", Form::Border::Dialog, false, true},
+                  {"a tool window", Form::Border::ToolWindow, false, true},
+                  {"a dialog moved by the program", Form::Border::Dialog, true, false},
+                  {"a main window", Form::Border::Sizeable, false, false}};
+    for (const auto& c : kCases) {
+        Form shown(c.name, c.border);
+        shown.setClientSize(200, 100);
+        if (c.placedByTheProgram)
+            shown.moveTo(20, 30);
+        shown.show();
+        ASSERT_TRUE(waitFor([&] { return shown.visible(); })) << c.name;
+        const FormMiddle middle = middleOfRect(shown.frameRect());
+        const bool over = std::abs(middle.x - mainMiddle.x) <= 2 && std::abs(middle.y - mainMiddle.y) <= 2;
+        EXPECT_EQ(c.overTheMainWindow, over) << c.name << " shows centred at " << middle.x << ", " << middle.y;
+        if (c.placedByTheProgram) {
+            EXPECT_EQ(20, shown.frameRect().left) << c.name;
+        }
+        // Shown again, it stays where it was.
+        shown.hide();
+        shown.moveTo(40, 50);
+        shown.show();
+        EXPECT_EQ(40, shown.frameRect().left) << c.name;
+        main.activate();
+        ASSERT_TRUE(waitFor([&] { return main.active(); }));
+    }
 }
 
 TEST_F(FormTest, CloseAsksTheHandler)

@@ -411,6 +411,9 @@ bool RigEditor::create(platform::ui::Widget& parent)
     if (!m_dialog.createChild(parent))
         return false;
     m_dialog.show();
+    // The initialisation ran before the window was made: the current tab's
+    // controls show and the other tab's hide only now.
+    showTabControls();
     // Laid out at every change of the window's size.
     if (platform::ui::Widget* window = m_dialog.window())
         m_sizeWatch = std::make_unique<platform::ui::SizeWatch>(

@@ -132,6 +132,45 @@ TEST_F(DockLayoutTest, ShowingAtOnceOrAtIdle)
     EXPECT_EQ(470, central->top() + central->height());
 }
 
+TEST_F(DockLayoutTest, AFloatingPaneShowsFirstOverItsWindowAndBigEnoughForItsContent)
+{
+    // Content of its own size, as an editor made from a template is.
+    Panel content(*floating);
+    content.setBounds(0, 0, 320, 240);
+    floating->setChild(content);
+    form->moveTo(100, 80);
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return form->visible(); }));
+    layout->showPane(*floating, true, false);
+    ASSERT_TRUE(waitFor([&] { return floating->visible(); }));
+    EXPECT_GE(content.width(), 320) << "the content shows whole";
+    EXPECT_GE(content.height(), 240) << "the content shows whole";
+    const Rect window = form->frameRect();
+    const Rect pane = floating->screenRect();
+    EXPECT_NEAR((window.left + window.right) / 2, (pane.left + pane.right) / 2, 2) << "over the window";
+    EXPECT_NEAR((window.top + window.bottom) / 2, (pane.top + pane.bottom) / 2, 2) << "over the window";
+
+    // A place the layout gives it (a stored one) is kept.
+    layout->showPane(*floating, false, false);
+    Form other("Other");
+    DockPane stored(other, "Scene Notes", kLayoutFloating + 1);
+    DockLayout second(other);
+    second.addPane(stored, {DockSide::Floating, DockSides::kAny, false, 0});
+    TempDir folder;
+    ScopedEnv user{"XDG_CONFIG_HOME", (folder.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (folder.path() / "machine").string()};
+    const ApplicationProfile profile("Tavolant", "placementTest");
+    const std::string id = std::to_string(kLayoutFloating + 1);
+    // Floating (side 4), shown, at 30, 40, 300 x 200.
+    profile.writeString("Bars", DockLayout::kPaneListValue, id);
+    profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, "4,1,0,30,40,300,200");
+    second.loadState(profile, "Bars");
+    other.show();
+    ASSERT_TRUE(waitFor([&] { return stored.visible(); }));
+    EXPECT_EQ(30, stored.screenRect().left);
+    EXPECT_EQ(40, stored.screenRect().top);
+}
+
 TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)
 {
     bottom->setPaneHeight(150);

@@ -40,6 +40,39 @@ TEST_F(EditingColorsTest, AChildAsksForItsColoursBeforeEachPaint)
     EXPECT_EQ(before, asked);
 }
 
+TEST_F(EditingColorsTest, AReadOnlyFieldShowsTheFaceOfADisabledOneAndNotThatOfAFieldToTypeIn)
+{
+    platform::ui::Form form("Read-only");
+    form.setBounds(0, 0, 300, 160);
+    platform::ui::TextEditField editable(form, 1, {});
+    platform::ui::TextEditField::Options readOnly;
+    readOnly.readOnly = true;
+    platform::ui::TextEditField made(form, 2, readOnly);
+    platform::ui::TextEditField disabled(form, 3, {});
+    disabled.setEnabled(false);
+    platform::ui::TextEditField switched(form, 4, {});
+    switched.setReadOnly(true);
+    int y = 10;
+    for (platform::ui::TextEditField* field : {&editable, &made, &disabled, &switched}) {
+        field->setBounds(10, y, 120, 24);
+        y += 34;
+    }
+    form.show();
+    // A point inside each field, clear of its frame and its text.
+    const auto face = [&form](const platform::ui::TextEditField& field) {
+        return form.render().pixel(field.left() + 100, field.top() + 12);
+    };
+    EXPECT_NE(face(editable), face(disabled)) << "the style draws a disabled field apart";
+    EXPECT_EQ(face(disabled), face(made)) << "made read-only";
+    EXPECT_EQ(face(disabled), face(switched)) << "switched to read-only";
+    switched.setReadOnly(false);
+    EXPECT_EQ(face(editable), face(switched)) << "editable again";
+    // An owner's colours still win.
+    const Color own{12, 80, 200};
+    ChildColors::apply(made, ChildColors{Color::black(), own});
+    EXPECT_EQ(own, face(made));
+}
+
 TEST_F(EditingColorsTest, AnUpDownTakesAThirtyTwoBitRangeAndReadsItsBuddy)
 {
     platform::ui::Form form("Range");

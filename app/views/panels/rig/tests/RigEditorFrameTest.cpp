@@ -106,6 +106,28 @@ TEST_F(RigEditorFrameTest, ARemovedCharacterAndANewSelectionReachTheEditor)
     EXPECT_EQ(nullptr, hosted.getEditedCharacter());
 }
 
+TEST_F(RigEditorFrameTest, TheFirstShownPaneShowsTheControlsOfItsFirstTabAlone)
+{
+    RigPaneLinksDouble links;
+    platform::ui::Form window("main");
+    window.setClientSize(420, 640);
+    editor = std::make_unique<RigEditor>(&frame, &scene);
+    RigEditorFrame pane(*editor, &links);
+    ASSERT_TRUE(pane.create(window, 1));
+    pane.pane()->setBounds(0, 0, 420, 640);
+    pane.pane()->show();
+    window.show();
+    platform::ui::TemplateDialog& dialog = editor->dialog();
+    for (int id : RigEditorTabs::tabbedControls()) {
+        const platform::ui::Widget* shown = dialog.shownControl(id);
+        ASSERT_NE(nullptr, shown) << id;
+        EXPECT_EQ(editor->isControlShown(id), shown->visible()) << "control " << id;
+    }
+    const platform::ui::Widget* strength = dialog.shownControl(RigEditor::kHoldModeId);
+    ASSERT_NE(nullptr, strength);
+    EXPECT_FALSE(strength->visible()) << "a control of the Strengths tab, behind the Connections tab";
+}
+
 TEST_F(RigEditorFrameTest, TheDockedPaneIsDrawnOnEachTab)
 {
     RigPaneLinksDouble links;
