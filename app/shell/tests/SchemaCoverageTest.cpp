@@ -3,8 +3,14 @@
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/tests/schema/SchemaGenerator.h"
 #include "app/shell/tests/schema/SelectableKinds.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/frame/MainMenus.h"
+#include "app/shell/frame/MainWindowTexts.h"
+#include "app/propgrid/JOZPropertyItem.h"
+#include "app/views/panels/properties/PropertiesControl.h"
+#include "app/views/panels/properties/PropertyViewFrame.h"
 #include "app/views/CommandIds.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLSchema.h"
@@ -12,6 +18,8 @@
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtr.h"
 #include "platform/os/SuiteFolders.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widget.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/characters/CharacterData.h"
@@ -405,13 +413,16 @@ protected:
             EXPECT_EQ(1u, elements.count(element)) << "no factory makes a " << element;
     }
 
-    // The sample scene after every Create command of the menus: each node,
-    // event and the engine settings, selected alone.
-    void checkEveryNodeAfterEveryCreateCommandShowsNamedRows()
+    // The sample scene after every Create command of the menus: each node
+    // and event of it, and the engine settings last.
+    std::vector<PropertySource*> sampleAfterEveryCreateCommand()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
-        ASSERT_NE(nullptr, app->getMainFrame());
+        if (!app->getMainFrame()) {
+            ADD_FAILURE() << "no main window";
+            return {};
+        }
         int created = 0;
         for (platform::ui::MenuData menu : {MainMenus::sceneMenu(), MainMenus::characterMenu()}) {
             menu.forEachCommand([&](platform::ui::MenuData::Item& item) {
@@ -439,6 +450,16 @@ protected:
             if (auto* node = dynamic_cast<ObjectNode*>(event.get()))
                 collect(*node);
         objects.push_back(&scene.getEngine());
+        return objects;
+    }
+
+    // The sample scene after every Create command of the menus: each node,
+    // event and the engine settings, selected alone. The program then closes
+    // with the engine settings shown.
+    void checkEveryNodeAfterEveryCreateCommandShowsNamedRows()
+    {
+        const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
+        ASSERT_FALSE(objects.empty());
         std::set<std::string> names;
         for (PropertySource* object : objects)
             names.insert(object->getName());
@@ -452,9 +473,75 @@ protected:
             const ShownObject shown = showAlone(manager, *object, names);
             EXPECT_EQ(std::vector<std::string>(), shown.faults);
         }
-        manager.setSelection(nullptr, UnsortedSet<PropertySource*>(), false);
         for (const char* element : kFactoryKindsOfTheMenus)
             EXPECT_EQ(1u, shownKinds.count(element)) << "the menus created no " << element;
+    }
+
+    // Each node and event of the sample after every Create command, and the
+    // engine settings last, shown in the property editor's own grid: every
+    // row's editor started and left unchanged, the values refreshed as the
+    // update tick does, and the window closed with an editor open on the
+    // engine settings. Nothing changes, nothing is asked, nothing fails.
+    void checkClosingWhileEditingEveryKind()
+    {
+        const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
+        ASSERT_FALSE(objects.empty());
+        Properties::PropertyManager& manager = shownManager();
+        ASSERT_NE(nullptr, frame().getPropertyViewFrame());
+        Properties::PropertiesControl* grid = frame().getPropertyViewFrame()->grid();
+        ASSERT_NE(nullptr, grid);
+        auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(
+            OrvActionDoc::getEngine()->getPropertySelectionEngine());
+        ASSERT_NE(nullptr, selection);
+        CommandHistory& history = OrvActionDoc::getEngine()->getCommandHistory();
+        const int stepsBefore = history.getNumUndo();
+        questions.clear();
+        frame().window().activate();
+        UiTest::app().processEvents();
+        // The rows with an editor of their own, found again after each step
+        // in case a step rebuilt them.
+        const auto editableRow = [&](std::size_t place) -> JOZPropertyItem* {
+            std::size_t seen = 0;
+            for (Properties::PropertyRow& row : manager.getRows()) {
+                if (!row.definition || !row.definition->isVisible() || !row.handle ||
+                    row.definition->getKind() == MetaXMLElement::STRUCTURE_KIND ||
+                    row.definition->getKind() == MetaXMLElement::HOTLINK_KIND)
+                    continue;
+                if (seen++ == place)
+                    return static_cast<JOZPropertyItem*>(row.handle);
+            }
+            return nullptr;
+        };
+        int editorsOpened = 0;
+        for (PropertySource* object : objects) {
+            SCOPED_TRACE(schemagen::SelectableKinds::elementOf(*object) + " " + object->getName());
+            UnsortedSet<PropertySource*> shown;
+            shown.insert(object);
+            manager.setSelection(nullptr, shown, false);
+            for (std::size_t place = 0; JOZPropertyItem* item = editableRow(place); ++place) {
+                grid->setSelectedItem(item);
+                if (platform::ui::Widget* editor = grid->getEditor()) {
+                    ++editorsOpened;
+                    editor->setFocus();
+                }
+                UiTest::app().processEvents();
+                selection->refreshValues();
+            }
+            EXPECT_EQ(stepsBefore, history.getNumUndo()) << "an edit left unchanged changed a value";
+        }
+        EXPECT_LT(0, editorsOpened);
+        // The engine settings are shown, one of their rows being edited.
+        ASSERT_TRUE(editableRow(0));
+        grid->setSelectedItem(editableRow(0));
+        ASSERT_NE(nullptr, grid->getEditor());
+        UiTest::app().processEvents();
+        // The created objects are not kept.
+        answers.push_back(platform::ui::MessageAnswer::No);
+        EXPECT_TRUE(frame().window().close());
+        UiTest::app().processEvents();
+        EXPECT_EQ(std::vector<std::string>{MainWindowTexts::kSaveChangesQuestion}, questions);
+        app.reset();
+        EXPECT_EQ(std::vector<int>(), endings) << "the program ended as after a failure";
     }
 
     // The mirror tool, over the shipped schema, copies a left body's
@@ -545,6 +632,12 @@ TEST_F(SchemaCoverageTest, EveryKindTheFactoriesMakeShowsNamedRowsWithValues)
 TEST_F(SchemaCoverageTest, EveryNodeOfTheSampleAfterEveryCreateCommandShowsNamedRowsWithValues)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryNodeAfterEveryCreateCommandShowsNamedRows(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(SchemaCoverageTest, ClosingTheWindowWhileEveryKindsRowsAreEditedChangesNothingAndEndsCleanly)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkClosingWhileEditingEveryKind(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 
