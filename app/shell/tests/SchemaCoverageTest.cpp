@@ -480,8 +480,9 @@ protected:
     // Each node and event of the sample after every Create command, and the
     // engine settings last, shown in the property editor's own grid: every
     // row's editor started and left unchanged, the values refreshed as the
-    // update tick does, and the window closed with an editor open on the
-    // engine settings. Nothing changes, nothing is asked, nothing fails.
+    // update tick does; then the same with nothing selected, and the window
+    // closed with an editor open on the engine settings. Nothing changes,
+    // nothing but the save question is asked, nothing fails.
     void checkClosingWhileEditingEveryKind()
     {
         const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
@@ -530,9 +531,27 @@ protected:
             EXPECT_EQ(stepsBefore, history.getNumUndo()) << "an edit left unchanged changed a value";
         }
         EXPECT_LT(0, editorsOpened);
-        // The engine settings are shown, one of their rows being edited.
-        ASSERT_TRUE(editableRow(0));
+        // With nothing selected the editor shows the units, the simulation
+        // and the engine settings, as after a start.
+        selection->deselectAll();
+        ASSERT_TRUE(selection->isDefaultSelection());
+        // The selection's change is a step of its own.
+        const int stepsAfterDeselecting = history.getNumUndo();
+        std::size_t lastRow = 0;
+        for (std::size_t place = 0; JOZPropertyItem* item = editableRow(place); ++place) {
+            grid->setSelectedItem(item);
+            if (platform::ui::Widget* editor = grid->getEditor())
+                editor->setFocus();
+            UiTest::app().processEvents();
+            selection->refreshValues();
+            lastRow = place;
+        }
+        EXPECT_EQ(stepsAfterDeselecting, history.getNumUndo()) << "an edit left unchanged changed a value";
+        // The engine settings' last row is being edited as the window closes.
+        ASSERT_TRUE(editableRow(lastRow));
         grid->setSelectedItem(editableRow(0));
+        UiTest::app().processEvents();
+        grid->setSelectedItem(editableRow(lastRow));
         ASSERT_NE(nullptr, grid->getEditor());
         UiTest::app().processEvents();
         // The created objects are not kept.
