@@ -174,13 +174,13 @@ const ViewportMenuItemRow kDisplayMenuItems[] = {
 const ViewportMenuItemRow kDisplayMenuSceneItem = {CommandIds::kShowEvents, "Events"};
 
 const ViewportMenuItemRow kViewportMenuViewItems[] = {
-    {RenderView::kPerspCameraCommand, "Perspective View"},
-    {RenderView::kTopCameraCommand, "Top View"},
-    {RenderView::kSideCameraCommand, "Left View"},
-    {RenderView::kFrontCameraCommand, "Front View"},
-    {RenderView::kBottomCameraCommand, "Bottom View"},
-    {RenderView::kRightCameraCommand, "Right View"},
-    {RenderView::kBackCameraCommand, "Back View"},
+    {CommandIds::kPerspCamera, "Perspective View"},
+    {CommandIds::kTopCamera, "Top View"},
+    {CommandIds::kSideCamera, "Left View"},
+    {CommandIds::kFrontCamera, "Front View"},
+    {CommandIds::kBottomCamera, "Bottom View"},
+    {CommandIds::kRightCamera, "Right View"},
+    {CommandIds::kBackCamera, "Back View"},
 };
 
 const ViewportMenuItemRow kViewportMenuClosingItems[] = {
@@ -499,7 +499,7 @@ void CreateDisplayCommands::appendViewportMenu(platform::ui::Menu& menu, std::un
         submenu->addSeparator();
         const std::size_t listed = std::min<std::size_t>(cameras.size(), kListedCameras);
         for (std::size_t i = 0; i < listed; ++i)
-            submenu->addCommand(RenderView::kFirstCameraListCommand + static_cast<int>(i), cameras[i]);
+            submenu->addCommand(CommandIds::kFirstCameraList + static_cast<int>(i), cameras[i]);
     }
     menu.appendSubmenu(std::move(submenu), kViewportMenu);
 }

@@ -15,6 +15,7 @@
 #include "app/shell/frame/MainFrameServices.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
+#include "app/views/viewport/ViewportCommands.h"
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/docking/DockPane.h"
 #include "platform/ui/commands/CommandMap.h"
@@ -23,6 +24,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
+#include "tools/Input.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
@@ -77,11 +79,31 @@ MainCommandRow MainCommandRow::toApplication(void (ApplicationCommands::*handler
     return entry;
 }
 
+MainCommandRow MainCommandRow::toView(std::function<void(ViewportCommands& view, int id)> handler) const
+{
+    MainCommandRow entry = *this;
+    entry.viewRun = std::move(handler);
+    return entry;
+}
+
+MainCommandRow MainCommandRow::viewCheck(std::function<bool(ViewportCommands& view, int id)> condition) const
+{
+    MainCommandRow entry = *this;
+    entry.viewChecked = std::move(condition);
+    return entry;
+}
+
 namespace MainCommandMap {
 
 namespace {
 
 using QXData::CharacterEditContext;
+
+// A viewport row's handler: the view's input runs one of its view codes.
+std::function<void(ViewportCommands&, int)> viewInput(int code)
+{
+    return [code](ViewportCommands& view, int) { view.runInputCommand(code); };
+}
 
 OrvSMode* mainMapMode(MainFrame& frame)
 {
@@ -495,9 +517,14 @@ const std::vector<MainCommandRow>& rows()
             .menu("Markers"),
         row(kShowEvents, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), scene().checked(renderableVisible(Type::Events)))
             .menu("Events"),
+        // The view toggles the grid while there is one; the frame's handler
+        // stands in without it.
         row(kToggleGrid, createDisplay(&CreateDisplayCommands::OnToggleGrid), always().checked([](MainFrame& frame) {
                 return frame.getRenderView() && frame.getRenderView()->isGridVisible();
-            })).menu("Grid").keys(10, "Toggle Grid", "G"),
+            }))
+            .menu("Grid")
+            .keys(10, "Toggle Grid", "G")
+            .toView(viewInput(Input::kToggleGrid)),
         row(kToggleCameraTracking, createDisplay(&CreateDisplayCommands::OnToggleCameraTracking), scene().checked([](MainFrame& frame) {
                 return frame.getRenderView() && frame.getRenderView()->isCameraTracking();
             })).menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
@@ -708,7 +735,20 @@ const std::vector<MainCommandRow>& otherRows()
     const auto application = [](int id, void (ApplicationCommands::*handler)()) {
         return row(id, elsewhere(), noEntry()).toApplication(handler);
     };
-    const auto view = [](int id) { return row(id, elsewhere(), noEntry()); };
+    // A viewport command: the view runs it, the frame's map holds nothing.
+    const auto view = [](int id, std::function<void(ViewportCommands&, int)> handler) {
+        return row(id, elsewhere(), noEntry()).toView(std::move(handler));
+    };
+    const auto layout = [](void (ViewportCommands::*handler)()) {
+        return [handler](ViewportCommands& view, int) { (view.*handler)(); };
+    };
+    const auto isTrue = [](bool (ViewportCommands::*query)()) {
+        return [query](ViewportCommands& view, int) { return (view.*query)(); };
+    };
+    const auto camera = [&view](int id, const char* name) {
+        return view(id, [name](ViewportCommands& target, int) { target.showCamera(name); })
+            .viewCheck([name](ViewportCommands& target, int) { return target.showsCamera(name); });
+    };
     static const std::vector<MainCommandRow> table = {
         // The application object's file commands, About and Exit.
         application(kNewScene, &ApplicationCommands::onFileNew).menu("&New Scene...", "N&ew Scene...").keys(0, "New Scene", "Ctrl+N"),
@@ -728,35 +768,43 @@ const std::vector<MainCommandRow>& otherRows()
         application(kExit, &ApplicationCommands::onAppExit).menu("Exi&t", "E&xit"),
 
         // The viewport view's own commands.
-        view(kToggleCoordinateSystem)
+        view(kToggleCoordinateSystem, viewInput(Input::kToggleCoordinateSystem))
             .menu("&Toggle Coordinate System", "Toggle &Coordinate System")
             .keys(33, "Toggle Coordinate System", "X"),
-        view(kFocusViewport).menu("Focus Viewport").keys(24, "Focus Viewport", "Ctrl+F"),
-        view(kResetViewport).menu("Reset Viewport").keys(25, "Reset Viewport", "Ctrl+R"),
-        view(kOrthoLock).menu("Ortho Lock"),
-        view(kToggleMultipleViewports).keys(9, "Toggle Multiple Viewports", "V"),
-        view(kPerspectiveView).keys(14, "Perspective View", "P"),
-        view(kFrontBackView).keys(15, "Front/Back View", "F"),
-        view(kLeftRightView).keys(16, "Left/Right View", "L"),
-        view(kTopBottomView).keys(17, "Top/Bottom View", "T"),
-        view(kCustomView1).keys(18, "Custom View 1", "1"),
-        view(kCustomView2).keys(19, "Custom View 2", "2"),
-        view(kCustomView3).keys(20, "Custom View 3", "3"),
-        view(kCustomView4).keys(21, "Custom View 4", "4"),
-        view(kZoomIn).keys(22, "Zoom In", "NUMPLUS"),
-        view(kZoomOut).keys(23, "Zoom Out", "NUMSUB"),
-        view(kMultiView),
-        view(kCurrentViewOnly),
-        view(kToggleMultipleViewportsButton),
-        view(kLinkedCameras),
-        view(kPerspCamera),
-        view(kTopCamera),
-        view(kSideCamera),
-        view(kFrontCamera),
-        view(kBottomCamera),
-        view(kRightCamera),
-        view(kBackCamera),
-        rangeRow(kFirstCameraList, kLastCameraList, elsewhere(), noEntry()),
+        view(kFocusViewport, viewInput(Input::kFocusViewport)).menu("Focus Viewport").keys(24, "Focus Viewport", "Ctrl+F"),
+        view(kResetViewport, viewInput(Input::kResetViewport)).menu("Reset Viewport").keys(25, "Reset Viewport", "Ctrl+R"),
+        view(kOrthoLock, layout(&ViewportCommands::toggleOrthoLock))
+            .viewCheck(isTrue(&ViewportCommands::isOrthoLocked))
+            .menu("Ortho Lock"),
+        view(kToggleMultipleViewports, viewInput(Input::kToggleMultiView)).keys(9, "Toggle Multiple Viewports", "V"),
+        view(kPerspectiveView, viewInput(Input::kPerspectiveView)).keys(14, "Perspective View", "P"),
+        view(kFrontBackView, viewInput(Input::kFrontBackView)).keys(15, "Front/Back View", "F"),
+        view(kLeftRightView, viewInput(Input::kLeftRightView)).keys(16, "Left/Right View", "L"),
+        view(kTopBottomView, viewInput(Input::kTopBottomView)).keys(17, "Top/Bottom View", "T"),
+        view(kCustomView1, viewInput(Input::kTopLeftViewport)).keys(18, "Custom View 1", "1"),
+        view(kCustomView2, viewInput(Input::kTopRightViewport)).keys(19, "Custom View 2", "2"),
+        view(kCustomView3, viewInput(Input::kBottomLeftViewport)).keys(20, "Custom View 3", "3"),
+        view(kCustomView4, viewInput(Input::kBottomRightViewport)).keys(21, "Custom View 4", "4"),
+        view(kZoomIn, viewInput(Input::kZoomIn)).keys(22, "Zoom In", "NUMPLUS"),
+        view(kZoomOut, viewInput(Input::kZoomOut)).keys(23, "Zoom Out", "NUMSUB"),
+        view(kMultiView, layout(&ViewportCommands::showFourViews)).viewCheck(isTrue(&ViewportCommands::showsFourViews)),
+        view(kCurrentViewOnly, layout(&ViewportCommands::showCurrentViewOnly))
+            .viewCheck(isTrue(&ViewportCommands::showsCurrentViewOnly)),
+        // The toolbar's toggle shows no check mark.
+        view(kToggleMultipleViewportsButton, layout(&ViewportCommands::toggleViewLayout)),
+        view(kLinkedCameras, layout(&ViewportCommands::toggleLinkedCameras))
+            .viewCheck(isTrue(&ViewportCommands::areCamerasLinked)),
+        camera(kPerspCamera, "Perspective View"),
+        camera(kTopCamera, "Top View"),
+        camera(kSideCamera, "Left View"),
+        camera(kFrontCamera, "Front View"),
+        camera(kBottomCamera, "Bottom View"),
+        camera(kRightCamera, "Right View"),
+        camera(kBackCamera, "Back View"),
+        // "cam1" to "cam9" show the list's cameras 0 to 8, "cam0" the tenth.
+        rangeRow(kFirstCameraList, kLastCameraList, elsewhere(), noEntry())
+            .toView([](ViewportCommands& target, int id) { target.showListedCamera(id - kFirstCameraList); })
+            .viewCheck([](ViewportCommands& target, int id) { return target.showsListedCamera(id - kFirstCameraList); }),
     };
     return table;
 }
@@ -776,6 +824,12 @@ const char* menuLabel(int id, bool characterMenu)
     if (!entry || !entry->label)
         throw std::logic_error("command " + std::to_string(id) + " has no menu label");
     return characterMenu && entry->characterLabel ? entry->characterLabel : entry->label;
+}
+
+const MainCommandRow* findViewRow(int id)
+{
+    const MainCommandRow* entry = find(id);
+    return entry && entry->viewRun ? entry : nullptr;
 }
 
 bool isApplicationCommand(int id)

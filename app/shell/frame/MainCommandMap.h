@@ -6,6 +6,7 @@
 class ApplicationCommands;
 class MainFrame;
 class OrvSMode;
+class ViewportCommands;
 namespace platform::ui {
 class CommandMap;
 }
@@ -64,19 +65,28 @@ struct MainCommandRow {
     // What the application object runs for it, at the end of the route;
     // empty for a command of the frame, the view or the document.
     std::function<void(ApplicationCommands& application, int id)> applicationRun;
+    // What the viewport view runs for it, at the start of the route while
+    // there is a view, and the check mark the view answers; empty for a
+    // command of no view.
+    std::function<void(ViewportCommands& view, int id)> viewRun;
+    std::function<bool(ViewportCommands& view, int id)> viewChecked;
 
     MainCommandRow menu(const char* text, const char* characterText = nullptr) const;
     MainCommandRow keys(int place, const char* name, const char* defaultKey) const;
     MainCommandRow toApplication(void (ApplicationCommands::*handler)()) const;
     // A handler told the id it runs for (the recent-file range).
     MainCommandRow toApplication(void (ApplicationCommands::*handler)(int id)) const;
+    MainCommandRow toView(std::function<void(ViewportCommands& view, int id)> handler) const;
+    // The view sets the check mark from the condition.
+    MainCommandRow viewCheck(std::function<bool(ViewportCommands& view, int id)> condition) const;
 };
 
 // The command table of the main window: one row per command, with its id,
 // menu label, key, handler and update rule (MainCommandMap.cpp). The menu
 // bars list ids, the keyboard profiles take their names and default keys,
-// and the frame's map is built from it. The view takes its own ids before
-// the frame's map, the document and the application theirs after it.
+// and the frame's map is built from it. The view takes the ids of the rows
+// that bind it before the frame's map, the document and the application
+// theirs after it.
 namespace MainCommandMap {
 
 // The commands the frame runs or rules, in the order of the frame's map.
@@ -90,6 +100,9 @@ const MainCommandRow* find(int id);
 // The label of a command in the scene menu bar or the character menu bar;
 // std::logic_error for an id without one.
 const char* menuLabel(int id, bool characterMenu);
+// The row binding the viewport view for an id; null for an id the view
+// does not run.
+const MainCommandRow* findViewRow(int id);
 // The ids the application object handles (the end of the route): the
 // scene and character files, the recent files, About and Exit.
 bool isApplicationCommand(int id);

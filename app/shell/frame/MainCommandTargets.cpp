@@ -5,33 +5,30 @@
 #include "app/views/viewport/RenderView.h"
 #include "platform/ui/framework/Document.h"
 
-#include <algorithm>
 
 bool RenderViewCommandTarget::onCommand(int id)
 {
     RenderView* view = m_view ? m_view() : nullptr;
-    return view && view->OnCommand(id);
+    const MainCommandRow* entry = MainCommandMap::findViewRow(id);
+    if (!view || !entry)
+        return false;
+    entry->viewRun(*view, id);
+    return true;
 }
 
 bool RenderViewCommandTarget::onUpdateCommand(int id, platform::ui::CommandUpdate& update)
 {
     RenderView* view = m_view ? m_view() : nullptr;
-    if (!view)
+    const MainCommandRow* entry = MainCommandMap::findViewRow(id);
+    if (!view || !entry || !entry->viewChecked)
         return false;
-    const std::optional<bool> mark = view->getCheckMark(id);
-    if (!mark)
-        return false;
-    update.setCheck(*mark);
+    update.setCheck(entry->viewChecked(*view, id));
     return true;
 }
 
 bool RenderViewCommandTarget::hasCommand(int id) const
 {
-    if (!m_view || !m_view())
-        return false;
-    const auto& commands = RenderView::viewCommands();
-    return std::any_of(commands.begin(), commands.end(),
-                       [id](const RenderView::ViewCommand& command) { return command.id == id; });
+    return m_view && m_view() && MainCommandMap::findViewRow(id);
 }
 
 bool DocumentCommandTarget::onCommand(int id)

@@ -14,7 +14,8 @@ class Document;
 // Each asks for its object at every call, since the view and the document
 // come and go.
 
-// The viewport view's own commands and their check marks.
+// The viewport view's commands and their check marks: what the command
+// table's rows bind the view to (`MainCommandRow::viewRun`).
 class RenderViewCommandTarget : public platform::ui::CommandTarget {
 public:
     explicit RenderViewCommandTarget(std::function<RenderView*()> view) : m_view(std::move(view)) {}

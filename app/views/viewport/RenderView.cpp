@@ -57,63 +57,7 @@ std::unique_ptr<platform::ui::ImageCursor> loadSelectionCursor()
     }
 }
 
-RenderView::ViewCommand inputCommand(int id, std::vector<std::string> labels, int code)
-{
-    return {id, std::move(labels), RenderView::CommandAction::InputCode, code, {}};
-}
-
-RenderView::ViewCommand cameraCommand(int id, const char* label, const char* camera)
-{
-    return {id, {label}, RenderView::CommandAction::NamedCamera, 0, camera};
-}
-
 } // namespace
-
-const std::vector<RenderView::ViewCommand>& RenderView::viewCommands()
-{
-    static const std::vector<ViewCommand> kCommands = [] {
-        std::vector<ViewCommand> commands{
-            inputCommand(kZoomInCommand, {"Zoom In"}, Input::kZoomIn),
-            inputCommand(kZoomOutCommand, {"Zoom Out"}, Input::kZoomOut),
-            inputCommand(kToggleCoordinateSystemCommand, {"Toggle Coordinate System"}, Input::kToggleCoordinateSystem),
-            inputCommand(kFocusViewportCommand, {"Focus Viewport", "Focus"}, Input::kFocusViewport),
-            inputCommand(kGridCommand, {"Grid", "Toggle Grid"}, Input::kToggleGrid),
-            inputCommand(kResetViewportCommand, {"Reset Viewport", "Reset"}, Input::kResetViewport),
-            inputCommand(kPerspectiveViewCommand, {"Perspective View"}, Input::kPerspectiveView),
-            inputCommand(kFrontBackViewCommand, {"Front/Back View"}, Input::kFrontBackView),
-            inputCommand(kLeftRightViewCommand, {"Left/Right View"}, Input::kLeftRightView),
-            inputCommand(kTopBottomViewCommand, {"Top/Bottom View"}, Input::kTopBottomView),
-            inputCommand(kCustomView1Command, {"Custom View 1"}, Input::kTopLeftViewport),
-            inputCommand(kCustomView2Command, {"Custom View 2"}, Input::kTopRightViewport),
-            inputCommand(kCustomView3Command, {"Custom View 3"}, Input::kBottomLeftViewport),
-            inputCommand(kCustomView4Command, {"Custom View 4"}, Input::kBottomRightViewport),
-            inputCommand(kToggleMultipleViewportsCommand, {"Toggle Multiple Viewports"}, Input::kToggleMultiView),
-            {kMultiViewCommand, {"Multi-View"}, CommandAction::MultiView, 0, {}},
-            {kCurrentViewOnlyCommand, {"Current View Only"}, CommandAction::CurrentViewOnly, 0, {}},
-            {kToggleMultipleViewportsButton, {"Toggle Multiple Viewports"}, CommandAction::ToggleLayout, 0, {}},
-            {kOrthoLockCommand, {"Ortho Lock"}, CommandAction::OrthoLock, 0, {}},
-            {kLinkedCamerasCommand, {}, CommandAction::LinkedCameras, 0, {}},
-            cameraCommand(kPerspCameraCommand, "persp", "Perspective View"),
-            cameraCommand(kTopCameraCommand, "top", "Top View"),
-            cameraCommand(kSideCameraCommand, "side", "Left View"),
-            cameraCommand(kFrontCameraCommand, "front", "Front View"),
-            cameraCommand(kBottomCameraCommand, "bottom", "Bottom View"),
-            cameraCommand(kRightCameraCommand, "right", "Right View"),
-            cameraCommand(kBackCameraCommand, "back", "Back View"),
-        };
-        for (int position = 0; position < kCameraListCommandCount; ++position) {
-            // "cam0" is the last: the keys run 1 to 9, then 0.
-            const int digit = (position + 1) % kCameraListCommandCount;
-            commands.push_back({kFirstCameraListCommand + position,
-                                {"cam" + std::to_string(digit)},
-                                CommandAction::CameraAtPosition,
-                                position,
-                                {}});
-        }
-        return commands;
-    }();
-    return kCommands;
-}
 
 RenderView::RenderView(OrvSEngine* engine, MainFrameInterface* frame)
     : m_engine(engine), m_frame(frame), m_selectingCursor(loadSelectionCursor())
@@ -379,88 +323,104 @@ void RenderView::showContextMenu(MousePoint point)
 
 // Commands
 
-bool RenderView::OnCommand(int id)
+void RenderView::runInputCommand(int code)
 {
-    const std::vector<ViewCommand>& commands = viewCommands();
-    const auto found =
-        std::find_if(commands.begin(), commands.end(), [id](const ViewCommand& command) { return command.id == id; });
-    if (found == commands.end())
-        return false;
-    if (!m_renderer)
-        return true;
-    const bool forInput = found->action == CommandAction::InputCode || found->action == CommandAction::NamedCamera ||
-                          found->action == CommandAction::CameraAtPosition;
-    if (forInput && !m_input)
-        return true;
-    switch (found->action) {
-    case CommandAction::InputCode:
-        m_input->executeViewCommand(found->argument);
-        break;
-    case CommandAction::MultiView:
-        m_renderer->setFourViewLayout(ViewportManager::kFourViews);
-        m_renderer->requestRedraw();
-        break;
-    case CommandAction::CurrentViewOnly:
-        m_renderer->setFourViewLayout(ViewportManager::kSingleView);
-        m_renderer->requestRedraw();
-        break;
-    case CommandAction::ToggleLayout:
-        m_renderer->setFourViewLayout(m_renderer->isFourViewLayout() != ViewportManager::kSingleView
-                                          ? ViewportManager::kSingleView
-                                          : ViewportManager::kFourViews);
-        m_renderer->requestRedraw();
-        break;
-    case CommandAction::OrthoLock:
-        m_renderer->toggleOrthoLock();
-        m_renderer->requestRedraw();
-        break;
-    case CommandAction::LinkedCameras:
-        m_renderer->toggleCameraSync();
-        m_renderer->requestRedraw();
-        break;
-    case CommandAction::NamedCamera:
-        m_input->setActiveViewportCamera(found->cameraName);
-        break;
-    case CommandAction::CameraAtPosition: {
-        std::vector<std::string> names;
-        m_input->getCameraNames(names);
-        if (found->argument < static_cast<int>(names.size()))
-            m_input->setActiveViewportCamera(names[static_cast<std::size_t>(found->argument)]);
-        break;
-    }
-    }
-    return true;
+    if (isBound())
+        m_input->executeViewCommand(code);
 }
 
-std::optional<bool> RenderView::getCheckMark(int id)
+void RenderView::showFourViews()
 {
-    if (id == kMultiViewCommand)
-        return m_renderer && m_renderer->isFourViewLayout() == ViewportManager::kFourViews;
-    if (id == kCurrentViewOnlyCommand)
-        return m_renderer && m_renderer->isFourViewLayout() <= ViewportManager::kSingleView;
-    if (id == kOrthoLockCommand) {
-        // The renderer singleton answers, bound or not.
-        Renderer* renderer = Renderer::initialiseIfNeeded();
-        return renderer && renderer->isOrthoLocked();
-    }
-    if (id == kLinkedCamerasCommand)
-        return m_renderer && m_renderer->isCameraSyncOn();
-    for (const ViewCommand& command : viewCommands()) {
-        if (command.id != id)
-            continue;
-        if (command.action == CommandAction::NamedCamera)
-            return isBound() && m_input->getActiveViewportCameraName() == command.cameraName;
-        if (command.action == CommandAction::CameraAtPosition) {
-            if (!isBound())
-                return false;
-            std::vector<std::string> names;
-            m_input->getCameraNames(names);
-            return command.argument < static_cast<int>(names.size()) &&
-                   m_input->getActiveViewportCameraName() == names[static_cast<std::size_t>(command.argument)];
-        }
-        break;
-    }
-    return std::nullopt;
+    if (!m_renderer)
+        return;
+    m_renderer->setFourViewLayout(ViewportManager::kFourViews);
+    m_renderer->requestRedraw();
+}
+
+void RenderView::showCurrentViewOnly()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->setFourViewLayout(ViewportManager::kSingleView);
+    m_renderer->requestRedraw();
+}
+
+void RenderView::toggleViewLayout()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->setFourViewLayout(m_renderer->isFourViewLayout() != ViewportManager::kSingleView
+                                      ? ViewportManager::kSingleView
+                                      : ViewportManager::kFourViews);
+    m_renderer->requestRedraw();
+}
+
+void RenderView::toggleOrthoLock()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->toggleOrthoLock();
+    m_renderer->requestRedraw();
+}
+
+void RenderView::toggleLinkedCameras()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->toggleCameraSync();
+    m_renderer->requestRedraw();
+}
+
+void RenderView::showCamera(const std::string& name)
+{
+    if (isBound())
+        m_input->setActiveViewportCamera(name);
+}
+
+void RenderView::showListedCamera(int position)
+{
+    if (!isBound())
+        return;
+    std::vector<std::string> names;
+    m_input->getCameraNames(names);
+    if (position >= 0 && position < static_cast<int>(names.size()))
+        m_input->setActiveViewportCamera(names[static_cast<std::size_t>(position)]);
+}
+
+bool RenderView::showsFourViews()
+{
+    return m_renderer && m_renderer->isFourViewLayout() == ViewportManager::kFourViews;
+}
+
+bool RenderView::showsCurrentViewOnly()
+{
+    return m_renderer && m_renderer->isFourViewLayout() <= ViewportManager::kSingleView;
+}
+
+bool RenderView::isOrthoLocked()
+{
+    Renderer* renderer = Renderer::initialiseIfNeeded();
+    return renderer && renderer->isOrthoLocked();
+}
+
+bool RenderView::areCamerasLinked()
+{
+    return m_renderer && m_renderer->isCameraSyncOn();
+}
+
+bool RenderView::showsCamera(const std::string& name)
+{
+    return isBound() && m_input->getActiveViewportCameraName() == name;
+}
+
+bool RenderView::showsListedCamera(int position)
+{
+    if (!isBound())
+        return false;
+    std::vector<std::string> names;
+    m_input->getCameraNames(names);
+    return position >= 0 && position < static_cast<int>(names.size()) &&
+           m_input->getActiveViewportCameraName() == names[static_cast<std::size_t>(position)];
 }
 
 // The main frame's operations

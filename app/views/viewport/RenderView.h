@@ -3,21 +3,21 @@
 // The folder app/views/viewport holds the viewport window (`RenderView`): the
 // controller that binds the renderer to its `FrameView` (which draws nothing
 // itself and forwards size, mouse, wheel, keyboard context-menu and paint
-// events), hands every mouse event to the viewport input, carries the
-// thirty-seven view commands with their labels and check marks, the overlay
-// status of target editing and of an edited active pose, the transform-tool
-// cycle by document kind and the operations the main frame calls; the
-// selection cursor's picture is `data/cursors/586.bmp`.
+// events), hands every mouse event to the viewport input, carries out what
+// the command table's thirty-seven viewport rows bind (`ViewportCommands`)
+// and answers their check marks, shows the overlay status of target editing
+// and of an edited active pose, the transform-tool cycle by document kind
+// and the operations the main frame calls; the selection cursor's picture
+// is `data/cursors/586.bmp`.
 
-#include "app/views/CommandIds.h"
 #include "app/views/MainFrameInterface.h"
+#include "app/views/viewport/ViewportCommands.h"
 #include "platform/ui/Rect.h"
 #include "runtime/SecondarySelectionStatusListener.h"
 #include "runtime/SelectionListener.h"
 #include "tools/InputParentWindow.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,47 +33,18 @@ class Widget;
 
 // The window the renderer draws the viewports in. It binds the renderer to
 // its frame view, hands every mouse event to the renderer's viewport input,
-// carries the view commands with their check marks, shows the overlay status
-// of a secondary selection and of an edited active pose, and asks the main
-// frame for the viewport context menu. It draws nothing itself: the frame
+// carries out the command table's viewport rows and answers their check
+// marks, shows the overlay status of a secondary selection and of an edited
+// active pose, and asks the main frame for the viewport context menu. It draws nothing itself: the frame
 // view shows what the renderer draws on its own thread, and forwards its
 // events here. Mouse flags are platform::ui::MouseKeyFlags, points client pixels with y
 // down. Everything runs on the GUI thread; without a bound renderer every
 // operation that needs one does nothing and the queries answer false or 0.
-class RenderView : public InputParentWindow, public SelectionListener, public SecondarySelectionStatusListener {
+class RenderView : public InputParentWindow,
+                   public SelectionListener,
+                   public SecondarySelectionStatusListener,
+                   public ViewportCommands {
 public:
-    // The view commands of the menus, toolbar and keyboard profiles.
-    static constexpr int kZoomInCommand = CommandIds::kZoomIn;
-    static constexpr int kZoomOutCommand = CommandIds::kZoomOut;
-    static constexpr int kToggleCoordinateSystemCommand = CommandIds::kToggleCoordinateSystem;
-    static constexpr int kFocusViewportCommand = CommandIds::kFocusViewport;
-    static constexpr int kGridCommand = CommandIds::kToggleGrid;
-    static constexpr int kResetViewportCommand = CommandIds::kResetViewport;
-    static constexpr int kPerspectiveViewCommand = CommandIds::kPerspectiveView;
-    static constexpr int kFrontBackViewCommand = CommandIds::kFrontBackView;
-    static constexpr int kLeftRightViewCommand = CommandIds::kLeftRightView;
-    static constexpr int kTopBottomViewCommand = CommandIds::kTopBottomView;
-    static constexpr int kCustomView1Command = CommandIds::kCustomView1;
-    static constexpr int kCustomView2Command = CommandIds::kCustomView2;
-    static constexpr int kCustomView3Command = CommandIds::kCustomView3;
-    static constexpr int kCustomView4Command = CommandIds::kCustomView4;
-    static constexpr int kToggleMultipleViewportsCommand = CommandIds::kToggleMultipleViewports;
-    static constexpr int kMultiViewCommand = CommandIds::kMultiView;
-    static constexpr int kCurrentViewOnlyCommand = CommandIds::kCurrentViewOnly;
-    static constexpr int kToggleMultipleViewportsButton = CommandIds::kToggleMultipleViewportsButton;
-    static constexpr int kOrthoLockCommand = CommandIds::kOrthoLock;
-    static constexpr int kLinkedCamerasCommand = CommandIds::kLinkedCameras;
-    static constexpr int kPerspCameraCommand = CommandIds::kPerspCamera;
-    static constexpr int kTopCameraCommand = CommandIds::kTopCamera;
-    static constexpr int kSideCameraCommand = CommandIds::kSideCamera;
-    static constexpr int kFrontCameraCommand = CommandIds::kFrontCamera;
-    static constexpr int kBottomCameraCommand = CommandIds::kBottomCamera;
-    static constexpr int kRightCameraCommand = CommandIds::kRightCamera;
-    static constexpr int kBackCameraCommand = CommandIds::kBackCamera;
-    // "cam1" to "cam9" choose list positions 0 to 8, "cam0" position 9.
-    static constexpr int kFirstCameraListCommand = CommandIds::kFirstCameraList;
-    static constexpr int kCameraListCommandCount = CommandIds::kLastCameraList - CommandIds::kFirstCameraList + 1;
-
     // The selection cursor's picture, "<id>.bmp" in the cursors folder of
     // the program's data, and the pixel that points.
     static constexpr int kSelectionCursorId = 586;
@@ -83,33 +54,6 @@ public:
     // The overlay status texts.
     static constexpr const char* kSelectingText = "Selecting...";
     static constexpr const char* kEditingActivePoseText = "Editing Active Pose...";
-
-    // What a view command does.
-    enum class CommandAction {
-        // Input::executeViewCommand with the command's code.
-        InputCode,
-        MultiView,
-        CurrentViewOnly,
-        ToggleLayout,
-        OrthoLock,
-        LinkedCameras,
-        // The active viewport shows the named camera.
-        NamedCamera,
-        // The active viewport shows the camera at a position of the list.
-        CameraAtPosition,
-    };
-    struct ViewCommand {
-        int id = 0;
-        // The labels it has in menus, toolbar and keyboard profiles; none
-        // for a command without one.
-        std::vector<std::string> labels;
-        CommandAction action = CommandAction::InputCode;
-        // The input's code, or the list position.
-        int argument = 0;
-        std::string cameraName;
-    };
-    // The view's commands in the order of their table.
-    static const std::vector<ViewCommand>& viewCommands();
 
     // Registers the view's listeners with the engine (when one is given)
     // and loads the selection cursor. The frame may be null.
@@ -153,11 +97,21 @@ public:
     // The renderer shuts down; the window is destroyed.
     void OnClose();
 
-    // A view command; false when the id is not one of the view's.
-    bool OnCommand(int id);
-    // The check mark of a command that has an update handler here; none for
-    // the others.
-    std::optional<bool> getCheckMark(int id);
+    // ViewportCommands: what the command table's viewport rows run.
+    void runInputCommand(int code) override;
+    void showFourViews() override;
+    void showCurrentViewOnly() override;
+    void toggleViewLayout() override;
+    void toggleOrthoLock() override;
+    void toggleLinkedCameras() override;
+    void showCamera(const std::string& name) override;
+    void showListedCamera(int position) override;
+    bool showsFourViews() override;
+    bool showsCurrentViewOnly() override;
+    bool isOrthoLocked() override;
+    bool areCamerasLinked() override;
+    bool showsCamera(const std::string& name) override;
+    bool showsListedCamera(int position) override;
 
     // The operations the main frame's commands call.
     int getToolType();

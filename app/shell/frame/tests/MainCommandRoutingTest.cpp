@@ -231,7 +231,7 @@ TEST_F(MainCommandRoutingTest, TheViewTakesItsOwnCommandsFirstAndWithoutItThoseA
         EXPECT_TRUE(frame->getCommandRouter().execute(id)) << id;
     }
     // The view's check mark answers for its own ids.
-    EXPECT_EQ(false, frame->getCommandRouter().update(RenderView::kMultiViewCommand).checked);
+    EXPECT_EQ(false, frame->getCommandRouter().update(CommandIds::kMultiView).checked);
     EXPECT_TRUE(application.empty());
 }
 

@@ -3,7 +3,6 @@
 #include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/views/CommandIds.h"
-#include "app/views/viewport/RenderView.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +56,19 @@ TEST(MainCommandTableTest, AMenuLabelComesFromTheRowAndTheCharacterBarMayHaveIts
     EXPECT_FALSE(MainCommandMap::isApplicationCommand(kSaveScene));
 }
 
-// The viewport's commands are rows of the table too: the view carries them
-// out, the table is where their ids are.
-TEST(MainCommandTableTest, EveryViewportCommandHasARow)
+// The viewport's commands are rows of the table: a row binding the view runs
+// it and is the only place its id is found.
+TEST(MainCommandTableTest, EveryViewportRowIsFoundAsTheViewsRowAndNoOtherIs)
 {
-    ASSERT_FALSE(RenderView::viewCommands().empty());
-    for (const RenderView::ViewCommand& command : RenderView::viewCommands())
-        EXPECT_NE(nullptr, MainCommandMap::find(command.id)) << "view command " << command.id;
+    int viewIds = 0;
+    for (const std::vector<MainCommandRow>* list : {&MainCommandMap::rows(), &MainCommandMap::otherRows()})
+        for (const MainCommandRow& entry : *list)
+            for (int id = entry.first; id <= entry.last; ++id) {
+                EXPECT_EQ(entry.viewRun ? &entry : nullptr, MainCommandMap::findViewRow(id)) << id;
+                viewIds += entry.viewRun ? 1 : 0;
+            }
+    EXPECT_GT(viewIds, 0);
+    EXPECT_EQ(nullptr, MainCommandMap::findViewRow(CommandIds::kSaveScene));
 }
 
 class RecordingApplicationCommands : public ApplicationCommands {
