@@ -51,6 +51,8 @@ bool registered = false;
 // The older runtime settings' image export element, also the image
 // exporter's child name under the engine.
 constexpr const char* kExportImagesElement = "ExportImages";
+// The physics adapter's debug-draw switches, shown under the engine's rows.
+constexpr const char* kDebugDrawElement = "DebugDraw";
 
 using E = RuntimeEngine;
 using PoseBufferRateBinding = ExprParser::ReadWriteMethodType<E, float, &E::getPosBufferFrameRate, float,
@@ -897,8 +899,11 @@ PropertyIterator RuntimeEngine::getAsType(int typeNumber)
 PropertyIterator RuntimeEngine::getChildIterator(int token)
 {
     static const int kExportImagesToken = XMLNames::getToken(kExportImagesElement);
+    static const int kDebugDrawToken = XMLNames::getToken(kDebugDrawElement);
     if (token == kExportImagesToken)
         return PropertyIterator(&m_imageExporter);
+    if (token == kDebugDrawToken)
+        return PropertyIterator(&m_physicsAdapter);
     return PropertySource::getChildIterator(token);
 }
 

@@ -238,8 +238,9 @@ public:
 
     // PropertySource: type 33 views the engine as its image exporter.
     PropertyIterator getAsType(int typeNumber) override;
-    // The child "ExportImages" is the image exporter, as the property
-    // editor shows it under the engine's own rows.
+    // The child "ExportImages" is the image exporter and "DebugDraw" the
+    // physics adapter's debug-draw switches, as the property editor shows
+    // them under the engine's own rows.
     PropertyIterator getChildIterator(int token) override;
     int getPropertySourceNumber(int number) override;
 

@@ -154,10 +154,13 @@ void MainPhysicsAdapter::refreshDebugLines()
     std::vector<PhysicsDebugLines::Line> lines;
     if (m_debugDrawEnabled) {
         PhysicsDebugLines::Parts parts;
-        parts.geometry = isDrawGeometryEnabled();
-        parts.boundingBoxes = isDrawAABBSEnabled();
-        parts.contacts = isDrawContactsEnabled();
-        parts.enabledOnly = isDrawEnabledOnlyEnabled();
+        {
+            std::lock_guard lock(m_debugLock);
+            parts.geometry = m_debugDrawOptions.get(DrawGeometry);
+            parts.boundingBoxes = m_debugDrawOptions.get(DrawAABBs);
+            parts.contacts = m_debugDrawOptions.get(DrawContacts);
+            parts.enabledOnly = m_debugDrawOptions.get(DrawEnabledOnly);
+        }
         const platform::physics::ContactTable* contacts = m_world->getBridge().getKitBridge();
         if (platform::physics::CollisionSpace* space = m_world->getSpace().getKitSpace())
             if (platform::physics::DynamicsWorld* dynamics = m_world->getDynamics().getKitWorld())
@@ -165,6 +168,24 @@ void MainPhysicsAdapter::refreshDebugLines()
     }
     std::lock_guard lock(m_debugLock);
     m_debugLines.swap(lines);
+}
+
+bool MainPhysicsAdapter::debugDrawOption(DebugDrawOptions option) const
+{
+    std::lock_guard lock(m_debugLock);
+    return m_debugDrawOptions.get(option);
+}
+
+void MainPhysicsAdapter::setDebugDrawOption(DebugDrawOptions option, bool on)
+{
+    std::lock_guard lock(m_debugLock);
+    m_debugDrawOptions.set(option, on);
+}
+
+std::uint32_t MainPhysicsAdapter::getDebugDrawOptions() const
+{
+    std::lock_guard lock(m_debugLock);
+    return m_debugDrawOptions.getBits();
 }
 
 std::vector<PhysicsDebugLines::Line> MainPhysicsAdapter::getDebugLines() const

@@ -84,17 +84,19 @@ public:
 
     bool isDebugDrawEnabled() const { return m_debugDrawEnabled; }
     void setIsDebugDrawEnabled(bool enabled) { m_debugDrawEnabled = enabled; }
-    bool isDrawContactsEnabled() const { return m_debugDrawOptions.get(DrawContacts); }
-    void setIsDrawContactsEnabled(bool on) { m_debugDrawOptions.set(DrawContacts, on); }
-    bool isDrawContactForcesEnabled() const { return m_debugDrawOptions.get(DrawContactForces); }
-    void setIsDrawContactForcesEnabled(bool on) { m_debugDrawOptions.set(DrawContactForces, on); }
-    bool isDrawAABBSEnabled() const { return m_debugDrawOptions.get(DrawAABBs); }
-    void setIsDrawAABBSEnabled(bool on) { m_debugDrawOptions.set(DrawAABBs, on); }
-    bool isDrawGeometryEnabled() const { return m_debugDrawOptions.get(DrawGeometry); }
-    void setIsDrawGeometryEnabled(bool on) { m_debugDrawOptions.set(DrawGeometry, on); }
-    bool isDrawEnabledOnlyEnabled() const { return m_debugDrawOptions.get(DrawEnabledOnly); }
-    void setIsDrawEnabledOnlyEnabled(bool on) { m_debugDrawOptions.set(DrawEnabledOnly, on); }
-    std::uint32_t getDebugDrawOptions() const { return m_debugDrawOptions.getBits(); }
+    // The property editor switches these on the window thread while the
+    // simulation thread takes its pictures with them.
+    bool isDrawContactsEnabled() const { return debugDrawOption(DrawContacts); }
+    void setIsDrawContactsEnabled(bool on) { setDebugDrawOption(DrawContacts, on); }
+    bool isDrawContactForcesEnabled() const { return debugDrawOption(DrawContactForces); }
+    void setIsDrawContactForcesEnabled(bool on) { setDebugDrawOption(DrawContactForces, on); }
+    bool isDrawAABBSEnabled() const { return debugDrawOption(DrawAABBs); }
+    void setIsDrawAABBSEnabled(bool on) { setDebugDrawOption(DrawAABBs, on); }
+    bool isDrawGeometryEnabled() const { return debugDrawOption(DrawGeometry); }
+    void setIsDrawGeometryEnabled(bool on) { setDebugDrawOption(DrawGeometry, on); }
+    bool isDrawEnabledOnlyEnabled() const { return debugDrawOption(DrawEnabledOnly); }
+    void setIsDrawEnabledOnlyEnabled(bool on) { setDebugDrawOption(DrawEnabledOnly, on); }
+    std::uint32_t getDebugDrawOptions() const;
 
     // Publishes "enabled", "contacts", "contactForces", "boundingBox",
     // "geometry" and "enabledOnly" in the property registry; once per
@@ -108,10 +110,13 @@ private:
     bool beforeFirstStep() const;
     // Takes the picture of the world as it is now, with the switches' parts.
     void refreshDebugLines();
+    bool debugDrawOption(DebugDrawOptions option) const;
+    void setDebugDrawOption(DebugDrawOptions option, bool on);
 
     std::unique_ptr<PhysicsWorld> m_world;
     bool m_created = false;
     std::atomic<bool> m_debugDrawEnabled{false};
+    // The options, the callback and the picture, under m_debugLock.
     CompoundBool<DebugDrawOptions> m_debugDrawOptions{kInitialDebugDrawOptions};
     mutable RankedMutex m_debugLock{LockRank::kLeaf, "physics debug picture lock"};
     DebugLineCallback m_debugLineCallback;

@@ -52,6 +52,7 @@
 #include "scene/model/editing/EditingSelection.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "physics/sim/MainPhysicsAdapter.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -112,6 +113,13 @@ constexpr const char* kMarkerTake =
     "     1        250.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
     "     2        500.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
     "     3        750.000          -0.000        1000.000          0.000       -1000.000           0.000\n";
+// The switch of the physics debug lines the property editor shows with
+// nothing selected.
+constexpr const char* kDebugLinesCategory = "Physics Debug Lines";
+constexpr const char* kDebugLinesSwitch = "Enabled";
+// Pixels of the debug lines' yellow bounding boxes in the view while the
+// figure falls: its eleven boxes, each many pixels long.
+constexpr int kDebugLinePixels = 200;
 // How often a dialog that no hook answers is looked for during the sweep.
 constexpr int kProgramStrayDialogCheckMs = 200;
 
@@ -121,6 +129,22 @@ bool isFigurePixel(platform::ui::Color c)
 {
     constexpr int kLighterThanFigure = 170;
     return c.red == c.green && c.blue < c.red && c.red < kLighterThanFigure;
+}
+
+// The bounding boxes of the physics debug lines are pure yellow; nothing
+// else of the sample's view is.
+int debugYellowPixels(const platform::ui::Image& image)
+{
+    constexpr int kBright = 200;
+    constexpr int kDark = 80;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const platform::ui::Color c = image.pixel(x, y);
+            if (c.red > kBright && c.green > kBright && c.blue < kDark)
+                ++count;
+        }
+    return count;
 }
 
 bool sameImage(const platform::ui::Image& a, const platform::ui::Image& b)
@@ -425,6 +449,17 @@ protected:
     {
         const JOZPropertyItem* row = propertyRow(category, name);
         return row && row->getValue() ? row->getValue()->getText() : std::string("(no row)");
+    }
+
+    // A person's click on the check box of the row `name` under `category`:
+    // the click selects the row and ticks the box it shows there.
+    void tickPropertyRow(const std::string& category, const std::string& name)
+    {
+        JOZPropertyItem* row = propertyRow(category, name);
+        ASSERT_NE(nullptr, row) << "the property editor shows no " << name << " under " << category;
+        const std::string before = rowText(category, name);
+        clickPropertyValue(*row);
+        EXPECT_TRUE(waitUntil([&] { return rowText(category, name) != before; })) << "the click ticks " << name;
     }
 
     // A single click on a text row's value takes the typed keys, which never
@@ -934,7 +969,8 @@ protected:
     }
 
     // Export Movie before anything is recorded says so and writes nothing,
-    // and after a short run writes the movie; Keyboard Options adds a
+    // and after a short run, with the physics debug lines switched on in
+    // the property editor and drawn, writes the movie; Keyboard Options adds a
     // profile; the main toolbar at the top of a window as narrow as at a
     // first start becomes rows, and dragged to the left edge columns, of
     // buttons that all lie inside the window; Save Viewport's dialog
@@ -962,6 +998,18 @@ protected:
         EXPECT_EQ(std::vector<std::string>{ExportMovieCommand::kNoFramesMessage}, questions);
         EXPECT_FALSE(std::filesystem::exists(empty));
 
+        // With nothing selected the property editor shows the physics debug
+        // lines' switches; ticking Enabled draws the lines (the bodies'
+        // bounding boxes in yellow) over the run that follows.
+        const int yellowBefore = debugYellowPixels(shownViewport());
+        MainPhysicsAdapter& physics = runtime().getPhysicsAdapter();
+        tickPropertyRow(kDebugLinesCategory, kDebugLinesSwitch);
+        EXPECT_TRUE(physics.isDebugDrawEnabled()) << "the tick switches the debug lines on";
+        // A click on the sky, which selects nothing, takes the keys back to
+        // the 3D view.
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }));
+
         // A short run with Export Images on at the shipped size writes a
         // picture of the view's size (the first one after a second), then
         // the movie is written.
@@ -971,11 +1019,20 @@ protected:
         pictures.setEnabled(true);
         keys("Ctrl+Space");
         EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }));
+        EXPECT_TRUE(waitUntil([&] { return debugYellowPixels(nextShownFrame()) > yellowBefore + kDebugLinePixels; }))
+            << "the run draws the debug lines; " << yellowBefore << " yellow pixels before";
+        saveScreenshot("kestrova_program_physics_debug_lines.png");
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(picture) || !runtime().isRunning(); }));
         EXPECT_TRUE(runtime().isRunning()) << "writing the picture does not end the run";
         keys("Space");
         EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); }));
         pictures.setEnabled(false);
+        tickPropertyRow(kDebugLinesCategory, kDebugLinesSwitch);
+        EXPECT_FALSE(physics.isDebugDrawEnabled()) << "a second tick switches the debug lines off";
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }));
+        EXPECT_TRUE(waitUntil([&] { return debugYellowPixels(shownViewport()) <= yellowBefore; }))
+            << "switched off, the lines are gone";
         {
             const std::string bytes = fileText(picture);
             ASSERT_GE(bytes.size(), std::size_t{DIB::kPixelOffset}) << "Export Images writes " << picture;

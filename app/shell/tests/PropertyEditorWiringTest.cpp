@@ -17,6 +17,7 @@
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/TestControl.h"
+#include "physics/sim/MainPhysicsAdapter.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
 #include "runtime/OrvSEngine.h"
@@ -62,6 +63,11 @@ constexpr const char* kMassLabel = "Mass";
 constexpr const char* kDensityLabel = "Density";
 constexpr float kEnteredDensity = 2.0f;
 constexpr const char* kEnteredDensityText = "2.0";
+// The physics debug lines' switches, under the engine's rows of the
+// property editor with nothing selected.
+constexpr const char* kDebugLinesLabel = "Physics Debug Lines";
+constexpr const char* kDebugSwitchLabels[] = {"Enabled",  "Geometry",     "Bounding Boxes",
+                                              "Contacts", "Contact Forces", "Enabled Bodies Only"};
 
 // The text the property editor shows of the row labelled so for each of the
 // objects alone, listed by a manager of the program's schema.
@@ -606,6 +612,54 @@ TEST_F(PropertyEditorWiringTest, AValueEnteredInTheGridIsAChangeThatNewAsksAbout
                     EXPECT_EQ((std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}), questions);
                     EXPECT_EQ(opened, document().getPathName());
                     EXPECT_EQ(kEnteredDensity, body->getInertialBody()->getDensity());
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// With nothing selected the property editor shows the physics debug lines'
+// switches beside the simulation's own rows; ticking Enabled there switches
+// the adapter's lines on as one undo step, and the next simulation steps
+// draw them.
+TEST_F(PropertyEditorWiringTest, NothingSelectedShowsThePhysicsDebugSwitchesAndEnabledDrawsTheLines)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    ASSERT_NE(nullptr, startOnFrameSample());
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    MainPhysicsAdapter& adapter = engine.getRuntimeEngine()->getPhysicsAdapter();
+                    engine.deselectAll();
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
+                    std::list<Properties::PropertyRow>& rows = editor->selection->getManager()->getRows();
+                    const auto switchRow = [&](const std::string& label) -> Properties::PropertyRow* {
+                        for (Properties::PropertyRow& row : rows)
+                            if (row.getDisplayLabel() == label && row.handle && row.parent &&
+                                row.parent->getDisplayLabel() == kDebugLinesLabel)
+                                return &row;
+                        return nullptr;
+                    };
+                    for (const char* label : kDebugSwitchLabels) {
+                        Properties::PropertyRow* row = switchRow(label);
+                        ASSERT_NE(nullptr, row) << label << " is not shown under " << kDebugLinesLabel;
+                        EXPECT_EQ(label == std::string("Enabled") ? "False" : "True",
+                                  editor->grid->getValueText(row->handle))
+                            << label;
+                    }
+
+                    Properties::PropertyRow* enabled = switchRow("Enabled");
+                    const int steps = editor->history->getNumUndo();
+                    editor->grid->setValueText(enabled->handle, "True");
+                    editor->grid->send(GridMessages::get().propertyChanged,
+                                       platform::ui::MessageWord::number(editor->grid->getItemId(enabled->handle)),
+                                       platform::ui::MessageWord::number(0));
+                    EXPECT_TRUE(adapter.isDebugDrawEnabled());
+                    EXPECT_EQ(steps + 1, editor->history->getNumUndo());
+                    editor->history->undo();
+                    EXPECT_FALSE(adapter.isDebugDrawEnabled()) << "Undo switches the lines off again";
+                    editor->history->redo();
+                    ASSERT_TRUE(adapter.isDebugDrawEnabled()) << "Redo switches them on";
+
+                    engine.getCurrentMode()->simulateTicks(kRecordedTicks);
+                    EXPECT_FALSE(adapter.getDebugLines().empty()) << "the simulation steps take no lines";
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
