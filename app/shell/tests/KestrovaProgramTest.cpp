@@ -1122,7 +1122,8 @@ protected:
         EXPECT_EQ(BottomPanel::kBarHeight, frame().getBottomPanel()->window()->height()) << "the wide window";
 
         // The toolbar's caption dragged down to the left edge: columns of
-        // buttons, as many as the window's height needs, as wide as they are.
+        // buttons, as many as the window's height needs, as wide as they are
+        // or as the caption over them.
         // Text over the caption bar, inside the pane's frame line.
         const auto captionText = [&toolbar] {
             return imagepixels::BandHasMarks(toolbar.render(), 2, 2, toolbar.width() - 2, toolbar.captionHeight() - 1);
@@ -1135,11 +1136,13 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return layout.side(toolbar) == platform::ui::DockSide::Left; }))
             << "the toolbar docks at the left edge";
         EXPECT_TRUE(waitUntil([&] {
-            return bar.isVertical() && toolbar.width() == bar.barSizes().vertical.width && !layout.layoutPending();
-        })) << "the columns are " << toolbar.width() << " pixels wide";
+            return bar.isVertical() &&
+                   toolbar.width() == std::max(bar.barSizes().vertical.width, toolbar.captionWidth()) &&
+                   !layout.layoutPending();
+        })) << "the columns, or the caption over them, are " << toolbar.width() << " pixels wide";
         EXPECT_GT(toolbar.width(), ButtonPanel::kBarThickness) << "a window lower than the bar takes more columns";
         expectTheToolbarInsideTheWindow("the toolbar at the left");
-        EXPECT_FALSE(captionText()) << "the column, narrower than its caption, shows none of it rather than a cut word";
+        EXPECT_TRUE(captionText()) << "the column shows its caption whole";
         // The viewport, narrower now, draws itself at its new size without
         // being asked.
         expectFrameOfTheViewsSize("the toolbar at the left");

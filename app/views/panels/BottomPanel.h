@@ -5,7 +5,8 @@
 // standard output after its delay (`EditLog`) and the stream buffers that feed
 // it; the main toolbar (`ButtonPanel`: the scene and the character button sets
 // on a `CSizingControlBarGEx`, laid out in as many rows as the window's width
-// needs or, docked left or right, in as many columns as its height needs),
+// needs or, docked left or right, in as many columns as its height needs
+// under its whole caption; floating, in its one row),
 // the bottom bar (`BottomPanel`: the frame, replay-speed and strobe boxes
 // with their spin buttons, refreshed at the update ticks of
 // `UpdateTimerEventListener` after the frame-buffer event and applied as one

@@ -147,6 +147,12 @@ bool ButtonPanel::create(platform::ui::Widget& parent, int controlId)
     clearButtons();
     m_isCreated = true;
     m_sizeWatch = std::make_unique<platform::ui::SizeWatch>(*m_client, [this](int cx, int cy) { OnSize(cx, cy); });
+    // Floated or docked again: the pane takes the bar's floating or docked
+    // size at once.
+    m_pane->onFloatingChange([this](bool) {
+        updateBarSize();
+        layoutButtons();
+    });
     updateBarSize();
     return true;
 }
@@ -296,7 +302,13 @@ ButtonPanel::Lines ButtonPanel::lines() const
     for (const std::unique_ptr<CImageButton>& button : m_buttons)
         entries.push_back(button->m_commandId == static_cast<unsigned>(kSeparatorId) ? EntryKind::Separator
                                                                                      : EntryKind::Button);
-    return planLines(entries, lineRoom(), isVertical());
+    // Floating, the bar is its one row: no room given wraps it.
+    return planLines(entries, isFloating() ? 0 : lineRoom(), isVertical());
+}
+
+bool ButtonPanel::isFloating() const
+{
+    return m_pane && m_pane->floating();
 }
 
 int ButtonPanel::lineRoom() const
@@ -330,15 +342,22 @@ void ButtonPanel::updateBarSize()
     m_sizes = BarSizes{size, size, size, size, size, size};
     if (!m_pane)
         return;
-    // The pane's caption sits above the bar's own area. Lying, the pane is
-    // fitted to the bar's height; upright (docked at the left or right), to
-    // its width. Resizing never makes it smaller than the bar.
+    // The pane's caption sits above the bar's own area, and the pane is
+    // never narrower than the caption's text: a column at the left or right
+    // shows it whole. Lying, the pane is fitted to the bar's height; upright
+    // (docked at the left or right), to its width; floating, to both.
+    // Resizing never makes it smaller than the bar.
     const int caption = m_pane->captionHeight();
-    m_pane->setMinimumSize(size.width, caption + size.height);
-    if (isVertical())
-        m_pane->setPaneWidth(size.width);
-    else
+    const int width = std::max(size.width, m_pane->captionWidth());
+    m_pane->setMinimumSize(width, caption + size.height);
+    if (isFloating()) {
+        m_pane->setPaneWidth(width);
         m_pane->setPaneHeight(caption + size.height);
+    } else if (isVertical()) {
+        m_pane->setPaneWidth(width);
+    } else {
+        m_pane->setPaneHeight(caption + size.height);
+    }
 }
 
 std::vector<std::string> ButtonPanel::tooltips() const

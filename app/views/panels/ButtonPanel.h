@@ -125,6 +125,8 @@ public:
     void setDockBarId(int dockBarId);
     int dockBarId() const { return m_dockBarId; }
     bool isVertical() const { return m_dockBarId == kLeftDockBarId || m_dockBarId == kRightDockBarId; }
+    // Floating, the bar is one row of the set's length, whatever the room.
+    bool isFloating() const;
     void OnSize(int cx, int cy);
     void layoutButtons();
     void updateBarSize();

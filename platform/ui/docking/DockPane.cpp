@@ -126,6 +126,11 @@ public:
     }
 
     int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
+    // Room for the caption's text between its paddings (below).
+    int captionWidth() const
+    {
+        return QFontMetrics(font()).horizontalAdvance(windowTitle()) + 3 * kPaneCaptionPadding;
+    }
 
     void layoutClient()
     {
@@ -343,7 +348,7 @@ protected:
         // caption (a tool bar standing at the left or right edge) keeps the
         // bar as a grip rather than show a word cut in two.
         const QRect text = bar.adjusted(2 * kPaneCaptionPadding, 0, -kPaneCaptionPadding, 0);
-        if (QFontMetrics(font()).horizontalAdvance(windowTitle()) > text.width())
+        if (width() < captionWidth())
             return;
         painter.setPen(paneColor(colors.text));
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
@@ -450,6 +455,12 @@ int DockPane::captionHeight() const
 {
     auto* p = paneOf(*this);
     return p ? p->captionHeight() : 0;
+}
+
+int DockPane::captionWidth() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->captionWidth() : 0;
 }
 
 int DockPane::clientWidth() const

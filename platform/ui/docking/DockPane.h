@@ -41,6 +41,8 @@ public:
     void setBackgroundColor(Color color);
     // The height of the caption bar, from the caption font.
     int captionHeight() const;
+    // The narrowest pane that shows its caption's text whole.
+    int captionWidth() const;
     int clientWidth() const;
     int clientHeight() const;
 

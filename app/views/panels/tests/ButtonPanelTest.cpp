@@ -9,6 +9,7 @@
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ImagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -284,9 +285,16 @@ TEST(ButtonPanelLines, EveryButtonOfTheSetsLiesInsideTheRoom)
     }
 }
 
+// The caption's text over the pane's caption bar, inside its frame line.
+bool toolbarCaptionShown(const platform::ui::DockPane& pane)
+{
+    return imagepixels::BandHasMarks(pane.render(), 2, 2, pane.width() - 2, pane.captionHeight() - 1);
+}
+
 // Docked at the top the toolbar's pane is as high as its caption and the
-// bar; docked at the left it is as wide as the bar, and resizing leaves it
-// no smaller than the bar either way.
+// bar; docked at the left it is as wide as the bar, or as its caption where
+// that is wider, so that the caption shows whole; resizing leaves it no
+// smaller than the bar either way.
 TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
 {
     platform::ui::DockLayout layout(*form);
@@ -301,12 +309,53 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Left));
     panel->setDockBarId(ButtonPanel::kLeftDockBarId);
     ASSERT_TRUE(waitFor([&] { return !layout.layoutPending(); }));
-    EXPECT_EQ(42, pane.width());
-    EXPECT_EQ(42, layout.paneSize(pane));
-    EXPECT_EQ((platform::ui::DockPane::Size{42, caption + 1186}), pane.minimumSize());
-    // Laid out again, the column keeps the bar's width.
+    // "Main Toolbar" is wider than the bar's 42 pixel column.
+    const int column = pane.captionWidth();
+    ASSERT_GT(column, 42);
+    EXPECT_EQ(42, panel->barSizes().vertical.width) << "the bar keeps its own width";
+    EXPECT_EQ(column, pane.width());
+    EXPECT_EQ(column, layout.paneSize(pane));
+    EXPECT_EQ((platform::ui::DockPane::Size{column, caption + 1186}), pane.minimumSize());
+    EXPECT_TRUE(toolbarCaptionShown(pane)) << "the column shows its caption whole";
+    // Laid out again, the column keeps its width.
     layout.recalcLayout();
-    EXPECT_EQ(42, pane.width());
+    EXPECT_EQ(column, pane.width());
+    layout.removePane(pane);
+}
+
+// Floated, the pane takes the bar's floating size, the one row the Part's
+// sizes give, also when it was docked in a window that wrapped it into
+// rows; docked again, it wraps again.
+TEST_F(ButtonPanelTest, FloatedThePaneTakesTheBarsOneRowSize)
+{
+    platform::ui::DockLayout layout(*form);
+    platform::ui::DockPane& pane = *panel->pane();
+    layout.addPane(pane, {platform::ui::DockSide::Top, platform::ui::DockSides::kAny, true, 0});
+    form->setClientSize(853, 600);
+    form->show();
+    panel->rebuildButtons();
+    const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
+    ASSERT_TRUE(settled());
+    const int caption = pane.captionHeight();
+    ASSERT_EQ(caption + 42 + 34, pane.height()) << "two rows at the top of the narrow window";
+
+    ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Floating));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(pane.floating());
+    EXPECT_EQ(1186, pane.width());
+    EXPECT_EQ(caption + 42, pane.height());
+    EXPECT_EQ((platform::ui::DockPane::Size{1186, caption + 42}), pane.minimumSize());
+    const ButtonPanel::BarSizes& sizes = panel->barSizes();
+    EXPECT_EQ(1186, sizes.floating.width);
+    EXPECT_EQ(42, sizes.floating.height);
+    EXPECT_EQ(998 - 34, panel->buttons().back()->window()->left()) << "the last button ends the one row";
+    EXPECT_EQ(0, panel->buttons().back()->window()->top());
+    EXPECT_TRUE(toolbarCaptionShown(pane));
+
+    ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Top));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(853, pane.width());
+    EXPECT_EQ(caption + 42 + 34, pane.height()) << "docked in the narrow window again, two rows";
     layout.removePane(pane);
 }
 
@@ -349,7 +398,8 @@ TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
 
     form->setClientSize(800, 1300);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(42, pane.width()) << "a taller window holds the bar in one column";
+    EXPECT_EQ(std::max(42, pane.captionWidth()), pane.width())
+        << "a taller window holds the bar in one column, under its whole caption";
     EXPECT_EQ(ButtonPanel::kBarThickness, panel->barSizes().vertical.width);
     layout.removePane(pane);
 }

@@ -270,6 +270,11 @@ TEST_F(DockPaneFrameTest, TheCaptionShowsWholeOrNotAtAll)
 {
     // A tool bar's column at the left edge is far narrower than its caption;
     // a pane across the window has room for it.
+    // captionWidth() is the narrowest pane that shows it.
+    DockPane bar(*form, "Main Toolbar", kFramePaneId + 1);
+    const int whole = bar.captionWidth();
+    ASSERT_GT(whole, 42);
+    ASSERT_LT(whole, kFramePaneWidth);
     struct Case {
         const char* what;
         int width;
@@ -277,9 +282,10 @@ TEST_F(DockPaneFrameTest, TheCaptionShowsWholeOrNotAtAll)
     };
     const Case cases[] = {
         {"a column as wide as a tool bar's buttons", 42, false},
+        {"a pixel narrower than the caption", whole - 1, false},
+        {"as wide as the caption", whole, true},
         {"a pane with room for the caption", kFramePaneWidth, true},
     };
-    DockPane bar(*form, "Main Toolbar", kFramePaneId + 1);
     bar.setCaptionColors({Color{20, 20, 20}, Color{90, 90, 90}, Color{20, 20, 20}, Color{90, 90, 90},
                           Color{0, 0, 0}, Color::white()});
     for (const Case& c : cases) {
