@@ -364,6 +364,51 @@ TEST_F(ImportExportCommandsTest, TheChosenFilterSetsTheFileVersionOfItsFormat)
     }
 }
 
+// Every entry of the export dialog's filter, chosen with a name typed
+// without an extension, writes its own format in its own version; "All
+// Files" names no format.
+TEST_F(ImportExportCommandsTest, EachExportFilterEntryWritesItsFormatInItsVersion)
+{
+    services.worldCharacters = 1;
+    services.selectedPositions = {0};
+    struct Case {
+        int filterIndex;
+        const char* key;
+        std::vector<int> versions;
+    };
+    const Case cases[] = {
+        {1, "ASF", {Acclaim2CharacterIO::kVersion20}},
+        {2, "ASF", {0}},
+        {3, "ASF", {Acclaim2CharacterIO::kVersion20}},
+        {4, "AMC", {Acclaim2MotionIO::kVersion20}},
+        {5, "AMC", {0}},
+        {6, "AMC", {Acclaim2MotionIO::kVersion20}},
+        {7, "BVH", {}},
+        {8, "CSM", {}},
+        {9, "FBX", {FBXIO::kFileVersion60}},
+        {10, "FBX", {FBXIO::kFileVersion60}},
+        {11, "FBX", {FBXIO::kFileVersion50}},
+        {12, "XSI", {}},
+        {13, "V", {}},
+        {14, "KPC", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filterIndex);
+        format(c.key).fileVersions.clear();
+        services.exportedWith = nullptr;
+        chooseFile("/out/a", c.filterIndex);
+        importExport.onExport();
+        EXPECT_EQ(&format(c.key), services.exportedWith);
+        EXPECT_EQ(c.versions, format(c.key).fileVersions);
+    }
+    messages.clear();
+    services.exportedWith = nullptr;
+    chooseFile("/out/a", 15);
+    importExport.onExport();
+    EXPECT_EQ(nullptr, services.exportedWith);
+    EXPECT_EQ((RoadTexts{"Unsupported file type: "}), messages);
+}
+
 // Each export starts from the scene's save range and frame rate, so a
 // recording that grew since the last export is exported whole.
 TEST_F(ImportExportCommandsTest, EachExportDialogOpensOnTheSaveRangeAndTheScenesFrameRate)
