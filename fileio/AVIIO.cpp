@@ -29,7 +29,8 @@ AVIIO::~AVIIO()
 
 void AVIIO::registerInFactory()
 {
-    QXFileIO::registerFormat<AVIIO>(kFormatKey, true);
+    // The video plane's movies: neither imported nor offered in a file dialog.
+    QXFileIO::registerFormat<AVIIO>({.key = kFormatKey, .extensions = {"avi"}}, true);
 }
 
 void AVIIO::loadMotionFile(const std::string& path)

@@ -1,6 +1,8 @@
 #include "fileio/FileIORegistration.h"
 
 #include "base/core/errors/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "fileio/formats/Acclaim2CharacterIO.h"
 #include "fileio/formats/Acclaim2MotionIO.h"
 #include "fileio/formats/AcclaimIO.h"
 #include "fileio/formats/BVHIO.h"
@@ -16,6 +18,18 @@
 #include "fileio/formats/XSIIO.h"
 
 #include <atomic>
+#include <optional>
+
+namespace {
+
+using Road = FileFormatDescription::ImportRoad;
+
+// The filter pairs of the interchange formats' own files.
+constexpr const char* kAsfFilter = "ASF Files (*.asf)|*.asf|";
+constexpr const char* kAmcFilter = "AMC Files (*.amc)|*.amc|";
+constexpr const char* kFbxFilter = "FBX Files (*.fbx)|*.fbx|";
+
+} // namespace
 
 void registerFileIOClasses()
 {
@@ -25,18 +39,103 @@ void registerFileIOClasses()
     // Keys go in this order, each through QXFileIO::registerFormat as its
     // class joins the library: "KPC", "QXCAM", "ASF", "AMC", "BVH", "CDL",
     // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
-    // is registered by the program through the reader's own function.
-    QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
-    QXFileIO::registerFormat<QXCamIO>(QXCamIO::kKey, false);
-    QXFileIO::registerFormat<AcclaimIO>(AcclaimIO::kKey, false);
-    QXFileIO::registerFormat<Acclaim2MotionIO>(Acclaim2MotionIO::kKey, false);
-    QXFileIO::registerFormat<BVHIO>(BVHIO::kKey, false);
-    QXFileIO::registerFormat<CDLCharacterIO>(CDLCharacterIO::kKey, false);
-    QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
-    QXFileIO::registerFormat<FBXIO>(FBXIO::kKey, false);
-    QXFileIO::registerFormat<XSIIO>(XSIIO::kKey, false);
-    QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
-    QXFileIO::registerFormat<VSTIO>(VSTIO::kKey, false);
-    QXFileIO::registerFormat<VSKIO>(VSKIO::kKey, false);
-    QXFileIO::registerFormat<VIO>(VIO::kKey, false);
+    // is registered by the program through the reader's own function. Each
+    // description gives the format's place in the import and export file
+    // dialogs' filters; the animation files' entry lists the animation
+    // formats' patterns in this order.
+    QXFileIO::registerFormat<QXCIO>({.key = QXCIO::kKey,
+                                     .extensions = {"kpc"},
+                                     .exportEntries = {{FileTypes::kCharacterFilter, std::nullopt}},
+                                     .exportPlace = 80});
+    QXFileIO::registerFormat<QXCamIO>({.key = QXCamIO::kKey,
+                                       .extensions = {"qxcam"},
+                                       .importRoad = Road::kWithOptions,
+                                       .importFilterPair = FileTypes::kCameraFilter,
+                                       .importPlace = 100});
+    QXFileIO::registerFormat<AcclaimIO>(
+        {.key = AcclaimIO::kKey,
+         .extensions = {"asf"},
+         .importRoad = Road::kSkeletonThenMotion,
+         .importFilterPair = kAsfFilter,
+         .importPlace = 10,
+         .animationFile = true,
+         .exportEntries = {{kAsfFilter, Acclaim2CharacterIO::kVersion20},
+                           {"ASF 1.1 Files (*.asf)|*.asf|", Acclaim2CharacterIO::kVersion110},
+                           {"ASF 2.0 Files (*.asf)|*.asf|", Acclaim2CharacterIO::kVersion20}},
+         .exportPlace = 10});
+    QXFileIO::registerFormat<Acclaim2MotionIO>(
+        {.key = Acclaim2MotionIO::kKey,
+         .extensions = {"amc"},
+         .importRoad = Road::kWithOptions,
+         .importFilterPair = kAmcFilter,
+         .importPlace = 20,
+         .animationFile = true,
+         .exportEntries = {{kAmcFilter, Acclaim2MotionIO::kVersion20},
+                           {"AMC 1.1 Files (*.amc)|*.amc|", Acclaim2MotionIO::kVersion11},
+                           {"AMC 2.0 Files (*.amc)|*.amc|", Acclaim2MotionIO::kVersion20}},
+         .exportPlace = 20});
+    QXFileIO::registerFormat<BVHIO>({.key = BVHIO::kKey,
+                                     .extensions = {"bvh"},
+                                     .importRoad = Road::kWithOptions,
+                                     .importFilterPair = "BVH Files (*.bvh)|*.bvh|",
+                                     .importPlace = 30,
+                                     .animationFile = true,
+                                     .exportEntries = {{"BVH Files (*.bvh)|*.bvh|", std::nullopt}},
+                                     .exportPlace = 30});
+    // A character description makes a new character.
+    QXFileIO::registerFormat<CDLCharacterIO>({.key = CDLCharacterIO::kKey,
+                                              .extensions = {"cdl"},
+                                              .importRoad = Road::kWithoutOptions,
+                                              .importFilterPair = "CDL Files (*.cdl)|*.cdl|",
+                                              .importPlace = 50,
+                                              .offeredWithSelection = false});
+    // Marker motion: imported by its extension, offered in the export dialog only.
+    QXFileIO::registerFormat<CSMMotionIO>({.key = CSMMotionIO::kKey,
+                                           .extensions = {"csm"},
+                                           .importRoad = Road::kWithOptions,
+                                           .exportEntries = {{"CSM Files (*.csm)|*.csm|", std::nullopt}},
+                                           .exportPlace = 40});
+    QXFileIO::registerFormat<FBXIO>({.key = FBXIO::kKey,
+                                     .extensions = {"fbx"},
+                                     .importRoad = Road::kWithOptions,
+                                     .importFilterPair = kFbxFilter,
+                                     .importPlace = 40,
+                                     .animationFile = true,
+                                     .exportEntries = {{kFbxFilter, FBXIO::kFileVersion60},
+                                                       {"FBX 6.0 Files (*.fbx)|*.fbx|", FBXIO::kFileVersion60},
+                                                       {"FBX 5.0 Files (*.fbx)|*.fbx|", FBXIO::kFileVersion50}},
+                                     .exportPlace = 50});
+    QXFileIO::registerFormat<XSIIO>({.key = XSIIO::kKey,
+                                     .extensions = {"xsi"},
+                                     .importRoad = Road::kWithOptions,
+                                     .importFilterPair = "XSI Files (*.xsi)|*.xsi|",
+                                     .importPlace = 90,
+                                     .animationFile = true,
+                                     .exportEntries = {{"XSI Files (*.xsi)|*.xsi|", std::nullopt}},
+                                     .exportPlace = 60});
+    QXFileIO::registerFormat<OBJIO>({.key = OBJIO::kKey,
+                                     .extensions = {"obj"},
+                                     .importRoad = Road::kWithOptions,
+                                     .importFilterPair = "OBJ Files (*.obj)|*.obj|",
+                                     .importPlace = 60,
+                                     .offeredInCharacterDocument = true});
+    // One import entry offers the skeleton templates and the skeletons.
+    QXFileIO::registerFormat<VSTIO>({.key = VSTIO::kKey,
+                                     .extensions = {"vst"},
+                                     .importRoad = Road::kWithOptions,
+                                     .importFilterPair = "VST/VSK Files (*.vst, *.vsk)|*.vst;*.vsk|",
+                                     .importPlace = 70,
+                                     .animationFile = true});
+    QXFileIO::registerFormat<VSKIO>({.key = VSKIO::kKey,
+                                     .extensions = {"vsk"},
+                                     .importRoad = Road::kWithOptions,
+                                     .animationFile = true});
+    QXFileIO::registerFormat<VIO>({.key = VIO::kKey,
+                                   .extensions = {"v"},
+                                   .importRoad = Road::kWithOptions,
+                                   .importFilterPair = "V Files (*.v)|*.v|",
+                                   .importPlace = 80,
+                                   .animationFile = true,
+                                   .exportEntries = {{"V Files (*.v)|*.v|", std::nullopt}},
+                                   .exportPlace = 70});
 }

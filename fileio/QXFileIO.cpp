@@ -107,6 +107,13 @@ QX::Matrix4 upAxisTurn()
 
 } // namespace
 
+bool QXFileIO::unregisterFormat(const std::string& key)
+{
+    const bool described = FileFormatCatalog::getInstance().remove(key);
+    const bool made = ClassFactory<FileIOInterface>::getInstance().unregisterClass(key);
+    return described || made;
+}
+
 QXFileIO::QXFileIO(const QXFileIO& other)
     : FileIOInterface(other),
       LoadableFromXML(other),

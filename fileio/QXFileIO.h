@@ -5,7 +5,11 @@
 // the dialogs' capability queries and export frame rates, the scanned node
 // tree, rig name lists, number formats, the password held in memory only, the
 // character round trip through a private temporary file; the format classes'
-// creators `QXFileIO::createOrClone` and `QXFileIO::registerFormat`; channel
+// creators `QXFileIO::createOrClone` and `QXFileIO::registerFormat`, which
+// enters each with its `FileFormatDescription` (its import road, its entries
+// of the file dialogs' filters and the file versions it writes) in the
+// `FileFormatCatalog`, the one list the Import command and the import and
+// export file dialogs read; channel
 // conversion between a joint's `ChannelValue`s and its local transform, with
 // Euler orders from channel orders and exported angles kept continuous),
 // `registerFileIOClasses`, the imported motion store (`MotionStore`: per file
@@ -28,10 +32,12 @@
 
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/QXException.h"
 #include "base/math/Vector3.h"
 #include "fileio/AngleContinuityRecord.h"
 #include "fileio/ChannelValue.h"
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/MotionStore.h"
 #include "fileio/NumberFormat.h"
 #include "fileio/PasswordableClass.h"
@@ -128,14 +134,24 @@ public:
             throw QXException(std::string(kCloningError) + kClassName);
         return std::make_unique<C>(*same);
     }
-    // Enters C under the key (its bare class name when empty) with its own
-    // creator; recordBase also records the base class for script lookups. A
-    // taken key raises DuplicateNameException.
+    // Enters C under the description's key with its own creator, and the
+    // description in FileFormatCatalog, which the Import command and the
+    // file dialogs read; recordBase also records the base class for script
+    // lookups. A taken key raises DuplicateNameException and enters
+    // nothing.
     template <typename C>
-    static void registerFormat(const std::string& key, bool recordBase)
+    static void registerFormat(const FileFormatDescription& description, bool recordBase = false)
     {
-        ClassFactory<FileIOInterface>::getInstance().registerClass<C>(key, recordBase, &createOrClone<C>);
+        FileFormatCatalog& catalog = FileFormatCatalog::getInstance();
+        if (catalog.find(description.key))
+            throw DuplicateNameException("File format", description.key);
+        ClassFactory<FileIOInterface>::getInstance().registerClass<C>(description.key, recordBase,
+                                                                      &createOrClone<C>);
+        catalog.add(description);
     }
+    // Takes the key's class and description out again (a test's stand-in
+    // format); false for a key not registered.
+    static bool unregisterFormat(const std::string& key);
 
     QXFileIO() = default;
     // Copies everything but an external motion store: the characters, the

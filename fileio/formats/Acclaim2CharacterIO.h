@@ -21,6 +21,7 @@ public:
     static constexpr const char* kIntFormat = "%6d";
     // What setFileVersion takes for a 2.0 file; any other value writes 1.10.
     static constexpr int kVersion20 = 1;
+    static constexpr int kVersion110 = 0;
     static constexpr float kWrittenVersion20 = 2.0f;
     // The scanned tree's top node, and the choice of the whole tree.
     static constexpr const char* kWholeTreeName = "all";

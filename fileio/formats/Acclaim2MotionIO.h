@@ -26,6 +26,7 @@ public:
     // What setFileVersion takes for a 2.0 file fully specified by channel;
     // any other value writes a fully specified 1.1 file.
     static constexpr int kVersion20 = 1;
+    static constexpr int kVersion11 = 0;
     // Imported root transforms are in the character's space unless the
     // dialog says otherwise.
     static constexpr int kDefaultImportRefFrame = ObjectNode::CharacterFrame;

@@ -47,8 +47,8 @@ using SecondKind = CountedFormat<1>;
 void registerFactoryKindsOnce()
 {
     static const bool kDone = [] {
-        QXFileIO::registerFormat<FirstKind>(FirstKind::key(), false);
-        QXFileIO::registerFormat<SecondKind>(SecondKind::key(), false);
+        QXFileIO::registerFormat<FirstKind>({.key = FirstKind::key()});
+        QXFileIO::registerFormat<SecondKind>({.key = SecondKind::key()});
         return true;
     }();
     (void)kDone;
@@ -98,7 +98,7 @@ TEST_F(FileIOFactoryTest, KeysMakeFreshObjectsOfTheirClassAndAreComparedExactly)
         SCOPED_TRACE(key);
         EXPECT_THROW(formats().create(key, nullptr, true), UnregisteredTypeException);
     }
-    EXPECT_THROW(QXFileIO::registerFormat<SecondKind>(FirstKind::key(), false), DuplicateNameException);
+    EXPECT_THROW(QXFileIO::registerFormat<SecondKind>({.key = FirstKind::key()}), DuplicateNameException);
 }
 
 TEST_F(FileIOFactoryTest, TheSceneDocumentMakesItsFormatObjectsThroughTheFactory)

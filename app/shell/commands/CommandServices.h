@@ -16,8 +16,9 @@
 //   character limit (`SceneFileCommands`), the import road by the file's
 //   extension with the Acclaim questions, the import options and the
 //   progress window, and the export of the selected characters or of all of
-//   them after the export options (`ImportExportCommands`), with the
-//   interchange formats' filter pairs (`InterchangeFilters`), over
+//   them after the export options (`ImportExportCommands`), both reading
+//   the registered formats' roads and filter entries (`FileFormatCatalog`)
+//   and closing every filter with `InterchangeFilters`, over
 //   `FileCommandServices`;
 // - the Character menu's commands on one character of the scene
 //   (`CharacterReloadCommands`: editing it in place, reading it again from a

@@ -19,7 +19,7 @@ class ExportMovieCommand {
 public:
     // Not a movie filter: the first filter is preselected until a movie has
     // been exported.
-    static constexpr const char* kInitialLastFilter = InterchangeFilters::kFbx60;
+    static constexpr const char* kInitialLastFilter = "FBX 6.0 Files (*.fbx)|*.fbx|";
     static constexpr const char* kDialogTitle = "Export as";
     static constexpr const char* kDefaultExtension = "avi";
     // The only type written, compared with the upper-cased extension.

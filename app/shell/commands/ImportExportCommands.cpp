@@ -10,35 +10,21 @@
 #include "app/shell/commands/SceneFileCommands.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
-#include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/PathUtils.h"
 #include "base/core/util/StringUtils.h"
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/QXFileIO.h"
-#include "fileio/formats/Acclaim2CharacterIO.h"
 #include "fileio/formats/Acclaim2MotionIO.h"
-#include "fileio/formats/FBXIO.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
 
-#include <algorithm>
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <tuple>
 
 namespace {
-
-// The formats whose files go through the import dialog as one file.
-constexpr std::array<const char*, 10> kImportDialogKeys = {"FBX", "XSI", "OBJ", "QXCAM", "BVH",
-                                                          "AMC", "CSM", "VST", "VSK", "V"};
-
-bool goesThroughImportDialog(const std::string& key)
-{
-    return std::any_of(kImportDialogKeys.begin(), kImportDialogKeys.end(),
-                       [&](const char* known) { return key == known; });
-}
 
 void showImportExportMessage(const std::string& text)
 {
@@ -130,16 +116,23 @@ void ImportExportCommands::importFile(const std::string& path, const std::string
     }
     m_services.preView(path);
 
+    using Road = FileFormatDescription::ImportRoad;
+    const FileFormatDescription* described = FileFormatCatalog::getInstance().find(extension);
+    const Road road = described ? described->importRoad : Road::kNone;
     std::vector<std::string> files;
     bool withOptions = true;
-    if (extension == kAsfKey) {
+    switch (road) {
+    case Road::kSkeletonThenMotion:
         files = acclaimFiles(path, *io, external);
-    } else if (extension == kCdlKey) {
+        break;
+    case Road::kWithoutOptions:
         files = {path};
         withOptions = false;
-    } else if (goesThroughImportDialog(extension)) {
+        break;
+    case Road::kWithOptions:
         files = {path};
-    } else {
+        break;
+    case Road::kNone:
         showImportExportMessage(path + kNotUnderstood + kCheckExtension);
         return;
     }
@@ -177,7 +170,8 @@ std::vector<std::string> ImportExportCommands::acclaimFiles(const std::string& p
     request.defaultExtension = kAmcExtension;
     request.mustExist = true;
     request.hideReadOnly = true;
-    request.filter = std::string(InterchangeFilters::kAmc) + InterchangeFilters::kAllFiles;
+    const FileFormatDescription* motionFormat = FileFormatCatalog::getInstance().find(Acclaim2MotionIO::kKey);
+    request.filter = (motionFormat ? motionFormat->importFilterPair : std::string()) + InterchangeFilters::kAllFiles;
     request.title = kAmcTitle;
     request.folder = m_services.getDefaultFolder(DefaultFolders::kImport);
     const std::optional<platform::ui::FileChoice> motion = platform::ui::fileDialog(request);
@@ -240,50 +234,20 @@ void ImportExportCommands::runImport(const std::vector<std::string>& files, QXFi
         showImportExportMessage(SceneFileCommands::kLoadFailure + failure);
 }
 
-namespace {
-
-// An export filter entry and the file version it names. The plain entries
-// write each format's newest version, as a new format object does.
-struct ExportFilterEntry {
-    const char* filter;
-    std::optional<int> fileVersion;
-};
-
-// Acclaim files: any version but 2.0's writes 1.10.
-constexpr int kAcclaimVersion110 = 0;
-
-const std::array<ExportFilterEntry, 14> kExportFilterEntries = {{
-    {InterchangeFilters::kAsf, Acclaim2CharacterIO::kVersion20},
-    {InterchangeFilters::kAsf11, kAcclaimVersion110},
-    {InterchangeFilters::kAsf20, Acclaim2CharacterIO::kVersion20},
-    {InterchangeFilters::kAmc, Acclaim2MotionIO::kVersion20},
-    {InterchangeFilters::kAmc11, kAcclaimVersion110},
-    {InterchangeFilters::kAmc20, Acclaim2MotionIO::kVersion20},
-    {InterchangeFilters::kBvh, std::nullopt},
-    {InterchangeFilters::kCsm, std::nullopt},
-    {InterchangeFilters::kFbx, FBXIO::kFileVersion60},
-    {InterchangeFilters::kFbx60, FBXIO::kFileVersion60},
-    {InterchangeFilters::kFbx50, FBXIO::kFileVersion50},
-    {InterchangeFilters::kXsi, std::nullopt},
-    {InterchangeFilters::kV, std::nullopt},
-    {FileTypes::kCharacterFilter, std::nullopt},
-}};
-
-} // namespace
-
 std::string ImportExportCommands::exportFilter()
 {
     std::string filter;
-    for (const ExportFilterEntry& entry : kExportFilterEntries)
-        filter += entry.filter;
+    for (const FileFormatDescription::ExportEntry& entry : FileFormatCatalog::getInstance().exportEntries())
+        filter += entry.filterPair;
     return filter + InterchangeFilters::kAllFiles;
 }
 
 std::optional<int> ImportExportCommands::exportFileVersion(int filterIndex)
 {
-    if (filterIndex < 1 || filterIndex > static_cast<int>(kExportFilterEntries.size()))
+    const std::vector<FileFormatDescription::ExportEntry> entries = FileFormatCatalog::getInstance().exportEntries();
+    if (filterIndex < 1 || filterIndex > static_cast<int>(entries.size()))
         return std::nullopt;
-    return kExportFilterEntries[static_cast<std::size_t>(filterIndex - 1)].fileVersion;
+    return entries[static_cast<std::size_t>(filterIndex - 1)].fileVersion;
 }
 
 std::string ImportExportCommands::chooseExport(QXFileIO*& io)

@@ -11,16 +11,14 @@ class SceneFileCommands;
 
 // The main frame's commands that bring interchange files into the scene
 // and write characters out. An import picks the scene's format object by
-// the file's upper-cased extension, asks the Acclaim questions, lets the
+// the file's upper-cased extension and takes the road its registration
+// names (FileFormatCatalog), asking the Acclaim questions on that road, lets the
 // user set the import options and has the current mode import the file
 // list under a progress window. An export writes the selected characters
 // (or every character) in the format of the chosen file's extension, after
 // the export options.
 class ImportExportCommands {
 public:
-    // The import's format keys.
-    static constexpr const char* kAsfKey = "ASF";
-    static constexpr const char* kCdlKey = "CDL";
     // What the format object of the Acclaim pair is told to read: the
     // skeleton, or the skeleton and its motion.
     static constexpr int kSkeletonContent = 1;
@@ -57,7 +55,8 @@ public:
     // Export All: every character of the World, through the mode.
     void onExportAll();
 
-    // The save dialog's filter of the formats an export writes.
+    // The save dialog's filter of the formats an export writes, as the
+    // registered formats give their entries.
     static std::string exportFilter();
     // The file version that the filter entry of the index (from 1) names,
     // in the numbering of QXFileIO::setFileVersion; none for an entry that

@@ -5,6 +5,7 @@
 #include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/FileCommandServices.h"
 #include "app/shell/commands/InterchangeFilters.h"
+#include "fileio/FileFormatCatalog.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
@@ -165,15 +166,8 @@ std::string SceneFileCommands::chooseViewportToSave(const platform::ui::Widget& 
 
 std::string SceneFileCommands::importFilter(bool characterDocument, bool characterSelected)
 {
-    using namespace InterchangeFilters;
-    if (characterDocument)
-        return std::string(kObj) + kAllFiles;
-    std::string filter = std::string(kAnimation) + kAsf + kAmc + kBvh + kFbx;
-    // A character description makes a new character: offered only while no
-    // character is selected to take the import.
-    if (!characterSelected)
-        filter += kCdl;
-    return filter + kObj + kVstVsk + kV + kXsi + FileTypes::kCameraFilter + kAllFiles;
+    return FileFormatCatalog::getInstance().importFilterPairs(characterDocument, characterSelected) +
+           InterchangeFilters::kAllFiles;
 }
 
 bool SceneFileCommands::selectImportFile(std::string& path, std::string& extension)

@@ -55,8 +55,9 @@ public:
     static int getImportFilterIndex();
     static void setImportFilterIndex(int index);
 
-    // The filters of the import dialog: for a character document, and for
-    // a scene with or without a selected character.
+    // The filters of the import dialog, as the registered formats give
+    // their entries: for a character document, and for a scene with or
+    // without a selected character.
     static std::string importFilter(bool characterDocument, bool characterSelected);
 
     // Runs the work; the message of a QXException it throws is written to

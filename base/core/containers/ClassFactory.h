@@ -56,6 +56,16 @@ public:
         return true;
     }
 
+    // False when the key has no entry.
+    bool erase(const std::string& key)
+    {
+        auto it = lowerBound(key);
+        if (it == m_entries.end() || it->first != key)
+            return false;
+        m_entries.erase(it);
+        return true;
+    }
+
     // The entries in key order.
     const Entries& entries() const { return m_entries; }
 
@@ -113,6 +123,15 @@ public:
     bool registerClassName(const std::string& key, const std::string& className, bool throwOnDuplicate)
     {
         return m_classNames.insert(key, className, throwOnDuplicate, "Class name");
+    }
+
+    // Takes the key's creator and class name out (a test's stand-in kind
+    // leaves the table as it found it); false for a key not registered.
+    bool unregisterClass(const std::string& key)
+    {
+        const bool hadCreator = m_creators.erase(key);
+        const bool hadName = m_classNames.erase(key);
+        return hadCreator || hadName;
     }
 
     Creator findCreator(const std::string& key) const

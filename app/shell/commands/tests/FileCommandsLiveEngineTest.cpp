@@ -289,6 +289,92 @@ protected:
 
 class FileCommandsLiveExportTest : public FileCommandsToolScope, public FileCommandsLiveEngineTest {};
 
+// A format made as a new one is made, whose reader and writer note the file.
+class StandInFormat : public QXFileIO {
+public:
+    static constexpr const char* kKey = "STANDIN";
+    static constexpr const char* kFilterPair = "Stand-in Files (*.standin)|*.standin|";
+
+    void loadCharacterFile(const std::string&) override {}
+    void loadMotionFile(const std::string&) override {}
+    void importOther(const std::string& path) override { read.push_back(path); }
+    void exportFile(const std::string& path) override { written.push_back(path); }
+    int getContentKind() const override { return kOtherContent; }
+    void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(kKey)); }
+    void loadFromXML(AdvXMLParser::Element& element) override { loadFromElement(element); }
+
+    static inline std::vector<std::string> read;
+    static inline std::vector<std::string> written;
+};
+
+// The stand-in registered for one test, as registerFileIOClasses registers
+// a format, and taken out again afterwards.
+class StandInFormatRegistration {
+public:
+    StandInFormatRegistration()
+    {
+        QXFileIO::registerFormat<StandInFormat>({.key = StandInFormat::kKey,
+                                                 .extensions = {"standin"},
+                                                 .importRoad = FileFormatDescription::ImportRoad::kWithOptions,
+                                                 .importFilterPair = StandInFormat::kFilterPair,
+                                                 .exportEntries = {{StandInFormat::kFilterPair, std::nullopt}}});
+        StandInFormat::read.clear();
+        StandInFormat::written.clear();
+    }
+    ~StandInFormatRegistration() { QXFileIO::unregisterFormat(StandInFormat::kKey); }
+    StandInFormatRegistration(const StandInFormatRegistration&) = delete;
+    StandInFormatRegistration& operator=(const StandInFormatRegistration&) = delete;
+};
+
+// The 1-based index of the filter's entry with the pattern; 0 without one.
+int standInFilterIndex(const std::string& filter, const std::string& pattern)
+{
+    for (int index = 1; !platform::ui::filterPattern(filter, index).empty(); ++index)
+        if (platform::ui::filterPattern(filter, index) == pattern)
+            return index;
+    return 0;
+}
+
+// A registered format needs nothing beside its registration: the import
+// file dialog offers it, Import reads its files through the import options,
+// and the export file dialog offers it and writes through it.
+TEST_F(FileCommandsLiveExportTest, ARegisteredFormatIsOfferedByBothFileDialogsAndImportedAndExported)
+{
+    const StandInFormatRegistration registration;
+    const std::filesystem::path take = files.path() / "take.standin";
+    std::ofstream(take) << "stand-in";
+    chosen = platform::ui::FileChoice{take, 1, {}};
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+    ASSERT_EQ(1u, fileRequests.size());
+    EXPECT_NE(0, standInFilterIndex(fileRequests.back().filter, "*.standin")) << fileRequests.back().filter;
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ((std::vector<int>{ImportDialog::kTemplateId}), dialogs);
+    EXPECT_EQ((std::vector<std::string>{take.string()}), StandInFormat::read);
+
+    ASSERT_NE(nullptr, tools);
+    QXData::CharacterData* ball = nullptr;
+    for (const auto& [name, character] : scene().getCharacters())
+        ball = character.get();
+    ASSERT_NE(nullptr, ball);
+    tools->selectedCharacters = {ball};
+    fileRequests.clear();
+    dialogs.clear();
+    // The export dialog's entry of the format is asked for by its index with
+    // a name without an extension: the name takes the format's.
+    platform::ui::FileRequest asked;
+    platform::ui::setFileHook([&](const platform::ui::FileRequest& request) {
+        asked = request;
+        const int index = standInFilterIndex(request.filter, "*.standin");
+        return index ? std::optional(platform::ui::FileChoice{files.path() / "out", index, {}}) : std::nullopt;
+    });
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kExport));
+    EXPECT_TRUE(asked.save);
+    EXPECT_NE(0, standInFilterIndex(asked.filter, "*.standin")) << asked.filter;
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ((std::vector<int>{ExportDialog::kTemplateId}), dialogs);
+    EXPECT_EQ((std::vector<std::string>{(files.path() / "out.standin").string()}), StandInFormat::written);
+}
+
 TEST_F(FileCommandsLiveExportTest, TheSelectedCharacterIsWrittenThroughTheWholeExportRoad)
 {
     ASSERT_NE(nullptr, tools);

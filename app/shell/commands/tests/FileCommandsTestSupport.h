@@ -3,6 +3,7 @@
 #include "app/shell/commands/FileCommandServices.h"
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/commands/SceneFileCommands.h"
+#include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "fileio/QXFileIO.h"
@@ -187,6 +188,9 @@ class FileCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The dialogs' filters and the import roads are the registered
+        // formats'.
+        registerFileFormatsOnce();
         SceneFileCommands::setImportFilterIndex(1);
         platform::ui::setFileHook([this](const platform::ui::FileRequest& request) {
             fileRequests.push_back(request);

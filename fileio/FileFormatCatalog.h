@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fileio/FileFormatDescription.h"
+
+#include <string>
+#include <vector>
+
+// The descriptions of the registered file formats, in the order of their
+// registration, and the file dialogs' filters made from them. Filled with
+// the format factory by QXFileIO::registerFormat; one for the process.
+class FileFormatCatalog {
+public:
+    // The description of the import dialog's first entry.
+    static constexpr const char* kAnimationFilesName = "Animation Files";
+
+    static FileFormatCatalog& getInstance();
+
+    // A taken key raises DuplicateNameException and changes nothing.
+    void add(const FileFormatDescription& description);
+    // False for a key not in the catalog.
+    bool remove(const std::string& key);
+    // Null for a key not in the catalog.
+    const FileFormatDescription* find(const std::string& key) const;
+    const std::vector<FileFormatDescription>& getFormats() const { return m_formats; }
+
+    // The import file dialog's entries, without the closing "All Files"
+    // entry. In a character document, the entries offered there. In a scene,
+    // the animation files (every animation format's patterns, in
+    // registration order), then each format's entry by its place, less
+    // those not offered while a character is selected when one is.
+    std::string importFilterPairs(bool characterDocument, bool characterSelected) const;
+    // The export file dialog's entries, each format's by its place.
+    std::vector<FileFormatDescription::ExportEntry> exportEntries() const;
+
+private:
+    std::vector<FileFormatDescription> m_formats;
+};
