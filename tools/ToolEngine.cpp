@@ -419,8 +419,10 @@ void ToolEngine::scaleSelection(const QX::Vector3& value, const QX::Vector3&, in
         for (QXData::CharacterData* character : characters)
             character->scaleBy(value.getX());
     } else {
+        // The node's own resize: a qualified call would run the base's,
+        // which resizes nothing.
         for (ObjectNode* node : selectedNodes())
-            node->RenderObjectOwner::scaleBy(value);
+            node->scaleBy(value);
     }
     editDone(true);
 }

@@ -34,6 +34,11 @@ public:
     int getNumSizeParameters() override { return sizeValues; }
     void setSize(const QX::Vector4& value) override { size = value; }
     void getSize(QX::Vector4& out) override { out = size; }
+    // Its own resize, as a body's scales its shape.
+    void scaleBy(const QX::Vector3& factors) override
+    {
+        size = QX::Vector4(size[0] * factors[0], size[1] * factors[1], size[2] * factors[2], size[3]);
+    }
     bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override
     {
         deletions->push_back(getName());
@@ -309,6 +314,21 @@ TEST_F(ToolEngineTest, ScalingACharacterWithABodyResizesOnlyTheCharacter)
     engine.scaleSelection(QX::Vector3(1.5f, 1.5f, 1.5f), QX::Vector3(), platform::ui::MouseKeyFlags::kLeft);
     EXPECT_FLOAT_EQ(1.5f, hero.getScaleFactor());
     EXPECT_EQ(ballSize, ball.size);
+}
+
+// A body selected alone is resized by its own resize, and the drag is one
+// step that undo takes back.
+TEST_F(ToolEngineTest, ScalingABodyAloneResizesItThroughItsOwnResize)
+{
+    select({"box"});
+    history.clear();
+    const QX::Vector4 before = box.size;
+    engine.beginResize();
+    engine.scaleSelection(QX::Vector3(2.0f, 3.0f, 4.0f), QX::Vector3(), platform::ui::MouseKeyFlags::kLeft);
+    engine.endResize();
+    EXPECT_EQ(QX::Vector4(2.0f * before[0], 3.0f * before[1], 4.0f * before[2], before[3]), box.size);
+    history.undo();
+    EXPECT_EQ(before, box.size);
 }
 
 TEST_F(ToolEngineTest, OneCommandPerDragAndRedoGivesTheAfterStateExactly)
