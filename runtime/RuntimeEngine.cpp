@@ -351,6 +351,9 @@ void RuntimeEngine::setTimerRate(float rate)
 
 void RuntimeEngine::setNumTicksToRun(int ticks)
 {
+    // The count is saved with the scene, whose reader refuses it below 0.
+    if (const std::string problem = QXData::EngineData::tickCountProblem(ticks); !problem.empty())
+        throw QXException("The steps to run cannot be " + std::to_string(ticks) + ", " + problem);
     m_numTicksToRun = ticks;
     m_world->getScene().getEngine().m_numTicksToRun = ticks;
 }

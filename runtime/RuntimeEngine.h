@@ -289,7 +289,9 @@ public:
     // The number of the frame captured last.
     int getRecordFrame() const { return m_recordFrame; }
     int getNumTicksToRun() const { return m_numTicksToRun; }
-    // Also kept in the scene's engine settings.
+    // Also kept in the scene's engine settings. A count below 0 throws
+    // QXException ("The steps to run cannot be -1, below 0: ...") and
+    // changes nothing.
     void setNumTicksToRun(int ticks);
 
     // Not owned; the main frame passes itself before a simulation.

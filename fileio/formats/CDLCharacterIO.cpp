@@ -1,5 +1,7 @@
 #include "fileio/formats/CDLCharacterIO.h"
 
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/StringUtils.h"
@@ -111,7 +113,18 @@ void CDLCharacterIO::loadFromFile(const std::string& path)
         reportMessage(kProgressText);
     }
     printConsoleLine(kOpenedLine);
-    const bool parsed = readCharacter(in);
+    bool parsed = false;
+    try {
+        parsed = readCharacter(in);
+    } catch (const NotFoundException&) {
+        throw; // names the missing parent itself
+    } catch (const DuplicateNameException&) {
+        throw;
+    } catch (const QXException& refused) {
+        // A size no shape can hold (a negative radius, a number that is no
+        // number): the message names the file as well.
+        throw QXException(kParseError + path + "\n" + refused.what());
+    }
     in.close();
     if (!parsed)
         throw QXException(kParseError + path + "\n");

@@ -1,6 +1,7 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -67,6 +68,29 @@ TEST_F(SettingsTest, TheFiveScriptNamesReadAndWriteTheEngine)
     EXPECT_EQ(engine->getNumTicksToRun(), 42);
     EXPECT_EQ(engine->getWorld()->getScene().getEngine().m_numTicksToRun, 42);
     EXPECT_EQ(ticks.getType()->getInt(ticks), 42);
+}
+
+// A tick count the scene's reader refuses is refused by the script name and
+// the setter behind the grid, with the reason, and the run keeps its count;
+// a run of no ticks is one the reader takes.
+TEST_F(SettingsTest, ANegativeTickCountIsRefusedWithTheReason)
+{
+    ValuePtr ticks = script("numTicksToRun");
+    write(ticks, 42.0f);
+    for (float refused : {-1.0f, -10000.0f}) {
+        try {
+            write(ticks, refused);
+            ADD_FAILURE() << refused << " taken";
+        } catch (const QXException& e) {
+            EXPECT_EQ("The steps to run cannot be " + std::to_string(static_cast<int>(refused)) +
+                          ", below 0: a run cannot have fewer than no ticks",
+                      std::string(e.what()));
+        }
+        EXPECT_EQ(engine->getNumTicksToRun(), 42);
+        EXPECT_EQ(engine->getWorld()->getScene().getEngine().m_numTicksToRun, 42);
+    }
+    write(ticks, 0.0f);
+    EXPECT_EQ(engine->getWorld()->getScene().getEngine().m_numTicksToRun, 0);
 }
 
 TEST_F(SettingsTest, ASecondRegistrationOfTheScriptNamesIsRefused)

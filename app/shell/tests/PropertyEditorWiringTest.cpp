@@ -9,6 +9,8 @@
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/containers/UnsortedSet.h"
+#include "base/core/util/StringUtils.h"
+#include "base/expr/properties/ChangePropertyCommand.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
@@ -24,10 +26,12 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/EngineData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "tools/ToolEngine.h"
 #include "tools/cameras/CameraData.h"
@@ -39,9 +43,12 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <list>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace appshelltest {
@@ -63,6 +70,10 @@ constexpr const char* kMassLabel = "Mass";
 constexpr const char* kDensityLabel = "Density";
 constexpr float kEnteredDensity = 2.0f;
 constexpr const char* kEnteredDensityText = "2.0";
+// Rows of the settings shown while nothing is selected.
+constexpr const char* kStepsToRunLabel = "Steps To Run";
+constexpr const char* kUnitLengthLabel = "Unit Length";
+constexpr const char* kUnitMassLabel = "Unit Mass";
 // The physics debug lines' switches, under the engine's rows of the
 // property editor with nothing selected.
 constexpr const char* kDebugLinesLabel = "Physics Debug Lines";
@@ -115,6 +126,17 @@ Properties::FolderQuestion* installedFolderQuestion()
     Properties::FolderQuestion* installed = Properties::PropertiesControl::installFolderQuestion(nullptr);
     Properties::PropertiesControl::installFolderQuestion(installed);
     return installed;
+}
+
+// What the program writes to its console, which the Output pane shows,
+// while the work runs.
+std::string consoleDuring(const std::function<void()>& work)
+{
+    std::ostringstream written;
+    std::streambuf* shown = std::cout.rdbuf(written.rdbuf());
+    work();
+    std::cout.rdbuf(shown);
+    return written.str();
 }
 
 // Says what failed and ends the process with 1.
@@ -660,6 +682,191 @@ TEST_F(PropertyEditorWiringTest, NothingSelectedShowsThePhysicsDebugSwitchesAndE
 
                     engine.getCurrentMode()->simulateTicks(kRecordedTicks);
                     EXPECT_FALSE(adapter.getDebugLines().empty()) << "the simulation steps take no lines";
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// With nothing selected the grid shows the simulation and the engine
+// settings. A value the scene's reader refuses, typed into their rows, is
+// refused as the grid refuses a value: the reason on the console, the
+// setting and the row keeping the old value; what the reader takes is
+// taken.
+TEST_F(PropertyEditorWiringTest, ValuesTheScenesReaderRefusesAreRefusedInTheGridWithTheReason)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    ASSERT_NE(nullptr, startOnFrameSample());
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    engine.deselectAll();
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
+                    QXData::EngineData& settings = engine.getRuntimeEngine()->getWorld()->getScene().getEngine();
+                    const struct {
+                        const char* label;
+                        const char* typed;
+                        // Null: the value is taken.
+                        const char* refusal;
+                        std::function<std::string()> held;
+                    } cases[] = {
+                        {kStepsToRunLabel, "-1", "The steps to run cannot be -1, below 0: a run cannot have fewer than no ticks",
+                         [&] { return std::to_string(settings.m_numTicksToRun); }},
+                        {kStepsToRunLabel, "-10000",
+                         "The steps to run cannot be -10000, below 0: a run cannot have fewer than no ticks",
+                         [&] { return std::to_string(settings.m_numTicksToRun); }},
+                        {kStepsToRunLabel, "0", nullptr, [&] { return std::to_string(settings.m_numTicksToRun); }},
+                        {kUnitLengthLabel, "nan", "The unit length cannot be nan, not a finite number",
+                         [&] { return readableNumber(settings.getUnitLength()); }},
+                        {kUnitLengthLabel, "-inf", "The unit length cannot be -inf, not a finite number",
+                         [&] { return readableNumber(settings.getUnitLength()); }},
+                        // Too large for the single precision it is kept in.
+                        {kUnitMassLabel, "1e39", "The unit mass cannot be inf, not a finite number",
+                         [&] { return readableNumber(settings.getUnitMass()); }},
+                        {kUnitMassLabel, "2.5", nullptr, [&] { return readableNumber(settings.getUnitMass()); }},
+                    };
+                    for (const auto& c : cases) {
+                        SCOPED_TRACE(std::string(c.label) + " " + c.typed);
+                        Properties::PropertyRow* row = shownRow(editor->selection->getManager()->getRows(), c.label);
+                        ASSERT_NE(nullptr, row);
+                        const std::string shownBefore = editor->grid->getValueText(row->handle);
+                        const std::string heldBefore = c.held();
+                        const std::string console = consoleDuring([&] {
+                            editor->grid->setValueText(row->handle, c.typed);
+                            editor->grid->send(GridMessages::get().propertyChanged,
+                                               platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
+                                               platform::ui::MessageWord::number(0));
+                        });
+                        row = shownRow(editor->selection->getManager()->getRows(), c.label);
+                        ASSERT_NE(nullptr, row);
+                        if (c.refusal) {
+                            EXPECT_NE(std::string::npos, console.find(std::string(c.refusal) + "\n")) << console;
+                            EXPECT_EQ(heldBefore, c.held());
+                            EXPECT_EQ(shownBefore, editor->grid->getValueText(row->handle));
+                        } else {
+                            EXPECT_EQ("", console);
+                            EXPECT_NE(heldBefore, c.held());
+                            EXPECT_EQ(c.typed, c.held());
+                        }
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// The settings and a body's size edited through every way the program
+// has to them (the grid's rows, a size's script name through the change
+// command, the resize tool with its undo and redo), each first given a
+// value the scene's reader refuses: the scene saves, and opens again with
+// what was taken.
+TEST_F(PropertyEditorWiringTest, ASceneEditedThroughEveryWayToItsSettingsAndSizesSavesAndOpensAgain)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    QXData::CharacterData* figure = startOnFrameSample();
+                    ASSERT_NE(nullptr, figure);
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    engine.deselectAll();
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
+                    const auto typeInto = [&](const char* label, const char* typed) {
+                        Properties::PropertyRow* row = shownRow(editor->selection->getManager()->getRows(), label);
+                        ASSERT_NE(nullptr, row) << label;
+                        editor->grid->setValueText(row->handle, typed);
+                        editor->grid->send(GridMessages::get().propertyChanged,
+                                           platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
+                                           platform::ui::MessageWord::number(0));
+                    };
+                    const std::string gridConsole = consoleDuring([&] {
+                        for (const auto& [label, refused, taken] :
+                             {std::tuple{kStepsToRunLabel, "-1", "4321"}, std::tuple{kUnitLengthLabel, "nan", "0.5"},
+                              std::tuple{kUnitMassLabel, "inf", "2.5"}}) {
+                            typeInto(label, refused);
+                            typeInto(label, taken);
+                        }
+                    });
+                    EXPECT_NE(std::string::npos, gridConsole.find("The unit mass cannot be inf")) << gridConsole;
+
+                    // A size through its script name, as a script or an
+                    // expression sets it: the change command of the grid.
+                    QXData::MetaBodyData* torso = figure->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, torso);
+                    ASSERT_NE(nullptr, torso->getInertialBody());
+                    Geometry& shape = torso->getInertialBody()->getGeometry();
+                    ASSERT_EQ(Geometry::Cuboid, shape.getKind());
+                    const ExprParser::ValuePtr width = shape.getSymbol("width");
+                    ASSERT_NE(nullptr, width.getType());
+                    CommandHistory& history = engine.getCommandHistory();
+                    const std::string sizeConsole = consoleDuring([&] {
+                        for (float value : {-0.34f, 0.5f})
+                            history.submit(std::make_unique<Commands::ChangePropertyCommand>(
+                                width, nullptr, 0, width, ExprParser::ValuePtr(value)));
+                    });
+                    EXPECT_EQ("The width of the Cuboid cannot be -0.34, below 0: the size of a Cuboid cannot be "
+                              "negative\n",
+                              sizeConsole);
+                    const float height = shape.getParam1();
+                    const float length = shape.getParam2();
+
+                    // The resize tool: a drag whose factor is no number (a
+                    // measure along a view that grazes the handle), then
+                    // one that doubles the length; undone and done again.
+                    auto* tools = dynamic_cast<ToolEngine*>(engine.getRuntimeEngine()->getToolEngine());
+                    ASSERT_NE(nullptr, tools);
+                    tools->changeSelection({PickHit{torso}}, platform::ui::MouseKeyFlags::kLeft);
+                    tools->beginResize();
+                    tools->scaleSelection(QX::Vector3(std::numeric_limits<float>::infinity(), 1.0f, 1.0f), QX::Vector3(),
+                                          platform::ui::MouseKeyFlags::kLeft);
+                    EXPECT_EQ(0.5f, shape.getParam0()) << "a drag by no number changed the width";
+                    tools->scaleSelection(QX::Vector3(1.0f, 1.0f, 2.0f), QX::Vector3(),
+                                          platform::ui::MouseKeyFlags::kLeft);
+                    tools->endResize();
+                    EXPECT_FLOAT_EQ(2.0f * length, shape.getParam2());
+                    history.undo();
+                    EXPECT_FLOAT_EQ(length, shape.getParam2());
+                    history.redo();
+                    EXPECT_FLOAT_EQ(2.0f * length, shape.getParam2());
+
+                    const fs::path saved = dir.path() / "edited.kps";
+                    ASSERT_TRUE(document().onSaveDocument(saved)) << (questions.empty() ? "" : questions.back());
+                    ASSERT_TRUE(document().onOpenDocument(saved)) << (questions.empty() ? "" : questions.back());
+                    EXPECT_TRUE(questions.empty()) << questions.front();
+
+                    World& world = *engine.getRuntimeEngine()->getWorld();
+                    const QXData::EngineData& settings = world.getScene().getEngine();
+                    EXPECT_EQ(4321, settings.m_numTicksToRun);
+                    EXPECT_EQ(0.5f, settings.getUnitLength());
+                    EXPECT_EQ(2.5f, settings.getUnitMass());
+                    QXData::CharacterData* reopened = world.getScene().findCharacter(kFrameSampleFigure);
+                    ASSERT_NE(nullptr, reopened);
+                    QXData::MetaBodyData* reread = reopened->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, reread);
+                    ASSERT_NE(nullptr, reread->getInertialBody());
+                    const Geometry& readShape = reread->getInertialBody()->getGeometry();
+                    EXPECT_EQ(0.5f, readShape.getParam0());
+                    EXPECT_EQ(height, readShape.getParam1());
+                    EXPECT_FLOAT_EQ(2.0f * length, readShape.getParam2());
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// Whatever way a size the reader refuses got into a scene, its save is
+// refused with the reason, and the file keeps what it held.
+TEST_F(PropertyEditorWiringTest, ASaveOfASizeTheReaderRefusesFailsAndKeepsTheFile)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    QXData::CharacterData* figure = startOnFrameSample();
+                    ASSERT_NE(nullptr, figure);
+                    const fs::path saved = dir.path() / "kept.kps";
+                    ASSERT_TRUE(document().onSaveDocument(saved));
+                    const std::string before = TempDir::readFile(saved.string());
+                    QXData::MetaBodyData* torso = figure->findMetaBody(kFrameSampleOtherBody);
+                    ASSERT_NE(nullptr, torso);
+                    ASSERT_NE(nullptr, torso->getInertialBody());
+                    *torso->getInertialBody()->getGeometry().getParamPtr(1) = std::numeric_limits<float>::quiet_NaN();
+                    EXPECT_FALSE(document().onSaveDocument(saved));
+                    ASSERT_FALSE(questions.empty());
+                    EXPECT_EQ(std::string(OrvActionDoc::kSaveFailurePrefix) +
+                                  "The attribute param1 of <Geometry type=\"Cuboid\"> cannot be written as nan, not a "
+                                  "finite number",
+                              questions.back());
+                    EXPECT_EQ(before, TempDir::readFile(saved.string()));
+                    ASSERT_TRUE(document().onOpenDocument(saved)) << questions.back();
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <locale>
+#include <sstream>
 
 bool isWhitespace(char c)
 {
@@ -243,6 +246,16 @@ std::string uintToString(unsigned value)
     char text[16];
     std::snprintf(text, sizeof text, "%u", value);
     return text;
+}
+
+std::string readableNumber(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
 }
 
 std::string intToHexString(int value)

@@ -66,6 +66,10 @@ std::string pointerToHexString(const void* pointer);
 // Decimal text ("%u").
 std::string uintToString(unsigned value);
 
+// A number as a person reads it in a message: "-5", "0.25", "inf", and
+// "nan" whatever its sign bit.
+std::string readableNumber(double value);
+
 // The value of one hexadecimal digit of either case, or -1 for any other
 // character.
 constexpr int hexDigitValue(char c)

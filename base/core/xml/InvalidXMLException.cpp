@@ -2,12 +2,10 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ParsingException.h"
+#include "base/core/util/StringUtils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
-#include <locale>
-#include <sstream>
 
 namespace {
 
@@ -91,17 +89,6 @@ bool faultLine(std::string_view text, int offset, int column, std::string& line)
     return true;
 }
 
-// A number as a person reads it: "nan", "-5", "0.25".
-std::string numberText(double value)
-{
-    if (std::isnan(value))
-        return "nan"; // whatever its sign bit
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << value;
-    return text.str();
-}
-
 std::string position(std::string_view fileName, int line, int column)
 {
     return std::string(fileName) + "' at line " + std::to_string(line) + ", position " + std::to_string(column);
@@ -139,7 +126,7 @@ InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::El
 {
     InvalidXMLException made(element, UNEXPECTED_ELEMENT, "");
     made.setMessage("The attribute " + std::string(attribute) + " of <" + element.getName() + "> is " +
-                    numberText(value) + ", " + std::string(problem));
+                    readableNumber(value) + ", " + std::string(problem));
     return made;
 }
 

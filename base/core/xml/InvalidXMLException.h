@@ -37,6 +37,9 @@ public:
     // A number in one of the element's attributes that no edit can make:
     // "The attribute <attribute> of <element> is <value>, <problem>". The
     // position is the element's start tag.
+    // The problem of a number that is nan or infinite, as impossibleNumber
+    // and the setters that refuse such a number name it.
+    static constexpr const char* kNotFiniteNumber = "not a finite number";
     static InvalidXMLException impossibleNumber(const AdvXMLParser::Element& element, std::string_view attribute,
                                                 double value, std::string_view problem);
 

@@ -21,6 +21,7 @@
 #include "scene/nodes/tree/WorldAccessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <iterator>
 
@@ -357,7 +358,9 @@ void CharacterData::setScaleFactor(float scale)
 {
     if (!m_world || m_world->isCharacterEditingInactive())
         return;
-    if (!(scale > 0.0f && m_scaleFactor > 0.0f))
+    // An infinite scale would make every size of the character one that
+    // no file can hold.
+    if (!(scale > 0.0f && std::isfinite(scale) && m_scaleFactor > 0.0f))
         return;
     if (isUserCharacter())
         scale = std::clamp(scale, kMinUserScale, kMaxUserScale);

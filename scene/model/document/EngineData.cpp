@@ -2,6 +2,8 @@
 
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
@@ -79,7 +81,30 @@ bool readRate(const Element& element, const char* name, float fallback, float& r
 void refuseNonFinite(const Element& element, const char* attribute, float value)
 {
     if (!std::isfinite(value))
-        throw InvalidXMLException::impossibleNumber(element, attribute, value, "not a finite number");
+        throw InvalidXMLException::impossibleNumber(element, attribute, value, InvalidXMLException::kNotFiniteNumber);
+}
+
+// An edit of a unit to a number that is no number: "The unit length cannot
+// be nan, not a finite number".
+void refuseNonFiniteUnit(const char* unit, float value)
+{
+    if (!std::isfinite(value))
+        throw QXException(std::string("The ") + unit + " cannot be " + readableNumber(value) + ", " +
+                          InvalidXMLException::kNotFiniteNumber);
+}
+
+// What the reader would refuse is not written: the save fails instead,
+// naming the value, and the file keeps what it held.
+void refuseUnwritable(const char* attribute, const char* element, double value, const std::string& problem)
+{
+    if (!problem.empty())
+        throw QXException(std::string("The attribute ") + attribute + " of <" + element + "> cannot be written as " +
+                          readableNumber(value) + ", " + problem);
+}
+
+std::string finiteProblem(float value)
+{
+    return std::isfinite(value) ? std::string() : std::string(InvalidXMLException::kNotFiniteNumber);
 }
 
 void readVector(const Element& element, QX::Vector3& vector)
@@ -138,14 +163,21 @@ void insertSorted(std::vector<std::string>& names, const std::string& name)
 
 } // namespace
 
+std::string EngineData::tickCountProblem(int ticks)
+{
+    return ticks < 0 ? "below 0: a run cannot have fewer than no ticks" : "";
+}
+
 void EngineData::setUnitLength(float length)
 {
+    refuseNonFiniteUnit("unit length", length);
     m_unitLength = length;
     m_unitsGiven = true;
 }
 
 void EngineData::setUnitMass(float mass)
 {
+    refuseNonFiniteUnit("unit mass", mass);
     m_unitMass = mass;
     m_unitsGiven = true;
 }
@@ -224,9 +256,8 @@ void EngineData::loadFromXML(const Element& element)
     m_numTicksToRun = hasAttribute(element, "numTicksToRun") ? element.getAttribute("numTicksToRun").getIntValue()
                                                              : kDefaultNumTicksToRun;
     // A run of fewer than no ticks would record nothing and say nothing.
-    if (m_numTicksToRun < 0)
-        throw InvalidXMLException::impossibleNumber(element, "numTicksToRun", m_numTicksToRun,
-                                                    "below 0: a run cannot have fewer than no ticks");
+    if (const std::string problem = tickCountProblem(m_numTicksToRun); !problem.empty())
+        throw InvalidXMLException::impossibleNumber(element, "numTicksToRun", m_numTicksToRun, problem);
 
     loadMaterialOptions(element.getElement("MaterialOptions"));
 }
@@ -274,6 +305,12 @@ void EngineData::loadMaterialOptions(const Element& options)
 
 void EngineData::saveToXML(Element& element) const
 {
+    const char* const axes[] = {"x", "y", "z"};
+    for (int axis = 0; axis < 3; ++axis)
+        refuseUnwritable(axes[axis], "Gravity", m_gravity[axis], finiteProblem(m_gravity[axis]));
+    refuseUnwritable("numTicksToRun", "Engine", m_numTicksToRun, tickCountProblem(m_numTicksToRun));
+    refuseUnwritable("unitLength", "Engine", m_unitLength, finiteProblem(m_unitLength));
+    refuseUnwritable("unitMass", "Engine", m_unitMass, finiteProblem(m_unitMass));
     writeFloat(element, "positionBufferFrameRate", m_posBufferFrameRate);
     writeFloat(element, "simulationFrameRate", m_simulationFrameRate);
     writeVector(element, "Gravity", m_gravity);

@@ -46,7 +46,10 @@ public:
     bool enableNonSphericalInertialBodies() const { return m_enableNonSphericalInertialBodies; }
     void setEnableNonSphericalInertialBodies(bool enable) { m_enableNonSphericalInertialBodies = enable; }
     float getUnitLength() const { return m_unitLength; }
-    // Also marks the units as given, so the physics world takes them.
+    // Also marks the units as given, so the physics world takes them. A
+    // unit that is not a finite number, which the reader refuses, throws
+    // QXException ("The unit length cannot be nan, not a finite number")
+    // and changes nothing.
     void setUnitLength(float length);
     float getUnitMass() const { return m_unitMass; }
     void setUnitMass(float mass);
@@ -68,8 +71,15 @@ public:
     // element is read over reset settings, so nothing of the scene open
     // before is merged into the new one.
     void reset();
-    // Writes the settings into the given "Engine" element.
+    // Writes the settings into the given "Engine" element. A value the
+    // reader would refuse (gravity or a unit that is not a finite number, a
+    // negative tick count) throws QXException, naming it, before anything
+    // is written.
     void saveToXML(AdvXMLParser::Element& element) const;
+
+    // Why the reader refuses a tick count ("below 0: a run cannot have
+    // fewer than no ticks"), or empty when it takes it.
+    static std::string tickCountProblem(int ticks);
 
     // Property-grid access by schema name: "Gravity" (a vector),
     // "MaterialInteractions" and "MaterialPairs" (the undoable sets).

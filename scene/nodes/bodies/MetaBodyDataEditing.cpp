@@ -73,7 +73,9 @@ void MetaBodyData::scaleBy(const QX::Vector3& scale)
     if (!m_inertialBody)
         return;
     Geometry& shape = m_inertialBody->getGeometry();
-    shape.scale(scale[0], scale[1], scale[2]);
+    // A scale the shape refuses moves nothing of the body.
+    if (!shape.scale(scale[0], scale[1], scale[2]))
+        return;
     showSize(getRenderObject(), shape);
     moveMarkers(shape, scale);
     for (const auto& [name, model] : m_collisionModels)

@@ -2,6 +2,8 @@
 
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/containers/TypeName.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -101,11 +103,43 @@ using Param2Binding =
 using FileBinding = ExprParser::ReadWriteMethodType<Geometry, const std::string&, &Geometry::getFileName,
                                                     const std::string&, &Geometry::setFileName>;
 
-struct KindSymbol {
+// The script names of the parameters, and of the grid rows they show as.
+struct KindParamName {
     Geometry::Kind kind;
+    int index;
     const char* name;
-    ExprParser::ValuePtrType* binding;
 };
+
+constexpr KindParamName kKindParamNames[] = {
+    {Geometry::Sphere, 0, "radius"},    {Geometry::Cuboid, 0, "width"},    {Geometry::Cuboid, 1, "height"},
+    {Geometry::Cuboid, 2, "length"},    {Geometry::Plane, 0, "width"},     {Geometry::Plane, 1, "height"},
+    {Geometry::Cylinder, 0, "radius"},  {Geometry::Cylinder, 1, "length"}, {Geometry::Sphyl, 0, "radius"},
+    {Geometry::Sphyl, 1, "length"},     {Geometry::Frustum, 0, "radius0"}, {Geometry::Frustum, 1, "radius1"},
+    {Geometry::Frustum, 2, "length"},   {Geometry::Marker, 0, "scale"},    {Geometry::File, 0, "scale"},
+    {Geometry::Arrow, 0, "length"},     {Geometry::Mesh, 0, "scale0"},     {Geometry::Mesh, 1, "scale1"},
+    {Geometry::Mesh, 2, "scale2"},
+};
+
+ExprParser::ValuePtrType* paramBinding(int index)
+{
+    switch (index) {
+    case 0:
+        return Param0Binding::instance();
+    case 1:
+        return Param1Binding::instance();
+    default:
+        return Param2Binding::instance();
+    }
+}
+
+// The parameter's script name for the kind, else "param" and its index.
+std::string paramNameOf(int kind, int index)
+{
+    for (const KindParamName& entry : kKindParamNames)
+        if (entry.kind == kind && entry.index == index)
+            return entry.name;
+    return "param" + std::to_string(index);
+}
 
 std::string symbolTableOf(Geometry::Kind kind)
 {
@@ -293,7 +327,20 @@ void Geometry::setTypeString(const std::string& name)
     if (kind == kKindCount)
         return;
     const bool hadStrategy = m_geometryType != nullptr;
+    const std::array<float, kParamCount> before = m_params;
     convertParamsTo(kind);
+    // A kind that would take its sizes as they are (a Frustum from an
+    // Arrow of negative length) or overflow them is refused like an edit
+    // of those sizes, and the shape stays as it was.
+    const int count = kGeometryKindParamCounts[static_cast<std::size_t>(kind)];
+    for (int i = 0; i < count; ++i) {
+        const float value = m_params[static_cast<std::size_t>(i)];
+        const std::string problem = paramProblem(kind, value);
+        if (!problem.empty()) {
+            m_params = before;
+            throw QXException(paramRefusal(kind, i, value, problem));
+        }
+    }
     m_kind = kind;
     setType(kind);
     setDirty();
@@ -326,6 +373,29 @@ float Geometry::getParam(int index) const
     return m_params[static_cast<std::size_t>(index)];
 }
 
+std::string Geometry::paramProblem(int kind, float value)
+{
+    if (!std::isfinite(value))
+        return InvalidXMLException::kNotFiniteNumber;
+    if (value < 0.0f && hasVolume(kind))
+        return "below 0: the size of a " + std::string(kGeometryKindNames[static_cast<std::size_t>(kind)]) +
+               " cannot be negative";
+    return {};
+}
+
+std::string Geometry::paramRefusal(int kind, int index, float value, const std::string& problem)
+{
+    return "The " + paramNameOf(kind, index) + " of the " + kGeometryKindNames[static_cast<std::size_t>(kind)] +
+           " cannot be " + readableNumber(value) + ", " + problem;
+}
+
+void Geometry::refuseImpossibleParam(int index, float value) const
+{
+    const std::string problem = paramProblem(m_kind, value);
+    if (!problem.empty())
+        throw QXException(paramRefusal(m_kind, index, value, problem));
+}
+
 float* Geometry::getParamPtr(int index)
 {
     if (index < 0 || index >= kParamCount)
@@ -335,6 +405,8 @@ float* Geometry::getParamPtr(int index)
 
 void Geometry::setParamLocked(int index, float value)
 {
+    // Before anything is told or locked: a refused value changes nothing.
+    refuseImpossibleParam(index, value);
     WorldAccessor* world = WorldAccessor::getInstance();
     RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
     Renderer* renderer = handle ? handle->renderer : nullptr;
@@ -352,6 +424,9 @@ void Geometry::setParamLocked(int index, float value)
 
 void Geometry::setParams(float p0, float p1, float p2, float p3)
 {
+    const float values[] = {p0, p1, p2, p3};
+    for (int i = 0; i < 4; ++i)
+        refuseImpossibleParam(i, values[i]);
     m_params[0] = p0;
     m_params[1] = p1;
     m_params[2] = p2;
@@ -359,23 +434,32 @@ void Geometry::setParams(float p0, float p1, float p2, float p3)
     setDirty();
 }
 
-void Geometry::scale(float sx, float sy, float sz)
+bool Geometry::scale(float sx, float sy, float sz)
 {
     sx = std::fabs(sx);
     sy = std::fabs(sy);
     sz = std::fabs(sz);
+    std::array<float, kParamCount> scaled = m_params;
     if (m_kind == Cylinder || m_kind == Sphyl) {
         // The length runs along z.
-        m_params[0] *= sx;
-        m_params[1] *= sz;
-        m_params[2] *= sy;
+        scaled[0] *= sx;
+        scaled[1] *= sz;
+        scaled[2] *= sy;
     } else {
-        m_params[0] *= sx;
-        m_params[1] *= sy;
-        m_params[2] *= sz;
-        m_params[3] *= sx;
+        scaled[0] *= sx;
+        scaled[1] *= sy;
+        scaled[2] *= sz;
+        scaled[3] *= sx;
     }
+    // A factor that is no number, or one that overflows a size, would
+    // make a shape no file can hold: the shape keeps its size. (The factors
+    // are taken without their signs, so no size turns negative.)
+    for (float value : scaled)
+        if (!std::isfinite(value))
+            return false;
+    m_params = scaled;
     setDirty();
+    return true;
 }
 
 void Geometry::setRenderMaterial(const std::string& material)
@@ -444,20 +528,9 @@ void Geometry::registerBindings()
 {
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();
     addBinding(registry.getClassSymbols(getStaticTypeName<Geometry>()), "type", TypeBinding::instance());
-    const KindSymbol symbols[] = {
-        {Sphere, "radius", Param0Binding::instance()},     {Cuboid, "width", Param0Binding::instance()},
-        {Cuboid, "height", Param1Binding::instance()},     {Cuboid, "length", Param2Binding::instance()},
-        {Plane, "width", Param0Binding::instance()},       {Plane, "height", Param1Binding::instance()},
-        {Cylinder, "radius", Param0Binding::instance()},   {Cylinder, "length", Param1Binding::instance()},
-        {Sphyl, "radius", Param0Binding::instance()},      {Sphyl, "length", Param1Binding::instance()},
-        {Frustum, "radius0", Param0Binding::instance()},   {Frustum, "radius1", Param1Binding::instance()},
-        {Frustum, "length", Param2Binding::instance()},    {Marker, "scale", Param0Binding::instance()},
-        {File, "file", FileBinding::instance()},           {File, "scale", Param0Binding::instance()},
-        {Arrow, "length", Param0Binding::instance()},      {Mesh, "scale0", Param0Binding::instance()},
-        {Mesh, "scale1", Param1Binding::instance()},       {Mesh, "scale2", Param2Binding::instance()},
-    };
-    for (const KindSymbol& symbol : symbols)
-        addBinding(registry.getClassSymbols(symbolTableOf(symbol.kind)), symbol.name, symbol.binding);
+    for (const KindParamName& entry : kKindParamNames)
+        addBinding(registry.getClassSymbols(symbolTableOf(entry.kind)), entry.name, paramBinding(entry.index));
+    addBinding(registry.getClassSymbols(symbolTableOf(File)), "file", FileBinding::instance());
 }
 
 AdvXMLParser::Element& Geometry::saveToXML(AdvXMLParser::Element& parent) const
@@ -470,7 +543,14 @@ AdvXMLParser::Element& Geometry::saveToXML(AdvXMLParser::Element& parent) const
     const int count = kGeometryKindParamCounts[static_cast<std::size_t>(m_kind)];
     for (int i = 0; i < count; ++i) {
         const std::string name = "param" + std::to_string(i);
-        writeFloatAttribute(element, m_params[static_cast<std::size_t>(i)], "b" + name, name);
+        const float value = m_params[static_cast<std::size_t>(i)];
+        // What the reader would refuse is not written: the save fails
+        // instead, naming the value, and the file keeps what it held.
+        const std::string problem = paramProblem(m_kind, value);
+        if (!problem.empty())
+            throw QXException("The attribute " + name + " of <Geometry type=\"" + getTypeName() +
+                              "\"> cannot be written as " + readableNumber(value) + ", " + problem);
+        writeFloatAttribute(element, value, "b" + name, name);
     }
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "file", getFileName());
     if (m_kind == Mesh) {
@@ -500,12 +580,9 @@ void Geometry::loadFromXML(const AdvXMLParser::Element& element)
         const float value = readFloatAttribute(element, "b" + name, name.c_str());
         // No edit makes such a shape, and a body of it would be simulated
         // unseen (or poison the physics world): the file is refused.
-        if (!std::isfinite(value))
-            throw InvalidXMLException::impossibleNumber(element, name, value, "not a finite number");
-        if (value < 0.0f && hasVolume(m_kind))
-            throw InvalidXMLException::impossibleNumber(element, name, value,
-                                                        "below 0: the size of a " + getTypeName() +
-                                                            " cannot be negative");
+        const std::string problem = paramProblem(m_kind, value);
+        if (!problem.empty())
+            throw InvalidXMLException::impossibleNumber(element, name, value, problem);
         m_params[static_cast<std::size_t>(i)] = value;
     }
     if (m_kind == Mesh) {

@@ -131,7 +131,9 @@ public:
     // A number outside the kinds changes nothing.
     void setType(int kind);
     // Kind change by name, with the parameters converted to the new kind;
-    // an unknown name changes nothing.
+    // an unknown name changes nothing. A change that would leave the new
+    // kind a size paramProblem refuses throws QXException and changes
+    // nothing.
     void setTypeString(const std::string& name);
     std::string getTypeName() const;
     std::string getTypeNameNonConst() { return getTypeName(); }
@@ -142,6 +144,16 @@ public:
     // a shape of their own have.
     static const Geometry& getNullGeometry();
 
+    // Why no shape of the kind holds the value as a parameter, in the words
+    // of the reader that refuses it: "not a finite number"
+    // (InvalidXMLException::kNotFiniteNumber), or for a size of a
+    // solid (Sphere, Cuboid, Cylinder, Sphyl, Frustum) "below 0: the size of
+    // a Sphere cannot be negative"; empty for a value a shape may hold.
+    static std::string paramProblem(int kind, float value);
+    // "The radius of the Sphere cannot be -5, <problem>": what an edit of the
+    // parameter that paramProblem refuses says.
+    static std::string paramRefusal(int kind, int index, float value, const std::string& problem);
+
     // Index 0..5; 0 and null outside it.
     float getParam(int index) const;
     float* getParamPtr(int index);
@@ -150,12 +162,17 @@ public:
     float getParam2() const { return m_params[2]; }
     // Script and property-grid writes: under the renderer's lock, the
     // parent is told first, then the value is stored and a redraw asked for.
+    // A value paramProblem refuses throws QXException (paramRefusal) and
+    // changes nothing.
     void setParam0(float value) { setParamLocked(0, value); }
     void setParam1(float value) { setParamLocked(1, value); }
     void setParam2(float value) { setParamLocked(2, value); }
-    // p0..p3; the parent is not told.
+    // p0..p3; the parent is not told. Refuses as the setters do, before
+    // anything changes.
     void setParams(float p0, float p1, float p2, float p3);
-    void scale(float sx, float sy, float sz);
+    // False, and the shape unchanged, when a factor would give a size
+    // paramProblem refuses (a factor that is no number, or an overflow).
+    bool scale(float sx, float sy, float sz);
 
     const std::string& getRenderMaterial() const { return m_renderMaterial; }
     void setRenderMaterial(const std::string& material);
@@ -186,7 +203,8 @@ public:
     // "type" here; every other name through the kind's strategy.
     ExprParser::ValuePtr getSymbol(const std::string& name) override;
 
-    // The "Geometry" element, appended to the parent.
+    // The "Geometry" element, appended to the parent. A parameter that the
+    // reader would refuse throws QXException instead of being written.
     AdvXMLParser::Element& saveToXML(AdvXMLParser::Element& parent) const;
     void loadFromXML(const AdvXMLParser::Element& element);
     static void writeMeshFaces(const std::vector<MeshFace>& faces, AdvXMLParser::Element& parent,
@@ -199,6 +217,7 @@ public:
 
 private:
     void setParamLocked(int index, float value);
+    void refuseImpossibleParam(int index, float value) const;
     void convertParamsTo(int kind);
 
     int m_kind = Null;

@@ -193,6 +193,13 @@ TEST(StringUtils, NumberTexts)
     EXPECT_EQ(intToHexString(0), "00000000");
     EXPECT_EQ(intToHexString(-1), "ffffffff");
     EXPECT_EQ(intToHexString(std::numeric_limits<int>::min()), "80000000");
+    const std::pair<double, const char*> readable[] = {
+        {-5.0, "-5"}, {0.25, "0.25"}, {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"}, {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const auto& [value, text] : readable)
+        EXPECT_EQ(readableNumber(value), text) << value;
 }
 
 TEST(StringUtils, NumberTextsIgnoreACommaDecimalLocale)
@@ -210,6 +217,7 @@ TEST(StringUtils, NumberTextsIgnoreACommaDecimalLocale)
     EXPECT_EQ(floatToString(0.25f), "0.25");
     EXPECT_EQ(formatFloat(2.75, 1), "2.8");
     EXPECT_EQ(doubleToString(2.5, DoubleTextForm::SixDecimals), "2.500000");
+    EXPECT_EQ(readableNumber(-0.5), "-0.5");
     std::setlocale(LC_NUMERIC, "C");
 }
 

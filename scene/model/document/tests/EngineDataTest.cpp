@@ -1,5 +1,6 @@
 #include "scene/model/document/EngineData.h"
 
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -308,4 +311,84 @@ TEST(EngineDataTest, ThePropertyGridReachesGravityAndTheSetsByName)
     EXPECT_TRUE(engine.getChildIteratorByName("MaterialPairs").isSet());
     EXPECT_TRUE(engine.getChildIteratorByName("Slip").isNull());
     EXPECT_TRUE(engine.getChildIteratorByName("gravity").isNull());
+}
+
+// A unit that is no number, which the reader refuses, is refused by the
+// setters behind the grid and scripts with the reason, and nothing changes:
+// not the unit, nor whether the units count as given.
+TEST(EngineDataTest, UnitsThatAreNoNumberAreRefusedWithTheReason)
+{
+    enginetest::registerOnce();
+    struct Case {
+        const char* name;
+        float value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"unitLength", std::numeric_limits<float>::quiet_NaN(), "The unit length cannot be nan, not a finite number"},
+        {"unitLength", -std::numeric_limits<float>::infinity(), "The unit length cannot be -inf, not a finite number"},
+        {"unitMass", std::numeric_limits<float>::infinity(), "The unit mass cannot be inf, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EngineData engine;
+        ExprParser::ValuePtr unit = propertyOf(engine, c.name);
+        ASSERT_NE(nullptr, unit.getType());
+        try {
+            assign(unit, ExprParser::ValuePtr(c.value));
+            ADD_FAILURE() << "taken";
+        } catch (const QXException& e) {
+            EXPECT_EQ(c.refusal, std::string(e.what()));
+        }
+        EXPECT_EQ(1.0f, engine.getUnitLength());
+        EXPECT_EQ(1.0f, engine.getUnitMass());
+        EXPECT_FALSE(engine.m_unitsGiven);
+    }
+    // Any finite unit is taken, as the reader takes it.
+    EngineData engine;
+    engine.setUnitMass(-2.0f);
+    EXPECT_EQ(-2.0f, engine.getUnitMass());
+}
+
+// Whatever way a value the reader refuses got into the settings, a save
+// refuses to write it, naming it, rather than write a scene that cannot be
+// opened again.
+TEST(EngineDataTest, ASaveRefusesWhatTheReaderWouldRefuse)
+{
+    struct Case {
+        std::function<void(EngineData&)> spoil;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {[](EngineData& e) { e.m_gravity[1] = std::numeric_limits<float>::quiet_NaN(); },
+         "The attribute y of <Gravity> cannot be written as nan, not a finite number"},
+        {[](EngineData& e) { e.m_numTicksToRun = -1; },
+         "The attribute numTicksToRun of <Engine> cannot be written as -1, below 0: a run cannot have fewer than no "
+         "ticks"},
+        {[](EngineData& e) { e.m_unitLength = std::numeric_limits<float>::infinity(); },
+         "The attribute unitLength of <Engine> cannot be written as inf, not a finite number"},
+        {[](EngineData& e) { e.m_unitMass = -std::numeric_limits<float>::quiet_NaN(); },
+         "The attribute unitMass of <Engine> cannot be written as nan, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EngineData engine;
+        c.spoil(engine);
+        AdvXMLParser::Document document("Engine");
+        try {
+            engine.saveToXML(document.getRootElement());
+            ADD_FAILURE() << "written";
+        } catch (const QXException& e) {
+            EXPECT_EQ(c.refusal, std::string(e.what()));
+        }
+        EXPECT_TRUE(document.getRootElement().getAttributes().empty());
+    }
+    // What an edit can make is written and read back.
+    EngineData edited;
+    edited.m_numTicksToRun = 0;
+    edited.setUnitLength(0.0f);
+    EngineData back;
+    load(back, render(edited));
+    EXPECT_EQ(0, back.m_numTicksToRun);
+    EXPECT_EQ(0.0f, back.getUnitLength());
 }

@@ -1,6 +1,9 @@
 #include "scene/nodes/tree/Geometry.h"
 
+#include "base/core/commands/CommandHistory.h"
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
+#include "base/expr/properties/ChangePropertyCommand.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/tree/CollisionHolder.h"
 #include "scene/nodes/tree/GeometryParent.h"
@@ -556,7 +559,9 @@ TEST_F(GeometryTest, ScriptNameConversions)
     Geometry geometry = make(Geometry::Sphere, 2.5f);
     ExprParser::ValuePtr radius = geometry.getSymbol("radius");
     EXPECT_EQ(3, radius.getType()->getInt(radius)); // half away from zero
-    geometry.setParams(-2.5f, 0, 0, 0);
+    // No edit gives a sphere a negative radius; the conversion is the
+    // binding's all the same.
+    *geometry.getParamPtr(0) = -2.5f;
     EXPECT_EQ(-3, radius.getType()->getInt(radius));
     geometry.setParams(1e-6f, 0, 0, 0);
     EXPECT_TRUE(radius.getType()->getBool(radius));
@@ -627,6 +632,147 @@ TEST_F(GeometryTest, ParameterWritesLockNotifyStoreAndRedraw)
     geometry.setParams(1, 1, 1, 1);
     geometry.scale(2, 2, 2);
     EXPECT_TRUE(parent.log.empty());
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Each size an edit can try, through the property-change command that the
+// property grid and scripts submit: what the reader of a file refuses is
+// refused with the reader's reason on the console, and the shape, its owner
+// and its size stay as they were; the command stays in the history.
+TEST_F(GeometryTest, EditsToSizesNoFileCanHoldAreRefusedWithTheReason)
+{
+    struct Case {
+        Geometry::Kind kind;
+        const char* name;
+        float value;
+        const char* refusal; // null: taken
+    };
+    const Case cases[] = {
+        {Geometry::Sphere, "radius", -5.0f,
+         "The radius of the Sphere cannot be -5, below 0: the size of a Sphere cannot be negative"},
+        {Geometry::Sphere, "radius", kNaN, "The radius of the Sphere cannot be nan, not a finite number"},
+        {Geometry::Cuboid, "height", kInfinity, "The height of the Cuboid cannot be inf, not a finite number"},
+        {Geometry::Cuboid, "length", -0.5f,
+         "The length of the Cuboid cannot be -0.5, below 0: the size of a Cuboid cannot be negative"},
+        {Geometry::Cylinder, "length", -1.0f,
+         "The length of the Cylinder cannot be -1, below 0: the size of a Cylinder cannot be negative"},
+        {Geometry::Sphyl, "radius", -kInfinity, "The radius of the Sphyl cannot be -inf, not a finite number"},
+        {Geometry::Frustum, "radius1", -2.0f,
+         "The radius1 of the Frustum cannot be -2, below 0: the size of a Frustum cannot be negative"},
+        // A display shape may point backwards, but not by no number.
+        {Geometry::Arrow, "length", kNaN, "The length of the Arrow cannot be nan, not a finite number"},
+        {Geometry::Arrow, "length", -2.0f, nullptr},
+        {Geometry::Sphere, "radius", 0.0f, nullptr},
+        {Geometry::Sphyl, "length", 0.75f, nullptr},
+    };
+    for (const Case& c : cases) {
+        Geometry geometry = make(c.kind, 1.5f, 2.5f, 3.5f);
+        SCOPED_TRACE(geometry.getTypeName() + "." + c.name + " = " + std::to_string(c.value));
+        RecordingParent parent;
+        geometry.setGeometryParent(&parent);
+        geometry.markClean();
+        const std::array<float, 3> before = {geometry.getParam0(), geometry.getParam1(), geometry.getParam2()};
+        const ExprParser::ValuePtr handle = geometry.getSymbol(c.name);
+        ASSERT_NE(ExprParser::ValuePtr().getType(), handle.getType());
+        CommandHistory history;
+        testing::internal::CaptureStdout();
+        history.submit(std::make_unique<Commands::ChangePropertyCommand>(handle, nullptr, 0, handle,
+                                                                         ExprParser::ValuePtr(c.value)));
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, history.getNumUndo());
+        const std::array<float, 3> after = {geometry.getParam0(), geometry.getParam1(), geometry.getParam2()};
+        if (c.refusal) {
+            EXPECT_EQ(std::string(c.refusal) + "\n", console);
+            EXPECT_EQ(before, after);
+            EXPECT_FALSE(geometry.isDirty());
+            EXPECT_TRUE(parent.log.empty());
+        } else {
+            EXPECT_EQ("", console);
+            EXPECT_EQ(c.value, handle.getType()->getReal(handle));
+        }
+    }
+}
+
+// The tools' and importers' ways to a size refuse what the setters refuse,
+// and change nothing then: all four values are checked before any is set.
+TEST_F(GeometryTest, SizesSetTogetherAreRefusedWhole)
+{
+    Geometry cuboid = make(Geometry::Cuboid, 1.0f, 2.0f, 3.0f, 1.0f);
+    cuboid.markClean();
+    try {
+        cuboid.setParams(4.0f, 5.0f, -6.0f, 1.0f);
+        ADD_FAILURE() << "a negative length taken";
+    } catch (const QXException& e) {
+        EXPECT_EQ("The length of the Cuboid cannot be -6, below 0: the size of a Cuboid cannot be negative",
+                  std::string(e.what()));
+    }
+    EXPECT_THROW(cuboid.setParams(4.0f, 5.0f, 6.0f, kNaN), QXException);
+    EXPECT_EQ(1.0f, cuboid.getParam0());
+    EXPECT_EQ(3.0f, cuboid.getParam2());
+    EXPECT_FALSE(cuboid.isDirty());
+    // A display shape takes negative sizes.
+    Geometry swing = make(Geometry::SwingLimit, -1.0f, -2.0f, -3.0f, -4.0f);
+    EXPECT_EQ(-4.0f, swing.getParam(3));
+}
+
+// A resize by a factor that is no number, or that overflows a size, leaves
+// the shape as it was.
+TEST_F(GeometryTest, AScaleToASizeNoFileCanHoldKeepsTheShape)
+{
+    const struct {
+        Geometry shape;
+        std::array<float, 3> factors;
+    } refused[] = {
+        {make(Geometry::Sphere, 0.5f), {kInfinity, 1.0f, 1.0f}},
+        {make(Geometry::Cuboid, 1.0f, 2.0f, 3.0f), {1.0f, kNaN, 1.0f}},
+        {make(Geometry::Sphyl, 1.0f, kLargestFloat), {1.0f, 1.0f, 4.0f}},
+        {make(Geometry::Marker, 2.0f), {kLargestFloat, 1.0f, 1.0f}},
+    };
+    for (const auto& c : refused) {
+        Geometry shape = c.shape;
+        shape.markClean();
+        EXPECT_FALSE(shape.scale(c.factors[0], c.factors[1], c.factors[2])) << shape.getTypeName();
+        for (int i = 0; i < Geometry::kParamCount; ++i)
+            EXPECT_EQ(c.shape.getParam(i), shape.getParam(i)) << shape.getTypeName() << " p" << i;
+        EXPECT_FALSE(shape.isDirty());
+    }
+    Geometry sphere = make(Geometry::Sphere, 0.5f);
+    EXPECT_TRUE(sphere.scale(-3.0f, 1.0f, 1.0f));
+    EXPECT_EQ(1.5f, sphere.getParam0());
+}
+
+// A kind whose sizes would be taken over as they are, or overflow, is
+// refused like an edit of those sizes, and the shape keeps its kind.
+TEST_F(GeometryTest, AKindChangeToSizesNoFileCanHoldIsRefused)
+{
+    const struct {
+        Geometry shape;
+        const char* to;
+        const char* refusal;
+    } cases[] = {
+        {make(Geometry::Arrow, -2.0f, 1.0f, 1.0f), "Frustum",
+         "The radius0 of the Frustum cannot be -2, below 0: the size of a Frustum cannot be negative"},
+        {make(Geometry::Sphere, kLargestFloat), "Cuboid", "The width of the Cuboid cannot be inf, not a finite number"},
+    };
+    for (const auto& c : cases) {
+        Geometry shape = c.shape;
+        RecordingParent parent;
+        shape.setGeometryParent(&parent);
+        shape.markClean();
+        try {
+            shape.setTypeString(c.to);
+            ADD_FAILURE() << "became a " << c.to;
+        } catch (const QXException& e) {
+            EXPECT_EQ(c.refusal, std::string(e.what()));
+        }
+        EXPECT_EQ(c.shape.getKind(), shape.getKind());
+        for (int i = 0; i < Geometry::kParamCount; ++i)
+            EXPECT_EQ(c.shape.getParam(i), shape.getParam(i)) << c.to << " p" << i;
+        EXPECT_FALSE(shape.isDirty());
+        EXPECT_TRUE(parent.log.empty());
+    }
 }
 
 } // namespace

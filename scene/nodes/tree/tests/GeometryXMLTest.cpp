@@ -1,5 +1,6 @@
 #include "scene/nodes/tree/Geometry.h"
 
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -280,6 +282,43 @@ TEST_F(GeometryXMLTest, SizesNoEditCanMakeAreRefusedWithTheAttributeAndTheValue)
         shape.reset();
         EXPECT_NO_THROW(shape.loadFromXML(document->getRootElement())) << text;
     }
+}
+
+// However a size the reader refuses got into a shape, the writer refuses it
+// too, naming it, instead of writing a file that cannot be read again.
+TEST_F(GeometryXMLTest, ASizeTheReaderRefusesIsNotWritten)
+{
+    struct Case {
+        Geometry::Kind kind;
+        int index;
+        float value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {Geometry::Sphere, 0, -5.0f,
+         "The attribute param0 of <Geometry type=\"Sphere\"> cannot be written as -5, below 0: the size of a Sphere "
+         "cannot be negative"},
+        {Geometry::Cuboid, 2, std::numeric_limits<float>::quiet_NaN(),
+         "The attribute param2 of <Geometry type=\"Cuboid\"> cannot be written as nan, not a finite number"},
+        {Geometry::Arrow, 0, std::numeric_limits<float>::infinity(),
+         "The attribute param0 of <Geometry type=\"Arrow\"> cannot be written as inf, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        Geometry shape(c.kind);
+        *shape.getParamPtr(c.index) = c.value;
+        AdvXMLParser::Document document("Shapes");
+        try {
+            shape.saveToXML(document.getRootElement());
+            ADD_FAILURE() << "written";
+        } catch (const QXException& e) {
+            EXPECT_EQ(c.refusal, std::string(e.what()));
+        }
+    }
+    // Beyond the kind's count nothing is written, so nothing is refused.
+    Geometry sphere(Geometry::Sphere);
+    *sphere.getParamPtr(3) = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_NO_THROW(renderShapes(std::vector<const Geometry*>{&sphere}));
 }
 
 TEST_F(GeometryXMLTest, MalformedMeshListsReadWhatTheyCan)
