@@ -307,6 +307,20 @@ TEST_F(CDLCharacterIOTest, FailuresReportAndKeepWhatWasBuilt)
             EXPECT_TRUE(character.getMetaBodies().empty()) << c.name;
     }
 
+    // A size no shape can hold is refused, naming the file and the size.
+    const std::filesystem::path negative = temporary / "negative.cdl";
+    TempDir::writeFile(negative, "units m object o segment s primitive sphere radius -5 end");
+    testing::internal::CaptureStdout();
+    try {
+        io.loadFromFile(negative.string());
+        ADD_FAILURE() << "a negative radius read";
+    } catch (const QXException& e) {
+        EXPECT_EQ(std::string(CDLCharacterIO::kParseError) + negative.string() +
+                      "\nThe radius of the Sphere cannot be -5, below 0: the size of a Sphere cannot be negative",
+                  e.what());
+    }
+    testing::internal::GetCapturedStdout();
+
     // A file that cannot be opened builds nothing and is named.
     const std::string missing = (temporary / "missing.cdl").string();
     try {
