@@ -383,17 +383,25 @@ protected:
         return true;
     }
 
+    // Calls `visit(grid, item)` for each row the property editor shows.
+    template <typename Visit> void forEachPropertyEditorRow(Visit visit)
+    {
+        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        Properties::PropertyGrid* grid = driver ? driver->getGrid() : nullptr;
+        if (!grid)
+            return;
+        for (int id = 0; id < driver->getNextItemId(); ++id)
+            if (Properties::PropertyGrid::Item item = grid->findItemById(id))
+                visit(*grid, item);
+    }
+
     // Texts the property editor's rows show.
     std::vector<std::string> propertyEditorTexts()
     {
         std::vector<std::string> texts;
-        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
-        Properties::PropertyGrid* grid = driver ? driver->getGrid() : nullptr;
-        if (!grid)
-            return texts;
-        for (int id = 0; id < driver->getNextItemId(); ++id)
-            if (Properties::PropertyGrid::Item item = grid->findItemById(id))
-                texts.push_back(grid->getValueText(item));
+        forEachPropertyEditorRow([&](Properties::PropertyGrid& grid, Properties::PropertyGrid::Item item) {
+            texts.push_back(grid.getValueText(item));
+        });
         return texts;
     }
 
@@ -401,14 +409,10 @@ protected:
     std::vector<std::string> propertyEditorLabels()
     {
         std::vector<std::string> labels;
-        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
-        Properties::PropertyGrid* grid = driver ? driver->getGrid() : nullptr;
-        if (!grid)
-            return labels;
-        for (int id = 0; id < driver->getNextItemId(); ++id)
-            if (Properties::PropertyGrid::Item item = grid->findItemById(id))
-                if (const Properties::PropertyRow* row = grid->getUserData(item))
-                    labels.push_back(row->getDisplayLabel());
+        forEachPropertyEditorRow([&](Properties::PropertyGrid& grid, Properties::PropertyGrid::Item item) {
+            if (const Properties::PropertyRow* row = grid.getUserData(item))
+                labels.push_back(row->getDisplayLabel());
+        });
         return labels;
     }
 

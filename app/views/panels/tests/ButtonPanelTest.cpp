@@ -81,6 +81,18 @@ protected:
         UiTest::TearDown();
     }
 
+    // The panel's pane docked at the top of the form, made `width` wide and
+    // shown with its buttons; the layout settles later.
+    platform::ui::DockPane& dockAtTheTop(platform::ui::DockLayout& layout, int width)
+    {
+        platform::ui::DockPane& pane = *panel->pane();
+        layout.addPane(pane, {platform::ui::DockSide::Top, platform::ui::DockSides::kAny, true, 0});
+        form->setClientSize(width, 600);
+        form->show();
+        panel->rebuildButtons();
+        return pane;
+    }
+
     ButtonPanelTestFrame frame;
     std::unique_ptr<platform::ui::Form> form;
     std::unique_ptr<ButtonPanel> panel;
@@ -329,11 +341,7 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
 TEST_F(ButtonPanelTest, FloatedThePaneTakesTheBarsOneRowSize)
 {
     platform::ui::DockLayout layout(*form);
-    platform::ui::DockPane& pane = *panel->pane();
-    layout.addPane(pane, {platform::ui::DockSide::Top, platform::ui::DockSides::kAny, true, 0});
-    form->setClientSize(853, 600);
-    form->show();
-    panel->rebuildButtons();
+    platform::ui::DockPane& pane = dockAtTheTop(layout, 853);
     const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
     ASSERT_TRUE(settled());
     const int caption = pane.captionHeight();
@@ -410,11 +418,7 @@ TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
 TEST_F(ButtonPanelTest, AtTheTopThePaneDeepensToTheRowsTheWindowsWidthNeeds)
 {
     platform::ui::DockLayout layout(*form);
-    platform::ui::DockPane& pane = *panel->pane();
-    layout.addPane(pane, {platform::ui::DockSide::Top, platform::ui::DockSides::kAny, true, 0});
-    form->setClientSize(853, 600);
-    form->show();
-    panel->rebuildButtons();
+    platform::ui::DockPane& pane = dockAtTheTop(layout, 853);
     const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
     ASSERT_TRUE(settled());
     const int caption = pane.captionHeight();
