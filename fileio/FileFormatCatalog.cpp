@@ -96,3 +96,20 @@ std::vector<FileFormatDescription::ExportEntry> FileFormatCatalog::exportEntries
         entries.insert(entries.end(), format->exportEntries.begin(), format->exportEntries.end());
     return entries;
 }
+
+std::vector<std::string> FileFormatCatalog::batchEntries() const
+{
+    std::vector<std::string> names;
+    for (const FileFormatDescription& format : m_formats)
+        if (!format.batchEntry.empty())
+            names.push_back(format.batchEntry);
+    return names;
+}
+
+std::string FileFormatCatalog::keyOfBatchEntry(const std::string& name) const
+{
+    for (const FileFormatDescription& format : m_formats)
+        if (!format.batchEntry.empty() && format.batchEntry == name)
+            return format.key;
+    return name;
+}

@@ -31,6 +31,11 @@ public:
     std::string importFilterPairs(bool characterDocument, bool characterSelected) const;
     // The export file dialog's entries, each format's by its place.
     std::vector<FileFormatDescription::ExportEntry> exportEntries() const;
+    // The Batch Mode dialog's format names, in registration order.
+    std::vector<std::string> batchEntries() const;
+    // The key of the format listed in Batch Mode under the name; a name of
+    // no entry (one the user typed) is taken as a key itself.
+    std::string keyOfBatchEntry(const std::string& name) const;
 
 private:
     std::vector<FileFormatDescription> m_formats;

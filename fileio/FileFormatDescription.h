@@ -57,4 +57,8 @@ struct FileFormatDescription {
     // The export file dialog's entries of the format, and their place.
     std::vector<ExportEntry> exportEntries{};
     int exportPlace = kLastPlace;
+
+    // The format's name in the Batch Mode dialog's format list (none: not
+    // offered there).
+    std::string batchEntry{};
 };

@@ -62,7 +62,10 @@ void registerFileIOClasses()
          .exportEntries = {{kAsfFilter, Acclaim2CharacterIO::kVersion20},
                            {"ASF 1.1 Files (*.asf)|*.asf|", Acclaim2CharacterIO::kVersion110},
                            {"ASF 2.0 Files (*.asf)|*.asf|", Acclaim2CharacterIO::kVersion20}},
-         .exportPlace = 10});
+         .exportPlace = 10,
+         // Batch Mode lists the skeleton-and-motion pair under one name; the
+         // scene copies the skeleton's options into the motion format's.
+         .batchEntry = "ASF/AMC"});
     QXFileIO::registerFormat<Acclaim2MotionIO>(
         {.key = Acclaim2MotionIO::kKey,
          .extensions = {"amc"},
@@ -81,7 +84,8 @@ void registerFileIOClasses()
                                      .importPlace = 30,
                                      .animationFile = true,
                                      .exportEntries = {{"BVH Files (*.bvh)|*.bvh|", std::nullopt}},
-                                     .exportPlace = 30});
+                                     .exportPlace = 30,
+                                     .batchEntry = BVHIO::kKey});
     // A character description makes a new character.
     QXFileIO::registerFormat<CDLCharacterIO>({.key = CDLCharacterIO::kKey,
                                               .extensions = {"cdl"},
@@ -94,7 +98,8 @@ void registerFileIOClasses()
                                            .extensions = {"csm"},
                                            .importRoad = Road::kWithOptions,
                                            .exportEntries = {{"CSM Files (*.csm)|*.csm|", std::nullopt}},
-                                           .exportPlace = 40});
+                                           .exportPlace = 40,
+                                           .batchEntry = CSMMotionIO::kKey});
     QXFileIO::registerFormat<FBXIO>({.key = FBXIO::kKey,
                                      .extensions = {"fbx"},
                                      .importRoad = Road::kWithOptions,
@@ -104,7 +109,8 @@ void registerFileIOClasses()
                                      .exportEntries = {{kFbxFilter, FBXIO::kFileVersion60},
                                                        {"FBX 6.0 Files (*.fbx)|*.fbx|", FBXIO::kFileVersion60},
                                                        {"FBX 5.0 Files (*.fbx)|*.fbx|", FBXIO::kFileVersion50}},
-                                     .exportPlace = 50});
+                                     .exportPlace = 50,
+                                     .batchEntry = FBXIO::kKey});
     QXFileIO::registerFormat<XSIIO>({.key = XSIIO::kKey,
                                      .extensions = {"xsi"},
                                      .importRoad = Road::kWithOptions,

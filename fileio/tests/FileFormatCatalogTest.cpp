@@ -66,6 +66,20 @@ TEST(FileFormatCatalogTest, TheExportEntriesFollowThePlacesWithTheirVersions)
     EXPECT_EQ((std::vector<std::optional<int>>{1, 2, std::nullopt, std::nullopt}), versions);
 }
 
+TEST(FileFormatCatalogTest, BatchModeListsTheFormatsWithAnEntryAndFindsTheirKeys)
+{
+    FileFormatCatalog catalog = catalogOfFour();
+    catalog.add({.key = "PAIR", .batchEntry = "PAIR/MOTION"});
+    catalog.add({.key = "SOLO", .batchEntry = "SOLO"});
+    EXPECT_EQ((std::vector<std::string>{"PAIR/MOTION", "SOLO"}), catalog.batchEntries());
+    const struct {
+        const char* name;
+        const char* key;
+    } kCases[] = {{"PAIR/MOTION", "PAIR"}, {"SOLO", "SOLO"}, {"pair/motion", "pair/motion"}, {"ONE", "ONE"}, {"", ""}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.key, catalog.keyOfBatchEntry(c.name)) << c.name;
+}
+
 TEST(FileFormatCatalogTest, AKeyIsEnteredOnceAndCanBeTakenOutAgain)
 {
     FileFormatCatalog catalog = catalogOfFour();

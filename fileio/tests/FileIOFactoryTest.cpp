@@ -1,3 +1,4 @@
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/FileIORegistration.h"
 #include "fileio/QXFileIO.h"
 #include "fileio/formats/QXCIO.h"
@@ -205,6 +206,10 @@ TEST_F(FileIOFactoryTest, TheRegistrationRoutineRunsOncePerProcess)
     std::unique_ptr<FileIOInterface> characters = formats().create("KPC", nullptr, true);
     ASSERT_NE(nullptr, dynamic_cast<QXCIO*>(characters.get()));
     EXPECT_EQ(FileIOInterface::kCharacterContent, characters->getContentKind());
+    // Batch Mode offers the four formats of an unattended export.
+    const FileFormatCatalog& catalog = FileFormatCatalog::getInstance();
+    EXPECT_EQ((std::vector<std::string>{"ASF/AMC", "BVH", "CSM", "FBX"}), catalog.batchEntries());
+    EXPECT_EQ("ASF", catalog.keyOfBatchEntry("ASF/AMC"));
     EXPECT_THROW(registerFileIOClasses(), QXException);
     EXPECT_EQ(registered, formats().getKeys());
 }

@@ -4,6 +4,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/FolderDialog.h"
 #include "base/core/containers/ClassFactory.h"
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/QXFileIO.h"
 #include "platform/ui/buttons/Button.h"
 #include "platform/ui/ChildWindow.h"
@@ -28,13 +29,6 @@
 namespace {
 
 BatchModeDialog* s_activeBatchDialog = nullptr;
-
-// The export formats the list offers.
-const std::vector<std::string>& batchFormatNames()
-{
-    static const std::vector<std::string> names{"ASF/AMC", "BVH", "CSM", "FBX"};
-    return names;
-}
 
 platform::ui::DialogTemplate batchModeTemplate()
 {
@@ -116,7 +110,7 @@ public:
     FormatWindow(BatchModeDialog& owner, platform::ui::Widget& parent) : m_owner(owner), m_box(parent, true)
     {
         m_box.setSorted(true);
-        m_box.setItems(batchFormatNames());
+        m_box.setItems(FileFormatCatalog::getInstance().batchEntries());
         showFormatIn(m_box, owner.m_formatText);
         m_box.onChange([this](int) { m_owner.m_formatText = m_box.text(); });
         owner.m_shownFormats.push_back(&m_box);
@@ -220,7 +214,7 @@ void BatchModeDialog::showFormatIn(platform::ui::ComboBox& box, const std::strin
 
 std::string BatchModeDialog::fileIOName(const std::string& formatName)
 {
-    return formatName == kAcclaimEntry ? std::string(kAcclaimFormat) : formatName;
+    return FileFormatCatalog::getInstance().keyOfBatchEntry(formatName);
 }
 
 void BatchModeDialog::showJob(int index)

@@ -56,11 +56,6 @@ public:
     static constexpr const char* kRunText = "Run";
     static constexpr const char* kStopText = "Stop";
     static constexpr const char* kDefaultFormat = "BVH";
-    // The list's entry for the Acclaim pair, and the file IO kind it stands
-    // for: the skeleton-and-motion pair, whose options the scene copies into
-    // the motion format's anyway.
-    static constexpr const char* kAcclaimEntry = "ASF/AMC";
-    static constexpr const char* kAcclaimFormat = "ASF";
     static constexpr const char* kSceneFilter = "kestrova PE Scenes (*.kps)|*.kps|All Files (*.*)|*.*||";
     static constexpr const char* kSceneExtension = "kps";
     // The polling timer of a run.
@@ -92,7 +87,8 @@ public:
     // The format box's text, picked or typed; what a person types into it.
     std::string formatName() const;
     void typeFormat(const std::string& text);
-    // The file IO kind a format name stands for.
+    // The file IO kind a format name stands for: the key of the registered
+    // format listed under it, or the name itself.
     static std::string fileIOName(const std::string& formatName);
 
     bool isRunning() const { return m_running; }

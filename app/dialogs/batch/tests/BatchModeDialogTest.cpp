@@ -1,4 +1,5 @@
 #include "app/dialogs/batch/BatchModeDialog.h"
+#include "fileio/FileFormatCatalog.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/FolderBrowser.h"
 
@@ -77,14 +78,21 @@ TEST(BatchModeDialogTest, ANewDialogHoldsOneJobOfTwoHundredFramesWithBvhChosen)
     EXPECT_EQ(nullptr, BatchModeDialog::getActive());
 }
 
-TEST(BatchModeDialogTest, TheFormatEntryOfTheAcclaimPairStandsForItsSkeletonKind)
+TEST(BatchModeDialogTest, AListedFormatNameStandsForItsRegisteredKind)
 {
+    // A pair listed under one name, as the skeleton-and-motion pair is.
+    FileFormatCatalog::getInstance().add({.key = "BatchPairSkeleton", .batchEntry = "Batch/Pair"});
     const struct {
         const char* entry;
         const char* kind;
-    } kCases[] = {{"ASF/AMC", "ASF"}, {"BVH", "BVH"}, {"CSM", "CSM"}, {"FBX", "FBX"}, {"AMC", "AMC"}, {"asf/amc", "asf/amc"}};
+    } kCases[] = {{"Batch/Pair", "BatchPairSkeleton"},
+                  // Typed names go to the factory as they are.
+                  {"BatchPairSkeleton", "BatchPairSkeleton"},
+                  {"batch/pair", "batch/pair"},
+                  {"BVH", "BVH"}};
     for (const auto& c : kCases)
         EXPECT_EQ(c.kind, BatchModeDialog::fileIOName(c.entry)) << c.entry;
+    FileFormatCatalog::getInstance().remove("BatchPairSkeleton");
 }
 
 TEST(BatchModeDialogTest, StoredFramesAreTheLeadingIntegerOfTheirText)

@@ -3,6 +3,7 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/QXFileIO.h"
 #include "platform/ui/buttons/Button.h"
 #include "platform/ui/lists/ComboBox.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -113,6 +115,9 @@ void registerBatchRecordingFormats()
         factory.registerCreator(kBatchFormatA, &makeBatchRecordingIO<kBatchFormatA>, true);
         factory.registerCreator(kBatchFormatB, &makeBatchRecordingIO<kBatchFormatB>, true);
         factory.registerCreator(kBatchFailingFormat, &makeBatchRecordingIO<kBatchFailingFormat>, true);
+        // The two formats offered by the format list.
+        FileFormatCatalog::getInstance().add({.key = kBatchFormatB, .batchEntry = kBatchFormatB});
+        FileFormatCatalog::getInstance().add({.key = kBatchFormatA, .batchEntry = kBatchFormatA});
     });
 }
 
@@ -456,7 +461,11 @@ TEST_F(BatchModeRunTest, EnterInTheShownDialogRunsTheBatchAndTheButtonReadsStopM
     EXPECT_EQ(B::kCancelId, batch.DoModal());
 
     EXPECT_EQ((std::vector<std::string>{"a.out", "b.out"}), tabsShown);
-    EXPECT_EQ((std::vector<std::string>{"ASF/AMC", "BVH", "CSM", "FBX"}), formatsListed);
+    // The registered formats' entries, sorted: B was registered first.
+    const auto listedA = std::find(formatsListed.begin(), formatsListed.end(), kBatchFormatA);
+    const auto listedB = std::find(formatsListed.begin(), formatsListed.end(), kBatchFormatB);
+    EXPECT_NE(formatsListed.end(), listedB);
+    EXPECT_LT(listedA, listedB);
     EXPECT_EQ(1, optionsShown);
     EXPECT_EQ("Stop", captionWhileRunning);
     EXPECT_TRUE(ended);
