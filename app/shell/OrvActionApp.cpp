@@ -42,8 +42,6 @@
 
 namespace {
 
-OrvActionApp* g_orvActionApp = nullptr;
-
 platform::ui::MessageIcon boxIcon(platform::os::MessageIcon icon)
 {
     switch (icon) {
@@ -90,7 +88,7 @@ OrvActionApp::OrvActionApp(const std::filesystem::path& programFolder, bool proc
 {
     std::error_code error;
     m_startFolder = std::filesystem::current_path(error);
-    g_orvActionApp = this;
+    setInstance(this);
     initLogFile();
     if (processHandlers)
         CrashRescue::installProcessHandlers(Log::getInstance().getFileName());
@@ -112,13 +110,13 @@ OrvActionApp::~OrvActionApp()
         platform::os::setMessageHook(std::move(m_previousMessageHook));
     if (m_folderQuestion)
         Properties::PropertiesControl::installFolderQuestion(m_previousFolderQuestion);
-    if (g_orvActionApp == this)
-        g_orvActionApp = nullptr;
+    if (ApplicationServices::getInstance() == this)
+        setInstance(nullptr);
 }
 
 OrvActionApp* OrvActionApp::getInstance()
 {
-    return g_orvActionApp;
+    return dynamic_cast<OrvActionApp*>(ApplicationServices::getInstance());
 }
 
 void OrvActionApp::initLogFile()
@@ -180,8 +178,9 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
             m_template->getDocString(platform::ui::SingleDocTemplate::DocString::WindowTitle));
     };
     factories.view = [](platform::ui::Document& document, platform::ui::DocumentFrame& frame) {
-        return std::make_unique<RenderDocumentView>(static_cast<OrvActionDoc&>(document).getEngine(),
-                                                    static_cast<MainFrame&>(frame));
+        MainFrame& mainFrame = static_cast<MainFrame&>(frame);
+        return std::make_unique<RenderDocumentView>(static_cast<OrvActionDoc&>(document).getEngine(), mainFrame,
+                                                    mainFrame.window());
     };
     auto docTemplate = std::make_unique<OrvActionDocTemplate>(kSceneDocumentString, std::move(factories));
     m_template = docTemplate.get();

@@ -16,6 +16,7 @@
 // listed in scripts/layers-allowed).
 
 #include "app/shell/commands/ApplicationCommands.h"
+#include "app/shell/common/ApplicationServices.h"
 #include "app/shell/startup/UpdateChecker.h"
 #include "app/views/CommandIds.h"
 #include "platform/os/MessageHook.h"
@@ -50,7 +51,7 @@ class RecentFileList;
 // input, the file commands and the About box. One per process, made in
 // main() right after the GUI application; every operation runs on the GUI
 // thread.
-class OrvActionApp : public ApplicationCommands {
+class OrvActionApp : public ApplicationCommands, public ApplicationServices {
 public:
     static constexpr const char* kProgramName = "kestrova";
     static constexpr const char* kLongVersion = "2.7.1.7332";
@@ -69,14 +70,6 @@ public:
     static constexpr const char* kCreatedLogLine = "Created log file";
     static constexpr const char* kNoSplashFlag = "nosplash";
     static constexpr const char* kSaveChangesQuestion = "Would you like to save your changes?";
-
-    // The last file command, which the document reads as it sets itself up.
-    static constexpr int kPendingNone = 0;
-    static constexpr int kPendingNewScene = 1;
-    static constexpr int kPendingOpenScene = 2;
-    static constexpr int kPendingNewCharacter = 5;
-    static constexpr int kPendingOpenCharacter = 6;
-    static constexpr int kPendingSaveCharacter = 8;
 
     // Opens the run log in the writable folder for `programFolder` and makes
     // that folder the current one; installs the crash rescue and, while the
@@ -117,8 +110,7 @@ public:
     void onOpenCharacter() override;
     void onSaveCharacter() override;
     void onSaveCharacterAs() override;
-    // Makes the folder the scene dialogs' default, then File Open.
-    void openScenesFrom(const std::string& folder);
+    void openScenesFrom(const std::string& folder) override;
     // Opens a document or web address with the desktop's application.
     bool shellOpen(const std::string& target);
     // Whether a command that could discard work may go on; asks when the
@@ -129,16 +121,16 @@ public:
     // wait the usual time; set before InitInstance.
     void setUpdateCheckTimeout(std::chrono::milliseconds timeout) { m_updateCheckTimeout = timeout; }
 
-    bool isStarted() const { return m_started; }
+    bool isStarted() const override { return m_started; }
     bool isSplashWanted() const { return m_splashWanted; }
     void clearSplashWanted() { m_splashWanted = false; }
-    int getPendingCommand() const { return m_pendingCommand; }
+    int getPendingCommand() const override { return m_pendingCommand; }
     bool isExitRequested() const { return m_exitRequested; }
     const std::filesystem::path& getProgramFolder() const { return m_programFolder; }
 
     // Null before InitInstance made them.
-    platform::ui::ApplicationProfile* getProfile() const { return m_profile.get(); }
-    platform::ui::RecentFileList* getRecentFileList() const { return m_recentFiles.get(); }
+    platform::ui::ApplicationProfile* getProfile() const override { return m_profile.get(); }
+    platform::ui::RecentFileList* getRecentFileList() const override { return m_recentFiles.get(); }
     OrvActionDocManager* getDocManager() const { return m_docManager.get(); }
     OrvActionDoc* getDocument() const;
     MainFrame* getMainFrame() const;

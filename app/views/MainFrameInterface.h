@@ -23,6 +23,8 @@ public:
 
     // The view the viewports are drawn in, or null when it goes.
     virtual void setRenderView(RenderView* view) = 0;
+    // The view set last; null for a frame that keeps none.
+    virtual RenderView* getRenderView() const { return nullptr; }
     // Builds, tracks and answers the viewport context menu at a point of the
     // screen.
     virtual void showViewportContextMenu(ScreenPoint point) = 0;
@@ -76,6 +78,10 @@ public:
     // The viewports drawn again after a pane changed what they show; a
     // frame without viewports ignores it.
     virtual void redrawViewport() {}
+    // A window that was over the frame has gone: the frame's window comes
+    // to the front and its viewport takes the keys. A frame without a
+    // window ignores it.
+    virtual void takeFocusBack() {}
     // The listeners told at each tick of the frame's update timer; a frame
     // without the timer keeps none.
     virtual void addUpdateTimerListener(UpdateTimerEventListener* /*listener*/) {}

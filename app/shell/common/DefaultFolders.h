@@ -2,8 +2,9 @@
 
 // The folder app/shell/common holds what every part of the shell shares and
 // that depends on none of them: the message boxes' title
-// (`ApplicationTitle.h`) and the file dialogs' default folders
-// (`DefaultFolders`).
+// (`ApplicationTitle.h`), the file dialogs' default folders
+// (`DefaultFolders`) and what the document, the frame and the welcome page
+// ask of the application object above them (`ApplicationServices`).
 
 #include <string>
 

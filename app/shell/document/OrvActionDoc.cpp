@@ -5,8 +5,8 @@
 #include "app/dialogs/character/OpenCharacterDialog.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "app/dialogs/character/SaveCharacterDialog.h"
+#include "app/shell/common/ApplicationServices.h"
 #include "app/shell/common/ApplicationTitle.h"
-#include "app/shell/OrvActionApp.h"
 #include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "app/shell/document/ProcessorWarningDialog.h"
 #include "app/views/MainFrameInterface.h"
@@ -62,13 +62,13 @@ std::string upperExtensionOf(const std::string& path)
 
 bool startedWith(int pendingCommand)
 {
-    const OrvActionApp* app = OrvActionApp::getInstance();
+    const ApplicationServices* app = ApplicationServices::getInstance();
     return app && app->isStarted() && app->getPendingCommand() == pendingCommand;
 }
 
 bool applicationStarted()
 {
-    const OrvActionApp* app = OrvActionApp::getInstance();
+    const ApplicationServices* app = ApplicationServices::getInstance();
     return app && app->isStarted();
 }
 
@@ -148,7 +148,7 @@ void OrvActionDoc::updateKinds()
 {
     m_previousKind = m_documentKind;
     m_documentKind = kSceneDocument;
-    if (startedWith(OrvActionApp::kPendingNewCharacter) || startedWith(OrvActionApp::kPendingOpenCharacter))
+    if (startedWith(ApplicationServices::kPendingNewCharacter) || startedWith(ApplicationServices::kPendingOpenCharacter))
         m_documentKind = kCharacterDocument;
 }
 
@@ -349,7 +349,7 @@ bool OrvActionDoc::doFileSave()
 
 void OrvActionDoc::warnIfProcessorDiffers()
 {
-    const OrvActionApp* app = OrvActionApp::getInstance();
+    const ApplicationServices* app = ApplicationServices::getInstance();
     const platform::ui::ApplicationProfile* profile = app ? app->getProfile() : nullptr;
     const int show = profile ? profile->getInt(kSettingsSection, kProcessorWarningEntry, kShowProcessorWarningByDefault)
                              : kShowProcessorWarningByDefault;

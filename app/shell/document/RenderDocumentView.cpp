@@ -1,13 +1,13 @@
 #include "app/shell/document/RenderDocumentView.h"
 
-#include "app/shell/frame/MainFrame.h"
+#include "app/views/MainFrameInterface.h"
 #include "app/views/viewport/RenderView.h"
-#include "platform/ui/Form.h"
 
-RenderDocumentView::RenderDocumentView(OrvSEngine* engine, MainFrame& frame)
+RenderDocumentView::RenderDocumentView(OrvSEngine* engine, MainFrameInterface& frame,
+                                       platform::ui::Widget& frameWindow)
     : m_frame(frame), m_view(std::make_unique<RenderView>(engine, &frame))
 {
-    m_view->Create(frame.window());
+    m_view->Create(frameWindow);
     frame.setRenderView(m_view.get());
 }
 

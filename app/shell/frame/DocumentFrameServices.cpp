@@ -1,6 +1,6 @@
 #include "app/shell/frame/DocumentFrameServices.h"
 
-#include "app/shell/OrvActionApp.h"
+#include "app/shell/common/ApplicationServices.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/versioncontrol/VersionControlObserver.h"
 #include "base/core/persist/FileProject.h"
@@ -139,7 +139,7 @@ OrvSEngine* DocumentFrameServices::getEngine()
 std::vector<std::string> DocumentFrameServices::getRecentFileMenuTexts()
 {
     std::vector<std::string> texts;
-    const OrvActionApp* app = OrvActionApp::getInstance();
+    const ApplicationServices* app = ApplicationServices::getInstance();
     if (const platform::ui::RecentFileList* recent = app ? app->getRecentFileList() : nullptr)
         for (size_t i = 0; i < recent->GetFiles().size(); ++i)
             texts.push_back(recent->GetMenuText(i));

@@ -13,6 +13,7 @@
 #include "app/shell/commands/SuspendedViews.h"
 #include "app/shell/commands/WindowDialogCommands.h"
 #include "app/shell/frame/MainFrameServices.h"
+#include "app/shell/startup/GettingStartedPage.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
 #include "app/views/viewport/ViewportCommands.h"
@@ -208,6 +209,11 @@ MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)(int id))
 MainCommandAction help(void (HelpCommands::*handler)())
 {
     return run([handler](MainFrame& frame, int) { (frame.commands().help().*handler)(); });
+}
+
+MainCommandAction gettingStarted()
+{
+    return run([](MainFrame& frame, int) { frame.gettingStarted().OnGettingStarted(); });
 }
 
 MainCommandAction windowDialog(void (WindowDialogCommands::*handler)())
@@ -715,7 +721,7 @@ const std::vector<MainCommandRow>& rows()
             noEntry()).menu("&Version Control..."),
         row(kHelp, help(&HelpCommands::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
         row(kForum, help(&HelpCommands::OnForum), noChange()).menu("kestrova &Forum"),
-        row(kGettingStarted, run(&MainFrame::OnGettingStarted), noChange()).menu("kestrova &Getting Started"),
+        row(kGettingStarted, gettingStarted(), noChange()).menu("kestrova &Getting Started"),
 
         // Developer and viewport context commands.
         row(kStartProfiler,

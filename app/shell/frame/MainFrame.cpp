@@ -3,9 +3,9 @@
 #include "app/controls/ProgramIcons.h"
 #include "app/dialogs/display/AdvRenderOptions.h"
 #include "app/dialogs/UndoHistoryDialog.h"
+#include "app/shell/common/ApplicationServices.h"
 #include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/common/DefaultFolders.h"
-#include "app/shell/OrvActionApp.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/ImportExportCommands.h"
@@ -14,7 +14,7 @@
 #include "app/views/CommandIds.h"
 #include "platform/ui/Menu.h"
 #include "app/shell/frame/DocumentFrameServices.h"
-#include "app/shell/startup/GettingStartedDialog.h"
+#include "app/shell/startup/GettingStartedPage.h"
 #include "app/shell/frame/FrameKeyFilter.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainMenus.h"
@@ -110,11 +110,13 @@ MainFrame::MainFrame(Setup setup)
     // The application's profile outlives its frame; kept now, so that the
     // layout is still saved while the application is going.
     if (!m_profile)
-        if (const OrvActionApp* app = OrvActionApp::getInstance())
+        if (const ApplicationServices* app = ApplicationServices::getInstance())
             m_profile = app->getProfile();
     if (!m_services)
         m_services = std::make_unique<DocumentFrameServices>(m_document);
     m_commands = std::make_unique<MainCommands>(*this);
+    m_gettingStarted = std::make_unique<GettingStartedPage>(
+        GettingStartedPage::Setup{this, &m_commands->help(), m_profile});
     m_keyMappingManager = std::make_unique<KeyMappingManager>();
     loadKeyboardProfiles();
 
@@ -310,11 +312,9 @@ int MainFrame::OnCreate()
     loadLayout(false, kBarStateSection);
 
     // The welcome page, unless the person turned it off.
-    if (!getProfile() || getProfile()->getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue,
-                                        GettingStartedDialog::kShowByDefault) != 0) {
+    if (m_gettingStarted->isWantedAtStart()) {
         signalInstanceEvent();
-        OnGettingStarted();
-        m_gettingStartedDialog->bringToFront();
+        m_gettingStarted->openInFront();
     }
 
     m_updateTimer = std::make_unique<platform::ui::FormTimer>(kUpdateTimerPeriodMs);
@@ -739,21 +739,8 @@ void MainFrame::updateFrameTitle(const std::string& documentTitle)
         m_window->setCaption(documentTitle.empty() ? m_caption : documentTitle + " - " + m_caption);
 }
 
-void MainFrame::OnGettingStarted()
+void MainFrame::takeFocusBack()
 {
-    if (m_gettingStartedDialog)
-        return;
-    const platform::ui::ApplicationProfile* store = getProfile();
-    m_gettingStartedDialog = std::make_unique<GettingStartedDialog>(GettingStartedDialog::Setup{this, store});
-    m_gettingStartedDialog->Create();
-    m_gettingStartedDialog->ShowWindow();
-    if (m_renderView)
-        m_renderView->requestRedraw();
-}
-
-void MainFrame::releaseGettingStartedDialog()
-{
-    m_gettingStartedDialog.reset();
     // The keys go back to the main window's view.
     if (m_window) {
         m_window->activate();

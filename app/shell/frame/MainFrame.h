@@ -50,7 +50,7 @@ class BottomPanel;
 class ButtonPanel;
 class ConsoleWnd;
 class FileIOInterface;
-class GettingStartedDialog;
+class GettingStartedPage;
 class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
@@ -135,7 +135,7 @@ public:
     static MainFrame* getInstance();
 
     platform::ui::Form& window() const { return *m_window; }
-    RenderView* getRenderView() const { return m_renderView; }
+    RenderView* getRenderView() const override { return m_renderView; }
     OrvActionDoc* getDocument() const { return m_document; }
 
     void show();
@@ -256,13 +256,6 @@ public:
     SceneNotesFrame* getSceneNotesFrame() const { return m_sceneNotesFrame.get(); }
     SceneNotesEditor* getSceneNotesEditor() const { return m_sceneNotesEditor.get(); }
 
-    // "kestrova Getting Started": the welcome page, unless it is open.
-    void OnGettingStarted();
-    // The page's window is gone: the page is deleted, so the command can
-    // open it again.
-    void releaseGettingStartedDialog();
-    GettingStartedDialog* getGettingStartedDialog() const { return m_gettingStartedDialog.get(); }
-
     // MainFrameInterface
     void setRenderView(RenderView* view) override;
     // The viewport's context menu, built from the scene as it is now and
@@ -282,6 +275,7 @@ public:
     void reloadColours() override;
     void postCommand(int id) override { m_router.post(id); }
     void redrawViewport() override;
+    void takeFocusBack() override;
 
 private:
     void loadKeyboardProfiles();
@@ -350,14 +344,16 @@ private:
     platform::ui::CommandRouter m_router;
     bool m_mainFrameFlagBefore = false;
     std::string m_editedCharacterName;
-    // The welcome page while it is open.
-    std::unique_ptr<GettingStartedDialog> m_gettingStartedDialog;
 
     // The command classes the table's rows run, over their services.
     std::unique_ptr<MainCommands> m_commands;
+    // The welcome page and its command; the page's links run the help
+    // commands above, so it goes first.
+    std::unique_ptr<GettingStartedPage> m_gettingStarted;
 
 public:
     MainCommands& commands() { return *m_commands; }
+    GettingStartedPage& gettingStarted() { return *m_gettingStarted; }
 
     // CommandWindow
     void prepareForRun() override;

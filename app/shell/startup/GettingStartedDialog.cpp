@@ -1,9 +1,8 @@
 #include "app/shell/startup/GettingStartedDialog.h"
 
+#include "app/shell/common/ApplicationServices.h"
 #include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/HelpCommands.h"
-#include "app/shell/frame/MainFrame.h"
-#include "app/shell/OrvActionApp.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "platform/ui/Application.h"
@@ -45,7 +44,7 @@ private:
 
 } // namespace
 
-GettingStartedDialog::GettingStartedDialog(Setup setup) : m_setup(setup), m_page(dialogTemplate(), pageHtml())
+GettingStartedDialog::GettingStartedDialog(Setup setup) : m_setup(std::move(setup)), m_page(dialogTemplate(), pageHtml())
 {
     platform::ui::TemplateDialog& shown = dialog();
     shown.onInit([this] { OnInitDialog(); });
@@ -148,20 +147,19 @@ void GettingStartedDialog::destroyWindow()
 {
     m_windowDestroyed = true;
     dialog().hide();
-    if (!m_setup.frame || !platform::ui::Application::instance())
+    if (!m_setup.windowGone || !platform::ui::Application::instance())
         return;
     std::weak_ptr<bool> alive = m_alive;
-    MainFrame* frame = m_setup.frame;
-    platform::ui::GuiThread::post([alive, frame] {
-        // The frame owns the dialog: while the dialog lives, so does it.
+    platform::ui::GuiThread::post([alive, windowGone = m_setup.windowGone] {
+        // The owner owns the dialog: while the dialog lives, so does it.
         if (const std::shared_ptr<bool> still = alive.lock())
-            frame->releaseGettingStartedDialog();
+            windowGone();
     });
 }
 
 void GettingStartedDialog::openSampleScenes()
 {
-    OrvActionApp* app = OrvActionApp::getInstance();
+    ApplicationServices* app = ApplicationServices::getInstance();
     if (!app)
         return;
     std::string folder;
@@ -177,14 +175,14 @@ void GettingStartedDialog::openSampleScenes()
 
 void GettingStartedDialog::openHelp()
 {
-    if (m_setup.frame)
-        m_setup.frame->commands().help().OnHelp();
+    if (m_setup.help)
+        m_setup.help->OnHelp();
 }
 
 void GettingStartedDialog::openForum()
 {
-    if (m_setup.frame)
-        m_setup.frame->commands().help().OnForum();
+    if (m_setup.help)
+        m_setup.help->OnForum();
 }
 
 platform::ui::DialogTemplate GettingStartedDialog::dialogTemplate()

@@ -6,20 +6,21 @@
 #include "app/shell/startup/PageDialogLook.h"
 #include "platform/ui/framework/HtmlPageDialog.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
-class MainFrame;
+class HelpCommands;
 namespace platform::ui {
 class ApplicationProfile;
 }
 
-// "Getting Started": the modeless welcome page the main frame opens over
-// itself at start. Its links open the sample scenes in the scene dialog and
-// the help; OK writes whether it comes back at the next start (its check
-// box is hidden and always ticked, so that is always yes), Escape writes
-// nothing. Once its window is gone the frame is told, from the event loop,
-// and deletes it.
+// "Getting Started": the modeless welcome page opened over the main frame at
+// start (by `GettingStartedPage`, which owns it). Its links open the sample
+// scenes in the scene dialog and the help; OK writes whether it comes back at
+// the next start (its check box is hidden and always ticked, so that is
+// always yes), Escape writes nothing. Once its window is gone its owner is
+// told, from the event loop, and deletes it.
 class GettingStartedDialog {
 public:
     static constexpr int kTemplateId = 800;
@@ -45,11 +46,14 @@ public:
     using ControlColours = PageDialogLook::ControlColours;
 
     struct Setup {
-        // Told when the window is gone; its help and forum commands serve
-        // the page's links. Null: nobody is told.
-        MainFrame* frame = nullptr;
+        // The help and forum commands the page's links run; null: the links
+        // do nothing.
+        HelpCommands* help = nullptr;
         // Where OK writes; null writes nowhere.
         const platform::ui::ApplicationProfile* profile = nullptr;
+        // Told from the event loop once the window is gone, while the dialog
+        // still lives; empty: nobody is told.
+        std::function<void()> windowGone;
     };
 
     explicit GettingStartedDialog(Setup setup);
@@ -81,9 +85,9 @@ public:
     void OnCancel();
     // "demo scenes": the scene dialog in the installed samples.
     void openSampleScenes();
-    // "Help": the frame's help command.
+    // "Help": the help command.
     void openHelp();
-    // The forum link: the frame's forum command.
+    // The forum link: the forum command.
     void openForum();
 
     static platform::ui::DialogTemplate dialogTemplate();
@@ -99,7 +103,7 @@ public:
     const CColorCheck* shownCheck() const { return m_shownCheck; }
 
 private:
-    // Hides the window and tells the frame once the event loop runs again:
+    // Hides the window and tells the owner once the event loop runs again:
     // the dialog may be ending inside its own window's events.
     void destroyWindow();
 
@@ -112,6 +116,6 @@ private:
     bool m_showOnStartup = true;
     bool m_created = false;
     bool m_windowDestroyed = false;
-    // Lives as long as the dialog; the frame is told only while it does.
+    // Lives as long as the dialog; the owner is told only while it does.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

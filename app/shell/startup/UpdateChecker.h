@@ -4,8 +4,10 @@
 // window: the update check (`UpdateChecker`: the installation's token, one
 // form POST through `platform/net`, the reply's last line against the running
 // build) with its "Update Available" page (`UpdateAvailableDialog`), the
-// modeless "Getting Started" page (`GettingStartedDialog`, opened and released
-// by `MainFrame`), and the look the page dialogs share (`PageDialogLook`).
+// modeless "Getting Started" page (`GettingStartedDialog`) with its owner
+// (`GettingStartedPage`: the command that opens it at most once, releasing it
+// when its window is gone; the main frame holds it), and the look the page
+// dialogs share (`PageDialogLook`).
 
 #include <chrono>
 #include <cstddef>

@@ -10,6 +10,8 @@
 #include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
+#include "app/shell/startup/GettingStartedDialog.h"
+#include "app/shell/startup/GettingStartedPage.h"
 #include "app/controls/EditBox.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
@@ -476,9 +478,9 @@ protected:
         startTheProgram(copy);
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().getGettingStartedDialog())
+        if (frame().gettingStarted().getDialog())
             keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         // Nothing selected: the editor shows the simulation's settings, its
         // rows built again once the click's selection has been handled.
         platform::ui::personClick(view(), view().width() / 2, 2);
@@ -565,9 +567,9 @@ protected:
         EXPECT_EQ(std::vector<std::string>(), questions) << "a first start is quiet";
 
         // Return closes Getting Started; the keys then reach the 3D view.
-        ASSERT_NE(nullptr, frame().getGettingStartedDialog()) << "Getting Started greets a first start";
+        ASSERT_NE(nullptr, frame().gettingStarted().getDialog()) << "Getting Started greets a first start";
         keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }))
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }))
             << "Return closes Getting Started";
         EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }))
             << "the keyboard focus is on " << platform::ui::keyboardFocusDescription();
@@ -900,9 +902,9 @@ protected:
         startTheProgram(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().getGettingStartedDialog())
+        if (frame().gettingStarted().getDialog())
             keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         // Not where the window system puts a first window.
         frame().window().moveTo(120, 60);
         platform::ui::Application::instance()->processEvents();
@@ -984,9 +986,9 @@ protected:
         startTheProgram(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().getGettingStartedDialog())
+        if (frame().gettingStarted().getDialog())
             keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().getGettingStartedDialog() == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
             shown.click(shown.id() == ExportDialog::kTemplateId ? platform::ui::kDialogIdOk
                                                                 : platform::ui::kDialogIdCancel);
@@ -1221,7 +1223,7 @@ protected:
         startTheProgram(copy);
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().getGettingStartedDialog())
+        if (frame().gettingStarted().getDialog())
             keys("Return");
         const bool character = document == SweptDocument::Character;
         if (character) {

@@ -135,6 +135,29 @@ TEST_F(OrvActionAppStartUpTest, StartUpRunsItsStepsInOrderAndAsksNothing)
         ::sem_close(mutex);
 }
 
+// The document, the frame and the welcome page reach the application
+// through its services: the running application's own state, and nothing
+// once it is gone.
+TEST_F(OrvActionAppStartUpTest, TheShellSeesTheRunningApplicationThroughItsServices)
+{
+    EXPECT_EQ(nullptr, ApplicationServices::getInstance());
+    startApp();
+
+    ApplicationServices* services = ApplicationServices::getInstance();
+    ASSERT_NE(nullptr, services);
+    EXPECT_EQ(app.get(), OrvActionApp::getInstance());
+    EXPECT_TRUE(services->isStarted());
+    EXPECT_EQ(ApplicationServices::kPendingNewScene, services->getPendingCommand());
+    EXPECT_EQ(app->getProfile(), services->getProfile());
+    ASSERT_NE(nullptr, services->getRecentFileList());
+    EXPECT_EQ(app->getRecentFileList(), services->getRecentFileList());
+    EXPECT_EQ(app->getProfile(), frame().getProfile()) << "the frame keeps its layout in the application's profile";
+
+    app.reset();
+    EXPECT_EQ(nullptr, ApplicationServices::getInstance());
+    EXPECT_EQ(nullptr, OrvActionApp::getInstance());
+}
+
 TEST_F(OrvActionAppStartUpTest, NoSplashWithASlashOrADashStartsAsWithoutParameters)
 {
     const struct {

@@ -1,6 +1,8 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 #include "app/shell/startup/GettingStartedDialog.h"
+#include "app/shell/startup/GettingStartedPage.h"
 #include "app/views/CommandIds.h"
+#include "app/views/MainFrameInterface.h"
 #include "app/views/panels/BottomPanel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
@@ -28,7 +30,7 @@ constexpr int kNoStartValue = -1;
 // The dialog alone, writing to a profile in a temporary folder.
 class GettingStartedDialogTest : public UiTest {
 protected:
-    GettingStartedDialog::Setup setup() { return GettingStartedDialog::Setup{nullptr, &profile}; }
+    GettingStartedDialog::Setup setup() { return GettingStartedDialog::Setup{nullptr, &profile, {}}; }
     int storedShow() const
     {
         return profile.getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue, kNoStartValue);
@@ -140,6 +142,49 @@ INSTANTIATE_TEST_SUITE_P(
                       GettingStartedEndCase{"CloseBoxKeepsFive", GettingStartedEnd::CloseBox, 5, 5}),
     [](const ::testing::TestParamInfo<GettingStartedEndCase>& info) { return std::string(info.param.name); });
 
+// The frame over which the page opens, by what it was told.
+class GettingStartedTestFrame : public MainFrameInterface {
+public:
+    void setRenderView(RenderView*) override {}
+    void showViewportContextMenu(ScreenPoint) override {}
+    bool isSceneDocument() override { return true; }
+    bool isCharacterDocument() override { return false; }
+    platform::ui::Rect getWindowRect() override { return {}; }
+    void redrawViewport() override { told.push_back("redraw"); }
+    void takeFocusBack() override { told.push_back("focus back"); }
+    std::vector<std::string> told;
+};
+
+TEST_F(GettingStartedDialogTest, ItsOwnerOpensItOnceAndTellsTheFrameWhenItsWindowIsGone)
+{
+    GettingStartedTestFrame frame;
+    GettingStartedPage owner(GettingStartedPage::Setup{&frame, nullptr, &profile});
+    EXPECT_TRUE(owner.isWantedAtStart());
+    ASSERT_EQ(nullptr, owner.getDialog());
+
+    owner.OnGettingStarted();
+    GettingStartedDialog* first = owner.getDialog();
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(first->isWindowShown());
+    owner.OnGettingStarted();
+    EXPECT_EQ(first, owner.getDialog()) << "nothing happens while it is open";
+    EXPECT_EQ(std::vector<std::string>{"redraw"}, frame.told);
+
+    first->dialog().pressKey(platform::ui::DialogKey::Escape);
+    ASSERT_TRUE(waitFor([&] { return owner.getDialog() == nullptr; })) << "released once its window is gone";
+    EXPECT_EQ((std::vector<std::string>{"redraw", "focus back"}), frame.told);
+
+    owner.OnGettingStarted();
+    ASSERT_NE(nullptr, owner.getDialog()) << "opened again";
+    EXPECT_TRUE(owner.getDialog()->isWindowShown());
+    owner.getDialog()->dialog().click(platform::ui::kDialogIdOk);
+    EXPECT_EQ(1, storedShow());
+    ASSERT_TRUE(waitFor([&] { return owner.getDialog() == nullptr; }));
+
+    profile.writeInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue, 0);
+    EXPECT_FALSE(owner.isWantedAtStart());
+}
+
 } // namespace
 
 namespace mainframetest {
@@ -155,14 +200,14 @@ protected:
 TEST_F(GettingStartedFrameTest, TheFrameShowsThePageAtStartUnlessTurnedOff)
 {
     MainFrame& made = makeFrame();
-    ASSERT_NE(nullptr, made.getGettingStartedDialog()) << "shown on a first start";
-    EXPECT_TRUE(made.getGettingStartedDialog()->isWindowShown());
-    EXPECT_TRUE(made.getGettingStartedDialog()->isShowOnStartupChecked());
+    ASSERT_NE(nullptr, made.gettingStarted().getDialog()) << "shown on a first start";
+    EXPECT_TRUE(made.gettingStarted().getDialog()->isWindowShown());
+    EXPECT_TRUE(made.gettingStarted().getDialog()->isShowOnStartupChecked());
 
     showAtStart(0);
-    EXPECT_EQ(nullptr, makeFrame().getGettingStartedDialog());
+    EXPECT_EQ(nullptr, makeFrame().gettingStarted().getDialog());
     showAtStart(1);
-    EXPECT_NE(nullptr, makeFrame().getGettingStartedDialog());
+    EXPECT_NE(nullptr, makeFrame().gettingStarted().getDialog());
 }
 
 // The page's hint sends the reader to the bar that holds the Simulate
@@ -170,8 +215,8 @@ TEST_F(GettingStartedFrameTest, TheFrameShowsThePageAtStartUnlessTurnedOff)
 TEST_F(GettingStartedFrameTest, TheSimulateHintNamesTheBottomBar)
 {
     MainFrame& made = makeFrame();
-    ASSERT_NE(nullptr, made.getGettingStartedDialog());
-    const std::string& page = made.getGettingStartedDialog()->page().html();
+    ASSERT_NE(nullptr, made.gettingStarted().getDialog());
+    const std::string& page = made.gettingStarted().getDialog()->page().html();
     EXPECT_NE(std::string::npos, page.find("Click Simulate on the bottom bar")) << page;
     EXPECT_EQ(std::string::npos, page.find("main toolbar")) << page;
     EXPECT_EQ(std::string::npos, page.find("Tavolant")) << page;
@@ -183,24 +228,24 @@ TEST_F(GettingStartedFrameTest, TheCommandOpensThePageAgainOnceItClosed)
 {
     showAtStart(0);
     MainFrame& made = makeFrame();
-    ASSERT_EQ(nullptr, made.getGettingStartedDialog());
+    ASSERT_EQ(nullptr, made.gettingStarted().getDialog());
 
     EXPECT_TRUE(made.OnCommand(33179));
-    GettingStartedDialog* first = made.getGettingStartedDialog();
+    GettingStartedDialog* first = made.gettingStarted().getDialog();
     ASSERT_NE(nullptr, first);
     EXPECT_TRUE(first->isWindowShown());
     made.OnCommand(33179);
-    EXPECT_EQ(first, made.getGettingStartedDialog()) << "nothing happens while it is open";
+    EXPECT_EQ(first, made.gettingStarted().getDialog()) << "nothing happens while it is open";
 
     first->dialog().click(platform::ui::kDialogIdOk);
     EXPECT_EQ(1, profile.getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue, 0));
-    ASSERT_TRUE(waitFor([&] { return made.getGettingStartedDialog() == nullptr; })) << "released by the frame";
+    ASSERT_TRUE(waitFor([&] { return made.gettingStarted().getDialog() == nullptr; })) << "released by the frame";
 
-    made.OnGettingStarted();
-    ASSERT_NE(nullptr, made.getGettingStartedDialog());
-    EXPECT_TRUE(made.getGettingStartedDialog()->isWindowShown());
-    made.getGettingStartedDialog()->dialog().pressKey(platform::ui::DialogKey::Escape);
-    ASSERT_TRUE(waitFor([&] { return made.getGettingStartedDialog() == nullptr; }));
+    made.gettingStarted().OnGettingStarted();
+    ASSERT_NE(nullptr, made.gettingStarted().getDialog());
+    EXPECT_TRUE(made.gettingStarted().getDialog()->isWindowShown());
+    made.gettingStarted().getDialog()->dialog().pressKey(platform::ui::DialogKey::Escape);
+    ASSERT_TRUE(waitFor([&] { return made.gettingStarted().getDialog() == nullptr; }));
 }
 
 TEST_F(GettingStartedFrameTest, HelpOnThePageIsTheFramesHelp)
@@ -211,8 +256,8 @@ TEST_F(GettingStartedFrameTest, HelpOnThePageIsTheFramesHelp)
         return true;
     });
     MainFrame& made = makeFrame();
-    ASSERT_NE(nullptr, made.getGettingStartedDialog());
-    EXPECT_TRUE(made.getGettingStartedDialog()->page().clickLink(GettingStartedDialog::kHelpLink));
+    ASSERT_NE(nullptr, made.gettingStarted().getDialog());
+    EXPECT_TRUE(made.gettingStarted().getDialog()->page().clickLink(GettingStartedDialog::kHelpLink));
     ASSERT_EQ(1u, opened.size());
     EXPECT_EQ("README.md", std::filesystem::path(opened[0]).filename().string());
     platform::ui::setOpenHook(previous);
@@ -221,8 +266,8 @@ TEST_F(GettingStartedFrameTest, HelpOnThePageIsTheFramesHelp)
 TEST_F(GettingStartedFrameTest, AFrameGoingFirstTakesItsPageAlong)
 {
     MainFrame& made = makeFrame();
-    ASSERT_NE(nullptr, made.getGettingStartedDialog());
-    made.getGettingStartedDialog()->dialog().click(platform::ui::kDialogIdOk);
+    ASSERT_NE(nullptr, made.gettingStarted().getDialog());
+    made.gettingStarted().getDialog()->dialog().click(platform::ui::kDialogIdOk);
     // The release is queued; the frame goes before it runs, and the queued
     // call must not reach it (the sanitizer build reports a use after free).
     frame.reset();

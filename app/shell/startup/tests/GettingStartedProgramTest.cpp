@@ -1,4 +1,5 @@
 #include "app/shell/startup/GettingStartedDialog.h"
+#include "app/shell/startup/GettingStartedPage.h"
 #include "app/shell/startup/UpdateAvailableDialog.h"
 #include "app/shell/startup/UpdateChecker.h"
 #include "app/shell/tests/OrvActionAppTestSupport.h"
@@ -32,7 +33,7 @@ protected:
 TEST_F(GettingStartedProgramTest, DemoScenesOpenTheSceneDialogInTheSamplesAndTheNextOpenStartsThere)
 {
     startApp();
-    GettingStartedDialog* welcome = frame().getGettingStartedDialog();
+    GettingStartedDialog* welcome = frame().gettingStarted().getDialog();
     ASSERT_NE(nullptr, welcome) << "the page shows at the first start";
     ASSERT_TRUE(fileRequests.empty());
     const fs::path samples =
