@@ -167,8 +167,8 @@ MainCommandAction togglePane()
 std::function<bool(MainFrame&)> paneShown(int id)
 {
     return [id](MainFrame& frame) {
-        const platform::ui::DockLayout* layout = frame.getDockLayout();
-        const platform::ui::DockPane* pane = frame.paneOfToggle(id);
+        const platform::ui::DockLayout* layout = frame.panes().getDockLayout();
+        const platform::ui::DockPane* pane = frame.panes().paneOfToggle(id);
         return layout && pane && layout->paneShown(*pane);
     };
 }
@@ -489,7 +489,7 @@ const std::vector<MainCommandRow>& rows()
         row(kTogglePropertyEditor, togglePane(), always().checked(paneShown(kTogglePropertyEditor)))
             .menu("&Property Editor"),
         row(kToggleTimelineEditor, togglePane(),
-            sceneWhile([](MainFrame& frame) { return frame.paneOfToggle(kToggleTimelineEditor) != nullptr; })
+            sceneWhile([](MainFrame& frame) { return frame.panes().paneOfToggle(kToggleTimelineEditor) != nullptr; })
                 .checked(paneShown(kToggleTimelineEditor)))
             .menu("Timeline Editor"),
         row(kToggleMainToolbar, togglePane(), always().checked(paneShown(kToggleMainToolbar))).menu("Main Toolbar"),

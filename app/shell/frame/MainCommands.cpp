@@ -55,7 +55,7 @@ FileCommandServices& MainCommands::fileCommandServices()
     if (!m_fileCommandServices) {
         DocumentFileCommandServices::Links links;
         links.profile = [this] { return m_frame.getProfile(); };
-        links.timeline = [this] { return m_frame.getTriggeredEventView(); };
+        links.timeline = [this] { return m_frame.panes().getTriggeredEventView(); };
         links.characterDocument = [this] { return m_frame.isCharacterDocument(); };
         m_fileCommandServices = std::make_unique<DocumentFileCommandServices>(documentLinks(), std::move(links));
     }
@@ -108,13 +108,13 @@ WindowDialogCommands& MainCommands::windowDialogs()
         links.viewSize = &m_frame;
         links.keyMappings = [this] { return &m_frame.getKeyMappingManager(); };
         links.rebuildAccelerators = [this] { m_frame.rebuildAccelerators(); };
-        links.timeline = [this] { return m_frame.getTriggeredEventView(); };
+        links.timeline = [this] { return m_frame.panes().getTriggeredEventView(); };
         links.saveScene = [this] { m_frame.getFrameServices().saveScene(); };
-        links.displayOptions = [this] { return m_frame.getDisplayOptions(); };
-        links.undoHistory = [this] { return m_frame.getUndoHistoryDialog(); };
+        links.displayOptions = [this] { return m_frame.panes().getDisplayOptions(); };
+        links.undoHistory = [this] { return m_frame.panes().getUndoHistoryDialog(); };
         links.renderer = [this] { return m_frame.getFrameServices().getRenderer(); };
-        links.nodeView = [this] { return m_frame.getNodeView(); };
-        links.propertiesDriver = [this] { return m_frame.getPropertiesDriver(); };
+        links.nodeView = [this] { return m_frame.panes().getNodeView(); };
+        links.propertiesDriver = [this] { return m_frame.panes().getPropertiesDriver(); };
         m_windowDialogs = std::make_unique<WindowDialogCommands>(m_frame, m_frame.getFrameServices(), std::move(links));
     }
     return *m_windowDialogs;

@@ -1,8 +1,6 @@
 #include "app/shell/frame/MainFrame.h"
 
 #include "app/controls/ProgramIcons.h"
-#include "app/dialogs/display/AdvRenderOptions.h"
-#include "app/dialogs/UndoHistoryDialog.h"
 #include "app/shell/common/ApplicationServices.h"
 #include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/common/DefaultFolders.h"
@@ -18,24 +16,12 @@
 #include "app/shell/frame/FrameKeyFilter.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainMenus.h"
-#include "app/shell/frame/MainPaneTable.h"
+#include "app/shell/frame/MainPanes.h"
 #include "app/shell/frame/MainWindowTexts.h"
-#include "app/shell/frame/PropertySelectionRelay.h"
-#include "app/shell/frame/PropertyValueRefresh.h"
 #include "app/shell/frame/StoredPlacement.h"
 #include "app/shell/frame/WindowImageFile.h"
-#include "app/views/panels/BottomPanel.h"
-#include "app/views/panels/ButtonPanel.h"
-#include "app/views/panels/OrvSBottomPanelEngine.h"
-#include "app/views/panels/ConsoleWnd.h"
 #include "app/views/panels/tree/NodeView.h"
-#include "app/views/panels/properties/PropertyViewFrame.h"
 #include "app/views/panels/rig/RigEditor.h"
-#include "app/views/panels/rig/RigEditorFrame.h"
-#include "app/views/panels/rig/RigEditorAddRenameDialog.h"
-#include "app/views/panels/notes/SceneNotesEditor.h"
-#include "app/views/panels/notes/SceneNotesFrame.h"
-#include "app/views/panels/notes/OrvSSceneNotesEngine.h"
 #include "app/views/timeline/Frame.h"
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "app/views/viewport/RenderView.h"
@@ -43,11 +29,9 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/UserMessages.h"
-#include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "fileio/AVIIO.h"
 #include "platform/ui/dialogs/Dialogs.h"
-#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/timers/FormTimer.h"
 #include "platform/ui/views/FrameView.h"
@@ -56,11 +40,9 @@
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/screens/Screens.h"
-#include "render/materials/MaterialList.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/PreferencesLocation.h"
-#include "tools/selection/PropertySelectionEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
 #include <optional>
@@ -120,28 +102,12 @@ MainFrame::MainFrame(Setup setup)
     m_keyMappingManager = std::make_unique<KeyMappingManager>();
     loadKeyboardProfiles();
 
-    m_bottomPanel = std::make_unique<BottomPanel>();
-    m_buttonPanel = std::make_unique<ButtonPanel>();
-    m_console = std::make_unique<ConsoleWnd>();
-    m_nodeView = std::make_unique<NodeView>();
-    m_propertiesDriver = std::make_unique<Properties::JOZPropertiesControlDriver>(nullptr, nullptr);
-    m_propertyViewFrame = std::make_unique<Properties::PropertyViewFrame>(*m_propertiesDriver);
-    m_triggeredEventView = std::make_unique<MultiTrackView::TriggeredEventView>();
-    m_triggeredEventView->addFrameListener(m_bottomPanel.get());
+    m_panes = std::make_unique<MainPanes>(*this);
 
     // The runtime asks for a redraw after each tick while a main window is
     // there; the flag goes back when the frame goes.
     m_mainFrameFlagBefore = RuntimeEngine::isMainFrameCreated();
     RuntimeEngine::setMainFrameCreated(true);
-
-    m_rigEditor = std::make_unique<RigEditor>(this);
-    m_rigGroupNameDialog = std::make_unique<RigEditorAddRenameDialog>();
-    m_rigEditor->setGroupNameQuestion(m_rigGroupNameDialog.get());
-    m_rigEditorFrame = std::make_unique<RigEditorFrame>(*m_rigEditor);
-    m_sceneNotesEditor = std::make_unique<SceneNotesEditor>();
-    m_sceneNotesEngine = std::make_unique<OrvSSceneNotesEngine>([] { return OrvActionDoc::getEngine(); });
-    m_sceneNotesEditor->setEngine(m_sceneNotesEngine.get());
-    m_sceneNotesFrame = std::make_unique<SceneNotesFrame>(*m_sceneNotesEditor);
 
     // The command route: the view first, then the frame's map, the document
     // and the application.
@@ -176,45 +142,12 @@ MainFrame::~MainFrame()
     *m_self = nullptr;
     if (m_window)
         DestroyWindow();
-    // The layout holds the panes without owning them; it goes first.
-    m_layout.reset();
     m_currentMenu = nullptr;
     m_sceneMenu = {};
     m_characterMenu = {};
     m_updateTimerDispatcher.removeAllListeners();
-    m_sceneNotesFrame.reset();
-    m_sceneNotesEditor.reset();
-    m_rigEditorFrame.reset();
-    m_rigEditor.reset();
-    m_displayOptions.reset();
-    // The engine may outlive the frame: its properties must not reach the
-    // driver going away.
-    if (OrvSEngine* engine = OrvActionDoc::getEngine()) {
-        if (auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine->getPropertySelectionEngine()))
-            if (selection->getManager() && selection->getManager()->getControl() == m_propertiesDriver.get())
-                selection->setPropertyControl(nullptr);
-        if (m_propertySelectionRelay)
-            engine->removeToolSelectionListener(m_propertySelectionRelay.get());
-        if (m_propertyValueRefresh)
-            engine->removeEventListener(OrvSEngine::FrameBuffer, m_propertyValueRefresh.get());
-    }
-    m_propertySelectionRelay.reset();
-    m_propertyValueRefresh.reset();
-    m_propertyViewFrame.reset();
-    m_propertiesDriver.reset();
-    m_nodeView.reset();
-    m_undoHistoryDialog.reset();
-    m_timelineFrame.reset();
-    if (m_triggeredEventView)
-        m_triggeredEventView->removeFrameListener(m_bottomPanel.get());
-    m_triggeredEventView.reset();
-    if (m_console)
-        m_console->OnDestroy();
-    m_console.reset();
-    m_dockingBars.clear();
+    m_panes.reset();
     m_keyMappingManager.reset();
-    m_buttonPanel.reset();
-    m_bottomPanel.reset();
     RuntimeEngine::setMainFrameCreated(m_mainFrameFlagBefore);
 }
 
@@ -245,7 +178,6 @@ void MainFrame::show()
 
 int MainFrame::OnCreate()
 {
-    using platform::ui::DockLayout;
     const ProgramIcons icons;
     m_window->setIcons(icons.big(), icons.small());
 
@@ -253,61 +185,8 @@ int MainFrame::OnCreate()
     m_characterMenu = MainMenus::load(MainMenus::kCharacterMenuResource);
     showMenu(&m_sceneMenu);
 
-    if (!m_bottomPanel->create(*m_window, MainPaneTable::kBottomPanelId))
+    if (!m_panes->create(*m_window, [this](int id) { sendCommand(id); }))
         return -1;
-    m_layout = std::make_unique<DockLayout>(*m_window);
-    // A narrow window gives the bottom bar a second row.
-    m_layout->setBottomBar(m_bottomPanel->window(), [](int width) { return BottomPanel::heightForWidth(width); });
-    m_bottomPanel->attach(this, std::make_unique<OrvSBottomPanelEngine>([] { return OrvActionDoc::getEngine(); }));
-    m_bottomPanel->setCommandTarget([this](unsigned id) { sendCommand(static_cast<int>(id)); });
-
-    m_buttonPanel->create(*m_window, MainPaneTable::kMainToolbarId);
-    m_buttonPanel->setMainFrame(this);
-    m_buttonPanel->setCommandTarget([this](unsigned id) { sendCommand(static_cast<int>(id)); });
-    createDockingBar(*m_buttonPanel->pane(), 0);
-    m_console->OnCreate(*m_window);
-    createDockingBar(*m_console->pane(), 1);
-    m_propertyViewFrame->create(*m_window, MainPaneTable::kPropertyEditorId);
-    // The selection's properties are shown through the driver from now on.
-    if (OrvSEngine* engine = OrvActionDoc::getEngine()) {
-        if (auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine->getPropertySelectionEngine()))
-            selection->setPropertyControl(m_propertiesDriver.get());
-        // A selection made on the renderer's thread is shown from here.
-        m_propertySelectionRelay = std::make_unique<PropertySelectionRelay>([] {
-            if (OrvSEngine* current = OrvActionDoc::getEngine())
-                if (auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(current->getPropertySelectionEngine()))
-                    selection->showPendingSelection();
-        });
-        engine->addToolSelectionListener(m_propertySelectionRelay.get());
-        // The values follow the frame shown (a run, a jump, a step).
-        m_propertyValueRefresh = std::make_unique<PropertyValueRefresh>([] {
-            if (OrvSEngine* current = OrvActionDoc::getEngine())
-                if (auto* selection =
-                        dynamic_cast<Properties::PropertySelectionEngine*>(current->getPropertySelectionEngine()))
-                    selection->refreshValues();
-        });
-        engine->addEventListener(OrvSEngine::FrameBuffer, m_propertyValueRefresh.get());
-        m_updateTimerDispatcher.addListener(m_propertyValueRefresh.get());
-    }
-    createDockingBar(*m_propertyViewFrame->pane(), 2);
-    m_nodeView->create(*m_window, MainPaneTable::kNodeViewId);
-    m_nodeView->setMainFrame(this);
-    createDockingBar(*m_nodeView->pane(), 3, [this] { m_nodeView->focusContent(); });
-    m_timelineFrame =
-        std::make_unique<MultiTrackView::Frame>(*m_window, *m_triggeredEventView, MainPaneTable::kTimelineEditorId);
-    createDockingBar(m_timelineFrame->pane(), 4, [this] { m_timelineFrame->focusContent(); });
-
-    m_undoHistoryDialog = std::make_unique<UndoHistoryDialog>();
-    m_undoHistoryDialog->Create();
-    m_displayOptions = std::make_unique<AdvRenderOptions>();
-    m_displayOptions->create();
-    m_displayOptions->createButtons();
-
-    m_rigEditorFrame->create(*m_window, MainPaneTable::kMotionTransferEditorId);
-    createDockingBar(*m_rigEditorFrame->pane(), 5);
-    m_sceneNotesFrame->create(*m_window, MainPaneTable::kSceneNotesId);
-    createDockingBar(*m_sceneNotesFrame->pane(), 6);
 
     loadLayout(false, kBarStateSection);
 
@@ -324,34 +203,6 @@ int MainFrame::OnCreate()
     m_idleTimer->onTick([this] { OnTimer(kIdleTimerId); });
     m_idleTimer->setEnabled(true);
     return 0;
-}
-
-bool MainFrame::createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent)
-{
-    const MainPaneSpec& spec = MainPaneTable::panes().at(static_cast<std::size_t>(index));
-    if (bar.controlId() != spec.controlId)
-        return false;
-    if (spec.controlId == MainPaneTable::kPropertyEditorId)
-        bar.setSizingStyle((bar.sizingStyle() & ~platform::ui::DockPane::kEdgeMask) |
-                           MainPaneTable::kPropertyEditorSizing);
-    else
-        bar.setSizingStyle(MainPaneTable::sizingEdges(spec.alignment));
-    if (spec.ownBorders)
-        bar.setBorders(MainPaneTable::kPaneBorders);
-    if (!focusContent)
-        focusContent = [&bar] {
-            if (bar.visible())
-                bar.setFocus();
-        };
-    bar.onContentFocus(std::move(focusContent));
-    platform::ui::DockLayout::PaneOptions options;
-    options.side = spec.dock;
-    options.allowedSides = spec.allowedSides;
-    options.shown = spec.shownAtStart;
-    options.size = spec.dockedSize;
-    m_layout->addPane(bar, options);
-    m_dockingBars.push_back(&bar);
-    return true;
 }
 
 void MainFrame::OnDestroy()
@@ -381,23 +232,8 @@ void MainFrame::OnTimer(int timerId)
 {
     if (timerId == kIdleTimerId)
         return;
-    updateBarControls();
+    m_panes->updateBarControls(m_router);
     m_updateTimerDispatcher.dispatch(0);
-}
-
-void MainFrame::updateBarControls()
-{
-    if (m_buttonPanel && m_layout && m_buttonPanel->pane()) {
-        // Upright while docked at the left or right edge.
-        const platform::ui::DockSide side = m_layout->side(*m_buttonPanel->pane());
-        m_buttonPanel->setDockBarId(side == platform::ui::DockSide::Left    ? ButtonPanel::kLeftDockBarId
-                                    : side == platform::ui::DockSide::Right ? ButtonPanel::kRightDockBarId
-                                                                            : 0);
-    }
-    if (m_buttonPanel)
-        m_buttonPanel->OnUpdateCmdUI(m_router);
-    if (m_bottomPanel)
-        m_bottomPanel->OnUpdateCmdUI(m_router);
 }
 
 bool MainFrame::DestroyWindow()
@@ -447,9 +283,9 @@ void MainFrame::loadLayout(bool show, const std::string& section)
         platform::ui::setPlacement(*m_window, placement, false);
     }
     if (store && verifyBarState(section))
-        m_layout->loadState(*store, section);
+        m_panes->getDockLayout()->loadState(*store, section);
     m_layoutLocked = store && store->getInt(kLayoutSection, kLayoutLockedValue, 0) != 0;
-    setLayoutLocked(m_layoutLocked, false);
+    m_panes->setLocked(m_layoutLocked, false);
     m_saveLayoutOnExit = !store || store->getInt(kLayoutSection, kSaveOnExitValue, 1) != 0;
     if (fallback)
         saveLayout(kRecoveryStateSection);
@@ -460,7 +296,7 @@ void MainFrame::saveLayout(const std::string& section)
     const platform::ui::ApplicationProfile* store = getProfile();
     if (!store)
         return;
-    m_layout->saveState(*store, section);
+    m_panes->getDockLayout()->saveState(*store, section);
     store->writeString(kLayoutSection, kPlacementValue, StoredPlacement::format(platform::ui::getPlacement(*m_window)));
     store->writeInt(kLayoutSection, kLayoutLockedValue, m_layoutLocked ? 1 : 0);
 }
@@ -473,29 +309,21 @@ void MainFrame::saveBarState()
 bool MainFrame::verifyBarState(const std::string& section) const
 {
     const platform::ui::ApplicationProfile* store = getProfile();
-    return !store || m_layout->verifyState(*store, section);
+    return !store || m_panes->getDockLayout()->verifyState(*store, section);
 }
 
 void MainFrame::resetLayout()
 {
     loadLayout(true, kRecoveryStateSection);
-    if (m_timelineFrame)
-        m_timelineFrame->view().relayout();
-    setLayoutLocked(false, false);
-}
-
-void MainFrame::setLayoutLocked(bool locked, bool recalculate)
-{
-    for (platform::ui::DockPane* bar : m_dockingBars)
-        bar->setLocked(locked);
-    if (recalculate && m_layout)
-        m_layout->recalcLayout();
+    if (MultiTrackView::Frame* timeline = m_panes->getTimelineFrame())
+        timeline->view().relayout();
+    m_panes->setLocked(false, false);
 }
 
 void MainFrame::OnLockLayout()
 {
     m_layoutLocked = !m_layoutLocked;
-    setLayoutLocked(m_layoutLocked, true);
+    m_panes->setLocked(m_layoutLocked, true);
 }
 
 void MainFrame::OnResetLayout()
@@ -618,26 +446,14 @@ bool MainFrame::deselectDesiredPoseEvent()
 
 void MainFrame::refreshNodeView(int)
 {
-    if (m_nodeView)
-        m_nodeView->refreshTree();
+    if (NodeView* view = m_panes->getNodeView())
+        view->refreshTree();
 }
 
 void MainFrame::redrawViewport()
 {
     if (m_renderView)
         m_renderView->requestRedraw();
-}
-
-void MainFrame::applyPropertyEditorColours()
-{
-    MaterialList* materials = MaterialList::current();
-    if (!materials || !m_propertiesDriver)
-        return;
-    m_propertiesDriver->setFrameColour(materials->getColour("PE: Frame").toRGB());
-    m_propertiesDriver->setTextColour(materials->getColour("PE: Text").toRGB());
-    m_propertiesDriver->setBackgroundColour(materials->getColour("PE: Background").toRGB());
-    m_propertiesDriver->setSelectedBackgroundColour(materials->getColour("PE: Selected Background").toRGB());
-    m_propertiesDriver->setSelectedTextColour(materials->getColour("PE: Selected Text").toRGB());
 }
 
 std::string MainFrame::getDefaultFolder(const std::string& key)
@@ -679,17 +495,18 @@ void MainFrame::setRenderView(RenderView* view)
     // centre and the keys, so a repaint leaves the focus where the user put it.
     const bool newView = view != m_renderView;
     m_renderView = view;
-    if (m_triggeredEventView)
-        m_triggeredEventView->loadColours();
+    if (MultiTrackView::TriggeredEventView* timeline = m_panes->getTriggeredEventView())
+        timeline->loadColours();
     if (!newView)
         return;
+    platform::ui::DockLayout* layout = m_panes->getDockLayout();
     if (view) {
         view->setFullScreen(m_fullScreen);
-        if (m_layout)
-            m_layout->setCentral(view->getWindow());
+        if (layout)
+            layout->setCentral(view->getWindow());
         focusViewport();
-    } else if (m_layout) {
-        m_layout->setCentral(nullptr);
+    } else if (layout) {
+        layout->setCentral(nullptr);
     }
 }
 
@@ -751,28 +568,15 @@ void MainFrame::takeFocusBack()
 void MainFrame::updateForDocumentKind()
 {
     const int kind = m_services->getDocumentKind();
-    const int previous = m_services->getPreviousKind();
     const bool scene = kind == OrvActionDoc::kSceneDocument;
     // Full screen keeps the window without a menu bar until it is left.
     if (!m_fullScreen)
         showMenu(scene ? &m_sceneMenu : &m_characterMenu);
     else
         m_fullScreenMenu = scene ? &m_sceneMenu : &m_characterMenu;
-    if (m_layout) {
-        if (kind == OrvActionDoc::kCharacterDocument && previous == OrvActionDoc::kSceneDocument)
-            m_layout->showPane(*m_rigEditorFrame->pane(), true, false);
-        else if (scene && previous == OrvActionDoc::kCharacterDocument)
-            m_layout->showPane(*m_rigEditorFrame->pane(), false, false);
-        if (kind == OrvActionDoc::kCharacterDocument)
-            m_layout->showPane(*m_sceneNotesFrame->pane(), false, false);
-        m_layout->showPane(m_timelineFrame->pane(), scene, false);
-        if (platform::ui::Panel* bar = m_bottomPanel->window())
-            bar->setVisible(scene);
-        m_layout->recalcLayout();
-    }
+    m_panes->showForDocumentKind(kind, m_services->getPreviousKind());
     if (m_renderView)
         m_renderView->setStatusText();
-    m_buttonPanel->rebuildButtons();
 }
 
 void MainFrame::setEditedCharacterName(const std::string& name)
@@ -806,34 +610,26 @@ void MainFrame::refreshCharacterEditState()
 void MainFrame::updateSceneNotesForCharacterEdit()
 {
     const QXData::CharacterEditContext* context = m_services->getCharacterEditContext();
-    if (context && context->isEditingPair()) {
-        m_sceneNotesEditor->clearNotes();
-        m_sceneNotesEditor->showWindow(false);
-        return;
-    }
-    m_sceneNotesEditor->showWindow(true);
-    m_sceneNotesEditor->loadNotes();
-    if (m_sceneNotesEditor->isShownOnOpen() && m_layout)
-        m_layout->showPane(*m_sceneNotesFrame->pane(), true, false);
+    m_panes->updateSceneNotes(context && context->isEditingPair());
 }
 
 void MainFrame::refreshTimeline()
 {
-    if (m_triggeredEventView)
-        m_triggeredEventView->relayout();
+    if (MultiTrackView::TriggeredEventView* timeline = m_panes->getTriggeredEventView())
+        timeline->relayout();
 }
 
 void MainFrame::setAutoCreateConnections(bool on)
 {
-    if (m_rigEditor)
-        m_rigEditor->setAutoCreateConnections(on);
+    if (RigEditor* editor = m_panes->getRigEditor())
+        editor->setAutoCreateConnections(on);
 }
 
 void MainFrame::reloadColours()
 {
-    if (m_triggeredEventView)
-        m_triggeredEventView->loadColours();
-    applyPropertyEditorColours();
+    if (MultiTrackView::TriggeredEventView* timeline = m_panes->getTriggeredEventView())
+        timeline->loadColours();
+    m_panes->applyPropertyEditorColours();
 }
 
 RenderViewSizeSource::Size MainFrame::getRenderViewSize() const
@@ -848,16 +644,16 @@ RenderViewSizeSource::Size MainFrame::getRenderViewSize() const
 
 void MainFrame::suspendViews()
 {
-    if (m_triggeredEventView)
-        m_triggeredEventView->suspendPainting();
+    if (MultiTrackView::TriggeredEventView* timeline = m_panes->getTriggeredEventView())
+        timeline->suspendPainting();
     if (m_renderView)
         m_renderView->pauseRendering();
 }
 
 void MainFrame::resumeViews()
 {
-    if (m_triggeredEventView)
-        m_triggeredEventView->resumePainting();
+    if (MultiTrackView::TriggeredEventView* timeline = m_panes->getTriggeredEventView())
+        timeline->resumePainting();
     if (m_renderView)
         m_renderView->resumeRendering();
 }
@@ -876,8 +672,8 @@ void MainFrame::requestViewRedraw()
 
 void MainFrame::invalidateTimeline()
 {
-    if (m_triggeredEventView)
-        m_triggeredEventView->invalidate();
+    if (MultiTrackView::TriggeredEventView* timeline = m_panes->getTriggeredEventView())
+        timeline->invalidate();
 }
 
 const platform::ui::Widget& MainFrame::dialogOwner()
@@ -887,54 +683,14 @@ const platform::ui::Widget& MainFrame::dialogOwner()
 
 void MainFrame::showPropertyEditor()
 {
-    platform::ui::DockPane* pane = m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
-    if (pane && m_layout)
-        m_layout->showPane(*pane, true, false);
+    m_panes->showPropertyEditor();
 }
 
 // The window's own commands: panes and the viewport menu.
 
-platform::ui::DockPane* MainFrame::paneOfToggle(int id) const
-{
-    switch (id) {
-    case CommandIds::kToggleOutput:
-        return m_console ? m_console->pane() : nullptr;
-    case CommandIds::kToggleTimelineEditor:
-        return m_timelineFrame ? &m_timelineFrame->pane() : nullptr;
-    case CommandIds::kTogglePropertyEditor:
-        return m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
-    case CommandIds::kToggleMainToolbar:
-        return m_buttonPanel ? m_buttonPanel->pane() : nullptr;
-    case CommandIds::kToggleNodeView:
-        return m_nodeView ? m_nodeView->pane() : nullptr;
-    case CommandIds::kToggleMotionTransferEditor:
-        return m_rigEditorFrame ? m_rigEditorFrame->pane() : nullptr;
-    case CommandIds::kToggleSceneNotes:
-        return m_sceneNotesFrame ? m_sceneNotesFrame->pane() : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
 void MainFrame::OnTogglePane(int id)
 {
-    platform::ui::DockPane* pane = paneOfToggle(id);
-    if (!pane || !m_layout)
-        return;
-    m_layout->showPane(*pane, !m_layout->paneShown(*pane), false);
-    if (id == CommandIds::kToggleNodeView && m_layout->paneShown(*pane))
-        showNodeViewAgain();
-}
-
-void MainFrame::showNodeViewAgain()
-{
-    refreshNodeView(0);
-    // A hidden node view follows no selection, so it is handed the one
-    // that holds now.
-    if (OrvSEngine* engine = m_services->getEngine()) {
-        const UnsortedSet<PropertySource*> selection = engine->getSelectionProperties();
-        m_nodeView->propertySelectionChanged(&selection);
-    }
+    m_panes->togglePane(id, m_services->getEngine());
 }
 
 void MainFrame::showViewportContextMenu(ScreenPoint point)

@@ -1,8 +1,10 @@
 #pragma once
 
 // The folder app/shell/frame holds the main frame (`MainFrame`: the window,
-// its panes and their layout, the menus, the timers and the command route)
-// and what it is made of: its pane table (`MainPaneTable`), its two menu bars
+// the layout's persistence, the menus, the timers and the command route)
+// and what it is made of: its panes with their layout and its modeless
+// windows, one accessor each (`MainPanes`, reached through `panes()`), the
+// pane table they are docked by (`MainPaneTable`), its two menu bars
 // as lists of command ids (`MainMenus`, resources 129 and 230), the command
 // table (`MainCommandMap`: one row per command with its id, menu label, key
 // name, default key, handler and update rule; the frame's map, the menus'
@@ -27,6 +29,7 @@
 #include "app/shell/commands/CommandWindow.h"
 #include "app/shell/frame/MainCommandTargets.h"
 #include "app/shell/frame/MainCommands.h"
+#include "app/shell/frame/MainPanes.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
@@ -45,47 +48,24 @@
 #include <string>
 #include <vector>
 
-class AdvRenderOptions;
-class BottomPanel;
-class ButtonPanel;
-class ConsoleWnd;
 class FileIOInterface;
 class GettingStartedPage;
 class MainFrameServices;
-class NodeView;
 class OrvActionDoc;
-class PropertySelectionRelay;
-class PropertyValueRefresh;
-class RigEditor;
-class RigEditorAddRenameDialog;
-class RigEditorFrame;
-class SceneNotesEditor;
-class SceneNotesEngine;
-class SceneNotesFrame;
-class UndoHistoryDialog;
-namespace MultiTrackView {
-class Frame;
-class TriggeredEventView;
-} // namespace MultiTrackView
-namespace Properties {
-class JOZPropertiesControlDriver;
-class PropertyViewFrame;
-} // namespace Properties
 namespace platform::ui {
 class ApplicationProfile;
-class DockLayout;
-class DockPane;
 class Form;
 class FormTimer;
 class Menu;
 } // namespace platform::ui
 
-// kestrova's main window: the controller of its panes and their layout
-// (kept in the profile), its two menu bars, the update tick that refreshes
-// the panels, the keyboard routing through the current profile's
-// accelerators, full screen, the close question and the capture of the
-// whole window for the image exporter. Its window is a thin Form with a
-// DockLayout; the state is here. GUI thread only, but for exportWindowImage.
+// kestrova's main window: the controller of its panes' layout (kept in the
+// profile), its two menu bars, the update tick that refreshes the panels,
+// the keyboard routing through the current profile's accelerators, full
+// screen, the close question and the capture of the whole window for the
+// image exporter. Its window is a thin Form with a DockLayout; the panes
+// and the layout are its MainPanes, the rest of the state is here. GUI
+// thread only, but for exportWindowImage.
 class MainFrame : public platform::ui::DocumentFrame,
                   public MainFrameInterface,
                   public RenderViewSizeSource,
@@ -162,15 +142,12 @@ public:
     {
         m_updateTimerDispatcher.removeListener(listener);
     }
-    // The bars' controls enabled and checked from the command route.
-    void updateBarControls();
 
     // Layout persistence.
     void loadLayout(bool show, const std::string& section);
     void saveLayout(const std::string& section);
     void saveBarState();
     void resetLayout();
-    void setLayoutLocked(bool locked, bool recalculate);
     bool verifyBarState(const std::string& section) const;
     bool isLayoutLocked() const { return m_layoutLocked; }
     bool isSaveLayoutOnExit() const { return m_saveLayoutOnExit; }
@@ -223,7 +200,6 @@ public:
     // Gives the keyboard focus to the 3D view (to the frame without one).
     void focusViewport();
     bool deselectDesiredPoseEvent();
-    void applyPropertyEditorColours();
     std::string getDefaultFolder(const std::string& key);
     // The profile the layout and the folders are kept in; null without one.
     const platform::ui::ApplicationProfile* getProfile() const { return m_profile; }
@@ -238,23 +214,8 @@ public:
     // The capture itself, on the GUI thread.
     void saveWindowImage(const std::string& path);
 
-    // The panes, for the program and its tests; null before OnCreate.
-    const std::vector<platform::ui::DockPane*>& getDockingBars() const { return m_dockingBars; }
-    platform::ui::DockLayout* getDockLayout() const { return m_layout.get(); }
-    BottomPanel* getBottomPanel() const { return m_bottomPanel.get(); }
-    ButtonPanel* getButtonPanel() const { return m_buttonPanel.get(); }
-    ConsoleWnd* getConsole() const { return m_console.get(); }
-    NodeView* getNodeView() const { return m_nodeView.get(); }
-    Properties::PropertyViewFrame* getPropertyViewFrame() const { return m_propertyViewFrame.get(); }
-    Properties::JOZPropertiesControlDriver* getPropertiesDriver() const { return m_propertiesDriver.get(); }
-    MultiTrackView::TriggeredEventView* getTriggeredEventView() const { return m_triggeredEventView.get(); }
-    MultiTrackView::Frame* getTimelineFrame() const { return m_timelineFrame.get(); }
-    UndoHistoryDialog* getUndoHistoryDialog() const { return m_undoHistoryDialog.get(); }
-    AdvRenderOptions* getDisplayOptions() const { return m_displayOptions.get(); }
-    RigEditorFrame* getRigEditorFrame() const { return m_rigEditorFrame.get(); }
-    RigEditor* getRigEditor() const { return m_rigEditor.get(); }
-    SceneNotesFrame* getSceneNotesFrame() const { return m_sceneNotesFrame.get(); }
-    SceneNotesEditor* getSceneNotesEditor() const { return m_sceneNotesEditor.get(); }
+    // The panes, their layout and the modeless windows.
+    MainPanes& panes() const { return *m_panes; }
 
     // MainFrameInterface
     void setRenderView(RenderView* view) override;
@@ -279,11 +240,6 @@ public:
 
 private:
     void loadKeyboardProfiles();
-    void showNodeViewAgain();
-    // Docks the pane as the pane table's entry `index` says; false when the
-    // pane is not that entry's. `focusContent` runs on a press in the pane
-    // (empty: the pane takes the focus).
-    bool createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent = {});
     void showMenu(platform::ui::MenuData* menu);
     void sendCommand(int id);
 
@@ -295,36 +251,14 @@ private:
     std::shared_ptr<MainFrame*> m_self;
     std::unique_ptr<platform::ui::Form> m_window;
     std::string m_caption;
-    std::unique_ptr<BottomPanel> m_bottomPanel;
-    std::unique_ptr<ButtonPanel> m_buttonPanel;
     std::unique_ptr<KeyMappingManager> m_keyMappingManager;
-    std::vector<platform::ui::DockPane*> m_dockingBars;
+    std::unique_ptr<MainPanes> m_panes;
     bool m_layoutLocked = false;
     bool m_saveLayoutOnExit = false;
     bool m_fullScreen = false;
     RenderView* m_renderView = nullptr;
-    std::unique_ptr<ConsoleWnd> m_console;
-    std::unique_ptr<MultiTrackView::TriggeredEventView> m_triggeredEventView;
-    std::unique_ptr<MultiTrackView::Frame> m_timelineFrame;
-    std::unique_ptr<UndoHistoryDialog> m_undoHistoryDialog;
-    std::unique_ptr<NodeView> m_nodeView;
-    std::unique_ptr<Properties::PropertyViewFrame> m_propertyViewFrame;
-    std::unique_ptr<PropertySelectionRelay> m_propertySelectionRelay;
-    std::unique_ptr<PropertyValueRefresh> m_propertyValueRefresh;
-    std::unique_ptr<Properties::JOZPropertiesControlDriver> m_propertiesDriver;
-    std::unique_ptr<AdvRenderOptions> m_displayOptions;
-    std::unique_ptr<RigEditorFrame> m_rigEditorFrame;
-    // Asks the rig editor's Add, Copy and Rename for a group name.
-    std::unique_ptr<RigEditorAddRenameDialog> m_rigGroupNameDialog;
-    std::unique_ptr<RigEditor> m_rigEditor;
-    std::unique_ptr<SceneNotesFrame> m_sceneNotesFrame;
-    // The scene notes the editor reads and writes: the current engine's.
-    std::unique_ptr<SceneNotesEngine> m_sceneNotesEngine;
-    std::unique_ptr<SceneNotesEditor> m_sceneNotesEditor;
     std::unique_ptr<platform::ui::FormTimer> m_updateTimer;
     std::unique_ptr<platform::ui::FormTimer> m_idleTimer;
-    // Holds the panes above without owning them, so it goes before them.
-    std::unique_ptr<platform::ui::DockLayout> m_layout;
     UpdateTimerDispatcher m_updateTimerDispatcher;
     platform::ui::MenuData m_sceneMenu;
     platform::ui::MenuData m_characterMenu;
@@ -373,9 +307,6 @@ public:
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // and marks the engine's selection when it is shown.
     void OnTogglePane(int id);
-    // The pane a pane command shows and hides; null for another id or a
-    // pane not made yet.
-    platform::ui::DockPane* paneOfToggle(int id) const;
 
     // Import... and Create Animation Event: an import at the current frame.
     void importAtFrame(int frame, int row) override;

@@ -226,11 +226,11 @@ protected:
         EXPECT_EQ(0, mode().getLastFrame());
         EXPECT_NEAR(kEndToEndStartHeight, endToEndPelvisHeight(), kEndToEndHeightTolerance);
         // The panes a person sees around the viewport.
-        platform::ui::DockLayout& layout = *frame().getDockLayout();
-        EXPECT_TRUE(layout.paneShown(frame().getTimelineFrame()->pane())) << "timeline";
-        EXPECT_TRUE(layout.paneShown(*frame().getButtonPanel()->pane())) << "toolbar";
-        EXPECT_TRUE(layout.paneShown(*frame().getPropertyViewFrame()->pane())) << "property editor";
-        EXPECT_TRUE(frame().getBottomPanel()->window()->visible()) << "bottom panel";
+        platform::ui::DockLayout& layout = *frame().panes().getDockLayout();
+        EXPECT_TRUE(layout.paneShown(frame().panes().getTimelineFrame()->pane())) << "timeline";
+        EXPECT_TRUE(layout.paneShown(*frame().panes().getButtonPanel()->pane())) << "toolbar";
+        EXPECT_TRUE(layout.paneShown(*frame().panes().getPropertyViewFrame()->pane())) << "property editor";
+        EXPECT_TRUE(frame().panes().getBottomPanel()->window()->visible()) << "bottom panel";
         const platform::ui::Image loaded = shownViewport();
         EXPECT_FALSE(loaded.empty()) << "the viewport draws its frames";
         saveMainWindow("kestrova_sample_loaded.png");

@@ -278,7 +278,7 @@ protected:
     // and the pane inside the window.
     void expectTheToolbarInsideTheWindow(const std::string& where)
     {
-        const ButtonPanel& bar = *frame().getButtonPanel();
+        const ButtonPanel& bar = *frame().panes().getButtonPanel();
         const platform::ui::Rect window = frame().window().screenRect();
         const platform::ui::Rect pane = bar.pane()->screenRect();
         const platform::ui::Rect last = bar.buttons().back()->window()->screenRect();
@@ -300,7 +300,7 @@ protected:
     // transport button.
     void expectTheFrameReadOutWhole(const std::string& where)
     {
-        const BottomPanel& bottom = *frame().getBottomPanel();
+        const BottomPanel& bottom = *frame().panes().getBottomPanel();
         const platform::ui::Panel& bar = *bottom.window();
         EXPECT_TRUE(waitUntil([&] { return bar.height() == BottomPanel::heightForWidth(bar.width()); }))
             << where << ": the bottom bar is " << bar.height() << " high at " << bar.width() << " wide";
@@ -388,7 +388,7 @@ protected:
     // Calls `visit(grid, item)` for each row the property editor shows.
     template <typename Visit> void forEachPropertyEditorRow(Visit visit)
     {
-        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        Properties::JOZPropertiesControlDriver* driver = frame().panes().getPropertiesDriver();
         Properties::PropertyGrid* grid = driver ? driver->getGrid() : nullptr;
         if (!grid)
             return;
@@ -421,7 +421,7 @@ protected:
     // The property editor's grid window.
     Properties::PropertiesControl* propertyGrid()
     {
-        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        Properties::JOZPropertiesControlDriver* driver = frame().panes().getPropertiesDriver();
         return driver ? dynamic_cast<Properties::PropertiesControl*>(driver->getGrid()) : nullptr;
     }
 
@@ -494,8 +494,8 @@ protected:
         // into the row, not to Node View and the four views.
         ViewportManager& viewports = OglRenderer::getInstance().getViewportManager();
         const int layout = viewports.getMultiView();
-        platform::ui::DockPane& nodeView = *frame().getNodeView()->pane();
-        const bool nodeViewShown = frame().getDockLayout()->paneShown(nodeView);
+        platform::ui::DockPane& nodeView = *frame().panes().getNodeView()->pane();
+        const bool nodeViewShown = frame().panes().getDockLayout()->paneShown(nodeView);
         const std::string folderBefore = rowText("Export Images", "Folder");
         clickPropertyValue(*folder);
         EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()); }))
@@ -506,12 +506,12 @@ protected:
         keys("Return");
         EXPECT_EQ(folderBefore + "nv", rowText("Export Images", "Folder")) << "the typed letters are the row's";
         EXPECT_EQ(layout, viewports.getMultiView()) << "V typed into the row switches no views";
-        EXPECT_EQ(nodeViewShown, frame().getDockLayout()->paneShown(nodeView)) << "N typed into the row";
+        EXPECT_EQ(nodeViewShown, frame().panes().getDockLayout()->paneShown(nodeView)) << "N typed into the row";
         // Return handed the keys to the grid, which holds them too.
         EXPECT_TRUE(platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()))
             << platform::ui::keyboardFocusDescription();
         keys("n");
-        EXPECT_EQ(nodeViewShown, frame().getDockLayout()->paneShown(nodeView)) << "N typed in the grid";
+        EXPECT_EQ(nodeViewShown, frame().panes().getDockLayout()->paneShown(nodeView)) << "N typed in the grid";
 
         // The edit is a change: Open asks first, and Cancel keeps the scene.
         EXPECT_TRUE(document().isProjectModified()) << "the folder typed in is a change of the scene";
@@ -674,7 +674,7 @@ protected:
         // A click in the bottom bar's View Frame box gives it the keys, and
         // the viewport painting again (here after a resize of the window)
         // does not take them back: the typed frame is the one gone to.
-        platform::ui::EditField& viewFrame = *frame().getBottomPanel()->box(BottomPanel::kViewFrameBoxId)->window();
+        platform::ui::EditField& viewFrame = *frame().panes().getBottomPanel()->box(BottomPanel::kViewFrameBoxId)->window();
         platform::ui::personClick(viewFrame, 4, viewFrame.height() / 2);
         EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(viewFrame); }))
             << "the click gives the View Frame box the keys, not " << platform::ui::keyboardFocusDescription();
@@ -910,7 +910,7 @@ protected:
         platform::ui::Application::instance()->processEvents();
 
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
-        auto* display = dynamic_cast<platform::ui::Form*>(frame().getDisplayOptions()->window());
+        auto* display = dynamic_cast<platform::ui::Form*>(frame().panes().getDisplayOptions()->window());
         ASSERT_NE(nullptr, display);
         EXPECT_TRUE(waitUntil([&] { return display->visible(); })) << "Options > Display shows";
         expectOverTheMainWindow(display->frameRect(), "Options > Display");
@@ -919,11 +919,11 @@ protected:
         display->close();
 
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
-        platform::ui::DockPane& editor = *frame().getRigEditorFrame()->pane();
+        platform::ui::DockPane& editor = *frame().panes().getRigEditorFrame()->pane();
         EXPECT_TRUE(waitUntil([&] { return editor.visible(); })) << "the Motion Transfer Editor shows";
         ASSERT_TRUE(editor.floating());
         expectOverTheMainWindow(editor.screenRect(), "the Motion Transfer Editor");
-        const platform::ui::TemplateDialog& content = frame().getRigEditorFrame()->editor().dialog();
+        const platform::ui::TemplateDialog& content = frame().panes().getRigEditorFrame()->editor().dialog();
         const platform::ui::PixelBounds made =
             platform::ui::toPixels({0, 0, content.dialogTemplate().width, content.dialogTemplate().height});
         EXPECT_GE(editor.clientWidth(), made.width) << "the editor shows its content whole";
@@ -1100,9 +1100,9 @@ protected:
         // The window as narrow as at a first start: the toolbar at the top
         // wraps into as many rows as it needs, every button inside the
         // window; wide again, one row.
-        platform::ui::DockLayout& layout = *frame().getDockLayout();
-        platform::ui::DockPane& toolbar = *frame().getButtonPanel()->pane();
-        const ButtonPanel& bar = *frame().getButtonPanel();
+        platform::ui::DockLayout& layout = *frame().panes().getDockLayout();
+        platform::ui::DockPane& toolbar = *frame().panes().getButtonPanel()->pane();
+        const ButtonPanel& bar = *frame().panes().getButtonPanel();
         // The pane as high as its caption and the bar's rows, more than one
         // when `wrapped`.
         const auto fitsItsRows = [&](bool wrapped) {
@@ -1118,14 +1118,14 @@ protected:
         // The bottom bar takes a second row for the fields that would reach
         // its transport buttons.
         expectTheFrameReadOutWhole("the narrow window");
-        EXPECT_GT(frame().getBottomPanel()->window()->height(), BottomPanel::kBarHeight) << "the narrow window";
+        EXPECT_GT(frame().panes().getBottomPanel()->window()->height(), BottomPanel::kBarHeight) << "the narrow window";
         saveScreenshot("kestrova_program_toolbar_in_rows.png");
         frame().window().setClientSize(kProgramWindowWidth, kProgramWindowHeight);
         EXPECT_TRUE(waitUntil([&] { return fitsItsRows(false); }))
             << "a window wide enough holds the bar in one row";
         expectTheToolbarInsideTheWindow("the toolbar at the top");
         expectTheFrameReadOutWhole("the wide window");
-        EXPECT_EQ(BottomPanel::kBarHeight, frame().getBottomPanel()->window()->height()) << "the wide window";
+        EXPECT_EQ(BottomPanel::kBarHeight, frame().panes().getBottomPanel()->window()->height()) << "the wide window";
 
         // The toolbar's caption dragged down to the left edge: columns of
         // buttons, as many as the window's height needs, as wide as they are

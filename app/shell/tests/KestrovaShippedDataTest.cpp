@@ -508,8 +508,8 @@ protected:
     void showTheNodeViewAfterASelection()
     {
         startOnTheSample();
-        NodeView& view = *frame().getNodeView();
-        platform::ui::DockLayout& layout = *frame().getDockLayout();
+        NodeView& view = *frame().panes().getNodeView();
+        platform::ui::DockLayout& layout = *frame().panes().getDockLayout();
         if (layout.paneShown(*view.pane())) {
             ASSERT_TRUE(route(CommandIds::kToggleNodeView));
         }

@@ -207,7 +207,7 @@ protected:
 
     Properties::PropertiesControl* propertiesGrid()
     {
-        return dynamic_cast<Properties::PropertiesControl*>(frame().getPropertiesDriver()->getGrid());
+        return dynamic_cast<Properties::PropertiesControl*>(frame().panes().getPropertiesDriver()->getGrid());
     }
 
     // The property editor as the user sees it: the selection's engine and
@@ -245,7 +245,7 @@ protected:
             OrvActionDoc::getEngine()->getPropertySelectionEngine());
         if (!selection || !selection->getManager())
             failWiring("no property selection engine");
-        Properties::JOZPropertiesControlDriver* driver = frame().getPropertiesDriver();
+        Properties::JOZPropertiesControlDriver* driver = frame().panes().getPropertiesDriver();
         if (selection->getManager()->getControl() != driver || driver->getClient() != selection->getManager())
             failWiring("the selection's properties do not reach the driver");
         // The selection's next build fills the pane's grid.
@@ -310,7 +310,7 @@ TEST_P(ShownValuesFollowTest, TheShownValuesFollowTheFrameAtTheNextUpdateTick)
                         if (row.definition && row.definition->getName() == kCurrentTwistName)
                             twistRow = &row;
                     ASSERT_NE(nullptr, twistRow) << c.what << ": no Current Twist row";
-                    Properties::PropertyGrid* grid = frame().getPropertiesDriver()->getGrid();
+                    Properties::PropertyGrid* grid = frame().panes().getPropertiesDriver()->getGrid();
                     ASSERT_NE(nullptr, grid);
                     const auto shown = [&] { return grid->getValueText(twistRow->handle); };
                     const auto current = [&] {
@@ -362,7 +362,7 @@ TEST_F(PropertyEditorWiringTest, ABodysPlacementFollowsTheFrameShownAfterARun)
                     engine.selectSingle(body);
                     auto* selection = propertySelection();
                     ASSERT_NE(nullptr, selection);
-                    Properties::PropertyGrid* grid = frame().getPropertiesDriver()->getGrid();
+                    Properties::PropertyGrid* grid = frame().panes().getPropertiesDriver()->getGrid();
                     ASSERT_NE(nullptr, grid);
                     for (const char* name : {"Position", "Orientation"}) {
                         SCOPED_TRACE(name);

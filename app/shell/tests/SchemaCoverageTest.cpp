@@ -488,8 +488,8 @@ protected:
         const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
         ASSERT_FALSE(objects.empty());
         Properties::PropertyManager& manager = shownManager();
-        ASSERT_NE(nullptr, frame().getPropertyViewFrame());
-        Properties::PropertiesControl* grid = frame().getPropertyViewFrame()->grid();
+        ASSERT_NE(nullptr, frame().panes().getPropertyViewFrame());
+        Properties::PropertiesControl* grid = frame().panes().getPropertyViewFrame()->grid();
         ASSERT_NE(nullptr, grid);
         auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(
             OrvActionDoc::getEngine()->getPropertySelectionEngine());

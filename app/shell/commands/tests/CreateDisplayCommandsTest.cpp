@@ -126,12 +126,12 @@ TEST_F(CreateDisplayTest, TheGuardShowsTheExceptionTextOnce)
 // A new fluid object is never hidden; visible fluid objects stay visible.
 TEST_F(CreateDisplayTest, FluidCreationMakesFluidObjectsVisible)
 {
-    const int refreshesBefore = frame->getNodeView()->getRefreshCount();
+    const int refreshesBefore = frame->panes().getNodeView()->getRefreshCount();
     scene->hiddenTypes[DisplayTypes::FluidObjects] = true;
     run(commandIds::kCreateFluidSphere);
     EXPECT_EQ(scene->journal, (std::vector<std::string>{"fluid sphere child", "show 2"}));
     EXPECT_TRUE(scene->isRenderableTypeVisible(DisplayTypes::FluidObjects));
-    EXPECT_EQ(frame->getNodeView()->getRefreshCount(), refreshesBefore + 1);
+    EXPECT_EQ(frame->panes().getNodeView()->getRefreshCount(), refreshesBefore + 1);
 
     scene->journal.clear();
     run(commandIds::kCreateFluidBox);
@@ -202,13 +202,13 @@ TEST_F(CreateDisplayTest, PresetsShowAndHideInTheirOrder)
         scene->showOnly(opposite, kPresetTypes);
         scene->wireframe = !c.wireframe;
         scene->journal.clear();
-        const int refreshesBefore = frame->getNodeView()->getRefreshCount();
+        const int refreshesBefore = frame->panes().getNodeView()->getRefreshCount();
         EXPECT_TRUE(run(c.id)) << c.id;
         std::vector<std::string> expected{"toggle wireframe"};
         expected.insert(expected.end(), c.toggles.begin(), c.toggles.end());
         EXPECT_EQ(scene->journal, expected) << c.id;
         EXPECT_EQ(scene->wireframe, c.wireframe) << c.id;
-        EXPECT_EQ(frame->getNodeView()->getRefreshCount(), refreshesBefore + static_cast<int>(c.toggles.size()));
+        EXPECT_EQ(frame->panes().getNodeView()->getRefreshCount(), refreshesBefore + static_cast<int>(c.toggles.size()));
     }
 }
 
@@ -293,23 +293,23 @@ TEST_F(CreateDisplayTest, ViewCommandsReachTheViewAndTheEngine)
 
 TEST_F(CreateDisplayTest, TheNodeViewIsRefreshedEachTimeItIsShown)
 {
-    platform::ui::DockLayout& layout = *frame->getDockLayout();
-    platform::ui::DockPane& pane = *frame->getNodeView()->pane();
+    platform::ui::DockLayout& layout = *frame->panes().getDockLayout();
+    platform::ui::DockPane& pane = *frame->panes().getNodeView()->pane();
     layout.showPane(pane, false, false);
-    int refreshes = frame->getNodeView()->getRefreshCount();
+    int refreshes = frame->panes().getNodeView()->getRefreshCount();
     for (int round = 0; round < 2; ++round) {
         run(commandIds::kToggleNodeView);
         EXPECT_TRUE(layout.paneShown(pane));
-        EXPECT_EQ(frame->getNodeView()->getRefreshCount(), ++refreshes);
+        EXPECT_EQ(frame->panes().getNodeView()->getRefreshCount(), ++refreshes);
         run(commandIds::kToggleNodeView);
         EXPECT_FALSE(layout.paneShown(pane));
-        EXPECT_EQ(frame->getNodeView()->getRefreshCount(), refreshes);
+        EXPECT_EQ(frame->panes().getNodeView()->getRefreshCount(), refreshes);
     }
 }
 
 TEST_F(CreateDisplayTest, PaneCommandsToggleTheirPanes)
 {
-    platform::ui::DockLayout& layout = *frame->getDockLayout();
+    platform::ui::DockLayout& layout = *frame->panes().getDockLayout();
     const int paneCommands[] = {commandIds::kToggleOutput,      commandIds::kTogglePropertyEditor,        commandIds::kToggleMainToolbar,
                                 commandIds::kToggleNodeView,    commandIds::kToggleMotionTransferEditor, commandIds::kToggleSceneNotes};
     for (int id : paneCommands) {
@@ -320,10 +320,10 @@ TEST_F(CreateDisplayTest, PaneCommandsToggleTheirPanes)
         EXPECT_EQ(frame->getCommandState(id).checked, before) << id;
     }
     // The property editor is shown, never hidden, by the selection command.
-    layout.showPane(*frame->getPropertyViewFrame()->pane(), false, false);
+    layout.showPane(*frame->panes().getPropertyViewFrame()->pane(), false, false);
     run(commandIds::kClearSelectionShowProperties);
     run(commandIds::kClearSelectionShowProperties);
-    EXPECT_TRUE(layout.paneShown(*frame->getPropertyViewFrame()->pane()));
+    EXPECT_TRUE(layout.paneShown(*frame->panes().getPropertyViewFrame()->pane()));
 }
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
         const auto found = std::find(renderer.calls.begin(), renderer.calls.end(), call);
         return found == renderer.calls.end() ? -1 : static_cast<int>(found - renderer.calls.begin());
     }
-    bool timelineSuspended() const { return frame->getTriggeredEventView()->isPaintSuspended(); }
+    bool timelineSuspended() const { return frame->panes().getTriggeredEventView()->isPaintSuspended(); }
 
     viewporttest::ViewRenderer renderer;
     viewporttest::StarterScope starter{renderer};
@@ -212,10 +212,10 @@ TEST_F(RunEditViewTest, PasteWithoutSuspensionLeavesTheViewsDrawingAndItsFailure
 TEST_F(RunEditFrameTest, WithoutAViewportViewScenesEditsSuspendAndResumeTheTimelineAlone)
 {
     bool suspended = false;
-    runEdit->onCall = [&](const std::string&) { suspended = frame->getTriggeredEventView()->isPaintSuspended(); };
+    runEdit->onCall = [&](const std::string&) { suspended = frame->panes().getTriggeredEventView()->isPaintSuspended(); };
     frame->commands().runEdit().OnUndo();
     EXPECT_TRUE(suspended);
-    EXPECT_FALSE(frame->getTriggeredEventView()->isPaintSuspended());
+    EXPECT_FALSE(frame->panes().getTriggeredEventView()->isPaintSuspended());
     EXPECT_EQ(EditJournal{"undo"}, journal());
 }
 
@@ -233,7 +233,7 @@ TEST_F(RunEditViewTest, SimulateRefreshesTheViewportStatusAndStopRequestsARedraw
 
 TEST_F(RunEditFrameTest, UndoHistoryShowsTheSameWindowCentredOverTheFrameEachTime)
 {
-    UndoHistoryDialog* history = frame->getUndoHistoryDialog();
+    UndoHistoryDialog* history = frame->panes().getUndoHistoryDialog();
     ASSERT_NE(nullptr, history);
     const auto centredOverFrame = [this, history] {
         const platform::ui::Widget* window = history->dialog().window();

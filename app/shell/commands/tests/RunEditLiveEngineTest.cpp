@@ -108,7 +108,7 @@ TEST_F(RunEditLiveEngineTest, AddCharacterRunsTheAddCharacterDialogWhileTheTimel
     bool timelineWaited = false;
     const auto previous = platform::ui::setDialogHook([&](platform::ui::TemplateDialog& dialog) {
         titles.push_back(dialog.title());
-        timelineWaited = frame->getTriggeredEventView()->isPaintSuspended();
+        timelineWaited = frame->panes().getTriggeredEventView()->isPaintSuspended();
         dialog.pressKey(platform::ui::DialogKey::Escape);
     });
     const bool ran = frame->getCommandRouter().execute(CommandIds::kAddCharacter);
@@ -116,7 +116,7 @@ TEST_F(RunEditLiveEngineTest, AddCharacterRunsTheAddCharacterDialogWhileTheTimel
     EXPECT_TRUE(ran);
     EXPECT_EQ(std::vector<std::string>{"Add Character"}, titles);
     EXPECT_TRUE(timelineWaited);
-    EXPECT_FALSE(frame->getTriggeredEventView()->isPaintSuspended());
+    EXPECT_FALSE(frame->panes().getTriggeredEventView()->isPaintSuspended());
 }
 
 } // namespace runedittest

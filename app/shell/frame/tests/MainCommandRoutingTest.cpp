@@ -369,11 +369,11 @@ TEST_F(MainCommandRoutingTest, TheRulesOfCommandsStillToComeAskTheModeAndTheEngi
     platform::ui::CommandUpdate granularity;
     rules.onUpdateCommand(kSelectionGranularity3, granularity);
     EXPECT_EQ(false, granularity.checked);
-    frame->getDockLayout()->showPane(*frame->getConsole()->pane(), false, true);
+    frame->panes().getDockLayout()->showPane(*frame->panes().getConsole()->pane(), false, true);
     platform::ui::CommandUpdate output;
     rules.onUpdateCommand(kToggleOutput, output);
     EXPECT_EQ(false, output.checked);
-    frame->getDockLayout()->showPane(*frame->getConsole()->pane(), true, true);
+    frame->panes().getDockLayout()->showPane(*frame->panes().getConsole()->pane(), true, true);
     rules.onUpdateCommand(kToggleOutput, output);
     EXPECT_EQ(true, output.checked);
 }

@@ -28,8 +28,8 @@ TEST_F(MainFrameTest, TheUpdateTickSetsTheBarsControlsFromTheCommandRoute)
     MainFrame& made = makeFrame();
     services->documentKind = OrvActionDoc::kSceneDocument;
     made.updateForDocumentKind();
-    ButtonPanel& toolbar = *made.getButtonPanel();
-    BottomPanel& bottom = *made.getBottomPanel();
+    ButtonPanel& toolbar = *made.panes().getButtonPanel();
+    BottomPanel& bottom = *made.panes().getBottomPanel();
     // Each button starts enabled; the tick makes it what the route says.
     for (const auto& button : toolbar.buttons())
         button->window()->setEnabled(true);
@@ -60,8 +60,8 @@ TEST_F(MainFrameTest, TheToolbarStandsUprightAtTheLeftEdgeAtTheNextTick)
     MainFrame& made = makeFrame();
     services->documentKind = OrvActionDoc::kCharacterDocument;
     made.updateForDocumentKind();
-    ButtonPanel& toolbar = *made.getButtonPanel();
-    ASSERT_TRUE(made.getDockLayout()->dock(*toolbar.pane(), platform::ui::DockSide::Left));
+    ButtonPanel& toolbar = *made.panes().getButtonPanel();
+    ASSERT_TRUE(made.panes().getDockLayout()->dock(*toolbar.pane(), platform::ui::DockSide::Left));
     made.OnTimer(MainFrame::kUpdateTimerId);
     EXPECT_TRUE(toolbar.isVertical());
     // The window, 768 pixels high, holds the 34 entries in two columns.

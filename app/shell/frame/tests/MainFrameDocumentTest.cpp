@@ -47,9 +47,9 @@ struct DocPaneState {
 
 DocPaneState docPanesOf(MainFrame& frame)
 {
-    platform::ui::DockLayout& layout = *frame.getDockLayout();
-    return {layout.paneShown(*frame.getRigEditorFrame()->pane()), layout.paneShown(*frame.getSceneNotesFrame()->pane()),
-            layout.paneShown(frame.getTimelineFrame()->pane()), frame.getBottomPanel()->window()->visible()};
+    platform::ui::DockLayout& layout = *frame.panes().getDockLayout();
+    return {layout.paneShown(*frame.panes().getRigEditorFrame()->pane()), layout.paneShown(*frame.panes().getSceneNotesFrame()->pane()),
+            layout.paneShown(frame.panes().getTimelineFrame()->pane()), frame.panes().getBottomPanel()->window()->visible()};
 }
 
 std::ostream& operator<<(std::ostream& out, const DocPaneState& state)
@@ -108,9 +108,9 @@ TEST_F(MainFrameTest, TheDocumentKindChoosesTheMenuBarThePanesAndTheToolbarSet)
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.name);
         MainFrame& made = makeFrame();
-        platform::ui::DockLayout& layout = *made.getDockLayout();
-        layout.showPane(*made.getRigEditorFrame()->pane(), true, false);
-        layout.showPane(*made.getSceneNotesFrame()->pane(), true, false);
+        platform::ui::DockLayout& layout = *made.panes().getDockLayout();
+        layout.showPane(*made.panes().getRigEditorFrame()->pane(), true, false);
+        layout.showPane(*made.panes().getSceneNotesFrame()->pane(), true, false);
         services->documentKind = entry.kind;
         services->previousKind = entry.previous;
 
@@ -118,7 +118,7 @@ TEST_F(MainFrameTest, TheDocumentKindChoosesTheMenuBarThePanesAndTheToolbarSet)
 
         EXPECT_EQ(entry.sceneMenu ? &made.getSceneMenu() : &made.getCharacterMenu(), made.getCurrentMenu());
         EXPECT_EQ(entry.panes, docPanesOf(made));
-        const std::vector<std::string> tips = made.getButtonPanel()->tooltips();
+        const std::vector<std::string> tips = made.panes().getButtonPanel()->tooltips();
         EXPECT_EQ(entry.characterButtons, std::find(tips.begin(), tips.end(), "Save Character") != tips.end());
         EXPECT_EQ(entry.kind == kDocScene, std::find(tips.begin(), tips.end(), "Save Scene") != tips.end());
     }
@@ -130,7 +130,7 @@ TEST_F(MainFrameTest, ACharacterDocumentLeavesTheMotionTransferEditorAsTheUserLe
     services->documentKind = kDocCharacter;
     services->previousKind = kDocScene;
     made.updateForDocumentKind();
-    made.getDockLayout()->showPane(*made.getRigEditorFrame()->pane(), false, false);
+    made.panes().getDockLayout()->showPane(*made.panes().getRigEditorFrame()->pane(), false, false);
 
     services->previousKind = kDocCharacter;
     made.updateForDocumentKind();
@@ -185,14 +185,14 @@ TEST_F(MainFrameTest, OutsidePairEditingTheScenesNotesComeBackAndShowThePaneWhen
         DocNotesScene scene;
         scene.show = asks;
         scene.notes = "Shot 12: keep the left hand on the rail";
-        made.getSceneNotesEditor()->setEngine(&scene);
-        made.getSceneNotesEditor()->showWindow(false);
+        made.panes().getSceneNotesEditor()->setEngine(&scene);
+        made.panes().getSceneNotesEditor()->showWindow(false);
 
         made.updateSceneNotesForCharacterEdit();
-        EXPECT_TRUE(made.getSceneNotesEditor()->window()->visible());
-        EXPECT_EQ(scene.notes, made.getSceneNotesEditor()->notesText());
+        EXPECT_TRUE(made.panes().getSceneNotesEditor()->window()->visible());
+        EXPECT_EQ(scene.notes, made.panes().getSceneNotesEditor()->notesText());
         EXPECT_EQ(asks, docPanesOf(made).sceneNotes);
-        made.getSceneNotesEditor()->setEngine(nullptr);
+        made.panes().getSceneNotesEditor()->setEngine(nullptr);
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(MainFrameTest, AutoCreateConnectionsReachesTheMotionTransferEditor)
     MainFrame& made = makeFrame();
     for (const bool on : {true, false}) {
         made.setAutoCreateConnections(on);
-        EXPECT_EQ(on, made.getRigEditor()->getAutoCreateConnections());
+        EXPECT_EQ(on, made.panes().getRigEditor()->getAutoCreateConnections());
     }
 }
 

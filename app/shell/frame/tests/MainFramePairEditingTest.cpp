@@ -86,9 +86,9 @@ TEST_F(MainFramePairTest, TheSceneNotesAreHiddenAndEmptiedDuringPairEditingAndCo
 {
     MainFrame& made = makeFrame();
     services->editContext = &context();
-    SceneNotesEditor& editor = *made.getSceneNotesEditor();
-    platform::ui::DockLayout& layout = *made.getDockLayout();
-    platform::ui::DockPane& notesPane = *made.getSceneNotesFrame()->pane();
+    SceneNotesEditor& editor = *made.panes().getSceneNotesEditor();
+    platform::ui::DockLayout& layout = *made.panes().getDockLayout();
+    platform::ui::DockPane& notesPane = *made.panes().getSceneNotesFrame()->pane();
     PairNotesScene notes;
     notes.show = true;
     notes.notes = "Ball: keep the bounce under a metre";

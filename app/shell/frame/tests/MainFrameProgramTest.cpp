@@ -18,10 +18,10 @@ TEST_F(MainFrameProgramTest, TheProgramsFrameDocksItsPanesAroundTheViewportAndSt
     startApp();
     MainFrame& made = frame();
     EXPECT_TRUE(RuntimeEngine::isMainFrameCreated());
-    ASSERT_EQ(7u, made.getDockingBars().size());
+    ASSERT_EQ(7u, made.panes().getDockingBars().size());
     platform::ui::FrameView* viewport = made.getRenderView()->getWindow();
     ASSERT_NE(nullptr, viewport);
-    const platform::ui::DockPane& toolbar = *made.getDockingBars()[0];
+    const platform::ui::DockPane& toolbar = *made.panes().getDockingBars()[0];
     EXPECT_EQ(toolbar.top() + toolbar.height(), viewport->top()) << "the viewport takes what the panes leave";
     EXPECT_GT(viewport->width(), 0);
     // The movie tools make frames the size of this viewport.

@@ -253,7 +253,7 @@ TEST_F(MainFrameTest, AWindowImageAskedForFromAnotherThreadHoldingALockIsWritten
 TEST_F(MainFrameTest, TheWholeMainWindowRendersForAPersonToLookAt)
 {
     MainFrame& made = makeFrame();
-    made.getDockLayout()->showPane(*made.getDockingBars()[1], true, false);
+    made.panes().getDockLayout()->showPane(*made.panes().getDockingBars()[1], true, false);
     // A scene, so that the toolbar shows its buttons.
     services->documentKind = OrvActionDoc::kSceneDocument;
     made.updateForDocumentKind();
@@ -276,16 +276,16 @@ namespace mainframetest {
 TEST_F(MainFrameTest, DisplayOptionsArePreparedHandedTheirViewsRefreshedAndShown)
 {
     MainFrame& made = makeFrame();
-    AdvRenderOptions& options = *made.getDisplayOptions();
+    AdvRenderOptions& options = *made.panes().getDisplayOptions();
     ASSERT_FALSE(options.window()->visible());
     services->journal.clear();
     made.OnCommand(CommandIds::kDisplayOptions);
     EXPECT_EQ((std::vector<std::string>{"selection tool", "end secondary selection", "end in-place edit",
                                         "selection tool"}),
               services->journal);
-    EXPECT_EQ(made.getTriggeredEventView(), options.getTriggeredEventView());
-    EXPECT_EQ(made.getNodeView(), options.getNodeView());
-    EXPECT_EQ(made.getPropertiesDriver(), options.getPropertiesDriver());
+    EXPECT_EQ(made.panes().getTriggeredEventView(), options.getTriggeredEventView());
+    EXPECT_EQ(made.panes().getNodeView(), options.getNodeView());
+    EXPECT_EQ(made.panes().getPropertiesDriver(), options.getPropertiesDriver());
     EXPECT_EQ((std::vector<std::string>{"Close", "Reset"}), options.sheet().buttonCaptions());
     EXPECT_TRUE(options.window()->visible());
 }
@@ -296,8 +296,8 @@ TEST_F(MainFrameTest, PropertyEditorColoursComeFromTheMaterialsAndFoldersFromThe
     MaterialList materials;
     materials.setDefaults();
     materials.getColour("PE: Text") = QX::Color(1.0f, 0.5f, 0.0f, 1.0f);
-    made.applyPropertyEditorColours();
-    const Properties::JOZPropertiesControlDriver& driver = *made.getPropertiesDriver();
+    made.panes().applyPropertyEditorColours();
+    const Properties::JOZPropertiesControlDriver& driver = *made.panes().getPropertiesDriver();
     EXPECT_EQ(QX::Color(1.0f, 0.5f, 0.0f, 1.0f).toRGB(), driver.getTextColour());
     EXPECT_EQ(materials.getColour("PE: Frame").toRGB(), driver.getFrameColour());
     EXPECT_EQ(materials.getColour("PE: Background").toRGB(), driver.getBackgroundColour());
@@ -309,9 +309,9 @@ TEST_F(MainFrameTest, PropertyEditorColoursComeFromTheMaterialsAndFoldersFromThe
     profile.writeString(DefaultFolders::kSection, "Scenes", "/home/anim/scenes");
     EXPECT_EQ("/home/anim/scenes", made.getDefaultFolder("Scenes"));
 
-    const int before = made.getNodeView()->getRefreshCount();
+    const int before = made.panes().getNodeView()->getRefreshCount();
     made.refreshNodeView(7);
-    EXPECT_EQ(before + 1, made.getNodeView()->getRefreshCount());
+    EXPECT_EQ(before + 1, made.panes().getNodeView()->getRefreshCount());
 }
 
 } // namespace mainframetest

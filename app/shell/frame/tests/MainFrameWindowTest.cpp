@@ -56,27 +56,27 @@ TEST_F(MainFrameTest, ThePanesAreMadeInTableOrderWithTheirIdsSidesAndStartVisibi
         {"Motion Transfer Editor", 59417, DockSide::Floating, DockSides::kLeft | DockSides::kRight, false, true},
         {"Scene Notes", 59418, DockSide::Floating, DockSides::kAny, false, true},
     };
-    const auto& bars = made.getDockingBars();
+    const auto& bars = made.panes().getDockingBars();
     ASSERT_EQ(std::size(kExpected), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
         SCOPED_TRACE(kExpected[i].caption);
         EXPECT_EQ(kExpected[i].caption, bars[i]->caption());
         EXPECT_EQ(kExpected[i].id, bars[i]->controlId());
-        EXPECT_EQ(kExpected[i].side, made.getDockLayout()->side(*bars[i]));
-        EXPECT_EQ(kExpected[i].allowed, made.getDockLayout()->allowedSides(*bars[i]));
-        EXPECT_EQ(kExpected[i].shown, made.getDockLayout()->paneShown(*bars[i]));
+        EXPECT_EQ(kExpected[i].side, made.panes().getDockLayout()->side(*bars[i]));
+        EXPECT_EQ(kExpected[i].allowed, made.panes().getDockLayout()->allowedSides(*bars[i]));
+        EXPECT_EQ(kExpected[i].shown, made.panes().getDockLayout()->paneShown(*bars[i]));
         const platform::ui::DockPane::Borders expected =
             kExpected[i].borders ? platform::ui::DockPane::Borders{15, 15, 15, 15} : platform::ui::DockPane::Borders{};
         EXPECT_EQ(expected, bars[i]->borders());
     }
     EXPECT_EQ(platform::ui::DockPane::kSizeChild, bars[2]->sizingStyle()) << "the property editor sizes its child";
-    ASSERT_NE(nullptr, made.getBottomPanel()->window());
+    ASSERT_NE(nullptr, made.panes().getBottomPanel()->window());
     EXPECT_EQ(made.window().clientHeight(),
-              made.getBottomPanel()->window()->top() + made.getBottomPanel()->window()->height())
+              made.panes().getBottomPanel()->window()->top() + made.panes().getBottomPanel()->window()->height())
         << "the bottom bar sits on the bottom edge";
     EXPECT_EQ(&made, MainFrame::getInstance());
-    EXPECT_NE(nullptr, made.getUndoHistoryDialog());
-    EXPECT_NE(nullptr, made.getDisplayOptions());
+    EXPECT_NE(nullptr, made.panes().getUndoHistoryDialog());
+    EXPECT_NE(nullptr, made.panes().getDisplayOptions());
 }
 
 TEST_F(MainFrameTest, KeyboardProfilesThatCannotBeReadFallBackToTheStandardProfileAfterSayingSo)
@@ -184,14 +184,14 @@ TEST_F(MainFrameTest, TheLockReachesEveryPaneAndIsStoredWithTheLayout)
     ASSERT_FALSE(made.isLayoutLocked());
     made.OnCommand(CommandIds::kLockLayout);
     EXPECT_TRUE(made.isLayoutLocked());
-    for (platform::ui::DockPane* bar : made.getDockingBars())
+    for (platform::ui::DockPane* bar : made.panes().getDockingBars())
         EXPECT_TRUE(bar->locked()) << bar->caption();
-    EXPECT_FALSE(made.getDockLayout()->dock(*made.getDockingBars()[0], DockSide::Left));
+    EXPECT_FALSE(made.panes().getDockLayout()->dock(*made.panes().getDockingBars()[0], DockSide::Left));
 
     made.saveBarState();
     EXPECT_EQ(1, profile.getInt(MainFrame::kLayoutSection, MainFrame::kLayoutLockedValue, -1));
     made.OnLockLayout();
-    for (platform::ui::DockPane* bar : made.getDockingBars())
+    for (platform::ui::DockPane* bar : made.panes().getDockingBars())
         EXPECT_FALSE(bar->locked()) << bar->caption();
 }
 
@@ -199,23 +199,23 @@ TEST_F(MainFrameTest, TheLayoutIsSavedOnExitUnlessTurnedOffAndComesBackWithTheNe
 {
     MainFrame& first = makeFrame();
     EXPECT_TRUE(first.isSaveLayoutOnExit());
-    first.getDockLayout()->dock(*first.getDockingBars()[2], DockSide::Left);
-    first.getDockLayout()->showPane(*first.getDockingBars()[1], true, false);
+    first.panes().getDockLayout()->dock(*first.panes().getDockingBars()[2], DockSide::Left);
+    first.panes().getDockLayout()->showPane(*first.panes().getDockingBars()[1], true, false);
     frame.reset();
     EXPECT_EQ(1, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
     EXPECT_NE("", profile.getString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue));
 
     MainFrame& second = makeFrame();
-    EXPECT_EQ(DockSide::Left, second.getDockLayout()->side(*second.getDockingBars()[2]));
-    EXPECT_TRUE(second.getDockLayout()->paneShown(*second.getDockingBars()[1])) << "Output was shown";
+    EXPECT_EQ(DockSide::Left, second.panes().getDockLayout()->side(*second.panes().getDockingBars()[2]));
+    EXPECT_TRUE(second.panes().getDockLayout()->paneShown(*second.panes().getDockingBars()[1])) << "Output was shown";
 
     second.OnCommand(CommandIds::kToggleSaveLayoutOnExit);
-    second.getDockLayout()->dock(*second.getDockingBars()[2], DockSide::Right);
+    second.panes().getDockLayout()->dock(*second.panes().getDockingBars()[2], DockSide::Right);
     frame.reset();
     EXPECT_EQ(0, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
     MainFrame& third = makeFrame();
     EXPECT_FALSE(third.isSaveLayoutOnExit());
-    EXPECT_EQ(DockSide::Left, third.getDockLayout()->side(*third.getDockingBars()[2]))
+    EXPECT_EQ(DockSide::Left, third.panes().getDockLayout()->side(*third.panes().getDockingBars()[2]))
         << "the last layout was not saved";
 }
 
@@ -277,22 +277,22 @@ namespace mainframetest {
 TEST_F(MainFrameTest, ABarStateNamingAPaneTheFrameLacksIsIgnoredAndResetTakesTheRecoveryLayout)
 {
     MainFrame& first = makeFrame(); // a first start: the recovery layout is the default docking
-    first.getDockLayout()->dock(*first.getDockingBars()[2], DockSide::Left);
+    first.panes().getDockLayout()->dock(*first.panes().getDockingBars()[2], DockSide::Left);
     frame.reset();
-    ASSERT_EQ(DockSide::Left, makeFrame().getDockLayout()->side(*frame->getDockingBars()[2]));
+    ASSERT_EQ(DockSide::Left, makeFrame().panes().getDockLayout()->side(*frame->panes().getDockingBars()[2]));
     frame.reset();
 
     const std::string panes = profile.getString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue);
     profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue, panes + ",59999");
     MainFrame& made = makeFrame();
     EXPECT_FALSE(made.verifyBarState(MainFrame::kBarStateSection));
-    EXPECT_EQ(DockSide::Right, made.getDockLayout()->side(*made.getDockingBars()[2])) << "the docking of creation";
+    EXPECT_EQ(DockSide::Right, made.panes().getDockLayout()->side(*made.panes().getDockingBars()[2])) << "the docking of creation";
 
-    made.getDockLayout()->dock(*made.getDockingBars()[2], DockSide::Left);
+    made.panes().getDockLayout()->dock(*made.panes().getDockingBars()[2], DockSide::Left);
     made.OnLockLayout();
     made.OnCommand(CommandIds::kResetLayout);
-    EXPECT_EQ(DockSide::Right, made.getDockLayout()->side(*made.getDockingBars()[2]));
-    for (platform::ui::DockPane* bar : made.getDockingBars())
+    EXPECT_EQ(DockSide::Right, made.panes().getDockLayout()->side(*made.panes().getDockingBars()[2]));
+    for (platform::ui::DockPane* bar : made.panes().getDockingBars())
         EXPECT_FALSE(bar->locked()) << bar->caption();
 }
 
@@ -307,15 +307,51 @@ TEST_F(MainFrameTest, PanesOpenAtUsableSizes)
         made.getCommandRouter().execute(id);
     platform::ui::Application::instance()->processEvents();
     for (const int id : {MainPaneTable::kNodeViewId, MainPaneTable::kOutputId}) {
-        platform::ui::DockPane* bar = made.getDockLayout()->pane(id);
+        platform::ui::DockPane* bar = made.panes().getDockLayout()->pane(id);
         ASSERT_NE(nullptr, bar);
         SCOPED_TRACE(bar->caption());
-        EXPECT_TRUE(made.getDockLayout()->paneShown(*bar));
+        EXPECT_TRUE(made.panes().getDockLayout()->paneShown(*bar));
         EXPECT_EQ(MainPaneTable::kBarDefaultSize, bar->height());
     }
-    const Properties::PropertiesControl* grid = made.getPropertyViewFrame()->grid();
+    const Properties::PropertiesControl* grid = made.panes().getPropertyViewFrame()->grid();
     ASSERT_NE(nullptr, grid);
     EXPECT_GT(grid->getSplitterPosition(), grid->getMarginWidth()) << "the names column is open";
+}
+
+// Each pane item of the View menu hides its pane when shown and shows it
+// again, whatever the pane showed at the start.
+TEST_F(MainFrameTest, EachPaneCommandHidesAndShowsItsOwnPane)
+{
+    MainFrame& made = makeFrame();
+    // The timeline's item is a scene's.
+    services->documentKind = OrvActionDoc::kSceneDocument;
+    const struct {
+        int command;
+        const char* caption;
+    } kPaneCommands[] = {
+        {CommandIds::kTogglePropertyEditor, "Property Editor"},
+        {CommandIds::kToggleTimelineEditor, "Timeline Editor"},
+        {CommandIds::kToggleMainToolbar, "Main Toolbar"},
+        {CommandIds::kToggleNodeView, "Node View"},
+        {CommandIds::kToggleOutput, "Output"},
+        {CommandIds::kToggleMotionTransferEditor, "Motion Transfer Editor"},
+        {CommandIds::kToggleSceneNotes, "Scene Notes"},
+    };
+    const platform::ui::DockLayout& layout = *made.panes().getDockLayout();
+    for (const auto& entry : kPaneCommands) {
+        SCOPED_TRACE(entry.caption);
+        std::vector<bool> before;
+        for (platform::ui::DockPane* bar : made.panes().getDockingBars())
+            before.push_back(layout.paneShown(*bar));
+        ASSERT_TRUE(made.getCommandRouter().execute(entry.command));
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const platform::ui::DockPane& bar = *made.panes().getDockingBars()[i];
+            EXPECT_EQ(bar.caption() == entry.caption ? !before[i] : before[i], layout.paneShown(bar)) << bar.caption();
+        }
+        ASSERT_TRUE(made.getCommandRouter().execute(entry.command));
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(before[i], layout.paneShown(*made.panes().getDockingBars()[i]));
+    }
 }
 
 // The caption names the document before the program.

@@ -220,7 +220,7 @@ TEST_F(GettingStartedFrameTest, TheSimulateHintNamesTheBottomBar)
     EXPECT_NE(std::string::npos, page.find("Click Simulate on the bottom bar")) << page;
     EXPECT_EQ(std::string::npos, page.find("main toolbar")) << page;
     EXPECT_EQ(std::string::npos, page.find("Tavolant")) << page;
-    ASSERT_NE(nullptr, made.getBottomPanel());
+    ASSERT_NE(nullptr, made.panes().getBottomPanel());
     EXPECT_EQ(CommandIds::kSimulateOrStop, BottomPanel::kSimulateId);
 }
 
