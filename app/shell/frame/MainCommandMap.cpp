@@ -844,6 +844,16 @@ bool isApplicationCommand(int id)
     return entry && entry->applicationRun;
 }
 
+std::vector<KeyCommand> keyCommands()
+{
+    std::vector<KeyCommand> commands;
+    for (const std::vector<MainCommandRow>* list : {&rows(), &otherRows()})
+        for (const MainCommandRow& entry : *list)
+            if (entry.key.name)
+                commands.push_back({entry.first, entry.key.name, entry.key.place, entry.key.defaultKey});
+    return commands;
+}
+
 void build(MainFrame& frame, platform::ui::CommandMap& map)
 {
     std::vector<MainCommandRow> entries = rows();

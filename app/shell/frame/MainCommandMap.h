@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/keyboard/KeyCommand.h"
+
 #include <functional>
 #include <vector>
 
@@ -106,6 +108,8 @@ const MainCommandRow* findViewRow(int id);
 // The ids the application object handles (the end of the route): the
 // scene and character files, the recent files, About and Exit.
 bool isApplicationCommand(int id);
+// The keys of the rows, for the keyboard profiles (setKeyCommandRoutine).
+std::vector<KeyCommand> keyCommands();
 // Fills a frame's map from the rows.
 void build(MainFrame& frame, platform::ui::CommandMap& map);
 

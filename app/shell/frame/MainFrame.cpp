@@ -20,6 +20,7 @@
 #include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/frame/StoredPlacement.h"
 #include "app/shell/frame/WindowImageFile.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/views/panels/tree/NodeView.h"
 #include "app/views/panels/rig/RigEditor.h"
 #include "app/views/timeline/Frame.h"
@@ -99,6 +100,8 @@ MainFrame::MainFrame(Setup setup)
     m_commands = std::make_unique<MainCommands>(*this);
     m_gettingStarted = std::make_unique<GettingStartedPage>(
         GettingStartedPage::Setup{this, &m_commands->help(), m_profile});
+    // The keyboard profiles bind the command table's keys.
+    setKeyCommandRoutine(&MainCommandMap::keyCommands);
     m_keyMappingManager = std::make_unique<KeyMappingManager>();
     loadKeyboardProfiles();
 

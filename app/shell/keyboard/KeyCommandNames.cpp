@@ -1,24 +1,25 @@
 #include "app/shell/keyboard/KeyCommandNames.h"
 
-#include "app/shell/frame/MainCommandMap.h"
-
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 
 namespace {
 
-// The names and standard bindings, in profile order, read from the keys of
-// the command table's rows.
+// The names and standard bindings, in profile order, as the installed
+// routine gave them; the key texts are the table's own copies.
 struct KeyCommandTable {
     KeyCommandNameTable names;
+    std::array<std::string, kKeyCommandCount> keys;
     std::array<KeyCommandDefinition, kKeyCommandCount> definitions{};
 };
 
 // "Ctrl+Shift+Alt+KEY", each modifier optional; the key is the text after
-// the last "+", kept in the row's own text.
-KeyCommandDefinition keyCommandParse(int commandId, const char* defaultKey)
+// the last "+".
+KeyCommandDefinition keyCommandParse(int commandId, const std::string& defaultKey, std::string& key)
 {
-    KeyCommandDefinition definition{commandId, false, false, false, defaultKey};
+    KeyCommandDefinition definition{commandId, false, false, false, nullptr};
     std::string_view rest(defaultKey);
     for (std::size_t plus = rest.find('+'); plus != std::string_view::npos; plus = rest.find('+')) {
         const std::string_view modifier = rest.substr(0, plus);
@@ -29,38 +30,72 @@ KeyCommandDefinition keyCommandParse(int commandId, const char* defaultKey)
         else if (modifier == "Alt")
             definition.alt = true;
         else
-            throw std::logic_error("unknown modifier in the key " + std::string(defaultKey));
+            throw std::logic_error("unknown modifier in the key " + defaultKey);
         rest.remove_prefix(plus + 1);
     }
-    definition.key = rest.data();
+    key = rest;
+    definition.key = key.c_str();
     return definition;
+}
+
+std::unique_ptr<KeyCommandTable> keyCommandTableOf(const std::vector<KeyCommand>& commands)
+{
+    auto table = std::make_unique<KeyCommandTable>();
+    std::array<bool, kKeyCommandCount> filled{};
+    for (const KeyCommand& command : commands) {
+        if (!command.name || !command.defaultKey)
+            throw std::logic_error("a keyboard command has no name or no key");
+        const auto place = static_cast<std::size_t>(command.place);
+        if (command.place < 0 || place >= kKeyCommandCount || filled[place])
+            throw std::logic_error(std::string("the key place of ") + command.name + " is wrong or taken");
+        filled[place] = true;
+        table->names[place] = command.name;
+        table->definitions[place] = keyCommandParse(command.commandId, command.defaultKey, table->keys[place]);
+    }
+    for (bool taken : filled)
+        if (!taken)
+            throw std::logic_error("a keyboard profile place has no command");
+    return table;
+}
+
+// The installed routine and, from its first read on, the table it gave.
+struct KeyCommandRegistry {
+    std::mutex mutex;
+    KeyCommandRoutine routine = nullptr;
+    std::unique_ptr<const KeyCommandTable> table;
+};
+
+KeyCommandRegistry& keyCommandRegistry()
+{
+    static KeyCommandRegistry registry;
+    return registry;
 }
 
 const KeyCommandTable& keyCommandTable()
 {
-    static const KeyCommandTable kTable = [] {
-        KeyCommandTable table;
-        std::array<bool, kKeyCommandCount> filled{};
-        for (const std::vector<MainCommandRow>* list : {&MainCommandMap::rows(), &MainCommandMap::otherRows()})
-            for (const MainCommandRow& row : *list) {
-                if (!row.key.name)
-                    continue;
-                const auto place = static_cast<std::size_t>(row.key.place);
-                if (row.key.place < 0 || place >= kKeyCommandCount || filled[place])
-                    throw std::logic_error(std::string("the key place of ") + row.key.name + " is wrong or taken");
-                filled[place] = true;
-                table.names[place] = row.key.name;
-                table.definitions[place] = keyCommandParse(row.first, row.key.defaultKey);
-            }
-        for (bool taken : filled)
-            if (!taken)
-                throw std::logic_error("a keyboard profile place has no command");
-        return table;
-    }();
-    return kTable;
+    KeyCommandRegistry& registry = keyCommandRegistry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    if (!registry.table) {
+        if (!registry.routine)
+            throw std::logic_error("no keyboard commands are installed (setKeyCommandRoutine)");
+        registry.table = keyCommandTableOf(registry.routine());
+    }
+    return *registry.table;
 }
 
 } // namespace
+
+void setKeyCommandRoutine(KeyCommandRoutine routine)
+{
+    KeyCommandRegistry& registry = keyCommandRegistry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    if (routine == registry.routine)
+        return;
+    // Bindings hold the addresses of the names read: they cannot change.
+    if (registry.table)
+        throw std::logic_error("the keyboard commands were read already from another routine");
+    registry.routine = routine;
+}
 
 const KeyCommandNameTable& keyCommandNames()
 {

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "app/shell/keyboard/KeyCommand.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The commands that keyboard profiles bind, in the order every profile keeps
-// its bindings: the keys of the command table's rows (MainCommandMap), each
-// at the place its row names.
+// its bindings, each at the place the program gives it.
 inline constexpr std::size_t kKeyCommandCount = 54;
 using KeyCommandNameTable = std::array<std::string, kKeyCommandCount>;
+
+// Where the commands come from: a routine the program installs before its
+// first keyboard profile (kestrova's main frame installs its command
+// table's keys). It is read once, at the first use of the commands below,
+// and what it gave stays for the process. Installing the same routine again
+// does nothing; installing another one after that first read throws
+// std::logic_error, as does that read with no routine installed or with a
+// place that is wrong, taken twice or left empty.
+using KeyCommandRoutine = std::vector<KeyCommand> (*)();
+void setKeyCommandRoutine(KeyCommandRoutine routine);
 
 // The process-wide table of command names. A binding names its command by
 // the address of an entry here, never by a copy of the text.

@@ -4,11 +4,11 @@
 // (`KeyMappingManager`, `KeyMapping`, `KeyPressInfo`): the profiles file (fuzz
 // entry point `keyboard_profiles`), the standard bindings and the accelerator
 // table of the current profile; the command names, their places in a profile
-// and their standard bindings, read from the keys of the command table's rows
-// (`KeyCommandNames`); the keyboard options: "Keyboard Options" with its
-// profile list by application, Add Profile and Delete Profile, and its binding
-// list
-// (`HotkeyDialog`), "Edit Hotkey" over the hot-key control
+// and their standard bindings (`KeyCommandNames`), read once from the commands
+// the program installs (`KeyCommand`; kestrova's main frame installs its
+// command table's keys); the keyboard options: "Keyboard Options" with its
+// profile list by application, Add Profile and Delete Profile, and its
+// binding list (`HotkeyDialog`), "Edit Hotkey" over the hot-key control
 // (`HotkeyEditDialog`, with `parseHotkeyText`), and what the main frame's
 // "Keyboard..." command runs once the run is prepared (`runKeyboardOptions`).
 

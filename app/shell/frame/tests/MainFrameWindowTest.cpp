@@ -1,6 +1,8 @@
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 
+#include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainWindowTexts.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/StoredPlacement.h"
 #include "app/views/panels/BottomPanel.h"
@@ -112,6 +114,7 @@ TEST_F(MainFrameTest, KeyboardProfilesSavedInTheStateFolderAreReadAtTheStart)
                   "<File type=\"KeyboardProfile\" name=\"defaultKeyMapping\" path=\"blocked/defaultKeyMapping.xml\"/>"
                   "</Imports></Project>\n");
     {
+        setKeyCommandRoutine(&MainCommandMap::keyCommands);
         KeyMappingManager saved;
         ASSERT_TRUE(saved.createProfile("Mine", KeyMappingManager::kStandardProfileName));
         saved.setProfile("Mine");

@@ -1,6 +1,8 @@
 // Fuzz entry point of the keyboard profiles reader: any bytes either load or
 // raise the reader's own errors; what loads keeps the standard profile and a
 // current profile, and what it writes reads back the same.
+#include "app/shell/frame/MainCommandMap.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
@@ -44,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return platform::ui::MessageHook();
     }();
     (void)kQuiet;
+    // The profiles bind the program's commands, as its main frame installs them.
+    setKeyCommandRoutine(&MainCommandMap::keyCommands);
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     KeyMappingManager manager;

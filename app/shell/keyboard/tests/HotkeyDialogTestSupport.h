@@ -25,6 +25,7 @@ inline platform::ui::HotKey hotKeyOf(const KeyPressInfo& binding)
 // profiles file in a fresh folder.
 class HotkeyDialogFixture : public ::testing::Test {
 protected:
+    keymappingtest::ProgramKeyCommands keyCommands;
     void SetUp() override
     {
         for (const char* name : {"Maya Classic", "LightWave Keys", "Custom"})

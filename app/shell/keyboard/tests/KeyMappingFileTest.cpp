@@ -46,7 +46,13 @@ std::vector<std::string> everyBinding(KeyMappingManager& manager)
 
 } // namespace
 
-TEST(KeyMappingFileTest, AValidFileAddsItsProfilesOverTheStandardOneAndMakesItsCurrentOneActive)
+// The profiles bind the program's commands.
+class KeyMappingFileTest : public ::testing::Test {
+protected:
+    keymappingtest::ProgramKeyCommands keyCommands;
+};
+
+TEST_F(KeyMappingFileTest, AValidFileAddsItsProfilesOverTheStandardOneAndMakesItsCurrentOneActive)
 {
     ShownMessages messages;
     KeyMappingManager manager;
@@ -64,7 +70,7 @@ TEST(KeyMappingFileTest, AValidFileAddsItsProfilesOverTheStandardOneAndMakesItsC
     EXPECT_EQ(manager.getAcceleratorTable().commandFor(kF1, false, false, false), 0);
 }
 
-TEST(KeyMappingFileTest, AProfileWithABadShortcutIsReportedAndSkippedWhileTheOthersLoad)
+TEST_F(KeyMappingFileTest, AProfileWithABadShortcutIsReportedAndSkippedWhileTheOthersLoad)
 {
     const struct {
         const char* fixture;
@@ -87,7 +93,7 @@ TEST(KeyMappingFileTest, AProfileWithABadShortcutIsReportedAndSkippedWhileTheOth
     }
 }
 
-TEST(KeyMappingFileTest, AnUnknownCurrentProfileFallsBackToTheStandardOneSilently)
+TEST_F(KeyMappingFileTest, AnUnknownCurrentProfileFallsBackToTheStandardOneSilently)
 {
     ShownMessages messages;
     KeyMappingManager manager;
@@ -98,7 +104,7 @@ TEST(KeyMappingFileTest, AnUnknownCurrentProfileFallsBackToTheStandardOneSilentl
     EXPECT_EQ(manager.getAcceleratorTable().commandFor(kF1, false, false, false), CommandIds::kHelp);
 }
 
-TEST(KeyMappingFileTest, ABindingOfAnUnknownCommandIsSkippedAndTheRestOfItsProfileLoads)
+TEST_F(KeyMappingFileTest, ABindingOfAnUnknownCommandIsSkippedAndTheRestOfItsProfileLoads)
 {
     ShownMessages messages;
     KeyMappingManager manager;
@@ -109,7 +115,7 @@ TEST(KeyMappingFileTest, ABindingOfAnUnknownCommandIsSkippedAndTheRestOfItsProfi
     EXPECT_EQ(manager.getProfile("Newer").getBindings().size(), kKeyCommandCount);
 }
 
-TEST(KeyMappingFileTest, AFileWithoutProfilesLeavesTheStandardOneCurrent)
+TEST_F(KeyMappingFileTest, AFileWithoutProfilesLeavesTheStandardOneCurrent)
 {
     KeyMappingManager manager;
     manager.createProfile("Dropped", kStandardName);
@@ -119,7 +125,7 @@ TEST(KeyMappingFileTest, AFileWithoutProfilesLeavesTheStandardOneCurrent)
     EXPECT_EQ(manager.getCurrentProfileName(), kStandardName);
 }
 
-TEST(KeyMappingFileTest, AProfileNameThatExistsAlreadyStopsTheLoad)
+TEST_F(KeyMappingFileTest, AProfileNameThatExistsAlreadyStopsTheLoad)
 {
     KeyMappingManager twice;
     EXPECT_EQ(testsupport::messageOf<DuplicateNameException>(
@@ -136,7 +142,7 @@ TEST(KeyMappingFileTest, AProfileNameThatExistsAlreadyStopsTheLoad)
 
 // The fixed command's binding is never written, so one read from a file
 // would not survive the next save; it is not read either.
-TEST(KeyMappingFileTest, TheFixedCommandKeepsItsBindingWhateverTheFileSays)
+TEST_F(KeyMappingFileTest, TheFixedCommandKeepsItsBindingWhateverTheFileSays)
 {
     ShownMessages messages;
     KeyMappingManager manager;
@@ -150,7 +156,7 @@ TEST(KeyMappingFileTest, TheFixedCommandKeepsItsBindingWhateverTheFileSays)
     EXPECT_EQ(bindingText(manager, "Mine", "Undo"), "F6");
 }
 
-TEST(KeyMappingFileTest, SavingMakesTheFoldersAndWhatItWritesLoadsBackTheSame)
+TEST_F(KeyMappingFileTest, SavingMakesTheFoldersAndWhatItWritesLoadsBackTheSame)
 {
     ShownMessages messages;
     KeyMappingManager manager;
@@ -187,7 +193,7 @@ TEST(KeyMappingFileTest, SavingMakesTheFoldersAndWhatItWritesLoadsBackTheSame)
 // standard bindings, which the Keyboard dialog lists; it is byte for byte
 // what the generator writes from the command table's keys
 // (kestrova_key_profiles_generator).
-TEST(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
+TEST_F(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
 {
     const std::string path = FileProject::getSystemProject().getImportPath(KeyMappingManager::kProfilesFileType,
                                                                            KeyMappingManager::kProfilesFileName);

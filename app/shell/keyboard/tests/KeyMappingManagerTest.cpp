@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -100,7 +102,13 @@ std::string keyNameOf(const std::string& keyText)
 
 } // namespace
 
-TEST(KeyMappingManagerTest, TheStandardProfileBindsEveryCommandAndItsAcceleratorsCarryTheIds)
+// The profiles bind the program's commands.
+class KeyMappingManagerTest : public ::testing::Test {
+protected:
+    keymappingtest::ProgramKeyCommands keyCommands;
+};
+
+TEST_F(KeyMappingManagerTest, TheStandardProfileBindsEveryCommandAndItsAcceleratorsCarryTheIds)
 {
     KeyMappingManager manager;
     const std::vector<StandardCommand>& expected = standardCommands();
@@ -133,7 +141,20 @@ TEST(KeyMappingManagerTest, TheStandardProfileBindsEveryCommandAndItsAccelerator
               CommandIds::kSimulate);
 }
 
-TEST(KeyMappingManagerTest, CommandsAreFoundByExactNameOrIdAndOnlySavingIsFixed)
+// Bindings hold the addresses of the names read, so the commands read stay
+// for the process: the same routine installed again changes nothing, another
+// one is refused.
+TEST_F(KeyMappingManagerTest, TheCommandsReadStayAndAnotherRoutineIsRefused)
+{
+    const std::string* playStop = KeyMappingManager::findCommand("Play/Stop");
+    ASSERT_NE(playStop, nullptr);
+    EXPECT_THROW(setKeyCommandRoutine(+[] { return std::vector<KeyCommand>{}; }), std::logic_error);
+    EXPECT_NO_THROW(setKeyCommandRoutine(&MainCommandMap::keyCommands));
+    EXPECT_EQ(KeyMappingManager::findCommand("Play/Stop"), playStop);
+    EXPECT_EQ(keyCommandDefinition(keyCommandIndex(*playStop)).commandId, CommandIds::kPlayStop);
+}
+
+TEST_F(KeyMappingManagerTest, CommandsAreFoundByExactNameOrIdAndOnlySavingIsFixed)
 {
     KeyMappingManager manager;
     EXPECT_EQ(KeyMappingManager::findCommand("Play/Stop"), &keyCommandNames()[45]);
@@ -145,7 +166,7 @@ TEST(KeyMappingManagerTest, CommandsAreFoundByExactNameOrIdAndOnlySavingIsFixed)
         EXPECT_EQ(KeyMappingManager::isRemappable(c.name), std::string(c.name) != "Save Scene") << c.name;
 }
 
-TEST(KeyMappingManagerTest, ProfilesAreCreatedFromTheirBaseOrTheStandardUnderFreeNames)
+TEST_F(KeyMappingManagerTest, ProfilesAreCreatedFromTheirBaseOrTheStandardUnderFreeNames)
 {
     KeyMappingManager manager;
     ASSERT_EQ(manager.setBinding(kStandard, &command("Help"), keyPress(false, false, false, "F2")),
@@ -172,7 +193,7 @@ TEST(KeyMappingManagerTest, ProfilesAreCreatedFromTheirBaseOrTheStandardUnderFre
     EXPECT_EQ(profileNames(manager), (std::vector<std::string>{"Base", "From Base", "From Nothing", kStandard}));
 }
 
-TEST(KeyMappingManagerTest, RemovingTheCurrentProfileFallsBackToTheStandardOne)
+TEST_F(KeyMappingManagerTest, RemovingTheCurrentProfileFallsBackToTheStandardOne)
 {
     KeyMappingManager manager;
     manager.createProfile("Current", kStandard);
@@ -204,7 +225,7 @@ TEST(KeyMappingManagerTest, RemovingTheCurrentProfileFallsBackToTheStandardOne)
               CommandIds::kHelp);
 }
 
-TEST(KeyMappingManagerTest, RenamingKeepsTheBindingsAndRefusesTakenAndStandardNames)
+TEST_F(KeyMappingManagerTest, RenamingKeepsTheBindingsAndRefusesTakenAndStandardNames)
 {
     const struct {
         const char* from;
@@ -236,7 +257,7 @@ TEST(KeyMappingManagerTest, RenamingKeepsTheBindingsAndRefusesTakenAndStandardNa
     }
 }
 
-TEST(KeyMappingManagerTest, UniqueProfileNamesTakeTheFirstFreeTwoDigitNumber)
+TEST_F(KeyMappingManagerTest, UniqueProfileNamesTakeTheFirstFreeTwoDigitNumber)
 {
     KeyMappingManager manager;
     const struct {
@@ -263,7 +284,7 @@ TEST(KeyMappingManagerTest, UniqueProfileNamesTakeTheFirstFreeTwoDigitNumber)
     }
 }
 
-TEST(KeyMappingManagerTest, SettingABindingNeedsAKnownKeyAndAnExistingProfile)
+TEST_F(KeyMappingManagerTest, SettingABindingNeedsAKnownKeyAndAnExistingProfile)
 {
     KeyMappingManager manager;
     manager.createProfile("Mine", kStandard);
@@ -286,7 +307,7 @@ TEST(KeyMappingManagerTest, SettingABindingNeedsAKnownKeyAndAnExistingProfile)
               "KeyMapping with the name 'Gone' could not be found.");
 }
 
-TEST(KeyMappingManagerTest, SetProfileFallsBackToTheStandardProfileAndResetLeavesOnlyIt)
+TEST_F(KeyMappingManagerTest, SetProfileFallsBackToTheStandardProfileAndResetLeavesOnlyIt)
 {
     KeyMappingManager manager;
     manager.createProfile("Mine", kStandard);

@@ -65,6 +65,7 @@ TEST(KeyPressInfoTest, AnEmptyKeyOrAModifierHeldAsItsOwnModifierIsInvalid)
 
 class KeyMappingTest : public ::testing::Test {
 protected:
+    keymappingtest::ProgramKeyCommands keyCommands;
     KeyMappingManager manager;
     KeyMapping profile{manager.getProfile(KeyMappingManager::kStandardProfileName), "Mine"};
 };

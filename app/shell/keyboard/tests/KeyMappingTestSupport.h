@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/frame/MainCommandMap.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "platform/ui/dialogs/Dialogs.h"
 
@@ -8,6 +10,13 @@
 #include <vector>
 
 namespace keymappingtest {
+
+// The program's keyboard commands, the command table's keys, installed as
+// the main frame installs them, for a test that makes keyboard profiles
+// without a frame: a fixture holds one ahead of its managers.
+struct ProgramKeyCommands {
+    ProgramKeyCommands() { setKeyCommandRoutine(&MainCommandMap::keyCommands); }
+};
 
 // Answers the message boxes shown while it lives and keeps their texts.
 class ShownMessages {

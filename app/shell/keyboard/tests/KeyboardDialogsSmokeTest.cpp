@@ -24,6 +24,7 @@ namespace {
 
 class KeyboardDialogsSmokeTest : public UiTest {
 protected:
+    keymappingtest::ProgramKeyCommands keyCommands;
     keymappingtest::ShownMessages messages;
     KeyMappingManager manager;
     TempDir folder;

@@ -1,5 +1,7 @@
 #include "app/shell/keyboard/tests/profiles/ShippedKeyProfiles.h"
 
+#include "app/shell/frame/MainCommandMap.h"
+#include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
 
 #include <stdexcept>
@@ -8,6 +10,7 @@ namespace keyprofilegen {
 
 std::string shippedProfilesText()
 {
+    setKeyCommandRoutine(&MainCommandMap::keyCommands);
     KeyMappingManager profiles;
     if (!profiles.createProfile(kUserDefinedProfileName, KeyMappingManager::kStandardProfileName))
         throw std::logic_error(std::string("cannot copy the profile ") + KeyMappingManager::kStandardProfileName);

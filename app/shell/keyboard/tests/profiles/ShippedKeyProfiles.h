@@ -12,7 +12,8 @@ namespace keyprofilegen {
 
 inline constexpr const char* kUserDefinedProfileName = HotkeyDialog::kUserDefinedProfileName;
 
-// The file's text, as the program writes it.
+// The file's text, as the program writes it (the command table's keys
+// installed first, as the main frame installs them).
 std::string shippedProfilesText();
 
 } // namespace keyprofilegen
