@@ -1,6 +1,5 @@
 #include "app/shell/frame/MainCommandMap.h"
 
-#include "app/shell/frame/MainFrame.h"
 #include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
@@ -12,15 +11,15 @@
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/shell/commands/SuspendedViews.h"
 #include "app/shell/commands/WindowDialogCommands.h"
+#include "app/shell/frame/MainCommands.h"
 #include "app/shell/frame/MainFrameServices.h"
+#include "app/shell/frame/MainWindowCommands.h"
 #include "app/shell/startup/GettingStartedPage.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
 #include "app/views/viewport/ViewportCommands.h"
 #include "base/core/commands/CommandHistory.h"
-#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/commands/CommandMap.h"
-#include "platform/ui/docking/DockLayout.h"
 #include "runtime/GraphEngine.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -40,11 +39,12 @@
 // .menu(label, the character menu bar's label where it differs) and
 // .keys(place in the keyboard profiles, key name, default key). A handler is
 // one of a command class's (runEdit, createDisplay, sceneFile, ...), or the
-// frame's own for its window, panes and layout. A rule written
-// always().checked(condition) enables the item and sets its check mark from
-// the condition.
+// window's own for its panes and layout (MainWindowCommands). Handlers and
+// rules take the rows' context (MainCommandContext), never the frame itself.
+// A rule written always().checked(condition) enables the item and sets its
+// check mark from the condition.
 
-MainUpdateRule MainUpdateRule::checked(std::function<bool(MainFrame& frame)> condition) const
+MainUpdateRule MainUpdateRule::checked(std::function<bool(const MainCommandContext& context)> condition) const
 {
     MainUpdateRule rule = *this;
     rule.checkedWhile = std::move(condition);
@@ -106,155 +106,151 @@ std::function<void(ViewportCommands&, int)> viewInput(int code)
     return [code](ViewportCommands& view, int) { view.runInputCommand(code); };
 }
 
-OrvSMode* mainMapMode(MainFrame& frame)
+OrvSMode* mainMapMode(const MainCommandContext& context)
 {
-    return frame.getFrameServices().getCurrentMode();
+    return context.services.getCurrentMode();
 }
 
-OrvSEngine* mainMapEngine(MainFrame& frame)
+OrvSEngine* mainMapEngine(const MainCommandContext& context)
 {
-    return frame.getFrameServices().getEngine();
+    return context.services.getEngine();
 }
 
-RuntimeEngine* mainMapRuntime(MainFrame& frame)
+RuntimeEngine* mainMapRuntime(const MainCommandContext& context)
 {
-    OrvSEngine* engine = mainMapEngine(frame);
+    OrvSEngine* engine = mainMapEngine(context);
     return engine ? engine->getRuntimeEngine() : nullptr;
 }
 
-CharacterEditContext* mainMapEditContext(MainFrame& frame)
+CharacterEditContext* mainMapEditContext(const MainCommandContext& context)
 {
-    return frame.getFrameServices().getCharacterEditContext();
+    return context.services.getCharacterEditContext();
 }
 
-bool mainMapCharacterSelected(MainFrame& frame)
+bool mainMapCharacterSelected(const MainCommandContext& context)
 {
-    OrvSMode* mode = mainMapMode(frame);
+    OrvSMode* mode = mainMapMode(context);
     return mode && !mode->isCharacterSelectionEmpty();
 }
 
-bool mainMapNoMassObjectSelected(MainFrame& frame)
+bool mainMapNoMassObjectSelected(const MainCommandContext& context)
 {
-    OrvSMode* mode = mainMapMode(frame);
+    OrvSMode* mode = mainMapMode(context);
     return !mode || !mode->hasSelectedMassObjects();
 }
 
-bool mainMapEditingSingle(MainFrame& frame)
+bool mainMapEditingSingle(const MainCommandContext& context)
 {
-    const CharacterEditContext* context = mainMapEditContext(frame);
-    return context && context->isEditingSingle();
+    const CharacterEditContext* editing = mainMapEditContext(context);
+    return editing && editing->isEditingSingle();
 }
 
-bool mainMapPairMember(MainFrame& frame, int member)
+bool mainMapPairMember(const MainCommandContext& context, int member)
 {
-    const CharacterEditContext* context = mainMapEditContext(frame);
-    return frame.isCharacterDocument() && context && context->getCharacter(member) != nullptr;
+    const CharacterEditContext* editing = mainMapEditContext(context);
+    return context.window.isCharacterDocument() && editing && editing->getCharacter(member) != nullptr;
 }
 
-bool mainMapMemberActive(MainFrame& frame, int member)
+bool mainMapMemberActive(const MainCommandContext& context, int member)
 {
-    const CharacterEditContext* context = mainMapEditContext(frame);
-    return context && context->isActiveCharacter(member);
+    const CharacterEditContext* editing = mainMapEditContext(context);
+    return editing && editing->isActiveCharacter(member);
 }
 
 // A pane command: the pane shown or hidden, and its item checked while the
 // pane is shown.
 MainCommandAction togglePane()
 {
-    return runWithId(&MainFrame::OnTogglePane);
+    return runWithId(&MainWindowCommands::OnTogglePane);
 }
 
-std::function<bool(MainFrame&)> paneShown(int id)
+std::function<bool(const MainCommandContext&)> paneShown(int id)
 {
-    return [id](MainFrame& frame) {
-        const platform::ui::DockLayout* layout = frame.panes().getDockLayout();
-        const platform::ui::DockPane* pane = frame.panes().paneOfToggle(id);
-        return layout && pane && layout->paneShown(*pane);
-    };
+    return [id](const MainCommandContext& context) { return context.window.isTogglePaneShown(id); };
 }
 
-bool mainMapPlaying(MainFrame& frame, bool backward)
+bool mainMapPlaying(const MainCommandContext& context, bool backward)
 {
-    const RuntimeEngine* runtime = mainMapRuntime(frame);
+    const RuntimeEngine* runtime = mainMapRuntime(context);
     return runtime && runtime->isPlayingBack() && runtime->isPlayingBackward() == backward;
 }
 
-bool mainMapCanStepFrames(MainFrame& frame)
+bool mainMapCanStepFrames(const MainCommandContext& context)
 {
-    OrvSMode* mode = mainMapMode(frame);
-    return frame.isSceneDocument() && mode && mode->canStepFrames();
+    OrvSMode* mode = mainMapMode(context);
+    return context.window.isSceneDocument() && mode && mode->canStepFrames();
 }
 
-void mainMapEditPairMember(MainFrame& frame, int member)
+void mainMapEditPairMember(const MainCommandContext& context, int member)
 {
-    frame.getFrameServices().setActiveEditCharacter(member, true);
+    context.services.setActiveEditCharacter(member, true);
 }
 
-// The handlers of the command classes, on the frame's commands.
+// The handlers of the command classes, on the context's commands.
 MainCommandAction runEdit(void (RunEditCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) { (frame.commands().runEdit().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) { (context.commands.runEdit().*handler)(); });
 }
 
 MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) { (frame.commands().createDisplay().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) { (context.commands.createDisplay().*handler)(); });
 }
 
 MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)(int id))
 {
-    return run([handler](MainFrame& frame, int id) { (frame.commands().createDisplay().*handler)(id); });
+    return run([handler](const MainCommandContext& context, int id) { (context.commands.createDisplay().*handler)(id); });
 }
 
 MainCommandAction help(void (HelpCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) { (frame.commands().help().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) { (context.commands.help().*handler)(); });
 }
 
 MainCommandAction gettingStarted()
 {
-    return run([](MainFrame& frame, int) { frame.gettingStarted().OnGettingStarted(); });
+    return run([](const MainCommandContext& context, int) { context.window.gettingStarted().OnGettingStarted(); });
 }
 
 MainCommandAction windowDialog(void (WindowDialogCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) { (frame.commands().windowDialogs().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) { (context.commands.windowDialogs().*handler)(); });
 }
 
 MainCommandAction characterEdit(void (CharacterReloadCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) { (frame.commands().character().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) { (context.commands.character().*handler)(); });
 }
 
 // The file commands show a QXException in a message box.
 MainCommandAction sceneFile(void (SceneFileCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) {
-        ReportedFailure::run([&] { (frame.commands().sceneFiles().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) {
+        ReportedFailure::run([&] { (context.commands.sceneFiles().*handler)(); });
     });
 }
 
 MainCommandAction importExport(void (ImportExportCommands::*handler)())
 {
-    return run([handler](MainFrame& frame, int) {
-        ReportedFailure::run([&] { (frame.commands().importExport().*handler)(); });
+    return run([handler](const MainCommandContext& context, int) {
+        ReportedFailure::run([&] { (context.commands.importExport().*handler)(); });
     });
 }
 
 // The views stop drawing while the handler runs, resumed on every path.
 MainCommandAction withViewsSuspended(MainCommandAction action)
 {
-    return run([handler = std::move(action.run)](MainFrame& frame, int id) {
-        const SuspendedViews suspended(frame);
-        handler(frame, id);
+    return run([handler = std::move(action.run)](const MainCommandContext& context, int id) {
+        const SuspendedViews suspended(context.window);
+        handler(context, id);
     });
 }
 
 // A granularity command: the mode is handed the granularity number.
 MainCommandAction runGranularity(int granularity)
 {
-    return run([granularity](MainFrame& frame, int) {
-        frame.commands().runEdit().OnSelectionGranularity(granularity);
+    return run([granularity](const MainCommandContext& context, int) {
+        context.commands.runEdit().OnSelectionGranularity(granularity);
     });
 }
 
@@ -275,24 +271,24 @@ MainCommandRow rangeRow(int first, int last, MainCommandAction action, MainUpdat
     return entry;
 }
 
-MainCommandAction run(void (MainFrame::*handler)())
+MainCommandAction run(void (MainWindowCommands::*handler)())
 {
-    return {[handler](MainFrame& frame, int) { (frame.*handler)(); }};
+    return {[handler](const MainCommandContext& context, int) { (context.window.*handler)(); }};
 }
 
-MainCommandAction runWithId(void (MainFrame::*handler)(int id))
+MainCommandAction runWithId(void (MainWindowCommands::*handler)(int id))
 {
-    return {[handler](MainFrame& frame, int id) { (frame.*handler)(id); }};
+    return {[handler](const MainCommandContext& context, int id) { (context.window.*handler)(id); }};
 }
 
-MainCommandAction run(std::function<void(MainFrame& frame, int id)> handler)
+MainCommandAction run(std::function<void(const MainCommandContext& context, int id)> handler)
 {
     return {std::move(handler)};
 }
 
 MainCommandAction nothing()
 {
-    return {[](MainFrame&, int) {}};
+    return {[](const MainCommandContext&, int) {}};
 }
 
 MainCommandAction elsewhere()
@@ -335,13 +331,13 @@ MainUpdateRule noEntry()
 
 MainUpdateRule enabledBy(bool (OrvSMode::*query)())
 {
-    return enabledWhen([query](MainFrame& frame) {
-        OrvSMode* mode = mainMapMode(frame);
+    return enabledWhen([query](const MainCommandContext& context) {
+        OrvSMode* mode = mainMapMode(context);
         return mode && (mode->*query)();
     });
 }
 
-MainUpdateRule enabledWhen(std::function<bool(MainFrame& frame)> condition)
+MainUpdateRule enabledWhen(std::function<bool(const MainCommandContext& context)> condition)
 {
     MainUpdateRule rule;
     rule.enabling = MainUpdateRule::Enabling::When;
@@ -349,40 +345,40 @@ MainUpdateRule enabledWhen(std::function<bool(MainFrame& frame)> condition)
     return rule;
 }
 
-MainUpdateRule sceneWhile(std::function<bool(MainFrame& frame)> condition)
+MainUpdateRule sceneWhile(std::function<bool(const MainCommandContext& context)> condition)
 {
     return enabledWhen(
-        [condition = std::move(condition)](MainFrame& frame) { return frame.isSceneDocument() && condition(frame); });
+        [condition = std::move(condition)](const MainCommandContext& context) { return context.window.isSceneDocument() && condition(context); });
 }
 
-std::function<bool(MainFrame&)> toolIs(std::vector<int> tools)
+std::function<bool(const MainCommandContext&)> toolIs(std::vector<int> tools)
 {
-    return [tools = std::move(tools)](MainFrame& frame) {
-        RenderView* view = frame.getRenderView();
+    return [tools = std::move(tools)](const MainCommandContext& context) {
+        RenderView* view = context.window.getRenderView();
         const int tool = view ? view->getToolType() : ToolNumbers::kCamera;
         return std::find(tools.begin(), tools.end(), tool) != tools.end();
     };
 }
 
-std::function<bool(MainFrame&)> poseToolModeIs(int mode)
+std::function<bool(const MainCommandContext&)> poseToolModeIs(int mode)
 {
-    return [mode](MainFrame& frame) {
-        RenderView* view = frame.getRenderView();
+    return [mode](const MainCommandContext& context) {
+        RenderView* view = context.window.getRenderView();
         return view && view->getToolType() == ToolNumbers::kPose && view->getPoseToolMode() == mode;
     };
 }
 
-std::function<bool(MainFrame&)> renderableVisible(int type)
+std::function<bool(const MainCommandContext&)> renderableVisible(int type)
 {
-    return [type](MainFrame& frame) {
-        const OrvSEngine* engine = mainMapEngine(frame);
+    return [type](const MainCommandContext& context) {
+        const OrvSEngine* engine = mainMapEngine(context);
         return engine && engine->isRenderableTypeVisible(type);
     };
 }
 
-std::function<bool(MainFrame&)> never()
+std::function<bool(const MainCommandContext&)> never()
 {
-    return [](MainFrame&) { return false; };
+    return [](const MainCommandContext&) { return false; };
 }
 
 const std::vector<MainCommandRow>& rows()
@@ -409,7 +405,7 @@ const std::vector<MainCommandRow>& rows()
         row(kExport, importExport(&ImportExportCommands::onExport), scene())
             .menu("E&xport...")
             .keys(4, "Export", "Ctrl+E"),
-        row(kExportMovie, run([](MainFrame& frame, int) { frame.commands().exportMovie().run(); }), noChange())
+        row(kExportMovie, run([](const MainCommandContext& context, int) { context.commands.exportMovie().run(); }), noChange())
             .menu("Export &Movie..."),
         row(kExportAll, importExport(&ImportExportCommands::onExportAll), scene()).menu("Expo&rt All..."),
         row(kBatchMode, windowDialog(&WindowDialogCommands::OnBatchMode), scene()),
@@ -455,41 +451,41 @@ const std::vector<MainCommandRow>& rows()
         row(kDelete, runEdit(&RunEditCommands::OnDelete), enabledBy(&OrvSMode::canDelete))
             .menu("&Delete")
             .keys(30, "Delete", "DELETE"),
-        row(kUndo, runEdit(&RunEditCommands::OnUndo), enabledWhen([](MainFrame& frame) {
-                OrvSEngine* engine = mainMapEngine(frame);
+        row(kUndo, runEdit(&RunEditCommands::OnUndo), enabledWhen([](const MainCommandContext& context) {
+                OrvSEngine* engine = mainMapEngine(context);
                 return engine && engine->getCommandHistory().canUndo();
             })).menu("U&ndo").keys(31, "Undo", "Ctrl+Z"),
-        row(kRedo, runEdit(&RunEditCommands::OnRedo), enabledWhen([](MainFrame& frame) {
-                OrvSEngine* engine = mainMapEngine(frame);
+        row(kRedo, runEdit(&RunEditCommands::OnRedo), enabledWhen([](const MainCommandContext& context) {
+                OrvSEngine* engine = mainMapEngine(context);
                 return engine && engine->getCommandHistory().canRedo();
             })).menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
         row(kUndoHistory, windowDialog(&WindowDialogCommands::OnUndoHistory), always()).menu("Undo &History..."),
         row(kToggleActiveCharacter,
-            run([](MainFrame& frame, int) { frame.getFrameServices().switchActiveEditCharacter(); }),
-            enabledWhen([](MainFrame& frame) {
-                return mainMapPairMember(frame, CharacterEditContext::kSimulationMember) &&
-                       mainMapPairMember(frame, CharacterEditContext::kReferenceMember);
+            run([](const MainCommandContext& context, int) { context.services.switchActiveEditCharacter(); }),
+            enabledWhen([](const MainCommandContext& context) {
+                return mainMapPairMember(context, CharacterEditContext::kSimulationMember) &&
+                       mainMapPairMember(context, CharacterEditContext::kReferenceMember);
             })).menu("&Toggle Active Character").keys(13, "Toggle Active Character", "Ctrl+TAB"),
         row(kActivateSimulationCharacter,
-            run([](MainFrame& frame, int) { mainMapEditPairMember(frame, CharacterEditContext::kSimulationMember); }),
-            enabledWhen([](MainFrame& frame) {
-                return mainMapPairMember(frame, CharacterEditContext::kSimulationMember);
-            }).checked([](MainFrame& frame) {
-                return mainMapMemberActive(frame, CharacterEditContext::kSimulationMember);
+            run([](const MainCommandContext& context, int) { mainMapEditPairMember(context, CharacterEditContext::kSimulationMember); }),
+            enabledWhen([](const MainCommandContext& context) {
+                return mainMapPairMember(context, CharacterEditContext::kSimulationMember);
+            }).checked([](const MainCommandContext& context) {
+                return mainMapMemberActive(context, CharacterEditContext::kSimulationMember);
             })),
         row(kActivateReferenceCharacter,
-            run([](MainFrame& frame, int) { mainMapEditPairMember(frame, CharacterEditContext::kReferenceMember); }),
-            enabledWhen([](MainFrame& frame) {
-                return mainMapPairMember(frame, CharacterEditContext::kReferenceMember);
-            }).checked([](MainFrame& frame) {
-                return mainMapMemberActive(frame, CharacterEditContext::kReferenceMember);
+            run([](const MainCommandContext& context, int) { mainMapEditPairMember(context, CharacterEditContext::kReferenceMember); }),
+            enabledWhen([](const MainCommandContext& context) {
+                return mainMapPairMember(context, CharacterEditContext::kReferenceMember);
+            }).checked([](const MainCommandContext& context) {
+                return mainMapMemberActive(context, CharacterEditContext::kReferenceMember);
             })),
 
         // View menu: panes.
         row(kTogglePropertyEditor, togglePane(), always().checked(paneShown(kTogglePropertyEditor)))
             .menu("&Property Editor"),
         row(kToggleTimelineEditor, togglePane(),
-            sceneWhile([](MainFrame& frame) { return frame.panes().paneOfToggle(kToggleTimelineEditor) != nullptr; })
+            sceneWhile([](const MainCommandContext& context) { return context.window.hasTogglePane(kToggleTimelineEditor); })
                 .checked(paneShown(kToggleTimelineEditor)))
             .menu("Timeline Editor"),
         row(kToggleMainToolbar, togglePane(), always().checked(paneShown(kToggleMainToolbar))).menu("Main Toolbar"),
@@ -525,14 +521,14 @@ const std::vector<MainCommandRow>& rows()
             .menu("Events"),
         // The view toggles the grid while there is one; the frame's handler
         // stands in without it.
-        row(kToggleGrid, createDisplay(&CreateDisplayCommands::OnToggleGrid), always().checked([](MainFrame& frame) {
-                return frame.getRenderView() && frame.getRenderView()->isGridVisible();
+        row(kToggleGrid, createDisplay(&CreateDisplayCommands::OnToggleGrid), always().checked([](const MainCommandContext& context) {
+                return context.window.getRenderView() && context.window.getRenderView()->isGridVisible();
             }))
             .menu("Grid")
             .keys(10, "Toggle Grid", "G")
             .toView(viewInput(Input::kToggleGrid)),
-        row(kToggleCameraTracking, createDisplay(&CreateDisplayCommands::OnToggleCameraTracking), scene().checked([](MainFrame& frame) {
-                return frame.getRenderView() && frame.getRenderView()->isCameraTracking();
+        row(kToggleCameraTracking, createDisplay(&CreateDisplayCommands::OnToggleCameraTracking), scene().checked([](const MainCommandContext& context) {
+                return context.window.getRenderView() && context.window.getRenderView()->isCameraTracking();
             })).menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
         row(kApplyRenderableVisibility, createDisplay(&CreateDisplayCommands::OnApplyRenderableVisibility), always()),
         row(kToggleDisplayMode, createDisplay(&CreateDisplayCommands::OnToggleDisplayMode), always())
@@ -547,43 +543,43 @@ const std::vector<MainCommandRow>& rows()
         row(kClearSelectionShowProperties, createDisplay(&CreateDisplayCommands::OnClearSelectionShowProperties), always()),
 
         // View menu: layout and viewports.
-        row(kLockLayout, run(&MainFrame::OnLockLayout),
-            always().checked([](MainFrame& frame) { return frame.isLayoutLocked(); }))
+        row(kLockLayout, run(&MainWindowCommands::OnLockLayout),
+            always().checked([](const MainCommandContext& context) { return context.window.isLayoutLocked(); }))
             .menu("Lock Layout")
             .keys(5, "Lock Layout", "Ctrl+Shift+L"),
-        row(kResetLayout, run(&MainFrame::OnResetLayout), scene()).menu("Reset Layout"),
-        row(kFullScreen, run(&MainFrame::OnFullScreen),
-            always().checked([](MainFrame& frame) { return frame.isFullScreen(); }))
+        row(kResetLayout, run(&MainWindowCommands::OnResetLayout), scene()).menu("Reset Layout"),
+        row(kFullScreen, run(&MainWindowCommands::OnFullScreen),
+            always().checked([](const MainCommandContext& context) { return context.window.isFullScreen(); }))
             .menu("Full Screen")
             .keys(26, "Full Screen", "Ctrl+Shift+F"),
-        row(kLeaveFullScreen, run([](MainFrame& frame, int) {
-                if (frame.isFullScreen())
-                    frame.OnFullScreen();
+        row(kLeaveFullScreen, run([](const MainCommandContext& context, int) {
+                if (context.window.isFullScreen())
+                    context.window.OnFullScreen();
             }),
             always()),
-        row(kToggleSaveLayoutOnExit, run(&MainFrame::toggleSaveLayoutOnExit),
-            always().checked([](MainFrame& frame) { return frame.isSaveLayoutOnExit(); })),
-        row(kSaveBarState, run(&MainFrame::saveBarState), scene()),
-        row(kRestoreLayout, run(&MainFrame::OnRestoreLayout), scene()),
+        row(kToggleSaveLayoutOnExit, run(&MainWindowCommands::toggleSaveLayoutOnExit),
+            always().checked([](const MainCommandContext& context) { return context.window.isSaveLayoutOnExit(); })),
+        row(kSaveBarState, run(&MainWindowCommands::saveBarState), scene()),
+        row(kRestoreLayout, run(&MainWindowCommands::OnRestoreLayout), scene()),
         row(kLoadViewport, sceneFile(&SceneFileCommands::loadViewport), scene()).menu("Load Viewport..."),
         row(kSaveViewport, createDisplay(&CreateDisplayCommands::OnSaveViewport), scene()).menu("Save Viewport..."),
         row(kGraphViewProperties,
-            run([](MainFrame& frame, int) { frame.getFrameServices().showGraphViewProperties(); }), always()),
+            run([](const MainCommandContext& context, int) { context.services.showGraphViewProperties(); }), always()),
 
         // Character menu.
         row(kAddCharacter, runEdit(&RunEditCommands::OnAddCharacter), scene()).menu("&Add Character..."),
         row(kCharacterRigSetup, nothing(), always()),
-        row(kEditCharacterInScene, characterEdit(&CharacterReloadCommands::editCharacterInScene), sceneWhile([](MainFrame& frame) {
-                return !mainMapEditingSingle(frame) && mainMapCharacterSelected(frame);
+        row(kEditCharacterInScene, characterEdit(&CharacterReloadCommands::editCharacterInScene), sceneWhile([](const MainCommandContext& context) {
+                return !mainMapEditingSingle(context) && mainMapCharacterSelected(context);
             })).menu("&Edit Character In Scene..."),
         row(kEndCharacterInSceneEdit,
-            run([](MainFrame& frame, int) { frame.getFrameServices().endCharacterInSceneEdit(); }),
+            run([](const MainCommandContext& context, int) { context.services.endCharacterInSceneEdit(); }),
             sceneWhile(mainMapEditingSingle)),
         row(kReloadCharacter, withViewsSuspended(characterEdit(&CharacterReloadCommands::reloadCharacter)), sceneWhile(mainMapCharacterSelected))
             .menu("Re&load Character...", "&Reload Character...")
             .keys(51, "Reload Character", "Ctrl+L"),
-        row(kUpgradeCharacter, withViewsSuspended(run([](MainFrame& frame, int) { frame.commands().character().upgradeCharacter(frame); })), enabledWhen([](MainFrame& frame) {
-                return frame.isCharacterDocument() || (frame.isSceneDocument() && mainMapCharacterSelected(frame));
+        row(kUpgradeCharacter, withViewsSuspended(run([](const MainCommandContext& context, int) { context.commands.character().upgradeCharacter(context.window.frameInterface()); })), enabledWhen([](const MainCommandContext& context) {
+                return context.window.isCharacterDocument() || (context.window.isSceneDocument() && mainMapCharacterSelected(context));
             })).menu("&Upgrade Character..."),
         row(kCreateActivePoseEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
             .menu("Create Active &Pose Event"),
@@ -670,8 +666,8 @@ const std::vector<MainCommandRow>& rows()
         row(kLoadEnvironment, sceneFile(&SceneFileCommands::loadEnvironment), scene()).menu("Load Environment..."),
         row(kSaveEnvironment, sceneFile(&SceneFileCommands::saveEnvironment), scene()).menu("Save Environment..."),
         row(kAddToEnvironment, sceneFile(&SceneFileCommands::addToEnvironment), scene()).menu("Add To Environment..."),
-        row(kUseDefaultGround, createDisplay(&CreateDisplayCommands::OnUseDefaultGround), always().checked([](MainFrame& frame) {
-                const RuntimeEngine* runtime = mainMapRuntime(frame);
+        row(kUseDefaultGround, createDisplay(&CreateDisplayCommands::OnUseDefaultGround), always().checked([](const MainCommandContext& context) {
+                const RuntimeEngine* runtime = mainMapRuntime(context);
                 const World* world = runtime ? runtime->getWorld() : nullptr;
                 return world && world->getScene().getUseDefaultGround();
             })).menu("Use Default Ground"),
@@ -682,10 +678,10 @@ const std::vector<MainCommandRow>& rows()
         row(kSimulate, runEdit(&RunEditCommands::startSimulation), scene())
             .menu("&Simulate")
             .keys(44, "Simulate", "Ctrl+SPACE"),
-        row(kPlayStop, runEdit(&RunEditCommands::OnPlayStop), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, false); }))
+        row(kPlayStop, runEdit(&RunEditCommands::OnPlayStop), scene().checked([](const MainCommandContext& context) { return mainMapPlaying(context, false); }))
             .menu("&Play/Stop")
             .keys(45, "Play/Stop", "SPACE"),
-        row(kPlayBackwards, runEdit(&RunEditCommands::OnPlayBackwards), scene().checked([](MainFrame& frame) { return mainMapPlaying(frame, true); }))
+        row(kPlayBackwards, runEdit(&RunEditCommands::OnPlayBackwards), scene().checked([](const MainCommandContext& context) { return mainMapPlaying(context, true); }))
             .menu("Play &Backwards")
             .keys(46, "Play Backwards", "Alt+SPACE"),
         row(kClearFrames, runEdit(&RunEditCommands::OnClearFrames), scene()).menu("&Clear Frames"),
@@ -701,8 +697,8 @@ const std::vector<MainCommandRow>& rows()
         row(kGoToEndFrame, runEdit(&RunEditCommands::OnGoToLastFrame), scene())
             .menu("Go To &Last Frame")
             .keys(48, "Go To End Frame", "Ctrl+RIGHT"),
-        row(kSimulateOrStop, runEdit(&RunEditCommands::OnSimulateOrStop), scene().checked([](MainFrame& frame) {
-                const RuntimeEngine* runtime = mainMapRuntime(frame);
+        row(kSimulateOrStop, runEdit(&RunEditCommands::OnSimulateOrStop), scene().checked([](const MainCommandContext& context) {
+                const RuntimeEngine* runtime = mainMapRuntime(context);
                 return runtime && runtime->isSimulating();
             })),
         row(kStop, runEdit(&RunEditCommands::OnStop), scene()),
@@ -717,7 +713,7 @@ const std::vector<MainCommandRow>& rows()
         // Options and Help menus.
         row(kDisplayOptions, windowDialog(&WindowDialogCommands::OnDisplayOptions), always()).menu("&Display..."),
         row(kKeyboardOptions, windowDialog(&WindowDialogCommands::OnKeyboard), always()).menu("&Keyboard..."),
-        row(kVersionControl, run([](MainFrame& frame, int) { frame.getFrameServices().showVersionControlDialog(); }),
+        row(kVersionControl, run([](const MainCommandContext& context, int) { context.services.showVersionControlDialog(); }),
             noEntry()).menu("&Version Control..."),
         row(kHelp, help(&HelpCommands::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
         row(kForum, help(&HelpCommands::OnForum), noChange()).menu("kestrova &Forum"),
@@ -725,7 +721,7 @@ const std::vector<MainCommandRow>& rows()
 
         // Developer and viewport context commands.
         row(kStartProfiler,
-            run([](MainFrame&, int) { GraphEngine::startProfiler(GraphEngine::kProfilerFileName); }), scene()),
+            run([](const MainCommandContext&, int) { GraphEngine::startProfiler(GraphEngine::kProfilerFileName); }), scene()),
         row(kStressTestTimeRuler, windowDialog(&WindowDialogCommands::OnStressTestTimeRuler), noEntry()),
         row(kSelectCamera, createDisplay(&CreateDisplayCommands::OnSelectCamera), always()),
         rangeRow(kFirstSelectItem, kLastSelectItem, createDisplay(&CreateDisplayCommands::OnSelectCharacter), always()),
@@ -765,8 +761,8 @@ const std::vector<MainCommandRow>& otherRows()
         // menus show in its place, one item per file; while the list is
         // empty it shows greyed, having nothing to open.
         rangeRow(kFirstRecentFile, kLastRecentFile, elsewhere(),
-                 enabledWhen([](MainFrame& frame) {
-                     return !frame.getFrameServices().getRecentFileMenuTexts().empty();
+                 enabledWhen([](const MainCommandContext& context) {
+                     return !context.services.getRecentFileMenuTexts().empty();
                  }))
             .menu("Recent File")
             .toApplication(&ApplicationCommands::onOpenRecentFile),
@@ -854,37 +850,37 @@ std::vector<KeyCommand> keyCommands()
     return commands;
 }
 
-void build(MainFrame& frame, platform::ui::CommandMap& map)
+void build(const MainCommandContext& context, platform::ui::CommandMap& map)
 {
     std::vector<MainCommandRow> entries = rows();
     entries.insert(entries.end(), otherRows().begin(), otherRows().end());
     for (const MainCommandRow& entry : entries) {
         if (entry.action.run) {
             auto action = entry.action.run;
-            map.addCommandRange(entry.first, entry.last, [&frame, action](int id) { action(frame, id); });
+            map.addCommandRange(entry.first, entry.last, [context, action](int id) { action(context, id); });
         }
         if (!entry.update.hasEntry)
             continue;
         const MainUpdateRule rule = entry.update;
-        map.addUpdateRange(entry.first, entry.last, [&frame, rule](int, platform::ui::CommandUpdate& update) {
+        map.addUpdateRange(entry.first, entry.last, [context, rule](int, platform::ui::CommandUpdate& update) {
             switch (rule.enabling) {
             case MainUpdateRule::Enabling::Always:
                 update.enable(true);
                 break;
             case MainUpdateRule::Enabling::Scene:
-                update.enable(frame.isSceneDocument());
+                update.enable(context.window.isSceneDocument());
                 break;
             case MainUpdateRule::Enabling::Character:
-                update.enable(frame.isCharacterDocument());
+                update.enable(context.window.isCharacterDocument());
                 break;
             case MainUpdateRule::Enabling::When:
-                update.enable(rule.enabledWhen(frame));
+                update.enable(rule.enabledWhen(context));
                 break;
             case MainUpdateRule::Enabling::Untouched:
                 break;
             }
             if (rule.checkedWhile)
-                update.setCheck(rule.checkedWhile(frame));
+                update.setCheck(rule.checkedWhile(context));
         });
     }
 }

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "app/shell/frame/MainCommandContext.h"
 #include "app/shell/keyboard/KeyCommand.h"
 
 #include <functional>
 #include <vector>
 
 class ApplicationCommands;
-class MainFrame;
+class MainWindowCommands;
 class OrvSMode;
 class ViewportCommands;
 namespace platform::ui {
 class CommandMap;
 }
 
-// What the main frame runs for a command id. Empty: the frame has no
-// handler, and the id goes on to the document or the application.
+// What the main frame runs for a command id, on the rows' context. Empty:
+// the frame has no handler, and the id goes on to the document or the
+// application.
 struct MainCommandAction {
-    std::function<void(MainFrame& frame, int id)> run;
+    std::function<void(const MainCommandContext& context, int id)> run;
 };
 
 // The rule of a command's update entry.
@@ -35,12 +37,12 @@ struct MainUpdateRule {
     // False: the id has no update entry (the router's default applies).
     bool hasEntry = true;
     Enabling enabling = Enabling::Untouched;
-    std::function<bool(MainFrame& frame)> enabledWhen;
+    std::function<bool(const MainCommandContext& context)> enabledWhen;
     // When set, the check mark follows it, after the enabling.
-    std::function<bool(MainFrame& frame)> checkedWhile;
+    std::function<bool(const MainCommandContext& context)> checkedWhile;
 
     // The same rule with a check mark that follows `condition`.
-    MainUpdateRule checked(std::function<bool(MainFrame& frame)> condition) const;
+    MainUpdateRule checked(std::function<bool(const MainCommandContext& context)> condition) const;
 };
 
 // A command's place in the keyboard profiles: the name under which every
@@ -110,18 +112,20 @@ const MainCommandRow* findViewRow(int id);
 bool isApplicationCommand(int id);
 // The keys of the rows, for the keyboard profiles (setKeyCommandRoutine).
 std::vector<KeyCommand> keyCommands();
-// Fills a frame's map from the rows.
-void build(MainFrame& frame, platform::ui::CommandMap& map);
+// Fills a frame's map from the rows, each handler and rule on the context
+// (whose parts outlive the map).
+void build(const MainCommandContext& context, platform::ui::CommandMap& map);
 
 // Rows.
 MainCommandRow row(int id, MainCommandAction action, MainUpdateRule update);
 MainCommandRow rangeRow(int first, int last, MainCommandAction action, MainUpdateRule update);
 
 // Actions.
-MainCommandAction run(void (MainFrame::*handler)());
+// A command of the window's own (panes, layout, full screen).
+MainCommandAction run(void (MainWindowCommands::*handler)());
 // A handler told the id it runs for (ranges).
-MainCommandAction runWithId(void (MainFrame::*handler)(int id));
-MainCommandAction run(std::function<void(MainFrame& frame, int id)> handler);
+MainCommandAction runWithId(void (MainWindowCommands::*handler)(int id));
+MainCommandAction run(std::function<void(const MainCommandContext& context, int id)> handler);
 // An empty handler: the id exists and does nothing.
 MainCommandAction nothing();
 // No handler of the frame: the view, the document or the application runs it.
@@ -137,18 +141,18 @@ MainUpdateRule noChange();
 MainUpdateRule noEntry();
 // Enabled when the current mode answers true; disabled without a mode.
 MainUpdateRule enabledBy(bool (OrvSMode::*query)());
-MainUpdateRule enabledWhen(std::function<bool(MainFrame& frame)> condition);
+MainUpdateRule enabledWhen(std::function<bool(const MainCommandContext& context)> condition);
 // A scene document in which the condition holds too.
-MainUpdateRule sceneWhile(std::function<bool(MainFrame& frame)> condition);
+MainUpdateRule sceneWhile(std::function<bool(const MainCommandContext& context)> condition);
 
 // Conditions of the rules.
-// The viewport tool (0 without a view) is one of these.
-std::function<bool(MainFrame&)> toolIs(std::vector<int> tools);
+// The viewport tool (the camera tool without a view) is one of these.
+std::function<bool(const MainCommandContext&)> toolIs(std::vector<int> tools);
 // The pose tool in that sub-mode.
-std::function<bool(MainFrame&)> poseToolModeIs(int mode);
+std::function<bool(const MainCommandContext&)> poseToolModeIs(int mode);
 // The engine shows the renderable type (false without an engine).
-std::function<bool(MainFrame&)> renderableVisible(int type);
+std::function<bool(const MainCommandContext&)> renderableVisible(int type);
 // A fixed answer.
-std::function<bool(MainFrame&)> never();
+std::function<bool(const MainCommandContext&)> never();
 
 } // namespace MainCommandMap

@@ -1,7 +1,5 @@
 #include "app/shell/frame/MainCommands.h"
 
-#include "app/shell/frame/MainFrame.h"
-#include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/DocumentCreateDisplayServices.h"
@@ -16,7 +14,10 @@
 #include "app/shell/commands/WindowDialogCommands.h"
 #include "app/shell/frame/MainFrameServices.h"
 
-MainCommands::MainCommands(MainFrame& frame) : m_frame(frame) {}
+MainCommands::MainCommands(CommandWindow& window, MainFrameServices& services, Links links)
+    : m_window(window), m_services(services), m_links(std::move(links))
+{
+}
 
 MainCommands::~MainCommands() = default;
 
@@ -24,9 +25,9 @@ RunEditCommands& MainCommands::runEdit()
 {
     if (!m_runEditServices)
         m_runEditServices =
-            std::make_unique<DocumentRunEditServices>([this] { return m_frame.getFrameServices().getEngine(); });
+            std::make_unique<DocumentRunEditServices>([this] { return m_services.getEngine(); });
     if (!m_runEdit)
-        m_runEdit = std::make_unique<RunEditCommands>(*m_runEditServices, m_frame);
+        m_runEdit = std::make_unique<RunEditCommands>(*m_runEditServices, m_window);
     return *m_runEdit;
 }
 
@@ -34,29 +35,27 @@ CreateDisplayCommands& MainCommands::createDisplay()
 {
     if (!m_createDisplayServices)
         m_createDisplayServices = std::make_unique<DocumentCreateDisplayServices>(
-            [this] { return m_frame.getFrameServices().getEngine(); }, [this] { return m_frame.getRenderView(); });
+            [this] { return m_services.getEngine(); }, [this] { return view(); });
     if (!m_createDisplay)
-        m_createDisplay = std::make_unique<CreateDisplayCommands>(*m_createDisplayServices, m_frame, sceneFiles());
+        m_createDisplay = std::make_unique<CreateDisplayCommands>(*m_createDisplayServices, m_window, sceneFiles());
     return *m_createDisplay;
 }
 
 DocumentCommandLinks MainCommands::documentLinks()
 {
-    return DocumentCommandLinks{[this] { return m_frame.getFrameServices().getEngine(); },
-                                [this] { return m_frame.getRenderView(); },
-                                [this]() -> VersionControlObserver* {
-                                    OrvActionDoc* document = m_frame.getDocument();
-                                    return document ? &document->getVersionControl() : nullptr;
-                                }};
+    return DocumentCommandLinks{[this] { return m_services.getEngine(); }, [this] { return view(); },
+                                m_links.versionControl};
 }
 
 FileCommandServices& MainCommands::fileCommandServices()
 {
     if (!m_fileCommandServices) {
         DocumentFileCommandServices::Links links;
-        links.profile = [this] { return m_frame.getProfile(); };
-        links.timeline = [this] { return m_frame.panes().getTriggeredEventView(); };
-        links.characterDocument = [this] { return m_frame.isCharacterDocument(); };
+        links.profile = [this] { return profile(); };
+        links.timeline = [this]() -> MultiTrackView::TriggeredEventView* {
+            return m_links.dialogs.timeline ? m_links.dialogs.timeline() : nullptr;
+        };
+        links.characterDocument = [this] { return m_window.isCharacterDocument(); };
         m_fileCommandServices = std::make_unique<DocumentFileCommandServices>(documentLinks(), std::move(links));
     }
     return *m_fileCommandServices;
@@ -80,15 +79,15 @@ CharacterReloadCommands& MainCommands::character()
 {
     if (!m_character)
         m_character =
-            std::make_unique<CharacterReloadCommands>([this] { return m_frame.getFrameServices().getEngine(); });
+            std::make_unique<CharacterReloadCommands>([this] { return m_services.getEngine(); });
     return *m_character;
 }
 
 ExportMovieCommand& MainCommands::exportMovie()
 {
     if (!m_exportMovieServices)
-        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(documentLinks(),
-                                                                              [this] { return m_frame.getProfile(); });
+        m_exportMovieServices =
+            std::make_unique<DocumentExportMovieServices>(documentLinks(), [this] { return profile(); });
     if (!m_exportMovie)
         m_exportMovie = std::make_unique<ExportMovieCommand>(*m_exportMovieServices);
     return *m_exportMovie;
@@ -97,27 +96,29 @@ ExportMovieCommand& MainCommands::exportMovie()
 HelpCommands& MainCommands::help()
 {
     if (!m_help)
-        m_help = std::make_unique<HelpCommands>([this] { return m_frame.getProfile(); });
+        m_help = std::make_unique<HelpCommands>([this] { return profile(); });
     return *m_help;
 }
 
 WindowDialogCommands& MainCommands::windowDialogs()
 {
     if (!m_windowDialogs) {
-        WindowDialogCommands::Links links;
-        links.viewSize = &m_frame;
-        links.keyMappings = [this] { return &m_frame.getKeyMappingManager(); };
-        links.rebuildAccelerators = [this] { m_frame.rebuildAccelerators(); };
-        links.timeline = [this] { return m_frame.panes().getTriggeredEventView(); };
-        links.saveScene = [this] { m_frame.getFrameServices().saveScene(); };
-        links.displayOptions = [this] { return m_frame.panes().getDisplayOptions(); };
-        links.undoHistory = [this] { return m_frame.panes().getUndoHistoryDialog(); };
-        links.renderer = [this] { return m_frame.getFrameServices().getRenderer(); };
-        links.nodeView = [this] { return m_frame.panes().getNodeView(); };
-        links.propertiesDriver = [this] { return m_frame.panes().getPropertiesDriver(); };
-        m_windowDialogs = std::make_unique<WindowDialogCommands>(m_frame, m_frame.getFrameServices(), std::move(links));
+        WindowDialogCommands::Links links = m_links.dialogs;
+        links.saveScene = [this] { m_services.saveScene(); };
+        links.renderer = [this] { return m_services.getRenderer(); };
+        m_windowDialogs = std::make_unique<WindowDialogCommands>(m_window, m_services, std::move(links));
     }
     return *m_windowDialogs;
+}
+
+RenderView* MainCommands::view() const
+{
+    return m_links.view ? m_links.view() : nullptr;
+}
+
+const platform::ui::ApplicationProfile* MainCommands::profile() const
+{
+    return m_links.profile ? m_links.profile() : nullptr;
 }
 
 void MainCommands::setRunEditServices(std::unique_ptr<RunEditServices> services)

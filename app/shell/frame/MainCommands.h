@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/shell/commands/WindowDialogCommands.h"
+
+#include <functional>
 #include <memory>
 
 class CharacterReloadCommands;
+class CommandWindow;
 class CreateDisplayCommands;
 class CreateDisplayServices;
 class DocumentCommandLinks;
@@ -11,19 +15,36 @@ class ExportMovieServices;
 class HelpCommands;
 class FileCommandServices;
 class ImportExportCommands;
-class MainFrame;
+class MainFrameServices;
+class RenderView;
 class RunEditCommands;
 class RunEditServices;
 class SceneFileCommands;
-class WindowDialogCommands;
+class VersionControlObserver;
+namespace platform::ui {
+class ApplicationProfile;
+}
 
 // The main window's command classes, one per family, each over the
-// services of its family: the program's (over the frame's document, engine,
-// profile and views) until a test sets its own. The command table binds its
-// rows to the handlers of these classes. Each is made on first use.
+// services of its family: the program's (over the frame's services, the
+// window and the links) until a test sets its own. The command table binds
+// its rows to the handlers of these classes. Each is made on first use.
 class MainCommands {
 public:
-    explicit MainCommands(MainFrame& frame);
+    // What the program's services reach beyond the frame's services and the
+    // window, each asked at every call (an empty getter: none): the viewport
+    // view, the document's version control, the profile the folders and the
+    // help's settings are kept in, and what the dialogs need of the window
+    // (their save through the mode and their renderer come from the frame's
+    // services; `dialogs.timeline` is the file commands' timeline too).
+    struct Links {
+        std::function<RenderView*()> view;
+        std::function<VersionControlObserver*()> versionControl;
+        std::function<const platform::ui::ApplicationProfile*()> profile;
+        WindowDialogCommands::Links dialogs;
+    };
+
+    MainCommands(CommandWindow& window, MainFrameServices& services, Links links);
     ~MainCommands();
     MainCommands(const MainCommands&) = delete;
     MainCommands& operator=(const MainCommands&) = delete;
@@ -53,9 +74,13 @@ private:
     // The engine, viewport view and version control of the frame's
     // document, for the families that save or reach the document.
     DocumentCommandLinks documentLinks();
+    RenderView* view() const;
+    const platform::ui::ApplicationProfile* profile() const;
     FileCommandServices& fileCommandServices();
 
-    MainFrame& m_frame;
+    CommandWindow& m_window;
+    MainFrameServices& m_services;
+    Links m_links;
     std::unique_ptr<RunEditServices> m_runEditServices;
     std::unique_ptr<CreateDisplayServices> m_createDisplayServices;
     std::unique_ptr<FileCommandServices> m_fileCommandServices;

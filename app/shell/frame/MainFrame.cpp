@@ -97,7 +97,21 @@ MainFrame::MainFrame(Setup setup)
             m_profile = app->getProfile();
     if (!m_services)
         m_services = std::make_unique<DocumentFrameServices>(m_document);
-    m_commands = std::make_unique<MainCommands>(*this);
+    MainCommands::Links commandLinks;
+    commandLinks.view = [this] { return m_renderView; };
+    commandLinks.versionControl = [this]() -> VersionControlObserver* {
+        return m_document ? &m_document->getVersionControl() : nullptr;
+    };
+    commandLinks.profile = [this] { return m_profile; };
+    commandLinks.dialogs.viewSize = this;
+    commandLinks.dialogs.keyMappings = [this] { return m_keyMappingManager.get(); };
+    commandLinks.dialogs.rebuildAccelerators = [this] { rebuildAccelerators(); };
+    commandLinks.dialogs.timeline = [this] { return m_panes ? m_panes->getTriggeredEventView() : nullptr; };
+    commandLinks.dialogs.displayOptions = [this] { return m_panes ? m_panes->getDisplayOptions() : nullptr; };
+    commandLinks.dialogs.undoHistory = [this] { return m_panes ? m_panes->getUndoHistoryDialog() : nullptr; };
+    commandLinks.dialogs.nodeView = [this] { return m_panes ? m_panes->getNodeView() : nullptr; };
+    commandLinks.dialogs.propertiesDriver = [this] { return m_panes ? m_panes->getPropertiesDriver() : nullptr; };
+    m_commands = std::make_unique<MainCommands>(*this, *m_services, std::move(commandLinks));
     m_gettingStarted = std::make_unique<GettingStartedPage>(
         GettingStartedPage::Setup{this, &m_commands->help(), m_profile});
     // The keyboard profiles bind the command table's keys.
@@ -114,7 +128,7 @@ MainFrame::MainFrame(Setup setup)
 
     // The command route: the view first, then the frame's map, the document
     // and the application.
-    MainCommandMap::build(*this, m_commandMap);
+    MainCommandMap::build(commandContext(), m_commandMap);
     m_router.addTarget(m_viewCommands);
     m_router.addTarget(m_commandMap);
     m_router.addTarget(m_documentCommands);
@@ -690,6 +704,18 @@ void MainFrame::showPropertyEditor()
 }
 
 // The window's own commands: panes and the viewport menu.
+
+bool MainFrame::hasTogglePane(int id) const
+{
+    return m_panes && m_panes->paneOfToggle(id) != nullptr;
+}
+
+bool MainFrame::isTogglePaneShown(int id) const
+{
+    const platform::ui::DockLayout* layout = m_panes ? m_panes->getDockLayout() : nullptr;
+    const platform::ui::DockPane* pane = m_panes ? m_panes->paneOfToggle(id) : nullptr;
+    return layout && pane && layout->paneShown(*pane);
+}
 
 void MainFrame::OnTogglePane(int id)
 {

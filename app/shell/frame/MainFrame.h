@@ -8,7 +8,9 @@
 // as lists of command ids (`MainMenus`, resources 129 and 230), the command
 // table (`MainCommandMap`: one row per command with its id, menu label, key
 // name, default key, handler and update rule; the frame's map, the menus'
-// labels and the keyboard profiles' names all come from it), the command
+// labels and the keyboard profiles' names all come from it), what its rows
+// run on (`MainCommandContext`: the command classes, the frame's services
+// and the window as the rows see it, `MainWindowCommands`), the command
 // classes the rows run, made on first use over their services
 // (`MainCommands`), and the stops of the command route around it
 // (`MainCommandTargets`: the viewport view before it, the document and the
@@ -26,10 +28,11 @@
 // commands, answered by `DocumentFrameServices`).
 
 #include "app/shell/keyboard/KeyMappingManager.h"
-#include "app/shell/commands/CommandWindow.h"
+#include "app/shell/frame/MainCommandContext.h"
 #include "app/shell/frame/MainCommandTargets.h"
 #include "app/shell/frame/MainCommands.h"
 #include "app/shell/frame/MainPanes.h"
+#include "app/shell/frame/MainWindowCommands.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
@@ -70,7 +73,7 @@ class MainFrame : public platform::ui::DocumentFrame,
                   public MainFrameInterface,
                   public RenderViewSizeSource,
                   public WindowImageExportClient,
-                  public CommandWindow {
+                  public MainWindowCommands {
 public:
     static constexpr int kDefaultClientWidth = 1024;
     static constexpr int kDefaultClientHeight = 768;
@@ -146,15 +149,15 @@ public:
     // Layout persistence.
     void loadLayout(bool show, const std::string& section);
     void saveLayout(const std::string& section);
-    void saveBarState();
+    void saveBarState() override;
     void resetLayout();
     bool verifyBarState(const std::string& section) const;
-    bool isLayoutLocked() const { return m_layoutLocked; }
-    bool isSaveLayoutOnExit() const { return m_saveLayoutOnExit; }
-    void toggleSaveLayoutOnExit() { m_saveLayoutOnExit = !m_saveLayoutOnExit; }
-    void OnLockLayout();
-    void OnResetLayout();
-    void OnRestoreLayout();
+    bool isLayoutLocked() const override { return m_layoutLocked; }
+    bool isSaveLayoutOnExit() const override { return m_saveLayoutOnExit; }
+    void toggleSaveLayoutOnExit() override { m_saveLayoutOnExit = !m_saveLayoutOnExit; }
+    void OnLockLayout() override;
+    void OnResetLayout() override;
+    void OnRestoreLayout() override;
 
     // The window's accelerators become those of the current keyboard
     // profile when they are not yet, and the menu's shortcut texts follow.
@@ -194,8 +197,8 @@ public:
 
     // Switches full-screen mode: caption, border and menu go and the window
     // covers the screen; back, the placement before is restored.
-    void OnFullScreen();
-    bool isFullScreen() const { return m_fullScreen; }
+    void OnFullScreen() override;
+    bool isFullScreen() const override { return m_fullScreen; }
 
     // Gives the keyboard focus to the 3D view (to the frame without one).
     void focusViewport();
@@ -287,9 +290,12 @@ private:
 
 public:
     MainCommands& commands() { return *m_commands; }
-    GettingStartedPage& gettingStarted() { return *m_gettingStarted; }
+    GettingStartedPage& gettingStarted() override { return *m_gettingStarted; }
+    // What the command table's rows run on: the command classes, the
+    // frame's services and this window.
+    MainCommandContext commandContext() { return {*m_commands, *m_services, *this}; }
 
-    // CommandWindow
+    // MainWindowCommands
     void prepareForRun() override;
     // The timeline and the viewport stop drawing while the scene changes,
     // and are laid out and drawn once afterwards; a missing one is skipped.
@@ -306,7 +312,9 @@ public:
 
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // and marks the engine's selection when it is shown.
-    void OnTogglePane(int id);
+    void OnTogglePane(int id) override;
+    bool hasTogglePane(int id) const override;
+    bool isTogglePaneShown(int id) const override;
 
     // Import... and Create Animation Event: an import at the current frame.
     void importAtFrame(int frame, int row) override;

@@ -341,7 +341,7 @@ TEST_F(MainCommandRoutingTest, TheRulesOfCommandsStillToComeAskTheModeAndTheEngi
         {kToggleTimelineEditor, character, {}, false},
     };
     platform::ui::CommandMap rules;
-    MainCommandMap::build(*frame, rules);
+    MainCommandMap::build(frame->commandContext(), rules);
     for (const Case& c : cases) {
         setKind(c.kind);
         mode->answers = c.answers;
