@@ -397,7 +397,7 @@ void QXFileIO::setNodeTMFromChannels(const std::vector<ChannelValue>& channels, 
 void QXFileIO::getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     QX::Matrix4 tm = node.getTMForBuffer(cursor);
     if (node.isRootJoint()) {
         node.getTM(tm, options.refFrame, cursor);

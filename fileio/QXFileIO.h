@@ -400,7 +400,7 @@ public:
     void roundTripCharacter();
 
 protected:
-    void makeTargetState() override { setCharacter(getImportRequest().target); }
+    void makeTargetState(QXData::CharacterData* target) override { setCharacter(target); }
 
     // Progress, skipped while no client is set.
     void reportStep();

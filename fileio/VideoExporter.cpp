@@ -200,25 +200,26 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height, 
     m_fileName = path;
     m_abandonOnFailure = true;
     openFile();
-    IOOptions& options = getExportOptions();
-    createStream(width, height, options.endFrame - options.startFrame, m_parentWindow,
-                 static_cast<int>(options.frameRate), false);
+    // The movie is the scene's, not a character's.
+    setExportRequest(makeExportRequest(nullptr, source.cursor));
+    const ExportRequest& request = getExportRequest();
+    createStream(width, height, request.lastFrame - request.firstFrame, m_parentWindow,
+                 static_cast<int>(request.frameRate), false);
     try {
-        setImportRequest(getImportRequest().withCursor(source.cursor));
-        const float bufferRate = source.cursor != nullptr ? source.cursor->getFrameRate() : options.frameRate;
+        const float bufferRate = source.cursor != nullptr ? source.cursor->getFrameRate() : request.frameRate;
         // At least one buffered frame per movie frame, or the loop would
         // never leave the current one.
-        const int step = std::max(1, static_cast<int>(std::floor(bufferRate / options.frameRate + 0.5f)));
+        const int step = std::max(1, static_cast<int>(std::floor(bufferRate / request.frameRate + 0.5f)));
         if (source.cursor != nullptr)
             source.cursor->goToStart();
         clampExportRange();
-        source.goToFrame(options.startFrame);
-        reportRange(0, options.endFrame - options.startFrame);
+        source.goToFrame(request.firstFrame);
+        reportRange(0, request.lastFrame - request.firstFrame);
 
         std::int32_t position = 0;
         int current = source.currentFrame();
-        const int total = std::max(0, (options.endFrame - current + step - 1) / step);
-        while (current < options.endFrame) {
+        const int total = std::max(0, (request.lastFrame - current + step - 1) / step);
+        while (current < request.lastFrame) {
             const std::vector<std::uint8_t> image = source.grabFrame();
             if (image.empty())
                 fail(AVIException::kWriteDiscError); // nothing drawn: no frame to write

@@ -349,7 +349,7 @@ QX::Vector3 Acclaim2CharacterIO::keptAngles(const QX::Vector3* held, const std::
 QX::Matrix4 Acclaim2CharacterIO::characterSpaceTM(QXData::RelationshipData& joint)
 {
     QX::Matrix4 tm;
-    joint.getTM(tm, ObjectNode::CharacterFrame, getImportRequest().cursor);
+    joint.getTM(tm, ObjectNode::CharacterFrame, getExportRequest().cursor);
     return tm;
 }
 
@@ -358,7 +358,7 @@ void Acclaim2CharacterIO::exportFile(const std::string& path)
     QXData::CharacterData* character = getCharacter();
     if (!character)
         throw QXException("No character to write to " + path + ".");
-    if (FrameBufferIterator* cursor = getImportRequest().cursor)
+    if (FrameBufferIterator* cursor = getExportRequest().cursor)
         cursor->goToStart();
     m_skeleton.reset();
     m_scannedPath.clear();

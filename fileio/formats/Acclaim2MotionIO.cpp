@@ -299,7 +299,7 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     if (!root || !cursor)
         throw QXException("The AMC file " + path +
                           " was not written: there is no character or no recorded motion.");
@@ -309,7 +309,13 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
     if (exportOptions.exportMerging && !mergeFile.empty() && fileExists(mergeFile)) {
         scanFile(mergeFile);
         setExportOptions(getImportOptions());
-        // The template's range may lie beyond the recorded frames.
+        // The template's range and rate are the export's; its range may lie
+        // beyond the recorded frames.
+        ExportRequest fromTemplate = getExportRequest();
+        fromTemplate.firstFrame = getExportOptions().startFrame;
+        fromTemplate.lastFrame = getExportOptions().endFrame;
+        fromTemplate.frameRate = getExportOptions().frameRate;
+        setExportRequest(fromTemplate);
         clampExportRange();
     } else {
         startExportRecord(path, *character);
@@ -323,9 +329,10 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
     if (options.refFrame == ObjectNode::CharacterFrame)
         addPlacementOffsets(*character, root->getName());
 
+    const ExportRequest& request = getExportRequest();
     reportMessage(kExportText);
-    reportRange(options.startFrame, options.endFrame);
-    cursor->goToFrame(options.startFrame + 1);
+    reportRange(request.firstFrame, request.lastFrame);
+    cursor->goToFrame(request.firstFrame + 1);
     int k = 1;
     do {
         writeFrame(k, *root);
@@ -333,7 +340,7 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
         ++k;
         if (!cursor->goOneStepForwardUnbounded())
             break;
-    } while (cursor->getFrameNumber() <= options.endFrame + 1);
+    } while (cursor->getFrameNumber() <= request.lastFrame + 1);
 
     m_motion.m_hasData = true;
     AMCSaver saver;
@@ -353,7 +360,7 @@ void Acclaim2MotionIO::startExportRecord(const std::string& path, QXData::Charac
     }
     m_motion.m_documentation = kDocumentationIndent + getCreatorText() + "\n";
     const IOOptions& options = getExportOptions();
-    m_motion.m_framesPerSecond = static_cast<int>(options.frameRate);
+    m_motion.m_framesPerSecond = static_cast<int>(getExportRequest().frameRate);
     m_motion.m_massScale = options.massScale;
     m_motion.m_angleScale = options.angleScale;
     m_motion.m_lengthScale = options.lengthScale;
@@ -368,7 +375,7 @@ void Acclaim2MotionIO::startExportRecord(const std::string& path, QXData::Charac
 
 void Acclaim2MotionIO::addPlacementOffsets(QXData::CharacterData& character, const std::string& rootName)
 {
-    const QX::Matrix4& placement = character.getTMForBuffer(getImportRequest().cursor);
+    const QX::Matrix4& placement = character.getTMForBuffer(getExportRequest().cursor);
     if (amcNearIdentity(placement, kPlacementTolerance))
         return;
     const QX::Vector3 translation(placement(3, 0), placement(3, 1), placement(3, 2));

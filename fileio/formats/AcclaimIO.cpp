@@ -113,8 +113,6 @@ void AcclaimIO::exportFile(const std::string& path)
     m_characterIO.setCreatorText(getCreatorText());
     m_characterIO.setExtraText(getExtraText());
     m_characterIO.setExportOptions(getExportOptions());
-    m_characterIO.setImportRequest(
-        m_characterIO.getImportRequest().withTarget(getImportRequest().target).withCursor(getImportRequest().cursor),
-        TargetState::MadeAfresh);
+    m_characterIO.setExportRequest(getExportRequest(), TargetState::MadeAfresh);
     m_characterIO.exportFile(path);
 }

@@ -670,7 +670,7 @@ std::size_t BVHIO::readJointValues(FrameJoint& entry, NumberTextReader& numbers,
 void BVHIO::exportFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
-    if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getImportRequest().cursor)
+    if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getExportRequest().cursor)
         throw QXException("The BVH file " + path + " was not written: there is no character or no recorded motion.");
     // Built in full first and then written through the safe replace, so a
     // full disk or a size limit never leaves the old file cut short.
@@ -684,7 +684,7 @@ void BVHIO::exportFile(const std::string& path)
 void BVHIO::writeFile(std::ostream& out)
 {
     QXData::CharacterData& character = *getCharacter();
-    FrameBufferIterator& cursor = *getImportRequest().cursor;
+    FrameBufferIterator& cursor = *getExportRequest().cursor;
     auto& root = dynamic_cast<QXData::RelationshipData&>(*character.getRoot());
     out.imbue(std::locale::classic());
     cursor.goToStart();
@@ -695,8 +695,8 @@ void BVHIO::writeFile(std::ostream& out)
     writeJoint(root, out, "");
 
     clampExportRange();
-    const int start = getExportOptions().startFrame;
-    const int end = getExportOptions().endFrame;
+    const int start = getExportRequest().firstFrame;
+    const int end = getExportRequest().lastFrame;
     std::ostringstream period;
     period.imbue(std::locale::classic());
     period << cursor.getFramePeriod();

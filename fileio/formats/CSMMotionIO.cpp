@@ -68,13 +68,13 @@ void CSMMotionIO::loadCharacterFile(const std::string& path)
 
 void CSMMotionIO::writeHeader(std::ostream& out)
 {
-    const IOOptions& options = getExportOptions();
+    const ExportRequest& request = getExportRequest();
     out << kCommentsTag << '\n' << getCreatorText() << '\n';
-    out << kFirstFrameTag << ' ' << options.startFrame + 1 << '\n';
-    out << kLastFrameTag << ' ' << options.endFrame + 1 << '\n';
+    out << kFirstFrameTag << ' ' << request.firstFrame + 1 << '\n';
+    out << kLastFrameTag << ' ' << request.lastFrame + 1 << '\n';
     std::ostringstream rate;
     rate.imbue(std::locale::classic());
-    rate << getImportRequest().cursor->getFrameRate();
+    rate << request.cursor->getFrameRate();
     out << kRateTag << ' ' << rate.str() << '\n';
     out << kOrderTag << '\n';
 
@@ -100,7 +100,7 @@ void CSMMotionIO::writeFrameLine(std::ostream& out, int counter)
     std::string line = format.formatInt(counter);
     for (const auto& entry : getCharacter()->getMarkers()) {
         QX::Matrix4 world;
-        entry.second->getTM(world, ObjectNode::WorldFrame, getImportRequest().cursor);
+        entry.second->getTM(world, ObjectNode::WorldFrame, getExportRequest().cursor);
         const QX::Vector3 position =
             options.exportLength(QX::Vector3(world(3, 0), world(3, 1), world(3, 2)));
         const QX::Vector3 written =
@@ -118,12 +118,12 @@ void CSMMotionIO::exportFile(const std::string& path)
         printConsoleLine(kNoMarkersLine);
         return;
     }
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     if (cursor == nullptr)
         throw QXException("CSM export of " + path + ": no recorded frames to write.");
     clampExportRange();
-    const int start = getExportOptions().startFrame;
-    const int end = getExportOptions().endFrame;
+    const int start = getExportRequest().firstFrame;
+    const int end = getExportRequest().lastFrame;
 
     // Built in full first and then written through the safe replace, so a
     // full disk or a size limit never leaves the old file cut short.

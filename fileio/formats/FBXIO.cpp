@@ -639,7 +639,7 @@ std::string FBXIO::exportNodeName(QXData::StoredJoint& joint, bool isSkeleton) c
 
 QX::Matrix4 FBXIO::exportTransform(QXData::StoredJoint& joint)
 {
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     if (!joint.isRootJoint())
         return joint.getTMForBuffer(cursor);
     if (WorldAccessor* world = WorldAccessor::getInstance())
@@ -698,7 +698,7 @@ void FBXIO::createBodyNodes(QXData::StoredJoint& joint, FbxNode& node)
     QXData::MetaBodyData* body = joint.getMetaBody1();
     if (!body)
         return;
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     const IOOptions& options = getExportOptions();
     FbxNode* bodyNode = m_scene->createNode(body->getName());
     node.addChild(bodyNode);
@@ -734,7 +734,7 @@ bool FBXIO::createExportNode(QXData::StoredJoint& joint, FbxNode& parentNode, bo
         node->setVisibility(false);
         createBodyNodes(joint, *node);
     }
-    const QX::Matrix4 m = isRoot ? exportTransform(joint) : joint.getTMForBuffer(getImportRequest().cursor);
+    const QX::Matrix4 m = isRoot ? exportTransform(joint) : joint.getTMForBuffer(getExportRequest().cursor);
     QXData::RelationshipData* relationship = fbxRelationship(&joint);
     if (m_fileVersion == kFileVersion60 && relationship) {
         const IOOptions& options = getExportOptions();
@@ -809,13 +809,13 @@ FbxNode* FBXIO::findSkeletonRoot() const
 
 void FBXIO::setSceneTimeMode()
 {
-    m_scene->setTimeMode(timeModeForRate(getExportOptions().frameRate));
+    m_scene->setTimeMode(timeModeForRate(getExportRequest().frameRate));
 }
 
 void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     if (m_exportFrameIndex == 0 && usesTemplate())
         node.removeTake(m_takeName);
     FbxTakeNode& take = node.addTake(m_takeName);
@@ -881,7 +881,8 @@ void FBXIO::writeAnimation()
     setSceneTimeMode();
     clampExportRange();
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator& cursor = *getImportRequest().cursor;
+    const ExportRequest& request = getExportRequest();
+    FrameBufferIterator& cursor = *request.cursor;
     QXData::CharacterData* character = getCharacter();
     QXData::StoredJoint* environmentRoot = m_environment ? m_environment->getRoot() : nullptr;
 
@@ -897,8 +898,8 @@ void FBXIO::writeAnimation()
 
     const std::vector<QXData::CharacterData*> all =
         options.exportAllCharacters ? fbxExportedCharacters(character) : std::vector<QXData::CharacterData*>();
-    reportRange(options.startFrame, options.endFrame);
-    cursor.goToFrame(options.startFrame + 1);
+    reportRange(request.firstFrame, request.lastFrame);
+    cursor.goToFrame(request.firstFrame + 1);
     m_exportFrameIndex = 0;
     for (;;) {
         reportStep();
@@ -917,7 +918,7 @@ void FBXIO::writeAnimation()
                 writeSubtreeKeys(environmentRoot, environmentNode, false);
         }
         ++m_exportFrameIndex;
-        if (cursor.getFrameNumber() >= options.endFrame + 1 || !cursor.goOneStepForwardUnbounded())
+        if (cursor.getFrameNumber() >= request.lastFrame + 1 || !cursor.goOneStepForwardUnbounded())
             break;
     }
     m_scene->setCurrentTake(m_takeName);
@@ -928,7 +929,7 @@ bool FBXIO::prepareExport()
     World* world = World::getInstance();
     m_environment = world && !world->getCharacters().empty() ? world->getCharacters().front() : nullptr;
     reportMessage(kExportProgressText);
-    FrameBufferIterator& cursor = *getImportRequest().cursor;
+    FrameBufferIterator& cursor = *getExportRequest().cursor;
     cursor.goToStart();
     cursor.goToFrame(1);
     createManager(std::string());
@@ -946,7 +947,7 @@ void FBXIO::exportFile(const std::string& fileName)
     // Protected files are not supported: nothing is written.
     if (!getPassword().empty())
         throw FBXIOException(kProtectedError);
-    if (!getImportRequest().cursor)
+    if (!getExportRequest().cursor)
         throw FBXIOException(fileName + ": there are no recorded frames to write.");
     if (!prepareExport())
         return;

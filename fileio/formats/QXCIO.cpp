@@ -17,10 +17,10 @@ void QXCIO::loadCharacterFile(const std::string& path)
 
 void QXCIO::exportFile(const std::string& path)
 {
-    QXData::CharacterData* character = getImportRequest().target;
+    QXData::CharacterData* character = getExportRequest().character;
     if (character == nullptr)
         throw QXException("No character to write to " + path + ".");
-    if (FrameBufferIterator* cursor = getImportRequest().cursor)
+    if (FrameBufferIterator* cursor = getExportRequest().cursor)
         *cursor = cursor->getFrameBuffer()->getRecordIterator();
     character->save(path);
 }

@@ -495,8 +495,9 @@ void VIO::exportFile(const std::string& path)
 
 std::string VIO::buildFile(const std::string& path)
 {
-    QXData::CharacterData* character = getImportRequest().target;
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    const ExportRequest& request = getExportRequest();
+    QXData::CharacterData* character = request.character;
+    FrameBufferIterator* cursor = request.cursor;
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
     if (!root || !cursor)
         throw QXException("The V file " + path + " was not written: there is no character or no recorded motion.");
@@ -520,8 +521,8 @@ std::string VIO::buildFile(const std::string& path)
     out.writeZeros(kSectionHeaderSize);
 
     const int channelCount = static_cast<int>(joints.size()) * kChannelsPerJoint;
-    const int end = getExportOptions().endFrame;
-    cursor->goToFrame(getExportOptions().startFrame + 1);
+    const int end = request.lastFrame;
+    cursor->goToFrame(request.firstFrame + 1);
     for (std::uint32_t frame = 1;; ++frame) {
         writeFrameRecord(out, kLocalGroup, *root, channelCount, frame);
         writeFrameRecord(out, kGlobalGroup, *root, channelCount, frame);
@@ -561,7 +562,7 @@ std::string VIO::buildGroupDescriptor(const std::vector<QXData::StoredJoint*>& j
     vioWriteCountedText(body, name);
     body.writeU8(kDoubleValueType);
     body.writeU8(kDoubleValueSize);
-    body.writeF32(getExportOptions().frameRate);
+    body.writeF32(getExportRequest().frameRate);
     body.writeU16(static_cast<std::uint16_t>(joints.size() * kChannelsPerJoint));
     for (QXData::StoredJoint* joint : joints)
         appendChannelNames(body, *joint, groupId);
@@ -589,7 +590,7 @@ void VIO::writeFrameRecord(ByteWriter& out, int groupId, QXData::StoredJoint& ro
 void VIO::writeJointValues(ByteWriter& out, int groupId, QXData::StoredJoint& joint, const QX::Matrix4& parent)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     QX::Matrix4 tm = joint.getTMForBuffer(cursor);
     if (joint.isRootJoint()) {
         if (WorldAccessor* world = WorldAccessor::getInstance())

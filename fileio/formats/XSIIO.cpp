@@ -568,9 +568,10 @@ void XSIIO::writeHeader()
     }
     if (xsi::SceneInfo info = m_xsiScene->sceneInfo()) {
         info.setTiming(xsi::Timing::Frames);
-        info.setFrameRate(options.frameRate);
-        info.setStart(options.startFrame);
-        info.setEnd(options.endFrame);
+        const ExportRequest& request = getExportRequest();
+        info.setFrameRate(request.frameRate);
+        info.setStart(request.firstFrame);
+        info.setEnd(request.lastFrame);
     }
 }
 
@@ -599,8 +600,8 @@ void XSIIO::createCurves(xsi::Model model) const
     if (!transform)
         return;
     transform.clearCurves();
-    const IOOptions& options = getExportOptions();
-    const int count = options.endFrame - options.startFrame + 1;
+    const ExportRequest& request = getExportRequest();
+    const int count = request.lastFrame - request.firstFrame + 1;
     if (count < 2)
         return;
     auto make = [&](xsi::CurveType type) {
@@ -619,7 +620,7 @@ void XSIIO::setModelTransform(xsi::Model model, QXData::StoredJoint& joint)
     xsi::Transform transform = model.transform();
     if (!transform)
         return;
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     joint.setRefFrameValue(ObjectNode::ParentFrame);
     QX::Matrix4 m = joint.getTMForBuffer(cursor);
     if (!joint.getParentJoint() && joint.getCharacter())
@@ -726,7 +727,7 @@ void XSIIO::createChain(QXData::RelationshipData& root, const std::vector<QXData
     const xsi::IKRoot ikRoot = rootModel.ikRoot();
     const std::vector<xsi::Model> jointModels = ikRoot.joints();
     const xsi::Model effectorModel = ikRoot.effector();
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
 
     finishModel(rootModel, root, visible);
     for (int i = 0; i < jointCount; ++i) {
@@ -777,9 +778,9 @@ void XSIIO::writeKey(const xsi::Model& model, QXData::StoredJoint* joint, bool w
     if (!transform)
         return;
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     const int frame = cursor->getFrameNumber();
-    const int keyIndex = frame - options.startFrame - 1;
+    const int keyIndex = frame - getExportRequest().firstFrame - 1;
     const auto keyFrame = static_cast<float>(frame - 1);
 
     joint->setRefFrameValue(ObjectNode::ParentFrame);
@@ -853,7 +854,8 @@ void XSIIO::visitTemplateModel(const xsi::Model& model)
 void XSIIO::writeKeys(bool withTemplate)
 {
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator& cursor = *getImportRequest().cursor;
+    const ExportRequest& request = getExportRequest();
+    FrameBufferIterator& cursor = *request.cursor;
     QXData::CharacterData* environment = findEnvironment();
     std::vector<QXData::StoredJoint*> roots;
     if (options.exportAllCharacters) {
@@ -868,7 +870,7 @@ void XSIIO::writeKeys(bool withTemplate)
             roots.push_back(environment->getRoot());
     }
 
-    cursor.goToFrame(options.startFrame + 1);
+    cursor.goToFrame(request.firstFrame + 1);
     m_exportFrameIndex = 0;
     for (;;) {
         reportStep();
@@ -880,14 +882,14 @@ void XSIIO::writeKeys(bool withTemplate)
                     visitTemplateModel(model);
         }
         ++m_exportFrameIndex;
-        if (cursor.getFrameNumber() >= options.endFrame + 1 || !cursor.goOneStepForwardUnbounded())
+        if (cursor.getFrameNumber() >= request.lastFrame + 1 || !cursor.goOneStepForwardUnbounded())
             break;
     }
 }
 
 void XSIIO::exportFile(const std::string& fileName)
 {
-    FrameBufferIterator* cursor = getImportRequest().cursor;
+    FrameBufferIterator* cursor = getExportRequest().cursor;
     if (!cursor)
         throw QXException(fileName + ": there are no recorded frames to write.");
     m_exportFileName = fileName;
@@ -895,7 +897,7 @@ void XSIIO::exportFile(const std::string& fileName)
     cursor->goToStart();
     const IOOptions& options = getExportOptions();
     reportMessage(IOVocabulary::kXSIExportProgress);
-    reportRange(options.startFrame, options.endFrame);
+    reportRange(getExportRequest().firstFrame, getExportRequest().lastFrame);
 
     const bool withTemplate = usesTemplate();
     std::optional<XsiFileSession> templateFile;

@@ -107,6 +107,13 @@ public:
         importCharacter(path);
         io.importMotion(path, request());
     }
+    // Writes the character, read through the cursor, over the export
+    // options' range.
+    void exportTo(const std::string& path)
+    {
+        io.setExportRequest(io.makeExportRequest(&character, &cursor()));
+        io.exportFile(path);
+    }
 
     FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
     RelationshipData& joint(const std::string& name)
@@ -417,8 +424,30 @@ TEST_F(BVHIOTest, ACharacterWithRecordedMotionExportsByteExact)
     scene.importBoth(bvhFixture("walk.bvh"));
     TempDir dir;
     const std::string path = (dir / "out.bvh").string();
-    scene.io.exportFile(path);
+    scene.exportTo(path);
     EXPECT_EQ(testsupport::readTestDataFile("bvh/walk_metres_export.bvh"), TempDir::readFile(path));
+}
+
+// The writer takes the character, cursor and range it is lent for the
+// export; the import's request stays as the import left it.
+TEST_F(BVHIOTest, AnExportWritesTheRangeItIsLentAndLeavesTheImportAlone)
+{
+    BVHScene scene;
+    scene.useMetres();
+    scene.importBoth(bvhFixture("walk.bvh"));
+    const ImportRequest imported = scene.io.getImportRequest();
+    ExportRequest request = scene.io.makeExportRequest(&scene.character, &scene.cursor());
+    request.firstFrame = 1;
+    request.lastFrame = 2;
+    scene.io.setExportRequest(request);
+    TempDir dir;
+    const std::string path = (dir / "part.bvh").string();
+    scene.io.exportFile(path);
+    const std::string text = TempDir::readFile(path);
+    EXPECT_NE(std::string::npos, text.find("\nFrames:\t2\nFrame Time: 0.04\n       4.000000       5.000000"))
+        << text;
+    EXPECT_EQ(0, scene.io.getExportOptions().startFrame);
+    EXPECT_EQ(imported, scene.io.getImportRequest());
 }
 
 TEST_F(BVHIOTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
@@ -433,7 +462,7 @@ TEST_F(BVHIOTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
     {
         // The export is far longer than the limit, as it was than a nearly full disk.
         FileSizeLimit limit(64);
-        message = testsupport::messageOf<QXException>([&] { scene.io.exportFile(path); });
+        message = testsupport::messageOf<QXException>([&] { scene.exportTo(path); });
     }
     EXPECT_EQ(0u, message.rfind(std::string(BVHIO::kCannotSaveText) + path + BVHIO::kCannotSaveEnd, 0)) << message;
     EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
@@ -454,7 +483,7 @@ TEST_F(BVHIOTest, TheExportOffersNoFrameRateAndWritesTheRecordingsPeriod)
         SCOPED_TRACE(asked);
         scene.io.getExportOptions().frameRate = asked;
         const std::string path = (dir / "rate.bvh").string();
-        scene.io.exportFile(path);
+        scene.exportTo(path);
         EXPECT_NE(std::string::npos, TempDir::readFile(path).find("\nFrame Time: 0.04\n"));
     }
 }
@@ -465,7 +494,7 @@ TEST_F(BVHIOTest, AnExportedFileReadsBackWithTheSameJointsAndValues)
     first.importBoth(bvhFixture("walk.bvh"));
     TempDir dir;
     const std::string path = (dir / "again.bvh").string();
-    first.io.exportFile(path);
+    first.exportTo(path);
 
     BVHScene second;
     second.importBoth(path);
@@ -576,7 +605,7 @@ TEST_F(BVHIOTest, MessagesAndFailures)
     EXPECT_EQ("Error in \"void BVHIO::importMotion(const String& file)\": Cannot open file " + missing + "\n",
               testsupport::messageOf<QXException>([&] { scene.io.importMotion(missing, scene.request()); }));
     // The words, then the reason on a line of its own.
-    const std::string unsaved = testsupport::messageOf<QXException>([&] { scene.io.exportFile(missing); });
+    const std::string unsaved = testsupport::messageOf<QXException>([&] { scene.exportTo(missing); });
     EXPECT_EQ(0u, unsaved.rfind("Error in \"void BVHIO::saveToFile(const String outputFileName) const\": "
                                 "Cannot open file " + missing + "for saving.\n" + missing + ": ",
                                 0))
@@ -662,7 +691,7 @@ TEST_F(BVHIOTest, ProgressTextsAndRanges)
     progress.calls.clear();
     TempDir dir;
     const std::string range = "0.." + std::to_string(scene.cursor().getNumFrames() - 2);
-    scene.io.exportFile((dir / "progress.bvh").string());
+    scene.exportTo((dir / "progress.bvh").string());
     EXPECT_EQ((std::vector<std::string>{"Exporting BVH skeleton...", range, "Exporting BVH animation..."}),
               progress.calls);
 }

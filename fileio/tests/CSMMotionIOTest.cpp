@@ -68,9 +68,9 @@ protected:
     }
     std::string exported(CSMMotionIO& io)
     {
-        io.setImportRequest({.target = &hero, .cursor = &cursor});
         io.getExportOptions().startFrame = 0;
         io.getExportOptions().endFrame = 60; // clamped to the recorded frames
+        io.setExportRequest(io.makeExportRequest(&hero, &cursor));
         const std::filesystem::path file = folder / "out" / "take.csm";
         io.exportFile(file.string());
         return TempDir::readFile(file);
@@ -122,7 +122,7 @@ TEST_F(CSMExportTest, ACharacterWithoutMarkersWritesNoFile)
 {
     record(30.0f);
     CSMMotionIO io;
-    io.setImportRequest({.target = &hero, .cursor = &cursor});
+    io.setExportRequest(io.makeExportRequest(&hero, &cursor));
     testing::internal::CaptureStdout();
     io.exportFile((folder / "none.csm").string());
     EXPECT_EQ(std::string(CSMMotionIO::kNoMarkersLine) + "\n", testing::internal::GetCapturedStdout());
@@ -135,7 +135,7 @@ TEST_F(CSMExportTest, AFileThatCannotBeCreatedIsReported)
     record(30.0f);
     TempDir::writeFile(folder / "taken", "a file where a folder should be");
     CSMMotionIO io;
-    io.setImportRequest({.target = &hero, .cursor = &cursor});
+    io.setExportRequest(io.makeExportRequest(&hero, &cursor));
     const std::string path = (folder / "taken" / "take.csm").string();
     const std::string message = testsupport::messageOf<QXException>([&] { io.exportFile(path); });
     EXPECT_EQ(0u, message.rfind("ERROR: Could not open file: " + path + " for writing. ", 0)) << message;
@@ -146,7 +146,7 @@ TEST_F(CSMExportTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
     addMarkers({"a", "b"});
     record(30.0f);
     CSMMotionIO io;
-    io.setImportRequest({.target = &hero, .cursor = &cursor});
+    io.setExportRequest(io.makeExportRequest(&hero, &cursor));
     const std::string path = (folder / "kept.csm").string();
     const std::string old = "the take that was there\n";
     TempDir::writeFile(path, old);

@@ -41,7 +41,7 @@ TEST_F(QXCIOTest, AnImportedCharacterTakesTheNativeNames)
 {
     const std::string file = (folder / "sub" / "hero.kpc").string();
     QXCIO io;
-    io.setImportRequest(io.getImportRequest().withTarget(&hero));
+    io.setExportRequest(io.makeExportRequest(&hero, nullptr));
     io.exportFile(file);
 
     CharacterData read;
@@ -68,7 +68,7 @@ TEST_F(QXCIOTest, TheExportWritesTheRecordCursorsFrameWhateverTheViewShows)
 
     const std::string file = (folder / "hero.kpc").string();
     QXCIO io;
-    io.setImportRequest({.target = &hero, .cursor = &view});
+    io.setExportRequest(io.makeExportRequest(&hero, &view));
     io.exportFile(file);
     FrameBufferPositions::setCurrent(nullptr);
     EXPECT_EQ(1, view.getFrameNumber());

@@ -63,6 +63,19 @@ private:
     FileIOInterface& m_io;
 };
 
+// Takes back from the file IO object, on every exit, what an export lent
+// it. The per-target state stays the written character's.
+class ExportLoan {
+public:
+    explicit ExportLoan(FileIOInterface& io) : m_io(io) {}
+    ~ExportLoan() { m_io.setExportRequest(ExportRequest()); }
+    ExportLoan(const ExportLoan&) = delete;
+    ExportLoan& operator=(const ExportLoan&) = delete;
+
+private:
+    FileIOInterface& m_io;
+};
+
 // The character a format builds a new one in. When it dies with the
 // import (the read failed, or only a branch of it joined the scene), the
 // format gives it back as its target, so that neither a later dialog nor
@@ -594,10 +607,11 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
     }
     FrameBufferIterator& record = world.getSimulationCursor();
     FrameBufferIteratorGuard guard(record);
-    FileIOLoan loan(io);
+    ExportLoan loan(io);
     io.setCreatorText(kExportCreatorText);
-    // The format writes the target, read through the cursor, its state per
-    // joint made afresh.
+    // The format writes the character, read through the cursor, over the
+    // export options' range at their rate; its state per joint is made
+    // afresh.
     constexpr FileIOInterface::TargetState kFresh = FileIOInterface::TargetState::MadeAfresh;
     if (io.getExportOptions().useRetargeting) {
         OptionalRendererLock rendererLock(world.getRenderer().renderer);
@@ -615,16 +629,17 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
             ~SymbolRemoval() { world.removeSymbolSource(name); }
         } symbolRemoval{world, symbolName};
         io.dynamicMotionTransfer(*retargeted, *character, localRecord, record);
-        // The target dies with this scope; the object gets the character back.
-        struct TargetRestore {
+        // The written character dies with this scope; the object's state is
+        // made for the scene's character again.
+        struct StateRestore {
             FileIOInterface& io;
             QXData::CharacterData* character;
-            ~TargetRestore() { io.setImportRequest(io.getImportRequest().withTarget(character), kFresh); }
-        } targetRestore{io, character};
-        io.setImportRequest(io.getImportRequest().withTarget(retargeted.get()).withCursor(&localRecord), kFresh);
+            ~StateRestore() { io.setExportRequest(io.makeExportRequest(character, nullptr), kFresh); }
+        } stateRestore{io, character};
+        io.setExportRequest(io.makeExportRequest(retargeted.get(), &localRecord), kFresh);
         io.exportFile(path);
     } else {
-        io.setImportRequest(io.getImportRequest().withTarget(character).withCursor(&record), kFresh);
+        io.setExportRequest(io.makeExportRequest(character, &record), kFresh);
         io.exportFile(path);
     }
     character->setPathName(path);

@@ -95,8 +95,8 @@ public:
     void loadFromXML(AdvXMLParser::Element&) override {}
     void exportFile(const std::string& path) override
     {
-        exportNotes().push_back({path, getImportRequest().target->getName(),
-                                 getImportRequest().cursor->getFrameBuffer()->getNumFrames(),
+        exportNotes().push_back({path, getExportRequest().character->getName(),
+                                 getExportRequest().cursor->getFrameBuffer()->getNumFrames(),
                                  RuntimeEngine::getInstance()->getSaveRange(), !getPerExportFlag()});
     }
 };

@@ -63,7 +63,7 @@ public:
     }
     // What a format builds per target (a real one keeps the target as its
     // character and reads it again, in the import and export dialogs too).
-    void makeTargetState() override { stateTarget = getImportRequest().target; }
+    void makeTargetState(QXData::CharacterData* target) override { stateTarget = target; }
     void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
                                FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor) override
     {

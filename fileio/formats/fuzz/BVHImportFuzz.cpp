@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::istringstream motion(text);
         io.readMotion(motion, "fuzz.bvh");
         std::ostringstream out;
+        io.setExportRequest(io.makeExportRequest(&character, &cursor));
         io.writeFile(out);
     } catch (const QXException&) {
         // No "ROOT", a repeated name, missing channels or values.

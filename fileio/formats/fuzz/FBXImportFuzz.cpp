@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             cursor.recordNextFrame();
         io.setImportRequest(io.getImportRequest().withCursor(&cursor));
         io.importMotion(input, io.getImportRequest());
-        io.setImportRequest(io.getImportRequest().withTarget(&character), FileIOInterface::TargetState::MadeAfresh);
+        io.setExportRequest(io.makeExportRequest(&character, &cursor), FileIOInterface::TargetState::MadeAfresh);
         io.exportFile(output);
     } catch (const QXException&) {
         // A file the layer refuses, no such root node, a repeated name.

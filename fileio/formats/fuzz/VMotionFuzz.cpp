@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.setImportRequest({.target = &character, .cursor = &cursor});
     try {
         io.importMotionFromBytes(bytes, "fuzz.v");
+        io.setExportRequest(io.makeExportRequest(&character, &cursor));
         io.buildFile("fuzz.v");
     } catch (const QXException&) {
         // A body name too long to write back.

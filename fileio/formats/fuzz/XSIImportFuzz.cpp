@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         io.setImportRequest(io.getImportRequest().withCursor(&cursor));
         if (xsiFuzzRangeIsShort(input))
             io.importMotion(input, io.getImportRequest());
+        io.setExportRequest(io.makeExportRequest(&character, &cursor));
         io.exportFile(output);
     } catch (const QXException&) {
         // A file the layer refuses, a repeated joint name.

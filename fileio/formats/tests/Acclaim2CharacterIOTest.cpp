@@ -83,6 +83,12 @@ class Acclaim2CharacterIOTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { jointtest::registerOnce(); }
     void SetUp() override { io.setImportRequest(io.getImportRequest().withTarget(&character)); }
+    // Writes the character's skeleton.
+    void exportTo(const std::string& file)
+    {
+        io.setExportRequest(io.makeExportRequest(&character, nullptr));
+        io.exportFile(file);
+    }
 
     CharacterData character;
     Acclaim2CharacterIO io;
@@ -239,7 +245,7 @@ TEST_F(Acclaim2CharacterIOTest, AnImportReadsItsOwnFileAfterOtherFilesWereRead)
         {"scan", [&] { io.scanFile(acclaimFixture("leg_v110.asf")); }},
         {"export", [&] {
              io.importCharacter(acclaimFixture("leg_v110.asf"), io.getImportRequest());
-             io.exportFile((dir / "leg.asf").string());
+             exportTo((dir / "leg.asf").string());
          }},
     };
     for (const Step& step : steps) {
@@ -261,7 +267,7 @@ TEST_F(Acclaim2CharacterIOTest, ImportExportAndImportAgainGiveTheSameSkeleton)
         SCOPED_TRACE(version);
         const std::string file = (dir / ("leg" + std::to_string(version) + ".asf")).string();
         io.setFileVersion(version);
-        io.exportFile(file);
+        exportTo(file);
         EXPECT_EQ(file, character.getAsfPath());
 
         CharacterData again;
@@ -303,7 +309,7 @@ TEST_F(Acclaim2CharacterIOTest, ExportWritesConnectingBonesAxesAndDefaultDegrees
 
     TempDir dir;
     const std::string file = (dir / "solo.asf").string();
-    io.exportFile(file);
+    exportTo(file);
     const std::string text = TempDir::readFile(file);
     for (const char* line : {":name Solo Figure\n", "  Tavolant Export\n", "  name root\n",
                              "  order tx ty tz rx ry rz \n", "  position 0 1.000000 0 \n",
@@ -327,7 +333,7 @@ TEST_F(Acclaim2CharacterIOTest, ReadingAndWritingAgainKeepsTheAxesOfTheFile)
     TempDir dir;
     const std::string file = (dir / "turned.asf").string();
     io.setFileVersion(0);
-    io.exportFile(file);
+    exportTo(file);
     std::string text = TempDir::readFile(file);
     for (const char* line : {"  orientation 5.000000 0 -7.500000 \n", "    axis 10.000000 0 -20.000000 xyz\n",
                              "    axis -33.299999 12.500000 170.000000 xyz\n"}) {
@@ -345,7 +351,7 @@ TEST_F(Acclaim2CharacterIOTest, ReadingAndWritingAgainKeepsTheAxesOfTheFile)
     stored = turn * stored;
     neck->setDirtyRecursive();
     character.setAsfPath(acclaimFixture("turned_axes.asf"));
-    io.exportFile(file);
+    exportTo(file);
     text = TempDir::readFile(file);
     EXPECT_NE(std::string::npos, text.find("    axis 10.000000 0 -20.000000 xyz\n"));
     EXPECT_EQ(std::string::npos, text.find("    axis -33.299999 12.500000 170.000000 xyz\n"));

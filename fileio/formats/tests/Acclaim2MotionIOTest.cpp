@@ -71,6 +71,13 @@ public:
     {
         io.setImportRequest({.target = &character, .cursor = &cursor()});
     }
+    // Writes the character, read through the cursor, over the export
+    // options' range.
+    void exportWith(QXFileIO& io, const std::string& path)
+    {
+        io.setExportRequest(io.makeExportRequest(&character, &cursor()));
+        io.exportFile(path);
+    }
     // The character's joints join the buffer, which then holds frames 0
     // and 1.
     void startRecording()
@@ -269,7 +276,7 @@ TEST_F(Acclaim2MotionIOTest, AnExportReadsBackAsTheRecordedMotion)
         io.setCreatorText("Tavolant Export");
         TempDir dir;
         const std::string path = (dir / "out" / "walk.amc").string();
-        io.exportFile(path);
+        recorded.exportWith(io, path);
 
         const std::string text = TempDir::readFile(path);
         if (version == Acclaim2MotionIO::kVersion20) {
@@ -317,7 +324,7 @@ TEST_F(Acclaim2MotionIOTest, AnExportIntoATemplateKeepsWhatItDoesNotWrite)
     options.exportMerging = true;
     options.exportMergeFile = templatePath;
     const std::string path = (dir / "merged.amc").string();
-    io.exportFile(path);
+    recorded.exportWith(io, path);
 
     const std::string text = TempDir::readFile(path);
     EXPECT_EQ(0u, text.find(":VERSION 2.00\n:NAME take\n:DOCUMENTATION kept :END-DOCUMENTATION\n"
@@ -372,7 +379,7 @@ TEST_F(Acclaim2MotionIOTest, ProgressTextsAndRanges)
 
     progress.calls.clear();
     TempDir dir;
-    io.exportFile((dir / "progress.amc").string());
+    scene.exportWith(io, (dir / "progress.amc").string());
     EXPECT_EQ((std::vector<std::string>{"Exporting AMC animation...", "0..1"}), progress.calls);
     EXPECT_EQ(2, progress.last);
 }
@@ -494,7 +501,7 @@ TEST_F(Acclaim2MotionIOTest, ThePairExportsTheSkeletonFileOnly)
     pair.setCreatorText("Tavolant Export");
     TempDir dir;
     const std::string path = (dir / "leg.asf").string();
-    pair.exportFile(path);
+    scene.exportWith(pair, path);
 
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

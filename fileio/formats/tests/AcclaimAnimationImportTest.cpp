@@ -56,11 +56,12 @@ void exportLegPair(const std::string& asfPath, const std::string& amcPath)
     reader.importMotion(shipped, reader.getImportRequest());
 
     AcclaimIO skeleton;
-    skeleton.setImportRequest({.target = &leg, .cursor = &cursor});
+    skeleton.setExportRequest(skeleton.makeExportRequest(&leg, &cursor));
     skeleton.setFileVersion(0);
     skeleton.exportFile(asfPath);
     reader.getExportOptions().lengthScale = reader.getImportOptions().lengthScale;
     reader.setFileVersion(0);
+    reader.setExportRequest(reader.makeExportRequest(&leg, &cursor));
     reader.exportFile(amcPath);
     FrameBufferPositions::setCurrent(nullptr);
 }

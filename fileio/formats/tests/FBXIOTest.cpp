@@ -116,9 +116,9 @@ protected:
     // Writes the figure's frames 1 to 3 to the file.
     void exportFigure(FBXIO& io, FbxFigure& figure, const std::filesystem::path& file)
     {
-        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.getExportOptions().startFrame = 0;
         io.getExportOptions().endFrame = kFbxTestFrames - 1;
+        io.setExportRequest(io.makeExportRequest(&figure.character, &figure.cursor()));
         io.exportFile(file.string());
     }
 

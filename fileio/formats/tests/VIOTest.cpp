@@ -87,7 +87,8 @@ QX::Matrix4 vHalfTurn(int axis, float x, float y, float z)
 }
 
 // A character Hips > Spine > Head (the root is Hips) recorded in a buffer
-// of its own that holds frames 0 and 1, or more when asked.
+// of its own that holds frames 0 and 1, or more when asked, and lent to the
+// format's imports and exports.
 class VCharacter {
 public:
     explicit VCharacter(VIO& io, int recordedFrames = 1)
@@ -112,6 +113,7 @@ public:
         while (cursor().getNumFrames() < recordedFrames + 1)
             cursor().recordNextFrame();
         io.setImportRequest({.target = &character, .cursor = &cursor()});
+        io.setExportRequest(io.makeExportRequest(&character, &cursor()));
     }
     ~VCharacter()
     {
@@ -378,7 +380,7 @@ TEST_F(VIOTest, TheWriterRefusesWhatCannotBeReadBack)
         FrameBufferIterator& cursor = buffer.getRecordIterator();
         character.registerBufferedTransforms(nullptr, &cursor);
         cursor.recordNextFrame();
-        io.setImportRequest({.target = &character, .cursor = &cursor});
+        io.setExportRequest(io.makeExportRequest(&character, &cursor));
         TempDir folder;
         const std::string path = (folder / "out.v").string();
         TempDir::writeFile(path, "kept");

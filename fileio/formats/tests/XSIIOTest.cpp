@@ -169,9 +169,9 @@ protected:
     void exportFigure(XSIIO& io, XsiFigure& figure, const std::filesystem::path& file, int start = 0,
                       int end = kXsiTestFrames - 1)
     {
-        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
         io.getExportOptions().startFrame = start;
         io.getExportOptions().endFrame = end;
+        io.setExportRequest(io.makeExportRequest(&figure.character, &figure.cursor()));
         io.exportFile(file.string());
     }
 
@@ -738,6 +738,7 @@ TEST_F(XSIIOTest, ConstructionCopyElementAndCapabilities)
         figure.record();
         exportFigure(source, figure, dir / "first.xsi");
         source.setImportRequest({.target = nullptr, .cursor = nullptr});
+        source.setExportRequest(ExportRequest());
     }
     EXPECT_EQ((dir / "first.xsi").string(), source.getExportFileName());
     EXPECT_EQ(kXsiTestFrames, source.getExportFrameIndex());

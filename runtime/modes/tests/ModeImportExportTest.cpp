@@ -55,7 +55,7 @@ public:
     bool writesAllCharactersInOneFile() const override { return oneFileFormat; }
     // What a format builds per target (the file library's keep the target
     // as their character, which the import and export dialogs read).
-    void makeTargetState() override { stateTarget = getImportRequest().target; }
+    void makeTargetState(QXData::CharacterData* target) override { stateTarget = target; }
 
     void importOther(const std::string& path) override
     {
@@ -108,12 +108,13 @@ public:
     }
     void exportFile(const std::string& path) override
     {
-        calls.push_back("export " + path + " of " + getImportRequest().target->getName() + " by " + getCreatorText() +
-                        (getImportRequest().cursor == worldCursor ? " world" : " local") +
-                        (getPerExportFlag() ? "" : " numbered"));
+        const ExportRequest& lent = getExportRequest();
+        exported = lent;
+        calls.push_back("export " + path + " of " + lent.character->getName() + " by " + getCreatorText() +
+                        (lent.cursor == worldCursor ? " world" : " local") + (getPerExportFlag() ? "" : " numbered"));
         if (failExport)
             throw std::runtime_error("disk full");
-        getImportRequest().cursor->goToLastFrame();
+        lent.cursor->goToLastFrame();
     }
 
     int content = kMotionContent;
@@ -125,6 +126,8 @@ public:
     bool failCharacter = false;
     bool selectsRootNode = false;
     QXData::CharacterData* stateTarget = nullptr;
+    // The request the last export was lent.
+    ExportRequest exported;
     // Reads a character into its target alone, as the BVH format does.
     bool readsIntoTarget = false;
     FrameBufferIterator* worldCursor = nullptr;
@@ -291,9 +294,44 @@ TEST_F(ImportExportTest, ExportThroughAReferenceCharacterWritesTheTransferredMot
     const std::vector<std::string> calls{"transfer onto Reference from Ball local world",
                                          "export out/ref.bvh of Reference by Tavolant Export local"};
     EXPECT_EQ(calls, io.calls);
-    EXPECT_EQ(&ball(), io.getImportRequest().target);
+    EXPECT_EQ(&ball(), io.stateTarget);
+    EXPECT_EQ(ExportRequest(), io.getExportRequest());
     EXPECT_EQ(nullptr, world().getChildSymbol("Reference"));
     EXPECT_EQ("out/ref.bvh", ball().getPathName());
+    expectReleased();
+}
+
+// An export lends the format its own character, cursor, range and rate: it
+// writes the chosen character, not the one the import before read onto,
+// leaves that import's request alone, and the next import into that
+// character reads into a state made for it, not for the written one.
+TEST_F(ImportExportTest, AnExportBetweenImportsWritesItsOwnCharacterAndLendsTheImportsNothing)
+{
+    QXData::CharacterData& cube = addCharacter("Cube");
+    io.motionFrames = 2;
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walk.bvh"}, io, 0, 0);
+    ASSERT_EQ(&ball(), io.getImportRequest().target);
+
+    io.getExportOptions().startFrame = 1;
+    io.getExportOptions().endFrame = 2;
+    io.getExportOptions().frameRate = 24.0f;
+    tools->selectedCharacters = {&cube};
+    current().exportFile("out/cube.bvh", io, 0);
+    const std::vector<std::string> exportCalls{"motion walk.bvh onto Ball",
+                                               "export out/cube.bvh of Cube by Tavolant Export world"};
+    EXPECT_EQ(exportCalls, io.calls);
+    EXPECT_EQ(&cube, io.exported.character);
+    EXPECT_EQ(1, io.exported.firstFrame);
+    EXPECT_EQ(2, io.exported.lastFrame);
+    EXPECT_EQ(24.0f, io.exported.frameRate);
+    EXPECT_EQ(&ball(), io.getImportRequest().target);
+    EXPECT_EQ(ExportRequest(), io.getExportRequest());
+
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walk.bvh"}, io, 0, 0);
+    EXPECT_EQ("motion walk.bvh onto Ball", io.calls.back());
+    EXPECT_EQ(&ball(), io.stateTarget);
     expectReleased();
 }
 

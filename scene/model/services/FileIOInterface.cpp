@@ -46,8 +46,11 @@ void FileIOInterface::setExportOptions(const FileIOInterface& source)
 
 void FileIOInterface::clampExportRange()
 {
-    if (m_request.cursor)
-        m_exportOptions.clampFrameRange(m_request.cursor->getNumFrames() - 1);
+    if (!m_exportRequest.cursor)
+        return;
+    const int count = m_exportRequest.cursor->getNumFrames() - 1;
+    IOOptions::clampFrameRange(m_exportRequest.firstFrame, m_exportRequest.lastFrame, count);
+    m_exportOptions.clampFrameRange(count);
 }
 
 void FileIOInterface::saveOptions(AdvXMLParser::Element& formatElement) const
@@ -110,10 +113,32 @@ void FileIOInterface::importMotion(const std::string& fileName, const ImportRequ
 
 void FileIOInterface::setImportRequest(const ImportRequest& request, TargetState state)
 {
-    const bool makeState = state == TargetState::MadeAfresh || request.target != m_request.target;
+    const bool makeState = state == TargetState::MadeAfresh || request.target != m_stateTarget;
     m_request = request;
-    if (makeState)
-        makeTargetState();
+    if (makeState) {
+        m_stateTarget = request.target;
+        makeTargetState(request.target);
+    }
+}
+
+void FileIOInterface::setExportRequest(const ExportRequest& request, TargetState state)
+{
+    m_exportRequest = request;
+    if (request.character && (state == TargetState::MadeAfresh || request.character != m_stateTarget)) {
+        m_stateTarget = request.character;
+        makeTargetState(request.character);
+    }
+}
+
+ExportRequest FileIOInterface::makeExportRequest(QXData::CharacterData* character, FrameBufferIterator* cursor) const
+{
+    ExportRequest request;
+    request.character = character;
+    request.cursor = cursor;
+    request.firstFrame = m_exportOptions.startFrame;
+    request.lastFrame = m_exportOptions.endFrame;
+    request.frameRate = m_exportOptions.frameRate;
+    return request;
 }
 
 void FileIOInterface::loadCharacterFile(const std::string& fileName)

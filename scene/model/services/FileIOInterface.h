@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/containers/ClassFactory.h"
+#include "scene/model/services/ExportRequest.h"
 #include "scene/model/services/IOOptions.h"
 #include "scene/model/services/ImportRequest.h"
 
@@ -51,9 +52,11 @@ public:
     IOOptions& getImportOptions() { return m_importOptions; }
     const IOOptions& getExportOptions() const { return m_exportOptions; }
     IOOptions& getExportOptions() { return m_exportOptions; }
-    // Keeps the export range inside the frames the recording cursor's
-    // buffer holds; exporters call it before they write. Without a cursor
-    // there is nothing to clamp against and the range stays.
+    // Keeps the export request's range inside the frames its cursor's
+    // buffer holds; exporters call it before they write. The export
+    // options' range is clamped alike, so that the export dialog next
+    // offers a range that can be written. Without a cursor there is
+    // nothing to clamp against and both ranges stay.
     void clampExportRange();
     // Writes the import and then the export options as the first two
     // "IOOptions" children of the format's element.
@@ -95,26 +98,36 @@ public:
     void importCharacter(const std::string& fileName, const ImportRequest& request);
     void importMotion(const std::string& fileName, const ImportRequest& request);
 
-    // Whether lending a request makes the format's per-target state (a
-    // format's records per target joint) afresh when the target stays the
-    // same: an import keeps it, so that the motion read after a character
-    // continues from what that one built; an export, or a caller handing
-    // the format a character back, makes it afresh.
+    // Whether lending a request makes the format's per-target state (the
+    // character it reads into or writes, with its records per joint) afresh
+    // when the character is the one the state was made for: an import keeps
+    // it, so that the motion read after a character continues from what that
+    // one built; an export of the scene, or a caller handing the format a
+    // character back, makes it afresh.
     enum class TargetState { Kept, MadeAfresh };
-    // The characters and cursor lent now (not owned): the readers build the
-    // character in the scratch character when one is set and read motion
-    // onto the result character when one is set, otherwise both into the
-    // target; an export reads the target through the cursor.
+    // The characters and cursor an import lends now (not owned): the
+    // readers build the character in the scratch character when one is set
+    // and read motion onto the result character when one is set, otherwise
+    // both into the target. Exports never read it.
     const ImportRequest& getImportRequest() const { return m_request; }
     // Lends these instead; an empty request takes them all back. The
-    // per-target state is made for a new target, and for the same one when
-    // asked.
+    // per-target state is made for a target it was not made for, and for
+    // the same one when asked.
     void setImportRequest(const ImportRequest& request, TargetState state = TargetState::Kept);
+    // What the export lent now writes (not owned). Imports never read it.
+    const ExportRequest& getExportRequest() const { return m_exportRequest; }
+    // Lends this export instead. A request with a character makes the
+    // per-target state for it as an import request does; one without (an
+    // empty one takes the loan back) leaves the state as it is.
+    void setExportRequest(const ExportRequest& request, TargetState state = TargetState::Kept);
+    // The export of the character read through the cursor over the export
+    // options' frame range at their frame rate.
+    ExportRequest makeExportRequest(QXData::CharacterData* character, FrameBufferIterator* cursor) const;
     // Reads what is neither character nor motion onto the target node;
     // nothing for a format without such content.
     virtual void importOther(const std::string& fileName);
-    // Writes the target character's motion, read through the recording
-    // cursor. A format that writes nothing throws QXException.
+    // Writes what the export request asks. A format that writes nothing
+    // throws QXException.
     virtual void exportFile(const std::string& fileName);
     // Moves the reference character's recorded motion onto the target by
     // simulation, with the import options. QXException where the format
@@ -158,14 +171,17 @@ protected:
     // The format's readers, with the request's characters and cursor lent.
     virtual void loadCharacterFile(const std::string& fileName);
     virtual void loadMotionFile(const std::string& fileName);
-    // Makes the per-target state for the target lent now; a format that
-    // keeps state per target joint overrides it.
-    virtual void makeTargetState() {}
+    // Makes the per-target state for the character an import or export is
+    // lent; a format that keeps state per target joint overrides it.
+    virtual void makeTargetState(QXData::CharacterData*) {}
 
 private:
     IOOptions m_importOptions;
     IOOptions m_exportOptions;
     ImportRequest m_request;
+    ExportRequest m_exportRequest;
+    // The character the per-target state was made for last; not owned.
+    QXData::CharacterData* m_stateTarget = nullptr;
     ObjectNode* m_targetNode = nullptr;
     ProgressClient* m_progressClient = nullptr;
     std::string m_creatorText;

@@ -171,13 +171,18 @@ void IOOptions::setRetargetAccuracy(int accuracy)
 
 bool IOOptions::clampFrameRange(int count)
 {
-    if (startFrame < 0)
-        startFrame = 0;
-    if (endFrame >= count - 1)
-        endFrame = count - 1;
-    if (endFrame < startFrame)
-        endFrame = startFrame;
+    clampFrameRange(startFrame, endFrame, count);
     return true;
+}
+
+void IOOptions::clampFrameRange(int& first, int& last, int count)
+{
+    if (first < 0)
+        first = 0;
+    if (last >= count - 1)
+        last = count - 1;
+    if (last < first)
+        last = first;
 }
 
 float IOOptions::toAngleUnit(float radians) const

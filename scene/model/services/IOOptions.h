@@ -50,6 +50,8 @@ public:
     // Keeps the range inside count frames (0 to count - 1) and never
     // reversed.
     bool clampFrameRange(int count);
+    // The same for any range, such as an export's.
+    static void clampFrameRange(int& first, int& last, int count);
 
     // Between radians and metres inside and the file's units; an unknown
     // unit passes the value unchanged. Results are single precision.

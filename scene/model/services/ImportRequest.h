@@ -11,7 +11,7 @@ class CharacterData;
 // when one is given, and reads motion onto the result character at the
 // cursor, or onto the target without a result. The second character takes
 // a second reading of the character file beside the target's. An export
-// writes the target, read through the cursor.
+// takes a request of its own (ExportRequest).
 struct ImportRequest {
     QXData::CharacterData* target = nullptr;
     QXData::CharacterData* result = nullptr;

@@ -90,9 +90,10 @@ public:
         if (m_format == kBatchFailingFormat)
             throw QXException(kBatchExportFailure);
         OrvSEngine& engine = *OrvSEngine::getInstance();
-        const IOOptions& options = getExportOptions();
+        const ExportRequest& request = getExportRequest();
         batchExportNotes().push_back(
-            {m_format, path, getImportRequest().target->getName(), options.startFrame, options.endFrame, options.scale,
+            {m_format, path, request.character->getName(), request.firstFrame, request.lastFrame,
+             getExportOptions().scale,
              !engine.getRuntimeEngine()->isRunning() &&
                  engine.getModeManager()->getCurrentIndex() == OrvSModeManager::EDIT_MODE});
     }

@@ -6,6 +6,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -252,15 +254,67 @@ TEST(FileIOInterfaceTest, TheExportRangeIsClampedToTheRecordedFrames)
     io.setExportOptions(options);
     io.setImportOptions(options);
 
+    io.setExportRequest(io.makeExportRequest(nullptr, nullptr));
     io.clampExportRange();
     EXPECT_EQ(-4, io.getExportOptions().startFrame);
     EXPECT_EQ(200, io.getExportOptions().endFrame);
+    EXPECT_EQ(-4, io.getExportRequest().firstFrame);
+    EXPECT_EQ(200, io.getExportRequest().lastFrame);
 
-    io.setImportRequest(io.getImportRequest().withCursor(&record));
+    io.setExportRequest(io.makeExportRequest(nullptr, &record));
     io.clampExportRange();
     EXPECT_EQ(0, io.getExportOptions().startFrame);
     EXPECT_EQ(98, io.getExportOptions().endFrame);
+    EXPECT_EQ(0, io.getExportRequest().firstFrame);
+    EXPECT_EQ(98, io.getExportRequest().lastFrame);
     EXPECT_EQ(options, io.getImportOptions());
+}
+
+// A format that notes the character each of its per-target states was made
+// for.
+class StateNotingIO : public OptionsOnlyIO {
+public:
+    std::vector<QXData::CharacterData*> madeFor;
+
+protected:
+    void makeTargetState(QXData::CharacterData* target) override { madeFor.push_back(target); }
+};
+
+// An export lends its own character, cursor, range and rate: the import's
+// stay as they were, and the next import into the same target reads into a
+// state of its own again instead of the one made for the written character.
+TEST(FileIOInterfaceTest, AnExportAndAnImportLendEachOtherNothing)
+{
+    QXData::CharacterData imported;
+    QXData::CharacterData written;
+    FrameBuffer importBuffer;
+    FrameBuffer exportBuffer;
+    StateNotingIO io;
+    IOOptions options;
+    options.startFrame = 3;
+    options.endFrame = 7;
+    options.frameRate = 25.0f;
+    io.setExportOptions(options);
+    ImportRequest request;
+    request.target = &imported;
+    request.cursor = &importBuffer.getRecordIterator();
+    io.setImportRequest(request);
+
+    io.setExportRequest(io.makeExportRequest(&written, &exportBuffer.getRecordIterator()));
+    const ExportRequest lent = io.getExportRequest();
+    EXPECT_EQ(&written, lent.character);
+    EXPECT_EQ(&exportBuffer.getRecordIterator(), lent.cursor);
+    EXPECT_EQ(3, lent.firstFrame);
+    EXPECT_EQ(7, lent.lastFrame);
+    EXPECT_EQ(25.0f, lent.frameRate);
+    EXPECT_EQ(request, io.getImportRequest());
+
+    io.setExportRequest(ExportRequest());
+    EXPECT_EQ((std::vector<QXData::CharacterData*>{&imported, &written}), io.madeFor)
+        << "taking the export back leaves the state";
+    io.setImportRequest(request);
+    EXPECT_EQ((std::vector<QXData::CharacterData*>{&imported, &written, &imported}), io.madeFor);
+    EXPECT_EQ(ExportRequest(), io.getExportRequest());
 }
 
 // The node chosen in the import dialog's tree is an import option: a record
