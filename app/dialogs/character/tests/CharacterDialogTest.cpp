@@ -5,7 +5,7 @@
 #include "app/dialogs/character/OpenCharacterDialog.h"
 #include "app/dialogs/character/OpenReferenceCharacterDialog.h"
 #include "app/dialogs/character/SaveCharacterDialog.h"
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "base/core/persist/FileProject.h"
 #include "platform/os/FileReplace.h"
 #include "platform/os/SuiteFolders.h"
@@ -316,13 +316,13 @@ TEST(CharacterDialogTest, TheButtonsAndBrushesTakeTheDarkColours)
 
 // --- Browse ---------------------------------------------------------------------------------
 
-class ProfileRecordingFrame : public MainFrameInterface {
+class ProfileRecordingFrame : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return false; }
-    bool isCharacterDocument() override { return true; }
-    platform::ui::Rect getWindowRect() override { return {}; }
+    ProfileRecordingFrame()
+    {
+        sceneDocument = false;
+        characterDocument = true;
+    }
     std::string getProfilePath(const std::string& key) override { return key == "Characters" ? stored : ""; }
     void setProfilePath(const std::string& key, const std::string& folder) override
     {

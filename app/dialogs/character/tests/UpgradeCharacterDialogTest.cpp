@@ -1,5 +1,5 @@
 #include "app/dialogs/character/UpgradeCharacterDialog.h"
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "base/core/persist/FileProject.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
@@ -87,20 +87,16 @@ TEST_F(UpgradeCharacterDialogWindowTest, ItIsDrawnForAPersonToLookAt)
 }
 
 // A main frame that notes the character-editing refreshes it is asked for.
-class UpgradeRecordingFrame : public MainFrameInterface {
+class UpgradeRecordingFrame : public MainFrameStandIn {
 public:
-    explicit UpgradeRecordingFrame(bool characterDocument) : m_characterDocument(characterDocument) {}
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return !m_characterDocument; }
-    bool isCharacterDocument() override { return m_characterDocument; }
-    platform::ui::Rect getWindowRect() override { return {}; }
+    explicit UpgradeRecordingFrame(bool characterDocument)
+    {
+        sceneDocument = !characterDocument;
+        this->characterDocument = characterDocument;
+    }
     void refreshCharacterEditState() override { ++refreshes; }
 
     int refreshes = 0;
-
-private:
-    bool m_characterDocument;
 };
 
 // The joint library's creator for one scope, whatever an earlier test of

@@ -3,7 +3,7 @@
 #include "app/dialogs/character/CharacterDialog.h"
 #include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "app/shell/tests/OrvActionAppTestSupport.h"
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "app/views/timeline/View.h"
 #include "fileio/FileIORegistration.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
@@ -55,13 +55,9 @@ inline std::vector<std::string> liveCharacterKinds()
 // made while the timeline's painting is held off is marked " (held)". Like
 // the program's frame it sets the character pair up when asked to refresh
 // the character-editing state, and it keeps the custom character folder.
-class RecordingDocumentFrame final : public MainFrameInterface {
+class RecordingDocumentFrame final : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return false; }
-    bool isCharacterDocument() override { return false; }
-    platform::ui::Rect getWindowRect() override { return {}; }
+    RecordingDocumentFrame() { sceneDocument = false; }
     std::string getProfilePath(const std::string& key) override
     {
         return key == CharacterDialog::kProfileKey ? customFolder : std::string();

@@ -2,7 +2,7 @@
 #include "app/shell/startup/GettingStartedDialog.h"
 #include "app/shell/startup/GettingStartedPage.h"
 #include "app/views/CommandIds.h"
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "app/views/panels/BottomPanel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
@@ -143,13 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GettingStartedEndCase>& info) { return std::string(info.param.name); });
 
 // The frame over which the page opens, by what it was told.
-class GettingStartedTestFrame : public MainFrameInterface {
+class GettingStartedTestFrame : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return true; }
-    bool isCharacterDocument() override { return false; }
-    platform::ui::Rect getWindowRect() override { return {}; }
     void redrawViewport() override { told.push_back("redraw"); }
     void takeFocusBack() override { told.push_back("focus back"); }
     std::vector<std::string> told;

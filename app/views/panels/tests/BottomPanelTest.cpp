@@ -2,7 +2,7 @@
 #include "app/views/panels/BottomPanelEngine.h"
 
 #include "app/controls/EditBox.h"
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/Form.h"
@@ -85,13 +85,8 @@ public:
     std::set<BaseEventListener*> listeners;
 };
 
-class BottomPanelTestFrame : public MainFrameInterface {
+class BottomPanelTestFrame : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return true; }
-    bool isCharacterDocument() override { return false; }
-    platform::ui::Rect getWindowRect() override { return {}; }
     void addUpdateTimerListener(UpdateTimerEventListener* listener) override { timerListeners.insert(listener); }
     void removeUpdateTimerListener(UpdateTimerEventListener* listener) override { timerListeners.erase(listener); }
     std::set<UpdateTimerEventListener*> timerListeners;

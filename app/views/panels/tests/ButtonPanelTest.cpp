@@ -1,7 +1,7 @@
 #include "app/views/panels/ButtonPanel.h"
 
 #include "app/controls/CSizingControlBarGEx.h"
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/commands/CommandTarget.h"
@@ -21,13 +21,10 @@ namespace {
 
 enum class ToolbarTestKind { Scene, Character, Other };
 
-class ButtonPanelTestFrame : public MainFrameInterface {
+class ButtonPanelTestFrame : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
     bool isSceneDocument() override { return kind == ToolbarTestKind::Scene; }
     bool isCharacterDocument() override { return kind == ToolbarTestKind::Character; }
-    platform::ui::Rect getWindowRect() override { return {}; }
     ToolbarTestKind kind = ToolbarTestKind::Scene;
 };
 

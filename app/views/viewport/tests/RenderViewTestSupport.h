@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/math/Matrix4.h"
 #include "platform/ui/Form.h"
@@ -74,7 +74,7 @@ private:
 };
 
 // A main frame that notes what the view asks of it.
-class RecordingFrame : public MainFrameInterface {
+class RecordingFrame : public MainFrameStandIn {
 public:
     void setRenderView(RenderView* view) override
     {
@@ -85,14 +85,12 @@ public:
     {
         log.push_back("menu " + std::to_string(point.x) + "," + std::to_string(point.y));
     }
-    bool isSceneDocument() override { return sceneDocument; }
-    bool isCharacterDocument() override { return characterDocument; }
     platform::ui::Rect getWindowRect() override { return windowRect; }
+
+    RecordingFrame() { sceneDocument = false; }
 
     std::vector<std::string> log;
     RenderView* renderView = nullptr;
-    bool sceneDocument = false;
-    bool characterDocument = false;
     platform::ui::Rect windowRect{1, 2, 801, 602};
 };
 

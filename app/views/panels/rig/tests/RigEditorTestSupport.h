@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "app/views/panels/rig/RigEditor.h"
 #include "app/views/panels/rig/RigEditorScene.h"
 #include "app/views/panels/rig/RigGroupNameQuestion.h"
@@ -31,13 +31,8 @@ inline constexpr const char* kDefaultGroup = "Standard Motion Transfer";
 
 // The main frame as the editor reaches it: the document kind, the keys it
 // is offered (taking those listed in `takenKeys`) and the pane's caption.
-class FrameDouble : public MainFrameInterface {
+class FrameDouble : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return sceneDocument; }
-    bool isCharacterDocument() override { return characterDocument; }
-    platform::ui::Rect getWindowRect() override { return {}; }
     bool preTranslateKeyDown(int key) override
     {
         offeredKeys.push_back(key);
@@ -48,8 +43,6 @@ public:
     }
     void setRigEditorCaption(const std::string& caption) override { captions.push_back(caption); }
 
-    bool sceneDocument = true;
-    bool characterDocument = false;
     std::vector<int> takenKeys;
     std::vector<int> offeredKeys;
     std::vector<std::string> captions;

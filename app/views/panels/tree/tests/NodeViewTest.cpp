@@ -1,6 +1,6 @@
 #include "app/views/panels/tree/NodeView.h"
 
-#include "app/views/MainFrameInterface.h"
+#include "app/views/tests/MainFrameStandIn.h"
 #include "app/views/panels/tree/NodeViewLinks.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "physics/joints/HingeData.h"
@@ -109,13 +109,8 @@ public:
     bool isEnvironment() const override { return true; }
 };
 
-class RedrawCountingFrame : public MainFrameInterface {
+class RedrawCountingFrame : public MainFrameStandIn {
 public:
-    void setRenderView(RenderView*) override {}
-    void showViewportContextMenu(ScreenPoint) override {}
-    bool isSceneDocument() override { return true; }
-    bool isCharacterDocument() override { return false; }
-    platform::ui::Rect getWindowRect() override { return {}; }
     void redrawViewport() override { ++redraws; }
     int redraws = 0;
 };
