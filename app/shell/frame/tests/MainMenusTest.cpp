@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ struct MenusTestMenu {
     std::vector<MenusTestItem> items;
     bool operator==(const MenusTestMenu&) const = default;
 };
+
+// A failed comparison shows the menus as a person reads them.
+void PrintTo(const MenusTestItem& item, std::ostream* out)
+{
+    *out << item.id << " \"" << item.text << "\"";
+}
+void PrintTo(const MenusTestMenu& menu, std::ostream* out)
+{
+    *out << "\"" << menu.title << "\" " << ::testing::PrintToString(menu.items);
+}
 
 const MenusTestItem kMenusTestSeparator{0, "|"};
 
