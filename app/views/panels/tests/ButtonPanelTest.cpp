@@ -332,9 +332,9 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     layout.removePane(pane);
 }
 
-// Floated, the pane takes the bar's floating size, the one row the Part's
-// sizes give, also when it was docked in a window that wrapped it into
-// rows; docked again, it wraps again.
+// Floated, the pane takes the bar's floating size, its one row, also when
+// it was docked in a window that wrapped it into rows; docked again, it
+// wraps again.
 TEST_F(ButtonPanelTest, FloatedThePaneTakesTheBarsOneRowSize)
 {
     platform::ui::DockLayout layout(*form);
