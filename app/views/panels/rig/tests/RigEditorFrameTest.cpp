@@ -110,13 +110,8 @@ TEST_F(RigEditorFrameTest, TheFirstShownPaneShowsTheControlsOfItsFirstTabAlone)
 {
     RigPaneLinksDouble links;
     platform::ui::Form window("main");
-    window.setClientSize(420, 640);
-    editor = std::make_unique<RigEditor>(&frame, &scene);
-    RigEditorFrame pane(*editor, &links);
-    ASSERT_TRUE(pane.create(window, 1));
-    pane.pane()->setBounds(0, 0, 420, 640);
-    pane.pane()->show();
-    window.show();
+    const std::unique_ptr<RigEditorFrame> pane = editorInShownPane(window, links, 420, 640);
+    ASSERT_NE(nullptr, pane);
     platform::ui::TemplateDialog& dialog = editor->dialog();
     for (int id : RigEditorTabs::tabbedControls()) {
         const platform::ui::Widget* shown = dialog.shownControl(id);
@@ -132,20 +127,14 @@ TEST_F(RigEditorFrameTest, TheDockedPaneIsDrawnOnEachTab)
 {
     RigPaneLinksDouble links;
     platform::ui::Form window("main");
-    window.setClientSize(420, 640);
-    editor = std::make_unique<RigEditor>(&frame, &scene);
-    RigEditorFrame pane(*editor, &links);
-    ASSERT_TRUE(pane.create(window, 1));
-    ASSERT_NE(nullptr, pane.pane());
-    EXPECT_EQ(std::string("Motion Transfer Editor"), pane.pane()->caption());
-    EXPECT_EQ(platform::ui::DockPane::Borders{}, pane.pane()->borders());
-    pane.pane()->setBounds(0, 0, 420, 640);
-    pane.pane()->show();
-    window.show();
+    const std::unique_ptr<RigEditorFrame> pane = editorInShownPane(window, links, 420, 640);
+    ASSERT_NE(nullptr, pane);
+    EXPECT_EQ(std::string("Motion Transfer Editor"), pane->pane()->caption());
+    EXPECT_EQ(platform::ui::DockPane::Borders{}, pane->pane()->borders());
     ASSERT_TRUE(editor->selectCharacterFromSelection({&hero()}));
     editor->refreshAll();
-    pane.followPaneSize();
-    const int clientWidth = pane.pane()->clientWidth();
+    pane->followPaneSize();
+    const int clientWidth = pane->pane()->clientWidth();
     // The rig type list spans the pane less its margins.
     EXPECT_EQ(2 * ((clientWidth - 12) / 2) + 4, editor->placement(RigEditor::kRigTypeListId).width);
 
@@ -153,7 +142,7 @@ TEST_F(RigEditorFrameTest, TheDockedPaneIsDrawnOnEachTab)
     std::filesystem::create_directories(folder);
     for (RigEditorTabs::Tab tab : {RigEditorTabs::Tab::Connections, RigEditorTabs::Tab::Strengths}) {
         editor->selectTab(tab);
-        const platform::ui::Image picture = pane.pane()->render();
+        const platform::ui::Image picture = pane->pane()->render();
         EXPECT_GT(picture.width(), 0);
         const std::filesystem::path file =
             folder / (std::string("rig-editor-pane-") + RigEditorTabs::caption(tab) + ".png");

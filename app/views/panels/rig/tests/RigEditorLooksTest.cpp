@@ -174,19 +174,14 @@ TEST_F(RigEditorLooksTest, TheEditorFollowsItsPaneWhileThePaneIsResized)
 {
     RigLooksSilentLinks links;
     platform::ui::Form window("main");
-    window.setClientSize(600, 800);
-    editor = std::make_unique<RigEditor>(&frame, &scene);
-    RigEditorFrame pane(*editor, &links);
-    ASSERT_TRUE(pane.create(window, 1));
-    pane.pane()->setBounds(0, 0, 420, 640);
-    pane.pane()->show();
-    window.show();
+    const std::unique_ptr<RigEditorFrame> pane = editorInShownPane(window, links, 600, 800);
+    ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(editor->selectCharacterFromSelection({&hero()}));
     editor->refreshAll();
 
     for (int width : {420, 300, 520}) {
-        pane.pane()->setBounds(0, 0, width, 640);
-        const int clientWidth = pane.pane()->clientWidth();
+        pane->pane()->setBounds(0, 0, width, 640);
+        const int clientWidth = pane->pane()->clientWidth();
         // Nobody calls the pane's layout: the editor's window tells the
         // editor its own new size.
         EXPECT_TRUE(waitFor([&] {

@@ -2,10 +2,14 @@
 
 #include "app/views/tests/MainFrameStandIn.h"
 #include "app/views/panels/rig/RigEditor.h"
+#include "app/views/panels/rig/RigEditorFrame.h"
+#include "app/views/panels/rig/RigEditorPaneLinks.h"
 #include "app/views/panels/rig/RigEditorScene.h"
 #include "app/views/panels/rig/RigGroupNameQuestion.h"
 #include "base/core/persist/FileProject.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/docking/DockPane.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/characters/tests/CharacterTestSupport.h"
@@ -253,6 +257,23 @@ protected:
         EXPECT_TRUE(editor->selectCharacterFromSelection({&character}));
         editor->refreshAll();
         return *editor;
+    }
+
+    // A new editor hosted in its dock pane, made in `window` (given the
+    // size), the pane 420 x 640 at the window's top left and both shown;
+    // null when the pane cannot be made. The pane must go before `window`.
+    std::unique_ptr<RigEditorFrame> editorInShownPane(platform::ui::Form& window, RigEditorPaneLinks& links,
+                                                      int width, int height)
+    {
+        window.setClientSize(width, height);
+        editor = std::make_unique<RigEditor>(&frame, &scene);
+        auto pane = std::make_unique<RigEditorFrame>(*editor, &links);
+        if (!pane->create(window, 1) || !pane->pane())
+            return nullptr;
+        pane->pane()->setBounds(0, 0, 420, 640);
+        pane->pane()->show();
+        window.show();
+        return pane;
     }
 
     std::vector<std::string> rows(int listId) const { return editor->list(listId).texts(); }
