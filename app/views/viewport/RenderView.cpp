@@ -379,12 +379,8 @@ void RenderView::showCamera(const std::string& name)
 
 void RenderView::showListedCamera(int position)
 {
-    if (!isBound())
-        return;
-    std::vector<std::string> names;
-    m_input->getCameraNames(names);
-    if (position >= 0 && position < static_cast<int>(names.size()))
-        m_input->setActiveViewportCamera(names[static_cast<std::size_t>(position)]);
+    if (const std::optional<std::string> name = listedCamera(position))
+        showCamera(*name);
 }
 
 bool RenderView::showsFourViews()
@@ -415,12 +411,17 @@ bool RenderView::showsCamera(const std::string& name)
 
 bool RenderView::showsListedCamera(int position)
 {
-    if (!isBound())
-        return false;
+    const std::optional<std::string> name = listedCamera(position);
+    return name && showsCamera(*name);
+}
+
+std::optional<std::string> RenderView::listedCamera(int position)
+{
     std::vector<std::string> names;
-    m_input->getCameraNames(names);
-    return position >= 0 && position < static_cast<int>(names.size()) &&
-           m_input->getActiveViewportCameraName() == names[static_cast<std::size_t>(position)];
+    getCameraNames(names);
+    if (position < 0 || position >= static_cast<int>(names.size()))
+        return std::nullopt;
+    return names[static_cast<std::size_t>(position)];
 }
 
 // The main frame's operations

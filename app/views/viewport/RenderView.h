@@ -18,6 +18,7 @@
 #include "tools/InputParentWindow.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,8 @@ public:
 
 private:
     bool isBound() const { return m_renderer && m_input; }
+    // The name at `position` of the camera list; none unbound or beyond it.
+    std::optional<std::string> listedCamera(int position);
     // Focus and capture of a press.
     void takeFocusAndCapture();
     void releaseCapture();
