@@ -19,17 +19,8 @@ long long cross(ImagePoint o, ImagePoint a, ImagePoint p)
 // their area once, without gaps and without spilling over its border.
 void fillQuad(CFrameBitmap& frame, const ImagePoint (&q)[4], bool white)
 {
-    int top = q[0].y, bottom = q[0].y, left = q[0].x, right = q[0].x;
-    for (const ImagePoint& p : q) {
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-    }
-    top = std::max(top, 0);
-    bottom = std::min(bottom, frame.height());
-    left = std::max(left, 0);
-    right = std::min(right, frame.width());
+    const ImageRect box = ImageRect::around(q).intersected({0, 0, frame.width(), frame.height()});
+    const int top = box.top, bottom = box.bottom, left = box.left, right = box.right;
     for (int y = top; y < bottom; ++y) {
         // In doubled units the centre of row y is 2y + 1.
         const long long cy = 2LL * y + 1;
@@ -298,9 +289,7 @@ std::optional<CFrameBitmap> FloatingSelection::shownPicture() const
                           {0, 0, m_target.width(), m_target.height()});
         return picture;
     }
-    ImageRect box{m_corners[0].x, m_corners[0].y, m_corners[0].x, m_corners[0].y};
-    for (const ImagePoint& c : m_corners)
-        box = {std::min(box.left, c.x), std::min(box.top, c.y), std::max(box.right, c.x), std::max(box.bottom, c.y)};
+    const ImageRect box = ImageRect::around(m_corners);
     if (box.empty())
         return std::nullopt;
     CFrameBitmap picture(box.width(), box.height());

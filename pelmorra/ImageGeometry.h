@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 
 // A point of a frame, in image pixels.
 struct ImagePoint {
@@ -19,6 +20,18 @@ struct ImageRect {
     static ImageRect spanning(ImagePoint a, ImagePoint b)
     {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+
+    // The smallest rectangle whose edges pass through every point, such as
+    // the corners of a turned selection; empty for no points.
+    static ImageRect around(std::span<const ImagePoint> points)
+    {
+        if (points.empty())
+            return {};
+        ImageRect box = spanning(points.front(), points.front());
+        for (const ImagePoint& p : points)
+            box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+        return box;
     }
 
     int width() const { return right - left; }

@@ -84,13 +84,7 @@ TEST_F(ViewClipboardTest, CopyAndCutTakeTheSelectionAsItShows)
         // The copy is what the selection stamps where it shows: the box of
         // its target rectangle or of its corners.
         const FloatingSelection& sel = f.v().GetSelection();
-        ImageRect box = sel.target();
-        if (c.mode != Cmd::kModeScale) {
-            box = ImageRect::spanning(sel.corners()[0], sel.corners()[2]);
-            for (const ImagePoint& corner : sel.corners())
-                box = {std::min(box.left, corner.x), std::min(box.top, corner.y), std::max(box.right, corner.x),
-                       std::max(box.bottom, corner.y)};
-        }
+        const ImageRect box = c.mode == Cmd::kModeScale ? sel.target() : ImageRect::around(sel.corners());
         f.v().OnCommand(Cmd::kPencil);
         ASSERT_EQ(copied.size(), static_cast<size_t>(box.height()));
         for (int y = 0; y < box.height(); ++y)
