@@ -1,5 +1,6 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/dialogs/character/NewCharacterDialog.h"
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
+#include "platform/ui/lists/ComboBox.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/tests/support/PersonInput.h"
@@ -931,6 +933,28 @@ protected:
         platform::ui::savePngFile(editor.render(),
                                   std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_motion_transfer_editor.png");
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
+
+        // Batch Mode, in no menu, run by its command and shown as to a
+        // person: its format list holds the formats the program registered
+        // for an unattended export; Escape closes it.
+        std::vector<std::string> batchFormats;
+        platform::ui::FormTimer batchLook(kProgramStrayDialogCheckMs);
+        batchLook.onTick([&] {
+            BatchModeDialog* batch = BatchModeDialog::getActive();
+            if (!batch || !batch->dialog().window())
+                return;
+            if (auto* formats = dynamic_cast<platform::ui::ComboBox*>(batch->dialog().shownControl(BatchModeDialog::kFormatId)))
+                batchFormats = formats->items();
+            platform::ui::savePngFile(batch->dialog().render(),
+                                      std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_batch_mode.png");
+            batchLook.setEnabled(false);
+            EXPECT_TRUE(platform::ui::personKeys("Escape")) << "Batch Mode has the keyboard focus";
+        });
+        batchLook.setEnabled(true);
+        EXPECT_TRUE(frame().getCommandRouter().execute(CommandIds::kBatchMode));
+        batchLook.setEnabled(false);
+        EXPECT_EQ(nullptr, BatchModeDialog::getActive()) << "Escape closes Batch Mode";
+        EXPECT_EQ((std::vector<std::string>{"ASF/AMC", "BVH", "CSM", "FBX"}), batchFormats);
 
         // The figure picked, then exported as AMC: the frame rate the file
         // takes shows on a disabled field's face, as the password fields the
