@@ -311,11 +311,7 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
         setExportOptions(getImportOptions());
         // The template's range and rate are the export's; its range may lie
         // beyond the recorded frames.
-        ExportRequest fromTemplate = getExportRequest();
-        fromTemplate.firstFrame = getExportOptions().startFrame;
-        fromTemplate.lastFrame = getExportOptions().endFrame;
-        fromTemplate.frameRate = getExportOptions().frameRate;
-        setExportRequest(fromTemplate);
+        setExportRequest(makeExportRequest(getExportRequest().character, getExportRequest().cursor));
         clampExportRange();
     } else {
         startExportRecord(path, *character);
