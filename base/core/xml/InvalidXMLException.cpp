@@ -130,6 +130,13 @@ InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::El
     return made;
 }
 
+QXException InvalidXMLException::unwritableNumber(std::string_view attribute, std::string_view element, double value,
+                                                  std::string_view problem)
+{
+    return QXException("The attribute " + std::string(attribute) + " of <" + std::string(element) +
+                       "> cannot be written as " + readableNumber(value) + ", " + std::string(problem));
+}
+
 void InvalidXMLException::addFileInfo(std::string_view fileName, std::string_view text)
 {
     if (m_namesItsFile)

@@ -34,14 +34,20 @@ public:
     InvalidXMLException(const AdvXMLParser::Element& element, int code, std::string_view detail);
     // A whole text that failed to parse; quotes the faulty line.
     InvalidXMLException(const AdvXMLParser::ParsingException& error, std::string_view fileName, std::string_view text);
-    // A number in one of the element's attributes that no edit can make:
-    // "The attribute <attribute> of <element> is <value>, <problem>". The
-    // position is the element's start tag.
     // The problem of a number that is nan or infinite, as impossibleNumber
     // and the setters that refuse such a number name it.
     static constexpr const char* kNotFiniteNumber = "not a finite number";
+    // A number in one of the element's attributes that no edit can make:
+    // "The attribute <attribute> of <element> is <value>, <problem>". The
+    // position is the element's start tag.
     static InvalidXMLException impossibleNumber(const AdvXMLParser::Element& element, std::string_view attribute,
                                                 double value, std::string_view problem);
+    // What a writer throws instead of writing a number that the reader would
+    // refuse as impossibleNumber: "The attribute <attribute> of <element>
+    // cannot be written as <value>, <problem>", element being the tag's text
+    // inside its angle brackets.
+    static QXException unwritableNumber(std::string_view attribute, std::string_view element, double value,
+                                        std::string_view problem);
 
     // Prefixes the message with the file, the position and the quoted line;
     // for whole-file loaders that pass the exception on. An exception that

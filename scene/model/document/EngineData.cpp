@@ -76,12 +76,17 @@ bool readRate(const Element& element, const char* name, float fallback, float& r
     return false;
 }
 
+std::string finiteProblem(float value)
+{
+    return std::isfinite(value) ? std::string() : std::string(InvalidXMLException::kNotFiniteNumber);
+}
+
 // Numbers no edit can make are refused with the element and the value,
 // rather than handed to the physics world.
 void refuseNonFinite(const Element& element, const char* attribute, float value)
 {
-    if (!std::isfinite(value))
-        throw InvalidXMLException::impossibleNumber(element, attribute, value, InvalidXMLException::kNotFiniteNumber);
+    if (const std::string problem = finiteProblem(value); !problem.empty())
+        throw InvalidXMLException::impossibleNumber(element, attribute, value, problem);
 }
 
 // An edit of a unit to a number that is no number: "The unit length cannot
@@ -98,13 +103,7 @@ void refuseNonFiniteUnit(const char* unit, float value)
 void refuseUnwritable(const char* attribute, const char* element, double value, const std::string& problem)
 {
     if (!problem.empty())
-        throw QXException(std::string("The attribute ") + attribute + " of <" + element + "> cannot be written as " +
-                          readableNumber(value) + ", " + problem);
-}
-
-std::string finiteProblem(float value)
-{
-    return std::isfinite(value) ? std::string() : std::string(InvalidXMLException::kNotFiniteNumber);
+        throw InvalidXMLException::unwritableNumber(attribute, element, value, problem);
 }
 
 void readVector(const Element& element, QX::Vector3& vector)

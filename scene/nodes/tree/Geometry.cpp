@@ -548,8 +548,8 @@ AdvXMLParser::Element& Geometry::saveToXML(AdvXMLParser::Element& parent) const
         // instead, naming the value, and the file keeps what it held.
         const std::string problem = paramProblem(m_kind, value);
         if (!problem.empty())
-            throw QXException("The attribute " + name + " of <Geometry type=\"" + getTypeName() +
-                              "\"> cannot be written as " + readableNumber(value) + ", " + problem);
+            throw InvalidXMLException::unwritableNumber(name, "Geometry type=\"" + getTypeName() + "\"", value,
+                                                        problem);
         writeFloatAttribute(element, value, "b" + name, name);
     }
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "file", getFileName());

@@ -200,6 +200,16 @@ TEST(InvalidXMLException, AnImpossibleNumberNamesTheAttributeTheElementAndTheVal
     EXPECT_EQ(0u, std::string(e.what()).rfind("Error in file 'ball.kps' at line 2", 0)) << e.what();
 }
 
+// What a writer says of a number its reader would refuse: a plain failure,
+// with no file or line of its own.
+TEST(InvalidXMLException, AnUnwritableNumberNamesTheAttributeTheTagAndTheValue)
+{
+    const QXException e = InvalidXMLException::unwritableNumber("param0", "Geometry type=\"Sphere\"", -5.0,
+                                                                "below 0");
+    EXPECT_EQ("The attribute param0 of <Geometry type=\"Sphere\"> cannot be written as -5, below 0",
+              std::string(e.what()));
+}
+
 TEST(InvalidXMLException, IsAQXException)
 {
     try {
