@@ -313,9 +313,9 @@ PropertyGrid::Item JOZPropertiesControlDriver::addTextItem(PropertyGrid::Item ca
 
 void JOZPropertiesControlDriver::offerEnumeration(PropertyGrid::Item item, const MetaXMLElement& definition)
 {
-    int index = 0;
-    for (std::size_t entry = 0; entry < definition.getRestriction().enumeration.size(); ++entry)
-        m_grid->addOption(item, definition.getChoiceText(entry), index++);
+    const std::size_t count = definition.getRestriction().enumeration.size();
+    for (std::size_t entry = 0; entry < count; ++entry)
+        m_grid->addOption(item, definition.getChoiceText(entry), static_cast<int>(entry));
 }
 
 void JOZPropertiesControlDriver::offerNames(PropertyGrid::Item item, const std::vector<std::string>& names)
