@@ -125,6 +125,14 @@ public:
         floatingPlaced = true;
     }
 
+    // A place of the layout's choosing (a drop, a stored place), which the
+    // pane keeps when it shows.
+    void placeFloatingAt(const QRect& screenBounds)
+    {
+        floatingPlaced = true;
+        setGeometry(screenBounds);
+    }
+
     int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
     // Room for the caption's text between its paddings (below).
     int captionWidth() const
@@ -216,10 +224,8 @@ public:
             return;
         }
         applyFloating(wanted.floating);
-        if (wanted.floating && wanted.dropped) {
-            floatingPlaced = true;
-            setGeometry(wanted.screenX, wanted.screenY, width(), height());
-        }
+        if (wanted.floating && wanted.dropped)
+            placeFloatingAt(QRect(wanted.screenX, wanted.screenY, width(), height()));
     }
 
     void endTracking()
@@ -522,10 +528,8 @@ void setPaneFloatingUnlocked(DockPane& pane, bool floating)
 
 void placeFloatingPane(DockPane& pane, const Rect& screenBounds)
 {
-    if (auto* p = paneOf(pane)) {
-        p->floatingPlaced = true;
-        p->setGeometry(screenBounds.left, screenBounds.top, screenBounds.width(), screenBounds.height());
-    }
+    if (auto* p = paneOf(pane))
+        p->placeFloatingAt(QRect(screenBounds.left, screenBounds.top, screenBounds.width(), screenBounds.height()));
 }
 
 bool DockPane::floating() const
