@@ -30,7 +30,8 @@ struct ImageRect {
             return {};
         ImageRect box = spanning(points.front(), points.front());
         for (const ImagePoint& p : points)
-            box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+            box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+                   std::max(box.bottom, p.y)};
         return box;
     }
 
