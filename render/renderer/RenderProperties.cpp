@@ -1,6 +1,7 @@
 #include "render/renderer/RenderProperties.h"
 
 #include "base/core/persist/FileProject.h"
+#include "base/core/util/FileUtils.h"
 #include "base/core/util/Log.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -15,7 +16,6 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
-#include <filesystem>
 
 namespace {
 
@@ -268,8 +268,7 @@ void RenderProperties::loadUserSettings()
     if (loaded)
         return;
     const std::string path = getUserSettingsPath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!fileExists(path)) {
         // Every first start: nothing has been saved yet, and there is nothing
         // to warn about.
         Log::getInstance().write(std::string(kNoUserFileLogLine) + path);
