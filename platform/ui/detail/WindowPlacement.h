@@ -25,7 +25,7 @@ inline QWidget* workingWindowFor(const QWidget* shown)
     QWidget* largest = nullptr;
     long largestArea = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == shown || !top->isVisible() || top->isHidden() || (top->windowFlags() & Qt::Popup) == Qt::Popup)
+        if (top == shown || !top->isVisible() || (top->windowFlags() & Qt::Popup) == Qt::Popup)
             continue;
         const long area = static_cast<long>(top->width()) * top->height();
         if (area > largestArea) {
