@@ -12,8 +12,8 @@
 // shares (the message boxes' title, the dialogs' default folders) in
 // `common/`. The sub-folders include downwards only, in the order common ->
 // versioncontrol -> keyboard -> document -> commands -> startup -> frame ->
-// this folder -> program (scripts/check-layers; the crossings still left are
-// listed in scripts/layers-allowed).
+// this folder -> program (scripts/check-layers, which allows no crossing
+// here).
 
 #include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/common/ApplicationServices.h"
