@@ -8,7 +8,6 @@
 #include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/commands/ReportedFailure.h"
-#include "app/shell/document/OrvActionDocManager.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/Menu.h"
 #include "app/shell/frame/DocumentFrameServices.h"
@@ -756,10 +755,4 @@ void MainFrame::importFile(const std::string& path, const std::string& extension
 void MainFrame::importFile(const std::string& path, const std::string& extension)
 {
     importFile(path, extension, 0, 0, true);
-}
-
-void MainFrame::storeDefaultFolder(const std::string& key, const std::string& path)
-{
-    if (const platform::ui::ApplicationProfile* store = getProfile())
-        OrvActionDocManager::storeDefaultFolder(*store, key, path);
 }

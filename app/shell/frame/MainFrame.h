@@ -322,6 +322,4 @@ public:
     // A new character's interchange file, on the document's behalf: at frame
     // 0, without timeline events or the selection's details.
     void importFile(const std::string& path, const std::string& extension) override;
-    // Keeps the folder of the path as the default folder of the key.
-    void storeDefaultFolder(const std::string& key, const std::string& path);
 };
