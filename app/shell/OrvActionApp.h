@@ -18,7 +18,6 @@
 #include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/common/ApplicationServices.h"
 #include "app/shell/startup/UpdateChecker.h"
-#include "app/views/CommandIds.h"
 #include "platform/os/MessageHook.h"
 #include "platform/ui/Application.h"
 

@@ -48,7 +48,6 @@
 #include <optional>
 #include <exception>
 #include <string>
-#include <iostream>
 
 namespace {
 

@@ -61,12 +61,11 @@ TEST(MainCommandTableTest, AMenuLabelComesFromTheRowAndTheCharacterBarMayHaveIts
 TEST(MainCommandTableTest, EveryViewportRowIsFoundAsTheViewsRowAndNoOtherIs)
 {
     int viewIds = 0;
-    for (const std::vector<MainCommandRow>* list : {&MainCommandMap::rows(), &MainCommandMap::otherRows()})
-        for (const MainCommandRow& entry : *list)
-            for (int id = entry.first; id <= entry.last; ++id) {
-                EXPECT_EQ(entry.viewRun ? &entry : nullptr, MainCommandMap::findViewRow(id)) << id;
-                viewIds += entry.viewRun ? 1 : 0;
-            }
+    for (const MainCommandRow* entry : commandTableRows())
+        for (int id = entry->first; id <= entry->last; ++id) {
+            EXPECT_EQ(entry->viewRun ? entry : nullptr, MainCommandMap::findViewRow(id)) << id;
+            viewIds += entry->viewRun ? 1 : 0;
+        }
     EXPECT_GT(viewIds, 0);
     EXPECT_EQ(nullptr, MainCommandMap::findViewRow(CommandIds::kSaveScene));
 }
