@@ -112,6 +112,15 @@ Properties::PropertyRow* shownRow(std::list<Properties::PropertyRow>& rows, cons
     return nullptr;
 }
 
+// As a row's editor ends an edit: the text set in the grid, then the grid
+// told that the row's value changed.
+void enterGridValue(Properties::PropertiesControl& grid, const Properties::PropertyRow& row, const std::string& text)
+{
+    grid.setValueText(row.handle, text);
+    grid.send(GridMessages::get().propertyChanged, platform::ui::MessageWord::number(grid.getItemId(row.handle)),
+              platform::ui::MessageWord::number(0));
+}
+
 bool allEqual(const std::vector<std::string>& texts)
 {
     for (const std::string& text : texts)
@@ -508,10 +517,7 @@ TEST_F(PropertyEditorWiringTest, ObjectsThatDisagreeShowAPartlyCheckedBoxOrNoCho
 
                         // As the row's editor does: the value set, then told.
                         const int steps = editor->history->getNumUndo();
-                        editor->grid->setValueText(row->handle, c.chosen);
-                        editor->grid->send(GridMessages::get().propertyChanged,
-                                           platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
-                                           platform::ui::MessageWord::number(0));
+                        enterGridValue(*editor->grid, *row, c.chosen);
                         const std::vector<std::string> after = ownTexts(*editor->program, c.objects, c.label);
                         EXPECT_EQ(std::vector<std::string>(c.objects.size(), c.held), after) << c.label;
                         EXPECT_EQ(steps + 1, editor->history->getNumUndo()) << c.label;
@@ -566,10 +572,7 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
 
                     Properties::PropertyRow* density = rowOf(kDensityLabel);
                     ASSERT_NE(nullptr, density);
-                    grid->setValueText(density->handle, kEnteredDensityText);
-                    grid->send(GridMessages::get().propertyChanged,
-                               platform::ui::MessageWord::number(grid->getItemId(density->handle)),
-                               platform::ui::MessageWord::number(0));
+                    enterGridValue(*grid, *density, kEnteredDensityText);
                     EXPECT_EQ(kEnteredDensity, shape->getDensity());
                     const float enteredMass = body->getMass();
                     EXPECT_NEAR(shape->getStoredMass(), enteredMass, 1e-6f);
@@ -620,10 +623,7 @@ TEST_F(PropertyEditorWiringTest, AValueEnteredInTheGridIsAChangeThatNewAsksAbout
 
                     Properties::PropertyRow* density = shownRow(editor->selection->getManager()->getRows(), kDensityLabel);
                     ASSERT_NE(nullptr, density);
-                    editor->grid->setValueText(density->handle, kEnteredDensityText);
-                    editor->grid->send(GridMessages::get().propertyChanged,
-                                       platform::ui::MessageWord::number(editor->grid->getItemId(density->handle)),
-                                       platform::ui::MessageWord::number(0));
+                    enterGridValue(*editor->grid, *density, kEnteredDensityText);
                     EXPECT_TRUE(document().isProjectModified()) << "the entered density is a change";
 
                     // New asks first; Cancel keeps the scene and its change.
@@ -669,10 +669,7 @@ TEST_F(PropertyEditorWiringTest, NothingSelectedShowsThePhysicsDebugSwitchesAndE
 
                     Properties::PropertyRow* enabled = switchRow("Enabled");
                     const int steps = editor->history->getNumUndo();
-                    editor->grid->setValueText(enabled->handle, "True");
-                    editor->grid->send(GridMessages::get().propertyChanged,
-                                       platform::ui::MessageWord::number(editor->grid->getItemId(enabled->handle)),
-                                       platform::ui::MessageWord::number(0));
+                    enterGridValue(*editor->grid, *enabled, "True");
                     EXPECT_TRUE(adapter.isDebugDrawEnabled());
                     EXPECT_EQ(steps + 1, editor->history->getNumUndo());
                     editor->history->undo();
@@ -729,10 +726,7 @@ TEST_F(PropertyEditorWiringTest, ValuesTheScenesReaderRefusesAreRefusedInTheGrid
                         const std::string shownBefore = editor->grid->getValueText(row->handle);
                         const std::string heldBefore = c.held();
                         const std::string console = consoleDuring([&] {
-                            editor->grid->setValueText(row->handle, c.typed);
-                            editor->grid->send(GridMessages::get().propertyChanged,
-                                               platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
-                                               platform::ui::MessageWord::number(0));
+                            enterGridValue(*editor->grid, *row, c.typed);
                         });
                         row = shownRow(editor->selection->getManager()->getRows(), c.label);
                         ASSERT_NE(nullptr, row);
@@ -767,10 +761,7 @@ TEST_F(PropertyEditorWiringTest, ASceneEditedThroughEveryWayToItsSettingsAndSize
                     const auto typeInto = [&](const char* label, const char* typed) {
                         Properties::PropertyRow* row = shownRow(editor->selection->getManager()->getRows(), label);
                         ASSERT_NE(nullptr, row) << label;
-                        editor->grid->setValueText(row->handle, typed);
-                        editor->grid->send(GridMessages::get().propertyChanged,
-                                           platform::ui::MessageWord::number(editor->grid->getItemId(row->handle)),
-                                           platform::ui::MessageWord::number(0));
+                        enterGridValue(*editor->grid, *row, typed);
                     };
                     const std::string gridConsole = consoleDuring([&] {
                         for (const auto& [label, refused, taken] :
