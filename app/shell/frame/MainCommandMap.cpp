@@ -408,8 +408,8 @@ const std::vector<MainCommandRow>& rows()
         row(kExportMovie, run([](const MainCommandContext& context, int) { context.commands.exportMovie().run(); }), noChange())
             .menu("Export &Movie..."),
         row(kExportAll, importExport(&ImportExportCommands::onExportAll), scene()).menu("Expo&rt All..."),
-        row(kBatchMode, windowDialog(&WindowDialogCommands::OnBatchMode), scene()),
-        row(kAviTools, windowDialog(&WindowDialogCommands::OnAviTools), scene()),
+        row(kBatchMode, windowDialog(&WindowDialogCommands::OnBatchMode), scene()).menu("&Batch Mode..."),
+        row(kAviTools, windowDialog(&WindowDialogCommands::OnAviTools), scene()).menu("A&VI Tools..."),
 
         // Edit menu, tools and clipboard.
         row(kSelectionTool, runEdit(&RunEditCommands::OnSelectTool),

@@ -61,6 +61,7 @@ platform::ui::MenuData MainMenus::sceneMenu()
             {kNewScene, kOpenScene, kSaveSceneItem, kSaveSceneAs, kMenuSeparator,
              kNewCharacter, kOpenCharacter, kMenuSeparator,
              kImport, kExport, kExportAll, kExportMovie, kMenuSeparator,
+             kBatchMode, kAviTools, kMenuSeparator,
              kFirstRecentFile, kMenuSeparator,
              kExit}),
         mainMenusEditMenu(false),

@@ -27,6 +27,7 @@
 #include "app/propgrid/JOZPropertyValue.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
+#include "fileio/VideoGeneratorDialog.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyRow.h"
@@ -934,9 +935,9 @@ protected:
                                   std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_motion_transfer_editor.png");
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
 
-        // Batch Mode, in no menu, run by its command and shown as to a
-        // person: its format list holds the formats the program registered
-        // for an unattended export; Escape closes it.
+        // File > Batch Mode..., shown as to a person: its format list holds
+        // the formats the program registered for an unattended export;
+        // Escape closes it.
         std::vector<std::string> batchFormats;
         platform::ui::FormTimer batchLook(kProgramStrayDialogCheckMs);
         batchLook.onTick([&] {
@@ -951,10 +952,26 @@ protected:
             EXPECT_TRUE(platform::ui::personKeys("Escape")) << "Batch Mode has the keyboard focus";
         });
         batchLook.setEnabled(true);
-        EXPECT_TRUE(frame().getCommandRouter().execute(CommandIds::kBatchMode));
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Batch Mode..."}));
         batchLook.setEnabled(false);
         EXPECT_EQ(nullptr, BatchModeDialog::getActive()) << "Escape closes Batch Mode";
         EXPECT_EQ((std::vector<std::string>{"ASF/AMC", "BVH", "CSM", "FBX"}), batchFormats);
+
+        // File > AVI Tools... opens the movie tools, closed by their Close.
+        bool aviToolsShown = false;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.hasControl(VideoGeneratorDialog::kCreateId) && shown.hasControl(VideoGeneratorDialog::kSplitId)) {
+                aviToolsShown = true;
+                platform::ui::savePngFile(shown.render(),
+                                          std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_avi_tools.png");
+                shown.click(VideoGeneratorDialog::kCloseId);
+                return;
+            }
+            shown.click(platform::ui::kDialogIdCancel);
+        });
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "AVI Tools..."}));
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(aviToolsShown) << "File > AVI Tools... opens the movie tools";
 
         // The figure picked, then exported as AMC: the frame rate the file
         // takes shows on a disabled field's face, as the password fields the
