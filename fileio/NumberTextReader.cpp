@@ -29,6 +29,7 @@ void NumberTextReader::skipBlanks()
             return;
         m_text = m_line;
         m_at = 0;
+        ++m_lineNumber;
     }
 }
 

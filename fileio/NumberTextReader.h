@@ -29,6 +29,9 @@ public:
     std::string_view readWord();
 
     bool failed() const { return m_failed; }
+    // The line of the stream the reading stands on, counted from 1; 0
+    // before the first is taken, and always for a text.
+    int lineNumber() const { return m_lineNumber; }
     bool atEnd();
 
 private:
@@ -39,5 +42,6 @@ private:
     std::string m_line;
     std::string_view m_text;
     std::size_t m_at = 0;
+    int m_lineNumber = 0;
     bool m_failed = false;
 };

@@ -23,9 +23,11 @@
 #include <istream>
 #include <limits>
 #include <locale>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -184,6 +186,15 @@ bool BVHIO::ensureHierarchy(const std::string& path)
     return true;
 }
 
+namespace {
+
+std::string bvhQuotedWord(const std::string& word)
+{
+    return "\"" + word + "\"";
+}
+
+} // namespace
+
 // Reads the hierarchy's words as a stream's ">>" does, counting the lines
 // it passes, so that a refusal can say where the file is at fault.
 class BVHIO::HierarchyWords {
@@ -222,6 +233,41 @@ public:
         return false;
     }
     const std::string& fault() const { return m_fault; }
+    // The line of the last word read.
+    int line() const { return m_lastLine; }
+
+    // Reads the "{" that opens the block of what the title names.
+    bool openBlock(const std::string& title)
+    {
+        std::string read;
+        if (!word(read))
+            return refuse(bvhQuotedWord(title) + " has no " + bvhQuotedWord(kOpenBrace) +
+                          " before the file ends; the hierarchy is cut off.");
+        if (read != kOpenBrace)
+            return refuse(bvhQuotedWord(title) + " is followed by " + bvhQuotedWord(read) + " where its block's " +
+                          bvhQuotedWord(kOpenBrace) + " belongs; the braces do not add up.");
+        return true;
+    }
+    // The block opened on the line ends without its "}": the file ends,
+    // or "MOTION" comes, first.
+    bool refuseOpenBlock(const std::string& title, int openedOn)
+    {
+        const std::string block = "the block of " + bvhQuotedWord(title) + " from line " + std::to_string(openedOn);
+        if (!m_in.eof())
+            return refuse(bvhQuotedWord(kMotionWord) + " comes before " + block + " is closed; the braces do not "
+                          "add up.");
+        return refuse("the file ends before " + block + " is closed; the hierarchy is cut off.");
+    }
+    // Takes a joint's name for the joint the words name; a name taken
+    // already is refused, naming where it was taken.
+    bool claimName(const std::string& name, const std::string& what)
+    {
+        const auto [taken, added] = m_names.try_emplace(name, m_lastLine);
+        if (added)
+            return true;
+        return refuse(what + " takes the joint name " + bvhQuotedWord(name) + " that the joint on line " +
+                      std::to_string(taken->second) + " has already.");
+    }
     // A "Frames:" was read: where the motion import looks for the frame count.
     bool sawFramesWord() const { return m_sawFramesWord; }
 
@@ -243,13 +289,15 @@ private:
     int m_lastLine = 1;
     bool m_sawFramesWord = false;
     std::string m_fault;
+    // Each joint name read, with its line.
+    std::map<std::string, int> m_names;
 };
 
 namespace {
 
 std::string bvhQuoted(const std::string& word)
 {
-    return "\"" + word + "\"";
+    return bvhQuotedWord(word);
 }
 
 // "no channel names", "1 channel name", "2 channel names".
@@ -273,6 +321,24 @@ bool bvhParseCount(const std::string& word, int& count)
     return error == std::errc() && end == last;
 }
 
+// A frame count: the whole word a whole number, "+" or "-" allowed.
+bool bvhWholeCount(const std::string& word, std::int64_t& count)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, count);
+    return error == std::errc() && end == last;
+}
+
+// A motion value or frame time: the whole word one number.
+bool bvhWholeNumber(std::string_view word, float& value)
+{
+    NumberTextReader number(word);
+    return number.readFloat(value) && number.atEnd();
+}
+
 } // namespace
 
 void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const FileStamp* stamp)
@@ -288,8 +354,18 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
             reachedMotion = true;
             break;
         }
-        if (word != kRootWord)
-            continue;
+        if (word != kRootWord) {
+            // After a root's block only a further "ROOT" or "MOTION" may
+            // come: a stray "}" or joint there means blocks that do not add
+            // up, and the joints after it would be lost.
+            if (m_hierarchy.roots.empty())
+                continue;
+            words.refuse(bvhQuoted(word) + " stands after the block of " +
+                         bvhQuoted(std::string(kRootWord) + " " + m_hierarchy.roots.back().name) + " closed, where " +
+                         bvhQuoted(kRootWord) + " or " + bvhQuoted(kMotionWord) +
+                         " belongs; the braces do not add up.");
+            break;
+        }
         std::string name;
         if (!words.word(name)) {
             words.refuse(bvhQuoted(kRootWord) + " has no name before the file ends.");
@@ -298,7 +374,9 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
         HierarchyItem& root = m_hierarchy.roots.emplace_back();
         root.kind = HierarchyItem::kJoint;
         root.name = name;
-        if (!parseJoint(root, words, 0))
+        root.line = words.line();
+        if (!words.claimName(name, bvhQuoted(std::string(kRootWord) + " " + name)) ||
+            !words.openBlock(std::string(kRootWord) + " " + name) || !parseJoint(root, words, 0))
             break;
     }
     if (m_hierarchy.roots.empty())
@@ -307,8 +385,10 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
     m_hierarchy.fault = words.fault();
     // A "Frames:" before "MOTION" is where the motion import would look
     // for the frame count, so then it still looks from the file's start.
-    if (reachedMotion && !words.sawFramesWord())
+    if (reachedMotion && !words.sawFramesWord()) {
         m_hierarchy.motionStart = in.tellg();
+        m_hierarchy.motionLine = words.line();
+    }
     if (stamp) {
         m_hierarchy.path = path;
         m_hierarchy.stamp = *stamp;
@@ -318,6 +398,7 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
 
 bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
 {
+    const std::string title = std::string(depth == 0 ? kRootWord : kJointWord) + " " + joint.name;
     if (depth > kBVHMaxJointDepth)
         return words.refuse("the joint " + bvhQuoted(joint.name) + " lies more than " +
                             std::to_string(kBVHMaxJointDepth) + " joints below its root.");
@@ -325,7 +406,14 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
     std::string word;
     // The "CHANNELS" line whose names the word just read follows.
     std::string listJustRead;
-    while (words.word(word) && word != kCloseBrace) {
+    int channelsLine = 0;
+    for (;;) {
+        if (!words.word(word))
+            return words.refuseOpenBlock(title, joint.line);
+        if (word == kCloseBrace)
+            return true;
+        if (word == kMotionWord)
+            return words.refuseOpenBlock(title, joint.line);
         const std::string listBefore = std::move(listJustRead);
         listJustRead.clear();
         if (word == kOffsetWord) {
@@ -334,6 +422,11 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
             if (!words.offset(part.offset))
                 return words.refuse(bvhQuoted(kOffsetWord) + " is not followed by three numbers.");
         } else if (word == kChannelsWord) {
+            // Two lists for one joint would both claim the joint's values.
+            if (channelsLine != 0)
+                return words.refuse(bvhQuoted(title) + " has a second " + bvhQuoted(kChannelsWord) +
+                                    " list; its first is on line " + std::to_string(channelsLine) + ".");
+            channelsLine = words.line();
             // A count that does not match its names would shift every
             // later value of each frame.
             std::string countWord;
@@ -357,13 +450,6 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
             part.kind = HierarchyItem::kChannels;
             part.channels = std::move(channels);
             listJustRead = list;
-        } else if (isChannelName(word)) {
-            if (!listBefore.empty())
-                return words.refuse(listBefore + " is followed by a further channel name, " + bvhQuoted(word) +
-                                    "; the count does not match the names.");
-            return words.refuse("the channel name " + bvhQuoted(word) + " stands where " + bvhQuoted(kOffsetWord) +
-                                ", " + bvhQuoted(kChannelsWord) + ", " + bvhQuoted(kJointWord) + ", " +
-                                bvhQuoted(kEndWord) + " or " + bvhQuoted(kCloseBrace) + " belongs.");
         } else if (word == kJointWord) {
             std::string name;
             if (!words.word(name))
@@ -371,22 +457,53 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
             HierarchyItem& child = joint.body.emplace_back();
             child.kind = HierarchyItem::kJoint;
             child.name = name;
-            if (!parseJoint(child, words, depth + 1))
+            child.line = words.line();
+            if (!words.claimName(name, bvhQuoted(std::string(kJointWord) + " " + name)) ||
+                !words.openBlock(std::string(kJointWord) + " " + name) || !parseJoint(child, words, depth + 1))
                 return false;
         } else if (word == kEndWord) {
+            const int endLine = words.line();
+            std::string site;
+            if (!words.word(site) || site != kEndSiteWord)
+                return words.refuse(bvhQuoted(kEndWord) + " is not followed by " + bvhQuoted(kEndSiteWord) + ".");
+            const std::string endTitle = std::string(kEndSiteLine) + " of " + joint.name;
+            // The end joint is named after its joint: a second end site, or a
+            // joint of that name, would take the name twice.
+            if (!words.claimName(endJointName(joint.name), bvhQuoted(endTitle)) || !words.openBlock(endTitle))
+                return false;
             HierarchyItem& end = joint.body.emplace_back();
             end.kind = HierarchyItem::kEndSite;
-            while (words.word(word) && word != kCloseBrace) {
+            end.line = endLine;
+            for (;;) {
+                if (!words.word(word) || word == kMotionWord)
+                    return words.refuseOpenBlock(endTitle, endLine);
+                if (word == kCloseBrace)
+                    break;
                 if (word != kOffsetWord)
-                    continue;
+                    return words.refuse(bvhQuoted(word) + " stands in the " + bvhQuoted(endTitle) +
+                                        " block where " + bvhQuoted(kOffsetWord) + " or " +
+                                        bvhQuoted(kCloseBrace) + " belongs; the braces do not add up.");
                 QX::Vector3 offset;
                 if (!words.offset(offset))
                     return words.refuse(bvhQuoted(kOffsetWord) + " is not followed by three numbers.");
                 end.endOffsets.push_back(offset);
             }
+        } else if (!listBefore.empty() && !isStructureWord(word)) {
+            // A name past the count, whether the channel table knows it or not.
+            return words.refuse(listBefore + " is followed by a further " +
+                                (isChannelName(word) ? std::string("channel name") : std::string("word")) + ", " +
+                                bvhQuoted(word) + "; the count does not match the names.");
+        } else if (isChannelName(word)) {
+            return words.refuse("the channel name " + bvhQuoted(word) + " stands where " + bvhQuoted(kOffsetWord) +
+                                ", " + bvhQuoted(kChannelsWord) + ", " + bvhQuoted(kJointWord) + ", " +
+                                bvhQuoted(kEndWord) + " or " + bvhQuoted(kCloseBrace) + " belongs.");
+        } else {
+            return words.refuse(bvhQuoted(word) + " stands in the block of " + bvhQuoted(title) + " where " +
+                                bvhQuoted(kOffsetWord) + ", " + bvhQuoted(kChannelsWord) + ", " +
+                                bvhQuoted(kJointWord) + ", " + bvhQuoted(kEndWord) + " or " +
+                                bvhQuoted(kCloseBrace) + " belongs; the braces do not add up.");
         }
     }
-    return true;
 }
 
 // --- Character import ---------------------------------------------------------
@@ -416,6 +533,7 @@ void BVHIO::buildCharacter(const std::string& path)
     character.setName(IOVocabulary::kImportedCharacterName);
     character.setDisplayName(getFileBaseName(path) + IOVocabulary::kImportedDisplaySuffix);
     m_channels.clear();
+    m_jointLines.clear();
     m_rootJoints.clear();
 
     if (!buildHierarchy(m_hierarchy))
@@ -472,6 +590,7 @@ bool BVHIO::buildHierarchy(const Hierarchy& hierarchy)
             character.addTopLevelRelationship(std::move(further));
         }
         m_rootJoints.push_back(joint);
+        m_jointLines[item.name] = item.line;
         if (!buildJoint(*joint, item))
             return false;
     }
@@ -511,6 +630,7 @@ bool BVHIO::buildJoint(QXData::RelationshipData& joint, const HierarchyItem& ite
             hasChild = true;
             std::unique_ptr<QXData::SkeletalJointData> made = makeSkeletalJoint(kOrdinaryBone);
             made->setName(part.name);
+            m_jointLines[part.name] = part.line;
             made->setCharacter(&character);
             // Read joints carry the file's motion into the frame buffer.
             made->setAddToFrameBuffer(true);
@@ -566,20 +686,29 @@ void BVHIO::loadMotionFile(const std::string& path)
     in.imbue(std::locale::classic());
     // The hierarchy kept of the file as it is now says where its frames
     // start; it was read already.
-    if (const Hierarchy* kept = keptHierarchy(path); kept && kept->motionStart >= 0)
+    const Hierarchy* kept = keptHierarchy(path);
+    if (kept && kept->motionStart >= 0)
         in.seekg(kept->motionStart);
-    readMotion(in, path);
+    else
+        kept = nullptr;
+    readMotion(in, path, kept ? kept->motionLine : 1);
 }
 
-void BVHIO::readMotion(std::istream& in, const std::string& path)
+void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
 {
     in.imbue(std::locale::classic());
+    NumberTextReader words(in);
+    // The file's line of the last word read.
+    const auto line = [&words, firstLine] { return firstLine + std::max(words.lineNumber(), 1) - 1; };
     const auto failure = [&path](const std::string& what) {
         return QXException(kMotionErrorText + what + " in file " + path + "\n");
     };
-    const auto skipTo = [&in](const char* keyword) {
-        std::string word;
-        while (in >> word)
+    const auto lineFailure = [&path, &line](const std::string& what) {
+        return QXException(std::string(kMotionErrorText) + "Line " + std::to_string(line()) + " of file " + path + ": " + what +
+                           "\n");
+    };
+    const auto skipTo = [&words](const char* keyword) {
+        for (std::string_view word = words.readWord(); !word.empty(); word = words.readWord())
             if (word == keyword)
                 return true;
         return false;
@@ -587,9 +716,13 @@ void BVHIO::readMotion(std::istream& in, const std::string& path)
 
     if (!skipTo(kFramesWord))
         throw failure(std::string("No \"") + kFramesWord + "\"");
-    std::int64_t frames = 0;
-    if (!(in >> frames))
+    const std::string countWord(words.readWord());
+    if (countWord.empty())
         throw failure(std::string("No frame count after \"") + kFramesWord + "\"");
+    std::int64_t frames = 0;
+    if (!bvhWholeCount(countWord, frames))
+        throw lineFailure(bvhQuoted(kFramesWord) + " is followed by " + bvhQuoted(countWord) +
+                          ", which is not a whole number of frames.");
     frames = std::clamp<std::int64_t>(frames, 0, std::numeric_limits<int>::max());
 
     const IOOptions& options = getImportOptions();
@@ -602,28 +735,76 @@ void BVHIO::readMotion(std::istream& in, const std::string& path)
 
     if (!skipTo(kTimeWord))
         throw failure(std::string("No \"") + kTimeWord + "\"");
-    float frameTime = 0.0f;
-    if (!(in >> frameTime))
+    const std::string timeWord(words.readWord());
+    if (timeWord.empty())
         throw failure(std::string("No frame time after \"") + kTimeWord + "\"");
+    float frameTime = 0.0f;
+    if (!bvhWholeNumber(timeWord, frameTime))
+        throw lineFailure(bvhQuoted(kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
+                          ", which is not one number of seconds.");
 
     // The joints in the order a frame lists their values, each with what
     // turns its values into its transform, worked out once for all frames.
     std::vector<FrameJoint> order;
     for (QXData::RelationshipData* root : m_rootJoints)
         collectFrameJoints(*root, order);
-    NumberTextReader numbers(in);
+    std::size_t perFrame = 0;
+    for (const FrameJoint& entry : order) {
+        if (!entry.channels && frames > 0) {
+            const auto known = m_jointLines.find(entry.joint->getName());
+            const std::string where =
+                known == m_jointLines.end() ? std::string() : " on line " + std::to_string(known->second);
+            throw QXException(std::string(kMotionErrorText) + "The joint " + bvhQuoted(entry.joint->getName()) + where +
+                              " of file " + path + " has no " + bvhQuoted(kChannelsWord) +
+                              " list, so the frames' values cannot be matched to the joints.\n");
+        }
+        if (entry.channels)
+            perFrame += entry.channels->size();
+    }
+    // Frames that read nothing from the file would only repeat the rest
+    // pose as often as the count says, however large it is.
+    if (frames > 0 && perFrame == 0)
+        throw failure("The frames have no channel values");
 
     MotionStore& store = getMotionStore();
     BVHMotionStoreRollback rollback(store);
+    // Line ends are not needed between values, but when the values give
+    // out, the first line whose values do not make whole frames is most
+    // likely the one that lost some.
+    int lastLine = 0;
+    int unevenLine = 0;
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const int key = store.appendFrame();
+        const std::string frameName = "Frame " + std::to_string(key) + " of file " + path;
         std::size_t read = 0;
-        for (FrameJoint& entry : order)
-            read += readJointValues(entry, numbers, key, path);
-        // Frames that read nothing from the file would only repeat the
-        // rest pose as often as the count says, however large it is.
-        if (read == 0)
-            throw failure("The frames have no channel values");
+        for (FrameJoint& entry : order) {
+            for (ChannelValue& channel : *entry.channels) {
+                const std::string_view word = words.readWord();
+                if (word.empty()) {
+                    std::string text = kMotionErrorText + frameName + " has a motion value missing: the file ends";
+                    if (lastLine > 0)
+                        text += " on line " + std::to_string(lastLine);
+                    text += " after " + std::to_string(read) + " of the frame's " + std::to_string(perFrame) +
+                            " values.";
+                    if (unevenLine > 0)
+                        text += " Line " + std::to_string(unevenLine) + " is the first whose values do not make "
+                                "whole frames.";
+                    throw QXException(text + "\n");
+                }
+                const int at = line();
+                if (lastLine > 0 && unevenLine == 0 && (read == 0) == (at == lastLine))
+                    unevenLine = lastLine;
+                lastLine = at;
+                // A damaged word such as "-23.8697.0711" is refused whole:
+                // read as two numbers it would shift every later value.
+                if (!bvhWholeNumber(word, channel.value))
+                    throw QXException(kMotionErrorText + frameName + ", line " + std::to_string(at) +
+                                      ": the word " + bvhQuoted(std::string(word)) +
+                                      " is not one number.\n");
+                ++read;
+            }
+            storeJointValues(entry, key);
+        }
         reportPosition(key);
     }
     rollback.commit();
@@ -650,19 +831,10 @@ void BVHIO::collectFrameJoints(QXData::RelationshipData& joint, std::vector<Fram
         collectFrameJoints(*child, order);
 }
 
-std::size_t BVHIO::readJointValues(FrameJoint& entry, NumberTextReader& numbers, int key, const std::string& path)
+void BVHIO::storeJointValues(FrameJoint& entry, int key)
 {
-    if (!entry.channels)
-        throw NotFoundException(kChannelListKind, entry.joint->getName());
-    Channels& channels = *entry.channels;
-    for (ChannelValue& channel : channels) {
-        if (!numbers.readFloat(channel.value))
-            throw QXException(kMotionErrorText + std::string("Frame ") + std::to_string(key) + " of file " + path +
-                              " has a motion value that is missing or not a number.\n");
-    }
     // Throws for a frame the store lacks; a name it lacks lands nowhere.
-    getMotionStore().getLocalTM(entry.joint->getName(), key) = channelTransform(entry.plan, channels);
-    return channels.size();
+    getMotionStore().getLocalTM(entry.joint->getName(), key) = channelTransform(entry.plan, *entry.channels);
 }
 
 // --- Export -------------------------------------------------------------------

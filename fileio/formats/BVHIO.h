@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ios>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ public:
     static constexpr const char* kJointWord = "JOINT";
     static constexpr const char* kEndWord = "End";
     static constexpr const char* kEndSiteLine = "End Site";
+    static constexpr const char* kEndSiteWord = "Site";
     static constexpr const char* kOffsetWord = "OFFSET";
     static constexpr const char* kChannelsWord = "CHANNELS";
     static constexpr const char* kOpenBrace = "{";
@@ -108,9 +110,10 @@ public:
     // Builds the chosen character from the file's hierarchy. A file that
     // cannot be opened, or whose hierarchy is refused (no "ROOT", a channel
     // count that does not match its names, an offset that is no numbers,
-    // joints nested too deep), raises QXException naming the line and the
-    // fault before anything changes; a repeated joint name or channel list
-    // raise theirs.
+    // braces or "End Site"s that do not add up, a hierarchy cut off, a
+    // joint name or a joint's channel list given twice, joints nested too
+    // deep), raises QXException naming the line and the fault before
+    // anything changes.
     void loadCharacterFile(const std::string& path) override;
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
@@ -120,8 +123,10 @@ public:
     // value that is not a number raises QXException naming it; the motion
     // store and the frame rate are then as before.
     void loadMotionFile(const std::string& path) override;
-    // The motion import's work on a stream, from where it stands.
-    void readMotion(std::istream& in, const std::string& path);
+    // The motion import's work on a stream, from where it stands, which is
+    // on the file's line firstLine. Each value must be a whole word; a
+    // refusal names the frame, the line and the word.
+    void readMotion(std::istream& in, const std::string& path, int firstLine = 1);
     // Writes the chosen character's skeleton and its recorded frames in
     // the export range.
     void exportFile(const std::string& path) override;
@@ -160,6 +165,8 @@ private:
         std::string name;
         std::vector<HierarchyItem> body;
         std::vector<QX::Vector3> endOffsets;
+        // The line of the joint's name, or of "End".
+        int line = 0;
     };
     // A file's size and last write, to tell whether it changed since.
     struct FileStamp {
@@ -178,6 +185,8 @@ private:
         // Where the words after "MOTION" start; -1 when the file's frames
         // are to be looked for from its start.
         std::streamoff motionStart = -1;
+        // The line "MOTION" is on.
+        int motionLine = 1;
     };
     static bool stampOf(const std::string& path, FileStamp& stamp);
     // The kept hierarchy when it was read from that file as it is now.
@@ -205,9 +214,9 @@ private:
     };
     // The joint and the joints below it in the order a frame lists them.
     void collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order);
-    // Reads the joint's values of the frame into its channels and its
-    // transform into the store; answers how many it read.
-    std::size_t readJointValues(FrameJoint& entry, NumberTextReader& numbers, int key, const std::string& path);
+    // Puts the transform of the joint's values, read into its channels,
+    // into the store at the frame.
+    void storeJointValues(FrameJoint& entry, int key);
     void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);
@@ -218,5 +227,7 @@ private:
     std::vector<QXData::RelationshipData*> m_rootJoints;
     SearchableMap<Channels, GetNameFromAttribute<Channels>> m_channels;
     Hierarchy m_hierarchy;
+    // The line of each joint of the last character import, for messages.
+    std::map<std::string, int> m_jointLines;
     int m_hierarchyReads = 0;
 };

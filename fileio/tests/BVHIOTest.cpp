@@ -21,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,17 @@ void expectBVHVector(const QX::Vector3& expected, const QX::Vector3& actual, con
 std::string bvhFixture(const std::string& name)
 {
     return (std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "bvh" / name).string();
+}
+
+const char* bvhFixtureName(const char* name)
+{
+    return name;
+}
+
+template <typename Entry>
+const char* bvhFixtureName(const Entry& entry)
+{
+    return entry.fixture;
 }
 
 std::vector<int> bvhChannelTypes(const BVHIO& io, const std::string& joint)
@@ -554,13 +567,15 @@ TEST_F(BVHIOTest, MessagesAndFailures)
              "Line 1: \"CHANNELS 3\" lists 2 channel names, then \"JOINT\"; the count does not match the names.\n"},
         {"a list cut off by the file's end", "ROOT Hips { CHANNELS 2 Xrotation", false,
          cannotParse + "Line 1: \"CHANNELS 2\" lists 1 channel name, then the file ends.\n"},
-        {"a duplicate joint", "ROOT Hips { JOINT Arm { End Site { } } JOINT Arm { } }", false,
-         "RelationshipData with the name 'Arm' already exists."},
-        {"a duplicate channel list", "ROOT Hips { CHANNELS 1 Xrotation CHANNELS 1 Yrotation }", false,
-         "ChannelValue with the name 'Hips' already exists."},
-        {"a joint without channels", "ROOT Hips { CHANNELS 1 Xrotation JOINT Arm { End Site { } } } "
+        {"a duplicate joint", "ROOT Hips {\n JOINT Arm { End Site { } }\n JOINT Arm { } }", false,
+         cannotParse + "Line 3: \"JOINT Arm\" takes the joint name \"Arm\" that the joint on line 2 has already.\n"},
+        {"a duplicate channel list", "ROOT Hips {\n CHANNELS 1 Xrotation\n CHANNELS 1 Yrotation }", false,
+         cannotParse + "Line 3: \"ROOT Hips\" has a second \"CHANNELS\" list; its first is on line 2.\n"},
+        {"a joint without channels", "ROOT Hips { CHANNELS 1 Xrotation\n JOINT Arm { End Site { } } } "
                                      "MOTION Frames: 1 Frame Time: 1 0 0",
-         true, "ChannelValue with the name 'Arm' could not be found."},
+         true,
+         "Error in \"void BVHIO::importMotion(const String& file)\": The joint \"Arm\" on line 2 of file " + file +
+             " has no \"CHANNELS\" list, so the frames' values cannot be matched to the joints.\n"},
         {"no Frames:", hierarchy + "MOTION Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n", true,
          motionError("No \"Frames:\"", file)},
         {"no Time:", hierarchy + "MOTION Frames: 1\n0 0 0 0 0 0 0 0 0\n", true, motionError("No \"Time:\"", file)},
@@ -568,12 +583,12 @@ TEST_F(BVHIOTest, MessagesAndFailures)
                                                      "0 0 0 0 x 0 0 0 0\n",
          true,
          "Error in \"void BVHIO::importMotion(const String& file)\": Frame 2 of file " + file +
-             " has a motion value that is missing or not a number.\n"},
+             ", line 4: the word \"x\" is not one number.\n"},
         {"frames without values", "ROOT Hips { CHANNELS 0 End Site { } } MOTION Frames: 2000000000 Frame Time: 1",
          true, motionError("The frames have no channel values", file)},
         {"too few values", hierarchy + "MOTION Frames: 2 Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n0 0\n", true,
          "Error in \"void BVHIO::importMotion(const String& file)\": Frame 2 of file " + file +
-             " has a motion value that is missing or not a number.\n"},
+             " has a motion value missing: the file ends on line 4 after 2 of the frame's 9 values.\n"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -612,44 +627,101 @@ TEST_F(BVHIOTest, MessagesAndFailures)
         << unsaved;
 }
 
+// The reader's table of bad inputs: each a small fixture (also a seed of
+// the reader's fuzz target) and the line and fault it is refused for.
+struct BVHRefusal {
+    const char* fixture;
+    // "%s" stands for the fixture's path.
+    const char* reason;
+};
+
+// Refused by the hierarchy, before the character changes.
+const BVHRefusal kRefusedHierarchies[] = {
+    {"root_channels_3_six_names.bvh",
+     "Line 5: \"CHANNELS 3\" is followed by a further channel name, \"Zrotation\"; the count does not match "
+     "the names."},
+    // Lines ended by a carriage return and a line feed count once.
+    {"root_channels_0.bvh",
+     "Line 5: \"CHANNELS 0\" is followed by a further channel name, \"Xposition\"; the count does not match "
+     "the names."},
+    {"joint_channels_2_three_names.bvh",
+     "Line 9: \"CHANNELS 2\" is followed by a further channel name, \"ry\"; the count does not match the "
+     "names."},
+    // A word past the count that no channel is called shifts the values as much.
+    {"channels_unknown_name_past_count.bvh",
+     "Line 13: \"CHANNELS 3\" is followed by a further word, \"yrotation\"; the count does not match the names."},
+    {"channel_name_alone.bvh", "Line 23: the channel name \"Zrotation\" stands where \"OFFSET\", "
+                               "\"CHANNELS\", \"JOINT\", \"End\" or \"}\" belongs."},
+    {"channels_above_names.bvh",
+     "Line 24: \"CHANNELS 4\" lists 3 channel names, then \"End\"; the count does not match the names."},
+    {"channels_negative.bvh", "Line 5: \"CHANNELS -1\" does not give a number of channels."},
+    // The file's last line, not the empty one after its line feed.
+    {"cut_off_in_channels.bvh", "Line 5: \"CHANNELS 6\" lists 5 channel names, then the file ends."},
+    {"offset_not_numbers.bvh", "Line 12: \"OFFSET\" is not followed by three numbers."},
+    {"no_root.bvh", "Line 30: \"MOTION\" comes before any \"ROOT\"."},
+    {"too_deep.bvh", "Line 262: the joint \"J257\" lies more than 256 joints below its root."},
+    // Blocks that do not close where their joints say: read on, the joints
+    // after them would be lost or hung under other parents.
+    {"end_site_dropped.bvh",
+     "Line 14: \"{\" stands in the block of \"JOINT LeftHandJoint\" where \"OFFSET\", \"CHANNELS\", \"JOINT\", "
+     "\"End\" or \"}\" belongs; the braces do not add up."},
+    {"brace_dropped.bvh",
+     "Line 29: \"MOTION\" comes before the block of \"ROOT Hips\" from line 2 is closed; the braces do not add "
+     "up."},
+    {"brace_extra.bvh",
+     "Line 21: \"JOINT\" stands after the block of \"ROOT Hips\" closed, where \"ROOT\" or \"MOTION\" belongs; "
+     "the braces do not add up."},
+    {"end_without_site.bvh", "Line 15: \"End\" is not followed by \"Site\"."},
+    {"cut_off_mid_block.bvh",
+     "Line 16: the file ends before the block of \"End Site of LeftHandJoint\" from line 14 is closed; the "
+     "hierarchy is cut off."},
+    // Names the character could hold only once.
+    {"duplicate_joint.bvh", "Line 20: \"JOINT Chest\" takes the joint name \"Chest\" that the joint on line 6 has "
+                            "already."},
+    {"end_joint_name_taken.bvh",
+     "Line 20: \"JOINT LeftHandEndJoint\" takes the joint name \"LeftHandEndJoint\" that the joint on line 14 has "
+     "already."},
+    {"duplicate_channels.bvh",
+     "Line 10: \"JOINT Chest\" has a second \"CHANNELS\" list; its first is on line 9."},
+};
+
+// Read as a hierarchy, refused by the motion import, which keeps the
+// frames it had.
+const BVHRefusal kRefusedMotions[] = {
+    {"value_run_together.bvh", "Frame 2 of file %s, line 34: the word \"90.50.25\" is not one number."},
+    {"short_line_in_the_middle.bvh",
+     "Frame 3 of file %s has a motion value missing: the file ends on line 35 after 13 of the frame's 15 values. "
+     "Line 34 is the first whose values do not make whole frames."},
+    {"frame_count_not_a_number.bvh",
+     "Line 31 of file %s: \"Frames:\" is followed by \"3x\", which is not a whole number of frames."},
+    {"joint_without_channels.bvh",
+     "The joint \"Chest\" on line 6 of file %s has no \"CHANNELS\" list, so the frames' values cannot be matched "
+     "to the joints."},
+};
+
+// Read exactly: the good takes and what our writer wrote.
+const char* const kReadBVHFixtures[] = {"walk.bvh", "two_roots.bvh", "walk_metres_export.bvh"};
+
+std::string bvhReason(const BVHRefusal& refusal, const std::string& path)
+{
+    std::string reason = refusal.reason;
+    if (const std::size_t at = reason.find("%s"); at != std::string::npos)
+        reason.replace(at, 2, path);
+    return reason;
+}
+
 // A hierarchy that does not add up is refused before the character
 // changes, with the line and the fault: a channel count above or below its
 // names would shift the values of every frame, and a nesting deeper than
 // any skeleton would run the reading out of stack.
 TEST_F(BVHIOTest, AHierarchyThatDoesNotAddUpIsRefusedNamingItsLineAndFault)
 {
-    struct RefusedCase {
-        const char* fixture;
-        const char* reason;
-    };
-    const RefusedCase cases[] = {
-        {"root_channels_3_six_names.bvh",
-         "Line 5: \"CHANNELS 3\" is followed by a further channel name, \"Zrotation\"; the count does not match "
-         "the names."},
-        // Lines ended by a carriage return and a line feed count once.
-        {"root_channels_0.bvh",
-         "Line 5: \"CHANNELS 0\" is followed by a further channel name, \"Xposition\"; the count does not match "
-         "the names."},
-        {"joint_channels_2_three_names.bvh",
-         "Line 9: \"CHANNELS 2\" is followed by a further channel name, \"ry\"; the count does not match the "
-         "names."},
-        {"channel_name_alone.bvh", "Line 23: the channel name \"Zrotation\" stands where \"OFFSET\", "
-                                   "\"CHANNELS\", \"JOINT\", \"End\" or \"}\" belongs."},
-        {"channels_above_names.bvh",
-         "Line 24: \"CHANNELS 4\" lists 3 channel names, then \"End\"; the count does not match the names."},
-        {"channels_negative.bvh", "Line 5: \"CHANNELS -1\" does not give a number of channels."},
-        // The file's last line, not the empty one after its line feed.
-        {"cut_off_in_channels.bvh", "Line 5: \"CHANNELS 6\" lists 5 channel names, then the file ends."},
-        {"offset_not_numbers.bvh", "Line 12: \"OFFSET\" is not followed by three numbers."},
-        {"no_root.bvh", "Line 30: \"MOTION\" comes before any \"ROOT\"."},
-        {"too_deep.bvh", "Line 262: the joint \"J257\" lies more than 256 joints below its root."},
-    };
-    for (const RefusedCase& c : cases) {
+    for (const BVHRefusal& c : kRefusedHierarchies) {
         SCOPED_TRACE(c.fixture);
         BVHScene scene;
         scene.importBoth(bvhFixture("walk.bvh"));
         const std::string path = bvhFixture(c.fixture);
-        EXPECT_EQ(BVHIO::kCannotParseText + path + "\n" + c.reason + "\n",
+        EXPECT_EQ(BVHIO::kCannotParseText + path + "\n" + bvhReason(c, path) + "\n",
                   testsupport::messageOf<QXException>([&] { scene.io.importCharacter(path, scene.request()); }));
         // The character and its motion are as the earlier import left them.
         EXPECT_EQ("walk Animation", scene.character.getDisplayName());
@@ -657,6 +729,106 @@ TEST_F(BVHIOTest, AHierarchyThatDoesNotAddUpIsRefusedNamingItsLineAndFault)
         EXPECT_NE(nullptr, scene.character.findRelationship("LeftHandJoint"));
         EXPECT_EQ(6u, bvhChannelTypes(scene.io, "Hips").size());
         EXPECT_EQ(4, scene.io.getMotionStore().getNumFrames());
+    }
+}
+
+// Motion that does not add up is refused naming the frame, the line and
+// the word; the store keeps the frames it had.
+TEST_F(BVHIOTest, AMotionThatDoesNotAddUpIsRefusedNamingItsFrameLineAndWord)
+{
+    for (const BVHRefusal& c : kRefusedMotions) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = bvhFixture(c.fixture);
+        BVHScene scene;
+        scene.importCharacter(path);
+        scene.cursor().setFrameRate(12.0f);
+        const int framesBefore = scene.io.getMotionStore().getNumFrames();
+        EXPECT_EQ(BVHIO::kMotionErrorText + bvhReason(c, path) + "\n",
+                  testsupport::messageOf<QXException>([&] { scene.io.importMotion(path, scene.request()); }));
+        EXPECT_EQ(framesBefore, scene.io.getMotionStore().getNumFrames());
+        EXPECT_EQ(2, scene.cursor().getNumFrames());
+        EXPECT_FLOAT_EQ(12.0f, scene.cursor().getFrameRate());
+    }
+}
+
+// The words of a take as a stream reads them.
+std::vector<std::string> bvhWords(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// Every fixture of the reader is either refused, as its table says, or
+// read exactly: each joint the file names is built under the parent its
+// blocks give, and each frame's values are the file's, none shifted.
+TEST_F(BVHIOTest, EveryFixtureIsRefusedOrReadExactly)
+{
+    const std::filesystem::path folder = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "bvh";
+    std::vector<std::string> fixtures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        fixtures.push_back(entry.path().filename().string());
+    std::sort(fixtures.begin(), fixtures.end());
+    ASSERT_FALSE(fixtures.empty());
+    const auto listed = [](const auto& table, const std::string& name) {
+        return std::any_of(std::begin(table), std::end(table),
+                           [&name](const auto& entry) { return name == bvhFixtureName(entry); });
+    };
+    for (const std::string& name : fixtures) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        const int tables = listed(kRefusedHierarchies, name) + listed(kRefusedMotions, name) +
+                           listed(kReadBVHFixtures, name);
+        ASSERT_EQ(1, tables) << "each fixture is in one table";
+        BVHScene scene;
+        if (!listed(kReadBVHFixtures, name)) {
+            EXPECT_THROW(scene.importBoth(path), QXException);
+            continue;
+        }
+        scene.importBoth(path);
+        const std::vector<std::string> words = bvhWords(TempDir::readFile(path));
+        // The joints, each under the joint whose block holds it.
+        std::vector<std::pair<std::string, std::string>> named;
+        std::vector<std::string> open;
+        std::string pending;
+        for (std::size_t i = 0; i < words.size() && words[i] != "MOTION"; ++i) {
+            if (words[i] == "ROOT" || words[i] == "JOINT") {
+                pending = words[i + 1];
+                named.emplace_back(pending, words[i] == "ROOT" || open.empty() ? "" : open.back());
+            } else if (words[i] == "End") {
+                pending = BVHIO::endJointName(open.back());
+                named.emplace_back(pending, open.back());
+            } else if (words[i] == "{") {
+                open.push_back(pending);
+            } else if (words[i] == "}") {
+                open.pop_back();
+            }
+        }
+        for (const auto& [joint, parent] : named) {
+            RelationshipData& built = scene.joint(joint);
+            EXPECT_EQ(parent, built.getParentJoint() ? built.getParentJoint()->getName() : "") << joint;
+        }
+        std::size_t built = 0;
+        for (RelationshipData* root : scene.io.getRootJoints()) {
+            std::vector<RelationshipData*> below;
+            root->collectSubtree(below);
+            built += below.size() + 1;
+        }
+        EXPECT_EQ(named.size(), built);
+        // The last frame's values, in the order of the joints' lists.
+        const auto frames = std::find(words.begin(), words.end(), "Frames:");
+        ASSERT_NE(words.end(), frames);
+        EXPECT_EQ(std::stoi(*(frames + 1)) + 1, scene.io.getMotionStore().getNumFrames());
+        std::vector<float> read;
+        for (const auto& [joint, parent] : named)
+            if (const BVHIO::Channels* channels = scene.io.findChannels(joint))
+                for (const ChannelValue& channel : *channels)
+                    read.push_back(channel.value);
+        ASSERT_LE(read.size(), words.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(std::stof(words[words.size() - read.size() + i]), read[i]) << "value " << i;
     }
 }
 

@@ -86,4 +86,29 @@ TEST(NumberTextReader, WordsEndAtBlanksAndAFailedReadStaysFailed)
     EXPECT_FALSE(reader.atEnd());
 }
 
+// The line of the word read last, for messages that say where; empty lines
+// count, and a text read whole has none.
+TEST(NumberTextReader, TheLineOfTheLastWordIsCounted)
+{
+    std::istringstream text("MOTION\n\n\tFrames: 2\r\n\n x");
+    NumberTextReader reader(text);
+    EXPECT_EQ(0, reader.lineNumber());
+    EXPECT_EQ("MOTION", reader.readWord());
+    EXPECT_EQ(1, reader.lineNumber());
+    EXPECT_EQ("Frames:", reader.readWord());
+    EXPECT_EQ(3, reader.lineNumber());
+    EXPECT_EQ("2", reader.readWord());
+    EXPECT_EQ(3, reader.lineNumber());
+    EXPECT_EQ("x", reader.readWord());
+    EXPECT_EQ(5, reader.lineNumber());
+    EXPECT_EQ("", reader.readWord());
+    EXPECT_EQ(5, reader.lineNumber());
+
+    NumberTextReader whole(std::string_view("1\n2"));
+    float value = 0.0f;
+    EXPECT_TRUE(whole.readFloat(value));
+    EXPECT_TRUE(whole.readFloat(value));
+    EXPECT_EQ(0, whole.lineNumber());
+}
+
 } // namespace
