@@ -18,6 +18,7 @@
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/tree/NodeView.h"
+#include "app/views/panels/notes/SceneNotesFrame.h"
 #include "app/views/panels/rig/RigEditor.h"
 #include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/dialogs/display/AdvRenderOptions.h"
@@ -897,6 +898,23 @@ protected:
         EXPECT_NEAR(main.y, middle.y, 2) << what << " at " << shown.left << ", " << shown.top;
     }
 
+    // The close box of a floating pane's title bar hides it for good: a
+    // click in the view leaves it hidden, and its View menu item shows no
+    // check mark.
+    void closeTheFloatingPaneByItsCloseBox(platform::ui::DockPane& pane, const std::string& menuItem)
+    {
+        EXPECT_EQ(std::optional<bool>(true), platform::ui::menuItemChecked(frame().window(), {"View", menuItem}))
+            << menuItem << " shown";
+        ASSERT_TRUE(platform::ui::personCloseBox(pane)) << menuItem << " has a window of its own";
+        EXPECT_TRUE(waitUntil([&] { return !pane.visible(); })) << "the close box hides " << menuItem;
+        // On the empty sky, selecting nothing.
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([&] { return !frame().panes().getDockLayout()->layoutPending(); }));
+        EXPECT_FALSE(pane.visible()) << menuItem << " comes back at a click in the view";
+        EXPECT_EQ(std::optional<bool>(false), platform::ui::menuItemChecked(frame().window(), {"View", menuItem}))
+            << menuItem << " closed keeps its check mark";
+    }
+
     // Options > Display and the Motion Transfer Editor open over the main
     // window, the editor big enough for its content; the AMC export's frame
     // rate, which takes no typing, shows on a disabled field's face.
@@ -933,7 +951,13 @@ protected:
         EXPECT_GE(editor.clientHeight(), made.height) << "the editor shows its content whole";
         platform::ui::savePngFile(editor.render(),
                                   std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_motion_transfer_editor.png");
-        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
+        closeTheFloatingPaneByItsCloseBox(editor, "Motion Transfer Editor");
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Scene Notes"}));
+        platform::ui::DockPane& notes = *frame().panes().getSceneNotesFrame()->pane();
+        EXPECT_TRUE(waitUntil([&] { return notes.visible(); })) << "Scene Notes shows";
+        EXPECT_TRUE(notes.floating());
+        closeTheFloatingPaneByItsCloseBox(notes, "Scene Notes");
+        saveScreenshot("kestrova_program_floating_panes_closed.png");
 
         // File > Batch Mode..., shown as to a person: its format list holds
         // the formats the program registered for an unattended export;

@@ -377,6 +377,17 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
             placeFloatingPane(*paneAddress, {request.screenX, request.screenY, request.screenX + paneAddress->width(),
                                              request.screenY + paneAddress->height()});
     });
+    // The floating pane's close box hides it as the View menu would: it
+    // stays hidden until shown again.
+    pane.onCloseBox([weak, paneAddress = &pane] {
+        auto impl = weak.lock();
+        Impl::Entry* found = impl ? impl->find(*paneAddress) : nullptr;
+        if (!found)
+            return;
+        found->shown = false;
+        paneAddress->setVisible(false);
+        impl->layout();
+    });
     pane.onResizeTracked([weak, paneAddress = &pane](int width, int height) {
         auto impl = weak.lock();
         if (!impl)
@@ -397,6 +408,7 @@ void DockLayout::removePane(DockPane& pane)
         pane.onPaneHeightChange({});
         pane.onPaneWidthChange({});
         pane.onDockRequest({});
+        pane.onCloseBox({});
         pane.onResizeTracked({});
     }
     auto& entries = m_impl->entries;

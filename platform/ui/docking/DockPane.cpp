@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/detail/FontQt.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -97,6 +98,7 @@ public:
     int sizingStyle = 0;
     bool locked = false;
     std::function<void()> contentFocus;
+    std::function<void()> closeBoxPressed;
     std::function<void(int)> heightChanged;
     std::function<void(int)> widthChanged;
     QSize minimum{0, 0};
@@ -338,6 +340,19 @@ protected:
     }
     // A hidden window gets its resize only when shown.
     void showEvent(QShowEvent*) override { layoutAndTell(); }
+    // The close box of a floating pane's window: the holder hides the pane
+    // for good, or else the window only hides itself.
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!closeBoxPressed) {
+            QWidget::closeEvent(event);
+            return;
+        }
+        event->ignore();
+        // The handler may replace itself; run a copy.
+        auto heard = closeBoxPressed;
+        heard();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -783,6 +798,12 @@ void DockPane::onContentFocus(std::function<void()> handler)
 {
     if (auto* p = paneOf(*this))
         p->contentFocus = std::move(handler);
+}
+
+void DockPane::onCloseBox(std::function<void()> handler)
+{
+    if (auto* p = paneOf(*this))
+        p->closeBoxPressed = std::move(handler);
 }
 
 Image DockPane::render() const

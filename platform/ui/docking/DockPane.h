@@ -181,6 +181,10 @@ public:
 
     // Heard when a press in the pane asks it to focus its content.
     void onContentFocus(std::function<void()> handler);
+    // Heard instead of the window hiding itself when the close box of the
+    // floating pane's title bar is pressed, so that whoever shows the pane
+    // also knows it hidden.
+    void onCloseBox(std::function<void()> handler);
     // Heard after setPaneHeight, so that a layout holding the pane can give
     // it that height.
     void onPaneHeightChange(std::function<void(int height)> handler);

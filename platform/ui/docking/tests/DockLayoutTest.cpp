@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -169,6 +170,27 @@ TEST_F(DockLayoutTest, AFloatingPaneShowsFirstOverItsWindowAndBigEnoughForItsCon
     ASSERT_TRUE(waitFor([&] { return stored.visible(); }));
     EXPECT_EQ(30, stored.screenRect().left);
     EXPECT_EQ(40, stored.screenRect().top);
+}
+
+TEST_F(DockLayoutTest, TheCloseBoxOfAFloatingPaneHidesItUntilItIsShownAgain)
+{
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return form->visible(); }));
+    layout->showPane(*floating, true, false);
+    ASSERT_TRUE(waitFor([&] { return floating->visible(); }));
+
+    ASSERT_TRUE(personCloseBox(*floating));
+    EXPECT_TRUE(waitFor([&] { return !floating->visible(); })) << "the close box hides the pane";
+    EXPECT_FALSE(layout->paneShown(*floating)) << "the layout knows it hidden";
+    // The next layout, as after a click anywhere in the window, leaves it
+    // hidden.
+    layout->recalcLayout();
+    app().processEvents();
+    EXPECT_FALSE(floating->visible()) << "a new layout brings it back";
+
+    layout->showPane(*floating, true, false);
+    EXPECT_TRUE(waitFor([&] { return floating->visible(); })) << "shown again, it shows";
+    EXPECT_TRUE(layout->paneShown(*floating));
 }
 
 TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)

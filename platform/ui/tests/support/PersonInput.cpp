@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 namespace platform::ui {
 
@@ -109,6 +110,18 @@ void personDrag(Widget& widget, int fromX, int fromY, int toX, int toY, PersonBu
     personRelease(widget, toX, toY, button);
 }
 
+bool personCloseBox(Widget& widget)
+{
+    QWidget* w = toolkitWidget(widget);
+    QWindow* window = w && w->window()->isVisible() ? w->window()->windowHandle() : nullptr;
+    if (!window)
+        return false;
+    // The window system's close request, which a title bar's close box
+    // sends; the window may refuse it.
+    window->close();
+    return true;
+}
+
 bool personKeys(const std::string& keys)
 {
     const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
@@ -149,43 +162,71 @@ std::string keyboardFocusDescription()
     return text;
 }
 
-bool chooseMenuItem(Form& window, const std::vector<std::string>& labels)
+namespace {
+
+// Opens the menus down to the item `labels` name with clicks, as a person
+// does, and gives the item with its menu still open; null, with every
+// opened menu closed, when a label is missing or an item is disabled.
+QAction* openMenuItem(Form& window, const std::vector<std::string>& labels, QMenu*& shownIn)
 {
     QWidget* w = toolkitWidget(window);
     QMenuBar* bar = w ? w->findChild<QMenuBar*>() : nullptr;
     if (!bar || labels.size() < 2)
-        return false;
+        return nullptr;
     QAction* top = findItem(bar->actions(), labels[0]);
     if (!top || !top->menu() || !top->isEnabled())
-        return false;
+        return nullptr;
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
     QMenu* menu = top->menu();
     if (!menu->isVisible()) {
         closeMenus();
-        return false;
+        return nullptr;
     }
     for (std::size_t i = 1; i < labels.size(); ++i) {
         QAction* item = findItem(menu->actions(), labels[i]);
         if (!item || !item->isEnabled()) {
             closeMenus();
-            return false;
+            return nullptr;
         }
-        const QPoint centre = menu->actionGeometry(item).center();
-        if (item->menu()) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre);
-            menu = item->menu();
-            if (!menu->isVisible()) {
-                // A submenu opens on hovering too; make it show at once.
-                menu->popup(menu->mapToGlobal(QPoint()));
-            }
-            continue;
+        if (!item->menu()) {
+            if (i + 1 != labels.size())
+                break;
+            shownIn = menu;
+            return item;
         }
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre);
-        closeMenus();
-        return true;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        menu = item->menu();
+        if (!menu->isVisible()) {
+            // A submenu opens on hovering too; make it show at once.
+            menu->popup(menu->mapToGlobal(QPoint()));
+        }
     }
     closeMenus();
-    return false;
+    return nullptr;
+}
+
+} // namespace
+
+bool chooseMenuItem(Form& window, const std::vector<std::string>& labels)
+{
+    QMenu* menu = nullptr;
+    QAction* item = openMenuItem(window, labels, menu);
+    if (!item)
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    closeMenus();
+    return true;
+}
+
+std::optional<bool> menuItemChecked(Form& window, const std::vector<std::string>& labels)
+{
+    QMenu* menu = nullptr;
+    QAction* item = openMenuItem(window, labels, menu);
+    if (!item)
+        return std::nullopt;
+    const bool checked = item->isCheckable() && item->isChecked();
+    closeMenus();
+    return checked;
 }
 
 std::vector<std::string> menuLabelsOfCommand(Form& window, int id)

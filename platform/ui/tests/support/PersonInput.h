@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ void personRelease(Widget& widget, int x, int y, PersonButton button = PersonBut
 void personClick(Widget& widget, int x, int y, PersonButton button = PersonButton::Left);
 // Press at the first point, move there in steps, release at the last.
 void personDrag(Widget& widget, int fromX, int fromY, int toX, int toY, PersonButton button);
+// The close box of the title bar of the window that holds the widget,
+// pressed as the window system reports it; false when the widget has no
+// window of its own shown.
+bool personCloseBox(Widget& widget);
 // A key combination in the toolkit's portable text ("Return", "Ctrl+Space",
 // "Alt+Space", "Right") pressed and let go where the keyboard focus is;
 // false when no window of the program has the focus.
@@ -37,6 +42,10 @@ std::string keyboardFocusDescription();
 // are matched without their "&" marks and shortcut text. False, with every
 // opened menu closed, when a label is missing or its item is disabled.
 bool chooseMenuItem(Form& window, const std::vector<std::string>& labels);
+// Whether the item `labels` name shows its check mark once a person has
+// opened its menu as chooseMenuItem does; the menus are closed again. None
+// when a label is missing or its item is disabled.
+std::optional<bool> menuItemChecked(Form& window, const std::vector<std::string>& labels);
 // The labels chooseMenuItem takes to reach the visible item carrying the
 // command id in the window's menu bar (its menu, any submenus, the item);
 // empty when no item carries it.
