@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,7 +37,14 @@ public:
 
     static constexpr const char* kAppTitle = "Tarnock";
     static constexpr const char* kSaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
+    static constexpr const char* kAskReplace = "A file with that name already exists. Would you like to replace it?";
     static constexpr int kThumbnailGap = 3;
+
+    // The overwrite question about `file`, naming it.
+    static std::string AskReplaceFile(const std::filesystem::path& file)
+    {
+        return file.filename().string() + "\n" + kAskReplace;
+    }
 
     Links& links() { return m_links; }
 
@@ -95,6 +103,14 @@ protected:
     {
         return platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Warning,
                                          platform::ui::MessageButtons::YesNo}) == platform::ui::MessageAnswer::Yes;
+    }
+    // The one question every save asks before it writes over a file: true
+    // when `file`, the file the save will write, does not exist or the user
+    // answers Yes to replacing it.
+    bool MayReplace(const std::filesystem::path& file) const
+    {
+        std::error_code error;
+        return !std::filesystem::exists(file, error) || AskYes(AskReplaceFile(file));
     }
     void ShowError(const std::string& text) const
     {

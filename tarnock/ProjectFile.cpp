@@ -172,10 +172,16 @@ std::string BuildProjectContent(const TarnockProject& project)
     return out.take();
 }
 
-void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName)
+std::filesystem::path ProjectFileName(const std::filesystem::path& baseName)
 {
     std::filesystem::path file = baseName;
     file += ".tnk";
+    return file;
+}
+
+void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName)
+{
+    const std::filesystem::path file = ProjectFileName(baseName);
     std::string compressed;
     try {
         compressed = CompressStream(BuildProjectContent(project), kProjectCompressionLevel);

@@ -24,7 +24,10 @@ inline constexpr int kProjectCompressionLevel = 9;
 // the reader refuses).
 std::string BuildProjectContent(const TarnockProject& project);
 
-// Writes `baseName` + ".tnk". The complete file is written beside the target
+// The file SaveProject writes for `baseName`: the name + ".tnk".
+std::filesystem::path ProjectFileName(const std::filesystem::path& baseName);
+
+// Writes ProjectFileName(baseName). The complete file is written beside the target
 // and then moved over it, so a failed save never damages an earlier one.
 // Throws TarnockFileError naming the file.
 void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName);

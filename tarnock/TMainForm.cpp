@@ -552,7 +552,9 @@ bool TMainForm::SaveProjectAsTnk()
     request.filter = kTnkFilter;
     request.defaultExtension = "tnk";
     const auto choice = platform::ui::fileDialog(request);
-    if (!choice || !SaveProject(RemoveExtention(choice->file.string()))) {
+    // The file written is the name without its extension, plus ".tnk".
+    const std::string base = choice ? RemoveExtention(choice->file.string()) : std::string();
+    if (!choice || !MayReplace(ProjectFileName(base)) || !SaveProject(base)) {
         // Nothing was saved: the command that asked does not go on.
         m_saved = false;
         return false;
@@ -688,22 +690,19 @@ void TMainForm::SaveAnimation1Click()
     if (!choice)
         return;
     const std::string base = RemoveExtention(choice->file.string());
-    std::error_code error;
+    // The project and the GIF go to the base name plus their own extension,
+    // whatever was typed: ask about the file that will be written.
     switch (choice->filterIndex) {
-    case 2: {
-        // The GIF goes to base + ".gif", whatever the dialog added: ask
-        // about that file.
-        const std::filesystem::path gif = base + ".gif";
-        if (std::filesystem::exists(gif, error) && !AskYes(AskReplaceFile(gif)))
+    case 1:
+        if (!MayReplace(ProjectFileName(base)))
             return;
         break;
-    }
-    case 3:
-        break; // numbered bitmaps are replaced without a question
+    case 2:
+        if (!MayReplace(base + ".gif"))
+            return;
+        break;
     default:
-        if (std::filesystem::exists(choice->file, error) && !AskYes(kAskReplace))
-            return;
-        break;
+        break; // numbered bitmaps are replaced without a question
     }
     BusyScope busy(m_links.SetBusy);
     switch (choice->filterIndex) {
@@ -720,11 +719,6 @@ void TMainForm::SaveAnimation1Click()
     default:
         break;
     }
-}
-
-std::string TMainForm::AskReplaceFile(const std::filesystem::path& file)
-{
-    return file.filename().string() + "\n" + kAskReplace;
 }
 
 void TMainForm::DrawExportFrame(Canvas& canvas, int index) const

@@ -48,7 +48,6 @@ public:
     static constexpr const char* kPictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg;*.jpeg";
     static constexpr const char* kStkFilter = "Stick Figure File (*.stk)|*.stk";
     static constexpr const char* kAskSave = "Would you like to save the current project?";
-    static constexpr const char* kAskReplace = "A file with that name already exists. Would you like to replace it?";
     static constexpr const char* kAskChangeAll = "This will change all frames in the animation. Do you wish to continue?";
     static constexpr const char* kNeedOneFrame = "You must create at least 1 frame before saving an animation";
     static constexpr const char* kNotTnkOrStk = "that is not a tnk or stk file";
@@ -130,7 +129,8 @@ public:
     bool DestroyProject();
     // The save prompt; false (the project still unsaved) when the user
     // dismissed the question with Escape or its close button, or chose to
-    // save and then cancelled the file dialog or the save failed.
+    // save and then cancelled the file dialog, declined to replace an
+    // existing file, or the save failed.
     bool SaveProjectAsTnk();
     // Reads the whole file first; a file that cannot be read leaves the
     // current project as it was. False when nothing was loaded.
@@ -138,8 +138,6 @@ public:
     // Writes `baseName` + ".tnk"; false (with the error shown) on failure.
     bool SaveProject(const std::string& baseName);
     void RedrawTimelineImages();
-    // The overwrite question about `file`, naming it.
-    static std::string AskReplaceFile(const std::filesystem::path& file);
     // The Options form's new animation size (see TOptionsForm).
     void ResizeAnimation(int width, int height) override;
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstring>
@@ -506,7 +507,8 @@ TEST(MainForm, WholeSessionSavesAndReopensEqual)
     f.SaveAnimation1Click();
     EXPECT_EQ(LoadProject(file).Frames.size(), 4u);
     EXPECT_EQ(dialogs.fileRequests.back().filter, TMainForm::kSaveFilter);
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::kAskReplace, TMainForm::kAskReplace}));
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{TMainForm::AskReplaceFile(file), TMainForm::AskReplaceFile(file)}));
 }
 
 TEST(MainForm, SaveAnimationNeedsAFrameAndHandsExportsOn)
@@ -677,6 +679,77 @@ TEST(MainForm, DismissingTheSavePromptKeepsTheProject)
         dialogs.answers.push_back(MessageAnswer::No);
         EXPECT_TRUE(f.FormClose());
         EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::kAskSave, TMainForm::kAskSave}));
+    }
+}
+
+// Every save that writes a project asks before replacing one, about the
+// file it writes: the chosen name without its extension, plus ".tnk". No
+// writes nothing and stops the command that asked; Yes replaces the file.
+TEST(MainForm, EverySaveOfAProjectAsksBeforeReplacingOne)
+{
+    TempDir dir;
+    const std::filesystem::path existing = dir / "o1.tnk";
+    SaveProject(TarnockProject(), (dir / "other").string());
+    using Run = std::function<bool(TMainForm&, ScriptedDialogs&)>; // true when the command went on
+    const Run exit = [](TMainForm& f, ScriptedDialogs&) { return f.FormClose(); };
+    const Run startNew = [](TMainForm& f, ScriptedDialogs&) {
+        f.New1Click();
+        return f.FrameCount() == 0;
+    };
+    const Run open = [&dir](TMainForm& f, ScriptedDialogs& dialogs) {
+        dialogs.files.push_front(FileChoice{dir / "other.tnk", 1});
+        f.OpenAnimation1Click();
+        return f.FrameCount() == 0;
+    };
+    const Run saveAnimation = [](TMainForm& f, ScriptedDialogs&) {
+        f.SaveAnimation1Click();
+        return true;
+    };
+    const struct {
+        const char* command;
+        bool savePrompt; // the command asks to save the unsaved work first
+        const char* chosen;
+        const Run& run;
+    } cases[] = {
+        {"Exit", true, "o1.tnk", exit},
+        {"New", true, "o1.tnk", startNew},
+        {"Open", true, "o1.tnk", open},
+        {"Exit, another extension", true, "o1.abc", exit},
+        {"Save Animation", false, "o1.tnk", saveAnimation},
+        {"Save Animation, capitals", false, "o1.TNK", saveAnimation},
+        {"Save Animation, another extension", false, "o1.abc", saveAnimation},
+    };
+    for (const auto& c : cases) {
+        for (const MessageAnswer replace : {MessageAnswer::No, MessageAnswer::Yes}) {
+            SCOPED_TRACE(std::string(c.command) + (replace == MessageAnswer::Yes ? ", Yes" : ", No"));
+            SaveProject(TarnockProject(), (dir / "o1").string()); // no frame
+            Editor e;
+            TMainForm& f = e.form;
+            ScriptedDialogs dialogs;
+            f.NextFrameButtonClick();
+            f.NextFrameButtonClick();
+            if (c.savePrompt)
+                dialogs.answers.push_back(MessageAnswer::Yes);
+            dialogs.files.push_back(FileChoice{dir / c.chosen, 1});
+            dialogs.answers.push_back(replace);
+            const bool wentOn = c.run(f, dialogs);
+            EXPECT_EQ(dialogs.texts().back(), TMainForm::AskReplaceFile(existing));
+            EXPECT_EQ(dialogs.messages.back().icon, platform::ui::MessageIcon::Warning);
+            std::vector<std::string> written;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                written.push_back(entry.path().filename().string());
+            std::sort(written.begin(), written.end());
+            EXPECT_EQ(written, (std::vector<std::string>{"o1.tnk", "other.tnk"}));
+            if (replace == MessageAnswer::No) {
+                EXPECT_TRUE(LoadProject(existing).Frames.empty());
+                EXPECT_EQ(f.FrameCount(), 2);
+                EXPECT_FALSE(f.Saved()) << "nothing was saved";
+                EXPECT_FALSE(c.savePrompt && wentOn) << "the command that asked stops";
+            } else {
+                EXPECT_EQ(LoadProject(existing).Frames.size(), 2u);
+                EXPECT_TRUE(wentOn);
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tarnock/gui/AboutWindow.h"
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/tests/Captions.h"
+#include "tarnock/gui/tests/ReplaceQuestion.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
 
@@ -242,6 +243,62 @@ TEST_F(MainWindowTest, SaveAnimationWritesTheKindOfTheTypedExtension)
         EXPECT_EQ(written, std::vector<std::string>{c.written});
     }
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Saving onto an existing project as a person meets it: the save prompt's
+// Yes and Save Animation each bring a real question about the file that
+// will be written, whatever extension was typed. Escape there (No) keeps the
+// file and the work; Return (Yes) replaces it.
+TEST_F(MainWindowTest, EverySaveAsksBeforeReplacingAProject)
+{
+    ScriptedDialogs dialogs;
+    setMessageHook({}); // the questions come as real boxes
+    const std::filesystem::path existing = folder / "o1.tnk";
+    SaveProject(TarnockProject(), (folder / "o1").string()); // no frame
+    MainWindow window(controller);
+    window.start();
+    window.button("&Next Frame").click();
+    window.button("&Next Frame").click();
+    const auto exit = [&] { window.form().menuBar().submenu("File")->item("Exit")->trigger(); };
+
+    MessageBoxSeen prompt;
+    MessageBoxSeen question;
+    const struct {
+        const char* command;
+        const char* chosen;
+        bool savePrompt;
+        std::function<void()> run;
+    } declined[] = {
+        {"Exit", "o1.tnk", true, exit},
+        {"Save Animation", "o1.TNK", false, [&] { pressKeys(window.editImage(), "Alt+K"); }},
+        {"Save Animation", "o1.abc", false, [&] { pressKeys(window.editImage(), "Alt+K"); }},
+    };
+    for (const auto& c : declined) {
+        SCOPED_TRACE(std::string(c.command) + " onto " + c.chosen);
+        prompt = {};
+        if (c.savePrompt)
+            actOnNextMessageBox(MessageBoxAction::ReturnKey, prompt); // Yes
+        ChooseThenMeetTheReplaceQuestion(FileChoice{folder / c.chosen, 1}, MessageBoxAction::EscapeKey, question);
+        c.run();
+        EXPECT_EQ(prompt.seen, c.savePrompt);
+        ASSERT_TRUE(question.seen);
+        EXPECT_EQ(question.visibleButtons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_TRUE(LoadProject(existing).Frames.empty());
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"o1.tnk"});
+        EXPECT_TRUE(window.form().visible());
+        EXPECT_EQ(window.thumbnails().size(), 2u);
+        EXPECT_FALSE(controller.Saved());
+    }
+
+    actOnNextMessageBox(MessageBoxAction::ReturnKey, prompt);
+    ChooseThenMeetTheReplaceQuestion(FileChoice{folder / "o1.abc", 1}, MessageBoxAction::ReturnKey, question);
+    exit();
+    ASSERT_TRUE(question.seen);
+    EXPECT_EQ(LoadProject(existing).Frames.size(), 2u);
+    EXPECT_FALSE(window.form().visible());
 }
 
 TEST_F(MainWindowTest, AboutBoxTexts)
