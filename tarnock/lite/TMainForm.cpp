@@ -339,18 +339,16 @@ void TMainForm::SaveAnimation1Click()
     const std::string base = ::TMainForm::RemoveExtention(choice->file.string());
     switch (choice->filterIndex) {
     case 1:
-        SaveProject(choice->file);
+        // A project replaced without a question would be lost.
+        if (MayReplace(choice->file))
+            SaveProject(choice->file);
         break;
-    case 2: {
+    case 2:
         // The GIF goes to base + ".gif", whatever the dialog added: ask
         // about that file.
-        const std::filesystem::path gif = base + ".gif";
-        std::error_code error;
-        if (std::filesystem::exists(gif, error) && !AskYes(::TMainForm::AskReplaceFile(gif)))
-            return;
-        OpenGifOptions(base);
+        if (MayReplace(base + ".gif"))
+            OpenGifOptions(base);
         break;
-    }
     case 3:
         SaveAnimationAsBitmaps(base);
         break;

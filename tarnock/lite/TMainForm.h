@@ -82,8 +82,8 @@ public:
     // ---- menus. None of them asks about unsaved work.
     void Open1Click();
     // With no stored frame does nothing; otherwise the save dialog: the
-    // project file as named, a GIF named after it with ".gif" (asking before
-    // replacing one), or numbered bitmaps, by the chosen filter.
+    // project file as named or a GIF named after it with ".gif" (each asking
+    // before replacing a file), or numbered bitmaps, by the chosen filter.
     void SaveAnimation1Click();
     // The chosen BMP becomes the background and gives the animation its size.
     void LoadBackground1Click();

@@ -100,6 +100,29 @@ TEST(LiteProjectCommands, SaveWritesTheChosenFileAndOpenReadsItBackWithoutAnyQue
         EXPECT_TRUE(other.FrameImages()[i].samePixels(a.form.FrameImages()[i])) << i;
 }
 
+// Saving onto an existing project asks first, as tarnock does: No leaves the
+// file as it was, Yes replaces it.
+TEST(LiteProjectCommands, SavingOverAnExistingProjectAsksFirst)
+{
+    ThreeFrameAnimation a;
+    const auto file = a.folder / "walk.tnk";
+    const LiteProject earlier(true);
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        SaveLiteProject(earlier, file);
+        ScriptedDialogs dialogs;
+        dialogs.files.push_back(FileChoice{file, 1});
+        dialogs.answers.push_back(answer);
+        a.form.SaveAnimation1Click();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, tarnocklite::TMainForm::AskReplaceFile(file));
+        EXPECT_EQ(dialogs.messages[0].icon, platform::ui::MessageIcon::Warning);
+        EXPECT_EQ(dialogs.messages[0].buttons, platform::ui::MessageButtons::YesNo);
+        EXPECT_EQ(TempDir::readFile(file),
+                  BuildLiteProject(answer == MessageAnswer::Yes ? a.form.Project() : earlier));
+    }
+}
+
 TEST(LiteProjectCommands, OpeningALoadedProjectWithStickmenSelectsTheFirstAndShowsItsSize)
 {
     ThreeFrameAnimation a;

@@ -5,6 +5,8 @@
 #include "tarnock/gui/GifOptionsWindow.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
+#include "tarnock/gui/tests/ReplaceQuestion.h"
+#include "tarnock/lite/LiteProject.h"
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "platform/ui/PngFile.h"
@@ -22,8 +24,11 @@
 namespace {
 
 using namespace platform::ui;
+using tarnocklite::BuildLiteProject;
 using tarnocklite::LiteMainWindow;
+using tarnocklite::LiteProject;
 using tarnocklite::PreviewWindow;
+using tarnocklite::SaveLiteProject;
 using tarnocklite::TPoint;
 
 class LiteMainWindowTest : public UiTest {
@@ -197,6 +202,32 @@ TEST_F(LiteMainWindowTest, GifExportThroughTheOptionsAndProgressWindows)
     EXPECT_FALSE(window.progress().form().visible());
     EXPECT_GT(std::filesystem::file_size(folder / "walk.gif"), 100u);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Save Animation onto an existing project brings a real question first:
+// Escape there (No) keeps the file, Return (Yes) replaces it.
+TEST_F(LiteMainWindowTest, SavingOntoAnExistingProjectAsksFirst)
+{
+    LiteMainWindow window(controller);
+    window.start();
+    window.button("Next Frame").click();
+    window.button("Next Frame").click();
+    ScriptedDialogs dialogs;
+    setMessageHook({}); // the question comes as a real box
+    const std::filesystem::path file = folder / "walk.tnk";
+    const LiteProject earlier;
+    SaveLiteProject(earlier, file);
+    MessageBoxSeen question;
+    ChooseThenMeetTheReplaceQuestion(FileChoice{file, 1}, MessageBoxAction::EscapeKey, question);
+    window.form().menuBar().submenu("File")->item("Save Animation")->trigger();
+    ASSERT_TRUE(question.seen);
+    EXPECT_EQ(question.visibleButtons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(TempDir::readFile(file), BuildLiteProject(earlier));
+
+    ChooseThenMeetTheReplaceQuestion(FileChoice{file, 1}, MessageBoxAction::ReturnKey, question);
+    window.form().menuBar().submenu("File")->item("Save Animation")->trigger();
+    ASSERT_TRUE(question.seen);
+    EXPECT_EQ(TempDir::readFile(file), BuildLiteProject(controller.Project()));
 }
 
 TEST_F(LiteMainWindowTest, PreviewPlaysWhileActive)
