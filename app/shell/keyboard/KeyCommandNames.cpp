@@ -38,6 +38,12 @@ KeyCommandDefinition keyCommandParse(int commandId, const std::string& defaultKe
     return definition;
 }
 
+std::string defaultKeyText(const KeyCommandDefinition& definition, const std::string& key)
+{
+    return std::string(definition.ctrl ? "Ctrl+" : "") + (definition.shift ? "Shift+" : "") +
+           (definition.alt ? "Alt+" : "") + key;
+}
+
 std::unique_ptr<KeyCommandTable> keyCommandTableOf(const std::vector<KeyCommand>& commands)
 {
     auto table = std::make_unique<KeyCommandTable>();
@@ -55,6 +61,19 @@ std::unique_ptr<KeyCommandTable> keyCommandTableOf(const std::vector<KeyCommand>
     for (bool taken : filled)
         if (!taken)
             throw std::logic_error("a keyboard profile place has no command");
+    // Copying a profile keeps only the first of two equal key presses, so a
+    // clash here would take the second command's key away unseen.
+    for (std::size_t first = 0; first < kKeyCommandCount; ++first) {
+        const KeyCommandDefinition& a = table->definitions[first];
+        if (table->keys[first].empty())
+            continue;
+        for (std::size_t second = first + 1; second < kKeyCommandCount; ++second) {
+            const KeyCommandDefinition& b = table->definitions[second];
+            if (a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt && table->keys[first] == table->keys[second])
+                throw std::logic_error("the default key " + defaultKeyText(a, table->keys[first]) + " is given to both " +
+                                       table->names[first] + " and " + table->names[second]);
+        }
+    }
     return table;
 }
 
@@ -84,6 +103,11 @@ const KeyCommandTable& keyCommandTable()
 }
 
 } // namespace
+
+void checkKeyCommands(const std::vector<KeyCommand>& commands)
+{
+    keyCommandTableOf(commands);
+}
 
 void setKeyCommandRoutine(KeyCommandRoutine routine)
 {

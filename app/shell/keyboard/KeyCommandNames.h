@@ -18,9 +18,15 @@ using KeyCommandNameTable = std::array<std::string, kKeyCommandCount>;
 // and what it gave stays for the process. Installing the same routine again
 // does nothing; installing another one after that first read throws
 // std::logic_error, as does that read with no routine installed or with a
-// place that is wrong, taken twice or left empty.
+// place that is wrong, taken twice or left empty, or with one default key
+// given to two commands.
 using KeyCommandRoutine = std::vector<KeyCommand> (*)();
 void setKeyCommandRoutine(KeyCommandRoutine routine);
+
+// The checks of that first read on a table of commands, without installing
+// it: throws std::logic_error naming what is wrong (for a clash, the key and
+// both commands).
+void checkKeyCommands(const std::vector<KeyCommand>& commands);
 
 // The process-wide table of command names. A binding names its command by
 // the address of an entry here, never by a copy of the text.

@@ -154,6 +154,37 @@ TEST_F(KeyMappingManagerTest, TheCommandsReadStayAndAnotherRoutineIsRefused)
     EXPECT_EQ(keyCommandDefinition(keyCommandIndex(*playStop)).commandId, CommandIds::kPlayStop);
 }
 
+// Copying the standard profile keeps only the first of two equal key
+// presses, so a default key given to two rows is refused when the table is
+// read, naming the key and both commands, rather than dropped from the
+// shipped profiles file.
+TEST_F(KeyMappingManagerTest, ADefaultKeyGivenToTwoCommandsIsRefusedNamingBoth)
+{
+    const std::vector<KeyCommand> shipped = MainCommandMap::keyCommands();
+    ASSERT_GE(shipped.size(), 2u);
+    EXPECT_NO_THROW(checkKeyCommands(shipped));
+
+    struct Clash {
+        const char* firstKey;
+        const char* secondKey;
+        const char* named;
+    };
+    for (const Clash c : {Clash{"F7", "F7", "F7"}, Clash{"Ctrl+Shift+F7", "Shift+Ctrl+F7", "Ctrl+Shift+F7"}}) {
+        std::vector<KeyCommand> clashing = shipped;
+        clashing[0].defaultKey = c.firstKey;
+        clashing[1].defaultKey = c.secondKey;
+        const std::string message = testsupport::messageOf<std::logic_error>([&] { checkKeyCommands(clashing); });
+        EXPECT_NE(message.find(std::string("the default key ") + c.named + " "), std::string::npos) << message;
+        EXPECT_NE(message.find(clashing[0].name), std::string::npos) << message;
+        EXPECT_NE(message.find(clashing[1].name), std::string::npos) << message;
+    }
+    // The same key with other modifiers is another key press.
+    std::vector<KeyCommand> distinct = shipped;
+    distinct[0].defaultKey = "F7";
+    distinct[1].defaultKey = "Shift+F7";
+    EXPECT_NO_THROW(checkKeyCommands(distinct));
+}
+
 TEST_F(KeyMappingManagerTest, CommandsAreFoundByExactNameOrIdAndOnlySavingIsFixed)
 {
     KeyMappingManager manager;
