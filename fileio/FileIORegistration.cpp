@@ -36,10 +36,9 @@ void registerFileIOClasses()
     static std::atomic<bool> registered{false};
     if (registered.exchange(true))
         throw QXException("registerFileIOClasses() runs once per process.");
-    // Keys go in this order, each through QXFileIO::registerFormat as its
-    // class joins the library: "KPC", "QXCAM", "ASF", "AMC", "BVH", "CDL",
-    // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
-    // is registered by the program through the reader's own function. Each
+    // The calls below are the one list of the format keys, in registration
+    // order; a new format adds its call here. The movie reader's "AVI" is
+    // registered by the program through the reader's own function. Each
     // description gives the format's place in the import and export file
     // dialogs' filters; the animation files' entry lists the animation
     // formats' patterns in this order.

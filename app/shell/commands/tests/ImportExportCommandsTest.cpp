@@ -2,8 +2,10 @@
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/formats/Acclaim2CharacterIO.h"
 #include "fileio/formats/Acclaim2MotionIO.h"
+#include "fileio/formats/AcclaimIO.h"
 #include "fileio/formats/FBXIO.h"
 #include "tests/support/TempDir.h"
 
@@ -11,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,12 +36,21 @@ protected:
     void SetUp() override
     {
         FileCommandsTest::SetUp();
-        for (const char* key : {"FBX", "XSI", "OBJ", "QXCAM", "BVH", "AMC", "CSM", "VST", "VSK", "V", "CDL", "KPC"})
-            services.addFormat(key, FileIOInterface::kCharacterContent);
-        asf = &services.addFormat("ASF", FileIOInterface::kCharacterContent);
+        // A recording format under every registered key, so that a new
+        // format needs no line here.
+        for (const FileFormatDescription& described : FileFormatCatalog::getInstance().getFormats())
+            services.addFormat(described.key, FileIOInterface::kCharacterContent);
+        asf = &format(AcclaimIO::kKey);
     }
 
-    RecordingFormat& format(const std::string& key) { return static_cast<RecordingFormat&>(*services.formats[key]); }
+    // A key with no format fails the test rather than the test program.
+    RecordingFormat& format(const std::string& key)
+    {
+        const auto found = services.formats.find(key);
+        if (found == services.formats.end())
+            throw std::out_of_range("no format is registered under the key " + key);
+        return static_cast<RecordingFormat&>(*found->second);
+    }
 
     RecordingFormat* asf = nullptr;
 };
@@ -52,14 +65,31 @@ TEST_F(ImportExportCommandsTest, TheExtensionChoosesTheFormatAndItsRoad)
         std::vector<int> dialogsSeen;
         RoadTexts shown;
     };
+    using Road = FileFormatDescription::ImportRoad;
+    const FileFormatCatalog& catalog = FileFormatCatalog::getInstance();
+    for (const auto& [key, road] : {std::pair{"FBX", Road::kWithOptions}, std::pair{"BVH", Road::kWithOptions},
+                                    std::pair{"CDL", Road::kWithoutOptions}, std::pair{"KPC", Road::kNone},
+                                    std::pair{"ASF", Road::kSkeletonThenMotion}}) {
+        ASSERT_NE(catalog.find(key), nullptr) << key;
+        EXPECT_EQ(catalog.find(key)->importRoad, road) << key;
+    }
+    const RoadJournal imported = {"preView /in/take", "importFiles /in/take @12 row 3", "postOpen /in/take"};
     std::vector<Case> cases;
-    for (const char* key : {"FBX", "XSI", "OBJ", "QXCAM", "BVH", "AMC", "CSM", "VST", "VSK", "V"})
-        cases.push_back({key,
-                         {"preView /in/take", "importFiles /in/take @12 row 3", "postOpen /in/take"},
-                         {kRoadImportDialog},
-                         {}});
-    cases.push_back({"CDL", {"preView /in/take", "importFiles /in/take @12 row 3", "postOpen /in/take"}, {}, {}});
-    cases.push_back({"KPC", {"preView /in/take"}, {}, {"/in/take" + notUnderstood}});
+    for (const FileFormatDescription& described : catalog.getFormats()) {
+        switch (described.importRoad) {
+        case Road::kWithOptions:
+            cases.push_back({described.key, imported, {kRoadImportDialog}, {}});
+            break;
+        case Road::kWithoutOptions:
+            cases.push_back({described.key, imported, {}, {}});
+            break;
+        case Road::kNone:
+            cases.push_back({described.key, {"preView /in/take"}, {}, {"/in/take" + notUnderstood}});
+            break;
+        case Road::kSkeletonThenMotion:
+            break; // asks for its motion file: the next test
+        }
+    }
     cases.push_back({"XYZ", {}, {}, {"Unsupported file type: XYZ"}});
     cases.push_back({"", {}, {}, {"Unsupported file type: "}});
     for (const Case& c : cases) {
