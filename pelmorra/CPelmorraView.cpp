@@ -830,7 +830,13 @@ void CPelmorraView::SaveUndo(UndoKind kind)
     m_canUndo = true;
     m_canRedo = false;
     m_undoKind = kind;
+    // The picture as it shows: a floating selection is part of it, though
+    // its area of the frame is white until it is stamped (a Cut drops it).
     m_undoImage->SetBits(frame().bits());
+    if (m_selection.IsFloating()) {
+        FloatingSelection stamped = m_selection;
+        stamped.Commit(*m_undoImage);
+    }
 }
 
 void CPelmorraView::OnUndo()

@@ -134,7 +134,8 @@ public:
         DeletedFrame = 1,  // the current frame, deleted
         InsertedFrame = 2, // nothing: a frame was inserted at the current one
     };
-    // One-level undo: the current frame before a change.
+    // One-level undo: the current frame before a change, as it shows, with
+    // any floating selection in it.
     void SaveUndo(UndoKind kind);
 
 private:

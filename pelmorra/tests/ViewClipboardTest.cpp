@@ -140,6 +140,49 @@ TEST_F(ViewClipboardTest, CutOfAFloatingSelectionDropsIt)
     }
 }
 
+// Undo after Cut or Paste over a floating selection gives back the picture
+// as it showed before, the selection's drawing in its place (moved or not),
+// and Redo the picture after (a pasted picture stamped where it floated).
+TEST_F(ViewClipboardTest, UndoAfterCutOrPasteOverASelectionGivesBackThePictureBefore)
+{
+    const struct {
+        const char* command;
+        int id;
+        bool moved;
+    } cases[] = {
+        {"Cut", Cmd::kCut, false},
+        {"Cut after a move", Cmd::kCut, true},
+        {"Paste", Cmd::kPaste, false},
+        {"Paste after a move", Cmd::kPaste, true},
+    };
+    for (const auto& c : cases) {
+        for (int mode : {Cmd::kModeScale, Cmd::kModeRotate}) {
+            SCOPED_TRACE(std::string(c.command) + ", mode " + std::to_string(mode));
+            Fixture f(12, 8);
+            f.current().SetPixel(3, 3, false);
+            f.current().SetPixel(4, 4, false);
+            CFrameBitmap pasted(2, 2);
+            frametest::fillPattern(pasted, [](int, int) { return false; });
+            board->contents = DibCodec::Encode(pasted); // black, for Paste
+            f.v().OnCommand(Cmd::kSelect);
+            f.v().OnCommand(mode);
+            f.drag({2, 2}, {6, 6});
+            if (c.moved)
+                f.drag({4, 3}, {6, 4}); // inside: by (2, 1)
+            const Picture shown = f.shown();
+            f.v().OnCommand(c.id);
+            const Picture after = f.shown();
+            ASSERT_NE(after, shown);
+            ASSERT_TRUE(f.v().CanUndo());
+            f.v().OnCommand(Cmd::kUndo);
+            EXPECT_FALSE(f.v().GetSelection().IsFloating());
+            EXPECT_EQ(f.picture(), shown);
+            f.v().OnCommand(Cmd::kRedo);
+            EXPECT_EQ(f.picture(), after);
+        }
+    }
+}
+
 TEST_F(ViewClipboardTest, CutWithoutASelectionCopiesTheFrameAndKeepsIt)
 {
     Fixture f(12, 8);

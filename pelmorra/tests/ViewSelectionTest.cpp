@@ -45,20 +45,6 @@ TEST(ViewSelectionTest, LiftThenCommitLeavesTheFrameUnchanged)
     }
 }
 
-// What the view shows as black, row by row.
-Picture shownPicture(Fixture& f)
-{
-    const platform::ui::Image image = f.v().Compose();
-    Picture rows;
-    for (int y = 0; y < image.height(); ++y) {
-        std::string row;
-        for (int x = 0; x < image.width(); ++x)
-            row += image.pixel(x, y) == platform::ui::Color::black() ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST(ViewSelectionTest, ANewSelectionShowsItsPictureInEveryMode)
 {
     for (int mode : kModes) {
@@ -72,7 +58,7 @@ TEST(ViewSelectionTest, ANewSelectionShowsItsPictureInEveryMode)
         // The frame is white under the selection, yet the view shows the
         // drawing where it was, before any handle has moved.
         EXPECT_TRUE(f.current().GetPixel(3, 2) && f.current().GetPixel(14, 10));
-        EXPECT_EQ(shownPicture(f), original);
+        EXPECT_EQ(f.shown(), original);
         // Switched to another mode while it floats (Select first), it shows
         // all the same.
         const int other = mode == Cmd::kModeRotate ? Cmd::kModeFree : Cmd::kModeRotate;
@@ -80,7 +66,7 @@ TEST(ViewSelectionTest, ANewSelectionShowsItsPictureInEveryMode)
         f.v().OnCommand(other);
         ASSERT_EQ(f.v().GetSelection().mode(), other - Cmd::kModeScale);
         ASSERT_TRUE(f.v().GetSelection().IsFloating());
-        EXPECT_EQ(shownPicture(f), original);
+        EXPECT_EQ(f.shown(), original);
     }
 }
 

@@ -79,6 +79,19 @@ struct Fixture {
     CFrameBitmap& frame(size_t i) { return *doc.GetFrameBitmap(i); }
     CFrameBitmap& current() { return frame(view->GetCurrentFrame()); }
     std::vector<std::string> picture() { return frametest::picture(current()); }
+    // What the view shows as black, row by row, as picture() writes it.
+    std::vector<std::string> shown() const
+    {
+        const platform::ui::Image image = view->Compose();
+        std::vector<std::string> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            std::string row;
+            for (int x = 0; x < image.width(); ++x)
+                row += image.pixel(x, y) == platform::ui::Color::black() ? '#' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    }
 
     ImagePoint win(ImagePoint p) const { return view->WindowFromImage(p); }
     using B = CPelmorraView::Button;

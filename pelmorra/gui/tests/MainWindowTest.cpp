@@ -448,6 +448,28 @@ TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
     EXPECT_FALSE(size.accept());
 }
 
+// Undo as a person meets it: a drawing selected and cut comes back as it
+// was with Ctrl+Z.
+TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
+{
+    setClipboardBackend(std::make_shared<MemoryClipboard>());
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {10, 10}, {10, 30}); // an L
+    stroke(window, {10, 30}, {25, 30});
+    const Image before = window.view().image();
+    const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
+    ASSERT_EQ(before.pixel(upright.x, upright.y), Color::black());
+
+    window.button(Cmd::kSelect).click();
+    stroke(window, {5, 5}, {30, 35});
+    pressKeys(window.view(), "Ctrl+X");
+    EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "cut";
+    pressKeys(window.view(), "Ctrl+Z");
+    EXPECT_TRUE(window.view().image().samePixels(before));
+    setClipboardBackend(nullptr);
+}
+
 TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
 {
     MainWindow window(frame, dir.path());
