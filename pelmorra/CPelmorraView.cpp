@@ -423,8 +423,13 @@ void CPelmorraView::releaseStep(ImagePoint /*p*/)
     case ToolSelect:
         if (m_banding) {
             m_banding = false;
-            SaveUndo(UndoKind::Picture);
-            if (m_selection.Lift(ImageRect{m_dragStart.x, m_dragStart.y, m_dragEnd.x, m_dragEnd.y}, frame()))
+            const ImageRect band{m_dragStart.x, m_dragStart.y, m_dragEnd.x, m_dragEnd.y};
+            // A click that lifts nothing (it only stamped a floating
+            // selection) keeps the undo picture taken before that selection
+            // was lifted or pasted, so Undo takes back its move too.
+            if (!band.normalized().empty())
+                SaveUndo(UndoKind::Picture);
+            if (m_selection.Lift(band, frame()))
                 m_tool = ToolFloating;
             invalidateAll();
         } else if (m_selection.dragging()) {

@@ -45,6 +45,32 @@ TEST(ViewSelectionTest, LiftThenCommitLeavesTheFrameUnchanged)
     }
 }
 
+// Moving a selection and clicking outside stamps it where it was moved;
+// Undo then gives back the picture before the move, Redo the moved one.
+TEST(ViewSelectionTest, UndoAfterAMoveAndAClickOutsideGivesBackThePictureBeforeTheMove)
+{
+    for (int mode : kModes) {
+        SCOPED_TRACE(mode);
+        Fixture f(24, 16);
+        f.current().SetPixel(4, 4, false);
+        f.current().SetPixel(5, 6, false);
+        const Picture original = f.picture();
+        selectMode(f, mode);
+        f.drag({2, 2}, {9, 9});
+        f.drag({5, 5}, {11, 8}); // inside: by (6, 3)
+        const Picture moved = f.shown();
+        ASSERT_NE(moved, original);
+        f.click({20, 14});
+        ASSERT_FALSE(f.v().GetSelection().IsFloating());
+        ASSERT_EQ(f.picture(), moved);
+        ASSERT_TRUE(f.v().CanUndo());
+        f.v().OnCommand(Cmd::kUndo);
+        EXPECT_EQ(f.picture(), original);
+        f.v().OnCommand(Cmd::kRedo);
+        EXPECT_EQ(f.picture(), moved);
+    }
+}
+
 TEST(ViewSelectionTest, ANewSelectionShowsItsPictureInEveryMode)
 {
     for (int mode : kModes) {

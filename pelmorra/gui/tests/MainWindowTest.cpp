@@ -470,6 +470,29 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
     setClipboardBackend(nullptr);
 }
 
+// Undo as a person meets it: a drawing selected, moved and left with a
+// click outside comes back where it was with Ctrl+Z.
+TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {10, 10}, {10, 30}); // an L
+    stroke(window, {10, 30}, {25, 30});
+    const Image before = window.view().image();
+    const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
+    const ImagePoint away = frame.GetView().WindowFromImage({60, 50});
+
+    window.button(Cmd::kSelect).click();
+    stroke(window, {5, 5}, {30, 35});
+    stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
+    pressMouse(window.view(), away.x, away.y);
+    releaseMouse(window.view(), away.x, away.y);
+    ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
+    EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
+    pressKeys(window.view(), "Ctrl+Z");
+    EXPECT_TRUE(window.view().image().samePixels(before));
+}
+
 TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
 {
     MainWindow window(frame, dir.path());
