@@ -42,6 +42,8 @@ NumberDialog::NumberDialog(const std::string& caption, const std::string& group,
             m_form.endModal(1);
     });
     m_cancel.onClick([this] { m_form.endModal(0); });
+    // Escape cancels, as in every other dialog, whichever field has the focus.
+    m_form.addShortcut("Escape", [this] { m_cancel.click(); });
 }
 
 std::string NumberDialog::RangeMessage(int minimum, int maximum)

@@ -12,7 +12,8 @@
 
 // A small modal dialog of integer fields with OK and Cancel: New, Zoom Image
 // and Time Interval. OK checks each field against its range and, for a value
-// outside it, says so and stays open on that field.
+// outside it, says so and stays open on that field. Cancel, Escape and the
+// title bar's close button leave without a value.
 class NumberDialog {
 public:
     struct Field {

@@ -7,7 +7,9 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/dialogs/Dialogs.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/PngFile.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -446,6 +448,71 @@ TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
     EXPECT_EQ(messages.back(), "Please enter an integer between 8 and 1024.");
     size.field(1).typeText("");
     EXPECT_FALSE(size.accept());
+}
+
+// Escape in a number dialog leaves it as Cancel does, whichever field has
+// the keyboard focus.
+TEST_F(MainWindowTest, EscapeCancelsANumberDialog)
+{
+    for (const int field : {0, 1}) {
+        SCOPED_TRACE(field);
+        const auto dialog = MainWindow::newDialog(160, 120);
+        bool closedByEscape = false;
+        GuiThread::post([&] {
+            dialog->field(static_cast<size_t>(field)).typeText("64");
+            pressKeys(dialog->field(static_cast<size_t>(field)), "Escape");
+            closedByEscape = !dialog->form().visible();
+            if (!closedByEscape)
+                dialog->form().endModal(1); // as OK would, so that the test goes on
+        });
+        EXPECT_EQ(dialog->ask(), std::nullopt);
+        EXPECT_TRUE(closedByEscape);
+    }
+}
+
+// New, Zoom and Time Interval as a person meets them: Escape pressed where
+// the keyboard focus is closes each dialog and changes nothing.
+TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
+{
+    MainWindow window(frame, dir.path()); // with its real dialogs
+    window.form().show();
+    app().processEvents();
+    struct Escape {
+        bool delivered = false;
+        bool leftOpen = false;
+    };
+    // Queued before the command, it runs once the command's dialog shows,
+    // and presses Escape as soon as the window system gives it the focus.
+    const auto pressEscapeInTheNextDialog = [this, &window](Escape& escape) {
+        GuiThread::post([this, &window, &escape] {
+            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); }))
+                escape.delivered = personKeys("Escape");
+            escape.leftOpen = dismissModalWindow(); // closes one that Escape left open
+        });
+    };
+    Escape atStart;
+    pressEscapeInTheNextDialog(atStart);
+    ASSERT_TRUE(frame.InitInstance({})); // asks for the new document's size
+    EXPECT_TRUE(atStart.delivered);
+    EXPECT_FALSE(atStart.leftOpen);
+    const FrameSize preset{CPelmorraDoc::kDefaultWidth, CPelmorraDoc::kDefaultHeight};
+    EXPECT_EQ(frame.GetDocument().GetSize(), preset);
+    const int zoom = frame.GetView().GetZoom();
+    const int delay = frame.GetDocument().GetDefaultDelay();
+    frame.GetDocument().SetModifiedFlag(false);
+
+    for (const int id : {Cmd::kZoomDialog, Cmd::kTimeInterval, Cmd::kFileNew}) {
+        SCOPED_TRACE(id);
+        Escape escape;
+        pressEscapeInTheNextDialog(escape);
+        window.menuItem(id).trigger();
+        EXPECT_TRUE(escape.delivered) << "the dialog has the keyboard focus";
+        EXPECT_FALSE(escape.leftOpen) << "Escape closes the dialog";
+        EXPECT_EQ(frame.GetView().GetZoom(), zoom);
+        EXPECT_EQ(frame.GetDocument().GetDefaultDelay(), delay);
+        EXPECT_EQ(frame.GetDocument().GetSize(), preset);
+        EXPECT_FALSE(frame.GetDocument().IsModified());
+    }
 }
 
 // Undo as a person meets it: a drawing selected and cut comes back as it
