@@ -79,6 +79,23 @@ protected:
         releaseMouse(window.view(), b.x, b.y);
     }
 
+    // An L of two strokes: its upright runs down x = 10 from y = 10 to 30,
+    // its foot along y = 30 to x = 25.
+    void drawAnL(MainWindow& window)
+    {
+        stroke(window, {10, 10}, {10, 30});
+        stroke(window, {10, 30}, {25, 30});
+    }
+
+    // A window over a started controller with an L drawn, as the view
+    // shows it then, for the undo tests.
+    Image startWithAnL(MainWindow& window)
+    {
+        start(window);
+        drawAnL(window);
+        return window.view().image();
+    }
+
     TempDir dir;
     ScopedEnv user{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
     ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (dir.path() / "machine").string()};
@@ -521,10 +538,7 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
 {
     setClipboardBackend(std::make_shared<MemoryClipboard>());
     MainWindow window(frame, dir.path());
-    start(window);
-    stroke(window, {10, 10}, {10, 30}); // an L
-    stroke(window, {10, 30}, {25, 30});
-    const Image before = window.view().image();
+    const Image before = startWithAnL(window);
     const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
     ASSERT_EQ(before.pixel(upright.x, upright.y), Color::black());
 
@@ -542,10 +556,7 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
 TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
 {
     MainWindow window(frame, dir.path());
-    start(window);
-    stroke(window, {10, 10}, {10, 30}); // an L
-    stroke(window, {10, 30}, {25, 30});
-    const Image before = window.view().image();
+    const Image before = startWithAnL(window);
     const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
     const ImagePoint away = frame.GetView().WindowFromImage({60, 50});
 
@@ -564,8 +575,7 @@ TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
 {
     MainWindow window(frame, dir.path());
     start(window);
-    stroke(window, {10, 10}, {10, 30}); // an L
-    stroke(window, {10, 30}, {25, 30});
+    drawAnL(window);
     window.button(Cmd::kSelect).click();
     window.button(Cmd::kModeRotate).click();
     stroke(window, {5, 5}, {30, 35});
@@ -588,8 +598,7 @@ TEST_F(MainWindowTest, CopyAfterARotationPastesTheTurnedDrawing)
     setClipboardBackend(board);
     MainWindow window(frame, dir.path());
     start(window);
-    stroke(window, {10, 10}, {10, 30}); // an L
-    stroke(window, {10, 30}, {25, 30});
+    drawAnL(window);
     window.button(Cmd::kSelect).click();
     window.button(Cmd::kModeRotate).click();
     stroke(window, {5, 5}, {29, 35}); // 24 x 30 about (17, 20)
