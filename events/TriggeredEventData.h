@@ -119,6 +119,9 @@ public:
     // Builds the kind's run-time object from its data.
     void incarnate() override = 0;
     virtual void chooseDefaultObjects() {}
+    // The scene made the event and gave it its character: the kind picks
+    // its default objects of that character.
+    void onCreated() override { chooseDefaultObjects(); }
     // Copies the name, made unique among the current scene's events, and
     // sets it.
     virtual void rename(const std::string& name);

@@ -30,6 +30,7 @@
 #include "scene/nodes/tree/WorldAccessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -630,7 +631,11 @@ float AnimationEventData::getDummyBufferTime()
 
 void AnimationEventData::updateDummyBufferFrames()
 {
-    m_dummyBufferFrames = static_cast<int>(m_animation.getAnimationLength() * worldFrameRate());
+    // The channels end on a recorded frame, whose time is a whole number of
+    // frame periods in single precision: a count a rounding step short of
+    // the whole number is that number, or the last frame would be lost.
+    const float frames = m_animation.getAnimationLength() * worldFrameRate();
+    m_dummyBufferFrames = static_cast<int>(std::floor(frames + kWholeFrameSlack));
 }
 
 void AnimationEventData::updatePreviewFrame()

@@ -42,6 +42,9 @@ public:
     // The frame markers outside a run.
     static constexpr int kNoFrame = INT_MAX;
     static constexpr float kDefaultStrength = 0.1f;
+    // How far below a whole number of frames the animation's length may
+    // fall, in frames, and still count as that number.
+    static constexpr float kWholeFrameSlack = 0.01f;
     // Scenes before this release name the objects in the old way.
     static constexpr int kLegacyObjectNamesReleaseVersion = 15;
     // Scenes before this release keep the event's transform relative to
@@ -156,7 +159,8 @@ public:
     // player exists, else the time of the motion buffer's record frame.
     float getDummyBufferTime();
     // The channels' greatest end time at the World's frame-buffer rate,
-    // truncated.
+    // truncated; within kWholeFrameSlack below a whole number it is that
+    // number.
     void updateDummyBufferFrames();
     // Points the motion buffer's play cursor at the frame lining up with
     // the World's play cursor.

@@ -580,11 +580,14 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         if (added)
             history.submit(addition.release());
         if (io.getImportOptions().mustCreateSimulationEvents && animation && !hasSimulationEvent(scene, *character)) {
+            // Physics is off over the frames the event plays: from the frame
+            // whose tick applies the motion, which the first recorded frame
+            // of the motion shows, to the frame whose tick lets it go.
             const int noPhysics = NoPhysics;
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
-                makeSimulationEvent(scene, animation->getStartFrameNumber(), *character, &noPhysics), &scene));
+                makeSimulationEvent(scene, animation->getTimelineStartFrame(), *character, &noPhysics), &scene));
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
-                makeSimulationEvent(scene, animation->getEndFrameNumber(), *character, nullptr), &scene));
+                makeSimulationEvent(scene, animation->getTimelineEndFrame(), *character, nullptr), &scene));
         }
         if (animation)
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(std::move(animation), &scene));

@@ -87,8 +87,12 @@ TEST_F(AnimationEventDataTest, DummyBufferFramesTruncateTheChannelLengthAtTheWor
         int frames;
     };
     // No channel: length -1 here; a rate of 0 counts as 1.
-    const Case cases[] = {{2.0f, 30.0f, 60}, {0.999f, 30.0f, 29}, {-1.0f, 30.0f, 0}, {2.5f, 0.0f, 2},
-                          {1.0f, 24.0f, 24}};
+    // A take keyed at a file's rounded frame time ends a rounding step short
+    // of its last frame, which it keeps: 29 frames of 0.0333333 s, 2 999 of
+    // 1/60 s summed in single precision.
+    const Case cases[] = {{2.0f, 30.0f, 60},          {0.999f, 30.0f, 29}, {-1.0f, 30.0f, 0},
+                          {2.5f, 0.0f, 2},            {1.0f, 24.0f, 24},   {29 * 0.0333333f, 30.0f, 29},
+                          {2999 * (1.0f / 60.0f), 60.0f, 2999}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         world->getFrameBuffer().setFrameRate(c.rate);
@@ -209,6 +213,27 @@ TEST_F(AnimationEventDataTest, TheDummyBufferTimeFollowsTheMotionBufferRecordCur
         ASSERT_EQ(c.frame, record.getFrameNumber());
         EXPECT_FLOAT_EQ(c.time, event.getDummyBufferTime()) << c.frame;
     }
+}
+
+// Made by the scene for its character, the event takes its default
+// objects: the character's root joint and every joint, which the passive
+// player binds the channels to.
+TEST_F(AnimationEventDataTest, AnEventMadeForACharacterTakesItsJoints)
+{
+    auto arm = std::make_unique<characterfile::FileJoint>("Null", false);
+    arm->setName("arm");
+    bob->getRoot()->setName("root");
+    bob->getRoot()->addChildJoint(arm.get());
+    bob->addRelationship(std::move(arm));
+    AnimationEventData& event = makeEvent(0, 1);
+    QXData::TriggeredEventInterface& made = event;
+    made.onCreated();
+    EXPECT_EQ((std::vector<std::string>{"root", "arm"}), event.getObjectNames());
+    // Without a character nothing is picked.
+    AnimationEventData& alone = makeEvent(0, 1);
+    alone.setCharacter(nullptr);
+    static_cast<QXData::TriggeredEventInterface&>(alone).onCreated();
+    EXPECT_TRUE(alone.getObjectNames().empty());
 }
 
 } // namespace

@@ -511,7 +511,10 @@ TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
         const std::string name = character->getName();
         tools->selectedCharacters = {character};
         current().importFile({"takes/walk.bvh"}, io, 10, 2);
-        // The animation event from the start frame, framed by simulation events.
+        // The animation event from the start frame, framed by simulation
+        // events: physics goes off on the frame whose tick applies the motion
+        // (the event's own start, one before the motion's first recorded
+        // frame) and back on where the event lets it go.
         std::multiset<std::string> events;
         QXData::TriggeredEventData* animation = nullptr;
         for (const auto& event : scene().getEvents()) {
@@ -522,8 +525,10 @@ TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
         }
         ASSERT_NE(nullptr, animation);
         const std::string start = std::to_string(animation->getStartFrameNumber());
-        const std::multiset<std::string> expected{"8 " + start + " " + name, "0 " + start + " " + name,
-                                                  "0 " + std::to_string(animation->getEndFrameNumber()) + " " + name};
+        EXPECT_EQ(10, animation->getTimelineStartFrame());
+        const std::multiset<std::string> expected{
+            "8 " + start + " " + name, "0 " + std::to_string(animation->getTimelineStartFrame()) + " " + name,
+            "0 " + std::to_string(animation->getTimelineEndFrame()) + " " + name};
         EXPECT_EQ(expected, events);
         EXPECT_LT(animation->getStartFrameNumber() + 1, animation->getEndFrameNumber());
         EXPECT_EQ(QXData::TriggeredEventInterface::ANIMATION, animation->getEventType());
