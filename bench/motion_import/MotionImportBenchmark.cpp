@@ -1,12 +1,15 @@
 // Importing generated files of the shapes motion capture gives: a 31-joint
 // BVH of 3,000 and of 20,000 frames (the import dialog's scan, then
 // character and motion, as the program imports one), a 43-marker CSM of 2,500 frames and an OBJ mesh of 4,000
-// faces. Each benchmark also reports in "peakMB" how far one import raised
-// the process's peak resident memory above what it held before.
+// faces. Each import benchmark also reports in "peakMB" how far one import
+// raised the process's peak resident memory above what it held before.
+// Exporting: the 3,000-frame take, once imported, written as BVH and as FBX
+// in pairs of one run ("FBX per BVH", the goal being at most 3).
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "fileio/formats/BVHIO.h"
 #include "fileio/formats/CSMMotionIO.h"
+#include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/characters/CharacterData.h"
@@ -15,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +28,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,8 @@ constexpr int kCSMMarkers = 43;
 constexpr int kCSMFrames = 2500;
 constexpr int kOBJColumns = 40;
 constexpr int kOBJRows = 50; // two triangles a cell: 4,000 faces
+// An FBX export of a take may take at most this many times its BVH export.
+constexpr double kFBXPerBVHGoal = 3.0;
 
 // The generated files' folder, removed with what it holds when the program
 // ends.
@@ -190,11 +198,8 @@ double peakMegabytes(const std::function<void()>& work)
 }
 
 // A character imported and recorded the way a scene does it.
-void importBVH(const std::string& path)
+void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor)
 {
-    QXData::CharacterData character;
-    FrameBuffer buffer;
-    FrameBufferIterator& cursor = buffer.getRecordIterator();
     FrameBufferPositions::setCurrent(&cursor);
     BVHIO io;
     ImportRequest request;
@@ -208,6 +213,13 @@ void importBVH(const std::string& path)
     io.importMotion(path, request);
     benchmark::DoNotOptimize(cursor.getNumFrames());
     FrameBufferPositions::setCurrent(nullptr);
+}
+
+void importBVH(const std::string& path)
+{
+    QXData::CharacterData character;
+    FrameBuffer buffer;
+    importBVHInto(path, character, buffer.getRecordIterator());
 }
 
 void importCSM(const std::string& path)
@@ -225,15 +237,20 @@ void importOBJ(const std::string& path)
     benchmark::DoNotOptimize(parent.getChildren().size());
 }
 
-void run(benchmark::State& state, const std::string& path, void (*import)(const std::string&))
+// The node and joint kinds a character is made of, as the program
+// registers them at start-up.
+void registerKindsOnce()
 {
-    // The node and joint kinds a character is made of, as the program
-    // registers them at start-up.
     static const bool kRegistered = [] {
         registerLibrariesUpToRuntime();
         return true;
     }();
     (void)kRegistered;
+}
+
+void run(benchmark::State& state, const std::string& path, void (*import)(const std::string&))
+{
+    registerKindsOnce();
     state.counters["peakMB"] = peakMegabytes([&] { import(path); });
     for (auto _ : state)
         import(path);
@@ -255,9 +272,76 @@ void BM_OBJImport(benchmark::State& state)
     run(state, objFile(), importOBJ);
 }
 
+// The whole take written by the format to the file, as the Export command
+// has it write: the export range over every recorded frame at the take's
+// rate. Answers the seconds it took.
+double exportSeconds(QXFileIO& io, QXData::CharacterData& character, FrameBufferIterator& cursor,
+                     const std::string& path)
+{
+    IOOptions& options = io.getExportOptions();
+    options.startFrame = 0;
+    options.endFrame = cursor.getNumFrames() - 2;
+    options.frameRate = cursor.getFrameRate();
+    const auto start = std::chrono::steady_clock::now();
+    io.setExportRequest(io.makeExportRequest(&character, &cursor), FileIOInterface::TargetState::MadeAfresh);
+    io.exportFile(path);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string overGoalText(double ratio)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "FBX export took %.2f times as long as BVH export, over the goal of %.1f", ratio,
+                  kFBXPerBVHGoal);
+    return text;
+}
+
+// BVH and FBX exports of one take in pairs, which goes first taking turns,
+// so that the host's swings in speed fall on both alike. The time shown is
+// the FBX export's; "FBX per BVH" is the median of the pairs' ratios.
+void BM_FBXExportPerBVHExport(benchmark::State& state)
+{
+    registerKindsOnce();
+    QXData::CharacterData character;
+    FrameBuffer buffer;
+    FrameBufferIterator& cursor = buffer.getRecordIterator();
+    importBVHInto(bvhFile(static_cast<int>(state.range(0))), character, cursor);
+    FrameBufferPositions::setCurrent(&cursor);
+    const std::string bvhPath = (benchFolder() / "exported.bvh").string();
+    const std::string fbxPath = (benchFolder() / "exported.fbx").string();
+    BVHIO bvh;
+    FBXIO fbx;
+    std::vector<double> ratios;
+    double bvhTotal = 0.0;
+    bool fbxFirst = false;
+    for (auto _ : state) {
+        double fbxSeconds = 0.0;
+        if (fbxFirst)
+            fbxSeconds = exportSeconds(fbx, character, cursor, fbxPath);
+        const double bvhSeconds = exportSeconds(bvh, character, cursor, bvhPath);
+        bvhTotal += bvhSeconds;
+        if (!fbxFirst)
+            fbxSeconds = exportSeconds(fbx, character, cursor, fbxPath);
+        fbxFirst = !fbxFirst;
+        state.SetIterationTime(fbxSeconds);
+        ratios.push_back(fbxSeconds / bvhSeconds);
+    }
+    FrameBufferPositions::setCurrent(nullptr);
+    state.counters["frames"] = cursor.getNumFrames() - 1;
+    state.counters["BVH ms"] = 1000.0 * bvhTotal / static_cast<double>(std::max<std::size_t>(ratios.size(), 1));
+    if (ratios.empty())
+        return;
+    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    state.counters["FBX per BVH"] = ratio;
+    if (ratio > kFBXPerBVHGoal)
+        state.SkipWithError(overGoalText(ratio).c_str());
+}
+
 } // namespace
 
 BENCHMARK(BM_BVHImport)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BVHImport)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSMImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OBJImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FBXExportPerBVHExport)->Arg(3000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -376,6 +376,20 @@ void FBXIO::setCurveInterpolation(FbxTakeNode& take, FbxInterpolation translatio
     }
 }
 
+void FBXIO::setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpolation)
+{
+    for (FbxChannel channel : {FbxChannel::Translation, FbxChannel::Rotation})
+        for (FbxAxis axis : kFbxAxes) {
+            FbxCurve& curve = take.curve(channel, axis);
+            if (curve.keyCount() == 0)
+                continue;
+            const std::size_t last = curve.keyCount() - 1;
+            FbxCurveKey key = *curve.key(last);
+            key.interpolation = interpolation;
+            curve.setKey(last, key);
+        }
+}
+
 QX::Vector3 FBXIO::sampleTranslation(FbxTakeNode& take, FbxTime time) const
 {
     QX::Vector3 t;
@@ -820,7 +834,15 @@ void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
         node.removeTake(m_takeName);
     FbxTakeNode& take = node.addTake(m_takeName);
     node.setCurrentTake(m_takeName);
-    setCurveInterpolation(take, FbxInterpolation::Cubic, FbxInterpolation::Cubic);
+    // Every key written before this frame's is cubic: the keys already
+    // there turn cubic on the first frame, and after it only the last key,
+    // written linear the frame before, is left to turn. Turning them all
+    // again on every frame made an export's time grow with the square of
+    // its frames.
+    if (m_exportFrameIndex == 0)
+        setCurveInterpolation(take, FbxInterpolation::Cubic, FbxInterpolation::Cubic);
+    else
+        setLastKeyInterpolation(take, FbxInterpolation::Cubic);
 
     QX::Matrix4 m = exportTransform(joint);
     if (joint.isRootJoint() && !options.isYUp)

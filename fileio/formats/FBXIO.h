@@ -134,6 +134,9 @@ private:
     FbxNode* findNode(const std::string& name) const;
     FbxNode* findChildNode(const FbxNode& node, const std::string& name) const;
     static void setCurveInterpolation(FbxTakeNode& take, FbxInterpolation translation, FbxInterpolation rotation);
+    // The last key of each of the six transform curves takes the
+    // interpolation.
+    static void setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpolation);
     bool buildCharacter();
     bool buildJoint(QXData::RelationshipData& joint, FbxNode& node);
     QX::Vector3 sampleRotation(FbxNode& node, FbxTakeNode& take, platform::fbx::FbxTime time);

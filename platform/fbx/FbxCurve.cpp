@@ -67,7 +67,7 @@ void FbxCurve::beginKeyModification() { ++m_modificationDepth; }
 
 void FbxCurve::endKeyModification()
 {
-    if (m_modificationDepth > 0 && --m_modificationDepth == 0)
+    if (m_modificationDepth > 0 && --m_modificationDepth == 0 && m_outOfOrder)
         sortKeys();
 }
 
@@ -83,7 +83,12 @@ bool FbxCurve::setKey(std::size_t index, const FbxCurveKey& key)
     if (index >= m_keys.size())
         return false;
     m_keys[index] = key;
-    if (m_modificationDepth == 0)
+    // Only a key that now stands out of order against a neighbour needs a
+    // sort: keys written one after another in time cost no sort each.
+    if ((index > 0 && key.time < m_keys[index - 1].time) ||
+        (index + 1 < m_keys.size() && m_keys[index + 1].time < key.time))
+        m_outOfOrder = true;
+    if (m_modificationDepth == 0 && m_outOfOrder)
         sortKeys();
     return true;
 }
@@ -104,6 +109,8 @@ void FbxCurve::sortKeys()
 {
     std::stable_sort(m_keys.begin(), m_keys.end(),
                      [](const FbxCurveKey& a, const FbxCurveKey& b) { return a.time < b.time; });
+    m_outOfOrder = false;
+    ++m_sortCount;
 }
 
 bool FbxCurve::operator==(const FbxCurve& other) const

@@ -47,6 +47,10 @@ public:
 
     bool operator==(const FbxCurve& other) const;
 
+    // How often the keys were put in time order again since the curve was
+    // made: only a key that stands out of order costs a sort.
+    std::size_t sortCount() const { return m_sortCount; }
+
 private:
     double slopeAt(std::size_t index) const;
     void sortKeys();
@@ -54,6 +58,9 @@ private:
     std::vector<FbxCurveKey> m_keys;
     double m_defaultValue = 0.0;
     int m_modificationDepth = 0;
+    // Set when a replaced key broke the time order; the next sort clears it.
+    bool m_outOfOrder = false;
+    std::size_t m_sortCount = 0;
 };
 
 } // namespace platform::fbx

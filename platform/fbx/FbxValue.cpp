@@ -185,9 +185,15 @@ std::size_t FbxValue::arraySize() const
         m_payload);
 }
 
+const std::string& FbxValue::keptCompressed() const
+{
+    static const std::string kNone;
+    return m_keptCompressed ? *m_keptCompressed : kNone;
+}
+
 FbxValue FbxValue::withKeptCompressed(std::string compressed) &&
 {
-    m_keptCompressed = std::move(compressed);
+    m_keptCompressed = compressed.empty() ? nullptr : std::make_shared<const std::string>(std::move(compressed));
     return std::move(*this);
 }
 

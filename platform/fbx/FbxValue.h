@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -78,7 +79,7 @@ public:
 
     FbxArrayEncoding encoding() const { return m_encoding; }
     // The compressed bytes an array was read from, empty otherwise.
-    const std::string& keptCompressed() const { return m_keptCompressed; }
+    const std::string& keptCompressed() const;
     // Marks a value read from compressed bytes with them.
     FbxValue withKeptCompressed(std::string compressed) &&;
 
@@ -90,14 +91,16 @@ private:
                                  std::vector<std::uint8_t>, std::vector<std::int32_t>, std::vector<std::int64_t>,
                                  std::vector<float>, std::vector<double>>;
     FbxValue(FbxValueType type, Payload payload, FbxArrayEncoding encoding = FbxArrayEncoding::Raw)
-        : m_type(type), m_payload(std::move(payload)), m_encoding(encoding)
+        : m_payload(std::move(payload)), m_type(type), m_encoding(encoding)
     {
     }
 
-    FbxValueType m_type;
+    // A file's curves hold millions of values: the rare compressed bytes
+    // are held apart, so that they cost every other value one pointer.
     Payload m_payload;
+    std::shared_ptr<const std::string> m_keptCompressed;
+    FbxValueType m_type;
     FbxArrayEncoding m_encoding;
-    std::string m_keptCompressed;
 };
 
 // The type code of a byte of the binary form, if it is one.

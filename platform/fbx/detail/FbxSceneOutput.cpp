@@ -140,6 +140,9 @@ void writeAttribute(FbxRecord& model, const FbxNodeAttribute* attribute)
     }
 }
 
+// The values appendKey writes for one key.
+constexpr std::size_t kFbxValuesPerKey = 12;
+
 void appendKey(std::vector<FbxValue>& values, const FbxCurveKey& key)
 {
     char interpolation = kFbxKeyCubic;
@@ -147,13 +150,19 @@ void appendKey(std::vector<FbxValue>& values, const FbxCurveKey& key)
         interpolation = kFbxKeyConstant;
     else if (key.interpolation == FbxInterpolation::Linear)
         interpolation = kFbxKeyLinear;
-    values.insert(values.end(),
-                  {FbxValue::int64(key.time.ticks()), FbxValue::float64(key.value), keyLetter(interpolation),
-                   keyLetter(key.tangentMode == FbxTangentMode::User ? kFbxKeyTangentUser : kFbxKeyTangentAutomatic),
-                   FbxValue::float64(key.data0), FbxValue::float64(key.data1),
-                   keyLetter(key.weighted ? kFbxKeyWeighted : kFbxKeyUnweighted), FbxValue::float64(key.weight0),
-                   FbxValue::float64(key.weight1), keyLetter(kFbxKeyVelocity), FbxValue::float64(key.velocity0),
-                   FbxValue::float64(key.velocity1)});
+    // One value at a time, moved in: a list of them would be copied.
+    values.push_back(FbxValue::int64(key.time.ticks()));
+    values.push_back(FbxValue::float64(key.value));
+    values.push_back(keyLetter(interpolation));
+    values.push_back(keyLetter(key.tangentMode == FbxTangentMode::User ? kFbxKeyTangentUser : kFbxKeyTangentAutomatic));
+    values.push_back(FbxValue::float64(key.data0));
+    values.push_back(FbxValue::float64(key.data1));
+    values.push_back(keyLetter(key.weighted ? kFbxKeyWeighted : kFbxKeyUnweighted));
+    values.push_back(FbxValue::float64(key.weight0));
+    values.push_back(FbxValue::float64(key.weight1));
+    values.push_back(keyLetter(kFbxKeyVelocity));
+    values.push_back(FbxValue::float64(key.velocity0));
+    values.push_back(FbxValue::float64(key.velocity1));
 }
 
 FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::int32_t layer)
@@ -174,6 +183,7 @@ FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::
             std::vector<FbxValue>{FbxValue::int32(static_cast<std::int32_t>(curve.keyCount()))});
         if (curve.keyCount() > 0) {
             std::vector<FbxValue> keys;
+            keys.reserve(kFbxValuesPerKey * curve.keyCount());
             for (const FbxCurveKey& key : curve.keys())
                 appendKey(keys, key);
             curveRecord.children.emplace_back(std::string(kFbxKeyName), std::move(keys));

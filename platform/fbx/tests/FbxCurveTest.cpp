@@ -153,6 +153,40 @@ TEST(FbxCurve, KeysMovedDuringModificationAreSortedAtItsEnd)
     EXPECT_DOUBLE_EQ(curve.key(1)->value, 9.0);
 }
 
+// A take is written one key after another in time, each key in a
+// modification of its own: no key stands out of order, so none costs a sort
+// of the keys before it, and writing a take takes time in proportion to its
+// keys. A key moved out of order is still put in place, within a
+// modification at its end and outside one at once.
+TEST(FbxCurve, KeysWrittenInTimeOrderCostNoSort)
+{
+    constexpr int kWrittenKeys = 500;
+    FbxCurve curve;
+    for (int i = 0; i < kWrittenKeys; ++i) {
+        const FbxTime time = curveSeconds(i / 30.0);
+        curve.beginKeyModification();
+        ASSERT_TRUE(curve.setKey(curve.addKey(time), curveKey(i / 30.0, i, FbxInterpolation::Linear)));
+        curve.endKeyModification();
+        ASSERT_TRUE(curve.setKey(curve.keyCount() - 1, curveKey(i / 30.0, i, FbxInterpolation::Cubic)));
+    }
+    EXPECT_EQ(0u, curve.sortCount());
+    ASSERT_EQ(static_cast<std::size_t>(kWrittenKeys), curve.keyCount());
+
+    curve.beginKeyModification();
+    ASSERT_TRUE(curve.setKey(0, curveKey(kWrittenKeys, -1, FbxInterpolation::Linear)));
+    EXPECT_EQ(0u, curve.sortCount());
+    curve.endKeyModification();
+    EXPECT_EQ(1u, curve.sortCount());
+    EXPECT_DOUBLE_EQ(-1.0, curve.key(kWrittenKeys - 1)->value);
+    EXPECT_DOUBLE_EQ(1.0, curve.key(0)->value);
+
+    ASSERT_TRUE(curve.setKey(kWrittenKeys - 1, curveKey(-1.0, -2, FbxInterpolation::Linear)));
+    EXPECT_EQ(2u, curve.sortCount());
+    EXPECT_DOUBLE_EQ(-2.0, curve.key(0)->value);
+    for (std::size_t i = 1; i < curve.keyCount(); ++i)
+        EXPECT_LT(curve.key(i - 1)->time, curve.key(i)->time) << i;
+}
+
 TEST(FbxCurve, SetInterpolationChangesEveryKey)
 {
     FbxCurve curve = curveOf({curveKey(0, 0, FbxInterpolation::Linear), curveKey(1, 4, FbxInterpolation::Cubic)});
