@@ -348,8 +348,11 @@ void Acclaim2MotionIO::startExportRecord(const std::string& path, QXData::Charac
 {
     m_motion.reset();
     const std::string& asfPath = character.getAsfPath();
+    // The name is read back from the motion file's folder: a skeleton path
+    // taken from the working folder is made whole first, as the folder of
+    // the motion file is, so that a relative export names it from there too.
     if (!asfPath.empty() && fileExists(asfPath))
-        m_motion.m_asfFile = getRelativePath(getParentDirectory(path), asfPath);
+        m_motion.m_asfFile = getRelativePath(getParentDirectory(path), toFullPath(asfPath));
     if (m_fileVersion == kVersion20) {
         m_motion.m_version = AMCData::Motion::kFullHeaderVersion;
         m_motion.m_specification = AMCData::Motion::kFullySpecifiedByChannel;

@@ -309,6 +309,65 @@ TEST_F(Acclaim2MotionIOTest, AnExportReadsBackAsTheRecordedMotion)
     }
 }
 
+// The working folder while a test runs in it; the one before afterwards.
+class AmcWorkingFolder {
+public:
+    explicit AmcWorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~AmcWorkingFolder() { std::filesystem::current_path(m_previous); }
+    AmcWorkingFolder(const AmcWorkingFolder&) = delete;
+    AmcWorkingFolder& operator=(const AmcWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+// The skeleton a motion file names is found from the motion file's folder:
+// an export to a relative path, of a character whose skeleton file was
+// named relative to the working folder, names it from the motion file's
+// folder too, and the pair reads back. Whole paths, as the file dialogs give
+// them, keep the name they had.
+TEST_F(Acclaim2MotionIOTest, TheSkeletonIsNamedFromTheMotionFilesFolder)
+{
+    struct Case {
+        const char* skeleton; // the character's skeleton file, from the working folder
+        const char* motion;   // the exported file, from the working folder
+        const char* named;    // what the file names
+    };
+    const Case cases[] = {
+        {"takes/leg.asf", "takes/walk.amc", "./leg.asf"},
+        {"leg.asf", "takes/walk.amc", "../leg.asf"},
+        {"takes/leg.asf", "walk.amc", "./takes/leg.asf"},
+        {"takes/deep/leg.asf", "takes/walk.amc", "./deep/leg.asf"},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(c.motion) + (whole ? " as whole paths" : ""));
+            TempDir dir;
+            const AmcWorkingFolder inside(dir.path());
+            std::filesystem::create_directories((dir / c.skeleton).parent_path());
+            std::filesystem::create_directories(dir / "takes");
+            std::filesystem::copy_file(amcSkeletonFixture("leg_v110.asf"), dir / c.skeleton);
+            AmcScene recorded;
+            Acclaim2MotionIO io;
+            recorded.importWithSkeleton(io, amcFixture("leg_v110.amc"));
+            recorded.character.setAsfPath(whole ? (dir / c.skeleton).string() : std::string(c.skeleton));
+            io.setFileVersion(Acclaim2MotionIO::kVersion20);
+            const std::string motion = whole ? (dir / c.motion).string() : std::string(c.motion);
+            recorded.exportWith(io, motion);
+
+            const std::string text = TempDir::readFile((dir / c.motion).string());
+            EXPECT_NE(std::string::npos, text.find(std::string(":ASF ") + c.named + "\n")) << text;
+            Acclaim2MotionIO reader;
+            EXPECT_EQ(QXFileIO::kScanDone, reader.scanFile((dir / c.motion).string()));
+            EXPECT_FALSE(reader.getAsfPath().empty());
+            EXPECT_EQ(FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent, reader.getContentKind());
+        }
+    }
+}
+
 TEST_F(Acclaim2MotionIOTest, AnExportIntoATemplateKeepsWhatItDoesNotWrite)
 {
     AmcScene recorded;
