@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/commands/tests/TakeFileSupport.h"
 
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/dialogs/character/NewCharacterDialog.h"
@@ -1382,6 +1383,64 @@ protected:
             ADD_FAILURE() << "command " << id << " showed a dialog that no test hook answers";
     }
 
+    // New Scene, File > Import of a BVH take, Ctrl+Space past its end,
+    // Space, File > Export of the take's frames: the file written holds the
+    // joint angles and root path of the file read, frame for frame.
+    void importSimulateAndExportATake()
+    {
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        const std::set<std::string> sample = programCharacterNames();
+        keys("Ctrl+N");
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != sample; })) << "New Scene leaves the sample";
+        EXPECT_TRUE(questions.empty()) << questions.front();
+
+        const std::filesystem::path take = dir / "takes" / "Walk.bvh";
+        std::filesystem::create_directories(take.parent_path());
+        std::ofstream(take) << takefiletest::walkingTake(programWorld()->getFrameBuffer().getFrameRate());
+        const std::size_t characters = programCharacterNames().size();
+        fileAnswers.push_back(take);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters + 1; }))
+            << "the take brings its character";
+        int first = 0;
+        int last = 0;
+        for (const auto& event : programWorld()->getScene().getEvents())
+            if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION) {
+                first = event->getStartFrameNumber();
+                last = event->getEndFrameNumber();
+            }
+        ASSERT_LT(first, last) << "the take's animation event";
+
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() > last + 1; })) << "the run records past the take";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        saveScreenshot("kestrova_program_take_simulated.png");
+
+        // The export's range is the take's, typed into its options.
+        const std::filesystem::path exported = dir / "takes" / "WalkBack.bvh";
+        platform::ui::setDialogHook([first, last](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId) {
+                shown.setNumber(ExportDialog::kStartFrameEditId, first);
+                shown.setNumber(ExportDialog::kEndFrameEditId, last);
+            }
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        takefiletest::expectSameTake(takefiletest::readTakeFile("BVH", take.string(), take.string()),
+                                     takefiletest::readTakeFile("BVH", exported.string(), exported.string()),
+                                     "the exported take");
+    }
+
     template <typename Steps>
     void runInItsOwnProcess(Steps steps)
     {
@@ -1397,6 +1456,11 @@ protected:
 TEST_F(KestrovaProgramTest, APersonDrivesTheSampleSceneWithMouseKeysAndMenus)
 {
     runInItsOwnProcess([this] { driveTheProgram(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonImportsATakeSimulatesItAndExportsTheSameTake)
+{
+    runInItsOwnProcess([this] { importSimulateAndExportATake(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheToolbarAtTheLeft)

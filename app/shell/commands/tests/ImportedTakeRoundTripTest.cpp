@@ -1,4 +1,5 @@
 #include "app/shell/commands/tests/FileFormatsOnce.h"
+#include "app/shell/commands/tests/TakeFileSupport.h"
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
 #include "app/dialogs/interchange/ExportDialog.h"
@@ -44,80 +45,9 @@
 
 namespace {
 
-// Seven joints, 30 frames at 30 a second: the legs swing 30 degrees each
-// way while the root walks 15 units forward.
-std::string walkingTake(float rate)
-{
-    std::ostringstream text;
-    text << "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n"
-            "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-            "\tJOINT LeftUpLeg\n\t{\n\t\tOFFSET 3 -2 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-            "\t\tJOINT LeftLeg\n\t\t{\n\t\t\tOFFSET 0 -16 0\n\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-            "\t\t\tEnd Site\n\t\t\t{\n\t\t\t\tOFFSET 0 -16 0\n\t\t\t}\n\t\t}\n\t}\n"
-            "\tJOINT RightUpLeg\n\t{\n\t\tOFFSET -3 -2 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-            "\t\tJOINT RightLeg\n\t\t{\n\t\t\tOFFSET 0 -16 0\n\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-            "\t\t\tEnd Site\n\t\t\t{\n\t\t\t\tOFFSET 0 -16 0\n\t\t\t}\n\t\t}\n\t}\n"
-            "\tJOINT Spine\n\t{\n\t\tOFFSET 0 5 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-            "\t\tJOINT Head\n\t\t{\n\t\t\tOFFSET 0 14 0\n\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-            "\t\t\tEnd Site\n\t\t\t{\n\t\t\t\tOFFSET 0 6 0\n\t\t\t}\n\t\t}\n\t}\n}\n";
-    constexpr int kFrames = 30;
-    text << "MOTION\nFrames: " << kFrames << "\nFrame Time: " << 1.0 / rate << "\n";
-    for (int i = 0; i < kFrames; ++i) {
-        const double phase = 2.0 * M_PI * i / (kFrames - 1) + 1.0;
-        const double swing = 30.0 * std::sin(phase);
-        text << 10.0 + 15.0 * i / (kFrames - 1) << " 36 0 0 " << 5.0 * std::sin(phase) << " 0 ";
-        text << "0 " << swing << " 0 ";
-        text << "0 " << 0.5 * swing + 10.0 << " 0 ";
-        text << "0 " << -swing << " 0 ";
-        text << "0 " << -0.5 * swing + 10.0 << " 0 ";
-        text << "0 0 " << 0.2 * swing << " ";
-        text << 0.1 * swing << " 0 0\n";
-    }
-    return text.str();
-}
-
-using JointFrames = std::map<std::string, std::vector<QX::Matrix4>>;
-
-// The file's motion as its format reads it onto the skeleton it holds, in
-// a buffer of its own, the way an animation event reads it: the pose before
-// the motion in frame 0 and file frame j in buffer frame j + 1. Answers
-// every joint's transform from frame 1 on.
-JointFrames readTakeFile(const std::string& key, const std::string& characterFile, const std::string& motionFile)
-{
-    std::unique_ptr<FileIOInterface> made = ClassFactory<FileIOInterface>::getInstance().create(key, nullptr, true);
-    auto* io = dynamic_cast<QXFileIO*>(made.get());
-    if (!io)
-        throw QXException("no format " + key);
-    if (io->scanFile(characterFile) == QXFileIO::kScanDone && io->canSelectRootNode())
-        io->getImportOptions().rootNodeName = io->getNodeTree().getName();
-    QXData::CharacterData character;
-    FrameBuffer buffer;
-    FrameBufferIterator& record = buffer.getRecordIterator();
-    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
-    struct CurrentBack {
-        FrameBufferIterator* cursor;
-        ~CurrentBack() { FrameBufferPositions::setCurrent(cursor); }
-    } back{current};
-    FrameBufferPositions::setCurrent(&record);
-    ImportRequest request;
-    request.target = &character;
-    request.cursor = &record;
-    io->importCharacter(characterFile, request);
-    character.updateTransforms(2);
-    character.registerBufferedTransforms(nullptr, &record);
-    record.recordNextFrame();
-    io->importMotion(motionFile, request);
-    io->setImportRequest(ImportRequest(), FileIOInterface::TargetState::MadeAfresh);
-    JointFrames take;
-    FrameBufferIterator look(record);
-    for (int frame = 1; frame < look.getNumFrames(); ++frame) {
-        look.goToFrame(frame);
-        take[character.getRoot()->getName()].push_back(character.getRoot()->getTMForBuffer(&look));
-        for (const auto& [name, joint] : character.getRelationships())
-            take[name].push_back(joint->getTMForBuffer(&look));
-    }
-    return take;
-}
+using takefiletest::expectSameTake;
+using takefiletest::readTakeFile;
+using takefiletest::walkingTake;
 
 // The editing tools' engine of the tests, made with the engine before it;
 // its selected characters are the test's to set.
@@ -215,33 +145,6 @@ protected:
     std::optional<std::pair<int, int>> exportRange;
 };
 
-// The angle of the rotation between the two transforms' rotations, in
-// degrees, from their difference (exact for small angles, where the trace's
-// arc cosine is not).
-double turnBetween(const QX::Matrix4& a, const QX::Matrix4& b)
-{
-    double sum = 0.0;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            sum += (static_cast<double>(a(r, c)) - b(r, c)) * (static_cast<double>(a(r, c)) - b(r, c));
-    const double half = std::min(1.0, std::sqrt(sum) / (2.0 * std::sqrt(2.0)));
-    return 2.0 * std::asin(half) * 180.0 / M_PI;
-}
-
-double shiftBetween(const QX::Matrix4& a, const QX::Matrix4& b)
-{
-    double sum = 0.0;
-    for (int c = 0; c < 3; ++c)
-        sum += (static_cast<double>(a(3, c)) - b(3, c)) * (static_cast<double>(a(3, c)) - b(3, c));
-    return std::sqrt(sum);
-}
-
-// The default passive animation poses the character kinematically: the
-// take gives the file's joint angles and root path back to the precision of
-// single floats and of the formats' written digits.
-constexpr double kTurnTolerance = 0.01;  // degrees
-constexpr double kShiftTolerance = 1e-4; // of the file's length unit
-
 struct RoundTripCase {
     // The format's key and the extension of the file Import is given; the
     // extension of the motion file asked for after it, for a skeleton
@@ -315,18 +218,8 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
         exportThroughTheProgram(*walker, motionFile(output, format));
 
     const std::string key = format.key;
-    const JointFrames expected = readTakeFile(key, input.string(), motionFile(input, format).string());
-    const JointFrames actual = readTakeFile(key, output.string(), motionFile(output, format).string());
-    ASSERT_FALSE(expected.empty());
-    for (const auto& [name, frames] : expected) {
-        const auto found = actual.find(name);
-        ASSERT_NE(actual.end(), found) << name;
-        ASSERT_EQ(frames.size(), found->second.size()) << name << ": the frames of the take, no more";
-        for (std::size_t k = 0; k < frames.size(); ++k) {
-            EXPECT_LE(turnBetween(frames[k], found->second[k]), kTurnTolerance) << name << " frame " << k;
-            EXPECT_LE(shiftBetween(frames[k], found->second[k]), kShiftTolerance) << name << " frame " << k;
-        }
-    }
+    expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
+                   readTakeFile(key, output.string(), motionFile(output, format).string()), key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
