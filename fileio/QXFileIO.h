@@ -1,34 +1,37 @@
 #pragma once
 
-// The folder fileio holds the base of every importer and exporter (`QXFileIO`,
-// over the scene's `FileIOInterface`: options stored as "IOOptions" children,
-// the dialogs' capability queries and export frame rates, the scanned node
-// tree, rig name lists, number formats, the password held in memory only, the
-// character round trip through a private temporary file; the format classes'
-// creators `QXFileIO::createOrClone` and `QXFileIO::registerFormat`, which
-// enters each with its `FileFormatDescription` (its import road, its entries
-// of the file dialogs' filters and the file versions it writes) in the
-// `FileFormatCatalog`, the one list the Import command and the import and
-// export file dialogs read; channel
-// conversion between a joint's `ChannelValue`s and its local transform, with
-// Euler orders from channel orders and exported angles kept continuous),
-// `registerFileIOClasses`, the imported motion store (`MotionStore`: per file
-// frame, trees of named local transforms shaped like a character's joint
-// trees, `HierachicalTMObject`; appended frames hold only their transforms, in
-// shared blocks in the first frame's node order, and become trees only when
-// asked for as trees), the locale-independent reader of a text's numbers that
-// the motion and mesh readers share (`NumberTextReader`, `std::from_chars`)
-// and the per-joint record that keeps exported Euler angles continuous
-// (`AngleContinuityRecord`); a character's joints and body parts built from an
-// imported skeleton, and imported motion put onto a character kinematically or
-// through a temporary rig event simulated in a physics world of its own
-// (`QXFileIOSkeleton.cpp`, `QXFileIOTransfer.cpp`); the movie classes:
-// `AVIException`, the video plane's format `AVIIO` with its `AVIFrameReader`
-// (and `AVIIO::registerInFactory`, key "AVI"), `VideoExporter` (buffered runs
-// and BMP lists to movies), `VideoImporter` (movies to numbered BMP files),
-// the AVI tools' controller `VideoGeneratorDialog` with its template (bitmaps
-// of folders to a movie, a movie to bitmaps) and the 3D view's size it asks
-// the shell for (`RenderViewSizeSource`).
+// The folder fileio holds what every format and the movie classes share:
+// - `QXFileIO`, the base of every importer and exporter, over the scene's
+//   `FileIOInterface`: options stored as "IOOptions" children, the dialogs'
+//   capability queries and export frame rates, the scanned node tree, rig
+//   name lists, number formats, the password held in memory only, the
+//   character round trip through a private temporary file;
+// - the formats' creators, `QXFileIO::createOrClone` and
+//   `QXFileIO::registerFormat`, which enters each format with its
+//   `FileFormatDescription` (import road, file dialog entries, file
+//   versions) in the `FileFormatCatalog`, the one list the Import command
+//   and both file dialogs read; `registerFileIOClasses` makes the calls;
+// - channel conversion between a joint's `ChannelValue`s and its local
+//   transform, with Euler orders from channel orders, and the per-joint
+//   record that keeps exported Euler angles continuous
+//   (`AngleContinuityRecord`);
+// - the imported motion store (`MotionStore`): per file frame, trees of named
+//   local transforms shaped like a character's joint trees
+//   (`HierachicalTMObject`); appended frames hold only their transforms, in
+//   shared blocks in the first frame's node order, and become trees only
+//   when asked for as trees;
+// - the locale-independent reader of a text's numbers that the motion and
+//   mesh readers share (`NumberTextReader`, over `std::from_chars`);
+// - a character's joints and body parts built from an imported skeleton, and
+//   imported motion put onto a character kinematically or through a
+//   temporary rig event simulated in a physics world of its own
+//   (`QXFileIOSkeleton.cpp`, `QXFileIOTransfer.cpp`);
+// - the movie classes: `AVIException`, the video plane's format `AVIIO` with
+//   its `AVIFrameReader` (registered by `AVIIO::registerInFactory`, key
+//   "AVI"), `VideoExporter` (buffered runs and BMP lists to movies),
+//   `VideoImporter` (movies to numbered BMP files), and the AVI tools'
+//   controller `VideoGeneratorDialog` with its template and the 3D view's
+//   size it asks the shell for (`RenderViewSizeSource`).
 
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/containers/ClassFactory.h"

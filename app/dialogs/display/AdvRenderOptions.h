@@ -1,24 +1,25 @@
 #pragma once
 
-// The folder app/dialogs/display holds the modeless "Display Options" sheet
-// (`AdvRenderOptions`: its four pages in order, "Reset" and "Close" under the
-// tabs, closed alike by "Close", the close box and Escape, the reset under the
-// renderer's lock) and its 57 colour items with their materials and their
-// conversions to colour values, the alpha slider and the property editor's
-// colours (`DisplayColourItems`), and the colour button that picks a
-// contrasting text (`QXColourButton`); the pages of the "Display Options"
-// sheet: the "Colours" page (`RenderOptionsPropertyPage`, template 593: the 57
-// colour items, the remembered entry, the alpha edit and slider kept in step,
-// each change into the renderer's materials under its lock and on to the
-// timeline, the scene tree and the property editor, "Save Colours") and its
-// colour dialog (`QXColourSwatch`: "Colour", full form, the program's icons,
-// bottom-right corner at the pointer); the "View", "Graphics" and "Tools"
-// pages (`GridPropertyPage`, template 520, with its spin buttons and the
-// threading radio pair; `PrimitivesPropertyPage`, 521; `ToolsPropertyPage`,
-// 522), each change of theirs under the renderer's lock but the threading
-// switch, how they show and read numbers (`DisplayOptionNumbers`) and the
-// rebuild of the scene's graphics they ask for (`DisplayGraphicsRefresh`, the
-// engine's being `EngineGraphicsRefresh`).
+// The folder app/dialogs/display holds the modeless "Display Options" sheet:
+// - `AdvRenderOptions`, the sheet: its four pages in order, "Reset" and
+//   "Close" under the tabs, closed alike by "Close", the close box and
+//   Escape, the reset under the renderer's lock;
+// - the "Colours" page (`RenderOptionsPropertyPage`, template 593): the 57
+//   colour items, the remembered entry, the alpha edit and slider kept in
+//   step, each change into the renderer's materials under its lock and on to
+//   the timeline, the scene tree and the property editor, "Save Colours";
+//   with its colour items (`DisplayColourItems`: materials, colour values,
+//   the alpha slider, the property editor's colours), its colour dialog
+//   (`QXColourSwatch`: "Colour", full form, bottom-right corner at the
+//   pointer) and the colour button that picks a contrasting text
+//   (`QXColourButton`);
+// - the "View", "Graphics" and "Tools" pages (`GridPropertyPage`, template
+//   520, with its spin buttons and the threading radio pair;
+//   `PrimitivesPropertyPage`, 521; `ToolsPropertyPage`, 522), each change
+//   made under the renderer's lock except the threading switch;
+// - how the pages show and read numbers (`DisplayOptionNumbers`) and the
+//   rebuild of the scene's graphics they ask for (`DisplayGraphicsRefresh`,
+//   answered by `EngineGraphicsRefresh`).
 
 #include "app/dialogs/display/DisplayGraphicsRefresh.h"
 #include "platform/ui/sheets/PropertySheet.h"

@@ -1,23 +1,25 @@
 #pragma once
 
-// The folder app/propgrid/editors holds the grid's editor keywords and their
-// feels, registered by the grid in their order (`StandardFeels`;
-// `JOZPropertyEditFeel`, `JOZPropertyListFeel`, `JOZPropertyButtonFeel`,
-// `JOZPropertySpinEditFeel`, `JOZPropertyFontFeel`, `JOZPropertyDateTimeFeel`,
-// `JOZPropertyHotKeyFeel`, `JOZPropertyCheckboxFeel`), where each editor lies
-// over its cell (`InPlaceGeometry`), the colours the editors ask the grid for
-// (`InPlaceColors`), and the in-place editors: text (`JOZPropInPlaceEdit`),
-// check box, hot key, date-time and spin edit whole, the list editor whole
-// with its drop-down (`JOZPropInPlaceList`, its own list box `JOZListBox` or
-// the one the grid's owner lends for "customlist"; one drop-down at a time in
-// the program, watched by a `MouseFilter` while open), the button editors
-// whole (`JOZPropInPlaceButton`: button part, embedded edit, press and
-// capture, focus, key routing, the owner's action with the busy mark and
-// generation checks; `JOZPropInPlaceFontButton` through the font dialog) and
-// the multi-line text dialog they open (`QXCMultilineEditDlg` over a
-// `PopupPane`, its owner interface `QXCMultilineEditDlgOwner`; the dialog
-// being finished is deleted from the event loop, since it may finish inside
-// its own events).
+// The folder app/propgrid/editors holds the grid's editors:
+// - the editor keywords and their feels, registered by the grid in their
+//   order (`StandardFeels`; `JOZPropertyEditFeel`, `JOZPropertyListFeel`,
+//   `JOZPropertyButtonFeel`, `JOZPropertySpinEditFeel`,
+//   `JOZPropertyFontFeel`, `JOZPropertyDateTimeFeel`,
+//   `JOZPropertyHotKeyFeel`, `JOZPropertyCheckboxFeel`);
+// - where each editor lies over its cell (`InPlaceGeometry`) and the colours
+//   the editors ask the grid for (`InPlaceColors`);
+// - the in-place editors: text (`JOZPropInPlaceEdit`), check box, hot key,
+//   date-time and spin edit; the list editor with its drop-down
+//   (`JOZPropInPlaceList`, over its own `JOZListBox` or the one the grid's
+//   owner lends for "customlist"; one drop-down at a time in the program,
+//   watched by a `MouseFilter` while open); the button editors
+//   (`JOZPropInPlaceButton`: button part, embedded edit, press and capture,
+//   focus, key routing, the owner's action with the busy mark and generation
+//   checks; `JOZPropInPlaceFontButton` through the font dialog);
+// - the multi-line text dialog the button editors open
+//   (`QXCMultilineEditDlg` over a `PopupPane`, with its owner interface
+//   `QXCMultilineEditDlgOwner`). A finished dialog is deleted from the event
+//   loop, since it may finish inside its own events.
 
 class JOZPropertiesCtrl;
 

@@ -1,31 +1,33 @@
 #pragma once
 
 // The folder app/shell/frame holds the main frame (`MainFrame`: the window,
-// the layout's persistence, the menus, the timers and the command route)
-// and what it is made of: its panes with their layout and its modeless
-// windows, one accessor each (`MainPanes`, reached through `panes()`), the
-// pane table they are docked by (`MainPaneTable`), its two menu bars
-// as lists of command ids (`MainMenus`, resources 129 and 230), the command
-// table (`MainCommandMap`: one row per command with its id, menu label, key
-// name, default key, handler and update rule; the frame's map, the menus'
-// labels and the keyboard profiles' names all come from it), what its rows
-// run on (`MainCommandContext`: the command classes, the frame's services
-// and the window as the rows see it, `MainWindowCommands`), the command
-// classes the rows run, made on first use over their services
-// (`MainCommands`), and the stops of the command route around it
-// (`MainCommandTargets`: the viewport view before it, the document and the
-// application after it), the stored window placement "Layout"/"CFrameWnd"
-// with its fallback (`StoredPlacement`), the key rule before its accelerators
-// (`FrameKeyFilter`), the window capture written as a BMP file
-// (`WindowImageFile`), the window texts (`MainWindowTexts`), the hand-over of
-// a selection change from the renderer's thread to the GUI thread, where the
-// property editor shows it (`PropertySelectionRelay`), the property
-// editor's values kept in step with the frame shown, marked stale by the
-// frame-buffer event on any thread and shown again at the GUI thread's update
-// tick (`PropertyValueRefresh`), and the services it
-// asks of the document, the current mode, the engine and the runtime
-// (`MainFrameServices`, beyond the selection calls it shares with its
-// commands, answered by `DocumentFrameServices`).
+// the layout's persistence, the menus, the timers and the command route) and
+// what it is made of:
+// - its panes and modeless windows, one accessor each (`MainPanes`, reached
+//   through `panes()`), and the pane table they are docked by
+//   (`MainPaneTable`);
+// - its two menu bars as lists of command ids (`MainMenus`, resources 129
+//   and 230);
+// - the command table (`MainCommandMap`): one row per command with its id,
+//   menu label, key name, default key, handler and update rule; the frame's
+//   map, the menus' labels and the keyboard profiles' names all come from it;
+// - what the rows run on (`MainCommandContext`: the command classes, the
+//   frame's services and the window as the rows see it,
+//   `MainWindowCommands`) and the command classes themselves, made on first
+//   use over their services (`MainCommands`);
+// - the stops of the command route around it (`MainCommandTargets`: the
+//   viewport view before it, the document and the application after it);
+// - the stored window placement "Layout"/"CFrameWnd" with its fallback
+//   (`StoredPlacement`), the key rule before its accelerators
+//   (`FrameKeyFilter`), the window capture written as a BMP file
+//   (`WindowImageFile`) and the window texts (`MainWindowTexts`);
+// - the property editor kept in step: a selection change handed from the
+//   renderer's thread to the GUI thread (`PropertySelectionRelay`), and the
+//   values marked stale by the frame-buffer event on any thread and shown
+//   again at the GUI thread's update tick (`PropertyValueRefresh`);
+// - the services it asks of the document, the current mode, the engine and
+//   the runtime (`MainFrameServices`, beyond the selection calls it shares
+//   with its commands), answered by `DocumentFrameServices`.
 
 #include "app/shell/keyboard/KeyMappingManager.h"
 #include "app/shell/frame/MainCommandContext.h"

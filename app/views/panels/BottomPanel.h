@@ -1,20 +1,21 @@
 #pragma once
 
 // The folder app/views/panels holds the main window's panes as far as the
-// frame uses them: the Output pane (`ConsoleWnd`), the appender that shows
-// standard output after its delay (`EditLog`) and the stream buffers that feed
-// it; the main toolbar (`ButtonPanel`: the scene and the character button sets
-// on a `CSizingControlBarGEx`, laid out in as many rows as the window's width
-// needs or, docked left or right, in as many columns as its height needs
-// under its whole caption; floating, in its one row),
-// the bottom bar (`BottomPanel`: the frame, replay-speed and strobe boxes
-// with their spin buttons, refreshed at the update ticks of
-// `UpdateTimerEventListener` after the frame-buffer event and applied as one
-// undo step, the frame under the pointer and the eight transport buttons, the
-// fields that would reach the buttons in a narrow window wrapped below; what
-// it asks of the engine is `BottomPanelEngine`, answered by
-// `OrvSBottomPanelEngine`; the buttons' pictures are `data/bitmaps/<id>.bmp`);
-// the other panes have folders of their own: the property editor
+// frame uses them:
+// - the Output pane (`ConsoleWnd`), the appender that shows standard output
+//   after its delay (`EditLog`) and the stream buffers that feed it;
+// - the main toolbar (`ButtonPanel`): the scene and the character button
+//   sets on a `CSizingControlBarGEx`, laid out in as many rows as the
+//   window's width needs or, docked left or right, in as many columns as its
+//   height needs; floating, in one row;
+// - the bottom bar (`BottomPanel`): the frame, replay-speed and strobe boxes
+//   with their spin buttons, refreshed at the update ticks of
+//   `UpdateTimerEventListener` after the frame-buffer event and applied as
+//   one undo step; the frame under the pointer and the eight transport
+//   buttons (pictures in `data/bitmaps/<id>.bmp`); fields that would reach
+//   the buttons in a narrow window wrap below. What it asks of the engine is
+//   `BottomPanelEngine`, answered by `OrvSBottomPanelEngine`.
+// The other panes have folders of their own: the property editor
 // (`properties/`), the rig editor (`rig/`), the scene tree (`tree/`) and the
 // scene notes (`notes/`).
 

@@ -1,19 +1,20 @@
 #pragma once
 
-// The folder platform/ui/docking holds a main window's arrangement: the
-// docking layout of its client area (`DockLayout`: a bar along the bottom
-// edge, of a fixed height or as high as its width needs, panes docked on the
-// four sides in their order or floating, tool bars that keep their length and
-// share rows and columns, a pane dropped near an edge docked there, the sides
-// each may take, shown or hidden at once with the layout recomputed at once or
-// when idle, the lock of every pane, the user's resizing, floating and docking
-// of a pane kept in its state, the panes' state and order saved to and
-// restored from a profile section with a check that the section names only
-// panes the layout holds), menu bars held as data with command ids and "label"
-// TAB "shortcut" texts and put into a window (`MenuData`, `MenuText`,
-// `installMenuBar`), the window's placement with its show state and the
-// removal and return of caption, border and menu bar for full screen
-// (`WindowPlacement`, `setWindowDecorations`).
+// The folder platform/ui/docking holds a main window's arrangement:
+// - the docking layout of its client area (`DockLayout`): a bar along the
+//   bottom edge, of a fixed height or as high as its width needs; panes
+//   docked on the four sides in their order or floating; tool bars that keep
+//   their length and share rows and columns; a pane dropped near an edge
+//   docked there, on the sides it may take; panes shown or hidden with the
+//   layout recomputed at once or when idle; the lock of every pane; the
+//   user's resizing, floating and docking kept in each pane's state; the
+//   panes' state and order saved to and restored from a profile section,
+//   which may name only panes the layout holds;
+// - menu bars held as data with command ids and "label" TAB "shortcut" texts
+//   and put into a window (`MenuData`, `MenuText`, `installMenuBar`);
+// - the window's placement with its show state, and the removal and return
+//   of caption, border and menu bar for full screen (`WindowPlacement`,
+//   `setWindowDecorations`).
 
 #include "platform/ui/Rect.h"
 

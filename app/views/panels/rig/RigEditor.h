@@ -1,22 +1,25 @@
 #pragma once
 
-// The folder app/views/panels/rig holds the rig editor: its logic
-// (`RigStrengthDisplay`, `RigEditorEnableRules`, `RigGroupCommands`,
-// `RigMassObjectRows`, `RigConnectionRows`, `RigAutoConnections`,
-// `RigCharacterChoice`, `RigListSizing`, `RigEditorCaption`), the editor
-// itself over template 830 (`RigEditor`, its lists `RigEditorList`, what it
-// reads of the live scene `RigEditorScene`, and the group-name question
-// `RigGroupNameQuestion` that the group-name dialog answers) and its pane
-// (`RigEditorFrame`); its window side: where its controls go on each tab for a
-// client size (`RigEditorLayout`), which controls each tab shows and where the
-// focus goes (`RigEditorTabs`), the lists its pane listens on
-// (`RigEditorPaneLinks`: the World's characters, the scene document's events,
-// the engine's property selection) and the group-name dialog over template
-// 1240 that answers `RigGroupNameQuestion` (`RigEditorAddRenameDialog`: at the
-// editor's screen point, its edit focused, colour buttons and the dark
-// scheme); the editor's tabs are the owner-drawn `TabControl` in "Tahoma" and
-// "Tahoma Bold", its buttons and check box the colour controls, and it is laid
-// out again whenever its window or its pane changes size.
+// The folder app/views/panels/rig holds the rig editor:
+// - its logic: `RigStrengthDisplay`, `RigEditorEnableRules`,
+//   `RigGroupCommands`, `RigMassObjectRows`, `RigConnectionRows`,
+//   `RigAutoConnections`, `RigCharacterChoice`, `RigListSizing`,
+//   `RigEditorCaption`;
+// - the editor over template 830 (`RigEditor`), its lists (`RigEditorList`),
+//   what it reads of the live scene (`RigEditorScene`) and its pane
+//   (`RigEditorFrame`);
+// - its window side: where its controls go on each tab for a client size
+//   (`RigEditorLayout`, laid out again whenever the window or the pane
+//   changes size), which controls each tab shows and where the focus goes
+//   (`RigEditorTabs`), and the lists its pane listens on
+//   (`RigEditorPaneLinks`: the World's characters, the scene document's
+//   events, the engine's property selection);
+// - the group-name question (`RigGroupNameQuestion`) and the dialog over
+//   template 1240 that answers it (`RigEditorAddRenameDialog`: at the
+//   editor's screen point, its edit focused, colour buttons and the dark
+//   scheme).
+// Its tabs are the owner-drawn `TabControl` in "Tahoma" and "Tahoma Bold";
+// its buttons and check box are the colour controls.
 
 #include "app/views/panels/rig/RigEditorList.h"
 #include "app/views/panels/rig/RigEditorScene.h"
