@@ -106,12 +106,15 @@ protected:
 
     // Imports the file through File > Import; answers the character it
     // brought.
-    QXData::CharacterData* importThroughTheProgram(const std::filesystem::path& file, bool animationEvent)
+    QXData::CharacterData* importThroughTheProgram(const std::filesystem::path& file, bool animationEvent,
+                                                   QXData::CharacterData* onto = nullptr)
     {
         std::set<std::string> before;
         for (const auto& [name, character] : scene().getCharacters())
             before.insert(name);
         tools->selectedCharacters.clear();
+        if (onto)
+            tools->selectedCharacters = {onto};
         chosen = platform::ui::FileChoice{file, 1, {}};
         asAnimationEvent = animationEvent;
         // The questions asked are the ones the test answers, no message.
@@ -123,7 +126,7 @@ protected:
         for (const auto& [name, character] : scene().getCharacters())
             if (!before.count(name))
                 return character.get();
-        return nullptr;
+        return onto;
     }
 
     // Writes the character through File > Export, over the export range
@@ -152,6 +155,10 @@ struct RoundTripCase {
     const char* key;
     const char* extension;
     const char* motionExtension = nullptr;
+    // A format of motion alone: the take goes onto the character of the
+    // take's skeleton, read alone and selected, and is read back onto that
+    // skeleton.
+    bool motionAlone = false;
 };
 
 class ImportedTakeRoundTrip : public ImportedTakeRoundTripTest,
@@ -180,6 +187,8 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     const std::filesystem::path walk = files.path() / "Walk.bvh";
     std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
     std::filesystem::path input = walk;
+    // The character a take of motion alone goes onto.
+    QXData::CharacterData* onto = nullptr;
     if (std::string(format.key) != "BVH") {
         QXData::CharacterData* source = importThroughTheProgram(walk, false);
         ASSERT_NE(nullptr, source);
@@ -187,7 +196,16 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
         exportThroughTheProgram(*source, input);
         if (format.motionExtension)
             exportThroughTheProgram(*source, motionFile(input, format));
+        const std::filesystem::path skeleton = files.path() / "Walker.asf";
+        if (format.motionAlone)
+            exportThroughTheProgram(*source, skeleton);
         engine->newSceneDocument();
+        if (format.motionAlone) {
+            // The skeleton alone: no to the question for its motion.
+            answers.push_back(platform::ui::MessageAnswer::No);
+            onto = importThroughTheProgram(skeleton, true);
+            ASSERT_NE(nullptr, onto);
+        }
     }
     if (format.motionExtension) {
         // Import asks whether a motion file follows, and for it.
@@ -195,7 +213,7 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
         choices = {input, motionFile(input, format)};
     }
 
-    QXData::CharacterData* walker = importThroughTheProgram(input, true);
+    QXData::CharacterData* walker = importThroughTheProgram(input, true, onto);
     ASSERT_NE(nullptr, walker) << format.key;
     const QXData::TriggeredEventInterface* animation = nullptr;
     for (const auto& event : scene().getEvents())
@@ -218,13 +236,18 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
         exportThroughTheProgram(*walker, motionFile(output, format));
 
     const std::string key = format.key;
+    if (format.motionAlone) {
+        expectSameTake(readTakeFile(key, walk.string(), input.string(), "BVH"),
+                       readTakeFile(key, walk.string(), output.string(), "BVH"), key);
+        return;
+    }
     expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
                    readTakeFile(key, output.string(), motionFile(output, format).string()), key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
-                                           RoundTripCase{"FBX", "fbx"}),
+                                           RoundTripCase{"FBX", "fbx"}, RoundTripCase{"V", "v", nullptr, true}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.key); });
 
 } // namespace

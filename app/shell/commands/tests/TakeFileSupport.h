@@ -6,6 +6,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix4.h"
 #include "fileio/QXFileIO.h"
+#include "physics/joints/NullRelationshipData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/services/FileIOInterface.h"
 #include "scene/model/services/ImportRequest.h"
@@ -64,14 +65,26 @@ using JointFrames = std::map<std::string, std::vector<QX::Matrix4>>;
 // The file's motion as its format reads it onto the skeleton it holds, in
 // a buffer of its own, the way an animation event reads it: the pose before
 // the motion in frame 0 and file frame j in buffer frame j + 1. Answers
-// every joint's transform from frame 1 on.
-inline JointFrames readTakeFile(const std::string& key, const std::string& characterFile, const std::string& motionFile)
+// every joint's transform from frame 1 on, end sites left out.
+// A format of motion alone reads onto the skeleton of a file of another
+// format.
+inline JointFrames readTakeFile(const std::string& key, const std::string& characterFile, const std::string& motionFile,
+                                const std::string& skeletonKey = std::string())
 {
-    std::unique_ptr<FileIOInterface> made = ClassFactory<FileIOInterface>::getInstance().create(key, nullptr, true);
-    auto* io = dynamic_cast<QXFileIO*>(made.get());
-    if (!io)
-        throw QXException("no format " + key);
-    if (io->scanFile(characterFile) == QXFileIO::kScanDone && io->canSelectRootNode())
+    const auto makeFormat = [](const std::string& name) {
+        std::unique_ptr<FileIOInterface> made =
+            ClassFactory<FileIOInterface>::getInstance().create(name, nullptr, true);
+        if (!dynamic_cast<QXFileIO*>(made.get()))
+            throw QXException("no format " + name);
+        return made;
+    };
+    std::unique_ptr<FileIOInterface> motionFormat = makeFormat(key);
+    std::unique_ptr<FileIOInterface> skeletonFormat = skeletonKey.empty() ? nullptr : makeFormat(skeletonKey);
+    auto* io = static_cast<QXFileIO*>(motionFormat.get());
+    auto* skeleton = skeletonFormat ? static_cast<QXFileIO*>(skeletonFormat.get()) : io;
+    if (skeleton->scanFile(characterFile) == QXFileIO::kScanDone && skeleton->canSelectRootNode())
+        skeleton->getImportOptions().rootNodeName = skeleton->getNodeTree().getName();
+    if (skeleton != io && io->scanFile(motionFile) == QXFileIO::kScanDone && io->canSelectRootNode())
         io->getImportOptions().rootNodeName = io->getNodeTree().getName();
     QXData::CharacterData character;
     FrameBuffer buffer;
@@ -85,7 +98,8 @@ inline JointFrames readTakeFile(const std::string& key, const std::string& chara
     ImportRequest request;
     request.target = &character;
     request.cursor = &record;
-    io->importCharacter(characterFile, request);
+    skeleton->importCharacter(characterFile, request);
+    skeleton->setImportRequest(ImportRequest(), FileIOInterface::TargetState::MadeAfresh);
     character.updateTransforms(2);
     character.registerBufferedTransforms(nullptr, &record);
     record.recordNextFrame();
@@ -96,8 +110,13 @@ inline JointFrames readTakeFile(const std::string& key, const std::string& chara
     for (int frame = 1; frame < look.getNumFrames(); ++frame) {
         look.goToFrame(frame);
         take[character.getRoot()->getName()].push_back(character.getRoot()->getTMForBuffer(&look));
-        for (const auto& [name, joint] : character.getRelationships())
+        for (const auto& [name, joint] : character.getRelationships()) {
+            // An end site turns with nothing: its pose is the skeleton's,
+            // which a format of motion alone does not carry.
+            if (dynamic_cast<QXData::NullRelationshipData*>(joint.get()) && joint->getNumChildJoints() == 0)
+                continue;
             take[name].push_back(joint->getTMForBuffer(&look));
+        }
     }
     return take;
 }
