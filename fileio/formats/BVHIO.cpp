@@ -5,7 +5,9 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/PathUtils.h"
 #include "base/core/xml/Element.h"
+#include "fileio/HierachicalTMObject.h"
 #include "fileio/IOVocabulary.h"
+#include "fileio/MotionStore.h"
 #include "fileio/NumberTextReader.h"
 #include "platform/os/FileReplace.h"
 #include "physics/joints/NullRelationshipData.h"
@@ -522,12 +524,26 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
     buildCharacter(path);
 }
 
+void BVHIO::checkImportFile(const std::string& path)
+{
+    if (!ensureHierarchy(path))
+        throw QXException(kCannotOpenText + path + "\n");
+    refuseFaultyHierarchy(path);
+    if (getImportMotion())
+        checkMotion(path);
+}
+
+void BVHIO::refuseFaultyHierarchy(const std::string& path) const
+{
+    if (!m_hierarchy.fault.empty())
+        throw QXException(kCannotParseText + path + "\n" + m_hierarchy.fault + "\n");
+}
+
 void BVHIO::buildCharacter(const std::string& path)
 {
     QXData::CharacterData& character = requireCharacter(path);
     // A refused hierarchy leaves the character and the motion as they were.
-    if (!m_hierarchy.fault.empty())
-        throw QXException(kCannotParseText + path + "\n" + m_hierarchy.fault + "\n");
+    refuseFaultyHierarchy(path);
     getMotionStore().clear();
     character.reset();
     character.setName(IOVocabulary::kImportedCharacterName);
@@ -564,7 +580,16 @@ void BVHIO::buildCharacter(const std::string& path)
             joint->setRefFrameValue(ObjectNode::ParentFrame);
         }
     }
-    getMotionStore().initFromCharacter(character);
+    MotionStore& store = getMotionStore();
+    store.initFromCharacter(character);
+    // A further root is no root joint of the character's own kind, so the
+    // store leaves it out; its frames are kept beside the first root's.
+    MotionStore::Frame& first = store.getFrame(0);
+    for (std::size_t i = 1; i < m_rootJoints.size(); ++i) {
+        auto node = std::make_unique<HierachicalTMObject>();
+        MotionStore::mirrorJointTree(*node, *m_rootJoints[i]);
+        first.emplace(m_rootJoints[i]->getName(), std::move(node));
+    }
     character.updateTransforms(0);
 }
 
@@ -694,36 +719,122 @@ void BVHIO::loadMotionFile(const std::string& path)
     readMotion(in, path, kept ? kept->motionLine : 1);
 }
 
-void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
-{
-    in.imbue(std::locale::classic());
-    NumberTextReader words(in);
+namespace {
+
+// What the motion's first lines give.
+struct BVHMotionHeader {
+    std::int64_t frames = 0;
+    float frameTime = 0.0f;
+};
+
+// The words after "MOTION" with the file's line of each: the frame count,
+// the frame time, then the frames' values, each a whole word that is one
+// number. Line ends are not needed between values; a refusal names the
+// frame, the line and the word.
+class BVHMotionWords {
+public:
+    BVHMotionWords(std::istream& in, const std::string& path, int firstLine)
+        : m_words(in), m_path(path), m_firstLine(firstLine)
+    {
+    }
+
+    BVHMotionHeader header()
+    {
+        BVHMotionHeader read;
+        if (!skipTo(BVHIO::kFramesWord))
+            throw failure(std::string("No \"") + BVHIO::kFramesWord + "\"");
+        const std::string countWord(m_words.readWord());
+        if (countWord.empty())
+            throw failure(std::string("No frame count after \"") + BVHIO::kFramesWord + "\"");
+        if (!bvhWholeCount(countWord, read.frames))
+            throw lineFailure(bvhQuoted(BVHIO::kFramesWord) + " is followed by " + bvhQuoted(countWord) +
+                              ", which is not a whole number of frames.");
+        read.frames = std::clamp<std::int64_t>(read.frames, 0, std::numeric_limits<int>::max());
+        if (!skipTo(BVHIO::kTimeWord))
+            throw failure(std::string("No \"") + BVHIO::kTimeWord + "\"");
+        const std::string timeWord(m_words.readWord());
+        if (timeWord.empty())
+            throw failure(std::string("No frame time after \"") + BVHIO::kTimeWord + "\"");
+        if (!bvhWholeNumber(timeWord, read.frameTime))
+            throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
+                              ", which is not one number of seconds.");
+        return read;
+    }
+
+    // The next value, of frame key, after read of the frame's perFrame values.
+    float value(int key, std::size_t read, std::size_t perFrame)
+    {
+        const std::string frameName = "Frame " + std::to_string(key) + " of file " + m_path;
+        const std::string_view word = m_words.readWord();
+        if (word.empty()) {
+            std::string text = BVHIO::kMotionErrorText + frameName + " has a motion value missing: the file ends";
+            if (m_lastLine > 0)
+                text += " on line " + std::to_string(m_lastLine);
+            text += " after " + std::to_string(read) + " of the frame's " + std::to_string(perFrame) + " values.";
+            if (m_unevenLine > 0)
+                text += " Line " + std::to_string(m_unevenLine) + " is the first whose values do not make whole "
+                        "frames.";
+            throw QXException(text + "\n");
+        }
+        // When the values give out, the first line whose values do not make
+        // whole frames is most likely the one that lost some.
+        const int at = line();
+        if (m_lastLine > 0 && m_unevenLine == 0 && (read == 0) == (at == m_lastLine))
+            m_unevenLine = m_lastLine;
+        m_lastLine = at;
+        // A damaged word such as "-23.8697.0711" is refused whole: read as
+        // two numbers it would shift every later value.
+        float number = 0.0f;
+        if (!bvhWholeNumber(word, number))
+            throw QXException(BVHIO::kMotionErrorText + frameName + ", line " + std::to_string(at) + ": the word " +
+                              bvhQuoted(std::string(word)) + " is not one number.\n");
+        return number;
+    }
+
+    QXException failure(const std::string& what) const
+    {
+        return QXException(BVHIO::kMotionErrorText + what + " in file " + m_path + "\n");
+    }
+
+private:
     // The file's line of the last word read.
-    const auto line = [&words, firstLine] { return firstLine + std::max(words.lineNumber(), 1) - 1; };
-    const auto failure = [&path](const std::string& what) {
-        return QXException(kMotionErrorText + what + " in file " + path + "\n");
-    };
-    const auto lineFailure = [&path, &line](const std::string& what) {
-        return QXException(std::string(kMotionErrorText) + "Line " + std::to_string(line()) + " of file " + path + ": " + what +
-                           "\n");
-    };
-    const auto skipTo = [&words](const char* keyword) {
-        for (std::string_view word = words.readWord(); !word.empty(); word = words.readWord())
+    int line() const { return m_firstLine + std::max(m_words.lineNumber(), 1) - 1; }
+    QXException lineFailure(const std::string& what) const
+    {
+        return QXException(std::string(BVHIO::kMotionErrorText) + "Line " + std::to_string(line()) + " of file " + m_path +
+                           ": " + what + "\n");
+    }
+    bool skipTo(const char* keyword)
+    {
+        for (std::string_view word = m_words.readWord(); !word.empty(); word = m_words.readWord())
             if (word == keyword)
                 return true;
         return false;
-    };
+    }
 
-    if (!skipTo(kFramesWord))
-        throw failure(std::string("No \"") + kFramesWord + "\"");
-    const std::string countWord(words.readWord());
-    if (countWord.empty())
-        throw failure(std::string("No frame count after \"") + kFramesWord + "\"");
-    std::int64_t frames = 0;
-    if (!bvhWholeCount(countWord, frames))
-        throw lineFailure(bvhQuoted(kFramesWord) + " is followed by " + bvhQuoted(countWord) +
-                          ", which is not a whole number of frames.");
-    frames = std::clamp<std::int64_t>(frames, 0, std::numeric_limits<int>::max());
+    NumberTextReader m_words;
+    const std::string& m_path;
+    int m_firstLine;
+    int m_lastLine = 0;
+    int m_unevenLine = 0;
+};
+
+QXException bvhNoChannelsFailure(const std::string& joint, int line, const std::string& path)
+{
+    const std::string where = line > 0 ? " on line " + std::to_string(line) : std::string();
+    return QXException(BVHIO::kMotionErrorText + std::string("The joint ") + bvhQuoted(joint) + where + " of file " +
+                       path + " has no " + bvhQuoted(BVHIO::kChannelsWord) +
+                       " list, so the frames' values cannot be matched to the joints.\n");
+}
+
+} // namespace
+
+void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
+{
+    in.imbue(std::locale::classic());
+    BVHMotionWords words(in, path, firstLine);
+    const BVHMotionHeader header = words.header();
+    const std::int64_t frames = header.frames;
 
     const IOOptions& options = getImportOptions();
     std::int64_t range = frames * kProgressStepsPerFrame;
@@ -732,16 +843,6 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
                 std::max<std::int64_t>(frames - 1, 0) * kRetargetStepWeight + kRetargetFrameWeight;
     reportRange(0, static_cast<int>(std::clamp<std::int64_t>(range, 0, std::numeric_limits<int>::max())));
     reportMessage(kImportProgressText);
-
-    if (!skipTo(kTimeWord))
-        throw failure(std::string("No \"") + kTimeWord + "\"");
-    const std::string timeWord(words.readWord());
-    if (timeWord.empty())
-        throw failure(std::string("No frame time after \"") + kTimeWord + "\"");
-    float frameTime = 0.0f;
-    if (!bvhWholeNumber(timeWord, frameTime))
-        throw lineFailure(bvhQuoted(kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
-                          ", which is not one number of seconds.");
 
     // The joints in the order a frame lists their values, each with what
     // turns its values into its transform, worked out once for all frames.
@@ -752,11 +853,8 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
     for (const FrameJoint& entry : order) {
         if (!entry.channels && frames > 0) {
             const auto known = m_jointLines.find(entry.joint->getName());
-            const std::string where =
-                known == m_jointLines.end() ? std::string() : " on line " + std::to_string(known->second);
-            throw QXException(std::string(kMotionErrorText) + "The joint " + bvhQuoted(entry.joint->getName()) + where +
-                              " of file " + path + " has no " + bvhQuoted(kChannelsWord) +
-                              " list, so the frames' values cannot be matched to the joints.\n");
+            throw bvhNoChannelsFailure(entry.joint->getName(), known == m_jointLines.end() ? 0 : known->second,
+                                       path);
         }
         if (entry.channels)
             perFrame += entry.channels->size();
@@ -764,45 +862,16 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
     // Frames that read nothing from the file would only repeat the rest
     // pose as often as the count says, however large it is.
     if (frames > 0 && perFrame == 0)
-        throw failure("The frames have no channel values");
+        throw words.failure("The frames have no channel values");
 
     MotionStore& store = getMotionStore();
     BVHMotionStoreRollback rollback(store);
-    // Line ends are not needed between values, but when the values give
-    // out, the first line whose values do not make whole frames is most
-    // likely the one that lost some.
-    int lastLine = 0;
-    int unevenLine = 0;
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const int key = store.appendFrame();
-        const std::string frameName = "Frame " + std::to_string(key) + " of file " + path;
         std::size_t read = 0;
         for (FrameJoint& entry : order) {
-            for (ChannelValue& channel : *entry.channels) {
-                const std::string_view word = words.readWord();
-                if (word.empty()) {
-                    std::string text = kMotionErrorText + frameName + " has a motion value missing: the file ends";
-                    if (lastLine > 0)
-                        text += " on line " + std::to_string(lastLine);
-                    text += " after " + std::to_string(read) + " of the frame's " + std::to_string(perFrame) +
-                            " values.";
-                    if (unevenLine > 0)
-                        text += " Line " + std::to_string(unevenLine) + " is the first whose values do not make "
-                                "whole frames.";
-                    throw QXException(text + "\n");
-                }
-                const int at = line();
-                if (lastLine > 0 && unevenLine == 0 && (read == 0) == (at == lastLine))
-                    unevenLine = lastLine;
-                lastLine = at;
-                // A damaged word such as "-23.8697.0711" is refused whole:
-                // read as two numbers it would shift every later value.
-                if (!bvhWholeNumber(word, channel.value))
-                    throw QXException(kMotionErrorText + frameName + ", line " + std::to_string(at) +
-                                      ": the word " + bvhQuoted(std::string(word)) +
-                                      " is not one number.\n");
-                ++read;
-            }
+            for (ChannelValue& channel : *entry.channels)
+                channel.value = words.value(key, read++, perFrame);
             storeJointValues(entry, key);
         }
         reportPosition(key);
@@ -810,10 +879,90 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
     rollback.commit();
 
     if (FrameBufferIterator* cursor = getImportRequest().cursor) {
-        const float rate = 1.0f / frameTime;
+        const float rate = 1.0f / header.frameTime;
         cursor->setFrameRate(std::isfinite(rate) && rate > 0.0f ? rate : kFallbackFrameRate);
     }
     transferMotion();
+    transferFurtherRoots();
+}
+
+void BVHIO::checkMotion(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw QXException(kMotionErrorText + std::string("Cannot open file ") + path + "\n");
+    in.imbue(std::locale::classic());
+    int firstLine = 1;
+    if (m_hierarchy.motionStart >= 0) {
+        in.seekg(m_hierarchy.motionStart);
+        firstLine = m_hierarchy.motionLine;
+    }
+    BVHMotionWords words(in, path, firstLine);
+    const BVHMotionHeader header = words.header();
+    // The channel counts in the order a frame lists them, as the motion
+    // import will find them on the joints built.
+    std::vector<std::size_t> counts;
+    std::vector<const HierarchyItem*> pending;
+    for (auto root = m_hierarchy.roots.rbegin(); root != m_hierarchy.roots.rend(); ++root)
+        pending.push_back(&*root);
+    while (!pending.empty()) {
+        const HierarchyItem& joint = *pending.back();
+        pending.pop_back();
+        const HierarchyItem* list = nullptr;
+        for (const HierarchyItem& part : joint.body)
+            if (part.kind == HierarchyItem::kChannels)
+                list = &part;
+        if (!list && header.frames > 0)
+            throw bvhNoChannelsFailure(joint.name, joint.line, path);
+        counts.push_back(list ? list->channels.size() : 0);
+        for (auto part = joint.body.rbegin(); part != joint.body.rend(); ++part)
+            if (part->kind == HierarchyItem::kJoint)
+                pending.push_back(&*part);
+    }
+    std::size_t perFrame = 0;
+    for (const std::size_t count : counts)
+        perFrame += count;
+    if (header.frames > 0 && perFrame == 0)
+        throw words.failure("The frames have no channel values");
+    for (std::int64_t frame = 0; frame < header.frames; ++frame)
+        for (std::size_t read = 0; read < perFrame; ++read)
+            (void)words.value(static_cast<int>(frame + 1), read, perFrame);
+}
+
+void BVHIO::transferFurtherRoots()
+{
+    // The transfer starts at the target's root joint and goes down; the
+    // joints of further roots lie beside it, and take their frames here.
+    QXData::CharacterData* target = getImportRequest().target;
+    FrameBufferIterator* cursor = getImportRequest().cursor;
+    const IOOptions& options = getImportOptions();
+    if (!target || !cursor || m_rootJoints.size() < 2 || options.singleNode)
+        return;
+    if (!options.rootNodeName.empty() && target->getRoot() &&
+        options.rootNodeName != target->getRoot()->getName())
+        return;
+    std::vector<QXData::StoredJoint*> joints;
+    for (std::size_t i = 1; i < m_rootJoints.size(); ++i) {
+        QXData::StoredJoint* further = target->findRelationship(m_rootJoints[i]->getName());
+        if (!further)
+            continue;
+        joints.push_back(further);
+        std::vector<QXData::StoredJoint*> below;
+        further->collectSubtree(below);
+        joints.insert(joints.end(), below.begin(), below.end());
+    }
+    const MotionStore& store = getMotionStore();
+    const int frames = store.getNumFrames();
+    if (joints.empty() || frames < 2)
+        return;
+    const int standing = cursor->getFrameNumber();
+    for (int k = 1; k < frames && k < cursor->getNumFrames(); ++k) {
+        cursor->goToFrame(k);
+        for (QXData::StoredJoint* joint : joints)
+            if (joint->keepsBufferedTM())
+                joint->getTMForBufferRef(cursor) = store.getLocalTM(joint->getName(), k);
+    }
+    cursor->goToFrame(standing);
 }
 
 void BVHIO::collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order)

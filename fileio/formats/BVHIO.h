@@ -115,6 +115,10 @@ public:
     // deep), raises QXException naming the line and the fault before
     // anything changes.
     void loadCharacterFile(const std::string& path) override;
+    // Refuses, before an import changes anything, a file whose hierarchy
+    // the character import would refuse, and, when motion is imported, one
+    // whose frames the motion import would refuse, with their messages.
+    void checkImportFile(const std::string& path) override;
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
     // Reads the frames through the joints and channel lists of the last
@@ -203,6 +207,11 @@ private:
     bool buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item);
     void buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item);
     void buildCharacter(const std::string& path);
+    // Raises the kept hierarchy's refusal, when it was refused.
+    void refuseFaultyHierarchy(const std::string& path) const;
+    // Reads the frames of the kept hierarchy's file as the motion import
+    // would, raising its refusal, and keeps nothing.
+    void checkMotion(const std::string& path);
     void fillNodeTree(const Hierarchy& hierarchy);
     static void scanItem(ObjectNode& node, const HierarchyItem& item);
     // A joint whose values a frame lists, with its channel list (null when
@@ -214,6 +223,9 @@ private:
     };
     // The joint and the joints below it in the order a frame lists them.
     void collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order);
+    // Puts the frames read for the joints of further roots onto the
+    // target's joints of those names.
+    void transferFurtherRoots();
     // Puts the transform of the joint's values, read into its channels,
     // into the store at the frame.
     void storeJointValues(FrameJoint& entry, int key);

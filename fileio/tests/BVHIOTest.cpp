@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -430,6 +431,35 @@ TEST_F(BVHIOTest, AFurtherRootKeepsItsJointsAndTheFramesInLine)
     EXPECT_FLOAT_EQ(2.0f, scene.cursor().getFrameRate());
 }
 
+// A further root's joints move with its values, as the first root's do,
+// instead of standing at rest on every frame.
+TEST_F(BVHIOTest, AFurtherRootsJointsTakeTheirFrames)
+{
+    BVHScene scene;
+    scene.useMetres();
+    scene.importBoth(bvhFixture("two_roots.bvh"));
+    MotionStore& store = scene.io.getMotionStore();
+    ASSERT_EQ(3, store.getNumFrames());
+    ASSERT_EQ(3, scene.cursor().getNumFrames());
+    const float kDegree = 0.017453293f;
+    struct FrameCase {
+        int frame;
+        float lift;
+        float lidTurn;
+    };
+    for (const FrameCase& c : {FrameCase{1, 7.0f, 30.0f}, FrameCase{2, 8.0f, 60.0f}}) {
+        SCOPED_TRACE(c.frame);
+        expectBVHVector(QX::Vector3(c.lift, c.lift, c.lift), bvhRow(store.getLocalTM("Prop", c.frame), 3),
+                        "further root's translation");
+        expectBVHVector(QX::Vector3(std::cos(c.lidTurn * kDegree), std::sin(c.lidTurn * kDegree), 0),
+                        bvhRow(store.getLocalTM("Lid", c.frame), 0), "lid turned about Z");
+        for (const char* name : {"Prop", "Lid"})
+            EXPECT_TRUE(testsupport::nearMatrix(scene.recordedAt(name, c.frame), store.getLocalTM(name, c.frame)))
+                << name;
+    }
+    EXPECT_FALSE(testsupport::nearMatrix(scene.recordedAt("Lid", 1), scene.recordedAt("Lid", 2)));
+}
+
 TEST_F(BVHIOTest, ACharacterWithRecordedMotionExportsByteExact)
 {
     BVHScene scene;
@@ -749,6 +779,43 @@ TEST_F(BVHIOTest, AMotionThatDoesNotAddUpIsRefusedNamingItsFrameLineAndWord)
         EXPECT_EQ(2, scene.cursor().getNumFrames());
         EXPECT_FLOAT_EQ(12.0f, scene.cursor().getFrameRate());
     }
+}
+
+// The check an import runs before it changes anything refuses what the
+// import would, with the same message; motion only when motion is read.
+TEST_F(BVHIOTest, TheCheckBeforeAnImportRefusesWhatTheImportWould)
+{
+    for (const BVHRefusal& c : kRefusedHierarchies) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = bvhFixture(c.fixture);
+        BVHIO io;
+        EXPECT_EQ(BVHIO::kCannotParseText + path + "\n" + bvhReason(c, path) + "\n",
+                  testsupport::messageOf<QXException>([&] { io.checkImportFile(path); }));
+    }
+    for (const BVHRefusal& c : kRefusedMotions) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = bvhFixture(c.fixture);
+        BVHIO io;
+        EXPECT_EQ(BVHIO::kMotionErrorText + bvhReason(c, path) + "\n",
+                  testsupport::messageOf<QXException>([&] { io.checkImportFile(path); }));
+        io.setImportMotion(false);
+        EXPECT_NO_THROW(io.checkImportFile(path));
+    }
+    for (const char* fixture : kReadBVHFixtures) {
+        SCOPED_TRACE(fixture);
+        BVHIO io;
+        EXPECT_NO_THROW(io.checkImportFile(bvhFixture(fixture)));
+        // The import that follows reads the hierarchy the check kept.
+        BVHScene scene;
+        scene.io.checkImportFile(bvhFixture(fixture));
+        scene.importBoth(bvhFixture(fixture));
+        EXPECT_EQ(1, scene.io.getHierarchyReads());
+    }
+    BVHIO io;
+    TempDir dir;
+    const std::string missing = (dir / "none.bvh").string();
+    EXPECT_EQ(BVHIO::kCannotOpenText + missing + "\n",
+              testsupport::messageOf<QXException>([&] { io.checkImportFile(missing); }));
 }
 
 // The words of a take as a stream reads them.

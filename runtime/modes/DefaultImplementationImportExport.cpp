@@ -448,6 +448,9 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     FileIOLoan loan(io);
     if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
+    // A file the format would refuse is refused before the selection, the
+    // history or any character changes.
+    io.checkImportFile(paths.front());
     const int content = io.getContentKind();
     GraphicsRestoreOnFailure restore(m_engine);
 
@@ -522,6 +525,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     FileIOLoan loan(io);
     if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
+    io.checkImportFile(paths.front());
     const int content = io.getContentKind();
     const std::string eventName = getFileNameWithExtension(paths.front());
     GraphicsRestoreOnFailure restore(m_engine);

@@ -111,6 +111,8 @@ void FileIOInterface::importMotion(const std::string& fileName, const ImportRequ
     loadMotionFile(fileName);
 }
 
+void FileIOInterface::checkImportFile(const std::string&) {}
+
 void FileIOInterface::setImportRequest(const ImportRequest& request, TargetState state)
 {
     const bool makeState = state == TargetState::MadeAfresh || request.target != m_stateTarget;

@@ -97,6 +97,11 @@ public:
     // that content throws QXException naming the format's missing reader.
     void importCharacter(const std::string& fileName, const ImportRequest& request);
     void importMotion(const std::string& fileName, const ImportRequest& request);
+    // Reads as much of the file as tells whether its import would be
+    // refused, and raises that refusal (QXException naming the file and the
+    // fault) before an import changes anything; a format that cannot tell
+    // beforehand reads nothing.
+    virtual void checkImportFile(const std::string& fileName);
 
     // Whether lending a request makes the format's per-target state (the
     // character it reads into or writes, with its records per joint) afresh

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -407,6 +408,79 @@ TEST_F(FileCommandsLiveExportTest, TheSelectedCharacterIsWrittenThroughTheWholeE
     EXPECT_TRUE(dialogs.empty());
     EXPECT_FALSE(std::filesystem::exists(out));
     static_cast<void>(world);
+}
+
+// Each character of the scene as its text.
+std::map<std::string, std::string> characterTexts(QXData::SceneData& scene)
+{
+    std::map<std::string, std::string> texts;
+    for (const auto& [name, character] : scene.getCharacters())
+        character->saveToString(texts[name], true);
+    return texts;
+}
+
+// A take the reader refuses, imported with a character selected onto that
+// character itself (no animation event): the refusal is reported naming
+// the file and its fault, and every character is as it was.
+TEST_F(FileCommandsLiveExportTest, ARefusedTakeImportedOntoTheSelectedCharacterLeavesEveryCharacterAsItWas)
+{
+    ASSERT_NE(nullptr, tools);
+    QXData::CharacterData* ball = nullptr;
+    for (const auto& [name, character] : scene().getCharacters())
+        ball = character.get();
+    ASSERT_NE(nullptr, ball);
+    const std::string good = kLiveImportBvh;
+    const auto changed = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a channel list given twice",
+         changed("\t\tCHANNELS 3", "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n\t\tCHANNELS 3"),
+         "Line 10: \"JOINT Chest\" has a second \"CHANNELS\" list; its first is on line 9."},
+        {"a joint name given twice", changed("End Site\n\t\t{\n\t\t\tOFFSET 0 8 0\n\t\t}",
+                                             "JOINT Hips\n\t\t{\n\t\t\tOFFSET 0 8 0\n\t\t}"),
+         "Line 10: \"JOINT Hips\" takes the joint name \"Hips\" that the joint on line 2 has already."},
+        {"a hierarchy cut off mid-block", good.substr(0, good.find("\t\t}")),
+         "the file ends before the block of \"End Site of Chest\" from line 10 is closed"},
+        {"two numbers run together", changed("45 0 0", "45.5.5 0"),
+         "Frame 2 of file %s, line 20: the word \"45.5.5\" is not one number."},
+    };
+    platform::ui::setDialogHook([this](platform::ui::TemplateDialog& shown) {
+        dialogs.push_back(shown.id());
+        if (shown.id() == ImportDialog::kTemplateId)
+            shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
+        shown.click(platform::ui::kDialogIdOk);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path take = files.path() / "Damaged.bvh";
+        std::ofstream(take, std::ios::trunc) << c.text;
+        chosen = platform::ui::FileChoice{take, 1, {}};
+        tools->selectedCharacters = {ball};
+        questions.clear();
+        dialogs.clear();
+        const std::map<std::string, std::string> before = characterTexts(scene());
+        const std::size_t eventsBefore = scene().getEvents().size();
+
+        EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+
+        EXPECT_EQ((std::vector<int>{ImportDialog::kTemplateId}), dialogs);
+        ASSERT_EQ(1u, questions.size());
+        std::string fault = c.fault;
+        if (const std::size_t at = fault.find("%s"); at != std::string::npos)
+            fault.replace(at, 2, take.string());
+        EXPECT_NE(std::string::npos, questions.back().find(take.string())) << questions.back();
+        EXPECT_NE(std::string::npos, questions.back().find(fault)) << questions.back();
+        EXPECT_EQ(before, characterTexts(scene()));
+        EXPECT_EQ(eventsBefore, scene().getEvents().size());
+    }
 }
 
 } // namespace
