@@ -141,6 +141,41 @@ bool amcParseTimecode(Timecode& timecode, const std::string& text)
     return true;
 }
 
+// The line the stream stands on: the lines it has passed, counted again
+// from the start; the last line, not the empty one after its line feed,
+// at the end. 0 for a stream that cannot go back.
+int amcLineAt(std::istream& in)
+{
+    const bool atEnd = in.eof();
+    in.clear();
+    const std::streamoff place = in.tellg();
+    if (place < 0)
+        return 0;
+    in.seekg(0);
+    int line = 1;
+    char last = '\0';
+    for (std::streamoff at = 0; at < place; ++at) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof())
+            break;
+        last = static_cast<char>(c);
+        if (last == '\n')
+            ++line;
+    }
+    if (atEnd && last == '\n' && line > 1)
+        --line;
+    in.clear();
+    in.seekg(place);
+    return line;
+}
+
+// A word that starts as a number does: a digit, or a sign and a digit.
+bool amcLooksLikeNumber(const std::string& word)
+{
+    const std::size_t digit = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    return word.size() > digit && word[digit] >= '0' && word[digit] <= '9';
+}
+
 // A word that reads as a frame number: a whole number, of any sign.
 bool amcIsFrameNumber(const std::string& word)
 {
@@ -159,9 +194,15 @@ std::string amcRepeatedBoneContext(int frame, const std::string& file, const std
     if (!file.empty())
         text += " of file " + file;
     text += " names the bone " + bone + " twice.";
-    if (!strayNumber.empty())
-        text += " The number " + strayNumber + " in it is not the next frame's number, so it was read as a bone "
-                "and the lines after it joined frame " + std::to_string(frame) + ".";
+    if (strayNumber.empty())
+        return text;
+    if (amcIsFrameNumber(strayNumber))
+        text += " The number " + strayNumber + " in it is not the next frame's number, so it was read as a "
+                "bone and the lines after it joined frame " + std::to_string(frame) + ".";
+    else
+        text += " The word " + strayNumber + " in it stands where frame " + std::to_string(frame + 1) +
+                "'s number belongs but is no number, so it was read as a bone and the lines after it joined frame " +
+                std::to_string(frame) + ".";
     return text;
 }
 
@@ -180,11 +221,16 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
     AMCData::Motion& motion = *m_motion;
     motion.reset();
     m_file = file;
+    m_fault.clear();
+    m_faultLine = 0;
+    const auto endsInHeader = [this, &in] {
+        return refuse("the file ends in its header, before its first frame.", amcLineAt(in));
+    };
     if (!skipToChar(in, ':'))
-        return false;
+        return refuse("the file holds no header keyword and no frame.", amcLineAt(in));
     std::string word;
     if (!(in >> word))
-        return false;
+        return endsInHeader();
     // The word after the unit lines may only be a later keyword; an earlier
     // one is passed over with its line.
     bool afterUnits = false;
@@ -196,14 +242,14 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
             skipLine(in);
         } else if (keyword == kAmcUnits) {
             if (!readUnitLines(in, word))
-                return false;
+                return endsInHeader();
             afterUnits = true;
             continue;
         } else if (!readKeyword(keyword, word, in)) {
-            return false;
+            return m_fault.empty() ? endsInHeader() : false;
         }
         if (!(in >> word))
-            return false;
+            return endsInHeader();
     }
 
     int number = amcInt(word);
@@ -230,9 +276,12 @@ bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& 
         motion.m_version = amcFloat(amcWordOnLine(in));
         break;
     case kAmcDocumentation: {
+        const int opened = amcLineAt(in);
         std::string text;
         if (!readUntilWord(in, text, amcCloser(word, kAmcDocumentationEnd)))
-            return false;
+            return refuse("the documentation that " + word + " opens on line " + std::to_string(opened) +
+                              " is never closed by " + amcCloser(word, kAmcDocumentationEnd) + ".",
+                          amcLineAt(in));
         motion.m_documentation = text;
         break;
     }
@@ -299,9 +348,13 @@ bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& 
         motion.m_specification = AMCData::Motion::kFullySpecifiedByChannel;
         break;
     case kAmcCustomSpecified: {
+        const std::string place = where(in);
         std::string structure;
         in >> structure;
-        throw QXException(std::string(kCustomSpecifiedError) + structure + "\n");
+        std::string text = std::string(kCustomSpecifiedError) + structure + "\n";
+        if (!place.empty())
+            text += "The values" + place + " are laid out in a way of their own, which this reader cannot follow.\n";
+        throw QXException(text);
     }
     case kAmcExtraParams:
         readExtraParams(in);
@@ -311,9 +364,12 @@ bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& 
         motion.m_asfFile = amcWordOnLine(in);
         break;
     case kAmcAsfReferenceBegin: {
-        std::string skipped;
-        (void)readUntilWord(in, skipped, amcCloser(word, kAmcAsfReferenceEnd));
-        throw QXException(kLocalSkeletonError);
+        const std::string place = where(in);
+        std::string text = kLocalSkeletonError;
+        if (!place.empty())
+            text += "The skeleton" + place + " is written inside the motion file; give it as a skeleton file of its "
+                    "own, named after :ASF.\n";
+        throw QXException(text);
     }
     case kAmcName:
         motion.m_name = amcWordOnLine(in);
@@ -418,7 +474,9 @@ bool AMCLoader::readFrame(std::istream& in, int number)
             repeated.addContext(amcRepeatedBoneContext(number, m_file, word, strayNumber));
             throw;
         }
-        if (strayNumber.empty() && amcIsFrameNumber(word))
+        // A frame number written wrong ("2x") is read as a bone, as a
+        // number that skips one is.
+        if (strayNumber.empty() && amcLooksLikeNumber(word))
             strayNumber = word;
     }
     return false;
@@ -452,4 +510,21 @@ void AMCLoader::readBoneValues(std::istream& in, AMCData::DofPairList& values)
         }
         startsLine = continued;
     }
+}
+
+bool AMCLoader::refuse(const std::string& what, int line)
+{
+    if (m_fault.empty()) {
+        m_fault = what;
+        m_faultLine = line;
+    }
+    return false;
+}
+
+std::string AMCLoader::where(std::istream& in) const
+{
+    if (m_file.empty())
+        return std::string();
+    const int line = amcLineAt(in);
+    return " of file " + m_file + (line > 0 ? ", line " + std::to_string(line) + "," : std::string());
 }

@@ -78,6 +78,8 @@ Acclaim2MotionIO::Acclaim2MotionIO(const Acclaim2MotionIO& other)
       m_motion(other.m_motion),
       m_asfPath(other.m_asfPath),
       m_scannedPath(other.m_scannedPath),
+      m_readFault(other.m_readFault),
+      m_missingAsf(other.m_missingAsf),
       m_characterIO(other.m_characterIO),
       m_fileVersion(other.m_fileVersion)
 {
@@ -112,8 +114,13 @@ void Acclaim2MotionIO::setOutsideMotionStore(MotionStore* store)
 void Acclaim2MotionIO::readMotionFile(const std::string& path)
 {
     m_scannedPath.clear();
-    // A malformed file still gives what was read before the fault.
-    (void)AMCLoader(m_motion).loadAMC(path);
+    m_readFault.clear();
+    // A malformed file still gives what was read before the fault; an
+    // import of it says why it stopped.
+    AMCLoader loader(m_motion);
+    if (!loader.loadAMC(path))
+        m_readFault = (loader.faultLine() > 0 ? ", line " + std::to_string(loader.faultLine()) : std::string()) +
+                      ": " + loader.fault();
     m_scannedPath = path;
 }
 
@@ -138,6 +145,7 @@ int Acclaim2MotionIO::scanFile(const std::string& path)
 {
     readMotionFile(path);
     m_asfPath.clear();
+    m_missingAsf.clear();
     if (!m_motion.m_asfFile.empty()) {
         // Written on Windows the name may use '\' and a drive; relative
         // names are found beside the motion file.
@@ -151,6 +159,7 @@ int Acclaim2MotionIO::scanFile(const std::string& path)
             mirrorNodeTree(m_characterIO.getNodeTree(), tree);
             setImportOptions(m_characterIO.getImportOptions());
         } else {
+            m_missingAsf = m_asfPath;
             m_asfPath.clear();
         }
     }
@@ -197,10 +206,17 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
         readMotionFile(path);
         m_asfPath.clear();
     }
+    if (!m_motion.m_hasData)
+        throw QXException(std::string(AMCLoader::kLoadError) + "File " + path +
+                          (m_readFault.empty() ? std::string(": it holds no frames.") : m_readFault) + "\n");
     copyDeclaredUnitsToImportOptions();
 
     QXData::CharacterData* target = getImportRequest().target;
     if (!m_usesOutsideStore) {
+        if (!target && m_scannedPath == path && !m_missingAsf.empty())
+            throw QXException("There is no character to read the AMC file " + path + " onto: the skeleton file " +
+                              m_missingAsf + " it names cannot be found. Put the skeleton file there, or select a "
+                              "character to take the motion.");
         if (!target)
             throw QXException("There is no character to read the AMC file " + path + " onto.");
         getMotionStore().initFromCharacter(*target);

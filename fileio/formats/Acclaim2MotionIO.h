@@ -73,7 +73,10 @@ public:
     // them onto the target character. A bone line with fewer values than
     // its joint has degrees raises IOException kShortBoneError, followed by
     // the file, the frame and the bone; the frames before it stay in the
-    // store. Errors of the reader pass on.
+    // store. A file that ends in its header or leaves its documentation
+    // open raises QXException naming the file, the line and the fault, and
+    // so does one without a character to read onto, saying so when the
+    // skeleton file it names cannot be found. Errors of the reader pass on.
     void loadMotionFile(const std::string& path) override;
     // Writes the chosen character's recorded motion in the export range,
     // into the merge template when one is chosen and exists. QXException
@@ -141,6 +144,11 @@ private:
     std::string m_asfPath;
     // The file m_motion was read from; empty when it holds no file's read.
     std::string m_scannedPath;
+    // Why the last read of m_motion stopped short, with its line; empty
+    // when it did not.
+    std::string m_readFault;
+    // The skeleton file the last scan's file names, when it was not found.
+    std::string m_missingAsf;
     Acclaim2CharacterIO m_characterIO;
     int m_fileVersion = kVersion20;
     bool m_usesOutsideStore = false;

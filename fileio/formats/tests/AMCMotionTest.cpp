@@ -219,6 +219,9 @@ TEST(AMCLoaderTest, ABoneNamedTwiceNamesTheFileAndTheFrame)
         {"leg_frame_gap.amc", "root",
          "Frame 2 of file %s names the bone root twice. The number 4 in it is not the next frame's number, so it "
          "was read as a bone and the lines after it joined frame 2."},
+        {"leg_frame_number_damaged.amc", "root",
+         "Frame 1 of file %s names the bone root twice. The word 2x in it stands where frame 2's number belongs but "
+         "is no number, so it was read as a bone and the lines after it joined frame 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -258,6 +261,33 @@ TEST(AMCLoaderTest, RefusedKeywordsAndUnreadableFilesRaiseTheirTexts)
               testsupport::messageOf<QXException>([&] { AMCLoader(motion).loadAMC(missing); }));
 }
 
+// Read from a file, a refused keyword names the file and its line too.
+TEST(AMCLoaderTest, ARefusedKeywordOfAFileNamesItsLine)
+{
+    const std::string prefix = "Error in \"int loadAMC(const String& file) \": ";
+    struct Case {
+        const char* fixture;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"leg_custom_specified.amc",
+         prefix + "Keyword :CUSTOM-SPECIFIED used with unsupported structure - tree\nThe values of file %s, line 3, "
+                  "are laid out in a way of their own, which this reader cannot follow.\n"},
+        {"leg_skeleton_inside.amc",
+         prefix + "Local ASF declaration using the keywords :ASF-REFERENCE-BEGIN <asf> :ASF-REFERENCE-END not "
+                  "currently supported \nThe skeleton of file %s, line 3, is written inside the motion file; give "
+                  "it as a skeleton file of its own, named after :ASF.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = (std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "amc" / c.fixture).string();
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, path);
+        AMCData::Motion motion;
+        EXPECT_EQ(message, testsupport::messageOf<QXException>([&] { AMCLoader(motion).loadAMC(path); }));
+    }
+}
+
 TEST(AMCLoaderTest, AHeaderWithoutFramesOrAnOpenDocumentationFails)
 {
     for (const char* text : {"", "# nothing\n", ":FULLY-SPECIFIED\n:DEGREES\n", ":DOCUMENTATION no end\n1\nroot 1\n",
@@ -266,6 +296,28 @@ TEST(AMCLoaderTest, AHeaderWithoutFramesOrAnOpenDocumentationFails)
         AMCData::Motion motion;
         EXPECT_FALSE(readAmcText(motion, text));
         EXPECT_FALSE(motion.m_hasData);
+    }
+    // The fault is kept in words, with the line the reading stopped on.
+    struct Case {
+        const char* text;
+        const char* fault;
+        int line;
+    };
+    const Case cases[] = {
+        {"", "the file holds no header keyword and no frame.", 1},
+        {":FULLY-SPECIFIED\n:DEGREES\n", "the file ends in its header, before its first frame.", 2},
+        {"# a leg\n:DOCUMENTATION no end\n1\nroot 1\n",
+         "the documentation that :DOCUMENTATION opens on line 2 is never closed by :END-DOCUMENTATION.", 4},
+        {":units\n  mass kg\n", "the file ends in its header, before its first frame.", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AMCData::Motion motion;
+        std::istringstream in(c.text);
+        AMCLoader loader(motion);
+        EXPECT_FALSE(loader.load(in));
+        EXPECT_EQ(c.fault, loader.fault());
+        EXPECT_EQ(c.line, loader.faultLine());
     }
 }
 

@@ -189,6 +189,46 @@ TEST_F(Acclaim2MotionIOTest, AShortBoneLineEndsTheImportAndKeepsTheFramesBefore)
     EXPECT_TRUE(testsupport::nearMatrix(scene.recordedAt("ltibia", 1), restShin));
 }
 
+// A file that stops short of its frames is refused on import naming the
+// file, the line and the fault, instead of reading no frames silently; one
+// whose skeleton file is missing says so when no character can take it.
+TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImport)
+{
+    const std::string prefix = "Error in \"int loadAMC(const String& file) \": File ";
+    struct Case {
+        const char* fixture;
+        bool withCharacter;
+        std::string message;
+    };
+    const std::string missing =
+        (std::filesystem::path(amcFixture("leg_skeleton_missing.amc")).parent_path() / "missing_leg.asf")
+            .lexically_normal()
+            .string();
+    const Case cases[] = {
+        {"leg_documentation_open.amc", true,
+         prefix + "%s, line 8: the documentation that :DOCUMENTATION opens on line 3 is never closed by "
+                  ":END-DOCUMENTATION.\n"},
+        {"leg_no_frames.amc", true, prefix + "%s, line 4: the file ends in its header, before its first frame.\n"},
+        {"leg_skeleton_missing.amc", false,
+         "There is no character to read the AMC file %s onto: the skeleton file " + missing +
+             " it names cannot be found. Put the skeleton file there, or select a character to take the motion."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = amcFixture(c.fixture);
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, path);
+        AmcScene scene;
+        Acclaim2MotionIO io;
+        if (c.withCharacter)
+            scene.lendTo(io);
+        io.scanFile(path);
+        EXPECT_EQ(message,
+                  testsupport::messageOf<QXException>([&] { io.importMotion(path, io.getImportRequest()); }));
+        EXPECT_EQ(0, io.getMotionStore().getNumFrames());
+    }
+}
+
 TEST_F(Acclaim2MotionIOTest, TheScanFindsTheSkeletonBesideTheFileOrTellsMotionOnly)
 {
     TempDir dir;
