@@ -791,6 +791,22 @@ public:
         return number;
     }
 
+    // After the last frame: values left over on lines that do not make
+    // whole frames mean a value split in two somewhere, which shifted
+    // every value after it. Whole lines past the count are let be.
+    void finish(std::int64_t frames)
+    {
+        if (m_unevenLine == 0)
+            return;
+        const std::string_view word = m_words.readWord();
+        if (word.empty())
+            return;
+        throw QXException(BVHIO::kMotionErrorText + std::string("File ") + m_path + " holds the value " +
+                          bvhQuoted(std::string(word)) + " on line " + std::to_string(line()) + " past its " +
+                          std::to_string(frames) + " frames. Line " + std::to_string(m_unevenLine) +
+                          " is the first whose values do not make whole frames.\n");
+    }
+
     QXException failure(const std::string& what) const
     {
         return QXException(BVHIO::kMotionErrorText + what + " in file " + m_path + "\n");
@@ -876,6 +892,7 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
         }
         reportPosition(key);
     }
+    words.finish(frames);
     rollback.commit();
 
     if (FrameBufferIterator* cursor = getImportRequest().cursor) {
@@ -927,6 +944,7 @@ void BVHIO::checkMotion(const std::string& path)
     for (std::int64_t frame = 0; frame < header.frames; ++frame)
         for (std::size_t read = 0; read < perFrame; ++read)
             (void)words.value(static_cast<int>(frame + 1), read, perFrame);
+    words.finish(header.frames);
 }
 
 void BVHIO::transferFurtherRoots()

@@ -722,6 +722,10 @@ const BVHRefusal kRefusedMotions[] = {
     {"short_line_in_the_middle.bvh",
      "Frame 3 of file %s has a motion value missing: the file ends on line 35 after 13 of the frame's 15 values. "
      "Line 34 is the first whose values do not make whole frames."},
+    // The other way round: a value split in two leaves one over.
+    {"value_split_in_two.bvh",
+     "File %s holds the value \"45\" on line 35 past its 3 frames. Line 34 is the first whose values do not make "
+     "whole frames."},
     {"frame_count_not_a_number.bvh",
      "Line 31 of file %s: \"Frames:\" is followed by \"3x\", which is not a whole number of frames."},
     {"joint_without_channels.bvh",
