@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -319,6 +321,78 @@ TEST(AMCLoaderTest, AHeaderWithoutFramesOrAnOpenDocumentationFails)
         EXPECT_EQ(c.fault, loader.fault());
         EXPECT_EQ(c.line, loader.faultLine());
     }
+}
+
+// Every fixture of the reader is refused, as the tables of its tests say,
+// or read exactly: each frame the file numbers, with each bone's values
+// as its lines give them, none joined to another frame or bone.
+TEST(AMCLoaderTest, EveryFixtureIsRefusedOrReadExactly)
+{
+    // Refused by the reader with an error, or read only up to a fault.
+    const std::vector<std::string> thrown = {"leg_bone_twice.amc", "leg_frame_gap.amc",
+                                             "leg_frame_number_damaged.amc", "leg_custom_specified.amc",
+                                             "leg_skeleton_inside.amc"};
+    const std::vector<std::string> stopped = {"leg_documentation_open.amc", "leg_no_frames.amc"};
+    const std::filesystem::path folder = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "amc";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        AMCData::Motion motion;
+        AMCLoader loader(motion);
+        if (std::find(thrown.begin(), thrown.end(), name) != thrown.end()) {
+            EXPECT_ANY_THROW(loader.loadAMC(entry.path().string()));
+            continue;
+        }
+        if (std::find(stopped.begin(), stopped.end(), name) != stopped.end()) {
+            EXPECT_FALSE(loader.loadAMC(entry.path().string()));
+            EXPECT_FALSE(loader.fault().empty());
+            continue;
+        }
+        ASSERT_TRUE(loader.loadAMC(entry.path().string()));
+        ++read;
+        // The frames as the lines give them: a line that starts with a whole
+        // number starts a frame, any other a bone, whose values go on after
+        // a "\" on the next line.
+        std::map<int, std::vector<std::pair<std::string, std::vector<std::string>>>> frames;
+        std::istringstream lines(TempDir::readFile(entry.path()));
+        int frame = AMCData::Motion::kNoFrame;
+        bool continued = false;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> pieces;
+            for (std::string word; words >> word;)
+                pieces.push_back(word);
+            if (pieces.empty())
+                continue;
+            const bool goesOn = pieces.back() == "\\";
+            if (goesOn)
+                pieces.pop_back();
+            if (continued) {
+                auto& values = frames[frame].back().second;
+                values.insert(values.end(), pieces.begin(), pieces.end());
+            } else if (pieces[0].find_first_not_of("0123456789") == std::string::npos) {
+                frame = std::stoi(pieces[0]);
+                frames[frame];
+            } else if (frame != AMCData::Motion::kNoFrame) {
+                frames[frame].emplace_back(pieces[0], std::vector<std::string>(pieces.begin() + 1, pieces.end()));
+            }
+            continued = goesOn && frame != AMCData::Motion::kNoFrame;
+        }
+        ASSERT_EQ(frames.size(), motion.m_frames.size());
+        for (const auto& [number, bones] : frames) {
+            SCOPED_TRACE(number);
+            ASSERT_EQ(1u, motion.m_frames.count(number));
+            const AMCData::FrameData& got = motion.m_frames.at(number);
+            std::vector<std::string> order;
+            for (const auto& [bone, values] : bones) {
+                order.push_back(bone);
+                EXPECT_EQ(values, amcValues(got, bone)) << bone;
+            }
+            EXPECT_EQ(order, got.m_boneOrder);
+        }
+    }
+    EXPECT_LT(0, read);
 }
 
 TEST(AMCSaverTest, BothVersionsAreWrittenExactly)
