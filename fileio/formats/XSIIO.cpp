@@ -702,7 +702,13 @@ void XSIIO::createJointModels(QXData::StoredJoint* joint, xsi::Model parent, boo
             createJointModels(joint->getChildJoint(i), parent, visible, false);
         return;
     }
-    xsi::Model model = parent.addNull();
+    // A character whose root joint was read from the file's scene root
+    // (the import's default start) is written onto the new scene's root,
+    // which bears that name: a second model of the name under it would
+    // read back as two joints of one name.
+    const bool ontoSceneRoot = !joint->getParentJoint() && parent == m_xsiScene->root() && parent.children().empty() &&
+                               parent.name() == joint->getIONameOrName();
+    xsi::Model model = ontoSceneRoot ? parent : parent.addNull();
     finishModel(model, *joint, visible);
     const bool shortChain = !chain.empty();
     for (int i = 0; i < joint->getNumChildJoints(); ++i) {

@@ -291,6 +291,43 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
     }
 }
 
+// A file imported from its scene root, the import's default start, gives
+// a character whose root joint bears the scene root's name. Written again,
+// that joint is the new file's scene root, not a second model of the name
+// under it, and the file reads back with each joint once.
+TEST_F(XSIIOTest, ACharacterReadFromTheSceneRootIsWrittenOntoItAndReadsBack)
+{
+    const std::filesystem::path first = dir.path() / "first.xsi";
+    const std::filesystem::path again = dir.path() / "again.xsi";
+    {
+        XSIIO io;
+        XsiFigure source(io, true);
+        source.record();
+        exportFigure(io, source, first);
+    }
+    XSIIO reader;
+    XsiFigure imported(reader, false);
+    ASSERT_EQ(QXFileIO::kScanDone, reader.scanFile(first.string()));
+    const std::string sceneRoot = reader.getNodeTree().getName();
+    importFigure(reader, imported, first, sceneRoot);
+    ASSERT_EQ(sceneRoot, imported.character.getRoot()->getName());
+    exportFigure(reader, imported, again);
+
+    xsi::Scene written;
+    load(written, again);
+    EXPECT_EQ(sceneRoot, written.root().name());
+    std::vector<xsi::Model> below = written.root().children();
+    ASSERT_EQ(1u, below.size());
+    EXPECT_EQ(xsiFull("Root"), below.front().name());
+
+    XSIIO back;
+    XsiFigure reread(back, false);
+    importFigure(back, reread, again, sceneRoot);
+    EXPECT_EQ(sceneRoot, reread.character.getRoot()->getName());
+    EXPECT_EQ(imported.character.getRelationships().size(), reread.character.getRelationships().size());
+    EXPECT_EQ(imported.character.getMetaBodies().size(), reread.character.getMetaBodies().size());
+}
+
 TEST_F(XSIIOTest, ZUpExportsTurnTheRootKeysAQuarterTurnAboutX)
 {
     const std::filesystem::path file = dir / "zup.xsi";
