@@ -1393,7 +1393,8 @@ protected:
             return;
         keys("Return");
         EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
-        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        platform::ui::setDialogHook(
+            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
         const std::set<std::string> sample = programCharacterNames();
         keys("Ctrl+N");
         EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != sample; })) << "New Scene leaves the sample";

@@ -1,4 +1,5 @@
 #include "app/shell/commands/tests/FileCommandsTestSupport.h"
+#include "app/shell/commands/tests/FileCommandsToolScope.h"
 #include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
@@ -268,27 +269,8 @@ TEST_F(FileCommandsLiveEngineTest, TheSceneFileAndImportExportRowsReachTheirComm
     EXPECT_FALSE(asked.importedOptions->mustCreateSimulationEvents);
 }
 
-// The editing tools' engine of the tests, made with the engine; its selected
-// characters are the test's to set.
-class FileCommandsToolScope {
-protected:
-    FileCommandsToolScope()
-    {
-        RuntimeCreators::setToolEngineCreator([this](RuntimeEngine&) {
-            auto made = std::make_unique<runtimetest::TestToolEngine>(toolJournal);
-            tools = made.get();
-            return made;
-        });
-    }
-    ~FileCommandsToolScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
-    FileCommandsToolScope(const FileCommandsToolScope&) = delete;
-    FileCommandsToolScope& operator=(const FileCommandsToolScope&) = delete;
-
-    runtimetest::Journal toolJournal;
-    runtimetest::TestToolEngine* tools = nullptr;
-};
-
-class FileCommandsLiveExportTest : public FileCommandsToolScope, public FileCommandsLiveEngineTest {};
+class FileCommandsLiveExportTest : public filecommandstest::FileCommandsToolScope,
+                                   public FileCommandsLiveEngineTest {};
 
 // A format made as a new one is made, whose reader and writer note the file.
 class StandInFormat : public QXFileIO {

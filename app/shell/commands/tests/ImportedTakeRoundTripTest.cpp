@@ -1,3 +1,4 @@
+#include "app/shell/commands/tests/FileCommandsToolScope.h"
 #include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "app/shell/commands/tests/TakeFileSupport.h"
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
@@ -5,43 +6,29 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/views/CommandIds.h"
-#include "base/core/containers/ClassFactory.h"
-#include "base/core/errors/QXException.h"
-#include "base/core/framebuffer/FrameBuffer.h"
-#include "base/core/framebuffer/FrameBufferIterator.h"
-#include "base/math/Matrix4.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/FileFormatDescription.h"
-#include "scene/model/services/TriggeredEventInterface.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "runtime/OrvSEngine.h"
-#include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
-#include "runtime/tests/TestRenderer.h"
+#include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "fileio/QXFileIO.h"
-#include "scene/model/services/FileIOInterface.h"
-#include "scene/model/services/ImportRequest.h"
-#include "scene/nodes/bodies/StoredJoint.h"
-#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/model/services/TriggeredEventInterface.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -49,27 +36,8 @@ using takefiletest::expectSameTake;
 using takefiletest::readTakeFile;
 using takefiletest::walkingTake;
 
-// The editing tools' engine of the tests, made with the engine before it;
-// its selected characters are the test's to set.
-class RoundTripToolScope {
-protected:
-    RoundTripToolScope()
-    {
-        RuntimeCreators::setToolEngineCreator([this](RuntimeEngine&) {
-            auto made = std::make_unique<runtimetest::TestToolEngine>(toolJournal);
-            tools = made.get();
-            return made;
-        });
-    }
-    ~RoundTripToolScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
-    RoundTripToolScope(const RoundTripToolScope&) = delete;
-    RoundTripToolScope& operator=(const RoundTripToolScope&) = delete;
-
-    runtimetest::Journal toolJournal;
-    runtimetest::TestToolEngine* tools = nullptr;
-};
-
-class ImportedTakeRoundTripTest : public RoundTripToolScope, public mainframetest::LiveEngineMainFrameTest {
+class ImportedTakeRoundTripTest : public filecommandstest::FileCommandsToolScope,
+                                  public mainframetest::LiveEngineMainFrameTest {
 protected:
 
     void SetUp() override
@@ -248,6 +216,8 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
                                            RoundTripCase{"FBX", "fbx"}, RoundTripCase{"V", "v", nullptr, true}),
-                         [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.key); });
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                             return std::string(info.param.key);
+                         });
 
 } // namespace

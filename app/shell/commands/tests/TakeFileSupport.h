@@ -159,7 +159,8 @@ inline void expectSameTake(const JointFrames& expected, const JointFrames& actua
         ASSERT_NE(actual.end(), found) << what << ": " << name;
         ASSERT_EQ(frames.size(), found->second.size()) << what << ": " << name << ", the frames of the take, no more";
         for (std::size_t k = 0; k < frames.size(); ++k) {
-            EXPECT_LE(turnBetween(frames[k], found->second[k]), kTurnTolerance) << what << ": " << name << " frame " << k;
+            EXPECT_LE(turnBetween(frames[k], found->second[k]), kTurnTolerance)
+                << what << ": " << name << " frame " << k;
             EXPECT_LE(shiftBetween(frames[k], found->second[k]), kShiftTolerance)
                 << what << ": " << name << " frame " << k;
         }
