@@ -29,6 +29,7 @@
 #include "runtime/PropertySelectionEngineInterface.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/SynchronizedEventDispatcher.h"
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/VersionControlManager.h"
 #include "runtime/ViewManagerInterface.h"
@@ -63,7 +64,11 @@ using EngineUnloadingDispatcher = EventDispatcher<EngineEventListener, &EngineEv
 using EngineShutdownDispatcher = EventDispatcher<EngineEventListener, &EngineEventListener::onEngineShutdown>;
 using IdleUpdateDispatcher =
     EventDispatcherWithArgs<IdleUpdateEventSource, IdleUpdateListener, &IdleUpdateListener::onIdleUpdate>;
-using FrameBufferDispatcher = EventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged>;
+// Fired on whichever thread moved the frame (the timer, the strobe, the
+// user-interface thread) while the panes come and go on the user-interface
+// thread: a pane that leaves is not called once it has left.
+using FrameBufferDispatcher =
+    SynchronizedEventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged>;
 using FsmEditorDispatcher = EventDispatcher<FSMEditorEventListener, &FSMEditorEventListener::fsmEditorChanged>;
 using GraphViewDispatcher = EventDispatcher<GraphViewEventListener, &GraphViewEventListener::graphSettingsChanged>;
 
@@ -160,11 +165,18 @@ OrvSEngine::~OrvSEngine()
         m_runtimeEngine->stopStrobeThread();
     }
     if (m_runtimeEngine && m_runtimeEngine->getRenderer()) {
-        // The thread that draws frames may be reading the lists.
+        // The events fired on the engine's own threads are emptied under
+        // their own locks, which a call holds while its listener may take
+        // the renderer lock: so not inside the renderer lock.
+        const auto firedOnEngineThreads = [](int id) { return id == FrameBuffer || id == RuntimeStop; };
+        for (int id = 0; id < EngineEventCount; ++id)
+            if (firedOnEngineThreads(id) && m_eventTable[id])
+                m_eventTable[id]->removeAllListeners();
+        // The thread that draws frames may be reading the other lists.
         RendererLock lock(*m_runtimeEngine->getRenderer());
-        for (BaseEventDispatcher* dispatcher : m_eventTable)
-            if (dispatcher)
-                dispatcher->removeAllListeners();
+        for (int id = 0; id < EngineEventCount; ++id)
+            if (!firedOnEngineThreads(id) && m_eventTable[id])
+                m_eventTable[id]->removeAllListeners();
     }
     QXData::TopLevelState::getStateListDispatcher().removeAllListeners();
 

@@ -5,9 +5,10 @@
 
 // An event the engine fires on its timer, strobe and evolution threads while
 // listeners come and go on the user-interface thread. Firing, adding and
-// removing take one lock, so the list is never walked while it changes, and
-// once removeListener returns the listener is not called again: a listener
-// may be destroyed right after it left. Listeners may add and remove
+// removing a listener, typed or base, take one lock, so the lists are never
+// walked while they change, and once removeListener or removeBaseListener
+// returns the listener is not called again: a listener may be destroyed
+// right after it left. Listeners may add and remove
 // listeners from inside a call (the lock is recursive), and must not wait
 // for a thread that is itself adding or removing a listener of this event.
 template <class L, void (L::*Method)()>
@@ -35,6 +36,18 @@ public:
     {
         CriticalSection::Scope scope(m_lock);
         EventDispatcher<L, Method>::removeListener(listener);
+    }
+
+    void addBaseListener(BaseEventListener* listener) override
+    {
+        CriticalSection::Scope scope(m_lock);
+        EventDispatcher<L, Method>::addBaseListener(listener);
+    }
+
+    void removeBaseListener(BaseEventListener* listener) override
+    {
+        CriticalSection::Scope scope(m_lock);
+        EventDispatcher<L, Method>::removeBaseListener(listener);
     }
 
 private:

@@ -125,6 +125,31 @@ TEST_F(OrvSEngineTest, TheFrameBufferEventReachesItsListenersFromTheJointsInterf
     EXPECT_EQ(2u, journal.entries().size());
 }
 
+// The frame-buffer and stop events come on the thread that moved the frame
+// or stopped the run (the timer, the strobe) while the panes listening to
+// them are destroyed on the user-interface thread: a pane's removal waits
+// for a call in progress, and the pane is not called once it has left.
+TEST_F(OrvSEngineTest, AListenerLeavingWhileAnotherThreadFiresItsEventIsNotCalledOnceItHasLeft)
+{
+    OrvSEngine engine;
+    for (const int id : {static_cast<int>(OrvSEngine::FrameBuffer), static_cast<int>(OrvSEngine::RuntimeStop)}) {
+        SCOPED_TRACE(id);
+        struct HeldListener : BaseEventListener {
+            void onEvent(int) override { held.hold(); }
+            runtimetest::HeldCall held;
+        } listener;
+        engine.addEventListener(id, &listener);
+
+        const runtimetest::RemovalDuringACall removal = runtimetest::removeDuringACall(
+            listener.held, [&] { engine.fireEvent(id, 0); }, [&] { engine.removeEventListener(id, &listener); });
+
+        EXPECT_TRUE(removal.called);
+        EXPECT_FALSE(removal.returnedDuringTheCall);
+        engine.fireEvent(id, 0);
+        EXPECT_EQ(1, listener.held.calls());
+    }
+}
+
 TEST_F(OrvSEngineTest, ALoadBringsTheRuntimeUpAndASecondKeepsTheViewManager)
 {
     GraphicsScope graphicsOn(false);

@@ -147,6 +147,90 @@ private:
     std::string m_text;
 };
 
+// A listener's call held on the firing thread until the test releases it,
+// and a step another thread takes meanwhile (a listener leaving): whether
+// that step waited for the call is what the tests of events fired on one
+// thread while listeners leave on another look at.
+class HeldCall {
+public:
+    // A step that does not wait for the call returns well within this.
+    static constexpr auto kStepReturnsWithin = 200ms;
+
+    // Inside the listener: counts the call; the first one tells it is
+    // running and waits for the release.
+    void hold()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (++m_calls > 1)
+            return;
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(guard, kTimeOut, [&] { return m_released; });
+    }
+    bool waitUntilEntered() { return waitUntil(m_entered, kTimeOut); }
+    void release() { set(m_released); }
+
+    // The other thread's step has returned.
+    void noteStepDone() { set(m_stepDone); }
+    bool waitUntilStepDone(std::chrono::milliseconds patience) { return waitUntil(m_stepDone, patience); }
+
+    int calls() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_calls;
+    }
+
+private:
+    bool waitUntil(const bool& flag, std::chrono::milliseconds patience)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, patience, [&] { return flag; });
+    }
+    void set(bool& flag)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            flag = true;
+        }
+        m_changed.notify_all();
+    }
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_calls = 0;
+    bool m_entered = false;
+    bool m_released = false;
+    bool m_stepDone = false;
+};
+
+// What removing a listener did while another thread's dispatch ran its call.
+struct RemovalDuringACall {
+    // The listener's call was running when the removal started.
+    bool called = false;
+    // The removal returned while that call was still running.
+    bool returnedDuringTheCall = false;
+};
+
+// Fires an event on a thread of its own, holds the listener's call there
+// (the listener calls `held.hold()`) and has another thread remove the
+// listener meanwhile.
+inline RemovalDuringACall removeDuringACall(HeldCall& held, const std::function<void()>& fire,
+                                            const std::function<void()>& remove)
+{
+    RemovalDuringACall result;
+    std::thread firing(fire);
+    result.called = held.waitUntilEntered();
+    std::thread leaving([&] {
+        remove();
+        held.noteStepDone();
+    });
+    result.returnedDuringTheCall = result.called && held.waitUntilStepDone(HeldCall::kStepReturnsWithin);
+    held.release();
+    firing.join();
+    leaving.join();
+    return result;
+}
+
 // An engine whose World holds the one-ball scene, or another fixture scene:
 // a 120 Hz simulation recorded at 60 frames per second. On the null renderer
 // unless graphics are left on for a test's renderer starter.

@@ -1,77 +1,54 @@
 #include "runtime/SynchronizedEventDispatcher.h"
 
+#include "base/core/commands/BaseEventListener.h"
 #include "runtime/FrameBufferEventListener.h"
 #include "runtime/tests/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace {
 
 using Dispatcher = SynchronizedEventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged>;
 
-// Counts its calls; the first one signals that it is running and holds the
-// dispatch until it is released.
-class HeldListener : public FrameBufferEventListener {
+// Holds its calls, as a typed listener and as a base one.
+class HeldListener : public FrameBufferEventListener, public BaseEventListener {
 public:
-    void onFrameBufferChanged() override
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        ++calls;
-        entered = true;
-        m_changed.notify_all();
-        m_changed.wait_for(guard, runtimetest::kTimeOut, [&] { return released; });
-    }
+    void onFrameBufferChanged() override { held.hold(); }
+    void onEvent(int) override { held.hold(); }
 
-    bool waitUntilEntered()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, runtimetest::kTimeOut, [&] { return entered; });
-    }
-
-    void release()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            released = true;
-        }
-        m_changed.notify_all();
-    }
-
-    std::atomic<int> calls{0};
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool entered = false;
-    bool released = false;
+    runtimetest::HeldCall held;
 };
 
 // The engine fires on its own threads while listeners leave on another:
 // the removal waits for the dispatch in progress and the listener is not
-// called after it.
-TEST(SynchronizedEventDispatcherTest, AListenerLeavingDuringADispatchOnAnotherThreadIsNotCalledAfterwards)
+// called after it, whichever list it is on.
+TEST(SynchronizedEventDispatcherTest, AListenerLeavingDuringADispatchOnAnotherThreadWaitsForItAndIsNotCalledAgain)
 {
-    Dispatcher event;
-    HeldListener listener;
-    event.addListener(&listener);
-    std::thread firing([&] { event.dispatch(0); });
-    ASSERT_TRUE(listener.waitUntilEntered());
-    std::atomic<bool> removed{false};
-    std::thread leaving([&] {
-        event.removeListener(&listener);
-        removed = true;
-    });
-    listener.release();
-    firing.join();
-    leaving.join();
-    EXPECT_TRUE(removed.load());
-    event.dispatch(0);
-    EXPECT_EQ(listener.calls.load(), 1);
+    const struct {
+        const char* name;
+        void (*add)(Dispatcher&, HeldListener&);
+        void (*remove)(Dispatcher&, HeldListener&);
+    } cases[] = {
+        {"typed", [](Dispatcher& event, HeldListener& listener) { event.addListener(&listener); },
+         [](Dispatcher& event, HeldListener& listener) { event.removeListener(&listener); }},
+        {"base", [](Dispatcher& event, HeldListener& listener) { event.addBaseListener(&listener); },
+         [](Dispatcher& event, HeldListener& listener) { event.removeBaseListener(&listener); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatcher event;
+        HeldListener listener;
+        c.add(event, listener);
+        BaseEventDispatcher& base = event;
+
+        const runtimetest::RemovalDuringACall removal = runtimetest::removeDuringACall(
+            listener.held, [&] { base.dispatch(0); }, [&] { c.remove(event, listener); });
+
+        EXPECT_TRUE(removal.called);
+        EXPECT_FALSE(removal.returnedDuringTheCall);
+        event.dispatch(0);
+        EXPECT_EQ(1, listener.held.calls());
+    }
 }
 
 } // namespace

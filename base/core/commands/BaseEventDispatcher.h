@@ -6,7 +6,10 @@
 // Root of every dispatcher. Code that only knows this class can fire any
 // dispatcher with an integer code; the typed dispatchers call their own
 // listeners first and then the base listeners kept here. Listeners are not
-// owned. No lock: a dispatcher is fired on one thread at a time.
+// owned. No lock: a plain dispatcher is fired, and its lists changed, on
+// one thread at a time; an event fired on one thread while listeners come
+// and go on another is a synchronized dispatcher (runtime/), which takes its
+// lock around each of these calls.
 class BaseEventDispatcher {
 public:
     BaseEventDispatcher() = default;
@@ -23,9 +26,9 @@ public:
     virtual void removeAllListeners();
 
     // Appends the listener unless it is registered already.
-    void addBaseListener(BaseEventListener* listener);
+    virtual void addBaseListener(BaseEventListener* listener);
     // Removes the listener's first occurrence.
-    void removeBaseListener(BaseEventListener* listener);
+    virtual void removeBaseListener(BaseEventListener* listener);
 
 private:
     ListenerList<BaseEventListener> m_baseListeners;
