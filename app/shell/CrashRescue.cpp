@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -119,20 +120,23 @@ void onCrashSignal(int signalNumber)
     ::_exit(CrashRescue::kCrashExitStatus);
 }
 
+// What the run log says of a caught exception: its own text where it has one.
+std::string exceptionText(const std::exception_ptr& error)
+{
+    if (!error)
+        return "no exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
 void onCrashTerminate()
 {
-    std::string what = "unknown exception";
-    if (const std::exception_ptr error = std::current_exception()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& failure) {
-            what = failure.what();
-        } catch (...) {
-        }
-    } else {
-        what = "no exception";
-    }
-    Log::getInstance().write(CrashRescue::kUncaughtExceptionLine + what);
+    Log::getInstance().write(CrashRescue::kUncaughtExceptionLine + exceptionText(std::current_exception()));
     CrashRescue::endProcess(CrashRescue::kCrashExitStatus);
 }
 
@@ -142,8 +146,11 @@ CrashRescue::CrashRescue(OrvActionApp& app, Terminator terminator) : m_app(app),
 {
 }
 
-void CrashRescue::onException(std::exception_ptr)
+void CrashRescue::onException(std::exception_ptr error)
 {
+    // Written first: what went wrong stays in the log whatever the rescue
+    // itself comes to.
+    Log::getInstance().write(kCaughtExceptionLine + exceptionText(error));
     try {
         crashFilter();
     } catch (...) {

@@ -26,8 +26,10 @@ public:
     static constexpr const char* kBackupFilter = "kestrova PE Scenes (*.kps)|*.kps|All Files (*.*)|*.*||";
     static constexpr const char* kBackupDefaultExtension = "kps";
     // The run log's line of an exception that nothing caught, before its
+    // text, of one that the rescue caught on the GUI thread, before its
     // text, and of a fatal signal, before its number.
     static constexpr const char* kUncaughtExceptionLine = "Unhandled exception, the program ends: ";
+    static constexpr const char* kCaughtExceptionLine = "Exception on the user-interface thread, the rescue starts: ";
     static constexpr const char* kFatalSignalLine = "Fatal signal, the program ends: ";
     // The status the program ends with after a failure it caught.
     static constexpr int kCrashExitStatus = 3;
@@ -41,8 +43,9 @@ public:
     explicit CrashRescue(OrvActionApp& app, Terminator terminator = &CrashRescue::endProcess);
     void setTerminator(Terminator terminator) { m_terminator = std::move(terminator); }
 
-    // The GUI thread's exception handler: the rescue, the failed-rescue
-    // message when the rescue itself throws, then the end.
+    // The GUI thread's exception handler: the exception's text in the run
+    // log, the rescue, the failed-rescue message when the rescue itself
+    // throws, then the end.
     void onException(std::exception_ptr error);
     // The rescue's steps: the start event, then "nothing to save" or the
     // save question with the backup's save dialog. Throws what the save

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/RecentFileList.h"
 #include "runtime/OrvSEngine.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
@@ -21,6 +22,15 @@ std::vector<std::string> crashLogLines(const fs::path& file)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// How many lines of the run log tell of the caught exception with this text.
+long caughtExceptionLines(const std::string& text)
+{
+    const std::vector<std::string> lines = crashLogLines(Log::getInstance().getFileName());
+    const std::string wanted = std::string(": ") + CrashRescue::kCaughtExceptionLine + text;
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(wanted) != std::string::npos; });
 }
 
 using CrashRescueTest = AppShellTest;
@@ -76,10 +86,13 @@ TEST_F(CrashRescueTest, AnExceptionEscapingAHandlerRunsTheRescueAndEndsTheProgra
         // A call queued onto the GUI thread, handled as every window event
         // is (a mouse press unwound through the toolkit leaks its event
         // there, which a sanitizer build reports).
+        const long loggedBefore = caughtExceptionLines("a handler failed");
         platform::ui::GuiThread::post([] { throw std::runtime_error("a handler failed"); });
 
         ASSERT_TRUE(waitFor([&] { return !endings.empty(); }));
 
+        // What went wrong is in the run log.
+        EXPECT_EQ(loggedBefore + 1, caughtExceptionLines("a handler failed"));
         EXPECT_EQ(c.shown, questions);
         EXPECT_EQ(std::vector<int>{CrashRescue::kCrashExitStatus}, endings);
         EXPECT_EQ(c.saved, fs::exists(backup) && c.backup != kNoSave);
@@ -98,6 +111,18 @@ TEST_F(CrashRescueTest, AnExceptionEscapingAHandlerRunsTheRescueAndEndsTheProgra
         fileAnswers.clear();
         app.reset();
     }
+}
+
+// An exception of no standard kind has no text to log: the line says so.
+TEST_F(CrashRescueTest, AnExceptionWithoutTextIsLoggedAsUnknownBeforeTheRescue)
+{
+    startApp();
+    platform::ui::GuiThread::post([] { throw 42; });
+
+    ASSERT_TRUE(waitFor([&] { return !endings.empty(); }));
+
+    EXPECT_EQ(1, caughtExceptionLines("unknown exception"));
+    EXPECT_EQ(std::vector<std::string>{CrashRescue::kNothingToSaveText}, questions);
 }
 
 // In a child process, since the handlers end it: what a failure off the
