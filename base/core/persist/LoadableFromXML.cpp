@@ -19,8 +19,10 @@ bool LoadableFromXML::load(const std::string& path, const char* childName)
         Log::getInstance().write("Failed to load " + path);
         throw InvalidXMLException(e, path, text);
     } catch (InvalidXMLException& e) {
-        Log::getInstance().write("Cannot open file " + path + ": its content is not valid.");
+        // The log names the file at fault: a file read inside this one (a
+        // project's document reading the scene) names itself already.
         e.addFileInfo(path, text);
+        Log::getInstance().write("Cannot open file " + e.fileName() + ": its content is not valid.");
         throw;
     }
 }

@@ -17,17 +17,22 @@ bool ManagedFileDataObject::load(const std::string& path)
 bool ManagedFileDataObject::loadStrict(const std::string& path, const char* childName, bool failedToLoadLines)
 {
     const std::string failedLine = "Failed to load " + path;
-    const std::string cannotOpenLine = "Cannot open file " + path + ": its content is not valid.";
+    // The log names the file at fault: a file read inside this one names
+    // itself already.
+    const auto logFault = [&](const std::string& file) {
+        Log::getInstance().write(failedToLoadLines ? "Failed to load " + file
+                                                   : "Cannot open file " + file + ": its content is not valid.");
+    };
     std::string text;
     try {
         text = readFileForLoading(path);
         return loadFromString(text.c_str(), childName, text.size());
     } catch (const AdvXMLParser::ParsingException& e) {
-        Log::getInstance().write(failedToLoadLines ? failedLine : cannotOpenLine);
+        logFault(path);
         throw InvalidXMLException(e, path, text);
     } catch (InvalidXMLException& e) {
-        Log::getInstance().write(failedToLoadLines ? failedLine : cannotOpenLine);
         e.addFileInfo(path, text);
+        logFault(e.fileName());
         throw;
     } catch (const QXException& e) {
         // The file's name, then what the reader found wrong.

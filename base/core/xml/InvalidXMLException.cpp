@@ -118,6 +118,7 @@ InvalidXMLException::InvalidXMLException(const AdvXMLParser::ParsingException& e
     message += error.getMessage();
     setMessage(message);
     m_namesItsFile = true;
+    m_fileName = fileName;
 }
 
 InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::Element& element,
@@ -142,6 +143,7 @@ void InvalidXMLException::addFileInfo(std::string_view fileName, std::string_vie
     if (m_namesItsFile)
         return;
     m_namesItsFile = true;
+    m_fileName = fileName;
     std::string prefix = "Error in file '" + position(fileName, m_line, m_column) + ":\n";
     std::string line;
     if (faultLine(text, m_offset, m_column, line))

@@ -56,6 +56,8 @@ public:
     // not put its own file, or a line of it, in front of the one at fault.
     void addFileInfo(std::string_view fileName, std::string_view text);
     bool namesItsFile() const { return m_namesItsFile; }
+    // The file the message names, the one at fault; empty until it names one.
+    const std::string& fileName() const { return m_fileName; }
 
     // A line longer than this is quoted as this many bytes around the fault,
     // "..." marking the cut ends.
@@ -70,4 +72,5 @@ private:
     int m_column = 0;
     int m_offset = 0;
     bool m_namesItsFile = false;
+    std::string m_fileName;
 };

@@ -264,6 +264,7 @@ TEST_F(SceneDocumentTest, AnOpenThatFailsWhileReadingLeavesANewSceneNamingTheFil
     ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
     const fs::path bad = ballWithRadius(dir.path(), "nan");
     questions.clear();
+    const std::string logBefore = TempDir::readFile(Log::getInstance().getFileName());
 
     EXPECT_EQ(nullptr, app->getDocManager()->openDocumentFile(bad));
 
@@ -273,6 +274,10 @@ TEST_F(SceneDocumentTest, AnOpenThatFailsWhileReadingLeavesANewSceneNamingTheFil
     EXPECT_EQ(0u, questions[0].rfind(expectedStart, 0)) << questions[0];
     EXPECT_NE(std::string::npos, questions[0].find("param0 of <Geometry> is nan")) << questions[0];
     EXPECT_EQ(std::string::npos, questions[0].find("engine.xml")) << questions[0];
+    // The run log, too, names the person's file and not the project's.
+    const std::string logged = TempDir::readFile(Log::getInstance().getFileName()).substr(logBefore.size());
+    EXPECT_NE(std::string::npos, logged.find(bad.string())) << logged;
+    EXPECT_EQ(std::string::npos, logged.find("engine.xml")) << logged;
     // A working new scene, titled as new, in place of the half-read one.
     EXPECT_EQ(fs::path(), document().getPathName());
     EXPECT_EQ("Untitled", document().getTitle());

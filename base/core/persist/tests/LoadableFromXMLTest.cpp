@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,6 +188,50 @@ TEST_F(PersistenceTest, MissingFilesAndParseErrors)
     }
     EXPECT_EQ(0, sample.loads);
     EXPECT_NE(std::string::npos, logText().find("Failed to load " + path("bad.xml")));
+}
+
+// A document that reads another file inside its own (a project's document
+// reading the scene): the run log names the file at fault, not the outer one.
+TEST_F(PersistenceTest, TheRunLogNamesTheInnerFileThatARefusedDocumentReadInsideItsOwn)
+{
+    // Refuses the weight it reads as no edit could make it.
+    struct Inner : LoadableFromXML {
+        void loadFromElement(Element& element) override
+        {
+            throw InvalidXMLException::impossibleNumber(element, "weight",
+                                                        std::stod(element.getAttribute("weight").getValue()),
+                                                        InvalidXMLException::kNotFiniteNumber);
+        }
+        Element& saveToElement(Element& element) override { return element; }
+        std::string getElementName() const override { return "Sample"; }
+    };
+    struct Outer : LoadableFromXML {
+        std::string inner;
+        void loadFromElement(Element&) override { Inner().load(inner); }
+        Element& saveToElement(Element& element) override { return element; }
+        std::string getElementName() const override { return "Outer"; }
+    };
+    const struct {
+        const char* name;
+        std::string innerText;
+    } cases[] = {
+        {"a text that does not parse", "<Sample weight=\"1\">\n<Open>\n</Sample>\n"},
+        {"an impossible number", "<Sample weight=\"nan\"></Sample>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::writeFile(m_dir / "outer.xml", "<Outer reads=\"inner.xml\"/>\n");
+        TempDir::writeFile(m_dir / "inner.xml", c.innerText);
+        const std::string logBefore = std::filesystem::exists(m_dir / "log.txt") ? logText() : std::string();
+        Outer outer;
+        outer.inner = path("inner.xml");
+
+        EXPECT_THROW(outer.load(path("outer.xml")), InvalidXMLException);
+
+        const std::string logged = logText().substr(logBefore.size());
+        EXPECT_NE(std::string::npos, logged.find(path("inner.xml"))) << logged;
+        EXPECT_EQ(std::string::npos, logged.find(path("outer.xml"))) << logged;
+    }
 }
 
 TEST_F(PersistenceTest, NewerReleasesAreRefused)
