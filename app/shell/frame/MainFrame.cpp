@@ -173,14 +173,18 @@ MainFrame* MainFrame::getInstance()
 
 void MainFrame::loadKeyboardProfiles()
 {
+    // The profiles the person saved, when the data folder could not take them.
+    const std::string file = PreferencesLocation::forReading(FileProject::getInstance().getImportPath(
+        KeyMappingManager::kProfilesFileType, KeyMappingManager::kProfilesFileName));
     try {
-        // The profiles the person saved, when the data folder could not take them.
-        m_keyMappingManager->load(PreferencesLocation::forReading(FileProject::getInstance().getImportPath(
-            KeyMappingManager::kProfilesFileType, KeyMappingManager::kProfilesFileName)));
-    } catch (const std::exception&) {
-        // The person still has every command, on the standard keys.
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle,
-                                                              MainWindowTexts::kKeyboardProfilesFailed));
+        m_keyMappingManager->load(file);
+    } catch (const std::exception& error) {
+        // The person still has every command, on the standard keys, and is
+        // told which file to mend and what is wrong in it.
+        const std::string fault = error.what();
+        const std::string named = fault.find(file) == std::string::npos ? file + ": " + fault : fault;
+        platform::ui::messageBox(platform::ui::MessageRequest(
+            kApplicationTitle, std::string(MainWindowTexts::kKeyboardProfilesFailed) + "\n\n" + named));
         m_keyMappingManager->reset();
         m_keyMappingManager->setProfile(KeyMappingManager::kStandardProfileName);
     }

@@ -7,8 +7,8 @@
 struct MainWindowTexts {
     // The close question of the main window.
     static constexpr const char* kSaveChangesQuestion = "Would you like to save changes?";
-    // Shown when the keyboard profiles cannot be read; the standard profile
-    // is used.
+    // Shown when the keyboard profiles cannot be read, followed by the file
+    // and the fault; the standard profile is used.
     static constexpr const char* kKeyboardProfilesFailed =
         "Keyboard profiles cannot be loaded. The default keytboard profile will be used.";
     // The viewport context menu's per-character items and their submenus.

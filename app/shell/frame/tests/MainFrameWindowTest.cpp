@@ -88,18 +88,36 @@ TEST_F(MainFrameTest, KeyboardProfilesThatCannotBeReadFallBackToTheStandardProfi
         EXPECT_TRUE(questions.empty()) << "the installed profiles read";
         EXPECT_FALSE(installed.getKeyMappingManager().getProfiles().empty());
     }
-    writeTextFile((dir.path() / "broken.xml").string(), "<KeyboardProfiles currentMap=\"Mine\"><KeyMapping");
+    // The message names the file to mend and what is wrong in it.
+    const std::string broken = (dir.path() / "broken.xml").string();
+    const struct {
+        const char* name;
+        const char* text;
+        std::string fault;
+    } cases[] = {
+        {"cut short", "<KeyboardProfiles currentMap=\"Mine\"><KeyMapping", "XML Parsing Error in file '" + broken},
+        {"one profile name twice",
+         "<KeyboardProfiles currentMap=\"Twice\"><KeyMapping name=\"Twice\"/><KeyMapping name=\"Twice\"/>"
+         "</KeyboardProfiles>",
+         broken + ": KeyMapping with the name 'Twice' already exists."},
+    };
     writeTextFile((dir.path() / "project.qxp").string(),
                   "<?xml version=\"1.0\"?>\n<Project description=\"t\"><Imports>"
                   "<File type=\"KeyboardProfile\" name=\"defaultKeyMapping\" path=\"broken.xml\"/>"
                   "</Imports></Project>\n");
     FileProject project;
     ASSERT_TRUE(project.load((dir.path() / "project.qxp").string()));
-    MainFrame& made = makeFrame();
-    ASSERT_EQ(1u, questions.size());
-    EXPECT_EQ(MainWindowTexts::kKeyboardProfilesFailed, questions[0]);
-    EXPECT_EQ(KeyMappingManager::kStandardProfileName, made.getKeyMappingManager().getCurrentProfileName());
-    frame.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTextFile(broken, c.text);
+        questions.clear();
+        MainFrame& made = makeFrame();
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_EQ(0u, questions[0].rfind(std::string(MainWindowTexts::kKeyboardProfilesFailed) + "\n\n" + c.fault, 0))
+            << questions[0];
+        EXPECT_EQ(KeyMappingManager::kStandardProfileName, made.getKeyMappingManager().getCurrentProfileName());
+        frame.reset();
+    }
 }
 
 // Where the profiles file cannot be written (here a plain file is in the
