@@ -3,6 +3,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/FileUtils.h"
 #include "base/math/EulerOrder.h"
 #include "base/math/Matrix3.h"
@@ -262,6 +263,21 @@ void QXFileIO::mirrorNodeTree(const ObjectNode& source, ObjectNode& parent)
         parent.addChild(std::move(mirrored));
         mirrorNodeTree(*child, added);
     }
+}
+
+void QXFileIO::requireRecordedMotion(const std::string& path, const char* formatName, ExportNeeds needs) const
+{
+    const std::string start = std::string("The ") + formatName + " file " + path + kNotWrittenText;
+    const QXData::CharacterData* character = getCharacter();
+    const QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
+    if (!root)
+        throw QXException(start + kNoCharacterToWrite);
+    if (needs == ExportNeeds::JointsAndRecorded && root->getNumChildJoints() == 0)
+        throw QXException(start + "the character \"" + character->getDisplayName() + "\"" + kNoJointsToWrite);
+    // Frame 0 holds the pose before the first step: recorded frames follow.
+    const FrameBufferIterator* cursor = getExportRequest().cursor;
+    if (!cursor || cursor->getNumFrames() < 2)
+        throw QXException(start + kNothingRecorded);
 }
 
 void QXFileIO::roundTripCharacter()

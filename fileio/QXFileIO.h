@@ -402,6 +402,22 @@ public:
     // character nothing happens.
     void roundTripCharacter();
 
+    // What a motion export needs before it touches its file. Joints: the
+    // character's root has joints below it (a format that writes a
+    // hierarchy cannot write a root alone). Recorded: the cursor's buffer
+    // holds a frame after the starting one.
+    enum class ExportNeeds { Recorded, JointsAndRecorded };
+    // Refuses, with a QXException naming the file and what is missing, an
+    // export of the character lent that would write no motion: no
+    // character, no joints below its root when asked, or nothing recorded.
+    // Nothing is written then, and a file already there stays.
+    void requireRecordedMotion(const std::string& path, const char* formatName, ExportNeeds needs) const;
+    static constexpr const char* kNotWrittenText = " was not written: ";
+    static constexpr const char* kNoCharacterToWrite = "there is no character to export.";
+    static constexpr const char* kNoJointsToWrite = " has no joints below its root to export.";
+    static constexpr const char* kNothingRecorded =
+        "nothing has been recorded yet. Simulate (Ctrl+Space) to record motion, then export it.";
+
 protected:
     void makeTargetState(QXData::CharacterData* target) override { setCharacter(target); }
 

@@ -316,9 +316,10 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
     QXData::CharacterData* character = getCharacter();
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
     FrameBufferIterator* cursor = getExportRequest().cursor;
+    // A root alone has motion of its own to write.
+    requireRecordedMotion(path, kKey, ExportNeeds::Recorded);
     if (!root || !cursor)
-        throw QXException("The AMC file " + path +
-                          " was not written: there is no character or no recorded motion.");
+        throw QXException("The AMC file " + path + kNotWrittenText + kNoCharacterToWrite);
     clampExportRange();
     IOOptions& exportOptions = getExportOptions();
     const std::string& mergeFile = exportOptions.exportMergeFile;

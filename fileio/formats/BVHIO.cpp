@@ -1008,9 +1008,11 @@ void BVHIO::storeJointValues(FrameJoint& entry, int key)
 
 void BVHIO::exportFile(const std::string& path)
 {
-    QXData::CharacterData* character = getCharacter();
-    if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getExportRequest().cursor)
-        throw QXException("The BVH file " + path + " was not written: there is no character or no recorded motion.");
+    // A root alone would be written as an end site, and no frame as an
+    // empty motion row: neither reads back.
+    requireRecordedMotion(path, kKey, ExportNeeds::JointsAndRecorded);
+    if (!dynamic_cast<QXData::RelationshipData*>(getCharacter()->getRoot()))
+        throw QXException("The BVH file " + path + kNotWrittenText + kNoCharacterToWrite);
     // Built in full first and then written through the safe replace, so a
     // full disk or a size limit never leaves the old file cut short.
     std::ostringstream text;

@@ -116,11 +116,15 @@ void CSMMotionIO::exportFile(const std::string& path)
     QXData::CharacterData* character = getCharacter();
     if (character == nullptr || character->getMarkers().empty()) {
         printConsoleLine(kNoMarkersLine);
-        return;
+        // The Output pane is often hidden: the reason reaches a message box
+        // as every other export's does.
+        const std::string start = std::string("The CSM file ") + path + kNotWrittenText;
+        if (character == nullptr)
+            throw QXException(start + kNoCharacterToWrite);
+        throw QXException(start + "the character \"" + character->getDisplayName() + "\"" + kNoMarkersText);
     }
+    requireRecordedMotion(path, kKey, ExportNeeds::Recorded);
     FrameBufferIterator* cursor = getExportRequest().cursor;
-    if (cursor == nullptr)
-        throw QXException("CSM export of " + path + ": no recorded frames to write.");
     clampExportRange();
     const int start = getExportRequest().firstFrame;
     const int end = getExportRequest().lastFrame;

@@ -17,6 +17,9 @@ public:
     // The import defaults: millimetres in a Z-up file.
     static constexpr float kDefaultScale = 1000.0f;
     static constexpr const char* kNoMarkersLine = "No Markers to export... ";
+    // After the file and the character in the message that refuses the
+    // export.
+    static constexpr const char* kNoMarkersText = " has no markers to export. Add markers to it first.";
     static constexpr const char* kExportProgressText = "Exporting CSM animation...";
 
     CSMMotionIO();

@@ -969,8 +969,11 @@ void FBXIO::exportFile(const std::string& fileName)
     // Protected files are not supported: nothing is written.
     if (!getPassword().empty())
         throw FBXIOException(kProtectedError);
-    if (!getExportRequest().cursor)
-        throw FBXIOException(fileName + ": there are no recorded frames to write.");
+    // The character alone needs joints to make a skeleton of; the
+    // environment or every character is written as it is.
+    const IOOptions& options = getExportOptions();
+    const bool characterAlone = !options.exportAllCharacters && !options.exportEnvironment;
+    requireRecordedMotion(fileName, kKey, characterAlone ? ExportNeeds::JointsAndRecorded : ExportNeeds::Recorded);
     if (!prepareExport())
         return;
     if (!usesTemplate())

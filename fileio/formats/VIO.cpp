@@ -500,7 +500,8 @@ std::string VIO::buildFile(const std::string& path)
     FrameBufferIterator* cursor = request.cursor;
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
     if (!root || !cursor)
-        throw QXException("The V file " + path + " was not written: there is no character or no recorded motion.");
+        throw QXException("The V file " + path + kNotWrittenText + kNoCharacterToWrite);
+    requireRecordedMotion(path, kKey, ExportNeeds::Recorded);
     std::vector<QXData::StoredJoint*> joints;
     vioCollectJoints(*root, joints);
     checkWritable(joints, path);

@@ -895,9 +895,10 @@ void XSIIO::writeKeys(bool withTemplate)
 
 void XSIIO::exportFile(const std::string& fileName)
 {
+    const IOOptions& exported = getExportOptions();
+    const bool characterAlone = !exported.exportAllCharacters && !exported.exportEnvironment;
+    requireRecordedMotion(fileName, kKey, characterAlone ? ExportNeeds::JointsAndRecorded : ExportNeeds::Recorded);
     FrameBufferIterator* cursor = getExportRequest().cursor;
-    if (!cursor)
-        throw QXException(fileName + ": there are no recorded frames to write.");
     m_exportFileName = fileName;
     clampExportRange();
     cursor->goToStart();

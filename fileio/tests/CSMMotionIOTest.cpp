@@ -118,15 +118,39 @@ TEST_F(CSMExportTest, WritesTheFixturesByteForByte)
     }
 }
 
-TEST_F(CSMExportTest, ACharacterWithoutMarkersWritesNoFile)
+// The line goes to the Output pane, and the reason, naming the file and
+// the character, to the caller, which shows it as it shows any export's
+// failure; an older file of that name stays as it was.
+TEST_F(CSMExportTest, ACharacterWithoutMarkersWritesNoFileAndSaysWhy)
 {
     record(30.0f);
     CSMMotionIO io;
     io.setExportRequest(io.makeExportRequest(&hero, &cursor));
+    const std::string path = (folder / "none.csm").string();
     testing::internal::CaptureStdout();
-    io.exportFile((folder / "none.csm").string());
+    const std::string message = testsupport::messageOf<QXException>([&] { io.exportFile(path); });
     EXPECT_EQ(std::string(CSMMotionIO::kNoMarkersLine) + "\n", testing::internal::GetCapturedStdout());
-    EXPECT_FALSE(std::filesystem::exists(folder / "none.csm"));
+    EXPECT_EQ("The CSM file " + path + " was not written: the character \"" + hero.getDisplayName() +
+                  "\" has no markers to export. Add markers to it first.",
+              message);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    TempDir::writeFile(path, "older take");
+    EXPECT_THROW(io.exportFile(path), QXException);
+    EXPECT_EQ("older take", TempDir::readFile(path));
+}
+
+// Markers without a recording: the reason names what is missing, and
+// nothing is written.
+TEST_F(CSMExportTest, MarkersWithNothingRecordedWriteNoFileAndSayWhy)
+{
+    addMarkers({"a"});
+    CSMMotionIO io;
+    io.setExportRequest(io.makeExportRequest(&hero, &cursor));
+    const std::string path = (folder / "early.csm").string();
+    EXPECT_EQ("The CSM file " + path + QXFileIO::kNotWrittenText + QXFileIO::kNothingRecorded,
+              testsupport::messageOf<QXException>([&] { io.exportFile(path); }));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(CSMExportTest, AFileThatCannotBeCreatedIsReported)

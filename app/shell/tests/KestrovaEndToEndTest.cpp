@@ -286,6 +286,34 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !runtime().isRunning(); }));
         EXPECT_EQ(lastFrame, mode().getLastFrame()) << "playback records nothing";
 
+        // File > Export a character's fall as BVH, while it is recorded (an
+        // import starts the recording afresh, and an export with nothing
+        // recorded is refused): the options offer no frame rate, since the
+        // file takes the recording's, and the End Frame starts at the end of
+        // the save range.
+        ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
+        const std::filesystem::path exported = dir / "takes" / "Fall.bvh";
+        std::filesystem::create_directories(exported.parent_path());
+        bool rateOffered = true;
+        std::string endFrameShown;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            rateOffered = shown.isEnabled(ExportDialog::kFrameRateEditId) && shown.isVisible(ExportDialog::kFrameRateEditId);
+            endFrameShown = shown.text(ExportDialog::kEndFrameEditId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(route(CommandIds::kExport));
+        platform::ui::setDialogHook({});
+        EXPECT_FALSE(rateOffered);
+        EXPECT_EQ(std::to_string(OrvActionDoc::getEngine()->getSaveRange().second), endFrameShown);
+        ASSERT_TRUE(std::filesystem::exists(exported));
+        std::ostringstream frameTime;
+        frameTime << "\nFrame Time: " << 1.0f / endToEndWorld()->getFrameBuffer().getFrameRate() << "\n";
+        EXPECT_NE(std::string::npos, endToEndBytes(exported).find(frameTime.str())) << frameTime.str();
+        // The exported figure stays selected; the take below comes in as a
+        // character of its own, so the selection is cleared first.
+        ASSERT_TRUE(route(CommandIds::kClearSelectionShowProperties));
+
         // File > Import a BVH take onto the scene at the first frame; the
         // import options are confirmed as they stand.
         ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
@@ -309,28 +337,6 @@ protected:
                                   charactersBefore.end()));
         const std::size_t eventsAfter = endToEndWorld()->getScene().getEvents().size();
         EXPECT_GT(eventsAfter, eventsBefore) << "the take's motion is an event on the timeline";
-
-        // File > Export a character as BVH: the options offer no frame rate,
-        // since the file takes the recording's, and the End Frame starts at
-        // the end of the save range.
-        ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
-        const std::filesystem::path exported = dir / "takes" / "Fall.bvh";
-        bool rateOffered = true;
-        std::string endFrameShown;
-        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
-            rateOffered = shown.isEnabled(ExportDialog::kFrameRateEditId) && shown.isVisible(ExportDialog::kFrameRateEditId);
-            endFrameShown = shown.text(ExportDialog::kEndFrameEditId);
-            shown.click(platform::ui::kDialogIdOk);
-        });
-        fileAnswers.push_back(exported);
-        EXPECT_TRUE(route(CommandIds::kExport));
-        platform::ui::setDialogHook({});
-        EXPECT_FALSE(rateOffered);
-        EXPECT_EQ(std::to_string(OrvActionDoc::getEngine()->getSaveRange().second), endFrameShown);
-        ASSERT_TRUE(std::filesystem::exists(exported));
-        std::ostringstream frameTime;
-        frameTime << "\nFrame Time: " << 1.0f / endToEndWorld()->getFrameBuffer().getFrameRate() << "\n";
-        EXPECT_NE(std::string::npos, endToEndBytes(exported).find(frameTime.str())) << frameTime.str();
 
         // Save Scene As into the temporary folder, then open the saved scene.
         // The views on screen change first (one view instead of four, or the

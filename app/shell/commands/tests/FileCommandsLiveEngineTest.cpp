@@ -6,6 +6,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "fileio/QXFileIO.h"
+#include "fileio/formats/CSMMotionIO.h"
 #include "base/core/commands/CommandHistory.h"
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -462,6 +464,61 @@ TEST_F(FileCommandsLiveExportTest, ARefusedTakeImportedOntoTheSelectedCharacterL
         EXPECT_NE(std::string::npos, questions.back().find(fault)) << questions.back();
         EXPECT_EQ(before, characterTexts(scene()));
         EXPECT_EQ(eventsBefore, scene().getEvents().size());
+    }
+}
+
+// Export right after an import, before anything was simulated: nothing is
+// recorded, so the command says so in a message box, naming the file, and
+// the file already there keeps what it held. A CSM export of a character
+// without markers tells its reason the same way.
+TEST_F(FileCommandsLiveExportTest, AnExportWithNothingToWriteSaysWhatIsMissingAndWritesNothing)
+{
+    const std::filesystem::path take = files.path() / "Walk.bvh";
+    std::ofstream(take) << kLiveImportBvh;
+    chosen = platform::ui::FileChoice{take, 1, {}};
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+    ASSERT_TRUE(questions.empty()) << questions.front();
+    ASSERT_NE(nullptr, tools);
+    QXData::CharacterData* walker = nullptr;
+    for (const auto& [name, character] : scene().getCharacters())
+        if (character->findRelationship("Chest"))
+            walker = character.get();
+    ASSERT_NE(nullptr, walker);
+    QXData::CharacterData* unmarked = nullptr;
+    for (const auto& [name, character] : scene().getCharacters())
+        if (character->getMarkers().empty())
+            unmarked = character.get();
+    ASSERT_NE(nullptr, unmarked);
+
+    struct Case {
+        const char* file;
+        QXData::CharacterData* character;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"Older.bvh", walker, QXFileIO::kNothingRecorded},
+        {"Older.fbx", walker, QXFileIO::kNothingRecorded},
+        {"Older.xsi", walker, QXFileIO::kNothingRecorded},
+        {"Older.v", walker, QXFileIO::kNothingRecorded},
+        {"Older.csm", walker, QXFileIO::kNothingRecorded},
+        {"Older.csm", unmarked, "\"" + unmarked->getDisplayName() + "\"" + CSMMotionIO::kNoMarkersText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " of " + c.character->getName());
+        tools->selectedCharacters = {c.character};
+        const std::filesystem::path out = files.path() / c.file;
+        std::ofstream(out) << "an older take";
+        chosen = platform::ui::FileChoice{out, 1, {}};
+        questions.clear();
+        dialogs.clear();
+        EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kExport));
+        EXPECT_EQ((std::vector<int>{ExportDialog::kTemplateId}), dialogs);
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_NE(std::string::npos, questions.front().find(out.string() + QXFileIO::kNotWrittenText))
+            << questions.front();
+        EXPECT_NE(std::string::npos, questions.front().find(c.missing)) << questions.front();
+        std::ifstream in(out);
+        EXPECT_EQ("an older take", std::string(std::istreambuf_iterator<char>(in), {}));
     }
 }
 
