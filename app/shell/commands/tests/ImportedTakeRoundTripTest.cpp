@@ -167,7 +167,11 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
         const std::filesystem::path skeleton = files.path() / "Walker.asf";
         if (format.motionAlone)
             exportThroughTheProgram(*source, skeleton);
-        engine->newSceneDocument();
+        // A scene without the source character, opened in the project
+        // copy's configuration for opened scenes, so that the preferences
+        // stay in the copy.
+        project.project->load(project.file("sceneImport.qxp"));
+        engine->openFile(project.file("scene.kps"));
         if (format.motionAlone) {
             // The skeleton alone: no to the question for its motion.
             answers.push_back(platform::ui::MessageAnswer::No);
