@@ -202,6 +202,10 @@ public:
     // rate / d for d from 1 to the rate's half, rounded. Answers the index
     // to preselect, kNoPreselectedRate here.
     virtual int getFrameRates(int rate, std::vector<float>& rates);
+    // Whether a take recorded at the take's rate and written at the export
+    // rate is resampled, the file playing at a rate of its own; false where
+    // the file takes the export rate as it is.
+    virtual bool resamplesTakeAt(float, float) const { return false; }
     virtual bool canExportSpace() const { return false; }
     virtual bool canExportCharacterOffset() const { return false; }
     virtual bool canExportToTemplate() const { return false; }

@@ -6,6 +6,7 @@
 #include "base/core/util/PathUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/math/Matrix3.h"
+#include "base/math/Quat.h"
 #include "fileio/IOVocabulary.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
@@ -56,8 +57,9 @@ struct FbxRateMode {
     FbxTimeMode mode;
 };
 constexpr FbxRateMode kFbxRateModes[] = {
-    {24, FbxTimeMode::Cinema}, {25, FbxTimeMode::Pal},        {50, FbxTimeMode::Frames50},
-    {60, FbxTimeMode::Frames60}, {120, FbxTimeMode::Frames120},
+    {24, FbxTimeMode::Cinema},   {25, FbxTimeMode::Pal},        {48, FbxTimeMode::Frames48},
+    {50, FbxTimeMode::Frames50}, {60, FbxTimeMode::Frames60},   {100, FbxTimeMode::Frames100},
+    {120, FbxTimeMode::Frames120},
 };
 
 // The six faces of a box as corners of its first eight outline points.
@@ -159,7 +161,7 @@ FBXIO::FBXIO()
     options.scale = 1.0f;
     options.massScale = 1.0f;
     IOOptions exportOptions = options;
-    exportOptions.frameRate = kExportFrameRates[1];
+    exportOptions.frameRate = kDefaultExportFrameRate;
     exportOptions.useAscii = false;
     exportOptions.exportUnboundedAngles = true;
     setExportOptions(exportOptions);
@@ -204,6 +206,12 @@ FbxTimeMode FBXIO::timeModeForRate(float rate)
         if (entry.rate == rounded)
             return entry.mode;
     return FbxTimeMode::Frames30;
+}
+
+bool FBXIO::resamplesTake(float takeRate, float exportRate)
+{
+    const double fileRate = platform::fbx::fbxFrameRate(timeModeForRate(exportRate));
+    return std::abs(fileRate - static_cast<double>(takeRate)) > kSameRateTolerance * fileRate;
 }
 
 // ---------------------------------------------------------------- sessions
@@ -826,10 +834,23 @@ void FBXIO::setSceneTimeMode()
     m_scene->setTimeMode(timeModeForRate(getExportRequest().frameRate));
 }
 
+QX::Matrix4 FBXIO::keyTransform(QXData::StoredJoint& joint)
+{
+    QX::Matrix4 m = exportTransform(joint);
+    if (joint.isRootJoint() && !getExportOptions().isYUp)
+        m.preRotate(fbxUpAxisTurn());
+    // Through the quaternion, which leaves any scale behind.
+    m.setRotationQuat(m.getRotationQuaternion());
+    return m;
+}
+
 void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
 {
+    if (m_takingEarlierFrame) {
+        m_earlierTransforms[&joint] = keyTransform(joint);
+        return;
+    }
     const IOOptions& options = getExportOptions();
-    FrameBufferIterator* cursor = getExportRequest().cursor;
     if (m_exportFrameIndex == 0 && usesTemplate())
         node.removeTake(m_takeName);
     FbxTakeNode& take = node.addTake(m_takeName);
@@ -844,11 +865,21 @@ void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
     else
         setLastKeyInterpolation(take, FbxInterpolation::Cubic);
 
-    QX::Matrix4 m = exportTransform(joint);
-    if (joint.isRootJoint() && !options.isYUp)
-        m.preRotate(fbxUpAxisTurn());
-    // Through the quaternion, which leaves any scale behind.
-    m.setRotationQuat(m.getRotationQuaternion());
+    QX::Matrix4 m = keyTransform(joint);
+    if (m_blend > 0.0f) {
+        // Between two of the take's frames: the turn along the shortest arc,
+        // the place along the straight line.
+        const auto earlier = m_earlierTransforms.find(&joint);
+        if (earlier != m_earlierTransforms.end()) {
+            const QX::Matrix4& from = earlier->second;
+            const QX::Vector3 place = fbxTranslationOf(from) + (fbxTranslationOf(m) - fbxTranslationOf(from)) * m_blend;
+            m.setRotationQuat(
+                QX::Quat::slerp(from.getRotationQuaternion(), m.getRotationQuaternion(), m_blend));
+            m(3, 0) = place[0];
+            m(3, 1) = place[1];
+            m(3, 2) = place[2];
+        }
+    }
     QX::Vector3 rotation = m.getRotation().toEulers(kFbxEulerOrder);
     const QX::Vector3 translation = options.exportLength(fbxTranslationOf(m));
     QXData::RelationshipData* relationship = fbxRelationship(&joint);
@@ -864,7 +895,7 @@ void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
         rotation = makeAnglesContinuous(joint, rotation);
     rotation = options.toAngleUnit(rotation);
 
-    const FbxTime time = FbxTime::fromSeconds(m_exportFrameIndex / static_cast<double>(cursor->getFrameRate()));
+    const FbxTime time = FbxTime::fromSeconds(m_exportFrameIndex / m_keyRate);
     auto writeKey = [&](FbxCurve& curve, double value) {
         FbxCurveKey key;
         key.time = time;
@@ -920,11 +951,7 @@ void FBXIO::writeAnimation()
 
     const std::vector<QXData::CharacterData*> all =
         options.exportAllCharacters ? fbxExportedCharacters(character) : std::vector<QXData::CharacterData*>();
-    reportRange(request.firstFrame, request.lastFrame);
-    cursor.goToFrame(request.firstFrame + 1);
-    m_exportFrameIndex = 0;
-    for (;;) {
-        reportStep();
+    const auto writeFrameKeys = [&] {
         if (options.exportAllCharacters) {
             for (QXData::CharacterData* each : all) {
                 QXData::StoredJoint* root = each->getRoot();
@@ -939,11 +966,68 @@ void FBXIO::writeAnimation()
             if (options.exportEnvironment)
                 writeSubtreeKeys(environmentRoot, environmentNode, false);
         }
-        ++m_exportFrameIndex;
-        if (cursor.getFrameNumber() >= request.lastFrame + 1 || !cursor.goOneStepForwardUnbounded())
-            break;
+    };
+
+    m_exportFrameIndex = 0;
+    m_blend = 0.0f;
+    m_takingEarlierFrame = false;
+    m_earlierTransforms.clear();
+    const float takeRate = cursor.getFrameRate();
+    if (!resamplesTake(takeRate, request.frameRate)) {
+        m_keyRate = takeRate;
+        reportRange(request.firstFrame, request.lastFrame);
+        cursor.goToFrame(request.firstFrame + 1);
+        for (;;) {
+            reportStep();
+            writeFrameKeys();
+            ++m_exportFrameIndex;
+            if (cursor.getFrameNumber() >= request.lastFrame + 1 || !cursor.goOneStepForwardUnbounded())
+                break;
+        }
+    } else {
+        writeResampledFrames(takeRate, writeFrameKeys);
     }
+    m_earlierTransforms.clear();
     m_scene->setCurrentTake(m_takeName);
+}
+
+void FBXIO::writeResampledFrames(float takeRate, const std::function<void()>& writeFrameKeys)
+{
+    // The file plays at its time mode's rate: its frames are laid over the
+    // same span of time as the take's, each one the take between the two
+    // frames around its time.
+    const ExportRequest& request = getExportRequest();
+    FrameBufferIterator& cursor = *request.cursor;
+    m_keyRate = platform::fbx::fbxFrameRate(timeModeForRate(request.frameRate));
+    const int last = std::min(request.lastFrame, cursor.getNumFrames() - 2);
+    const int takeFrames = std::max(last - request.firstFrame + 1, 1);
+    const double seconds = (takeFrames - 1) / static_cast<double>(takeRate);
+    const int written = static_cast<int>(std::floor(seconds * m_keyRate + kSameRateTolerance)) + 1;
+    reportRange(0, written - 1);
+    for (int frame = 0; frame < written; ++frame) {
+        reportStep();
+        const double at = frame / m_keyRate * takeRate;
+        int before = static_cast<int>(std::floor(at + kSameRateTolerance));
+        double fraction = at - before;
+        if (before >= takeFrames - 1 || fraction < kSameRateTolerance) {
+            before = std::min(before, takeFrames - 1);
+            fraction = 0.0;
+        }
+        m_blend = 0.0f;
+        if (fraction > 0.0) {
+            cursor.goToFrame(request.firstFrame + 1 + before);
+            m_takingEarlierFrame = true;
+            writeFrameKeys();
+            m_takingEarlierFrame = false;
+            cursor.goToFrame(request.firstFrame + 2 + before);
+            m_blend = static_cast<float>(fraction);
+        } else {
+            cursor.goToFrame(request.firstFrame + 1 + before);
+        }
+        writeFrameKeys();
+        m_blend = 0.0f;
+        ++m_exportFrameIndex;
+    }
 }
 
 bool FBXIO::prepareExport()

@@ -6,8 +6,10 @@
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxTime.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::fbx {
@@ -39,9 +41,12 @@ public:
     static constexpr const char* kEnvironmentRootName = "BackgroundRoot";
     // Between a body part's name and its collision model's in shape nodes.
     static constexpr const char* kShapeNameSeparator = ":";
-    // The export frame rates offered, highest first.
-    static constexpr float kExportFrameRates[] = {120.0f, 60.0f, 50.0f, 30.0f, 29.97f, 25.0f, 24.0f};
+    // The export frame rates offered, highest first: every rate a file
+    // stores as a time mode of its own, in both versions.
+    static constexpr float kExportFrameRates[] = {120.0f, 100.0f, 60.0f, 50.0f, 48.0f,
+                                                  30.0f,  29.97f, 25.0f, 24.0f};
     static constexpr float kNtscRate = 29.97f;
+    static constexpr float kDefaultExportFrameRate = 60.0f;
     // Outline divisions of shapes written as NURBS surfaces.
     static constexpr int kShapeRings = 29;
     static constexpr int kShapeSegments = 30;
@@ -89,6 +94,16 @@ public:
     int getFrameRates(int rate, std::vector<float>& rates) override;
     // The scene time mode written for a frame rate.
     static platform::fbx::FbxTimeMode timeModeForRate(float rate);
+    // Whether a take recorded at the take's rate is resampled when written
+    // at the export rate: the file's frames, at the rate of the export
+    // rate's time mode, fall elsewhere than the take's.
+    static bool resamplesTake(float takeRate, float exportRate);
+    bool resamplesTakeAt(float takeRate, float exportRate) const override
+    {
+        return resamplesTake(takeRate, exportRate);
+    }
+    // Rates closer than this share their frames.
+    static constexpr double kSameRateTolerance = 1e-3;
 
     bool usesFBXTemplate() const override { return true; }
     int getContentKind() const override { return kCharacterContent | kMotionContent; }
@@ -159,8 +174,15 @@ private:
     FbxNode* findSkeletonRoot() const;
     void setSceneTimeMode();
     void writeAnimation();
+    // The keys of a take whose rate the file does not play at, resampled
+    // to the file's rate; the function writes one frame's keys.
+    void writeResampledFrames(float takeRate, const std::function<void()>& writeFrameKeys);
     bool writeSubtreeKeys(QXData::StoredJoint* joint, FbxNode* node, bool isSkeleton);
     void writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node);
+    // The transform the joint's keys hold at the cursor's frame: the
+    // export transform, turned for a Z-up file, rotation from its
+    // quaternion.
+    QX::Matrix4 keyTransform(QXData::StoredJoint& joint);
     std::string exportNodeName(QXData::StoredJoint& joint, bool isSkeleton) const;
     QX::Matrix4 exportTransform(QXData::StoredJoint& joint);
 
@@ -174,6 +196,15 @@ private:
     // The last scanned file's scene root, the node tree's root.
     std::string m_sceneRootName;
     int m_exportFrameIndex = 0;
+    // The rate the keys' times count frames in: the take's, or the file's
+    // when the take is resampled.
+    double m_keyRate = 0.0;
+    // Resampling: a written frame between two of the take's is the later
+    // one's transforms blended with the earlier one's, taken first, by the
+    // fraction (0 writes the take's frame as it is).
+    bool m_takingEarlierFrame = false;
+    float m_blend = 0.0f;
+    std::unordered_map<const QXData::StoredJoint*, QX::Matrix4> m_earlierTransforms;
     QXData::CharacterData* m_environment = nullptr;
     std::vector<QXData::RelationshipData*> m_rootJoints;
 };

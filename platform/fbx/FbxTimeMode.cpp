@@ -5,6 +5,8 @@ namespace platform::fbx {
 namespace {
 
 constexpr double kFbxRate120 = 120.0;
+constexpr double kFbxRate100 = 100.0;
+constexpr double kFbxRate48 = 48.0;
 constexpr double kFbxRate60 = 60.0;
 constexpr double kFbxRate50 = 50.0;
 constexpr double kFbxRate30 = 30.0;
@@ -19,6 +21,10 @@ double fbxFrameRate(FbxTimeMode mode)
     switch (mode) {
     case FbxTimeMode::Frames120:
         return kFbxRate120;
+    case FbxTimeMode::Frames100:
+        return kFbxRate100;
+    case FbxTimeMode::Frames48:
+        return kFbxRate48;
     case FbxTimeMode::Frames60:
         return kFbxRate60;
     case FbxTimeMode::Frames50:

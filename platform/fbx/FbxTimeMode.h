@@ -8,8 +8,10 @@ namespace platform::fbx {
 enum class FbxTimeMode {
     Default,
     Frames120,
+    Frames100,
     Frames60,
     Frames50,
+    Frames48,
     Frames30,
     Ntsc,     // 29.97 frames a second
     Pal,      // 25 frames a second

@@ -62,6 +62,7 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {191, 68, 52, 8}},
              {DialogControlKind::Window, E::kFrameRateEditId, "", {246, 66, 50, 12}},
              {DialogControlKind::DropDownList, E::kFrameRateListId, "", {246, 66, 50, 12}},
+             {DialogControlKind::Label, E::kFrameRateNoteId, "", {300, 68, 60, 8}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "General", {184, 88, 181, 52}},
              {DialogControlKind::CheckBox, E::kCleanupBoxId, "Cleanup animation curves", {191, 100, 168, 10}},
              {DialogControlKind::CheckBox, E::kEnvironmentBoxId, "Export Environment character", {191, 112, 168, 10}},
@@ -105,7 +106,8 @@ std::string exportDialogFileNameAndExt(const std::string& path)
 } // namespace
 
 ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
-    : m_io(io), m_options(io.getExportOptions()), m_fileName(std::move(fileName)), m_dialog(exportDialogTemplate())
+    : m_io(io), m_options(io.getExportOptions()), m_fileName(std::move(fileName)),
+      m_takeFrameRate(io.getExportOptions().frameRate), m_dialog(exportDialogTemplate())
 {
     m_dialog.onInit([this] { OnInitDialog(); });
     m_dialog.onClick(platform::ui::kDialogIdOk, [this] { OnOK(); });
@@ -115,6 +117,7 @@ ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
     m_dialog.onClick(kTemplateBrowseId, [this] { onTemplateBrowse(); });
     m_dialog.onClick(kReferenceBrowseId, [this] { onReferenceBrowse(); });
     m_dialog.onSelectionChange(kRigTypeListId, [this] { fillReferenceGroup(false, true); });
+    m_dialog.onSelectionChange(kFrameRateListId, [this] { updateFrameRateNote(); });
     for (const int id : {kPasswordEditId, kCheckPasswordEditId, kFrameRateEditId}) {
         m_dialog.onCreateWindow(id, [this, id](platform::ui::Widget& parent) {
             return std::make_unique<MadeTextEdit>(parent, m_dialog, id,
@@ -199,6 +202,7 @@ void ExportDialog::OnInitDialog()
     // The list shows its preselected entry instead.
     if (m_frameRateControl == kFrameRateEditId)
         m_dialog.setText(kFrameRateEditId, floatToString(m_options.frameRate));
+    updateFrameRateNote();
 
     if ((m_io.getContentKind() & FileIOInterface::kMotionContent) == 0) {
         for (const int id : {kStartFrameEditId, kEndFrameEditId, kFrameRateEditId, kFrameRateListId})
@@ -250,6 +254,13 @@ void ExportDialog::OnInitDialog()
     const bool transfer = m_io.canExportMotionTransfer();
     fillReferenceGroup(transfer, transfer);
     updateReferenceEnables();
+}
+
+void ExportDialog::updateFrameRateNote()
+{
+    const bool resampled = m_frameRateControl == kFrameRateListId &&
+                           m_io.resamplesTakeAt(m_takeFrameRate, exportDialogFloat(m_dialog.selectedText(kFrameRateListId)));
+    m_dialog.setText(kFrameRateNoteId, resampled ? kResampledNote : "");
 }
 
 void ExportDialog::fillReferenceGroup(bool rigTypes, bool rigGroups)

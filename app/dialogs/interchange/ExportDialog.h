@@ -54,6 +54,10 @@ public:
     static constexpr int kTemplateBoxId = 1154;
     static constexpr int kTemplateEditId = 1213;
     static constexpr int kTemplateBrowseId = 1011;
+    // Beside the frame-rate list: says when the chosen rate is not the
+    // take's, so that the file's frames are the take resampled.
+    static constexpr int kFrameRateNoteId = 1320;
+    static constexpr const char* kResampledNote = "resampled";
 
     static constexpr const char* kFBXTemplateFilter = "FBX Files (*.fbx)|*.fbx|";
     static constexpr const char* kXSITemplateFilter = "XSI Files (*.xsi)|*.xsi|";
@@ -74,6 +78,9 @@ public:
     // The scene whose characters the reference scale comes from; the live
     // scene when none is given.
     void setWorld(WorldAccessor* world) { m_world = world; }
+    // The rate the take was recorded at; the export options' rate when the
+    // dialog is made.
+    void setTakeFrameRate(float rate) { m_takeFrameRate = rate; }
 
     int DoModal();
     platform::ui::TemplateDialog& dialog() { return m_dialog; }
@@ -110,6 +117,7 @@ private:
     void onReferenceBrowse();
     void setPasswordEditsEnabled(bool enabled);
     void onWindowMade();
+    void updateFrameRateNote();
     WorldAccessor* world() const;
 
     QXFileIO& m_io;
@@ -122,5 +130,6 @@ private:
     std::optional<CharacterDialog::Folders> m_referenceLibrary;
     WorldAccessor* m_world = nullptr;
     int m_frameRateControl = 0;
+    float m_takeFrameRate = 0.0f;
     platform::ui::TemplateDialog m_dialog;
 };

@@ -284,6 +284,7 @@ std::string ImportExportCommands::chooseExport(QXFileIO*& io)
     std::error_code error;
     exported.targetExists = std::filesystem::exists(file, error);
     ExportDialog options(*format, path);
+    options.setTakeFrameRate(exported.frameRate);
     options.setCharacterName(m_services.getSelectedCharacterName());
     options.setCharacterFile(m_services.getSelectedCharacterExportPath());
     if (options.DoModal() != platform::ui::kDialogIdOk)

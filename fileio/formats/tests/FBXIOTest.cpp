@@ -3,6 +3,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix3.h"
+#include "base/math/Quat.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/SkeletalJointData.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -89,6 +91,19 @@ public:
     StoredJoint& joint(int index)
     {
         return index == 0 ? *character.getRoot() : character.getRelationship(kFbxTestJoints[index - 1]);
+    }
+    // Frames 1 to the count hold the motion, recorded at the rate.
+    void recordFrames(int count, float rate)
+    {
+        buffer.getRecordIterator().setFrameRate(rate);
+        while (cursor().getNumFrames() < count + 1)
+            cursor().recordNextFrame();
+        for (int frame = 1; frame <= count; ++frame) {
+            FrameBufferIterator look(cursor());
+            look.goToFrame(frame);
+            for (int j = 0; j <= 3; ++j)
+                joint(j).getTMForBufferRef(&look) = motion(j, frame);
+        }
     }
     void record()
     {
@@ -315,8 +330,9 @@ TEST_F(FBXIOTest, TimeModeFollowsTheExportRate)
         {24.0f, fbx::FbxTimeMode::Cinema},   {23.6f, fbx::FbxTimeMode::Cinema},  {25.0f, fbx::FbxTimeMode::Pal},
         {29.97f, fbx::FbxTimeMode::Ntsc},    {29.5f, fbx::FbxTimeMode::Frames30}, {30.0f, fbx::FbxTimeMode::Frames30},
         {30.4f, fbx::FbxTimeMode::Frames30}, {50.0f, fbx::FbxTimeMode::Frames50}, {59.6f, fbx::FbxTimeMode::Frames60},
-        {60.0f, fbx::FbxTimeMode::Frames60}, {100.0f, fbx::FbxTimeMode::Frames30}, {120.0f, fbx::FbxTimeMode::Frames120},
-        {10.0f, fbx::FbxTimeMode::Frames30},
+        {60.0f, fbx::FbxTimeMode::Frames60}, {100.0f, fbx::FbxTimeMode::Frames100}, {120.0f, fbx::FbxTimeMode::Frames120},
+        {99.6f, fbx::FbxTimeMode::Frames100}, {48.0f, fbx::FbxTimeMode::Frames48},  {10.0f, fbx::FbxTimeMode::Frames30},
+        {37.0f, fbx::FbxTimeMode::Frames30},
     };
     for (const auto& [rate, mode] : cases)
         EXPECT_EQ(mode, FBXIO::timeModeForRate(rate)) << rate;
@@ -324,14 +340,103 @@ TEST_F(FBXIOTest, TimeModeFollowsTheExportRate)
 
 TEST_F(FBXIOTest, FrameRateListPreselectsTheFirstRateNotAboveTheExportRate)
 {
-    const std::pair<float, int> cases[] = {{27.0f, 5}, {10.0f, 6}, {60.0f, 1}, {200.0f, 0},
-                                           {29.97f, 4}, {30.0f, 3}, {24.0f, 6}, {59.0f, 2}};
+    const std::pair<float, int> cases[] = {{27.0f, 7}, {10.0f, 8}, {60.0f, 2}, {200.0f, 0}, {29.97f, 6},
+                                           {30.0f, 5},  {24.0f, 8}, {59.0f, 3}, {100.0f, 1}, {48.0f, 4}};
     for (const auto& [rate, index] : cases) {
         FBXIO io;
         io.getExportOptions().frameRate = rate;
         std::vector<float> rates = {1.0f};
         EXPECT_EQ(index + 1, io.getFrameRates(0, rates)) << rate;
-        EXPECT_EQ((std::vector<float>{1.0f, 120.0f, 60.0f, 50.0f, 30.0f, 29.97f, 25.0f, 24.0f}), rates);
+        EXPECT_EQ((std::vector<float>{1.0f, 120.0f, 100.0f, 60.0f, 50.0f, 48.0f, 30.0f, 29.97f, 25.0f, 24.0f}),
+                  rates);
+    }
+}
+
+struct FbxRateCase {
+    const char* name;
+    float takeRate;
+    int takeFrames;
+    float exportRate;
+    int version;
+    fbx::FbxTimeMode mode;
+    int fileFrames;
+};
+
+// A take keeps its rate where the file stores it as a time mode of its own
+// (100 and 48 frames a second among them, in both versions). Where the file
+// plays at another rate (a rate of no time mode of its own, or another rate
+// chosen in the export options), the file's frames cover the take's time at
+// the file's rate, each one the take between its two frames around that
+// time: the turn along the shortest arc, the place along the straight line.
+TEST_F(FBXIOTest, ATakeKeepsItsRateOrIsResampledToTheFilesRate)
+{
+    const FbxRateCase cases[] = {
+        {"100 kept in 6.0", 100.0f, 5, 100.0f, FBXIO::kFileVersion60, fbx::FbxTimeMode::Frames100, 5},
+        {"100 kept in 5.0", 100.0f, 5, 100.0f, FBXIO::kFileVersion50, fbx::FbxTimeMode::Frames100, 5},
+        {"48 kept in 6.0", 48.0f, 4, 48.0f, FBXIO::kFileVersion60, fbx::FbxTimeMode::Frames48, 4},
+        {"48 kept in 5.0", 48.0f, 4, 48.0f, FBXIO::kFileVersion50, fbx::FbxTimeMode::Frames48, 4},
+        // 10 frames of a hundredth of a second: 0.1 s, 3 frames of 1/30 s.
+        {"100 written at 30", 100.0f, 11, 30.0f, FBXIO::kFileVersion60, fbx::FbxTimeMode::Frames30, 4},
+        // 7 frames of 1/37 s: 0.189 s, 5 frames of 1/30 s and a little.
+        {"37 written at 30", 37.0f, 8, 37.0f, FBXIO::kFileVersion60, fbx::FbxTimeMode::Frames30, 6},
+        {"60 written at 24", 60.0f, 6, 24.0f, FBXIO::kFileVersion50, fbx::FbxTimeMode::Cinema, 3},
+    };
+    for (const FbxRateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir / (std::string("rate") + std::to_string(&c - cases) + ".fbx");
+        FBXIO io;
+        FbxFigure source(io, true);
+        source.recordFrames(c.takeFrames, c.takeRate);
+        io.setFileVersion(c.version);
+        io.getExportOptions().startFrame = 0;
+        io.getExportOptions().endFrame = c.takeFrames - 1;
+        io.getExportOptions().frameRate = c.exportRate;
+        EXPECT_EQ(c.fileFrames != c.takeFrames, FBXIO::resamplesTake(c.takeRate, c.exportRate));
+        io.setExportRequest(io.makeExportRequest(&source.character, &source.cursor()));
+        io.exportFile(file.string());
+
+        fbx::FbxError error;
+        const std::unique_ptr<fbx::FbxScene> written = fbx::FbxScene::load(file, "", error);
+        ASSERT_TRUE(written) << error.message;
+        EXPECT_EQ(c.mode, written->timeMode());
+        // One key per file frame, on the file's frame times.
+        const fbx::FbxNode* root = written->root().findChild("Root", fbx::FbxSearch::Children);
+        ASSERT_NE(nullptr, root);
+        ASSERT_NE(nullptr, root->take(FBXIO::kTakeName));
+        const fbx::FbxCurve& turn = root->take(FBXIO::kTakeName)->curve(fbx::FbxChannel::Rotation, fbx::FbxAxis::X);
+        ASSERT_EQ(static_cast<std::size_t>(c.fileFrames), turn.keyCount());
+        for (std::size_t k = 0; k < turn.keyCount(); ++k)
+            EXPECT_EQ(fbx::FbxTime::fromSeconds(static_cast<double>(k) / fbx::fbxFrameRate(c.mode)), turn.key(k)->time)
+                << k;
+
+        FBXIO reader;
+        FbxFigure imported(reader, false);
+        importFigure(reader, imported, file, "Root");
+        EXPECT_FLOAT_EQ(static_cast<float>(fbx::fbxFrameRate(c.mode)), imported.cursor().getFrameRate());
+        ASSERT_EQ(c.fileFrames + 1, imported.cursor().getNumFrames());
+        for (int frame = 1; frame <= c.fileFrames; ++frame) {
+            // Where the file's frame falls in the take.
+            const double at = (frame - 1) / fbx::fbxFrameRate(c.mode) * c.takeRate;
+            const int before = std::min(static_cast<int>(std::floor(at + 1e-6)), c.takeFrames - 1);
+            const float fraction = before == c.takeFrames - 1 ? 0.0f : static_cast<float>(at - before);
+            for (int j = 0; j <= 3; ++j) {
+                SCOPED_TRACE("file frame " + std::to_string(frame) + " joint " + std::to_string(j));
+                const QX::Matrix4 from = FbxFigure::motion(j, before + 1);
+                const QX::Matrix4 to = FbxFigure::motion(j, std::min(before + 2, c.takeFrames));
+                QX::Matrix4 expected;
+                expected.setRotationQuat(
+                    QX::Quat::slerp(from.getRotationQuaternion(), to.getRotationQuaternion(), fraction));
+                for (int axis = 0; axis < 3; ++axis)
+                    expected(3, axis) = from(3, axis) + (to(3, axis) - from(3, axis)) * fraction;
+                StoredJoint& back =
+                    j == 0 ? *imported.character.getRoot() : imported.character.getRelationship(kFbxTestJoints[j - 1]);
+                const QX::Matrix4 actual = imported.at(back, frame);
+                EXPECT_TRUE(
+                    testsupport::nearMatrix(fbxRotationOnly(actual), fbxRotationOnly(expected), kFbxTestTolerance));
+                for (int axis = 0; axis < 3; ++axis)
+                    EXPECT_NEAR(expected(3, axis), actual(3, axis), kFbxTestTolerance);
+            }
+        }
     }
 }
 

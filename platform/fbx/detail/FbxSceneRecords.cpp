@@ -2,11 +2,24 @@
 
 namespace platform::fbx::detail {
 
+namespace {
+
+// Every mode a file names by its own code or rate.
+constexpr FbxTimeMode kFbxStoredTimeModes[] = {FbxTimeMode::Frames120, FbxTimeMode::Frames100, FbxTimeMode::Frames60,
+                                               FbxTimeMode::Frames50,  FbxTimeMode::Frames48,  FbxTimeMode::Frames30,
+                                               FbxTimeMode::Ntsc,      FbxTimeMode::Pal,       FbxTimeMode::Cinema};
+
+} // namespace
+
 std::int64_t fbxFileTimeMode(FbxTimeMode mode)
 {
     switch (mode) {
     case FbxTimeMode::Frames120:
         return kFbxFileTimeMode120;
+    case FbxTimeMode::Frames100:
+        return kFbxFileTimeMode100;
+    case FbxTimeMode::Frames48:
+        return kFbxFileTimeMode48;
     case FbxTimeMode::Frames60:
         return kFbxFileTimeMode60;
     case FbxTimeMode::Frames50:
@@ -27,8 +40,7 @@ std::int64_t fbxFileTimeMode(FbxTimeMode mode)
 
 FbxTimeMode fbxTimeModeFromFile(std::int64_t code)
 {
-    for (FbxTimeMode mode : {FbxTimeMode::Frames120, FbxTimeMode::Frames60, FbxTimeMode::Frames50,
-                             FbxTimeMode::Frames30, FbxTimeMode::Ntsc, FbxTimeMode::Pal, FbxTimeMode::Cinema})
+    for (FbxTimeMode mode : kFbxStoredTimeModes)
         if (fbxFileTimeMode(mode) == code)
             return mode;
     return FbxTimeMode::Default;
@@ -92,8 +104,10 @@ std::string fbx5FrameRateText(FbxTimeMode mode)
     case FbxTimeMode::Ntsc:
         return "29.97";
     case FbxTimeMode::Frames120:
+    case FbxTimeMode::Frames100:
     case FbxTimeMode::Frames60:
     case FbxTimeMode::Frames50:
+    case FbxTimeMode::Frames48:
     case FbxTimeMode::Frames30:
     case FbxTimeMode::Pal:
     case FbxTimeMode::Cinema:
@@ -104,8 +118,7 @@ std::string fbx5FrameRateText(FbxTimeMode mode)
 
 FbxTimeMode fbxTimeModeFromFrameRate(double rate)
 {
-    for (FbxTimeMode mode : {FbxTimeMode::Frames120, FbxTimeMode::Frames60, FbxTimeMode::Frames50,
-                             FbxTimeMode::Frames30, FbxTimeMode::Ntsc, FbxTimeMode::Pal, FbxTimeMode::Cinema})
+    for (FbxTimeMode mode : kFbxStoredTimeModes)
         if (fbxFrameRate(mode) == rate)
             return mode;
     return FbxTimeMode::Default;

@@ -101,6 +101,8 @@ inline constexpr char kFbxShadingWireFrame = 'W';
 // The format's numbers of the time modes this layer knows.
 inline constexpr std::int64_t kFbxFileTimeModeDefault = 0;
 inline constexpr std::int64_t kFbxFileTimeMode120 = 1;
+inline constexpr std::int64_t kFbxFileTimeMode100 = 2;
+inline constexpr std::int64_t kFbxFileTimeMode48 = 5;
 inline constexpr std::int64_t kFbxFileTimeMode60 = 3;
 inline constexpr std::int64_t kFbxFileTimeMode50 = 4;
 inline constexpr std::int64_t kFbxFileTimeMode30 = 6;

@@ -184,15 +184,17 @@ TEST_P(FbxScene5TimeModes, AreSavedAndReadBackInBothForms)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FbxScene5TimeModes,
-                         ::testing::Values(FbxTimeMode::Default, FbxTimeMode::Frames120, FbxTimeMode::Frames60,
-                                           FbxTimeMode::Frames50, FbxTimeMode::Frames30, FbxTimeMode::Ntsc,
-                                           FbxTimeMode::Pal, FbxTimeMode::Cinema));
+                         ::testing::Values(FbxTimeMode::Default, FbxTimeMode::Frames120, FbxTimeMode::Frames100,
+                                           FbxTimeMode::Frames60, FbxTimeMode::Frames50, FbxTimeMode::Frames48,
+                                           FbxTimeMode::Frames30, FbxTimeMode::Ntsc, FbxTimeMode::Pal,
+                                           FbxTimeMode::Cinema));
 
 TEST(FbxScene5TimeModeText, ReadsQuotedOrBareRatesAndUnknownOnesAsDefault)
 {
     const std::pair<const char*, FbxTimeMode> rates[] = {
         {"\"25\"", FbxTimeMode::Pal}, {"25", FbxTimeMode::Pal}, {"29.97", FbxTimeMode::Ntsc},
-        {"\"120\"", FbxTimeMode::Frames120}, {"\"48\"", FbxTimeMode::Default}};
+        {"\"120\"", FbxTimeMode::Frames120}, {"\"100\"", FbxTimeMode::Frames100}, {"48", FbxTimeMode::Frames48},
+        {"\"37\"", FbxTimeMode::Default}};
     for (const auto& [rate, mode] : rates) {
         FbxError error;
         const std::unique_ptr<FbxScene> scene =

@@ -1,6 +1,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/character/OpenReferenceCharacterDialog.h"
 #include "fileio/QXFileIO.h"
+#include "fileio/formats/FBXIO.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/editing/TextEditField.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -203,6 +205,62 @@ TEST(ExportDialogTest, TheFrameRateIsShownByTheFourCases)
             EXPECT_EQ("15.0", listChoice) << c.name;
         }
     }
+}
+
+// Beside the FBX rate list the dialog says when the file's frames will be
+// the take resampled: at a rate chosen other than the take's, or offered in
+// place of a take's rate that a file cannot play at.
+TEST(ExportDialogTest, TheRateListSaysWhenTheTakeIsResampled)
+{
+    ClearExportHooks clear;
+    const struct {
+        float takeRate;
+        std::string preselected;
+        std::string noteFirst;
+        std::string chosen;
+        std::string noteAfter;
+    } cases[] = {
+        {100.0f, "100.0", "", "30.0", E::kResampledNote},
+        {48.0f, "48.0", "", "48.0", ""},
+        {37.0f, "30.0", E::kResampledNote, "120.0", E::kResampledNote},
+        {30.0f, "30.0", "", "24.0", E::kResampledNote},
+        {60.0f, "60.0", "", "60.0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.takeRate);
+        FBXIO io;
+        io.getExportOptions().frameRate = c.takeRate;
+        ExportDialog dialog(io, "out.fbx");
+        dialog.setTakeFrameRate(c.takeRate);
+        std::string preselected;
+        std::string noteFirst;
+        std::string noteAfter;
+        runExportDialog(dialog, [&](platform::ui::TemplateDialog& shown) {
+            preselected = shown.selectedText(E::kFrameRateListId);
+            noteFirst = shown.text(E::kFrameRateNoteId);
+            const std::vector<std::string> items = shown.items(E::kFrameRateListId);
+            const auto at = std::find(items.begin(), items.end(), c.chosen);
+            ASSERT_NE(items.end(), at) << c.chosen;
+            shown.choose(E::kFrameRateListId, static_cast<int>(at - items.begin()));
+            noteAfter = shown.text(E::kFrameRateNoteId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        EXPECT_EQ(c.preselected, preselected);
+        EXPECT_EQ(c.noteFirst, noteFirst);
+        EXPECT_EQ(c.noteAfter, noteAfter);
+        EXPECT_FLOAT_EQ(std::stof(c.chosen), io.getExportOptions().frameRate);
+    }
+    // A format that writes the rate it is given says nothing.
+    ExportFakeIO fake;
+    fake.caps.rateList = true;
+    fake.getExportOptions().frameRate = 24.0f;
+    ExportDialog other(fake, "out.xsi");
+    std::string note = "unread";
+    runExportDialog(other, [&](platform::ui::TemplateDialog& shown) {
+        note = shown.text(E::kFrameRateNoteId);
+        shown.click(platform::ui::kDialogIdOk);
+    });
+    EXPECT_EQ("", note);
 }
 
 TEST(ExportDialogTest, WithoutMotionTheFrameControlsAreDisabled)
@@ -690,6 +748,15 @@ TEST_F(ExportDialogWindowTest, ItIsDrawnForFormatsWithEveryCapabilityAndWithNone
         EXPECT_TRUE(std::filesystem::exists(folder / c.file));
         EXPECT_EQ(std::vector<std::string>{}, dialog.dialog().unreadableTexts()) << c.file;
     }
+    // FBX with a take the file cannot play at its own rate: the note beside
+    // the rate list is read whole.
+    FBXIO fbx;
+    fbx.getExportOptions().frameRate = 37.0f;
+    ExportDialog resampled(fbx, "walk.fbx");
+    const platform::ui::Image picture = resampled.render();
+    EXPECT_EQ(E::kResampledNote, resampled.dialog().text(E::kFrameRateNoteId));
+    platform::ui::savePngFile(picture, folder / "export-dialog-fbx-resampled.png");
+    EXPECT_EQ(std::vector<std::string>{}, resampled.dialog().unreadableTexts());
 }
 
 } // namespace
