@@ -146,7 +146,7 @@ inline double shiftBetween(const QX::Matrix4& a, const QX::Matrix4& b)
 // take gives the file's joint angles and root path back to the precision of
 // single floats and of the formats' written digits.
 constexpr double kTurnTolerance = 0.01;  // degrees
-constexpr double kShiftTolerance = 1e-4; // of the file's length unit
+constexpr double kShiftTolerance = 1e-4; // metres, 0.004 in
 
 
 // Every joint of the expected take is in the actual one with as many
