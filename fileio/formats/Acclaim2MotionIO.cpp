@@ -213,10 +213,8 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
 
     QXData::CharacterData* target = getImportRequest().target;
     if (!m_usesOutsideStore) {
-        if (!target && m_scannedPath == path && !m_missingAsf.empty())
-            throw QXException("There is no character to read the AMC file " + path + " onto: the skeleton file " +
-                              m_missingAsf + " it names cannot be found. Put the skeleton file there, or select a "
-                              "character to take the motion.");
+        if (!target)
+            checkImportFile(path, false);
         if (!target)
             throw QXException("There is no character to read the AMC file " + path + " onto.");
         getMotionStore().initFromCharacter(*target);
@@ -253,6 +251,14 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
     }
     if (!m_usesOutsideStore)
         transferMotion();
+}
+
+void Acclaim2MotionIO::checkImportFile(const std::string& path, bool characterSelected)
+{
+    if (!characterSelected && m_scannedPath == path && !m_missingAsf.empty())
+        throw QXException("There is no character to read the AMC file " + path + " onto: the skeleton file " +
+                          m_missingAsf + " it names cannot be found. Put the skeleton file there, or select a "
+                          "character to take the motion.");
 }
 
 void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)

@@ -78,6 +78,9 @@ public:
     // so does one without a character to read onto, saying so when the
     // skeleton file it names cannot be found. Errors of the reader pass on.
     void loadMotionFile(const std::string& path) override;
+    // Without a character to take its motion, a file scanned last whose
+    // skeleton file cannot be found is refused, saying so.
+    void checkImportFile(const std::string& path, bool characterSelected) override;
     // Writes the chosen character's recorded motion in the export range,
     // into the merge template when one is chosen and exists. QXException
     // without a character, root joint or recording cursor, or when the

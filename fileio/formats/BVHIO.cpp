@@ -524,7 +524,7 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
     buildCharacter(path);
 }
 
-void BVHIO::checkImportFile(const std::string& path)
+void BVHIO::checkImportFile(const std::string& path, bool)
 {
     if (!ensureHierarchy(path))
         throw QXException(kCannotOpenText + path + "\n");

@@ -118,7 +118,7 @@ public:
     // Refuses, before an import changes anything, a file whose hierarchy
     // the character import would refuse, and, when motion is imported, one
     // whose frames the motion import would refuse, with their messages.
-    void checkImportFile(const std::string& path) override;
+    void checkImportFile(const std::string& path, bool characterSelected) override;
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
     // Reads the frames through the joints and channel lists of the last

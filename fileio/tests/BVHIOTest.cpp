@@ -794,24 +794,24 @@ TEST_F(BVHIOTest, TheCheckBeforeAnImportRefusesWhatTheImportWould)
         const std::string path = bvhFixture(c.fixture);
         BVHIO io;
         EXPECT_EQ(BVHIO::kCannotParseText + path + "\n" + bvhReason(c, path) + "\n",
-                  testsupport::messageOf<QXException>([&] { io.checkImportFile(path); }));
+                  testsupport::messageOf<QXException>([&] { io.checkImportFile(path, false); }));
     }
     for (const BVHRefusal& c : kRefusedMotions) {
         SCOPED_TRACE(c.fixture);
         const std::string path = bvhFixture(c.fixture);
         BVHIO io;
         EXPECT_EQ(BVHIO::kMotionErrorText + bvhReason(c, path) + "\n",
-                  testsupport::messageOf<QXException>([&] { io.checkImportFile(path); }));
+                  testsupport::messageOf<QXException>([&] { io.checkImportFile(path, false); }));
         io.setImportMotion(false);
-        EXPECT_NO_THROW(io.checkImportFile(path));
+        EXPECT_NO_THROW(io.checkImportFile(path, false));
     }
     for (const char* fixture : kReadBVHFixtures) {
         SCOPED_TRACE(fixture);
         BVHIO io;
-        EXPECT_NO_THROW(io.checkImportFile(bvhFixture(fixture)));
+        EXPECT_NO_THROW(io.checkImportFile(bvhFixture(fixture), false));
         // The import that follows reads the hierarchy the check kept.
         BVHScene scene;
-        scene.io.checkImportFile(bvhFixture(fixture));
+        scene.io.checkImportFile(bvhFixture(fixture), false);
         scene.importBoth(bvhFixture(fixture));
         EXPECT_EQ(1, scene.io.getHierarchyReads());
     }
@@ -819,7 +819,7 @@ TEST_F(BVHIOTest, TheCheckBeforeAnImportRefusesWhatTheImportWould)
     TempDir dir;
     const std::string missing = (dir / "none.bvh").string();
     EXPECT_EQ(BVHIO::kCannotOpenText + missing + "\n",
-              testsupport::messageOf<QXException>([&] { io.checkImportFile(missing); }));
+              testsupport::messageOf<QXException>([&] { io.checkImportFile(missing, false); }));
 }
 
 // The words of a take as a stream reads them.

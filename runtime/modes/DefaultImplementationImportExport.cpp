@@ -448,13 +448,13 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     FileIOLoan loan(io);
     if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
+    QXData::CharacterData* target = firstSelectedCharacter(runtime);
     // A file the format would refuse is refused before the selection, the
     // history or any character changes.
-    io.checkImportFile(paths.front());
+    io.checkImportFile(paths.front(), target != nullptr);
     const int content = io.getContentKind();
     GraphicsRestoreOnFailure restore(m_engine);
 
-    QXData::CharacterData* target = firstSelectedCharacter(runtime);
     m_engine.deselectAll();
     // The history goes only once the import changes the scene, so a file
     // that fails to read keeps it.
@@ -525,12 +525,12 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     FileIOLoan loan(io);
     if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
-    io.checkImportFile(paths.front());
+    QXData::CharacterData* character = firstSelectedCharacter(runtime);
+    io.checkImportFile(paths.front(), character != nullptr);
     const int content = io.getContentKind();
     const std::string eventName = getFileNameWithExtension(paths.front());
     GraphicsRestoreOnFailure restore(m_engine);
 
-    QXData::CharacterData* character = firstSelectedCharacter(runtime);
     // A character the file brings joins the step that creates its events.
     QXData::CharacterData* added = nullptr;
     AddedCharacterGuard addition;

@@ -226,6 +226,12 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
         EXPECT_EQ(message,
                   testsupport::messageOf<QXException>([&] { io.importMotion(path, io.getImportRequest()); }));
         EXPECT_EQ(0, io.getMotionStore().getNumFrames());
+        if (!c.withCharacter) {
+            // Import asks before it changes anything; a selected character
+            // would take the motion.
+            EXPECT_EQ(message, testsupport::messageOf<QXException>([&] { io.checkImportFile(path, false); }));
+            EXPECT_NO_THROW(io.checkImportFile(path, true));
+        }
     }
 }
 

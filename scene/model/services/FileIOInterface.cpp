@@ -111,7 +111,7 @@ void FileIOInterface::importMotion(const std::string& fileName, const ImportRequ
     loadMotionFile(fileName);
 }
 
-void FileIOInterface::checkImportFile(const std::string&) {}
+void FileIOInterface::checkImportFile(const std::string&, bool) {}
 
 void FileIOInterface::setImportRequest(const ImportRequest& request, TargetState state)
 {

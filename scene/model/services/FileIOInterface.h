@@ -100,8 +100,9 @@ public:
     // Reads as much of the file as tells whether its import would be
     // refused, and raises that refusal (QXException naming the file and the
     // fault) before an import changes anything; a format that cannot tell
-    // beforehand reads nothing.
-    virtual void checkImportFile(const std::string& fileName);
+    // beforehand reads nothing. characterSelected: a character of the scene
+    // will take what the file holds.
+    virtual void checkImportFile(const std::string& fileName, bool characterSelected);
 
     // Whether lending a request makes the format's per-target state (the
     // character it reads into or writes, with its records per joint) afresh

@@ -193,6 +193,28 @@ TEST_F(FileCommandsLiveEngineTest, AMotionThatBreaksOffLeavesTheFormatNoCharacte
     }
 }
 
+// An AMC file whose skeleton file is missing, imported with no character
+// to take its motion, is refused saying so, and the scene keeps what it had.
+TEST_F(FileCommandsLiveEngineTest, AMotionFileWhoseSkeletonIsMissingSaysSoWithNoCharacterSelected)
+{
+    const std::filesystem::path take = files.path() / "Walk.amc";
+    std::ofstream(take) << ":FULLY-SPECIFIED\n:DEGREES\n:ASF missing_skeleton.asf\n1\nroot 0 0 0 0 0 0\n";
+    chosen = platform::ui::FileChoice{take, 1, {}};
+    const std::size_t charactersBefore = scene().getCharacters().size();
+    const std::size_t eventsBefore = scene().getEvents().size();
+
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_NE(std::string::npos, questions.back().find(take.string())) << questions.back();
+    EXPECT_NE(std::string::npos,
+              questions.back().find("the skeleton file " + (files.path() / "missing_skeleton.asf").string() +
+                                    " it names cannot be found"))
+        << questions.back();
+    EXPECT_EQ(charactersBefore, scene().getCharacters().size());
+    EXPECT_EQ(eventsBefore, scene().getEvents().size());
+}
+
 // A mesh imported with nothing selected hangs on the environment, which the
 // document keeps from one scene to the next: it belongs to the scene it was
 // imported into, is saved and reopened with that one, and no scene opened
