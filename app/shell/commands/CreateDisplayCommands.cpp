@@ -14,133 +14,9 @@
 #include "scene/model/services/TriggeredEventInterface.h"
 
 #include <algorithm>
-#include <iterator>
+#include <variant>
 
 namespace {
-
-using CreateShape = CreateDisplayServices::Shape;
-using CreateEventKind = QXData::TriggeredEventInterface;
-
-// The event commands: the kind each makes and how far its span reaches.
-struct CreateEventCommandRow {
-    int id;
-    int kind;
-    // Frames after the current one; unused with an open end.
-    int span;
-    bool openEnd;
-};
-
-const CreateEventCommandRow kCreateEventCommandRows[] = {
-    {CommandIds::kCreateActivePoseEvent, CreateEventKind::DESIRED_POSE, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateBehaviourEvent, CreateEventKind::BEHAVIOUR, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateConstraintEvent, CreateEventKind::META_BODY_CONSTRAINT, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateMotionTransferEvent, CreateEventKind::RIG, CreateDisplayCommands::kEventSpan, false},
-    {CommandIds::kCreateTransitionEvent, CreateEventKind::TRANSITION, CreateDisplayCommands::kTransitionEventSpan, false},
-    {CommandIds::kCreateForceEvent, CreateEventKind::FORCE, 0, true},
-    {CommandIds::kCreateSeverEvent, CreateEventKind::SEVER, 0, true},
-    {CommandIds::kCreateSimulationEvent, CreateEventKind::INCARNATION, 0, true},
-};
-
-// The mass, collision and fluid object commands.
-enum class CreateObjectFamily { Mass, Collision, Fluid };
-
-struct CreateObjectCommandRow {
-    int id;
-    CreateObjectFamily family;
-    CreateShape shape;
-    bool asChild;
-};
-
-const CreateObjectCommandRow kCreateObjectCommandRows[] = {
-    {CommandIds::kCreateMassBox, CreateObjectFamily::Mass, CreateShape::Box, false},
-    {CommandIds::kCreateMassSphere, CreateObjectFamily::Mass, CreateShape::Sphere, false},
-    {CommandIds::kCreateMassCylinder, CreateObjectFamily::Mass, CreateShape::Cylinder, false},
-    {CommandIds::kCreateMassSphyl, CreateObjectFamily::Mass, CreateShape::Sphyl, false},
-    {CommandIds::kCreateChildMassBox, CreateObjectFamily::Mass, CreateShape::Box, true},
-    {CommandIds::kCreateChildMassSphere, CreateObjectFamily::Mass, CreateShape::Sphere, true},
-    {CommandIds::kCreateChildMassCylinder, CreateObjectFamily::Mass, CreateShape::Cylinder, true},
-    {CommandIds::kCreateChildMassSphyl, CreateObjectFamily::Mass, CreateShape::Sphyl, true},
-    {CommandIds::kCreateLooseCollisionBox, CreateObjectFamily::Collision, CreateShape::Box, false},
-    {CommandIds::kCreateLooseCollisionSphere, CreateObjectFamily::Collision, CreateShape::Sphere, false},
-    {CommandIds::kCreateLooseCollisionCylinder, CreateObjectFamily::Collision, CreateShape::Cylinder, false},
-    {CommandIds::kCreateLooseCollisionSphyl, CreateObjectFamily::Collision, CreateShape::Sphyl, false},
-    {CommandIds::kCreateCollisionBox, CreateObjectFamily::Collision, CreateShape::Box, true},
-    {CommandIds::kCreateCollisionSphere, CreateObjectFamily::Collision, CreateShape::Sphere, true},
-    {CommandIds::kCreateCollisionCylinder, CreateObjectFamily::Collision, CreateShape::Cylinder, true},
-    {CommandIds::kCreateCollisionSphyl, CreateObjectFamily::Collision, CreateShape::Sphyl, true},
-    {CommandIds::kCreateFluidBox, CreateObjectFamily::Fluid, CreateShape::Box, true},
-    {CommandIds::kCreateFluidSphere, CreateObjectFamily::Fluid, CreateShape::Sphere, true},
-    {CommandIds::kCreateFluidCylinder, CreateObjectFamily::Fluid, CreateShape::Cylinder, true},
-    {CommandIds::kCreateFluidSphyl, CreateObjectFamily::Fluid, CreateShape::Sphyl, true},
-};
-
-const CreateObjectCommandRow* createObjectRowOf(int id)
-{
-    for (const CreateObjectCommandRow& row : kCreateObjectCommandRows)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
-// The joint commands of the numbered kinds, in kind order.
-const int kCreateJointKindCommands[] = {CommandIds::kCreateJointKind0, CommandIds::kCreateJointKind1,
-                                        CommandIds::kCreateJointKind2, CommandIds::kCreateJointKind3,
-                                        CommandIds::kCreateJointKind4};
-
-// The mirror commands, in the order of the engine's mirror operations.
-const int kMirrorCommands[] = {CommandIds::kMirrorLeftToRight, CommandIds::kMirrorRightToLeft,
-                               CommandIds::kMirrorSelectedLeftToRight, CommandIds::kMirrorSelectedRightToLeft};
-
-// The visibility commands, each inverting one renderable type.
-struct RenderableToggleRow {
-    int id;
-    int type;
-};
-
-const RenderableToggleRow kRenderableToggleRows[] = {
-    {CommandIds::kShowMassObjects, OrvSEngine::MassObjects},
-    {CommandIds::kShowCollisionObjects, OrvSEngine::CollisionObjects},
-    {CommandIds::kShowFluidObjects, OrvSEngine::FluidObjects},
-    {CommandIds::kShowGraphicalObjects, OrvSEngine::GraphicalObjects},
-    {CommandIds::kShowBones, OrvSEngine::Bones},
-    {CommandIds::kShowJoints, OrvSEngine::Joints},
-    {CommandIds::kShowJointLimits, OrvSEngine::JointLimits},
-    {CommandIds::kShowCharacterCubes, OrvSEngine::CharacterCubes},
-    {CommandIds::kShowMarkers, OrvSEngine::Markers},
-    {CommandIds::kShowEvents, OrvSEngine::Events},
-};
-
-// The display presets: the wireframe wanted, the types shown and hidden in
-// their order, and whether the hiding comes first.
-struct DisplayPresetRow {
-    int id;
-    bool wireframe;
-    bool hideFirst;
-    std::vector<int> shown;
-    std::vector<int> hidden;
-};
-
-const std::vector<DisplayPresetRow>& displayPresetRows()
-{
-    using E = OrvSEngine;
-    static const std::vector<DisplayPresetRow> rows = {
-        {CommandIds::kShadedView, false, false, {E::MassObjects, E::CollisionObjects, E::GraphicalObjects},
-         {E::FluidObjects, E::Joints, E::Bones}},
-        {CommandIds::kSkeletalView, false, true, {E::Joints, E::Bones},
-         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::FluidObjects}},
-        {CommandIds::kWireframeView, true, false,
-         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::Joints, E::Bones}, {E::FluidObjects}},
-        {CommandIds::kMassWithSkeletonView, false, false, {E::MassObjects, E::Joints, E::Bones},
-         {E::CollisionObjects, E::FluidObjects, E::GraphicalObjects}},
-        {CommandIds::kCollisionWithSkeletonView, false, false, {E::CollisionObjects, E::Joints, E::Bones},
-         {E::MassObjects, E::FluidObjects, E::GraphicalObjects}},
-        {CommandIds::kFluidWithSkeletonView, false, false, {E::FluidObjects, E::Joints, E::Bones},
-         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects}},
-        {CommandIds::kCharacterDocumentView, false, true, {E::Joints, E::Bones, E::GraphicalObjects},
-         {E::MassObjects, E::CollisionObjects}},
-    };
-    return rows;
-}
 
 // The fixed items of the viewport menu and its Display and Viewport
 // submenus.
@@ -204,45 +80,36 @@ CreateDisplayCommands::CreateDisplayCommands(CreateDisplayServices& services, Co
 {
 }
 
-void CreateDisplayCommands::OnCreateEvent(int id)
+void CreateDisplayCommands::run(const CreateDisplayRule& rule)
 {
-    for (const CreateEventCommandRow& row : kCreateEventCommandRows) {
-        if (row.id != id)
-            continue;
-        ReportedFailure::run([&] {
-            const int start = m_services.getCurrentFrame();
-            const int end = row.openEnd ? kOpenEventEnd : start + row.span;
-            m_services.createEvent(row.kind, start, end, kNewEventRow);
-        });
-        return;
-    }
+    std::visit([this](const auto& what) { apply(what); }, rule);
 }
 
-void CreateDisplayCommands::OnCreateObject(int id)
+void CreateDisplayCommands::apply(const CreateDisplayRules::Event& event)
 {
-    const CreateObjectCommandRow* row = createObjectRowOf(id);
-    if (!row)
-        return;
-    if (row->family == CreateObjectFamily::Fluid) {
-        OnCreateFluidObject(id);
-        return;
-    }
     ReportedFailure::run([&] {
-        if (row->family == CreateObjectFamily::Mass)
-            m_services.createMassObject(row->shape, row->asChild);
-        else
-            m_services.createCollisionObject(row->shape, row->asChild);
+        const int start = m_services.getCurrentFrame();
+        const int end = event.openEnd ? kOpenEventEnd : start + event.span;
+        m_services.createEvent(event.kind, start, end, kNewEventRow);
     });
 }
 
-void CreateDisplayCommands::OnCreateFluidObject(int id)
+void CreateDisplayCommands::apply(const CreateDisplayRules::Object& object)
 {
-    const CreateObjectCommandRow* row = createObjectRowOf(id);
-    if (!row || row->family != CreateObjectFamily::Fluid)
-        return;
+    using Family = CreateDisplayRules::Object::Family;
     ReportedFailure::run([&] {
-        m_services.createFluidObject(row->shape, row->asChild);
-        setRenderableTypeShown(OrvSEngine::FluidObjects, true);
+        switch (object.family) {
+        case Family::Mass:
+            m_services.createMassObject(object.shape, object.asChild);
+            break;
+        case Family::Collision:
+            m_services.createCollisionObject(object.shape, object.asChild);
+            break;
+        case Family::Fluid:
+            m_services.createFluidObject(object.shape, object.asChild);
+            setRenderableTypeShown(OrvSEngine::FluidObjects, true);
+            break;
+        }
     });
 }
 
@@ -251,11 +118,9 @@ void CreateDisplayCommands::OnCreateHingeJoint()
     ReportedFailure::run([this] { m_services.createHingeJoint(); });
 }
 
-void CreateDisplayCommands::OnCreateJoint(int id)
+void CreateDisplayCommands::apply(const CreateDisplayRules::Joint& joint)
 {
-    for (int kind = OrvSMode::kFirstJointKind; kind <= OrvSMode::kLastJointKind; ++kind)
-        if (kCreateJointKindCommands[kind] == id)
-            ReportedFailure::run([this, kind] { m_services.createJoint(kind); });
+    ReportedFailure::run([&] { m_services.createJoint(joint.kind); });
 }
 
 void CreateDisplayCommands::OnCreateCamera()
@@ -290,14 +155,10 @@ void CreateDisplayCommands::OnUseDefaultGround()
     ReportedFailure::run([this] { m_services.useDefaultGround(); });
 }
 
-void CreateDisplayCommands::OnMirror(int id)
+void CreateDisplayCommands::apply(const CreateDisplayRules::Mirror& mirror)
 {
-    const auto found = std::find(std::begin(kMirrorCommands), std::end(kMirrorCommands), id);
-    if (found == std::end(kMirrorCommands))
-        return;
-    const int operation = static_cast<int>(found - std::begin(kMirrorCommands));
     bool mirrored = true;
-    ReportedFailure::run([&] { mirrored = m_services.mirror(operation); });
+    ReportedFailure::run([&] { mirrored = m_services.mirror(mirror.operation); });
     if (!mirrored)
         platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kMirrorWithoutCharacter,
                                                               platform::ui::MessageIcon::Warning));
@@ -327,41 +188,31 @@ void CreateDisplayCommands::setRenderableTypeShown(int type, bool shown)
     m_window.refreshNodeView(0);
 }
 
-void CreateDisplayCommands::OnToggleRenderableType(int id)
+void CreateDisplayCommands::apply(const CreateDisplayRules::ToggleRenderable& toggle)
 {
-    for (const RenderableToggleRow& row : kRenderableToggleRows) {
-        if (row.id != id)
-            continue;
-        m_services.toggleRenderableTypeVisible(row.type);
-        m_window.refreshNodeView(0);
-        return;
-    }
+    m_services.toggleRenderableTypeVisible(toggle.type);
+    m_window.refreshNodeView(0);
 }
 
-void CreateDisplayCommands::OnDisplayPreset(int id)
+void CreateDisplayCommands::apply(const CreateDisplayRules::Preset& preset)
 {
-    for (const DisplayPresetRow& row : displayPresetRows()) {
-        if (row.id != id)
-            continue;
-        CreateDisplayServices& services = m_services;
-        if (services.hasView() && services.isWireframe() != row.wireframe)
-            services.toggleWireframe();
-        const auto showAll = [&] {
-            for (int type : row.shown)
-                setRenderableTypeShown(type, true);
-        };
-        const auto hideAll = [&] {
-            for (int type : row.hidden)
-                setRenderableTypeShown(type, false);
-        };
-        if (row.hideFirst) {
-            hideAll();
-            showAll();
-        } else {
-            showAll();
-            hideAll();
-        }
-        return;
+    CreateDisplayServices& services = m_services;
+    if (services.hasView() && services.isWireframe() != preset.wireframe)
+        services.toggleWireframe();
+    const auto showAll = [&] {
+        for (int type : preset.shown)
+            setRenderableTypeShown(type, true);
+    };
+    const auto hideAll = [&] {
+        for (int type : preset.hidden)
+            setRenderableTypeShown(type, false);
+    };
+    if (preset.hideFirst) {
+        hideAll();
+        showAll();
+    } else {
+        showAll();
+        hideAll();
     }
 }
 
@@ -378,9 +229,10 @@ bool CreateDisplayCommands::isSkeletonOnlyDisplay()
     return true;
 }
 
-void CreateDisplayCommands::OnToggleDisplayMode()
+void CreateDisplayCommands::OnToggleDisplayMode(const CreateDisplayRules::Preset& shaded,
+                                                const CreateDisplayRules::Preset& skeletal)
 {
-    OnDisplayPreset(isSkeletonOnlyDisplay() ? CommandIds::kShadedView : CommandIds::kSkeletalView);
+    apply(isSkeletonOnlyDisplay() ? shaded : skeletal);
 }
 
 void CreateDisplayCommands::OnToggleGrid()

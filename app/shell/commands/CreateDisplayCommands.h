@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/commands/CommandWindow.h"
+#include "app/shell/commands/CreateDisplayRule.h"
 #include "app/shell/commands/CreateDisplayServices.h"
 
 #include <cstddef>
@@ -39,35 +40,29 @@ public:
     // "Save Viewport..." asks for its file through the scene file commands.
     CreateDisplayCommands(CreateDisplayServices& services, CommandWindow& window, SceneFileCommands& sceneFiles);
 
-    // The event commands, each id with its kind and span.
-    void OnCreateEvent(int id);
-    // Mass and collision objects, joints and cameras run in the creation
-    // guard: a QXException is shown once, in a plain message box, and what
-    // the mode did before it threw stays.
-    void OnCreateObject(int id);
+    // A creation or display command: what its row's rule says is made or
+    // shown. Mass and collision objects, joints, events and mirrors run in
+    // the creation guard: a QXException is shown once, in a plain message
+    // box, and what the mode did before it threw stays. A new fluid object
+    // is never hidden: fluid objects are made visible.
+    void run(const CreateDisplayRule& rule);
+    // The hinge joint and cameras run in the creation guard too.
     void OnCreateHingeJoint();
-    void OnCreateJoint(int id);
     void OnCreateCamera();
-    // A new fluid object is never hidden: fluid objects are made visible.
-    void OnCreateFluidObject(int id);
     // The commands below show a QXException as the creation guard does.
     void OnCreateKey();
     void OnToggleStrobing();
     void OnResetPose();
     void OnUseDefaultGround();
-    void OnMirror(int id);
     void OnEditDisabledCollisionPairs();
     void OnSelectionOperationA();
     void OnSelectionOperationB();
 
-    // Display: one renderable type inverted, the presets.
-    void OnToggleRenderableType(int id);
-    void OnDisplayPreset(int id);
     // Joints and bones shown, mass, collision, graphical and fluid objects
     // hidden.
     bool isSkeletonOnlyDisplay();
-    // "Shaded View" from the skeleton-only display, else "Skeletal View".
-    void OnToggleDisplayMode();
+    // The shaded preset from the skeleton-only display, else the skeletal.
+    void OnToggleDisplayMode(const CreateDisplayRules::Preset& shaded, const CreateDisplayRules::Preset& skeletal);
     void OnToggleGrid();
     void OnToggleCameraTracking();
     void OnApplyRenderableVisibility();
@@ -93,6 +88,14 @@ public:
     void OnSaveViewport();
 
 private:
+    void apply(const CreateDisplayRules::Event& event);
+    void apply(const CreateDisplayRules::Object& object);
+    void apply(const CreateDisplayRules::Joint& joint);
+    // "Please select the character to be mirrored." when there is none.
+    void apply(const CreateDisplayRules::Mirror& mirror);
+    void apply(const CreateDisplayRules::ToggleRenderable& toggle);
+    // The wireframe flag first (with a view), then the types in order.
+    void apply(const CreateDisplayRules::Preset& preset);
     // Shows or hides the type when it is not so yet, and refreshes the
     // node view after a change.
     void setRenderableTypeShown(int type, bool shown);

@@ -3,6 +3,7 @@
 #include "app/shell/commands/ApplicationCommands.h"
 #include "app/shell/commands/CharacterReloadCommands.h"
 #include "app/shell/commands/CreateDisplayCommands.h"
+#include "app/shell/commands/CreateDisplayRule.h"
 #include "app/shell/commands/ExportMovieCommand.h"
 #include "app/shell/commands/HelpCommands.h"
 #include "app/shell/commands/ImportExportCommands.h"
@@ -28,6 +29,7 @@
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/model/services/TriggeredEventInterface.h"
 #include "tools/PoseTool.h"
 #include "tools/ToolNumbers.h"
 
@@ -202,6 +204,57 @@ MainCommandAction createDisplay(void (CreateDisplayCommands::*handler)(int id))
     return run([handler](const MainCommandContext& context, int id) { (context.commands.createDisplay().*handler)(id); });
 }
 
+// A creation or display command: the row's rule, run by the command class.
+MainCommandAction creates(CreateDisplayRule rule)
+{
+    MainCommandAction action =
+        run([rule](const MainCommandContext& context, int) { context.commands.createDisplay().run(rule); });
+    action.createRule = std::move(rule);
+    return action;
+}
+
+using ObjectFamily = CreateDisplayRules::Object::Family;
+using Shape = CreateDisplayServices::Shape;
+using EventKind = QXData::TriggeredEventInterface;
+
+// An event from the current frame, spanning frames or (openEvent) open.
+MainCommandAction createsEvent(int kind, int span)
+{
+    return creates(CreateDisplayRules::Event{kind, span, false});
+}
+
+MainCommandAction createsOpenEvent(int kind)
+{
+    return creates(CreateDisplayRules::Event{kind, 0, true});
+}
+
+MainCommandAction createsObject(ObjectFamily family, Shape shape, bool asChild)
+{
+    return creates(CreateDisplayRules::Object{family, shape, asChild});
+}
+
+MainCommandAction togglesRenderable(int type)
+{
+    return creates(CreateDisplayRules::ToggleRenderable{type});
+}
+
+// The display presets; Toggle Display Mode switches between the first two.
+const CreateDisplayRules::Preset& shadedPreset()
+{
+    using E = OrvSEngine;
+    static const CreateDisplayRules::Preset preset{
+        false, false, {E::MassObjects, E::CollisionObjects, E::GraphicalObjects}, {E::FluidObjects, E::Joints, E::Bones}};
+    return preset;
+}
+
+const CreateDisplayRules::Preset& skeletalPreset()
+{
+    using E = OrvSEngine;
+    static const CreateDisplayRules::Preset preset{
+        false, true, {E::Joints, E::Bones}, {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::FluidObjects}};
+    return preset;
+}
+
 MainCommandAction help(void (HelpCommands::*handler)())
 {
     return run([handler](const MainCommandContext& context, int) { (context.commands.help().*handler)(); });
@@ -273,22 +326,24 @@ MainCommandRow rangeRow(int first, int last, MainCommandAction action, MainUpdat
 
 MainCommandAction run(void (MainWindowCommands::*handler)())
 {
-    return {[handler](const MainCommandContext& context, int) { (context.window.*handler)(); }};
+    return run([handler](const MainCommandContext& context, int) { (context.window.*handler)(); });
 }
 
 MainCommandAction runWithId(void (MainWindowCommands::*handler)(int id))
 {
-    return {[handler](const MainCommandContext& context, int id) { (context.window.*handler)(id); }};
+    return run([handler](const MainCommandContext& context, int id) { (context.window.*handler)(id); });
 }
 
 MainCommandAction run(std::function<void(const MainCommandContext& context, int id)> handler)
 {
-    return {std::move(handler)};
+    MainCommandAction action;
+    action.run = std::move(handler);
+    return action;
 }
 
 MainCommandAction nothing()
 {
-    return {[](const MainCommandContext&, int) {}};
+    return run([](const MainCommandContext&, int) {});
 }
 
 MainCommandAction elsewhere()
@@ -499,25 +554,25 @@ const std::vector<MainCommandRow>& rows()
         row(kToggleOutput, togglePane(), always().checked(paneShown(kToggleOutput))).menu("Output"),
 
         // View menu: display.
-        row(kShowMassObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::MassObjects)))
+        row(kShowMassObjects, togglesRenderable(Type::MassObjects), always().checked(renderableVisible(Type::MassObjects)))
             .menu("&Mass Objects"),
-        row(kShowCollisionObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::CollisionObjects)))
+        row(kShowCollisionObjects, togglesRenderable(Type::CollisionObjects), always().checked(renderableVisible(Type::CollisionObjects)))
             .menu("&Collision Objects"),
-        row(kShowFluidObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::FluidObjects)))
+        row(kShowFluidObjects, togglesRenderable(Type::FluidObjects), always().checked(renderableVisible(Type::FluidObjects)))
             .menu("&Fluid Objects"),
-        row(kShowGraphicalObjects, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::GraphicalObjects)))
+        row(kShowGraphicalObjects, togglesRenderable(Type::GraphicalObjects), always().checked(renderableVisible(Type::GraphicalObjects)))
             .menu("&Graphical Objects"),
-        row(kShowBones, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::Bones)))
+        row(kShowBones, togglesRenderable(Type::Bones), always().checked(renderableVisible(Type::Bones)))
             .menu("&Bones"),
-        row(kShowJoints, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::Joints)))
+        row(kShowJoints, togglesRenderable(Type::Joints), always().checked(renderableVisible(Type::Joints)))
             .menu("&Joints"),
-        row(kShowJointLimits, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::JointLimits)))
+        row(kShowJointLimits, togglesRenderable(Type::JointLimits), always().checked(renderableVisible(Type::JointLimits)))
             .menu("Joint &Limits"),
-        row(kShowCharacterCubes, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::CharacterCubes)))
+        row(kShowCharacterCubes, togglesRenderable(Type::CharacterCubes), always().checked(renderableVisible(Type::CharacterCubes)))
             .menu("Character Cubes"),
-        row(kShowMarkers, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), always().checked(renderableVisible(Type::Markers)))
+        row(kShowMarkers, togglesRenderable(Type::Markers), always().checked(renderableVisible(Type::Markers)))
             .menu("Markers"),
-        row(kShowEvents, createDisplay(&CreateDisplayCommands::OnToggleRenderableType), scene().checked(renderableVisible(Type::Events)))
+        row(kShowEvents, togglesRenderable(Type::Events), scene().checked(renderableVisible(Type::Events)))
             .menu("Events"),
         // The view toggles the grid while there is one; the frame's handler
         // stands in without it.
@@ -531,15 +586,39 @@ const std::vector<MainCommandRow>& rows()
                 return context.window.getRenderView() && context.window.getRenderView()->isCameraTracking();
             })).menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
         row(kApplyRenderableVisibility, createDisplay(&CreateDisplayCommands::OnApplyRenderableVisibility), always()),
-        row(kToggleDisplayMode, createDisplay(&CreateDisplayCommands::OnToggleDisplayMode), always())
+        row(kToggleDisplayMode, run([](const MainCommandContext& context, int) {
+                context.commands.createDisplay().OnToggleDisplayMode(shadedPreset(), skeletalPreset());
+            }), always())
             .keys(8, "Toggle Display Mode", "Z"),
-        row(kShadedView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
-        row(kSkeletalView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
-        row(kWireframeView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
-        row(kMassWithSkeletonView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
-        row(kCollisionWithSkeletonView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
-        row(kFluidWithSkeletonView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), always()),
-        row(kCharacterDocumentView, createDisplay(&CreateDisplayCommands::OnDisplayPreset), character()),
+        // The presets: the wireframe wanted, whether hiding comes first, the
+        // types shown, the types hidden.
+        row(kShadedView, creates(shadedPreset()), always()),
+        row(kSkeletalView, creates(skeletalPreset()), always()),
+        row(kWireframeView,
+            creates(CreateDisplayRules::Preset{true, false,
+                                               {Type::MassObjects, Type::CollisionObjects, Type::GraphicalObjects, Type::Joints, Type::Bones},
+                                               {Type::FluidObjects}}),
+            always()),
+        row(kMassWithSkeletonView,
+            creates(CreateDisplayRules::Preset{false, false,
+                                               {Type::MassObjects, Type::Joints, Type::Bones},
+                                               {Type::CollisionObjects, Type::FluidObjects, Type::GraphicalObjects}}),
+            always()),
+        row(kCollisionWithSkeletonView,
+            creates(CreateDisplayRules::Preset{false, false,
+                                               {Type::CollisionObjects, Type::Joints, Type::Bones},
+                                               {Type::MassObjects, Type::FluidObjects, Type::GraphicalObjects}}),
+            always()),
+        row(kFluidWithSkeletonView,
+            creates(CreateDisplayRules::Preset{false, false,
+                                               {Type::FluidObjects, Type::Joints, Type::Bones},
+                                               {Type::MassObjects, Type::CollisionObjects, Type::GraphicalObjects}}),
+            always()),
+        row(kCharacterDocumentView,
+            creates(CreateDisplayRules::Preset{false, true,
+                                               {Type::Joints, Type::Bones, Type::GraphicalObjects},
+                                               {Type::MassObjects, Type::CollisionObjects}}),
+            character()),
         row(kClearSelectionShowProperties, createDisplay(&CreateDisplayCommands::OnClearSelectionShowProperties), always()),
 
         // View menu: layout and viewports.
@@ -581,23 +660,23 @@ const std::vector<MainCommandRow>& rows()
         row(kUpgradeCharacter, withViewsSuspended(run([](const MainCommandContext& context, int) { context.commands.character().upgradeCharacter(context.window.frameInterface()); })), enabledWhen([](const MainCommandContext& context) {
                 return context.window.isCharacterDocument() || (context.window.isSceneDocument() && mainMapCharacterSelected(context));
             })).menu("&Upgrade Character..."),
-        row(kCreateActivePoseEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateActivePoseEvent, createsEvent(EventKind::DESIRED_POSE, CreateDisplayCommands::kEventSpan), scene())
             .menu("Create Active &Pose Event"),
-        row(kCreateBehaviourEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateBehaviourEvent, createsEvent(EventKind::BEHAVIOUR, CreateDisplayCommands::kEventSpan), scene())
             .menu("Create &Behaviour Event"),
-        row(kCreateConstraintEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateConstraintEvent, createsEvent(EventKind::META_BODY_CONSTRAINT, CreateDisplayCommands::kEventSpan), scene())
             .menu("Create &Constraint Event"),
-        row(kCreateForceEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateForceEvent, createsOpenEvent(EventKind::FORCE), scene())
             .menu("Create &Force Event"),
-        row(kCreateSeverEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateSeverEvent, createsOpenEvent(EventKind::SEVER), scene())
             .menu("Create Se&ver Event"),
         row(kCreateAnimationEvent, importExport(&ImportExportCommands::onImport), scene())
             .menu("Create A&nimation Event"),
-        row(kCreateMotionTransferEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateMotionTransferEvent, createsEvent(EventKind::RIG, CreateDisplayCommands::kEventSpan), scene())
             .menu("Create Motion &Transfer Event"),
-        row(kCreateSimulationEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateSimulationEvent, createsOpenEvent(EventKind::INCARNATION), scene())
             .menu("Create Si&mulation Event"),
-        row(kCreateTransitionEvent, createDisplay(&CreateDisplayCommands::OnCreateEvent), scene())
+        row(kCreateTransitionEvent, createsEvent(EventKind::TRANSITION, CreateDisplayCommands::kTransitionEventSpan), scene())
             .menu("Create Transition Event"),
         row(kLoadPose, sceneFile(&SceneFileCommands::loadPose), always()).menu("Load Pose...", "Load &Pose..."),
         row(kSavePose, sceneFile(&SceneFileCommands::savePose), always()).menu("Save Pose..."),
@@ -607,58 +686,58 @@ const std::vector<MainCommandRow>& rows()
         row(kCreateKey, createDisplay(&CreateDisplayCommands::OnCreateKey), scene())
             .menu("Create &Key")
             .keys(52, "Create Key", "B"),
-        row(kMirrorLeftToRight, createDisplay(&CreateDisplayCommands::OnMirror), character())
+        row(kMirrorLeftToRight, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorLeftToRight}), character())
             .menu("&Mirror Left to Right")
             .keys(40, "Mirror Left To Right", "Alt+LEFT"),
-        row(kMirrorRightToLeft, createDisplay(&CreateDisplayCommands::OnMirror), character())
+        row(kMirrorRightToLeft, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorRightToLeft}), character())
             .menu("Mirror Right to Left")
             .keys(41, "Mirror Right To Left", "Alt+RIGHT"),
-        row(kMirrorSelectedLeftToRight, createDisplay(&CreateDisplayCommands::OnMirror), character())
+        row(kMirrorSelectedLeftToRight, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorSelectedLeftToRight}), character())
             .menu("Mirror Selected Left To Right")
             .keys(42, "Mirror Selected Left To Right", "Ctrl+Alt+LEFT"),
-        row(kMirrorSelectedRightToLeft, createDisplay(&CreateDisplayCommands::OnMirror), character())
+        row(kMirrorSelectedRightToLeft, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorSelectedRightToLeft}), character())
             .menu("Mirror Selected Right To Left")
             .keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
 
         // Environment menu and object creation.
-        row(kCreateMassBox, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+        row(kCreateMassBox, createsObject(ObjectFamily::Mass, Shape::Box, false), scene())
             .menu("Create Box Mass Object"),
-        row(kCreateMassSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+        row(kCreateMassSphere, createsObject(ObjectFamily::Mass, Shape::Sphere, false), scene())
             .menu("Create Sphere Mass Object"),
-        row(kCreateMassCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+        row(kCreateMassCylinder, createsObject(ObjectFamily::Mass, Shape::Cylinder, false), scene())
             .menu("Create Cylinder Mass Object"),
-        row(kCreateMassSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), scene())
+        row(kCreateMassSphyl, createsObject(ObjectFamily::Mass, Shape::Sphyl, false), scene())
             .menu("Create Sphyl Mass Object"),
-        row(kCreateChildMassBox, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateChildMassSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateChildMassCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateChildMassSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), sceneWhile(mainMapNoMassObjectSelected)),
-        row(kCreateCollisionBox, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+        row(kCreateChildMassBox, createsObject(ObjectFamily::Mass, Shape::Box, true), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateChildMassSphere, createsObject(ObjectFamily::Mass, Shape::Sphere, true), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateChildMassCylinder, createsObject(ObjectFamily::Mass, Shape::Cylinder, true), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateChildMassSphyl, createsObject(ObjectFamily::Mass, Shape::Sphyl, true), sceneWhile(mainMapNoMassObjectSelected)),
+        row(kCreateCollisionBox, createsObject(ObjectFamily::Collision, Shape::Box, true), always())
             .menu("Create Box Collision Object", "Create &Box Collision Object"),
-        row(kCreateCollisionSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+        row(kCreateCollisionSphere, createsObject(ObjectFamily::Collision, Shape::Sphere, true), always())
             .menu("Create Sphere Collision Object", "Create &Sphere Collision Object"),
-        row(kCreateCollisionCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+        row(kCreateCollisionCylinder, createsObject(ObjectFamily::Collision, Shape::Cylinder, true), always())
             .menu("Create Cylinder Collision Object", "Create &Cylinder Collision Object"),
-        row(kCreateCollisionSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), always())
+        row(kCreateCollisionSphyl, createsObject(ObjectFamily::Collision, Shape::Sphyl, true), always())
             .menu("Create Sphyl Collision Object", "Create Sp&hyl Collision Object"),
-        row(kCreateLooseCollisionBox, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
-        row(kCreateLooseCollisionSphere, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
-        row(kCreateLooseCollisionCylinder, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
-        row(kCreateLooseCollisionSphyl, createDisplay(&CreateDisplayCommands::OnCreateObject), always()),
-        row(kCreateFluidBox, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+        row(kCreateLooseCollisionBox, createsObject(ObjectFamily::Collision, Shape::Box, false), always()),
+        row(kCreateLooseCollisionSphere, createsObject(ObjectFamily::Collision, Shape::Sphere, false), always()),
+        row(kCreateLooseCollisionCylinder, createsObject(ObjectFamily::Collision, Shape::Cylinder, false), always()),
+        row(kCreateLooseCollisionSphyl, createsObject(ObjectFamily::Collision, Shape::Sphyl, false), always()),
+        row(kCreateFluidBox, createsObject(ObjectFamily::Fluid, Shape::Box, true), always())
             .menu("Create Box Fluid Object"),
-        row(kCreateFluidSphere, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+        row(kCreateFluidSphere, createsObject(ObjectFamily::Fluid, Shape::Sphere, true), always())
             .menu("Create Sphere Fluid Object"),
-        row(kCreateFluidCylinder, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+        row(kCreateFluidCylinder, createsObject(ObjectFamily::Fluid, Shape::Cylinder, true), always())
             .menu("Create Cylinder Fluid Object"),
-        row(kCreateFluidSphyl, createDisplay(&CreateDisplayCommands::OnCreateFluidObject), always())
+        row(kCreateFluidSphyl, createsObject(ObjectFamily::Fluid, Shape::Sphyl, true), always())
             .menu("Create Sphyl Fluid Object"),
         row(kCreateHingeJoint, createDisplay(&CreateDisplayCommands::OnCreateHingeJoint), scene()),
-        row(kCreateJointKind0, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
-        row(kCreateJointKind1, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
-        row(kCreateJointKind2, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
-        row(kCreateJointKind3, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
-        row(kCreateJointKind4, createDisplay(&CreateDisplayCommands::OnCreateJoint), scene()),
+        row(kCreateJointKind0, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 0}), scene()),
+        row(kCreateJointKind1, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 1}), scene()),
+        row(kCreateJointKind2, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 2}), scene()),
+        row(kCreateJointKind3, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 3}), scene()),
+        row(kCreateJointKind4, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 4}), scene()),
         row(kIdleJointCommand1, nothing(), scene()),
         row(kIdleJointCommand2, nothing(), scene()),
         row(kIdleJointCommand3, nothing(), scene()),

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/shell/commands/CreateDisplayRule.h"
 #include "app/shell/frame/MainCommandContext.h"
 #include "app/shell/keyboard/KeyCommand.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ApplicationCommands;
@@ -19,6 +21,9 @@ class CommandMap;
 // application.
 struct MainCommandAction {
     std::function<void(const MainCommandContext& context, int id)> run;
+    // What a creation or display command makes or shows: `run` hands it to
+    // CreateDisplayCommands::run. Empty for every other command.
+    std::optional<CreateDisplayRule> createRule;
 };
 
 // The rule of a command's update entry.

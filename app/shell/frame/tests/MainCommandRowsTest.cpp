@@ -2,6 +2,7 @@
 // of the command classes, recording frame services and a stand-in window.
 #include "app/shell/frame/MainCommandMap.h"
 
+#include "app/shell/commands/tests/CreateDisplayTestSupport.h"
 #include "app/shell/commands/tests/RunEditTestSupport.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/frame/MainCommands.h"
@@ -19,6 +20,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace maincommandrowstest {
@@ -208,4 +211,72 @@ TEST_F(MainCommandRowsTest, ACommandClassRowReachesItsClassAndAServicesRowTheSer
     EXPECT_EQ(Calls{"switch active member"}, run(kToggleActiveCharacter));
     EXPECT_EQ(Calls{"version control"}, run(kVersionControl));
     EXPECT_EQ(Calls{"graph view properties"}, run(kGraphViewProperties));
+}
+
+namespace {
+
+// What a create rule makes, in the recording services' words, at frame 10
+// of a scene that shows every type, without wireframe.
+std::vector<std::string> callsOfRule(const CreateDisplayRule& rule)
+{
+    using Shapes = createdisplaytest::RecordingCreateDisplayServices;
+    constexpr int kFrame = 10;
+    return std::visit(
+        [](const auto& what) -> std::vector<std::string> {
+            using Rule = std::decay_t<decltype(what)>;
+            if constexpr (std::is_same_v<Rule, CreateDisplayRules::Event>) {
+                const int end = what.openEnd ? CreateDisplayCommands::kOpenEventEnd : kFrame + what.span;
+                return {"event " + std::to_string(what.kind) + " " + std::to_string(kFrame) + ".." +
+                        std::to_string(end) + " row " + std::to_string(CreateDisplayCommands::kNewEventRow)};
+            } else if constexpr (std::is_same_v<Rule, CreateDisplayRules::Object>) {
+                using Family = CreateDisplayRules::Object::Family;
+                const char* family = what.family == Family::Mass        ? "mass "
+                                     : what.family == Family::Collision ? "collision "
+                                                                        : "fluid ";
+                return {family + std::string(Shapes::shapeName(what.shape)) + (what.asChild ? " child" : "")};
+            } else if constexpr (std::is_same_v<Rule, CreateDisplayRules::Joint>) {
+                return {"joint " + std::to_string(what.kind)};
+            } else if constexpr (std::is_same_v<Rule, CreateDisplayRules::Mirror>) {
+                return {"mirror " + std::to_string(what.operation)};
+            } else if constexpr (std::is_same_v<Rule, CreateDisplayRules::ToggleRenderable>) {
+                return {"hide " + std::to_string(what.type)};
+            } else {
+                // Every type is shown already: only the hiding is seen.
+                std::vector<std::string> calls;
+                if (what.wireframe)
+                    calls.push_back("toggle wireframe");
+                for (int type : what.hidden)
+                    calls.push_back("hide " + std::to_string(type));
+                return calls;
+            }
+        },
+        rule);
+}
+
+} // namespace
+
+// A creation or display command makes what its own row's rule says, and no
+// two rows make the same thing.
+TEST_F(MainCommandRowsTest, EachCreateRowRunsTheRuleWrittenInItsRow)
+{
+    auto recording = std::make_unique<createdisplaytest::RecordingCreateDisplayServices>();
+    createdisplaytest::RecordingCreateDisplayServices& scene = *recording;
+    commands.setCreateDisplayServices(std::move(recording));
+    std::set<std::vector<std::string>> made;
+    int ruled = 0;
+    for (const std::vector<MainCommandRow>* list : {&MainCommandMap::rows(), &MainCommandMap::otherRows()})
+        for (const MainCommandRow& entry : *list) {
+            if (!entry.action.createRule)
+                continue;
+            ++ruled;
+            scene.currentFrame = 10;
+            scene.hiddenTypes.clear();
+            scene.wireframe = false;
+            scene.journal.clear();
+            run(entry.first);
+            const std::vector<std::string> expected = callsOfRule(*entry.action.createRule);
+            EXPECT_EQ(expected, scene.journal) << "command " << entry.first;
+            EXPECT_TRUE(made.insert(expected).second) << "command " << entry.first << " makes what another row makes";
+        }
+    EXPECT_GT(ruled, 0);
 }
