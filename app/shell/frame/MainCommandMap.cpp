@@ -14,6 +14,7 @@
 #include "app/shell/commands/WindowDialogCommands.h"
 #include "app/shell/frame/MainCommands.h"
 #include "app/shell/frame/MainFrameServices.h"
+#include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/MainWindowCommands.h"
 #include "app/shell/startup/GettingStartedPage.h"
 #include "app/views/CommandIds.h"
@@ -159,16 +160,17 @@ bool mainMapMemberActive(const MainCommandContext& context, int member)
     return editing && editing->isActiveCharacter(member);
 }
 
-// A pane command: the pane shown or hidden, and its item checked while the
-// pane is shown.
-MainCommandAction togglePane()
+// A pane command: the pane of that control id (MainPaneTable) shown or
+// hidden, and its item checked while the pane is shown; enabled as the rule
+// says.
+MainCommandRow paneRow(int id, int paneId, MainUpdateRule enabling = always())
 {
-    return runWithId(&MainWindowCommands::OnTogglePane);
-}
-
-std::function<bool(const MainCommandContext&)> paneShown(int id)
-{
-    return [id](const MainCommandContext& context) { return context.window.isTogglePaneShown(id); };
+    MainCommandAction action =
+        run([paneId](const MainCommandContext& context, int) { context.window.OnTogglePane(paneId); });
+    action.pane = paneId;
+    return row(id, std::move(action), enabling.checked([paneId](const MainCommandContext& context) {
+        return context.window.isPaneShown(paneId);
+    }));
 }
 
 bool mainMapPlaying(const MainCommandContext& context, bool backward)
@@ -537,21 +539,17 @@ const std::vector<MainCommandRow>& rows()
             })),
 
         // View menu: panes.
-        row(kTogglePropertyEditor, togglePane(), always().checked(paneShown(kTogglePropertyEditor)))
-            .menu("&Property Editor"),
-        row(kToggleTimelineEditor, togglePane(),
-            sceneWhile([](const MainCommandContext& context) { return context.window.hasTogglePane(kToggleTimelineEditor); })
-                .checked(paneShown(kToggleTimelineEditor)))
-            .menu("Timeline Editor"),
-        row(kToggleMainToolbar, togglePane(), always().checked(paneShown(kToggleMainToolbar))).menu("Main Toolbar"),
-        row(kToggleNodeView, togglePane(), always().checked(paneShown(kToggleNodeView)))
-            .menu("&Node View")
-            .keys(6, "Toggle Node View", "N"),
-        row(kToggleMotionTransferEditor, togglePane(), always().checked(paneShown(kToggleMotionTransferEditor)))
+        paneRow(kTogglePropertyEditor, MainPaneTable::kPropertyEditorId).menu("&Property Editor"),
+        paneRow(kToggleTimelineEditor, MainPaneTable::kTimelineEditorId, sceneWhile([](const MainCommandContext& context) {
+                    return context.window.hasPane(MainPaneTable::kTimelineEditorId);
+                })).menu("Timeline Editor"),
+        paneRow(kToggleMainToolbar, MainPaneTable::kMainToolbarId).menu("Main Toolbar"),
+        paneRow(kToggleNodeView, MainPaneTable::kNodeViewId).menu("&Node View").keys(6, "Toggle Node View", "N"),
+        paneRow(kToggleMotionTransferEditor, MainPaneTable::kMotionTransferEditorId)
             .menu("Motion Transfer Editor")
             .keys(7, "Toggle Motion Transfer Editor", "M"),
-        row(kToggleSceneNotes, togglePane(), always().checked(paneShown(kToggleSceneNotes))).menu("Scene Notes"),
-        row(kToggleOutput, togglePane(), always().checked(paneShown(kToggleOutput))).menu("Output"),
+        paneRow(kToggleSceneNotes, MainPaneTable::kSceneNotesId).menu("Scene Notes"),
+        paneRow(kToggleOutput, MainPaneTable::kOutputId).menu("Output"),
 
         // View menu: display.
         row(kShowMassObjects, togglesRenderable(Type::MassObjects), always().checked(renderableVisible(Type::MassObjects)))

@@ -24,6 +24,9 @@ struct MainCommandAction {
     // What a creation or display command makes or shows: `run` hands it to
     // CreateDisplayCommands::run. Empty for every other command.
     std::optional<CreateDisplayRule> createRule;
+    // The pane a pane command shows and hides: its control id in
+    // MainPaneTable; 0 for every other command.
+    int pane = 0;
 };
 
 // The rule of a command's update entry.

@@ -707,21 +707,21 @@ void MainFrame::showPropertyEditor()
 
 // The window's own commands: panes and the viewport menu.
 
-bool MainFrame::hasTogglePane(int id) const
+bool MainFrame::hasPane(int paneId) const
 {
-    return m_panes && m_panes->paneOfToggle(id) != nullptr;
+    return m_panes && m_panes->paneWithId(paneId) != nullptr;
 }
 
-bool MainFrame::isTogglePaneShown(int id) const
+bool MainFrame::isPaneShown(int paneId) const
 {
     const platform::ui::DockLayout* layout = m_panes ? m_panes->getDockLayout() : nullptr;
-    const platform::ui::DockPane* pane = m_panes ? m_panes->paneOfToggle(id) : nullptr;
+    const platform::ui::DockPane* pane = m_panes ? m_panes->paneWithId(paneId) : nullptr;
     return layout && pane && layout->paneShown(*pane);
 }
 
-void MainFrame::OnTogglePane(int id)
+void MainFrame::OnTogglePane(int paneId)
 {
-    m_panes->togglePane(id, m_services->getEngine());
+    m_panes->togglePane(paneId, m_services->getEngine());
 }
 
 void MainFrame::showViewportContextMenu(ScreenPoint point)

@@ -314,9 +314,9 @@ public:
 
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // and marks the engine's selection when it is shown.
-    void OnTogglePane(int id) override;
-    bool hasTogglePane(int id) const override;
-    bool isTogglePaneShown(int id) const override;
+    void OnTogglePane(int paneId) override;
+    bool hasPane(int paneId) const override;
+    bool isPaneShown(int paneId) const override;
 
     // Import... and Create Animation Event: an import at the current frame.
     void importAtFrame(int frame, int row) override;

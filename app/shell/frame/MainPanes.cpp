@@ -6,7 +6,6 @@
 #include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/PropertySelectionRelay.h"
 #include "app/shell/frame/PropertyValueRefresh.h"
-#include "app/views/CommandIds.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
@@ -192,35 +191,21 @@ bool MainPanes::createDockingBar(platform::ui::DockPane& bar, int index, std::fu
     return true;
 }
 
-platform::ui::DockPane* MainPanes::paneOfToggle(int id) const
+platform::ui::DockPane* MainPanes::paneWithId(int paneId) const
 {
-    switch (id) {
-    case CommandIds::kToggleOutput:
-        return m_console ? m_console->pane() : nullptr;
-    case CommandIds::kToggleTimelineEditor:
-        return m_timelineFrame ? &m_timelineFrame->pane() : nullptr;
-    case CommandIds::kTogglePropertyEditor:
-        return m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
-    case CommandIds::kToggleMainToolbar:
-        return m_buttonPanel ? m_buttonPanel->pane() : nullptr;
-    case CommandIds::kToggleNodeView:
-        return m_nodeView ? m_nodeView->pane() : nullptr;
-    case CommandIds::kToggleMotionTransferEditor:
-        return m_rigEditorFrame ? m_rigEditorFrame->pane() : nullptr;
-    case CommandIds::kToggleSceneNotes:
-        return m_sceneNotesFrame ? m_sceneNotesFrame->pane() : nullptr;
-    default:
-        return nullptr;
-    }
+    for (platform::ui::DockPane* bar : m_dockingBars)
+        if (bar->controlId() == paneId)
+            return bar;
+    return nullptr;
 }
 
-void MainPanes::togglePane(int id, OrvSEngine* engine)
+void MainPanes::togglePane(int paneId, OrvSEngine* engine)
 {
-    platform::ui::DockPane* pane = paneOfToggle(id);
+    platform::ui::DockPane* pane = paneWithId(paneId);
     if (!pane || !m_layout)
         return;
     m_layout->showPane(*pane, !m_layout->paneShown(*pane), false);
-    if (id != CommandIds::kToggleNodeView || !m_layout->paneShown(*pane))
+    if (paneId != MainPaneTable::kNodeViewId || !m_layout->paneShown(*pane))
         return;
     m_nodeView->refreshTree();
     // A hidden node view follows no selection, so it is handed the one that

@@ -77,12 +77,12 @@ public:
     SceneNotesFrame* getSceneNotesFrame() const { return m_sceneNotesFrame.get(); }
     SceneNotesEditor* getSceneNotesEditor() const { return m_sceneNotesEditor.get(); }
 
-    // The pane a pane command shows and hides; null for another id or a
-    // pane not made yet.
-    platform::ui::DockPane* paneOfToggle(int id) const;
+    // The docked pane of that control id (MainPaneTable); null for another
+    // id or a pane not made yet.
+    platform::ui::DockPane* paneWithId(int paneId) const;
     // Shows a hidden pane and hides a shown one; the node view is refreshed
     // and handed the engine's selection when it is shown.
-    void togglePane(int id, OrvSEngine* engine);
+    void togglePane(int paneId, OrvSEngine* engine);
     void showPropertyEditor();
     // Every docked pane locked or unlocked, laid out again when asked.
     void setLocked(bool locked, bool recalculate);

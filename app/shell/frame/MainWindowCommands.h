@@ -12,11 +12,11 @@ class RenderView;
 // ask. The main frame implements it; a missing pane or view is skipped.
 class MainWindowCommands : public CommandWindow {
 public:
-    // A pane command's pane (kToggleOutput, kToggleNodeView, ...): shown or
-    // hidden; whether it is made, and whether it is shown.
-    virtual void OnTogglePane(int id) = 0;
-    virtual bool hasTogglePane(int id) const = 0;
-    virtual bool isTogglePaneShown(int id) const = 0;
+    // A pane, named by its control id (MainPaneTable::kOutputId, ...):
+    // shown or hidden; whether it is made, and whether it is shown.
+    virtual void OnTogglePane(int paneId) = 0;
+    virtual bool hasPane(int paneId) const = 0;
+    virtual bool isPaneShown(int paneId) const = 0;
 
     // The layout: locked in place, reset, restored, its bar state saved, and
     // whether it is saved on exit.

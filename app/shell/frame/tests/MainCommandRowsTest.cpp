@@ -6,6 +6,7 @@
 #include "app/shell/commands/tests/RunEditTestSupport.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/frame/MainCommands.h"
+#include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/MainWindowCommands.h"
 #include "app/shell/frame/tests/MainFrameTestSupport.h"
 #include "app/shell/startup/GettingStartedPage.h"
@@ -50,9 +51,9 @@ public:
     const platform::ui::Widget& dialogOwner() override { throw std::logic_error("no row asks for a dialog owner"); }
     WindowImageExportClient& imageExportClient() override { throw std::logic_error("no row exports images"); }
 
-    void OnTogglePane(int id) override { m_journal.push_back("toggle pane " + std::to_string(id)); }
-    bool hasTogglePane(int id) const override { return madePanes.count(id) != 0; }
-    bool isTogglePaneShown(int id) const override { return shownPanes.count(id) != 0; }
+    void OnTogglePane(int paneId) override { m_journal.push_back("toggle pane " + std::to_string(paneId)); }
+    bool hasPane(int paneId) const override { return madePanes.count(paneId) != 0; }
+    bool isPaneShown(int paneId) const override { return shownPanes.count(paneId) != 0; }
     void OnLockLayout() override { m_journal.push_back("lock layout"); }
     bool isLayoutLocked() const override { return layoutLocked; }
     void OnResetLayout() override { m_journal.push_back("reset layout"); }
@@ -137,7 +138,7 @@ TEST_F(MainCommandRowsTest, ADocumentKindRuleFollowsTheKindTheServicesAnswer)
         services.documentKind = c.kind;
         EXPECT_EQ(std::optional<bool>(c.enabled), updateOf(c.id).enabled) << c.id << " in kind " << c.kind;
     }
-    window.madePanes.insert(kToggleTimelineEditor);
+    window.madePanes.insert(MainPaneTable::kTimelineEditorId);
     services.documentKind = kScene;
     EXPECT_EQ(std::optional<bool>(true), updateOf(kToggleTimelineEditor).enabled);
     services.documentKind = kCharacter;
@@ -166,7 +167,7 @@ TEST_F(MainCommandRowsTest, ACheckMarkFollowsItsConditionAsItChanges)
 
     // A pane's item is checked while its pane is shown.
     EXPECT_EQ(std::optional<bool>(false), updateOf(kToggleOutput).checked);
-    window.shownPanes.insert(kToggleOutput);
+    window.shownPanes.insert(MainPaneTable::kOutputId);
     EXPECT_EQ(std::optional<bool>(true), updateOf(kToggleOutput).checked);
     EXPECT_EQ(std::optional<bool>(false), updateOf(kToggleNodeView).checked);
 
@@ -190,7 +191,7 @@ TEST_F(MainCommandRowsTest, TheWindowsOwnRowsRunOnTheWindow)
     EXPECT_EQ(Calls{"save bar state"}, run(kSaveBarState));
     EXPECT_EQ(Calls{"save layout on exit"}, run(kToggleSaveLayoutOnExit));
     EXPECT_EQ(Calls{"full screen"}, run(kFullScreen));
-    EXPECT_EQ(Calls{"toggle pane " + std::to_string(kToggleNodeView)}, run(kToggleNodeView));
+    EXPECT_EQ(Calls{"toggle pane " + std::to_string(MainPaneTable::kNodeViewId)}, run(kToggleNodeView));
     // Leaving full screen switches it only while it is on.
     EXPECT_EQ(Calls{}, run(kLeaveFullScreen));
     window.fullScreen = true;
@@ -279,4 +280,28 @@ TEST_F(MainCommandRowsTest, EachCreateRowRunsTheRuleWrittenInItsRow)
             EXPECT_TRUE(made.insert(expected).second) << "command " << entry.first << " makes what another row makes";
         }
     EXPECT_GT(ruled, 0);
+}
+
+// Each pane of the pane table has one row that shows and hides it, checked
+// while it is shown.
+TEST_F(MainCommandRowsTest, EachPaneIsToggledByTheRowThatNamesIt)
+{
+    std::set<int> toggled;
+    for (const MainCommandRow& entry : MainCommandMap::rows()) {
+        const int pane = entry.action.pane;
+        if (pane == 0)
+            continue;
+        EXPECT_TRUE(toggled.insert(pane).second) << "pane " << pane << " has a second row, " << entry.first;
+        EXPECT_EQ(std::vector<std::string>{"toggle pane " + std::to_string(pane)}, run(entry.first)) << entry.first;
+        services.documentKind = OrvActionDoc::kSceneDocument;
+        window.madePanes = {pane};
+        window.shownPanes.clear();
+        EXPECT_EQ(std::optional<bool>(false), updateOf(entry.first).checked) << entry.first;
+        window.shownPanes = {pane};
+        EXPECT_EQ(std::optional<bool>(true), updateOf(entry.first).checked) << entry.first;
+    }
+    std::set<int> panes;
+    for (const MainPaneSpec& spec : MainPaneTable::panes())
+        panes.insert(spec.controlId);
+    EXPECT_EQ(panes, toggled);
 }
