@@ -676,6 +676,28 @@ protected:
         EXPECT_EQ(1, mode().getCurrentFrame()) << "Left steps back";
         keys("Ctrl+Left");
 
+        // File > Export of the figure's fall as BVH while it is recorded (the
+        // edits below start the recording afresh, and an export with nothing
+        // recorded is refused): the options offer no frame rate, since the
+        // file takes the recording's, and the file says so.
+        const std::filesystem::path exported = dir / "takes" / "Fall.bvh";
+        std::filesystem::create_directories(exported.parent_path());
+        bool rateOffered = true;
+        platform::ui::setDialogHook([&rateOffered](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId)
+                rateOffered = shown.isEnabled(ExportDialog::kFrameRateEditId) &&
+                              shown.isVisible(ExportDialog::kFrameRateEditId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
+        platform::ui::setDialogHook({});
+        EXPECT_FALSE(rateOffered) << "the BVH export offers no frame rate it would not use";
+        std::ostringstream frameTime;
+        frameTime << "\nFrame Time: " << 1.0f / programWorld()->getFrameBuffer().getFrameRate() << "\n";
+        EXPECT_NE(std::string::npos, fileText(exported).find(frameTime.str())) << frameTime.str();
+
         // A click in the bottom bar's View Frame box gives it the keys, and
         // the viewport painting again (here after a resize of the window)
         // does not take them back: the typed frame is the one gone to.
@@ -747,25 +769,6 @@ protected:
             << "Ctrl+Z removes the imported character";
         EXPECT_EQ(events, programEventCount()) << "and its event";
         const std::set<std::string> withTake = programCharacterNames();
-
-        // File > Export of a character as BVH: the options offer no frame
-        // rate, since the file takes the recording's, and the file says so.
-        keys("Ctrl+Left");
-        const std::filesystem::path exported = dir / "takes" / "Fall.bvh";
-        bool rateOffered = true;
-        platform::ui::setDialogHook([&rateOffered](platform::ui::TemplateDialog& shown) {
-            if (shown.id() == ExportDialog::kTemplateId)
-                rateOffered = shown.isEnabled(ExportDialog::kFrameRateEditId) &&
-                              shown.isVisible(ExportDialog::kFrameRateEditId);
-            shown.click(platform::ui::kDialogIdOk);
-        });
-        fileAnswers.push_back(exported);
-        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
-        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
-        EXPECT_FALSE(rateOffered) << "the BVH export offers no frame rate it would not use";
-        std::ostringstream frameTime;
-        frameTime << "\nFrame Time: " << 1.0f / programWorld()->getFrameBuffer().getFrameRate() << "\n";
-        EXPECT_NE(std::string::npos, fileText(exported).find(frameTime.str())) << frameTime.str();
 
         // Save As, then Open: the scene comes back with the layout on screen,
         // which V has just switched between one view and four.
@@ -998,9 +1001,15 @@ protected:
         platform::ui::setDialogHook({});
         EXPECT_TRUE(aviToolsShown) << "File > AVI Tools... opens the movie tools";
 
-        // The figure picked, then exported as AMC: the frame rate the file
-        // takes shows on a disabled field's face, as the password fields the
+        // The figure falls for a moment (an export writes what was recorded),
+        // is picked, then exported as AMC: the frame rate the file takes
+        // shows on a disabled field's face, as the password fields the
         // format does not offer.
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }))
+            << "the simulation records frames";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
         int figureX = 0;
         int figureY = 0;
         ASSERT_TRUE(findFigure(figureX, figureY));
