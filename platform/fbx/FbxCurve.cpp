@@ -51,6 +51,14 @@ double FbxCurve::evaluate(FbxTime time) const
 
 std::size_t FbxCurve::addKey(FbxTime time)
 {
+    // Keys written one after another in time go to the end, found at once.
+    if (!m_keys.empty() && m_keys.back().time < time && !m_outOfOrder) {
+        FbxCurveKey key;
+        key.time = time;
+        key.value = m_keys.back().value;
+        m_keys.push_back(key);
+        return m_keys.size() - 1;
+    }
     const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), time,
                                      [](const FbxCurveKey& key, FbxTime t) { return key.time < t; });
     if (at != m_keys.end() && at->time == time)

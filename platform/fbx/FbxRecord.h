@@ -2,16 +2,33 @@
 
 #include "platform/fbx/FbxValue.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::fbx {
 
+// Values a record is written with that are made only as they are written:
+// a curve's keys run to a dozen values each, and a long take held as
+// values took far more memory and time than its keys.
+class FbxValueSource {
+public:
+    virtual ~FbxValueSource() = default;
+    virtual std::size_t size() const = 0;
+    // Each value in order.
+    virtual void forEach(const std::function<void(const FbxValue&)>& visit) const = 0;
+};
+
 // One node record: a name, its values in order and its child records.
 struct FbxRecord {
     std::string name;
     std::vector<FbxValue> values;
+    // Values that follow those above, made as they are read; never changed
+    // once set, so copies share them.
+    std::shared_ptr<const FbxValueSource> madeValues;
     std::vector<FbxRecord> children;
     // The record has a child list even when it is empty: braces in the ASCII
     // form, the closing empty record in the binary form. Records with
@@ -33,6 +50,12 @@ struct FbxRecord {
     // The first child of that name, or null.
     const FbxRecord* child(std::string_view childName) const;
     FbxRecord* child(std::string_view childName);
+
+    // The values held and those made, in order.
+    std::size_t valueCount() const { return values.size() + (madeValues ? madeValues->size() : 0); }
+    void forEachValue(const std::function<void(const FbxValue&)>& visit) const;
+    // All of them as a list.
+    std::vector<FbxValue> allValues() const;
 
     // Name, values, child list and children; comments are layout and are
     // compared apart.

@@ -99,11 +99,11 @@ private:
         m_out += record.name;
         m_out += ':';
         bool first = true;
-        for (const FbxValue& value : record.values) {
+        record.forEachValue([&](const FbxValue& value) {
             m_out += first ? " " : ", ";
             first = false;
             writeValue(value, path, depth);
-        }
+        });
         if (!record.hasChildList && record.children.empty()) {
             m_out += m_lineEnd;
             return;

@@ -59,18 +59,18 @@ private:
             fail(FbxErrorCode::NotRepresentable, "record \"" + path + "\": a name of " +
                                                      std::to_string(record.name.size()) + " bytes passes the " +
                                                      std::to_string(kFbxMaxNameLength) + " the binary form holds");
-        if (record.values.size() > std::numeric_limits<std::uint32_t>::max())
+        const std::size_t valueCount = record.valueCount();
+        if (valueCount > std::numeric_limits<std::uint32_t>::max())
             fail(FbxErrorCode::NotRepresentable, "record \"" + path + "\": too many values");
         const std::size_t endPosition = m_out.size();
         m_out.writeU32(0); // end offset, patched below
-        m_out.writeU32(static_cast<std::uint32_t>(record.values.size()));
+        m_out.writeU32(static_cast<std::uint32_t>(valueCount));
         const std::size_t listLengthPosition = m_out.size();
         m_out.writeU32(0); // value list length, patched below
         m_out.writeU8(static_cast<std::uint8_t>(record.name.size()));
         m_out.writeBytes(record.name);
         const std::size_t listStart = m_out.size();
-        for (const FbxValue& value : record.values)
-            writeValue(value, path);
+        record.forEachValue([&](const FbxValue& value) { writeValue(value, path); });
         checkOffset(m_out.size(), "record \"" + path + "\"");
         m_patches.emplace_back(listLengthPosition, static_cast<std::uint32_t>(m_out.size() - listStart));
         if (record.hasChildList || !record.children.empty()) {

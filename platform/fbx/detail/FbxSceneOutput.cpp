@@ -140,30 +140,47 @@ void writeAttribute(FbxRecord& model, const FbxNodeAttribute* attribute)
     }
 }
 
-// The values appendKey writes for one key.
-constexpr std::size_t kFbxValuesPerKey = 12;
-
-void appendKey(std::vector<FbxValue>& values, const FbxCurveKey& key)
+// The values of one key, in the order the format lists them, each handed
+// to the visitor as it is made.
+template <typename Visit>
+void visitKeyValues(const FbxCurveKey& key, Visit&& visit)
 {
     char interpolation = kFbxKeyCubic;
     if (key.interpolation == FbxInterpolation::Constant)
         interpolation = kFbxKeyConstant;
     else if (key.interpolation == FbxInterpolation::Linear)
         interpolation = kFbxKeyLinear;
-    // One value at a time, moved in: a list of them would be copied.
-    values.push_back(FbxValue::int64(key.time.ticks()));
-    values.push_back(FbxValue::float64(key.value));
-    values.push_back(keyLetter(interpolation));
-    values.push_back(keyLetter(key.tangentMode == FbxTangentMode::User ? kFbxKeyTangentUser : kFbxKeyTangentAutomatic));
-    values.push_back(FbxValue::float64(key.data0));
-    values.push_back(FbxValue::float64(key.data1));
-    values.push_back(keyLetter(key.weighted ? kFbxKeyWeighted : kFbxKeyUnweighted));
-    values.push_back(FbxValue::float64(key.weight0));
-    values.push_back(FbxValue::float64(key.weight1));
-    values.push_back(keyLetter(kFbxKeyVelocity));
-    values.push_back(FbxValue::float64(key.velocity0));
-    values.push_back(FbxValue::float64(key.velocity1));
+    visit(FbxValue::int64(key.time.ticks()));
+    visit(FbxValue::float64(key.value));
+    visit(keyLetter(interpolation));
+    visit(keyLetter(key.tangentMode == FbxTangentMode::User ? kFbxKeyTangentUser : kFbxKeyTangentAutomatic));
+    visit(FbxValue::float64(key.data0));
+    visit(FbxValue::float64(key.data1));
+    visit(keyLetter(key.weighted ? kFbxKeyWeighted : kFbxKeyUnweighted));
+    visit(FbxValue::float64(key.weight0));
+    visit(FbxValue::float64(key.weight1));
+    visit(keyLetter(kFbxKeyVelocity));
+    visit(FbxValue::float64(key.velocity0));
+    visit(FbxValue::float64(key.velocity1));
 }
+
+// The values visitKeyValues makes for one key.
+constexpr std::size_t kFbxValuesPerKey = 12;
+
+// A curve's keys, a dozen values each, made as the record is written.
+class FbxKeyValues : public FbxValueSource {
+public:
+    explicit FbxKeyValues(std::vector<FbxCurveKey> keys) : m_keys(std::move(keys)) {}
+    std::size_t size() const override { return kFbxValuesPerKey * m_keys.size(); }
+    void forEach(const std::function<void(const FbxValue&)>& visit) const override
+    {
+        for (const FbxCurveKey& key : m_keys)
+            visitKeyValues(key, visit);
+    }
+
+private:
+    std::vector<FbxCurveKey> m_keys;
+};
 
 FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::int32_t layer)
 {
@@ -182,11 +199,8 @@ FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::
             std::string(kFbxKeyCountName),
             std::vector<FbxValue>{FbxValue::int32(static_cast<std::int32_t>(curve.keyCount()))});
         if (curve.keyCount() > 0) {
-            std::vector<FbxValue> keys;
-            keys.reserve(kFbxValuesPerKey * curve.keyCount());
-            for (const FbxCurveKey& key : curve.keys())
-                appendKey(keys, key);
-            curveRecord.children.emplace_back(std::string(kFbxKeyName), std::move(keys));
+            FbxRecord& keys = curveRecord.children.emplace_back(std::string(kFbxKeyName));
+            keys.madeValues = std::make_shared<FbxKeyValues>(curve.keys());
         }
         channel.children.push_back(std::move(curveRecord));
     }
