@@ -105,17 +105,7 @@ public:
                 joint(j).getTMForBufferRef(&look) = motion(j, frame);
         }
     }
-    void record()
-    {
-        while (cursor().getNumFrames() < kFbxTestFrames + 1)
-            cursor().recordNextFrame();
-        for (int frame = 1; frame <= kFbxTestFrames; ++frame) {
-            FrameBufferIterator look(cursor());
-            look.goToFrame(frame);
-            for (int j = 0; j <= 3; ++j)
-                joint(j).getTMForBufferRef(&look) = motion(j, frame);
-        }
-    }
+    void record() { recordFrames(kFbxTestFrames, kFbxTestRate); }
 };
 
 QX::Matrix4 fbxRotationOnly(QX::Matrix4 m)
