@@ -14,58 +14,32 @@
 #include "scene/model/services/TriggeredEventInterface.h"
 
 #include <algorithm>
+#include <iterator>
 #include <variant>
 
 namespace {
 
 // The fixed items of the viewport menu and its Display and Viewport
-// submenus.
-struct ViewportMenuItemRow {
-    int id;
-    const char* caption;
-};
+// submenus, in their order; their captions come from their rows.
+const int kViewportMenuPresetItems[] = {CommandIds::kShadedView, CommandIds::kSkeletalView, CommandIds::kWireframeView};
 
-const ViewportMenuItemRow kViewportMenuPresetItems[] = {
-    {CommandIds::kShadedView, "Shaded View"},
-    {CommandIds::kSkeletalView, "Skeletal View"},
-    {CommandIds::kWireframeView, "Wireframe View"},
-};
+const int kViewportMenuObjectItems[] = {CommandIds::kShowMassObjects, CommandIds::kShowCollisionObjects,
+                                        CommandIds::kShowFluidObjects};
 
-const ViewportMenuItemRow kViewportMenuObjectItems[] = {
-    {CommandIds::kShowMassObjects, "Mass Objects"},
-    {CommandIds::kShowCollisionObjects, "Collision Objects"},
-    {CommandIds::kShowFluidObjects, "Fluid Objects"},
-};
+const int kDisplayMenuItems[] = {CommandIds::kShowGraphicalObjects, CommandIds::kShowBones,
+                                 CommandIds::kShowJoints,           CommandIds::kShowJointLimits,
+                                 CommandIds::kShowCharacterCubes,   CommandIds::kShowMarkers,
+                                 CommandIds::kToggleGrid};
 
-const ViewportMenuItemRow kDisplayMenuItems[] = {
-    {CommandIds::kShowGraphicalObjects, "Graphical Objects"},
-    {CommandIds::kShowBones, "Bones"},
-    {CommandIds::kShowJoints, "Joints"},
-    {CommandIds::kShowJointLimits, "Joint Limits"},
-    {CommandIds::kShowCharacterCubes, "Character Cubes"},
-    {CommandIds::kShowMarkers, "Markers"},
-    {CommandIds::kToggleGrid, "Grid"},
-};
+// In a scene document only.
+const int kDisplayMenuSceneItem = CommandIds::kShowEvents;
 
-const ViewportMenuItemRow kDisplayMenuSceneItem = {CommandIds::kShowEvents, "Events"};
+const int kViewportMenuViewItems[] = {CommandIds::kPerspCamera,  CommandIds::kTopCamera,    CommandIds::kSideCamera,
+                                      CommandIds::kFrontCamera,  CommandIds::kBottomCamera, CommandIds::kRightCamera,
+                                      CommandIds::kBackCamera};
 
-const ViewportMenuItemRow kViewportMenuViewItems[] = {
-    {CommandIds::kPerspCamera, "Perspective View"},
-    {CommandIds::kTopCamera, "Top View"},
-    {CommandIds::kSideCamera, "Left View"},
-    {CommandIds::kFrontCamera, "Front View"},
-    {CommandIds::kBottomCamera, "Bottom View"},
-    {CommandIds::kRightCamera, "Right View"},
-    {CommandIds::kBackCamera, "Back View"},
-};
-
-const ViewportMenuItemRow kViewportMenuClosingItems[] = {
-    {CommandIds::kFocusViewport, "Focus Viewport"},
-    {CommandIds::kResetViewport, "Reset Viewport"},
-    {CommandIds::kToggleCameraTracking, "Camera Tracking"},
-};
-
-const ViewportMenuItemRow kSelectCameraItem = {CommandIds::kSelectCamera, "Select Camera"};
+const int kViewportMenuClosingItems[] = {CommandIds::kFocusViewport, CommandIds::kResetViewport,
+                                         CommandIds::kToggleCameraTracking};
 
 bool cameraIsListed(const std::vector<std::string>& names, const std::string& name)
 {
@@ -75,9 +49,15 @@ bool cameraIsListed(const std::vector<std::string>& names, const std::string& na
 } // namespace
 
 CreateDisplayCommands::CreateDisplayCommands(CreateDisplayServices& services, CommandWindow& window,
-                                             SceneFileCommands& sceneFiles)
-    : m_services(services), m_window(window), m_sceneFiles(sceneFiles)
+                                             SceneFileCommands& sceneFiles, std::function<std::string(int id)> caption)
+    : m_services(services), m_window(window), m_sceneFiles(sceneFiles), m_caption(std::move(caption))
 {
+}
+
+void CreateDisplayCommands::addItems(platform::ui::Menu& menu, const int* first, const int* last)
+{
+    for (const int* id = first; id != last; ++id)
+        menu.addCommand(*id, m_caption(*id));
 }
 
 void CreateDisplayCommands::run(const CreateDisplayRule& rule)
@@ -260,10 +240,9 @@ void CreateDisplayCommands::OnClearSelectionShowProperties()
 
 void CreateDisplayCommands::appendDisplayMenu(platform::ui::Menu& parent, std::unique_ptr<platform::ui::Menu> popup)
 {
-    for (const ViewportMenuItemRow& item : kDisplayMenuItems)
-        popup->addCommand(item.id, item.caption);
+    addItems(*popup, std::begin(kDisplayMenuItems), std::end(kDisplayMenuItems));
     if (m_window.isSceneDocument())
-        popup->addCommand(kDisplayMenuSceneItem.id, kDisplayMenuSceneItem.caption);
+        popup->addCommand(kDisplayMenuSceneItem, m_caption(kDisplayMenuSceneItem));
     parent.appendSubmenu(std::move(popup), kDisplayMenu);
 }
 
@@ -339,10 +318,10 @@ void CreateDisplayCommands::appendViewportMenu(platform::ui::Menu& menu, std::un
     CreateDisplayServices& services = m_services;
     const std::vector<std::string> cameras = services.getCameraNames();
     if (cameraIsListed(cameras, services.getActiveCameraName()))
-        submenu->addCommand(kSelectCameraItem.id, kSelectCameraItem.caption);
+        submenu->addCommand(CommandIds::kSelectCamera, m_caption(CommandIds::kSelectCamera));
     bool first = true;
-    for (const ViewportMenuItemRow& item : kViewportMenuViewItems) {
-        platform::ui::MenuItem& added = submenu->addCommand(item.id, item.caption);
+    for (int id : kViewportMenuViewItems) {
+        platform::ui::MenuItem& added = submenu->addCommand(id, m_caption(id));
         if (first)
             added.setChecked(true);
         first = false;
@@ -430,11 +409,9 @@ void CreateDisplayCommands::OnSaveViewport()
 
 void CreateDisplayCommands::buildViewportMenu(platform::ui::Menu& menu)
 {
-    for (const ViewportMenuItemRow& item : kViewportMenuPresetItems)
-        menu.addCommand(item.id, item.caption);
+    addItems(menu, std::begin(kViewportMenuPresetItems), std::end(kViewportMenuPresetItems));
     menu.addSeparator();
-    for (const ViewportMenuItemRow& item : kViewportMenuObjectItems)
-        menu.addCommand(item.id, item.caption);
+    addItems(menu, std::begin(kViewportMenuObjectItems), std::end(kViewportMenuObjectItems));
     appendDisplayMenu(menu, std::make_unique<platform::ui::Menu>());
     menu.addSeparator();
     appendSelectCharacterItems(menu, std::make_unique<platform::ui::Menu>());
@@ -443,6 +420,5 @@ void CreateDisplayCommands::buildViewportMenu(platform::ui::Menu& menu)
     menu.addSeparator();
     appendViewportMenu(menu, std::make_unique<platform::ui::Menu>());
     menu.addSeparator();
-    for (const ViewportMenuItemRow& item : kViewportMenuClosingItems)
-        menu.addCommand(item.id, item.caption);
+    addItems(menu, std::begin(kViewportMenuClosingItems), std::end(kViewportMenuClosingItems));
 }

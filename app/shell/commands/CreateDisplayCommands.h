@@ -5,7 +5,9 @@
 #include "app/shell/commands/CreateDisplayServices.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class SceneFileCommands;
@@ -37,8 +39,10 @@ public:
     // The named cameras the Viewport submenu lists at most.
     static constexpr int kListedCameras = 10;
 
-    // "Save Viewport..." asks for its file through the scene file commands.
-    CreateDisplayCommands(CreateDisplayServices& services, CommandWindow& window, SceneFileCommands& sceneFiles);
+    // "Save Viewport..." asks for its file through the scene file commands;
+    // `caption` gives a command's caption in the viewport menu (its row's).
+    CreateDisplayCommands(CreateDisplayServices& services, CommandWindow& window, SceneFileCommands& sceneFiles,
+                          std::function<std::string(int id)> caption);
 
     // A creation or display command: what its row's rule says is made or
     // shown. Mass and collision objects, joints, events and mirrors run in
@@ -88,6 +92,8 @@ public:
     void OnSaveViewport();
 
 private:
+    // The commands' items, captioned from their rows.
+    void addItems(platform::ui::Menu& menu, const int* first, const int* last);
     void apply(const CreateDisplayRules::Event& event);
     void apply(const CreateDisplayRules::Object& object);
     void apply(const CreateDisplayRules::Joint& joint);
@@ -109,4 +115,5 @@ private:
     CreateDisplayServices& m_services;
     CommandWindow& m_window;
     SceneFileCommands& m_sceneFiles;
+    std::function<std::string(int id)> m_caption;
 };

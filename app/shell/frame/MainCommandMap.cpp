@@ -69,6 +69,13 @@ MainCommandRow MainCommandRow::keys(int place, const char* name, const char* def
     return entry;
 }
 
+MainCommandRow MainCommandRow::popup(const char* caption) const
+{
+    MainCommandRow entry = *this;
+    entry.popupLabel = caption;
+    return entry;
+}
+
 MainCommandRow MainCommandRow::toApplication(void (ApplicationCommands::*handler)()) const
 {
     MainCommandRow entry = *this;
@@ -590,13 +597,14 @@ const std::vector<MainCommandRow>& rows()
             .keys(8, "Toggle Display Mode", "Z"),
         // The presets: the wireframe wanted, whether hiding comes first, the
         // types shown, the types hidden.
-        row(kShadedView, creates(shadedPreset()), always()),
-        row(kSkeletalView, creates(skeletalPreset()), always()),
+        row(kShadedView, creates(shadedPreset()), always()).popup("Shaded View"),
+        row(kSkeletalView, creates(skeletalPreset()), always()).popup("Skeletal View"),
         row(kWireframeView,
             creates(CreateDisplayRules::Preset{true, false,
                                                {Type::MassObjects, Type::CollisionObjects, Type::GraphicalObjects, Type::Joints, Type::Bones},
                                                {Type::FluidObjects}}),
-            always()),
+            always())
+            .popup("Wireframe View"),
         row(kMassWithSkeletonView,
             creates(CreateDisplayRules::Preset{false, false,
                                                {Type::MassObjects, Type::Joints, Type::Bones},
@@ -800,7 +808,7 @@ const std::vector<MainCommandRow>& rows()
         row(kStartProfiler,
             run([](const MainCommandContext&, int) { GraphEngine::startProfiler(GraphEngine::kProfilerFileName); }), scene()),
         row(kStressTestTimeRuler, windowDialog(&WindowDialogCommands::OnStressTestTimeRuler), noEntry()),
-        row(kSelectCamera, createDisplay(&CreateDisplayCommands::OnSelectCamera), always()),
+        row(kSelectCamera, createDisplay(&CreateDisplayCommands::OnSelectCamera), always()).popup("Select Camera"),
         rangeRow(kFirstSelectItem, kLastSelectItem, createDisplay(&CreateDisplayCommands::OnSelectCharacter), always()),
         rangeRow(kFirstShowHideItem, kLastShowHideItem, createDisplay(&CreateDisplayCommands::OnShowHideCharacter), always()),
         row(kSaveSceneThroughMode, windowDialog(&WindowDialogCommands::OnSaveScene), noEntry()),
@@ -824,9 +832,12 @@ const std::vector<MainCommandRow>& otherRows()
     const auto isTrue = [](bool (ViewportCommands::*query)()) {
         return [query](ViewportCommands& view, int) { return (view.*query)(); };
     };
+    // A viewport camera's command shows the camera of that name; the
+    // context menu captions it with the name.
     const auto camera = [&view](int id, const char* name) {
         return view(id, [name](ViewportCommands& target, int) { target.showCamera(name); })
-            .viewCheck([name](ViewportCommands& target, int) { return target.showsCamera(name); });
+            .viewCheck([name](ViewportCommands& target, int) { return target.showsCamera(name); })
+            .popup(name);
     };
     static const std::vector<MainCommandRow> table = {
         // The application object's file commands, About and Exit.
@@ -903,6 +914,30 @@ const char* menuLabel(int id, bool characterMenu)
     if (!entry || !entry->label)
         throw std::logic_error("command " + std::to_string(id) + " has no menu label");
     return characterMenu && entry->characterLabel ? entry->characterLabel : entry->label;
+}
+
+std::string plainLabel(const char* label)
+{
+    std::string text;
+    for (const char* at = label; *at && *at != '\t'; ++at) {
+        if (*at == '&') {
+            if (at[1] != '&')
+                continue;
+            ++at;
+        }
+        text += *at;
+    }
+    return text;
+}
+
+std::string popupCaption(int id)
+{
+    const MainCommandRow* entry = find(id);
+    if (entry && entry->popupLabel)
+        return entry->popupLabel;
+    if (entry && entry->label)
+        return plainLabel(entry->label);
+    throw std::logic_error("command " + std::to_string(id) + " has no caption for the viewport menu");
 }
 
 const MainCommandRow* findViewRow(int id)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class ApplicationCommands;
@@ -71,6 +72,10 @@ struct MainCommandRow {
     // bar's own where its mnemonic differs.
     const char* label = nullptr;
     const char* characterLabel = nullptr;
+    // The caption in the viewport's context menu, for a command that has no
+    // menu label or whose caption there is not its label (null: the label
+    // without its mnemonic and key text).
+    const char* popupLabel = nullptr;
     MainCommandKey key;
     MainCommandAction action;
     MainUpdateRule update;
@@ -85,6 +90,7 @@ struct MainCommandRow {
 
     MainCommandRow menu(const char* text, const char* characterText = nullptr) const;
     MainCommandRow keys(int place, const char* name, const char* defaultKey) const;
+    MainCommandRow popup(const char* caption) const;
     MainCommandRow toApplication(void (ApplicationCommands::*handler)()) const;
     // A handler told the id it runs for (the recent-file range).
     MainCommandRow toApplication(void (ApplicationCommands::*handler)(int id)) const;
@@ -112,6 +118,13 @@ const MainCommandRow* find(int id);
 // The label of a command in the scene menu bar or the character menu bar;
 // std::logic_error for an id without one.
 const char* menuLabel(int id, bool characterMenu);
+// The caption of a command in the viewport's context menu: its row's popup
+// caption, else its menu label without "&" and key text; std::logic_error
+// for an id with neither.
+std::string popupCaption(int id);
+// A menu label as a caption: "&&" is "&", another "&" goes, and the key
+// text after a tab goes.
+std::string plainLabel(const char* label);
 // The row binding the viewport view for an id; null for an id the view
 // does not run.
 const MainCommandRow* findViewRow(int id);

@@ -12,6 +12,7 @@
 #include "app/shell/commands/RunEditCommands.h"
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/shell/commands/WindowDialogCommands.h"
+#include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainFrameServices.h"
 
 MainCommands::MainCommands(CommandWindow& window, MainFrameServices& services, Links links)
@@ -37,7 +38,8 @@ CreateDisplayCommands& MainCommands::createDisplay()
         m_createDisplayServices = std::make_unique<DocumentCreateDisplayServices>(
             [this] { return m_services.getEngine(); }, [this] { return view(); });
     if (!m_createDisplay)
-        m_createDisplay = std::make_unique<CreateDisplayCommands>(*m_createDisplayServices, m_window, sceneFiles());
+        m_createDisplay = std::make_unique<CreateDisplayCommands>(*m_createDisplayServices, m_window, sceneFiles(),
+                                                                  MainCommandMap::popupCaption);
     return *m_createDisplay;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/commands/tests/CreateDisplayTestSupport.h"
 
+#include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Menu.h"
@@ -49,6 +50,21 @@ const std::string kDisplayLine = "Display {Graphical Objects 32817, Bones 33118,
                                  "Character Cubes 33117, Markers 32811, Grid 108, Events 33039}";
 const std::string kViewportLine = "Viewport {Perspective View 33081, Top View 33082, Left View 33083, "
                                   "Front View 33085, Bottom View 33086, Right View 33087, Back View 33088}";
+
+// Each item of a command of one row, in the menu and its submenus, with its
+// caption: the characters' and cameras' ranges are named from the scene.
+void collectRowItems(const Menu& menu, std::vector<std::pair<int, std::string>>& items)
+{
+    for (const Menu::Entry& entry : menu.entries()) {
+        if (entry.submenu) {
+            collectRowItems(*entry.submenu, items);
+            continue;
+        }
+        const MainCommandRow* row = entry.separator ? nullptr : MainCommandMap::find(entry.id);
+        if (row && row->first == row->last)
+            items.emplace_back(entry.id, entry.caption);
+    }
+}
 
 class ViewportContextMenuTest : public createdisplaytest::CreateDisplayTest {
 protected:
@@ -113,6 +129,21 @@ TEST_F(ViewportContextMenuTest, TheWholeMenuOfASceneWithTwoVisibleCharacters)
         "Camera Tracking 33041",
     };
     EXPECT_EQ(open(), expected);
+}
+
+TEST_F(ViewportContextMenuTest, EachCommandItemIsCaptionedByItsRow)
+{
+    scene->cameras = {"Shot"};
+    scene->activeCamera = "Shot";
+    std::vector<std::pair<int, std::string>> items;
+    Menu::setTrackHook([&items](const Menu& menu) {
+        collectRowItems(menu, items);
+        return 0;
+    });
+    frame->showViewportContextMenu({400, 300});
+    ASSERT_FALSE(items.empty());
+    for (const auto& [id, caption] : items)
+        EXPECT_EQ(MainCommandMap::popupCaption(id), caption) << id;
 }
 
 TEST_F(ViewportContextMenuTest, ShowAndHideEntriesFollowVisibility)

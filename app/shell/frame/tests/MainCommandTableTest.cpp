@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,3 +125,39 @@ TEST(MainCommandTableTest, TheApplicationRunsWhatItsRowsBind)
 }
 
 } // namespace
+
+TEST(MainCommandTableTest, AMenuLabelLosesItsMnemonicAndKeyTextAsACaption)
+{
+    const struct {
+        const char* label;
+        const char* caption;
+    } cases[] = {
+        {"&Mass Objects", "Mass Objects"},
+        {"Joint &Limits", "Joint Limits"},
+        {"&Save Scene\tCtrl+S", "Save Scene"},
+        {"Drag && Drop", "Drag & Drop"},
+        {"Grid", "Grid"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.caption, MainCommandMap::plainLabel(c.label)) << c.label;
+}
+
+// A row writes a caption of the viewport menu only where it has no menu
+// label or the menu says something else.
+TEST(MainCommandTableTest, AViewportMenuCaptionComesFromTheRow)
+{
+    for (const MainCommandRow* row : commandTableRows()) {
+        if (row->popupLabel) {
+            EXPECT_EQ(row->popupLabel, MainCommandMap::popupCaption(row->first));
+            if (row->label) {
+                EXPECT_NE(row->popupLabel, MainCommandMap::plainLabel(row->label))
+                    << "command " << row->first << " repeats its menu label";
+            }
+        } else if (row->label) {
+            EXPECT_EQ(MainCommandMap::plainLabel(row->label), MainCommandMap::popupCaption(row->first));
+        } else {
+            EXPECT_THROW(MainCommandMap::popupCaption(row->first), std::logic_error) << "command " << row->first;
+        }
+    }
+}
