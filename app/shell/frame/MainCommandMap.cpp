@@ -18,6 +18,7 @@
 #include "app/shell/frame/MainWindowCommands.h"
 #include "app/shell/startup/GettingStartedPage.h"
 #include "app/views/CommandIds.h"
+#include "app/views/panels/ButtonPanel.h"
 #include "app/views/viewport/RenderView.h"
 #include "app/views/viewport/ViewportCommands.h"
 #include "base/core/commands/CommandHistory.h"
@@ -45,7 +46,10 @@
 // window's own for its panes and layout (MainWindowCommands). Handlers and
 // rules take the rows' context (MainCommandContext), never the frame itself.
 // A rule written always().checked(condition) enables the item and sets its
-// check mark from the condition.
+// check mark from the condition. .popup(caption) gives the viewport menu's
+// caption where the row has no menu label or that menu says otherwise, and
+// .withButton({style, bitmaps..., tooltip}) its toolbar button, the tooltip
+// written only where it is not the menu label's (MainToolbar places it).
 
 MainUpdateRule MainUpdateRule::checked(std::function<bool(const MainCommandContext& context)> condition) const
 {
@@ -73,6 +77,13 @@ MainCommandRow MainCommandRow::popup(const char* caption) const
 {
     MainCommandRow entry = *this;
     entry.popupLabel = caption;
+    return entry;
+}
+
+MainCommandRow MainCommandRow::withButton(MainCommandButton look) const
+{
+    MainCommandRow entry = *this;
+    entry.button = look;
     return entry;
 }
 
@@ -107,6 +118,11 @@ MainCommandRow MainCommandRow::viewCheck(std::function<bool(ViewportCommands& vi
 namespace MainCommandMap {
 
 namespace {
+
+// The toolbar buttons' extra styles.
+constexpr unsigned kToolbarCheck = ButtonPanel::kPushLikeCheckStyle;
+constexpr unsigned kToolbarPush = ButtonPanel::kPushLikeStyle;
+constexpr unsigned kToolbarPlain = ButtonPanel::kPlainStyle;
 
 using QXData::CharacterEditContext;
 
@@ -451,7 +467,9 @@ const std::vector<MainCommandRow>& rows()
     using Type = OrvSEngine::RenderableType;
     static const std::vector<MainCommandRow> table = {
         // File menu and file commands.
-        row(kSaveScene, elsewhere(), always()).keys(2, "Save Scene", "Ctrl+S"),
+        row(kSaveScene, elsewhere(), always())
+            .withButton({kToolbarCheck, 656, 657, 658, 0, 0, "Save Scene", "Save Character"})
+            .keys(2, "Save Scene", "Ctrl+S"),
         row(kSaveSceneItem, elsewhere(), scene())
             .menu("&Save Scene\tCtrl+S")
             .toApplication(&ApplicationCommands::onSaveScene),
@@ -464,9 +482,11 @@ const std::vector<MainCommandRow>& rows()
             .menu("Save Character &As...")
             .toApplication(&ApplicationCommands::onSaveCharacterAs),
         row(kImport, importExport(&ImportExportCommands::onImport), enabledBy(&OrvSMode::canImport))
+            .withButton({kToolbarCheck, 659, 660, 661, 0, 0})
             .menu("&Import...")
             .keys(3, "Import", "I"),
         row(kExport, importExport(&ImportExportCommands::onExport), scene())
+            .withButton({kToolbarCheck, 662, 663, 664, 0, 0})
             .menu("E&xport...")
             .keys(4, "Export", "Ctrl+E"),
         row(kExportMovie, run([](const MainCommandContext& context, int) { context.commands.exportMovie().run(); }), noChange())
@@ -478,21 +498,27 @@ const std::vector<MainCommandRow>& rows()
         // Edit menu, tools and clipboard.
         row(kSelectionTool, runEdit(&RunEditCommands::OnSelectTool),
             enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection})))
+            .withButton({kToolbarCheck, 646, 647, 648, 649, 0})
             .menu("&Select")
             .keys(34, "Selection Tool", "R"),
         row(kMoveTool, runEdit(&RunEditCommands::OnMoveTool), always().checked(toolIs({ToolNumbers::kTranslate, ToolNumbers::kReshape})))
+            .withButton({kToolbarCheck, 665, 666, 667, 668, 0})
             .menu("&Move")
             .keys(35, "Move Tool", "Q"),
         row(kRotateTool, runEdit(&RunEditCommands::OnRotateTool), always().checked(toolIs({ToolNumbers::kRotate, ToolNumbers::kForceApplication})))
+            .withButton({kToolbarCheck, 669, 670, 671, 672, 0})
             .menu("&Rotate")
             .keys(36, "Rotate Tool", "W"),
         row(kScaleTool, runEdit(&RunEditCommands::OnScaleTool), always().checked(toolIs({ToolNumbers::kResize})))
+            .withButton({kToolbarCheck, 673, 674, 675, 676, 0})
             .menu("S&cale")
             .keys(37, "Scale Tool", "E"),
         row(kPoseMove, runEdit(&RunEditCommands::OnPoseMove), always().checked(poseToolModeIs(PoseTool::kMoveMode)))
+            .withButton({kToolbarCheck, 677, 678, 679, 680, 0})
             .menu("Pose Mo&ve")
             .keys(38, "Pose Move", "A"),
         row(kPoseRotate, runEdit(&RunEditCommands::OnPoseRotate), always().checked(poseToolModeIs(PoseTool::kRotateMode)))
+            .withButton({kToolbarCheck, 681, 682, 683, 684, 0})
             .menu("Pose Rot&ate")
             .keys(39, "Pose Rotate", "S"),
         row(kCameraTool, runEdit(&RunEditCommands::OnCameraTool), enabledBy(&OrvSMode::canSelectCameraTool).checked(toolIs({ToolNumbers::kCamera}))),
@@ -518,11 +544,15 @@ const std::vector<MainCommandRow>& rows()
         row(kUndo, runEdit(&RunEditCommands::OnUndo), enabledWhen([](const MainCommandContext& context) {
                 OrvSEngine* engine = mainMapEngine(context);
                 return engine && engine->getCommandHistory().canUndo();
-            })).menu("U&ndo").keys(31, "Undo", "Ctrl+Z"),
+            }))
+            .withButton({kToolbarCheck, 33208, 33209, 33210, 0, 33211})
+            .menu("U&ndo").keys(31, "Undo", "Ctrl+Z"),
         row(kRedo, runEdit(&RunEditCommands::OnRedo), enabledWhen([](const MainCommandContext& context) {
                 OrvSEngine* engine = mainMapEngine(context);
                 return engine && engine->getCommandHistory().canRedo();
-            })).menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
+            }))
+            .withButton({kToolbarCheck, 33212, 33213, 33214, 0, 33215})
+            .menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
         row(kUndoHistory, windowDialog(&WindowDialogCommands::OnUndoHistory), always()).menu("Undo &History..."),
         row(kToggleActiveCharacter,
             run([](const MainCommandContext& context, int) { context.services.switchActiveEditCharacter(); }),
@@ -536,14 +566,16 @@ const std::vector<MainCommandRow>& rows()
                 return mainMapPairMember(context, CharacterEditContext::kSimulationMember);
             }).checked([](const MainCommandContext& context) {
                 return mainMapMemberActive(context, CharacterEditContext::kSimulationMember);
-            })),
+            }))
+            .withButton({kToolbarPush, 738, 739, 740, 741, 0, "Activate Simulation Character"}),
         row(kActivateReferenceCharacter,
             run([](const MainCommandContext& context, int) { mainMapEditPairMember(context, CharacterEditContext::kReferenceMember); }),
             enabledWhen([](const MainCommandContext& context) {
                 return mainMapPairMember(context, CharacterEditContext::kReferenceMember);
             }).checked([](const MainCommandContext& context) {
                 return mainMapMemberActive(context, CharacterEditContext::kReferenceMember);
-            })),
+            }))
+            .withButton({kToolbarPush, 742, 743, 744, 745, 0, "Activate Reference Character"}),
 
         // View menu: panes.
         paneRow(kTogglePropertyEditor, MainPaneTable::kPropertyEditorId).menu("&Property Editor"),
@@ -589,7 +621,9 @@ const std::vector<MainCommandRow>& rows()
             .toView(viewInput(Input::kToggleGrid)),
         row(kToggleCameraTracking, createDisplay(&CreateDisplayCommands::OnToggleCameraTracking), scene().checked([](const MainCommandContext& context) {
                 return context.window.getRenderView() && context.window.getRenderView()->isCameraTracking();
-            })).menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
+            }))
+            .withButton({kToolbarCheck, 734, 735, 736, 737, 0})
+            .menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
         row(kApplyRenderableVisibility, createDisplay(&CreateDisplayCommands::OnApplyRenderableVisibility), always()),
         row(kToggleDisplayMode, run([](const MainCommandContext& context, int) {
                 context.commands.createDisplay().OnToggleDisplayMode(shadedPreset(), skeletalPreset());
@@ -652,7 +686,9 @@ const std::vector<MainCommandRow>& rows()
             run([](const MainCommandContext& context, int) { context.services.showGraphViewProperties(); }), always()),
 
         // Character menu.
-        row(kAddCharacter, runEdit(&RunEditCommands::OnAddCharacter), scene()).menu("&Add Character..."),
+        row(kAddCharacter, runEdit(&RunEditCommands::OnAddCharacter), scene())
+            .withButton({kToolbarPlain, 688, 689, 690, 0, 0})
+            .menu("&Add Character..."),
         row(kCharacterRigSetup, nothing(), always()),
         row(kEditCharacterInScene, characterEdit(&CharacterReloadCommands::editCharacterInScene), sceneWhile([](const MainCommandContext& context) {
                 return !mainMapEditingSingle(context) && mainMapCharacterSelected(context);
@@ -669,12 +705,16 @@ const std::vector<MainCommandRow>& rows()
         row(kCreateActivePoseEvent, createsEvent(EventKind::DESIRED_POSE, CreateDisplayCommands::kEventSpan), scene())
             .menu("Create Active &Pose Event"),
         row(kCreateBehaviourEvent, createsEvent(EventKind::BEHAVIOUR, CreateDisplayCommands::kEventSpan), scene())
+            .withButton({kToolbarPlain, 715, 716, 717, 0, 0})
             .menu("Create &Behaviour Event"),
         row(kCreateConstraintEvent, createsEvent(EventKind::META_BODY_CONSTRAINT, CreateDisplayCommands::kEventSpan), scene())
+            .withButton({kToolbarPlain, 718, 719, 720, 0, 0})
             .menu("Create &Constraint Event"),
         row(kCreateForceEvent, createsOpenEvent(EventKind::FORCE), scene())
+            .withButton({kToolbarPlain, 721, 722, 723, 0, 0})
             .menu("Create &Force Event"),
         row(kCreateSeverEvent, createsOpenEvent(EventKind::SEVER), scene())
+            .withButton({kToolbarPlain, 724, 725, 726, 0, 0})
             .menu("Create Se&ver Event"),
         row(kCreateAnimationEvent, importExport(&ImportExportCommands::onImport), scene())
             .menu("Create A&nimation Event"),
@@ -687,56 +727,77 @@ const std::vector<MainCommandRow>& rows()
         row(kLoadPose, sceneFile(&SceneFileCommands::loadPose), always()).menu("Load Pose...", "Load &Pose..."),
         row(kSavePose, sceneFile(&SceneFileCommands::savePose), always()).menu("Save Pose..."),
         row(kResetPose, createDisplay(&CreateDisplayCommands::OnResetPose), enabledBy(&OrvSMode::canResetPose))
+            .withButton({kToolbarPlain, 685, 686, 687, 0, 0})
             .menu("Reset Pose"),
         row(kEditDisabledCollisionPairs, createDisplay(&CreateDisplayCommands::OnEditDisabledCollisionPairs), scene()),
         row(kCreateKey, createDisplay(&CreateDisplayCommands::OnCreateKey), scene())
             .menu("Create &Key")
             .keys(52, "Create Key", "B"),
+        // The toolbar writes "To" where the first two menu items write "to".
         row(kMirrorLeftToRight, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorLeftToRight}), character())
+            .withButton({kToolbarCheck, 33199, 33200, 33201, 0, 0, "Mirror Left To Right"})
             .menu("&Mirror Left to Right")
             .keys(40, "Mirror Left To Right", "Alt+LEFT"),
         row(kMirrorRightToLeft, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorRightToLeft}), character())
+            .withButton({kToolbarCheck, 33196, 33197, 33198, 0, 0, "Mirror Right To Left"})
             .menu("Mirror Right to Left")
             .keys(41, "Mirror Right To Left", "Alt+RIGHT"),
         row(kMirrorSelectedLeftToRight, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorSelectedLeftToRight}), character())
+            .withButton({kToolbarCheck, 33223, 33224, 33225, 0, 0})
             .menu("Mirror Selected Left To Right")
             .keys(42, "Mirror Selected Left To Right", "Ctrl+Alt+LEFT"),
         row(kMirrorSelectedRightToLeft, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorSelectedRightToLeft}), character())
+            .withButton({kToolbarCheck, 33220, 33221, 33222, 0, 0})
             .menu("Mirror Selected Right To Left")
             .keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
 
         // Environment menu and object creation.
         row(kCreateMassBox, createsObject(ObjectFamily::Mass, Shape::Box, false), scene())
+            .withButton({kToolbarPlain, 691, 692, 693, 0, 0})
             .menu("Create Box Mass Object"),
+        // The toolbar names the round shapes "Spherical" and "Cylindrical".
         row(kCreateMassSphere, createsObject(ObjectFamily::Mass, Shape::Sphere, false), scene())
+            .withButton({kToolbarPlain, 694, 695, 696, 0, 0, "Create Spherical Mass Object"})
             .menu("Create Sphere Mass Object"),
         row(kCreateMassCylinder, createsObject(ObjectFamily::Mass, Shape::Cylinder, false), scene())
+            .withButton({kToolbarPlain, 697, 698, 699, 0, 0, "Create Cylindrical Mass Object"})
             .menu("Create Cylinder Mass Object"),
         row(kCreateMassSphyl, createsObject(ObjectFamily::Mass, Shape::Sphyl, false), scene())
+            .withButton({kToolbarPlain, 700, 701, 702, 0, 0})
             .menu("Create Sphyl Mass Object"),
         row(kCreateChildMassBox, createsObject(ObjectFamily::Mass, Shape::Box, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassSphere, createsObject(ObjectFamily::Mass, Shape::Sphere, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassCylinder, createsObject(ObjectFamily::Mass, Shape::Cylinder, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassSphyl, createsObject(ObjectFamily::Mass, Shape::Sphyl, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateCollisionBox, createsObject(ObjectFamily::Collision, Shape::Box, true), always())
+            .withButton({kToolbarPlain, 703, 704, 705, 0, 0})
             .menu("Create Box Collision Object", "Create &Box Collision Object"),
+        // The toolbar names the round shapes "Spherical" and "Cylindrical".
         row(kCreateCollisionSphere, createsObject(ObjectFamily::Collision, Shape::Sphere, true), always())
+            .withButton({kToolbarPlain, 706, 707, 708, 0, 0, "Create Spherical Collision Object"})
             .menu("Create Sphere Collision Object", "Create &Sphere Collision Object"),
         row(kCreateCollisionCylinder, createsObject(ObjectFamily::Collision, Shape::Cylinder, true), always())
+            .withButton({kToolbarPlain, 709, 710, 711, 0, 0, "Create Cylindrical Collision Object"})
             .menu("Create Cylinder Collision Object", "Create &Cylinder Collision Object"),
         row(kCreateCollisionSphyl, createsObject(ObjectFamily::Collision, Shape::Sphyl, true), always())
+            .withButton({kToolbarPlain, 712, 713, 714, 0, 0})
             .menu("Create Sphyl Collision Object", "Create Sp&hyl Collision Object"),
         row(kCreateLooseCollisionBox, createsObject(ObjectFamily::Collision, Shape::Box, false), always()),
         row(kCreateLooseCollisionSphere, createsObject(ObjectFamily::Collision, Shape::Sphere, false), always()),
         row(kCreateLooseCollisionCylinder, createsObject(ObjectFamily::Collision, Shape::Cylinder, false), always()),
         row(kCreateLooseCollisionSphyl, createsObject(ObjectFamily::Collision, Shape::Sphyl, false), always()),
         row(kCreateFluidBox, createsObject(ObjectFamily::Fluid, Shape::Box, true), always())
+            .withButton({kToolbarPlain, 849, 847, 848, 0, 0})
             .menu("Create Box Fluid Object"),
+        // The toolbar names the round shapes "Spherical" and "Cylindrical".
         row(kCreateFluidSphere, createsObject(ObjectFamily::Fluid, Shape::Sphere, true), always())
+            .withButton({kToolbarPlain, 843, 841, 842, 0, 0, "Create Spherical Fluid Object"})
             .menu("Create Sphere Fluid Object"),
         row(kCreateFluidCylinder, createsObject(ObjectFamily::Fluid, Shape::Cylinder, true), always())
+            .withButton({kToolbarPlain, 846, 844, 845, 0, 0, "Create Cylindrical Fluid Object"})
             .menu("Create Cylinder Fluid Object"),
         row(kCreateFluidSphyl, createsObject(ObjectFamily::Fluid, Shape::Sphyl, true), always())
+            .withButton({kToolbarPlain, 840, 838, 839, 0, 0})
             .menu("Create Sphyl Fluid Object"),
         row(kCreateHingeJoint, createDisplay(&CreateDisplayCommands::OnCreateHingeJoint), scene()),
         row(kCreateJointKind0, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 0}), scene()),
@@ -881,7 +942,8 @@ const std::vector<MainCommandRow>& otherRows()
         view(kCurrentViewOnly, layout(&ViewportCommands::showCurrentViewOnly))
             .viewCheck(isTrue(&ViewportCommands::showsCurrentViewOnly)),
         // The toolbar's toggle shows no check mark.
-        view(kToggleMultipleViewportsButton, layout(&ViewportCommands::toggleViewLayout)),
+        view(kToggleMultipleViewportsButton, layout(&ViewportCommands::toggleViewLayout))
+            .withButton({kToolbarPlain, 727, 728, 729, 0, 0, "Toggle Multiple Viewports"}),
         view(kLinkedCameras, layout(&ViewportCommands::toggleLinkedCameras))
             .viewCheck(isTrue(&ViewportCommands::areCamerasLinked)),
         camera(kPerspCamera, "Perspective View"),
@@ -938,6 +1000,25 @@ std::string popupCaption(int id)
     if (entry && entry->label)
         return plainLabel(entry->label);
     throw std::logic_error("command " + std::to_string(id) + " has no caption for the viewport menu");
+}
+
+std::string buttonText(int id, bool characterSet)
+{
+    const MainCommandRow* entry = find(id);
+    if (!entry || !entry->button)
+        throw std::logic_error("command " + std::to_string(id) + " has no toolbar button");
+    const MainCommandButton& look = *entry->button;
+    if (characterSet && look.characterText)
+        return look.characterText;
+    if (look.text)
+        return look.text;
+    if (!entry->label)
+        throw std::logic_error("command " + std::to_string(id) + " has no tooltip");
+    std::string text = plainLabel(entry->label);
+    const std::string dots = "...";
+    if (text.size() >= dots.size() && text.compare(text.size() - dots.size(), dots.size(), dots) == 0)
+        text.erase(text.size() - dots.size());
+    return text;
 }
 
 const MainCommandRow* findViewRow(int id)

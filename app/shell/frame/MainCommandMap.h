@@ -63,6 +63,21 @@ struct MainCommandKey {
     const char* defaultKey = nullptr;
 };
 
+// A command's button on the main toolbar: its extra style
+// (ButtonPanel::kPushLikeCheckStyle, ...), its bitmaps, and its tooltip where
+// that is not the menu label's text (the character set's own where the two
+// sets differ).
+struct MainCommandButton {
+    unsigned style = 0;
+    unsigned normal = 0;
+    unsigned hot = 0;
+    unsigned pressed = 0;
+    unsigned checked = 0;
+    unsigned disabled = 0;
+    const char* text = nullptr;
+    const char* characterText = nullptr;
+};
+
 // One row of the command table: a command id (or the range first..last),
 // its menu label, its key, what the frame runs for it and its update rule.
 struct MainCommandRow {
@@ -76,6 +91,8 @@ struct MainCommandRow {
     // menu label or whose caption there is not its label (null: the label
     // without its mnemonic and key text).
     const char* popupLabel = nullptr;
+    // Its button on the main toolbar, if it has one (MainToolbar places it).
+    std::optional<MainCommandButton> button;
     MainCommandKey key;
     MainCommandAction action;
     MainUpdateRule update;
@@ -91,6 +108,7 @@ struct MainCommandRow {
     MainCommandRow menu(const char* text, const char* characterText = nullptr) const;
     MainCommandRow keys(int place, const char* name, const char* defaultKey) const;
     MainCommandRow popup(const char* caption) const;
+    MainCommandRow withButton(MainCommandButton look) const;
     MainCommandRow toApplication(void (ApplicationCommands::*handler)()) const;
     // A handler told the id it runs for (the recent-file range).
     MainCommandRow toApplication(void (ApplicationCommands::*handler)(int id)) const;
@@ -122,6 +140,10 @@ const char* menuLabel(int id, bool characterMenu);
 // caption, else its menu label without "&" and key text; std::logic_error
 // for an id with neither.
 std::string popupCaption(int id);
+// The tooltip of a command's toolbar button in the scene's or the character's
+// set: its row's text, else its menu label as a caption without a closing
+// "..."; std::logic_error for an id without a button.
+std::string buttonText(int id, bool characterSet);
 // A menu label as a caption: "&&" is "&", another "&" goes, and the key
 // text after a tab goes.
 std::string plainLabel(const char* label);

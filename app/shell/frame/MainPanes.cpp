@@ -4,6 +4,7 @@
 #include "app/dialogs/display/AdvRenderOptions.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/frame/MainPaneTable.h"
+#include "app/shell/frame/MainToolbar.h"
 #include "app/shell/frame/PropertySelectionRelay.h"
 #include "app/shell/frame/PropertyValueRefresh.h"
 #include "app/views/MainFrameInterface.h"
@@ -112,6 +113,7 @@ bool MainPanes::create(platform::ui::Form& window, std::function<void(int comman
     m_bottomPanel->setCommandTarget([sendCommand](unsigned id) { sendCommand(static_cast<int>(id)); });
 
     m_buttonPanel->create(window, MainPaneTable::kMainToolbarId);
+    m_buttonPanel->setButtonSets(MainToolbar::buttonSet(false), MainToolbar::buttonSet(true));
     m_buttonPanel->setMainFrame(&m_frame);
     m_buttonPanel->setCommandTarget([sendCommand](unsigned id) { sendCommand(static_cast<int>(id)); });
     createDockingBar(*m_buttonPanel->pane(), 0);

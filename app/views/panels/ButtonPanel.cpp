@@ -3,7 +3,6 @@
 #include "app/controls/CSizingControlBarGEx.h"
 #include "app/controls/DarkScheme.h"
 #include "app/controls/PanelLook.h"
-#include "app/views/CommandIds.h"
 #include "app/views/MainFrameInterface.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/tooltips/ToolTips.h"
@@ -13,117 +12,18 @@
 
 namespace {
 
-using Spec = ButtonPanel::ButtonSpec;
-constexpr unsigned kToolbarCheck = ButtonPanel::kPushLikeCheckStyle;
-constexpr unsigned kToolbarPush = ButtonPanel::kPushLikeStyle;
-constexpr unsigned kToolbarPlain = ButtonPanel::kPlainStyle;
 // The caption text of the bar, darker than its background.
 constexpr DeviceColour kToolbarCaptionText = rgbColour(77, 79, 86);
 
-const Spec kToolbarSeparator{};
-const Spec kToolbarSelect{"Select", CommandIds::kSelectionTool, kToolbarCheck, 646, 647, 648, 649, 0};
-const Spec kToolbarUndo{"Undo", CommandIds::kUndo, kToolbarCheck, 33208, 33209, 33210, 0, 33211};
-const Spec kToolbarRedo{"Redo", CommandIds::kRedo, kToolbarCheck, 33212, 33213, 33214, 0, 33215};
-const Spec kToolbarMove{"Move", CommandIds::kMoveTool, kToolbarCheck, 665, 666, 667, 668, 0};
-const Spec kToolbarRotate{"Rotate", CommandIds::kRotateTool, kToolbarCheck, 669, 670, 671, 672, 0};
-const Spec kToolbarScale{"Scale", CommandIds::kScaleTool, kToolbarCheck, 673, 674, 675, 676, 0};
-const Spec kToolbarPoseMove{"Pose Move", CommandIds::kPoseMove, kToolbarCheck, 677, 678, 679, 680, 0};
-const Spec kToolbarPoseRotate{"Pose Rotate", CommandIds::kPoseRotate, kToolbarCheck, 681, 682, 683, 684, 0};
-const Spec kToolbarResetPose{"Reset Pose", CommandIds::kResetPose, kToolbarPlain, 685, 686, 687, 0, 0};
-const Spec kToolbarBoxCollision{"Create Box Collision Object", CommandIds::kCreateCollisionBox, kToolbarPlain, 703, 704, 705, 0, 0};
-const Spec kToolbarSphereCollision{"Create Spherical Collision Object", CommandIds::kCreateCollisionSphere, kToolbarPlain, 706, 707, 708, 0, 0};
-const Spec kToolbarCylinderCollision{"Create Cylindrical Collision Object", CommandIds::kCreateCollisionCylinder, kToolbarPlain, 709, 710, 711, 0, 0};
-const Spec kToolbarSphylCollision{"Create Sphyl Collision Object", CommandIds::kCreateCollisionSphyl, kToolbarPlain, 712, 713, 714, 0, 0};
-const Spec kToolbarMultipleViewports{"Toggle Multiple Viewports", CommandIds::kToggleMultipleViewportsButton, kToolbarPlain, 727, 728, 729, 0, 0};
-
 } // namespace
 
-const std::vector<ButtonPanel::ButtonSpec>& ButtonPanel::sceneSet()
-{
-    static const std::vector<ButtonSpec> set{
-        kToolbarSelect,
-        kToolbarSeparator,
-        {"Save Scene", CommandIds::kSaveScene, kToolbarCheck, 656, 657, 658, 0, 0},
-        kToolbarSeparator,
-        {"Import", CommandIds::kImport, kToolbarCheck, 659, 660, 661, 0, 0},
-        {"Export", CommandIds::kExport, kToolbarCheck, 662, 663, 664, 0, 0},
-        kToolbarSeparator,
-        kToolbarUndo,
-        kToolbarRedo,
-        kToolbarSeparator,
-        kToolbarMove,
-        kToolbarRotate,
-        kToolbarScale,
-        kToolbarSeparator,
-        kToolbarPoseMove,
-        kToolbarPoseRotate,
-        kToolbarResetPose,
-        kToolbarSeparator,
-        {"Add Character", CommandIds::kAddCharacter, kToolbarPlain, 688, 689, 690, 0, 0},
-        kToolbarSeparator,
-        {"Create Box Mass Object", CommandIds::kCreateMassBox, kToolbarPlain, 691, 692, 693, 0, 0},
-        {"Create Spherical Mass Object", CommandIds::kCreateMassSphere, kToolbarPlain, 694, 695, 696, 0, 0},
-        {"Create Cylindrical Mass Object", CommandIds::kCreateMassCylinder, kToolbarPlain, 697, 698, 699, 0, 0},
-        {"Create Sphyl Mass Object", CommandIds::kCreateMassSphyl, kToolbarPlain, 700, 701, 702, 0, 0},
-        kToolbarSeparator,
-        kToolbarBoxCollision,
-        kToolbarSphereCollision,
-        kToolbarCylinderCollision,
-        kToolbarSphylCollision,
-        kToolbarSeparator,
-        {"Create Behaviour Event", CommandIds::kCreateBehaviourEvent, kToolbarPlain, 715, 716, 717, 0, 0},
-        {"Create Constraint Event", CommandIds::kCreateConstraintEvent, kToolbarPlain, 718, 719, 720, 0, 0},
-        {"Create Force Event", CommandIds::kCreateForceEvent, kToolbarPlain, 721, 722, 723, 0, 0},
-        {"Create Sever Event", CommandIds::kCreateSeverEvent, kToolbarPlain, 724, 725, 726, 0, 0},
-        kToolbarSeparator,
-        kToolbarMultipleViewports,
-        {"Camera Tracking", CommandIds::kToggleCameraTracking, kToolbarCheck, 734, 735, 736, 737, 0},
-    };
-    return set;
-}
-
-const std::vector<ButtonPanel::ButtonSpec>& ButtonPanel::characterSet()
-{
-    static const std::vector<ButtonSpec> set{
-        kToolbarSelect,
-        kToolbarSeparator,
-        {"Save Character", CommandIds::kSaveScene, kToolbarCheck, 656, 657, 658, 0, 0},
-        kToolbarSeparator,
-        {"Activate Simulation Character", CommandIds::kActivateSimulationCharacter, kToolbarPush, 738, 739, 740, 741, 0},
-        {"Activate Reference Character", CommandIds::kActivateReferenceCharacter, kToolbarPush, 742, 743, 744, 745, 0},
-        kToolbarSeparator,
-        kToolbarUndo,
-        kToolbarRedo,
-        kToolbarSeparator,
-        kToolbarMove,
-        kToolbarRotate,
-        kToolbarScale,
-        kToolbarSeparator,
-        kToolbarPoseMove,
-        kToolbarPoseRotate,
-        kToolbarResetPose,
-        kToolbarSeparator,
-        kToolbarBoxCollision,
-        kToolbarSphereCollision,
-        kToolbarCylinderCollision,
-        kToolbarSphylCollision,
-        kToolbarSeparator,
-        {"Create Box Fluid Object", CommandIds::kCreateFluidBox, kToolbarPlain, 849, 847, 848, 0, 0},
-        {"Create Spherical Fluid Object", CommandIds::kCreateFluidSphere, kToolbarPlain, 843, 841, 842, 0, 0},
-        {"Create Cylindrical Fluid Object", CommandIds::kCreateFluidCylinder, kToolbarPlain, 846, 844, 845, 0, 0},
-        {"Create Sphyl Fluid Object", CommandIds::kCreateFluidSphyl, kToolbarPlain, 840, 838, 839, 0, 0},
-        kToolbarSeparator,
-        {"Mirror Left To Right", CommandIds::kMirrorLeftToRight, kToolbarCheck, 33199, 33200, 33201, 0, 0},
-        {"Mirror Right To Left", CommandIds::kMirrorRightToLeft, kToolbarCheck, 33196, 33197, 33198, 0, 0},
-        {"Mirror Selected Left To Right", CommandIds::kMirrorSelectedLeftToRight, kToolbarCheck, 33223, 33224, 33225, 0, 0},
-        {"Mirror Selected Right To Left", CommandIds::kMirrorSelectedRightToLeft, kToolbarCheck, 33220, 33221, 33222, 0, 0},
-        kToolbarSeparator,
-        kToolbarMultipleViewports,
-    };
-    return set;
-}
-
 ButtonPanel::ButtonPanel() = default;
+
+void ButtonPanel::setButtonSets(std::vector<ButtonSpec> sceneSet, std::vector<ButtonSpec> characterSet)
+{
+    m_sceneSet = std::move(sceneSet);
+    m_characterSet = std::move(characterSet);
+}
 
 ButtonPanel::~ButtonPanel()
 {

@@ -49,9 +49,10 @@ public:
     // The buttons' own window style: owner-drawn and bitmap.
     static constexpr unsigned kBitmapStyle = 0x80;
 
-    // A button of a set, or (id 0) a separator.
+    // A button of a set (its tooltip, command, extra style and bitmaps), or
+    // (id 0) a separator.
     struct ButtonSpec {
-        const char* name = nullptr;
+        std::string name;
         int id = 0;
         unsigned style = 0;
         unsigned normal = 0;
@@ -60,8 +61,11 @@ public:
         unsigned checked = 0;
         unsigned disabled = 0;
     };
-    static const std::vector<ButtonSpec>& sceneSet();
-    static const std::vector<ButtonSpec>& characterSet();
+    // The sets of a scene and of a character being edited, in order; the
+    // frame makes them from its command table. No set: no buttons.
+    void setButtonSets(std::vector<ButtonSpec> sceneSet, std::vector<ButtonSpec> characterSet);
+    const std::vector<ButtonSpec>& sceneSet() const { return m_sceneSet; }
+    const std::vector<ButtonSpec>& characterSet() const { return m_characterSet; }
 
     // Where the entries of the bar go. Lying, they run along one row; one
     // that does not fit in `width` starts the next row below. Upright (docked
@@ -155,6 +159,8 @@ private:
     std::unique_ptr<platform::ui::SizeWatch> m_sizeWatch;
     std::vector<std::unique_ptr<CImageButton>> m_buttons;
     MainFrameInterface* m_frame = nullptr;
+    std::vector<ButtonSpec> m_sceneSet;
+    std::vector<ButtonSpec> m_characterSet;
     CImageButton::CommandTarget m_commandTarget;
     BarSizes m_sizes;
     int m_dockBarId = 0;

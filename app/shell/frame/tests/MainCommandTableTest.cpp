@@ -1,11 +1,13 @@
 #include "app/shell/frame/MainCommandMap.h"
 
 #include "app/shell/commands/ApplicationCommands.h"
+#include "app/shell/frame/MainToolbar.h"
 #include "app/shell/keyboard/KeyCommandNames.h"
 #include "app/views/CommandIds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -160,4 +162,51 @@ TEST(MainCommandTableTest, AViewportMenuCaptionComesFromTheRow)
             EXPECT_THROW(MainCommandMap::popupCaption(row->first), std::logic_error) << "command " << row->first;
         }
     }
+}
+
+// Each toolbar button is made from its command's row: the look, and the
+// tooltip from the row's text or else its menu label; a row with a button is
+// in a set, and a button of a row is in no set twice.
+TEST(MainCommandTableTest, AToolbarButtonComesFromItsRow)
+{
+    for (const bool characterSet : {false, true}) {
+        const std::vector<int>& ids = characterSet ? MainToolbar::characterButtons() : MainToolbar::sceneButtons();
+        const std::vector<ButtonPanel::ButtonSpec> set = MainToolbar::buttonSet(characterSet);
+        ASSERT_EQ(ids.size(), set.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const ButtonPanel::ButtonSpec& spec = set[i];
+            EXPECT_EQ(ids[i], spec.id);
+            if (ids[i] == MainToolbar::kSeparator)
+                continue;
+            EXPECT_EQ(1, std::count(ids.begin(), ids.end(), ids[i])) << "command " << ids[i];
+            const MainCommandRow* row = MainCommandMap::find(ids[i]);
+            ASSERT_TRUE(row && row->button) << "command " << ids[i];
+            const MainCommandButton& look = *row->button;
+            EXPECT_EQ(look.style, spec.style);
+            EXPECT_EQ((std::vector<unsigned>{look.normal, look.hot, look.pressed, look.checked, look.disabled}),
+                      (std::vector<unsigned>{spec.normal, spec.hot, spec.pressed, spec.checked, spec.disabled}));
+            const char* own = characterSet && look.characterText ? look.characterText : look.text;
+            if (own) {
+                EXPECT_EQ(own, spec.name);
+                if (row->label) {
+                    EXPECT_NE(MainCommandMap::plainLabel(row->label), spec.name)
+                        << "command " << ids[i] << " repeats its menu label";
+                }
+            } else {
+                ASSERT_NE(nullptr, row->label) << "command " << ids[i] << " has no tooltip";
+                const std::string label = MainCommandMap::plainLabel(row->label);
+                EXPECT_EQ(0u, label.rfind(spec.name, 0)) << label;
+                EXPECT_TRUE(label == spec.name || label == spec.name + "...") << label;
+            }
+        }
+    }
+    for (const MainCommandRow* row : commandTableRows()) {
+        if (!row->button)
+            continue;
+        const bool inScene = std::count(MainToolbar::sceneButtons().begin(), MainToolbar::sceneButtons().end(), row->first);
+        const bool inCharacter =
+            std::count(MainToolbar::characterButtons().begin(), MainToolbar::characterButtons().end(), row->first);
+        EXPECT_TRUE(inScene || inCharacter) << "command " << row->first << " has a button in no set";
+    }
+    EXPECT_THROW(MainCommandMap::buttonText(CommandIds::kExportMovie, false), std::logic_error);
 }

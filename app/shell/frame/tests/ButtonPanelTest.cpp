@@ -1,6 +1,8 @@
+// The main toolbar: ButtonPanel with the sets the command table's rows make.
 #include "app/views/panels/ButtonPanel.h"
 
 #include "app/controls/CSizingControlBarGEx.h"
+#include "app/shell/frame/MainToolbar.h"
 #include "app/views/tests/MainFrameStandIn.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
@@ -68,6 +70,7 @@ protected:
         form->setClientSize(1400, 1400);
         panel = std::make_unique<ButtonPanel>();
         ASSERT_TRUE(panel->create(*form, 59417));
+        panel->setButtonSets(MainToolbar::buttonSet(false), MainToolbar::buttonSet(true));
         panel->setMainFrame(&frame);
         panel->setCommandTarget([this](unsigned id) { sent.push_back(static_cast<int>(id)); });
     }
@@ -256,9 +259,9 @@ TEST(ButtonPanelLines, EveryButtonOfTheSetsLiesInsideTheRoom)
         return lying ? Place{place.top, place.left, place.height, place.width, place.shown} : place;
     };
     for (const bool lying : {false, true}) {
-        for (const auto* set : {&ButtonPanel::sceneSet(), &ButtonPanel::characterSet()}) {
+        for (const bool characterSet : {false, true}) {
             std::vector<Entry> entries;
-            for (const ButtonPanel::ButtonSpec& spec : *set)
+            for (const ButtonPanel::ButtonSpec& spec : MainToolbar::buttonSet(characterSet))
                 entries.push_back(spec.id == 0 ? kS : kB);
             for (const int room : {40, 300, 659, 853, 1200}) {
                 SCOPED_TRACE(std::string(lying ? "rows " : "columns ") + std::to_string(room));
@@ -286,7 +289,7 @@ TEST(ButtonPanelLines, EveryButtonOfTheSetsLiesInsideTheRoom)
                 if (room >= 1200) {
                     EXPECT_EQ(1, lines.count) << "a window large enough keeps the one line";
                 }
-                if (lying && room == 853 && set == &ButtonPanel::sceneSet()) {
+                if (lying && room == 853 && !characterSet) {
                     EXPECT_GT(lines.count, 1) << "the scene's 996 pixel row wraps";
                 }
             }
