@@ -1,7 +1,8 @@
 #pragma once
 
 // The folder platform/fbx holds FBX node-record documents of versions 1.x to
-// 6.x: records of typed values and arrays, the ASCII and binary forms (zlib
+// 6.x: records of typed values and arrays (long runs of values, such as a
+// curve's keys, made only as they are written), the ASCII and binary forms (zlib
 // for compressed arrays), read from and written to files and bytes; one scene
 // model over them, in the FBX 6.x and the FBX 5.x layout (files before 5.0
 // read as 5.0): nodes with their rest transforms, pivots, pre- and
