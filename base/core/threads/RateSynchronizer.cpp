@@ -1,5 +1,6 @@
 #include "base/core/threads/RateSynchronizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -39,8 +40,21 @@ void RateSynchronizer::setPeriods(double inputPeriod, double outputPeriod)
 bool RateSynchronizer::tick()
 {
     m_accumulator += m_inputPeriod;
-    while (m_accumulator + kTolerance >= m_outputPeriod) {
-        m_accumulator -= m_outputPeriod;
+    // Whole periods by division, counted before the first target tick: one
+    // period at a time, a period far below the accumulator's precision (or
+    // below the tolerance) would never bring it under the next one.
+    const double tolerance = std::min(kTolerance, m_outputPeriod / 2);
+    const double due = std::floor((m_accumulator + tolerance) / m_outputPeriod);
+    if (!(due >= 1.0))
+        return true;
+    const long long count = due < static_cast<double>(kMaximumTicksPerTick) ? static_cast<long long>(due)
+                                                                             : kMaximumTicksPerTick;
+    const double start = m_accumulator;
+    // What is left once every due period is taken; those past the limit are
+    // dropped with it.
+    const double rest = std::max(start - due * m_outputPeriod, -tolerance);
+    for (long long taken = 1; taken <= count; ++taken) {
+        m_accumulator = taken == count ? rest : start - static_cast<double>(taken) * m_outputPeriod;
         if (target && !target->tick())
             return false;
     }

@@ -162,3 +162,34 @@ TEST(RateSynchronizer, WithoutTargetTheDueTicksPassUnseen)
     EXPECT_TRUE(sync.tick());
     EXPECT_EQ(target.ticks, 4); // nothing was saved up while no target was set
 }
+
+TEST(RateSynchronizer, APeriodBelowTheToleranceTicksOnlyWhatIsDue)
+{
+    // A million ticks a second into a million: one each, where a tolerance
+    // ten times the period once made ten of the first and none after.
+    RateSynchronizer sync;
+    CountingTarget target;
+    sync.target = &target;
+    sync.setRates(1e6, 1e6);
+    EXPECT_EQ(ticksPerInputTick(sync, target, 4), (std::vector<int>{1, 1, 1, 1}));
+    sync.setRates(1e6, 4e6);
+    EXPECT_EQ(ticksPerInputTick(sync, target, 3), (std::vector<int>{4, 4, 4}));
+}
+
+TEST(RateSynchronizer, ARateBeyondEverySettingPassesOnAtMostTheLimitAndEnds)
+{
+    // 1e30 ticks a second from 60: one period at a time this never ended,
+    // since taking 1e-30 off a sixtieth of a second changes nothing.
+    RateSynchronizer sync;
+    CountingTarget target;
+    sync.target = &target;
+    sync.setRates(60, 1e30);
+    const std::vector<int> limit(2, static_cast<int>(RateSynchronizer::kMaximumTicksPerTick));
+    EXPECT_EQ(ticksPerInputTick(sync, target, 2), limit);
+    // A target that stops keeps the rest due for the next tick, which again
+    // passes on no more than the limit.
+    target.stopAt = target.ticks + 3;
+    EXPECT_FALSE(sync.tick());
+    target.stopAt = 0;
+    EXPECT_EQ(ticksPerInputTick(sync, target, 1), std::vector<int>(1, limit[0]));
+}
