@@ -6,9 +6,11 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/TypeName.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/util/UserInterfaceFlag.h"
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -817,6 +819,10 @@ void RuntimeEngine::setTimeZoomFactor(float factor)
 
 void RuntimeEngine::setPosBufferFrameRate(float rate)
 {
+    // Above, the simulation rate bounds it; no number is no rate at all.
+    if (!std::isfinite(rate))
+        throw QXException("The recording rate cannot be " + readableNumber(rate) + ", " +
+                          QXData::EngineData::rateProblem(rate));
     const float previous = m_frameBuffer->getFrameRate();
     m_frameBuffer->setFrameRate(std::min(rate, getSimulationFrameRate()));
     // The rate the buffer took: a rate that is not positive would scale
@@ -840,6 +846,9 @@ float RuntimeEngine::getSimulationFrameRate() const
 
 void RuntimeEngine::setSimulationFrameRate(float rate)
 {
+    // The scene's reader refuses the same rates: saved, they would not open.
+    if (const std::string problem = QXData::EngineData::rateProblem(rate); !problem.empty())
+        throw QXException("The simulation rate cannot be " + readableNumber(rate) + ", " + problem);
     m_physicsAdapter.setTimeStep(1.0f / rate);
     m_world->getScene().getEngine().m_simulationFrameRate = rate;
 }
@@ -869,8 +878,16 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
     m_numTicksToRun = settings.m_numTicksToRun;
     m_timerRate = params.getAttribute("frameRate").getIntValue();
     const float olderPoseBufferRate = params.getAttribute("positionBufferFrameRate").getFloatValue();
-    if (!settings.m_posBufferFrameRateRead)
+    if (!settings.m_posBufferFrameRateRead) {
+        // Zero or below gives the frame buffer's 1.0; a rate that is no
+        // number or beyond the settings' bound is refused as theirs is.
+        if (olderPoseBufferRate > 0.0f || std::isnan(olderPoseBufferRate)) {
+            if (const std::string problem = QXData::EngineData::rateProblem(olderPoseBufferRate); !problem.empty())
+                throw InvalidXMLException::impossibleNumber(params, "positionBufferFrameRate", olderPoseBufferRate,
+                                                            problem);
+        }
         m_frameBuffer->setFrameRate(olderPoseBufferRate);
+    }
 
     const AdvXMLParser::Element& playback = params.getElement("Playback");
     if (!AdvXMLParser::XMLNode::isNull(playback)) {

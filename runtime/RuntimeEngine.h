@@ -215,11 +215,14 @@ public:
     void setTimeZoomFactor(float factor);
     float getTimeZoomFactor() const { return m_timeZoomFactor; }
     // Limited to the simulation frame rate; a changed rate rescales the
-    // scene's frame-based event values.
+    // scene's frame-based event values. A rate that is no number throws
+    // QXException and changes nothing.
     void setPosBufferFrameRate(float rate);
     float getPosBufferFrameRate() const;
     // 1 / the physics time step.
     float getSimulationFrameRate() const;
+    // A rate outside the engine settings' bounds (EngineData::rateProblem)
+    // throws QXException naming the bound and changes nothing.
     void setSimulationFrameRate(float rate);
 
     // Settings.

@@ -53,7 +53,7 @@ void MeWorld::loadFromElement(AdvXMLParser::Element& element)
     }
     if (has(element, "simulationFrameRate")) {
         const int rate = element.getAttribute("simulationFrameRate").getIntValue();
-        if (rate > 0)
+        if (rate > 0 && rate <= QXData::EngineData::kMaximumFrameRate)
             timeStepSize = 1.0f / static_cast<float>(rate);
     }
     if (has(element, "unitLength"))
@@ -77,13 +77,14 @@ void MeWorld::loadFromElement(AdvXMLParser::Element& element)
 
 bool MeWorld::isUsableTimeStep(float step)
 {
-    // The frame rate is 1 / step: it must be a finite number no smaller than
-    // the engine settings' smallest rate, or runs could not be timed and the
-    // scene would save a rate of "inf".
+    // The frame rate is 1 / step: it must be a finite number within the
+    // engine settings' bounds, or runs could not be timed and the scene
+    // would save a rate its reader refuses.
     if (!std::isfinite(step) || step <= 0.0f)
         return false;
     const float rate = 1.0f / step;
-    return std::isfinite(rate) && rate >= QXData::EngineData::kMinimumFrameRate;
+    return std::isfinite(rate) && rate >= QXData::EngineData::kMinimumFrameRate &&
+           rate <= QXData::EngineData::kMaximumFrameRate;
 }
 
 void MeWorld::setFromEngineData(const QXData::EngineData& settings)

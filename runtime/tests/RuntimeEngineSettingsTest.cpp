@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -93,6 +94,50 @@ TEST_F(SettingsTest, ANegativeTickCountIsRefusedWithTheReason)
     EXPECT_EQ(engine->getWorld()->getScene().getEngine().m_numTicksToRun, 0);
 }
 
+// A rate the scene's reader refuses is refused by the script names with the
+// bound it passes, and the run keeps its rates: a simulation rate of 1e30
+// once gave a step no tick could take whole.
+TEST_F(SettingsTest, RatesBeyondTheirBoundsAreRefusedWithTheBound)
+{
+    ValuePtr simulationRate = script("simulationFrameRate");
+    ValuePtr poseRate = script("frameBufferResolution");
+    write(simulationRate, 100.0f);
+    write(poseRate, 25.0f);
+    struct Case {
+        ValuePtr* name;
+        float rate;
+        const char* refusal;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {&simulationRate, 1e30f,
+         "The simulation rate cannot be 1e+30, above 100000 frames per second: a physics step shorter than 10 "
+         "microseconds shows nothing a frame can"},
+        {&simulationRate, 0.0f, "The simulation rate cannot be 0, below 1e-06 frames per second: a frame would never "
+                                "end"},
+        {&simulationRate, -120.0f, "The simulation rate cannot be -120, below 1e-06 frames per second: a frame would "
+                                   "never end"},
+        {&simulationRate, nan, "The simulation rate cannot be nan, not a finite number"},
+        {&poseRate, nan, "The recording rate cannot be nan, not a finite number"},
+        {&poseRate, std::numeric_limits<float>::infinity(), "The recording rate cannot be inf, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        try {
+            write(*c.name, c.rate);
+            ADD_FAILURE() << "taken";
+        } catch (const QXException& e) {
+            EXPECT_EQ(c.refusal, std::string(e.what()));
+        }
+        EXPECT_FLOAT_EQ(engine->getSimulationFrameRate(), 100.0f);
+        EXPECT_FLOAT_EQ(engine->getWorld()->getScene().getEngine().m_simulationFrameRate, 100.0f);
+        EXPECT_FLOAT_EQ(engine->getPosBufferFrameRate(), 25.0f);
+    }
+    // The bound itself is a rate.
+    write(simulationRate, QXData::EngineData::kMaximumFrameRate);
+    EXPECT_FLOAT_EQ(engine->getSimulationFrameRate(), QXData::EngineData::kMaximumFrameRate);
+}
+
 TEST_F(SettingsTest, ASecondRegistrationOfTheScriptNamesIsRefused)
 {
     try {
@@ -110,6 +155,7 @@ TEST_F(SettingsTest, ASecondRegistrationOfTheScriptNamesIsRefused)
 #include "runtime/ImageExporter.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/Parser.h"
 #include "tests/support/TempDir.h"
 
@@ -193,6 +239,34 @@ TEST_F(SettingsFileTest, TheSceneSettingsComeFirstAndTheOlderLayoutFillsIn)
         EXPECT_EQ(frames.getPlaybackEnd(), c.playbackEnd);
         EXPECT_EQ(frames.isLoopingEnabled(), c.looping);
     }
+}
+
+// The older layout's rate, where the scene has none, is bounded as the
+// scene's own: beyond it, or no number, the file is refused with the value.
+TEST_F(SettingsFileTest, AnOlderRateBeyondTheBoundIsRefused)
+{
+    struct Case {
+        const char* rate;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"1e30", "The attribute positionBufferFrameRate of <RuntimeParams> is 1e+30, above 100000 frames per second: a "
+                 "physics step shorter than 10 microseconds shows nothing a frame can"},
+        {"nan", "The attribute positionBufferFrameRate of <RuntimeParams> is nan, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        try {
+            load(ballSceneWithEngine(""),
+                 std::string("<Scene><RuntimeParams positionBufferFrameRate=\"") + c.rate + "\"/></Scene>");
+            ADD_FAILURE() << "taken";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_EQ(c.refusal, std::string(e.what()));
+        }
+    }
+    // Zero or below keeps the frame buffer's own 1.0.
+    load(ballSceneWithEngine(""), "<Scene><RuntimeParams positionBufferFrameRate=\"-5\"/></Scene>");
+    EXPECT_FLOAT_EQ(engine->getFrameBuffer()->getFrameRate(), 1.0f);
 }
 
 TEST_F(SettingsFileTest, AnOlderEngineElementGivesTheSettingsTheSceneLacks)

@@ -125,9 +125,25 @@ InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::El
                                                           std::string_view attribute, double value,
                                                           std::string_view problem)
 {
+    return impossibleNumber(element, attribute, std::string_view(readableNumber(value)), problem);
+}
+
+InvalidXMLException InvalidXMLException::impossibleNumber(const AdvXMLParser::Element& element,
+                                                          std::string_view attribute, std::string_view valueText,
+                                                          std::string_view problem)
+{
     InvalidXMLException made(element, UNEXPECTED_ELEMENT, "");
     made.setMessage("The attribute " + std::string(attribute) + " of <" + element.getName() + "> is " +
-                    readableNumber(value) + ", " + std::string(problem));
+                    std::string(valueText) + ", " + std::string(problem));
+    return made;
+}
+
+InvalidXMLException InvalidXMLException::impossibleValue(const AdvXMLParser::Element& element,
+                                                         std::string_view valueText, std::string_view problem)
+{
+    InvalidXMLException made(element, UNEXPECTED_ELEMENT, "");
+    made.setMessage("The value of <" + element.getName() + "> is " + std::string(valueText) + ", " +
+                    std::string(problem));
     return made;
 }
 

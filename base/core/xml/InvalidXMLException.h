@@ -42,6 +42,14 @@ public:
     // position is the element's start tag.
     static InvalidXMLException impossibleNumber(const AdvXMLParser::Element& element, std::string_view attribute,
                                                 double value, std::string_view problem);
+    // The same with the value as the file gives it (a count beyond every
+    // integer the program holds).
+    static InvalidXMLException impossibleNumber(const AdvXMLParser::Element& element, std::string_view attribute,
+                                                std::string_view valueText, std::string_view problem);
+    // A number that is the element's own text: "The value of <element> is
+    // <value>, <problem>".
+    static InvalidXMLException impossibleValue(const AdvXMLParser::Element& element, std::string_view valueText,
+                                               std::string_view problem);
     // What a writer throws instead of writing a number that the reader would
     // refuse as impossibleNumber: "The attribute <attribute> of <element>
     // cannot be written as <value>, <problem>", element being the tag's text

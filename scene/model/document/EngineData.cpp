@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using AdvXMLParser::Element;
@@ -63,17 +64,21 @@ void writeFloat(Element& element, const std::string& name, float value)
     writeFloatAttribute(element, value, "b" + name, name);
 }
 
-// A rate must be a finite number of at least minimumFrameRate: a zero,
-// negative, NaN or infinite rate would give no usable time step or period.
+// A rate of 0, or a positive one below kMinimumFrameRate, gives the default
+// and reads as not given; any other rate that is no number, negative or
+// above kMaximumFrameRate is refused with the element and the value, since
+// no edit can make it and it gives no usable time step or period.
 bool readRate(const Element& element, const char* name, float fallback, float& rate)
 {
     const float value = readFloat(element, name);
-    if (std::isfinite(value) && value >= EngineData::kMinimumFrameRate) {
-        rate = value;
-        return true;
+    if (value >= 0.0f && value < EngineData::kMinimumFrameRate) {
+        rate = fallback;
+        return false;
     }
-    rate = fallback;
-    return false;
+    if (const std::string problem = EngineData::rateProblem(value); !problem.empty())
+        throw InvalidXMLException::impossibleNumber(element, name, value, problem);
+    rate = value;
+    return true;
 }
 
 std::string finiteProblem(float value)
@@ -89,13 +94,20 @@ void refuseNonFinite(const Element& element, const char* attribute, float value)
         throw InvalidXMLException::impossibleNumber(element, attribute, value, problem);
 }
 
-// An edit of a unit to a number that is no number: "The unit length cannot
-// be nan, not a finite number".
-void refuseNonFiniteUnit(const char* unit, float value)
+// An edit to a number the reader would refuse: "The unit length cannot be
+// nan, not a finite number".
+void refuseEdit(const char* what, float value, const std::string& problem)
 {
-    if (!std::isfinite(value))
-        throw QXException(std::string("The ") + unit + " cannot be " + readableNumber(value) + ", " +
-                          InvalidXMLException::kNotFiniteNumber);
+    if (!problem.empty())
+        throw QXException(std::string("The ") + what + " cannot be " + readableNumber(value) + ", " + problem);
+}
+
+// A unit that is present is refused when it is no finite number above 0.
+void readUnit(const Element& element, const char* name, float& unit)
+{
+    unit = readFloat(element, name);
+    if (const std::string problem = EngineData::unitProblem(unit); !problem.empty())
+        throw InvalidXMLException::impossibleNumber(element, name, unit, problem);
 }
 
 // What the reader would refuse is not written: the save fails instead,
@@ -162,21 +174,53 @@ void insertSorted(std::vector<std::string>& names, const std::string& name)
 
 } // namespace
 
-std::string EngineData::tickCountProblem(int ticks)
+std::string EngineData::tickCountProblem(double ticks)
 {
-    return ticks < 0 ? "below 0: a run cannot have fewer than no ticks" : "";
+    if (ticks < 0)
+        return "below 0: a run cannot have fewer than no ticks";
+    if (ticks > std::numeric_limits<std::int32_t>::max())
+        return "above " + std::to_string(std::numeric_limits<std::int32_t>::max()) +
+               ": the most ticks a run can count";
+    return "";
+}
+
+std::string EngineData::rateProblem(double rate)
+{
+    if (!std::isfinite(rate))
+        return InvalidXMLException::kNotFiniteNumber;
+    if (rate < kMinimumFrameRate)
+        return "below " + readableNumber(kMinimumFrameRate) + " frames per second: a frame would never end";
+    if (rate > kMaximumFrameRate)
+        return "above " + readableNumber(kMaximumFrameRate) +
+               " frames per second: a physics step shorter than 10 microseconds shows nothing a frame can";
+    return "";
+}
+
+std::string EngineData::unitProblem(double unit)
+{
+    if (!std::isfinite(unit))
+        return InvalidXMLException::kNotFiniteNumber;
+    if (unit <= 0)
+        return "not above 0: the physics world measures nothing in it";
+    return "";
+}
+
+void EngineData::setPosBufferFrameRate(float rate)
+{
+    refuseEdit("recording rate", rate, rateProblem(rate));
+    m_posBufferFrameRate = rate;
 }
 
 void EngineData::setUnitLength(float length)
 {
-    refuseNonFiniteUnit("unit length", length);
+    refuseEdit("unit length", length, unitProblem(length));
     m_unitLength = length;
     m_unitsGiven = true;
 }
 
 void EngineData::setUnitMass(float mass)
 {
-    refuseNonFiniteUnit("unit mass", mass);
+    refuseEdit("unit mass", mass, unitProblem(mass));
     m_unitMass = mass;
     m_unitsGiven = true;
 }
@@ -243,20 +287,22 @@ void EngineData::loadFromXML(const Element& element)
     readOptionalRange(element, "SaveRange", m_saveRange, m_saveRangeSet);
 
     m_enableNonSphericalInertialBodies = element.getAttribute("enableNonSphericalInertialBodies").getBoolValue();
-    if (hasFloatAttribute(element, "unitLength")) {
-        m_unitLength = readFloat(element, "unitLength");
-        refuseNonFinite(element, "unitLength", m_unitLength);
-    }
+    if (hasFloatAttribute(element, "unitLength"))
+        readUnit(element, "unitLength", m_unitLength);
     if (hasFloatAttribute(element, "unitMass")) {
-        m_unitMass = readFloat(element, "unitMass");
-        refuseNonFinite(element, "unitMass", m_unitMass);
+        readUnit(element, "unitMass", m_unitMass);
         m_unitsGiven = true;
     }
-    m_numTicksToRun = hasAttribute(element, "numTicksToRun") ? element.getAttribute("numTicksToRun").getIntValue()
-                                                             : kDefaultNumTicksToRun;
-    // A run of fewer than no ticks would record nothing and say nothing.
-    if (const std::string problem = tickCountProblem(m_numTicksToRun); !problem.empty())
-        throw InvalidXMLException::impossibleNumber(element, "numTicksToRun", m_numTicksToRun, problem);
+    m_numTicksToRun = kDefaultNumTicksToRun;
+    if (hasAttribute(element, "numTicksToRun")) {
+        // Read wide: a count past the 32-bit range is named, not cut to it.
+        // A run of fewer than no ticks would record nothing and say nothing.
+        const AdvXMLParser::Attribute& ticks = element.getAttribute("numTicksToRun");
+        const double wide = ticks.getDoubleValue();
+        if (const std::string problem = tickCountProblem(wide); !problem.empty())
+            throw InvalidXMLException::impossibleNumber(element, "numTicksToRun", trimmedCopy(ticks.getValue()), problem);
+        m_numTicksToRun = ticks.getIntValue();
+    }
 
     loadMaterialOptions(element.getElement("MaterialOptions"));
 }
@@ -308,8 +354,8 @@ void EngineData::saveToXML(Element& element) const
     for (int axis = 0; axis < 3; ++axis)
         refuseUnwritable(axes[axis], "Gravity", m_gravity[axis], finiteProblem(m_gravity[axis]));
     refuseUnwritable("numTicksToRun", "Engine", m_numTicksToRun, tickCountProblem(m_numTicksToRun));
-    refuseUnwritable("unitLength", "Engine", m_unitLength, finiteProblem(m_unitLength));
-    refuseUnwritable("unitMass", "Engine", m_unitMass, finiteProblem(m_unitMass));
+    refuseUnwritable("unitLength", "Engine", m_unitLength, unitProblem(m_unitLength));
+    refuseUnwritable("unitMass", "Engine", m_unitMass, unitProblem(m_unitMass));
     writeFloat(element, "positionBufferFrameRate", m_posBufferFrameRate);
     writeFloat(element, "simulationFrameRate", m_simulationFrameRate);
     writeVector(element, "Gravity", m_gravity);

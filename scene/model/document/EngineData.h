@@ -34,22 +34,29 @@ public:
     static constexpr std::int32_t kDefaultNumTicksToRun = 10000;
     // Rates below this are unusable and read as the defaults.
     static constexpr float kMinimumFrameRate = 1e-6f;
+    // The highest simulation or recording rate, in frames per second: a
+    // physics step under 10 microseconds shows nothing a frame can, costs a
+    // hundred thousand steps per second of motion, and a rate far above it
+    // (1e30) gives a period that no tick can take whole.
+    static constexpr float kMaximumFrameRate = 100000.0f;
 
     EngineData() = default;
     EngineData(const EngineData&) = delete;
     EngineData& operator=(const EngineData&) = delete;
 
     float getPosBufferFrameRate() const { return m_posBufferFrameRate; }
-    void setPosBufferFrameRate(float rate) { m_posBufferFrameRate = rate; }
+    // A rate outside kMinimumFrameRate..kMaximumFrameRate, or no number,
+    // throws QXException naming the bound and changes nothing.
+    void setPosBufferFrameRate(float rate);
     float getTimeZoomFactor() const { return m_timeZoomFactor; }
     void setTimeZoomFactor(float factor) { m_timeZoomFactor = factor; }
     bool enableNonSphericalInertialBodies() const { return m_enableNonSphericalInertialBodies; }
     void setEnableNonSphericalInertialBodies(bool enable) { m_enableNonSphericalInertialBodies = enable; }
     float getUnitLength() const { return m_unitLength; }
     // Also marks the units as given, so the physics world takes them. A
-    // unit that is not a finite number, which the reader refuses, throws
-    // QXException ("The unit length cannot be nan, not a finite number")
-    // and changes nothing.
+    // unit that is not a finite number above 0, which the reader refuses,
+    // throws QXException ("The unit length cannot be nan, not a finite
+    // number") and changes nothing.
     void setUnitLength(float length);
     float getUnitMass() const { return m_unitMass; }
     void setUnitMass(float mass);
@@ -78,8 +85,14 @@ public:
     void saveToXML(AdvXMLParser::Element& element) const;
 
     // Why the reader refuses a tick count ("below 0: a run cannot have
-    // fewer than no ticks"), or empty when it takes it.
-    static std::string tickCountProblem(int ticks);
+    // fewer than no ticks"), or empty when it takes it. Wide, so a count
+    // beyond the 32-bit range is named rather than cut to it.
+    static std::string tickCountProblem(double ticks);
+    // Why a simulation or recording rate is refused (not a number, below
+    // kMinimumFrameRate or above kMaximumFrameRate), or empty.
+    static std::string rateProblem(double rate);
+    // Why a physics unit is refused (not a finite number above 0), or empty.
+    static std::string unitProblem(double unit);
 
     // Property-grid access by schema name: "Gravity" (a vector),
     // "MaterialInteractions" and "MaterialPairs" (the undoable sets).

@@ -10,6 +10,8 @@
 #include "app/views/CommandIds.h"
 #include "runtime/VersionControlManager.h"
 #include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/document/EngineData.h"
+#include "scene/model/document/SceneData.h"
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/util/UserInterfaceFlag.h"
 #include "platform/ui/Cursor.h"
@@ -289,6 +291,58 @@ TEST_F(SceneDocumentTest, AnOpenThatFailsWhileReadingLeavesANewSceneNamingTheFil
     // The new scene opens the next file as usual.
     EXPECT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
     EXPECT_TRUE(liveSceneHolds("Ball"));
+}
+
+// A rate of 0 in a scene reads as "none given" (the simulation keeps 120);
+// one that is negative, no number or beyond what a run can take is refused
+// naming the file, the element and the value, as other impossible numbers
+// are, instead of opening with a default without a word.
+TEST_F(SceneDocumentTest, ASceneWhoseRateNoRunCanTakeIsRefusedNamingFileElementAndValue)
+{
+    startWithFrame();
+    const std::string stored = "positionBufferFrameRate=\"60.0\" simulationFrameRate=\"120.0\"";
+    const struct {
+        const char* rates;
+        std::string refusal; // empty: opens
+        float simulationRate;
+    } cases[] = {
+        {"positionBufferFrameRate=\"60.0\" simulationFrameRate=\"0\"", "", 120.0f},
+        {"positionBufferFrameRate=\"60.0\" simulationFrameRate=\"-120\"",
+         "The attribute simulationFrameRate of <Engine> is -120, below 1e-06 frames per second", 0},
+        {"positionBufferFrameRate=\"nan\" simulationFrameRate=\"120.0\"",
+         "The attribute positionBufferFrameRate of <Engine> is nan, not a finite number", 0},
+        {"positionBufferFrameRate=\"-30\" simulationFrameRate=\"120.0\"",
+         "The attribute positionBufferFrameRate of <Engine> is -30, below 1e-06 frames per second", 0},
+        {"positionBufferFrameRate=\"1e30\" simulationFrameRate=\"120.0\"",
+         "The attribute positionBufferFrameRate of <Engine> is 1e+30, above 100000 frames per second", 0},
+        {"positionBufferFrameRate=\"60.0\" simulationFrameRate=\"1e30\"",
+         "The attribute simulationFrameRate of <Engine> is 1e+30, above 100000 frames per second", 0},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rates);
+        std::string text = sceneDocumentFileText(appshelltest::ballScene());
+        ASSERT_NE(std::string::npos, text.find(stored));
+        text.replace(text.find(stored), stored.size(), c.rates);
+        const fs::path scene = dir.path() / ("rates " + std::to_string(++made) + ".kps");
+        std::ofstream(scene, std::ios::binary) << text;
+        questions.clear();
+        if (c.refusal.empty()) {
+            ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(scene));
+            EXPECT_TRUE(questions.empty());
+            EXPECT_TRUE(liveSceneHolds("Ball"));
+            EXPECT_FLOAT_EQ(c.simulationRate, liveWorld()->getScene().getEngine().m_simulationFrameRate);
+            continue;
+        }
+        EXPECT_EQ(nullptr, app->getDocManager()->openDocumentFile(scene));
+        ASSERT_EQ(1u, questions.size());
+        const std::string expectedStart =
+            std::string(OrvActionDoc::kLoadFailurePrefix) + "Error in file '" + scene.string() + "' at line ";
+        EXPECT_EQ(0u, questions[0].rfind(expectedStart, 0)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find(c.refusal)) << questions[0];
+        EXPECT_EQ(fs::path(), document().getPathName());
+        EXPECT_FALSE(liveSceneHolds("Ball"));
+    }
 }
 
 TEST_F(SceneDocumentTest, OnlyASceneSaveIsRefusedWhileThePlaybackRuns)

@@ -97,6 +97,8 @@ TEST(EngineDataTest, ReadsEverySettingOfTheFullFixture)
     EXPECT_EQ(50.0f, engine.getInteraction("Grippy").friction);
 }
 
+// A rate of 0 (or a positive one too small to time) means "none given"; a
+// rate that is negative, no number or beyond the bound is refused below.
 TEST(EngineDataTest, UnusableRatesTakeTheDefaultsAndLeaveTheirFlagsClear)
 {
     struct Case {
@@ -107,13 +109,13 @@ TEST(EngineDataTest, UnusableRatesTakeTheDefaultsAndLeaveTheirFlagsClear)
     const Case cases[] = {
         {"", 120.0f, false},
         {"simulationFrameRate=\"0\"", 120.0f, false},
-        {"simulationFrameRate=\"-30\"", 120.0f, false},
+        {"simulationFrameRate=\"-0\"", 120.0f, false},
+        {"simulationFrameRate=\"0.0000005\"", 120.0f, false},
         {"simulationFrameRate=\"abc\"", 120.0f, false},
         {"simulationFrameRate=\"0.5\"", 0.5f, true},
+        {"simulationFrameRate=\"100000\"", 100000.0f, true},
         // The bit pattern wins over the decimal text.
         {"bsimulationFrameRate=\"3f000000\" simulationFrameRate=\"99\"", 0.5f, true},
-        {"bsimulationFrameRate=\"7fc00000\"", 120.0f, false}, // NaN
-        {"bsimulationFrameRate=\"7f800000\"", 120.0f, false}, // infinity
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -137,11 +139,39 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
 {
     struct Case {
         std::string element;
-        const char* message;
+        std::string message;
     };
+    const std::string tooFast = "above 100000 frames per second: a physics step shorter than 10 microseconds shows "
+                                "nothing a frame can";
     const Case refused[] = {
         {engineElement("numTicksToRun=\"-1\""),
          "The attribute numTicksToRun of <Engine> is -1, below 0: a run cannot have fewer than no ticks"},
+        {engineElement("numTicksToRun=\" -99999999999\""),
+         "The attribute numTicksToRun of <Engine> is -99999999999, below 0: a run cannot have fewer than no ticks"},
+        {engineElement("numTicksToRun=\"2147483648\""),
+         "The attribute numTicksToRun of <Engine> is 2147483648, above 2147483647: the most ticks a run can count"},
+        {engineElement("numTicksToRun=\"99999999999999\""),
+         "The attribute numTicksToRun of <Engine> is 99999999999999, above 2147483647: the most ticks a run can count"},
+        {engineElement("unitLength=\"0\""),
+         "The attribute unitLength of <Engine> is 0, not above 0: the physics world measures nothing in it"},
+        {engineElement("unitMass=\"-1\""),
+         "The attribute unitMass of <Engine> is -1, not above 0: the physics world measures nothing in it"},
+        {engineElement("simulationFrameRate=\"1e30\""),
+         "The attribute simulationFrameRate of <Engine> is 1e+30, " + tooFast},
+        {engineElement("positionBufferFrameRate=\"1e30\""),
+         "The attribute positionBufferFrameRate of <Engine> is 1e+30, " + tooFast},
+        {engineElement("simulationFrameRate=\"-30\""),
+         "The attribute simulationFrameRate of <Engine> is -30, below 1e-06 frames per second: a frame would never "
+         "end"},
+        {engineElement("positionBufferFrameRate=\"-0.5\""),
+         "The attribute positionBufferFrameRate of <Engine> is -0.5, below 1e-06 frames per second: a frame would "
+         "never end"},
+        {engineElement("positionBufferFrameRate=\"nan\""),
+         "The attribute positionBufferFrameRate of <Engine> is nan, not a finite number"},
+        {engineElement("bsimulationFrameRate=\"7fc00000\""), // NaN
+         "The attribute simulationFrameRate of <Engine> is nan, not a finite number"},
+        {engineElement("bsimulationFrameRate=\"7f800000\""), // infinity
+         "The attribute simulationFrameRate of <Engine> is inf, not a finite number"},
         {engineElement("", "<Gravity x=\"0\" y=\"nan\" z=\"0\"/>"),
          "The attribute y of <Gravity> is nan, not a finite number"},
         {engineElement("unitMass=\"inf\""), "The attribute unitMass of <Engine> is inf, not a finite number"},
@@ -157,10 +187,12 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
             EXPECT_EQ(c.message, std::string(e.what()));
         }
     }
-    // No ticks at all is a number an edit can make.
+    // No ticks at all is a number an edit can make, and so is the most.
     EngineData engine;
     load(engine, engineElement("numTicksToRun=\"0\""));
     EXPECT_EQ(0, engine.m_numTicksToRun);
+    load(engine, engineElement("numTicksToRun=\"2147483647\""));
+    EXPECT_EQ(2147483647, engine.m_numTicksToRun);
 }
 
 TEST(EngineDataTest, MissingValuesKeepOrResetAsEachSettingSays)
@@ -313,10 +345,10 @@ TEST(EngineDataTest, ThePropertyGridReachesGravityAndTheSetsByName)
     EXPECT_TRUE(engine.getChildIteratorByName("gravity").isNull());
 }
 
-// A unit that is no number, which the reader refuses, is refused by the
-// setters behind the grid and scripts with the reason, and nothing changes:
-// not the unit, nor whether the units count as given.
-TEST(EngineDataTest, UnitsThatAreNoNumberAreRefusedWithTheReason)
+// A unit or rate that the reader refuses is refused by the setters behind
+// the grid and scripts with the reason, and nothing changes: not the value,
+// nor whether the units count as given.
+TEST(EngineDataTest, UnitsAndRatesTheReaderRefusesAreRefusedWithTheReason)
 {
     enginetest::registerOnce();
     struct Case {
@@ -328,6 +360,12 @@ TEST(EngineDataTest, UnitsThatAreNoNumberAreRefusedWithTheReason)
         {"unitLength", std::numeric_limits<float>::quiet_NaN(), "The unit length cannot be nan, not a finite number"},
         {"unitLength", -std::numeric_limits<float>::infinity(), "The unit length cannot be -inf, not a finite number"},
         {"unitMass", std::numeric_limits<float>::infinity(), "The unit mass cannot be inf, not a finite number"},
+        {"unitMass", -1.0f, "The unit mass cannot be -1, not above 0: the physics world measures nothing in it"},
+        {"unitLength", 0.0f, "The unit length cannot be 0, not above 0: the physics world measures nothing in it"},
+        {"frameRate", 1e30f,
+         "The recording rate cannot be 1e+30, above 100000 frames per second: a physics step shorter than 10 "
+         "microseconds shows nothing a frame can"},
+        {"frameRate", 0.0f, "The recording rate cannot be 0, below 1e-06 frames per second: a frame would never end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -342,12 +380,13 @@ TEST(EngineDataTest, UnitsThatAreNoNumberAreRefusedWithTheReason)
         }
         EXPECT_EQ(1.0f, engine.getUnitLength());
         EXPECT_EQ(1.0f, engine.getUnitMass());
+        EXPECT_EQ(EngineData::kDefaultPosBufferFrameRate, engine.getPosBufferFrameRate());
         EXPECT_FALSE(engine.m_unitsGiven);
     }
-    // Any finite unit is taken, as the reader takes it.
+    // Any finite unit above 0 is taken, as the reader takes it.
     EngineData engine;
-    engine.setUnitMass(-2.0f);
-    EXPECT_EQ(-2.0f, engine.getUnitMass());
+    engine.setUnitMass(0.001f);
+    EXPECT_EQ(0.001f, engine.getUnitMass());
 }
 
 // Whatever way a value the reader refuses got into the settings, a save
@@ -369,6 +408,9 @@ TEST(EngineDataTest, ASaveRefusesWhatTheReaderWouldRefuse)
          "The attribute unitLength of <Engine> cannot be written as inf, not a finite number"},
         {[](EngineData& e) { e.m_unitMass = -std::numeric_limits<float>::quiet_NaN(); },
          "The attribute unitMass of <Engine> cannot be written as nan, not a finite number"},
+        {[](EngineData& e) { e.m_unitLength = 0.0f; },
+         "The attribute unitLength of <Engine> cannot be written as 0, not above 0: the physics world measures "
+         "nothing in it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -386,9 +428,9 @@ TEST(EngineDataTest, ASaveRefusesWhatTheReaderWouldRefuse)
     // What an edit can make is written and read back.
     EngineData edited;
     edited.m_numTicksToRun = 0;
-    edited.setUnitLength(0.0f);
+    edited.setUnitLength(0.25f);
     EngineData back;
     load(back, render(edited));
     EXPECT_EQ(0, back.m_numTicksToRun);
-    EXPECT_EQ(0.0f, back.getUnitLength());
+    EXPECT_EQ(0.25f, back.getUnitLength());
 }
