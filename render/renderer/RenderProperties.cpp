@@ -3,11 +3,14 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/Log.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLNode.h"
 #include "render/renderer/ViewportCameraSettings.h"
 #include "render/renderer/ViewportInputSettings.h"
+#include "scene/nodes/renderer/Renderer.h"
 
 #include "platform/os/MessageHook.h"
 #include "platform/os/Registry.h"
@@ -42,6 +45,46 @@ int readFrameRate(const Element& view)
         return RenderProperties::kDefaultFrameRate;
     const int rate = node.getIntValue();
     return rate > 0 ? rate : RenderProperties::kDefaultFrameRate;
+}
+
+// A count of grid divisions from the element's text: below 0, or beyond the
+// most lines a viewport can show beside the other count, it is refused with
+// the element and the value (read wide, so a count past the range of int is
+// named as the file gives it).
+int readDivisions(const Element& grid, const char* name, int largest)
+{
+    const Element& node = grid.getElement(name);
+    const double wide = node.getDoubleValue();
+    if (wide < 0)
+        throw InvalidXMLException::impossibleValue(node, trimmedCopy(node.getValue()),
+                                                   "below 0: a grid cannot have fewer than no divisions");
+    if (wide > largest)
+        throw InvalidXMLException::impossibleValue(
+            node, trimmedCopy(node.getValue()),
+            "above " + std::to_string(largest) + ": no viewport shows more than " +
+                std::to_string(Renderer::kMaximumGridLines) + " grid lines across");
+    return node.getIntValue();
+}
+
+// A grid size from the element's text; one that is no number is refused.
+float readGridSize(const Element& grid, const char* name)
+{
+    const Element& node = grid.getElement(name);
+    const float value = node.getFloatValue();
+    if (!std::isfinite(value))
+        throw InvalidXMLException::impossibleValue(node, trimmedCopy(node.getValue()),
+                                                   InvalidXMLException::kNotFiniteNumber);
+    return value;
+}
+
+// A number in one of the element's attributes; one that is no number is
+// refused.
+float readFiniteAttribute(const Element& element, const char* name)
+{
+    const float value = element.getAttribute(name).getFloatValue();
+    if (!std::isfinite(value))
+        throw InvalidXMLException::impossibleNumber(element, name, value, InvalidXMLException::kNotFiniteNumber);
+    return value;
 }
 
 Element& addGeometry(Element& primitives, const char* type)
@@ -138,17 +181,23 @@ void RenderProperties::loadFromElement(Element& element)
     const Element& font = view.getElement("Font");
     fontTypeFace = font.getAttribute("typeFace").getValue();
     fontSize = font.getAttribute("size").getIntValue();
+    if (fontSize < 0)
+        throw InvalidXMLException::impossibleNumber(font, "size", fontSize,
+                                                    "below 0: a text cannot be smaller than nothing");
 
+    // Numbers no edit can make are refused, and the file with them: every
+    // line of a grid of 4294967295 divisions drawn each frame would hold
+    // the drawing thread before the window shows.
     const Element& grid = view.getElement("Grid");
     gridOn = grid.getElement("GridOn").getBoolValue();
-    width = grid.getElement("Width").getFloatValue();
-    length = grid.getElement("Length").getFloatValue();
-    numMajor = grid.getElement("NumMajor").getIntValue();
-    numMinor = grid.getElement("NumMinor").getIntValue();
-    altWidth = grid.getElement("altWidth").getFloatValue();
-    altLength = grid.getElement("altLength").getFloatValue();
-    altNumMajor = grid.getElement("altNumMajor").getIntValue();
-    altNumMinor = grid.getElement("altNumMinor").getIntValue();
+    width = readGridSize(grid, "Width");
+    length = readGridSize(grid, "Length");
+    numMajor = readDivisions(grid, "NumMajor", Renderer::kMaximumGridLines);
+    numMinor = readDivisions(grid, "NumMinor", Renderer::largestGridDivisions(numMajor));
+    altWidth = readGridSize(grid, "altWidth");
+    altLength = readGridSize(grid, "altLength");
+    altNumMajor = readDivisions(grid, "altNumMajor", Renderer::kMaximumGridLines);
+    altNumMinor = readDivisions(grid, "altNumMinor", Renderer::largestGridDivisions(altNumMajor));
 
     if (viewportManager)
         viewportManager->loadCameras(element.getElement("Cameras"));
@@ -188,9 +237,9 @@ void RenderProperties::loadGraphics(Element& graphics)
         }
     }
     const Element& tools = graphics.getElement("ToolGraphics");
-    toolLineWidth = tools.getAttribute("lineWidth").getFloatValue();
-    toolScale = tools.getAttribute("scale").getFloatValue();
-    toolInactiveDim = tools.getAttribute("inactiveDim").getFloatValue();
+    toolLineWidth = readFiniteAttribute(tools, "lineWidth");
+    toolScale = readFiniteAttribute(tools, "scale");
+    toolInactiveDim = readFiniteAttribute(tools, "inactiveDim");
 }
 
 Element& RenderProperties::saveToElement(Element& element)

@@ -253,6 +253,74 @@ TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
     EXPECT_EQ(1u, messages.shown.size());
 }
 
+// Numbers no edit can make are refused with the file, the element and the
+// value, and every setting takes its default: a count of 4294967295 grid
+// divisions once held every start before the window showed.
+TEST(RenderPropertiesTest, ImpossibleNumbersAreRefusedNamingTheFileElementAndValue)
+{
+    struct Case {
+        std::string view;     // inside <View>
+        std::string graphics; // inside <Graphics>
+        std::string refusal;
+    };
+    const std::string tooMany = ": no viewport shows more than 4096 grid lines across";
+    const std::string notFinite = "not a finite number";
+    auto grid = [](const std::string& inner) { return "<Grid>" + inner + "</Grid>"; };
+    const std::vector<Case> cases = {
+        {grid("<NumMajor>4294967295</NumMajor>"), "", "The value of <NumMajor> is 4294967295, above 4096" + tooMany},
+        {grid("<NumMajor>-1</NumMajor>"), "",
+         "The value of <NumMajor> is -1, below 0: a grid cannot have fewer than no divisions"},
+        {grid("<NumMajor>20</NumMajor><NumMinor>999999999</NumMinor>"), "",
+         "The value of <NumMinor> is 999999999, above 204" + tooMany},
+        {grid("<NumMajor>100</NumMajor><NumMinor>41</NumMinor>"), "", "The value of <NumMinor> is 41, above 40" + tooMany},
+        {grid("<altNumMajor>5000</altNumMajor>"), "", "The value of <altNumMajor> is 5000, above 4096" + tooMany},
+        {grid("<altNumMinor>-3</altNumMinor>"), "",
+         "The value of <altNumMinor> is -3, below 0: a grid cannot have fewer than no divisions"},
+        {grid("<Width>nan</Width>"), "", "The value of <Width> is nan, " + notFinite},
+        {grid("<Length>inf</Length>"), "", "The value of <Length> is inf, " + notFinite},
+        {grid("<altWidth>-inf</altWidth>"), "", "The value of <altWidth> is -inf, " + notFinite},
+        {grid("<altLength>1e99</altLength>"), "", "The value of <altLength> is 1e99, " + notFinite},
+        {"<Font typeFace=\"Tahoma\" size=\"-9\"/>", "",
+         "The attribute size of <Font> is -9, below 0: a text cannot be smaller than nothing"},
+        {"", "<ToolGraphics lineWidth=\"nan\" scale=\"0.15\" inactiveDim=\"0.3\"/>",
+         "The attribute lineWidth of <ToolGraphics> is nan, " + notFinite},
+        {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"inf\" inactiveDim=\"0.3\"/>",
+         "The attribute scale of <ToolGraphics> is inf, " + notFinite},
+        {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"0.15\" inactiveDim=\"-1e300\"/>",
+         "The attribute inactiveDim of <ToolGraphics> is -inf, " + notFinite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        TempDir dir;
+        const std::string path = (dir / "userRenderer.xml").string();
+        TempDir::writeFile(path, "<Renderer name=\"mine\"><View><HRes>12</HRes>" + c.view +
+                                     "</View><Graphics>" + c.graphics + "</Graphics></Renderer>");
+        FileProject project;
+        nameUserFile(project, path);
+        MessageRecorder messages;
+        RenderProperties properties;
+        properties.loadUserSettings();
+        ASSERT_EQ(1u, messages.shown.size());
+        const std::string& text = messages.shown[0].text;
+        EXPECT_NE(std::string::npos, text.find("Error in file '" + path + "'")) << text;
+        EXPECT_NE(std::string::npos, text.find(c.refusal)) << text;
+        EXPECT_EQ(RenderProperties::kDefaultName, properties.name);
+        EXPECT_EQ(RenderProperties::kDefaultHRes, properties.hRes);
+        EXPECT_EQ(RenderProperties::kDefaultNumMajor, properties.numMajor);
+        EXPECT_EQ(RenderProperties::kDefaultNumMinor, properties.numMinor);
+        EXPECT_EQ(RenderProperties::kDefaultFontSize, properties.fontSize);
+        EXPECT_EQ(RenderProperties::kDefaultToolScale, properties.toolScale);
+    }
+    // The bounds themselves are taken.
+    RenderProperties properties;
+    properties.loadFromString("<Renderer><View><Font size=\"0\"/><Grid><NumMajor>4096</NumMajor><NumMinor>1</NumMinor>"
+                              "<altNumMajor>0</altNumMajor><altNumMinor>4096</altNumMinor></Grid></View></Renderer>");
+    EXPECT_EQ(4096, properties.numMajor);
+    EXPECT_EQ(1, properties.numMinor);
+    EXPECT_EQ(0, properties.altNumMajor);
+    EXPECT_EQ(4096, properties.altNumMinor);
+}
+
 TEST(RenderPropertiesTest, NoUserFileYetGivesTheDefaultsWithoutAWord)
 {
     TempDir dir;

@@ -6,6 +6,7 @@
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -119,9 +120,22 @@ void GridPropertyPage::writeField(int editId)
 {
     if (!m_renderer)
         return;
-    // No range check: a field that is no number writes 0.
+    // A field that is no number writes 0; a count of divisions is bounded.
     const std::string text = dialog().text(editId);
     RendererLock lock(*m_renderer);
+    if (isDivisionsField(editId)) {
+        const int typed = DisplayOptionNumbers::readInt(text);
+        const int count = std::clamp(typed, 0, largestDivisions(editId));
+        // The field shows what the grid takes; the program's own text
+        // raises no change.
+        if (count != typed)
+            dialog().setText(editId, DisplayOptionNumbers::intText(count));
+        if (editId == kMajorDivisionsEditId)
+            m_renderer->setGridNumMajor(count);
+        else
+            m_renderer->setGridNumMinor(count);
+        return;
+    }
     switch (editId) {
     case kDepthSpacingEditId:
         m_renderer->setGridLength(DisplayOptionNumbers::readFloat(text));
@@ -129,15 +143,20 @@ void GridPropertyPage::writeField(int editId)
     case kWidthSpacingEditId:
         m_renderer->setGridWidth(DisplayOptionNumbers::readFloat(text));
         break;
-    case kMajorDivisionsEditId:
-        m_renderer->setGridNumMajor(DisplayOptionNumbers::readInt(text));
-        break;
-    case kMinorDivisionsEditId:
-        m_renderer->setGridNumMinor(DisplayOptionNumbers::readInt(text));
-        break;
     default:
         break;
     }
+}
+
+bool GridPropertyPage::isDivisionsField(int editId)
+{
+    return editId == kMajorDivisionsEditId || editId == kMinorDivisionsEditId;
+}
+
+int GridPropertyPage::largestDivisions(int editId) const
+{
+    return Renderer::largestGridDivisions(editId == kMajorDivisionsEditId ? m_renderer->getGridNumMinor()
+                                                                          : m_renderer->getGridNumMajor());
 }
 
 void GridPropertyPage::spinUp(int controlId)
@@ -158,6 +177,10 @@ void GridPropertyPage::stepField(int spinId, int delta)
         // Wide arithmetic: a step from the top of int must not overflow.
         const long long stepped = static_cast<long long>(DisplayOptionNumbers::readInt(dialog().text(field.editId))) + delta;
         if ((delta < 0 && stepped < kSmallestSteppedValue) || stepped > INT_MAX)
+            return;
+        // A count already at its bound steps no further up.
+        if (delta > 0 && m_renderer && isDivisionsField(field.editId) &&
+            stepped > largestDivisions(field.editId))
             return;
         dialog().setText(field.editId, DisplayOptionNumbers::intText(static_cast<int>(stepped)));
         // The program's text raises no change of its own: the field goes to

@@ -8,7 +8,8 @@
 class Renderer;
 
 // The "View" page of the display options: the viewport grid's spacings and
-// divisions, written to the renderer as they are typed or stepped, and the
+// divisions (bounded), written to the renderer as they are typed or
+// stepped, and the
 // renderer's threading model, read when the page is first shown and
 // applied only when the sheet closes.
 class GridPropertyPage : public platform::ui::PropertyPage, public SpinButtonModel {
@@ -48,12 +49,18 @@ public:
     int getThreadingModel() const { return m_threadingModel; }
     platform::ui::RadioGroup& threadingButtons() { return m_threadingButtons; }
 
-    // Whole-number steps of the field beside the spin control; no upper
-    // bound, and down only while the result stays at 1 or more.
+    // Whole-number steps of the field beside the spin control; the counts
+    // up only to their bound, and down only while the result stays at 1 or
+    // more.
     void spinUp(int controlId) override;
     void spinDown(int controlId) override;
 
 private:
+    static bool isDivisionsField(int editId);
+    // The most divisions the field's count may take beside the renderer's
+    // other count (Renderer::largestGridDivisions). A count typed beyond
+    // it, or below 0, is shown and written as the nearest bound.
+    int largestDivisions(int editId) const;
     void writeField(int editId);
     void stepField(int spinId, int delta);
 

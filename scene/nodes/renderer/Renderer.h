@@ -40,6 +40,18 @@ class Renderer {
 public:
     using RenderableTypes = CompoundBool<RenderGlobals::RenderableTypesForCompoundBool>;
 
+    // The most grid lines across, major divisions times minor ones (a count
+    // of 0 counting as 1): more than a 4K screen has pixels across, so every
+    // line a viewport can show stays possible, while the grid, which draws
+    // every line every frame, cannot hold the drawing thread with lines no
+    // viewport can show.
+    static constexpr int kMaximumGridLines = 4096;
+    // The most divisions one count may take beside the other.
+    static constexpr int largestGridDivisions(int otherCount)
+    {
+        return kMaximumGridLines / (otherCount > 1 ? otherCount : 1);
+    }
+
     virtual ~Renderer() = default;
 
     virtual void deleteRenderables() = 0;
@@ -69,6 +81,8 @@ public:
     virtual void setCharacterEditView(bool characterEditing) = 0;
     virtual void setGridWidth(float width) = 0;
     virtual void setGridLength(float length) = 0;
+    // Counts within 0..largestGridDivisions(the other count), as the user
+    // file's reader and the display options bound them.
     virtual void setGridNumMinor(int count) = 0;
     virtual void setGridNumMajor(int count) = 0;
     virtual void setFontName(const std::string& name) = 0;

@@ -61,7 +61,7 @@ protected:
     RecordingGraphicsRefresh refresh{renderer};
 };
 
-TEST_F(DisplayOptionPagesTest, SpinStepsAreWholeNumbersAndGoDownOnlyToOne)
+TEST_F(DisplayOptionPagesTest, SpinStepsAreWholeNumbersAndGoDownOnlyToOneAndCountsUpOnlyToTheirBound)
 {
     GridPropertyPage page;
     page.setRenderer(&renderer);
@@ -79,7 +79,13 @@ TEST_F(DisplayOptionPagesTest, SpinStepsAreWholeNumbersAndGoDownOnlyToOne)
         {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "0", false, "0", ""},
         {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "2", false, "1", "setGridNumMajor 1 locked"},
         {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "abc", true, "1", "setGridNumMinor 1 locked"},
-        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "-5", true, "-4", "setGridNumMinor -4 locked"},
+        // A count below 0 is no count: it is shown and written as 0.
+        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "-5", true, "0", "setGridNumMinor 0 locked"},
+        // Up to the most lines a viewport can show and no further (the other
+        // count is 1 and 0 here).
+        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "4096", true, "4096", ""},
+        {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "4095", true, "4096", "setGridNumMajor 4096 locked"},
+        {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "4096", true, "4096", ""},
         {GPP::kDepthSpacingSpinId, GPP::kDepthSpacingEditId, "20.0", true, "21", "setGridLength 21 locked"},
         {GPP::kWidthSpacingSpinId, GPP::kWidthSpacingEditId, "3.9", false, "2", "setGridWidth 2 locked"},
         {GPP::kWidthSpacingSpinId, GPP::kWidthSpacingEditId, "2147483647", true, "2147483647", ""},
@@ -129,6 +135,39 @@ TEST_F(DisplayOptionPagesTest, ViewFieldsAreWrittenAsTypedAndANonNumberAsZero)
         page.dialog().typeText(c.edit, c.typed);
         EXPECT_EQ((std::vector<std::string>{"lock", c.written}), renderer.calls);
     }
+}
+
+// A count typed beyond what a viewport can show beside the other count is
+// shown and written as the bound: 999999999 divisions once held the drawing
+// thread and the dialog's Close.
+TEST_F(DisplayOptionPagesTest, TypedCountsAreBoundToWhatAViewportCanShow)
+{
+    GridPropertyPage page;
+    page.setRenderer(&renderer);
+    ASSERT_TRUE(page.onSetActive()); // 20 major and 5 minor divisions
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* shown;
+        const char* written;
+    };
+    const Case cases[] = {
+        {GPP::kMajorDivisionsEditId, "999999999", "819", "setGridNumMajor 819 locked"}, // 4096 / 5
+        {GPP::kMinorDivisionsEditId, "100", "5", "setGridNumMinor 5 locked"},           // 4096 / 819
+        {GPP::kMajorDivisionsEditId, "4", "4", "setGridNumMajor 4 locked"},
+        {GPP::kMinorDivisionsEditId, "100", "100", "setGridNumMinor 100 locked"},
+        {GPP::kMinorDivisionsEditId, "99999999999", "1024", "setGridNumMinor 1024 locked"},
+        {GPP::kMajorDivisionsEditId, "0", "0", "setGridNumMajor 0 locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " -> " + c.shown);
+        renderer.calls.clear();
+        page.dialog().typeText(c.edit, c.typed);
+        EXPECT_EQ(c.shown, page.dialog().text(c.edit));
+        EXPECT_EQ((std::vector<std::string>{"lock", c.written}), renderer.calls);
+    }
+    EXPECT_EQ(0, renderer.getGridNumMajor());
+    EXPECT_EQ(1024, renderer.getGridNumMinor());
 }
 
 TEST_F(DisplayOptionPagesTest, ToolsTakeOnlyValuesAboveZero)
