@@ -154,7 +154,15 @@ protected:
     {
         // A suspended window keeps showing what it showed.
         if (!suspended) {
-            const Image* shown = paint ? paint() : nullptr;
+            const Image* shown = nullptr;
+            try {
+                shown = paint ? paint() : nullptr;
+            } catch (const ImageError&) {
+                // A window larger than any image (a size the window system
+                // allowed) has no buffer to paint into: it keeps what it
+                // showed rather than end the program over a picture.
+                shown = nullptr;
+            }
             if (!shown)
                 return;
             lastShown = toQImage(*shown);

@@ -22,7 +22,9 @@ public:
     ~ChildWindow() override;
 
     // Runs when the window paints; it answers the image to show at the top
-    // left, or null to show nothing new.
+    // left, or null to show nothing new. A handler that cannot make its
+    // image (ImageError: the window is larger than an image can be) shows
+    // nothing new either.
     using PaintHandler = std::function<const Image*()>;
     void onPaint(PaintHandler handler);
     // Paints at the next chance, or at once.

@@ -286,7 +286,7 @@ void MainFrame::loadLayout(bool show, const std::string& section)
     const platform::ui::ApplicationProfile* store = getProfile();
     std::optional<WindowPlacement> stored;
     if (store)
-        stored = StoredPlacement::parse(store->getString(kLayoutSection, kPlacementValue));
+        stored = StoredPlacement::parse(store->getString(kLayoutSection, kPlacementValue), frameDesktop());
     const bool fallback = !stored;
     WindowPlacement placement = stored ? *stored : StoredPlacement::fallback(frameDesktop());
     if (show) {

@@ -1,21 +1,24 @@
 #include "app/shell/frame/StoredPlacement.h"
 
+#include "platform/ui/screens/Screens.h"
+
 #include <cstdio>
 
 using platform::ui::WindowPlacement;
 
-std::optional<WindowPlacement> StoredPlacement::parse(const std::string& text)
+std::optional<WindowPlacement> StoredPlacement::parse(const std::string& text, const platform::ui::Rect& desktop)
 {
+    // Read wide, so no number past the range of int is taken as another.
     unsigned show = 0;
-    int left = 0, top = 0, width = 0, height = 0;
-    if (std::sscanf(text.c_str(), "%u,%d,%d,%d,%d", &show, &left, &top, &width, &height) != 5)
+    long long left = 0, top = 0, width = 0, height = 0;
+    if (std::sscanf(text.c_str(), "%u,%lld,%lld,%lld,%lld", &show, &left, &top, &width, &height) != 5)
         return std::nullopt;
     if (width < kMinExtent || width > kMaxExtent || height < kMinExtent || height > kMaxExtent)
         return std::nullopt;
     WindowPlacement placement;
     placement.showState =
         show == WindowPlacement::kShowMaximized ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
-    placement.normal = {left, top, left + width, top + height};
+    placement.normal = platform::ui::Screens::fitInto(desktop, left, top, width, height);
     return placement;
 }
 

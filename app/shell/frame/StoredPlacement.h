@@ -15,8 +15,12 @@ public:
 
     // The placement of the text: all five numbers read and both extents in
     // kMinExtent..kMaxExtent, else none. A show state other than normal or
-    // maximised becomes normal.
-    static std::optional<platform::ui::WindowPlacement> parse(const std::string& text);
+    // maximised becomes normal. The window is then moved and cut to lie on
+    // the desktop: a stored 32767 x 32767 window would ask for a drawing
+    // buffer of gigabytes, and a place near the end of int would overflow
+    // its far edge off every screen.
+    static std::optional<platform::ui::WindowPlacement> parse(const std::string& text,
+                                                              const platform::ui::Rect& desktop);
     // Show state 3 when maximised, else 1, and the restored rectangle.
     static std::string format(const platform::ui::WindowPlacement& placement);
     // Two thirds of the desktop's width and height, centred on it.

@@ -5,8 +5,10 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/detail/DockPaneFloating.h"
 #include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/screens/Screens.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
@@ -556,6 +558,19 @@ bool DockLayout::verifyState(const ApplicationProfile& profile, const std::strin
     return true;
 }
 
+namespace {
+
+// The longest side of any screen: no docked pane is wider or taller.
+long long largestDesktopSide()
+{
+    long long largest = 0;
+    for (const Screens::Screen& screen : Screens::list())
+        largest = std::max<long long>(largest, std::max(screen.bounds.width(), screen.bounds.height()));
+    return largest > 0 ? largest : INT_MAX;
+}
+
+} // namespace
+
 void DockLayout::loadState(const ApplicationProfile& profile, const std::string& section)
 {
     const std::vector<int> stored = dockIdList(profile.getString(section, kPaneListValue));
@@ -564,8 +579,11 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         if (!found)
             continue;
         const std::string text = profile.getString(section, kPaneValuePrefix + std::to_string(id));
-        int side = 0, shown = 0, size = 0, left = 0, top = 0, width = 0, height = 0;
-        if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d", &side, &shown, &size, &left, &top, &width, &height) != 7)
+        // Read wide: a number past the range of int is cut to the desktop
+        // below, not read as whatever scanf makes of it.
+        long long side = 0, shown = 0, size = 0, left = 0, top = 0, width = 0, height = 0;
+        if (std::sscanf(text.c_str(), "%lld,%lld,%lld,%lld,%lld,%lld,%lld", &side, &shown, &size, &left, &top, &width,
+                        &height) != 7)
             continue;
         if (side < static_cast<int>(DockSide::Top) || side > static_cast<int>(DockSide::Floating))
             continue;
@@ -577,10 +595,15 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         if (wanted != DockSide::Floating && (entry.allowed & dockSideBit(wanted)))
             entry.dockedSide = wanted;
         entry.shown = shown != 0;
-        entry.size = std::max(0, size);
+        // Sizes and places no larger than the desktop: a pane of 100000
+        // pixels would have no buffer to paint into.
+        entry.size = static_cast<int>(std::clamp<long long>(size, 0, largestDesktopSide()));
         if (entry.side == DockSide::Floating && width > 0 && height > 0) {
             setPaneFloatingUnlocked(*found, true);
-            placeFloatingPane(*found, {left, top, left + width, top + height});
+            const Screens::Point corner{static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX)),
+                                        static_cast<int>(std::clamp<long long>(top, INT_MIN, INT_MAX))};
+            placeFloatingPane(*found, Screens::fitInto(Screens::workAreaNearest(Screens::list(), corner), left, top,
+                                                       width, height));
         }
     }
     // The stored order first (it is the order along each side), then the

@@ -117,4 +117,23 @@ Rect Screens::workAreaNearest(const std::vector<Screen>& screens, Point point)
     return best ? best->workArea : Rect{};
 }
 
+Rect Screens::fitInto(const Rect& area, long long left, long long top, long long width, long long height)
+{
+    const auto toInt = [](long long value) {
+        return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    };
+    if (area.width() <= 0 || area.height() <= 0) {
+        const int x = toInt(left);
+        const int y = toInt(top);
+        return {x, y, toInt(static_cast<long long>(x) + std::max(0LL, width)),
+                toInt(static_cast<long long>(y) + std::max(0LL, height))};
+    }
+    const long long w = std::clamp<long long>(width, 0, area.width());
+    const long long h = std::clamp<long long>(height, 0, area.height());
+    const long long x = std::clamp<long long>(left, area.left, area.right - w);
+    const long long y = std::clamp<long long>(top, area.top, area.bottom - h);
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)};
+}
+
 } // namespace platform::ui

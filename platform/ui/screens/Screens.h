@@ -33,6 +33,12 @@ public:
     static Rect workAreaNearest(const std::vector<Screen>& screens, const Rect& rect);
     // The screen holding the point, else the nearest one.
     static Rect workAreaNearest(const std::vector<Screen>& screens, Point point);
+    // The rectangle of that position and size moved and cut to lie wholly
+    // in the area, as a stored window must: a size beyond the area's takes
+    // the area's, a position past an edge comes back to it. Taken in wide
+    // numbers, so a position near the end of int cannot overflow its far
+    // edge. An empty area leaves the rectangle as given, cut to int.
+    static Rect fitInto(const Rect& area, long long left, long long top, long long width, long long height);
 };
 
 } // namespace platform::ui

@@ -55,6 +55,29 @@ TEST_F(ChildWindowTest, PaintsTheBufferItsHandlerAnswers)
     window->updateNow();
 }
 
+// A view that makes its buffer at its own size cannot when the window is
+// larger than any image: the paint shows nothing new, and the program goes on.
+TEST_F(ChildWindowTest, APaintThatCannotMakeItsBufferKeepsWhatTheWindowShowed)
+{
+    Image buffer(200, 100);
+    buffer.fill(Color{10, 200, 30});
+    window->onPaint([&]() -> const Image* { return &buffer; });
+    window->render();
+    Image tooLarge;
+    int paints = 0;
+    window->onPaint([&]() -> const Image* {
+        ++paints;
+        tooLarge.setSize(Image::kMaxSide, Image::kMaxSide);
+        return &tooLarge;
+    });
+    Image shown;
+    EXPECT_NO_THROW(window->updateNow());
+    EXPECT_NO_THROW(shown = window->render());
+    EXPECT_GE(paints, 1);
+    ASSERT_EQ(200, shown.width());
+    EXPECT_EQ((Color{10, 200, 30}), shown.pixel(100, 50));
+}
+
 TEST_F(ChildWindowTest, TimersTickByIdOnTheInstalledClock)
 {
     platform::ui::WindowTimerClock clock;

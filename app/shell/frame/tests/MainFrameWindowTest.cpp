@@ -146,25 +146,32 @@ TEST_F(MainFrameTest, KeyboardProfilesSavedInTheStateFolderAreReadAtTheStart)
     frame.reset();
 }
 
-TEST(StoredPlacementTest, StoredPlacementsAreAcceptedOnlyWhole)
+TEST(StoredPlacementTest, StoredPlacementsAreAcceptedOnlyWholeAndOnTheDesktop)
 {
+    const Rect desktop{0, 0, 1200, 900};
     const struct {
         const char* text;
         std::optional<WindowPlacement> placement;
     } kCases[] = {
         {"3,100,50,1024,768", WindowPlacement{WindowPlacement::kShowMaximized, {100, 50, 1124, 818}}},
-        {"1,-8,-8,640,480", WindowPlacement{WindowPlacement::kShowNormal, {-8, -8, 632, 472}}},
+        {"1,-8,-8,640,480", WindowPlacement{WindowPlacement::kShowNormal, {0, 0, 640, 480}}},
         {"2,10,20,500,400", WindowPlacement{WindowPlacement::kShowNormal, {10, 20, 510, 420}}},
-        {"1,10,20,32767,1", WindowPlacement{WindowPlacement::kShowNormal, {10, 20, 32777, 21}}},
+        // Larger than the desktop, or past its edge: moved and cut onto it.
+        {"1,10,20,32767,1", WindowPlacement{WindowPlacement::kShowNormal, {0, 20, 1200, 21}}},
+        {"1,10,20,32767,32767", WindowPlacement{WindowPlacement::kShowNormal, desktop}},
+        {"3,0,0,32767,32767", WindowPlacement{WindowPlacement::kShowMaximized, desktop}},
+        {"1,2147483600,2147483600,640,480", WindowPlacement{WindowPlacement::kShowNormal, {560, 420, 1200, 900}}},
+        {"1,99999999999,-99999999999,640,480", WindowPlacement{WindowPlacement::kShowNormal, {560, 0, 1200, 480}}},
         {"1,10,20,0,400", std::nullopt},
         {"1,10,20,500,40000", std::nullopt},
+        {"1,10,20,500,99999999999", std::nullopt},
         {"1,10,20,500", std::nullopt},
         {"", std::nullopt},
         {"maximised", std::nullopt},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.placement, StoredPlacement::parse(c.text));
+        EXPECT_EQ(c.placement, StoredPlacement::parse(c.text, desktop));
     }
     EXPECT_EQ("3,100,50,1024,768",
               StoredPlacement::format(WindowPlacement{WindowPlacement::kShowMaximized, {100, 50, 1124, 818}}));

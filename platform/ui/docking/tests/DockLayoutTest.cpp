@@ -3,6 +3,7 @@
 #include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
@@ -191,6 +192,53 @@ TEST_F(DockLayoutTest, TheCloseBoxOfAFloatingPaneHidesItUntilItIsShownAgain)
     layout->showPane(*floating, true, false);
     EXPECT_TRUE(waitFor([&] { return floating->visible(); })) << "shown again, it shows";
     EXPECT_TRUE(layout->paneShown(*floating));
+}
+
+// A stored place or size beyond the desktop (a damaged or foreign profile)
+// is moved and cut onto the screen: a pane of 100000 x 100000 pixels has no
+// buffer to paint into, and a place near the end of int overflowed its far
+// edge off every screen.
+TEST_F(DockLayoutTest, StoredPanePlacesAndSizesAreBoundToTheDesktop)
+{
+    const Rect screen{0, 0, 1024, 768};
+    const Rect workArea{10, 30, 1024, 738}; // task bars at the left and the top
+    Screens::replaceList(std::vector<Screens::Screen>{{screen, workArea}});
+    struct Restore {
+        ~Restore() { Screens::replaceList(std::nullopt); }
+    } restore;
+    TempDir folder;
+    ScopedEnv user{"XDG_CONFIG_HOME", (folder.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (folder.path() / "machine").string()};
+    const ApplicationProfile profile("Tavolant", "boundsTest");
+    struct Case {
+        const char* stored;
+        Rect placed;
+    };
+    const Case cases[] = {
+        {"4,1,0,30,40,100000,100000", workArea},
+        {"4,1,0,2147483600,2147483600,300,200", {724, 538, 1024, 738}},
+        {"4,1,0,99999999999,-99999999999,300,200", {724, 30, 1024, 230}},
+        {"4,1,0,30,40,300,200", {30, 40, 330, 240}},
+    };
+    const std::string id = std::to_string(kLayoutFloating + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Form other("Other");
+        DockPane stored(other, "Scene Notes", kLayoutFloating + 1);
+        DockLayout second(other);
+        second.addPane(stored, {DockSide::Floating, DockSides::kAny, false, 0});
+        profile.writeString("Bars", DockLayout::kPaneListValue, id);
+        profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, c.stored);
+        second.loadState(profile, "Bars");
+        other.show();
+        ASSERT_TRUE(waitFor([&] { return stored.visible(); }));
+        EXPECT_EQ(c.placed, stored.screenRect());
+    }
+    // A docked pane's stored size is no larger than the screen either.
+    profile.writeString("Bars", DockLayout::kPaneListValue, std::to_string(kLayoutRight));
+    profile.writeString("Bars", DockLayout::kPaneValuePrefix + std::to_string(kLayoutRight), "3,1,100000,0,0,0,0");
+    layout->loadState(profile, "Bars");
+    EXPECT_EQ(1024, layout->paneSize(*right));
 }
 
 TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)

@@ -34,6 +34,31 @@ TEST(Screens, TheRectangleGoesToTheScreenItOverlapsMost)
         EXPECT_EQ(c.workArea, Screens::workAreaNearest(kTwoScreens, c.rect)) << c.rect.left << "," << c.rect.top;
 }
 
+TEST(Screens, AStoredRectangleIsMovedAndCutOntoTheArea)
+{
+    struct Case {
+        long long left, top, width, height;
+        Rect fitted;
+    };
+    const Rect area{0, 0, 1024, 768};
+    constexpr long long kIntMax = 2147483647;
+    const Case cases[] = {
+        {10, 20, 300, 200, {10, 20, 310, 220}},
+        {-8, -8, 640, 480, {0, 0, 640, 480}},
+        {900, 700, 300, 200, {724, 568, 1024, 768}},
+        {10, 20, 100000, 100000, {0, 0, 1024, 768}},
+        {kIntMax - 10, kIntMax - 10, 300, 200, {724, 568, 1024, 768}}, // the far edge would overflow int
+        {-kIntMax - 1, 5, 300, 200, {0, 5, 300, 205}},
+        {10, 20, -5, 0, {10, 20, 10, 20}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fitted, Screens::fitInto(area, c.left, c.top, c.width, c.height)) << c.left << "," << c.top;
+    // On the second screen, whose origin is not the desktop's.
+    EXPECT_EQ((Rect{-1280, -200, -980, 0}), Screens::fitInto(kTwoScreens[1].bounds, -5000, -5000, 300, 200));
+    // Without an area the numbers are only kept within int.
+    EXPECT_EQ((Rect{kIntMax - 10, 0, 2147483647, 20}), Screens::fitInto(Rect{}, kIntMax - 10, 0, 300, 20));
+}
+
 TEST(Screens, ThePointGoesToTheScreenHoldingItOrTheNearest)
 {
     EXPECT_EQ(kTwoScreens[0].workArea, Screens::workAreaNearest(kTwoScreens, Screens::Point{0, 0}));
