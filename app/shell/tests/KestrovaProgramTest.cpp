@@ -47,6 +47,10 @@
 #include "platform/ui/tests/support/PersonInput.h"
 #include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
+#include "app/shell/frame/MainPaneTable.h"
+#include "render/renderer/RenderProperties.h"
+#include "platform/os/Registry.h"
+#include "platform/ui/screens/Screens.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/ImageExporter.h"
 #include "runtime/OrvSEngine.h"
@@ -1451,6 +1455,101 @@ protected:
                                      "the exported take");
     }
 
+    // A preferences file as a damaged or foreign one leaves it: the user's
+    // render settings, the main window's stored placement and the Property
+    // Editor's stored floating place, each one when given.
+    struct DamagedPreferences {
+        const char* name;
+        std::string renderSettings; // inside <View>
+        std::string placement;
+        std::string propertyEditorState;
+        std::string refusal; // empty: the program starts without a word
+    };
+
+    static std::vector<DamagedPreferences> damagedPreferences()
+    {
+        const std::string tooMany = ": no viewport shows more than 4096 grid lines across";
+        return {
+            {"grid of 4294967295 divisions", "<Grid><NumMajor>4294967295</NumMajor></Grid>", "", "",
+             "The value of <NumMajor> is 4294967295, above 4096" + tooMany},
+            {"grid of -1 divisions", "<Grid><NumMajor>20</NumMajor><NumMinor>-1</NumMinor></Grid>", "", "",
+             "The value of <NumMinor> is -1, below 0: a grid cannot have fewer than no divisions"},
+            {"grid of 999999999 minor divisions", "<Grid><NumMajor>20</NumMajor><NumMinor>999999999</NumMinor></Grid>",
+             "", "", "The value of <NumMinor> is 999999999, above 204" + tooMany},
+            {"grid width of nan", "<Grid><Width>nan</Width></Grid>", "", "",
+             "The value of <Width> is nan, not a finite number"},
+            {"negative font size", "<Font typeFace=\"Tahoma\" size=\"-9\"/>", "", "",
+             "The attribute size of <Font> is -9, below 0: a text cannot be smaller than nothing"},
+            {"main window of 32767 x 32767", "", "1,0,0,32767,32767", "", ""},
+            {"main window near the end of int", "", "1,2147483600,2147483600,640,480", "", ""},
+            {"floating Property Editor of 100000 x 100000", "", "", "4,1,0,30,40,100000,100000", ""},
+            {"floating Property Editor near the end of int", "", "", "4,1,0,2147483600,2147483600,300,400", ""},
+        };
+    }
+
+    // The program starts over the damaged file to a main window that lies on
+    // the screen with a viewport that draws, and says so by the file's name
+    // when it refuses a number; nothing ends it.
+    void startOverDamagedPreferences(const DamagedPreferences& damaged)
+    {
+        const std::filesystem::path rendererFile =
+            platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser) / "userRenderer.xml";
+        if (!damaged.renderSettings.empty()) {
+            std::filesystem::create_directories(rendererFile.parent_path());
+            std::ofstream(rendererFile) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Renderer name=\"Tavolant\">"
+                                        << "<View><IsRunningFirstTime>false</IsRunningFirstTime>"
+                                        << damaged.renderSettings << "</View></Renderer>\n";
+        }
+        const platform::ui::ApplicationProfile profile(OrvActionApp::kRegistryKey, OrvActionApp::kProfileName);
+        if (!damaged.placement.empty())
+            profile.writeString(MainFrame::kLayoutSection, MainFrame::kPlacementValue, damaged.placement);
+        if (!damaged.propertyEditorState.empty()) {
+            const std::string id = std::to_string(MainPaneTable::kPropertyEditorId);
+            profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue, id);
+            profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneValuePrefix + id,
+                                damaged.propertyEditorState);
+        }
+
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        GraphicsSwitch::setGraphicsDisabled(false);
+        startApp();
+        ASSERT_NE(nullptr, app->getMainFrame());
+        EXPECT_EQ(rendererFile.string(), RenderProperties::getUserSettingsPath());
+        EXPECT_TRUE(waitUntil([&] { return frame().window().visible(); })) << "the main window shows";
+        shownViewport();
+        if (damaged.refusal.empty()) {
+            EXPECT_TRUE(questions.empty()) << questions.front();
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the refusal is shown";
+            ASSERT_EQ(1u, questions.size());
+            EXPECT_NE(std::string::npos, questions[0].find("Error in file '" + rendererFile.string() + "'"))
+                << questions[0];
+            EXPECT_NE(std::string::npos, questions[0].find(damaged.refusal)) << questions[0];
+        }
+        const std::vector<platform::ui::Screens::Screen> screens = platform::ui::Screens::list();
+        ASSERT_FALSE(screens.empty());
+        const platform::ui::Rect screen = screens.front().bounds;
+        const auto onScreen = [&](const platform::ui::Rect& shown) {
+            return shown.left >= screen.left && shown.top >= screen.top && shown.right <= screen.right &&
+                   shown.bottom <= screen.bottom && shown.right > shown.left && shown.bottom > shown.top;
+        };
+        const platform::ui::Rect window = frame().window().screenRect();
+        EXPECT_TRUE(onScreen(window)) << "the main window at " << window.left << ".." << window.right << " x "
+                                      << window.top << ".." << window.bottom;
+        platform::ui::DockPane* editor = frame().panes().getDockLayout()->pane(MainPaneTable::kPropertyEditorId);
+        ASSERT_NE(nullptr, editor);
+        if (editor->visible()) {
+            const platform::ui::Rect pane = editor->screenRect();
+            EXPECT_TRUE(onScreen(pane)) << "the Property Editor at " << pane.left << ".." << pane.right << " x "
+                                        << pane.top << ".." << pane.bottom;
+            EXPECT_GT(editor->render().width(), 0) << "the Property Editor paints";
+        }
+        // The viewport goes on drawing: no grid holds its thread.
+        shownViewport();
+        platform::ui::Application::instance()->processEvents();
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     template <typename Steps>
     void runInItsOwnProcess(Steps steps)
     {
@@ -1491,6 +1590,14 @@ TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLo
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)
 {
     runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Scene); });
+}
+
+TEST_F(KestrovaProgramTest, ADamagedPreferencesFileStartsTheProgramToAWorkingWindowOrIsRefusedByName)
+{
+    for (const DamagedPreferences& damaged : damagedPreferences()) {
+        SCOPED_TRACE(damaged.name);
+        runInItsOwnProcess([&] { startOverDamagedPreferences(damaged); });
+    }
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithItsDialogsCancelled)
