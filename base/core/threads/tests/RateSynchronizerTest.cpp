@@ -44,6 +44,10 @@ TEST(RateSynchronizer, ConvertsRatesInBothDirections)
         {60, 60, {1, 1, 1}},
         {60, 25, {0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1}}, // 2.4 input ticks per output
         {25, 60, {2, 2, 3, 2, 3}},                      // 2.4 output ticks per input
+        // Periods below the tolerance: one each, where a tolerance ten times
+        // the period once made ten of the first tick and none after.
+        {1e6, 1e6, {1, 1, 1, 1}},
+        {1e6, 4e6, {4, 4, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inputRate << " -> " << c.outputRate);
@@ -161,19 +165,6 @@ TEST(RateSynchronizer, WithoutTargetTheDueTicksPassUnseen)
     sync.target = &target;
     EXPECT_TRUE(sync.tick());
     EXPECT_EQ(target.ticks, 4); // nothing was saved up while no target was set
-}
-
-TEST(RateSynchronizer, APeriodBelowTheToleranceTicksOnlyWhatIsDue)
-{
-    // A million ticks a second into a million: one each, where a tolerance
-    // ten times the period once made ten of the first and none after.
-    RateSynchronizer sync;
-    CountingTarget target;
-    sync.target = &target;
-    sync.setRates(1e6, 1e6);
-    EXPECT_EQ(ticksPerInputTick(sync, target, 4), (std::vector<int>{1, 1, 1, 1}));
-    sync.setRates(1e6, 4e6);
-    EXPECT_EQ(ticksPerInputTick(sync, target, 3), (std::vector<int>{4, 4, 4}));
 }
 
 TEST(RateSynchronizer, ARateBeyondEverySettingPassesOnAtMostTheLimitAndEnds)
