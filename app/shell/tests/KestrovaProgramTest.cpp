@@ -23,6 +23,7 @@
 #include "app/views/panels/rig/RigEditor.h"
 #include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/dialogs/display/AdvRenderOptions.h"
+#include "app/dialogs/display/GridPropertyPage.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/docking/DockPane.h"
 #include "app/propgrid/JOZCategoryItem.h"
@@ -131,6 +132,8 @@ constexpr const char* kDebugLinesSwitch = "Enabled";
 // Pixels of the debug lines' yellow bounding boxes in the view while the
 // figure falls: its eleven boxes, each many pixels long.
 constexpr int kDebugLinePixels = 200;
+// The index of Options > Display's "View" page, which holds the grid.
+constexpr int kDisplayViewPage = 1;
 // How often a dialog that no hook answers is looked for during the sweep.
 constexpr int kProgramStrayDialogCheckMs = 200;
 
@@ -1455,6 +1458,46 @@ protected:
                                      "the exported take");
     }
 
+    // Options > Display, View page: a person types 999999999 major grid
+    // divisions. The field shows the most a viewport can show beside the
+    // minor count, the grid takes it, the viewport goes on drawing, and the
+    // window closes.
+    void typeMoreGridDivisionsThanAViewportShows()
+    {
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().gettingStarted().getDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
+        AdvRenderOptions& options = *frame().panes().getDisplayOptions();
+        auto* display = dynamic_cast<platform::ui::Form*>(options.window());
+        ASSERT_NE(nullptr, display);
+        EXPECT_TRUE(waitUntil([&] { return display->visible(); })) << "Options > Display shows";
+        ASSERT_TRUE(options.sheet().setActivePage(kDisplayViewPage));
+        GridPropertyPage& page = options.viewPage();
+        platform::ui::Widget* field = page.dialog().shownControl(GridPropertyPage::kMajorDivisionsEditId);
+        ASSERT_NE(nullptr, field);
+        EXPECT_TRUE(waitUntil([&] { return field->visible(); })) << "the View page shows its fields";
+        Renderer& renderer = *page.getRenderer();
+        const std::string bound = std::to_string(Renderer::largestGridDivisions(renderer.getGridNumMinor()));
+        platform::ui::personClick(*field, field->width() / 2, field->height() / 2);
+        keys("Ctrl+A");
+        for (char digit : std::string("999999999"))
+            keys(std::string(1, digit));
+        EXPECT_EQ(bound, page.dialog().text(GridPropertyPage::kMajorDivisionsEditId)) << "the field shows the bound";
+        EXPECT_EQ(bound, std::to_string(renderer.getGridNumMajor())) << "the grid takes the bound";
+        shownViewport();
+        platform::ui::savePngFile(display->render(), std::filesystem::path(KESTROVA_SCREENSHOT_DIR) /
+                                                         "kestrova_program_grid_divisions_bound.png");
+        saveScreenshot("kestrova_program_grid_of_the_most_divisions.png");
+        display->close();
+        EXPECT_TRUE(waitUntil([&] { return !display->visible(); })) << "Close answers";
+        shownViewport();
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // A preferences file as a damaged or foreign one leaves it: the user's
     // render settings, the main window's stored placement and the Property
     // Editor's stored floating place, each one when given.
@@ -1590,6 +1633,11 @@ TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLo
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)
 {
     runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Scene); });
+}
+
+TEST_F(KestrovaProgramTest, APersonTypesMoreGridDivisionsThanAViewportShowsAndTheViewGoesOnDrawing)
+{
+    runInItsOwnProcess([this] { typeMoreGridDivisionsThanAViewportShows(); });
 }
 
 TEST_F(KestrovaProgramTest, ADamagedPreferencesFileStartsTheProgramToAWorkingWindowOrIsRefusedByName)
