@@ -423,6 +423,8 @@ private:
     int m_startEventIndex = -1;
     int m_idleEventIndex = -1;
     std::atomic<bool> m_strobeRequested{false};
+    // Cancels made from threads other than the strobe thread, counted.
+    std::atomic<unsigned> m_strobeCancelsMade{0};
     std::atomic<bool> m_restartStrobe{false};
     // Cancellers waiting for a pass to end; requests are refused meanwhile.
     std::atomic<int> m_strobeCancelsWaiting{0};

@@ -139,6 +139,10 @@ void RuntimeEngine::requestStrobeIfIdle()
 
 void RuntimeEngine::cancelStrobe()
 {
+    // Counted before anything else, so a pass between taking up its request
+    // and starting to tick sees that it was cancelled meanwhile.
+    if (!m_strobeThread.isCurrentThread())
+        ++m_strobeCancelsMade;
     if (!m_strobePassRunning) {
         // A request the strobe thread has not taken up yet is withdrawn
         // too; left set, its pass would start right after the cancel.
@@ -242,12 +246,14 @@ void RuntimeEngine::strobe()
 
 bool RuntimeEngine::runStrobePass()
 {
+    unsigned cancelsBefore = 0;
     {
         CriticalSection::Scope engine(getEngineLock());
         if (EvolveEngineFlags::running || m_strobeExclusions > 0)
             m_strobeRequested = false;
         if (!m_strobeRequested)
             return false;
+        cancelsBefore = m_strobeCancelsMade;
         // This start answers every request made so far; a later one asks
         // for a restart. Left set, they would run a second pass.
         m_eventHolder.resetEvent(m_startEventIndex);
@@ -263,8 +269,11 @@ bool RuntimeEngine::runStrobePass()
     {
         CriticalSection::Scope engine(getEngineLock());
         // An evolution run or an edit may have begun while the renderer was
-        // made.
-        if (EvolveEngineFlags::running || m_strobeExclusions > 0) {
+        // made, and another thread may have cancelled the pass since its
+        // request was taken up: setting the request again below would undo
+        // that cancel, and the canceller would wait for a whole pass on the
+        // lowest-priority thread.
+        if (EvolveEngineFlags::running || m_strobeExclusions > 0 || m_strobeCancelsMade != cancelsBefore) {
             m_strobeRequested = false;
             return false;
         }

@@ -1,4 +1,5 @@
 #include "runtime/tests/RuntimeTestSupport.h"
+#include "runtime/tests/TestRenderer.h"
 
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/HasBufferedTM.h"
@@ -420,6 +421,58 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
         std::this_thread::yield();
     EXPECT_FALSE(engine->isStrobePassRunning());
     EXPECT_FALSE(engine->isStrobeRequested());
+}
+
+// Makes its renderer only once the test lets it.
+class HeldStarter : public RendererStarter {
+public:
+    HeldStarter() { RendererStarter::setInstance(this); }
+    ~HeldStarter() override { RendererStarter::setInstance(nullptr); }
+    HeldStarter(const HeldStarter&) = delete;
+    HeldStarter& operator=(const HeldStarter&) = delete;
+
+    Renderer* attachToWindow(platform::ui::Widget*) override { return &renderer; }
+    Renderer* initialiseIfNeeded() override { return &renderer; }
+    Renderer* start() override
+    {
+        held.hold();
+        return &renderer;
+    }
+
+    runtimetest::TestRenderer renderer;
+    runtimetest::HeldCall held;
+};
+
+// A pass takes up its request, then makes the renderer it lacks (which
+// stops the engine) before it ticks. A cancel made meanwhile on another
+// thread was undone when the pass set its request again, so it ran to its
+// target on the lowest-priority thread while the canceller's next wait for
+// it could last minutes on a busy machine. The pass ends without a tick.
+TEST(StrobeCancelTest, ACancelWhileThePassMakesItsRendererEndsThePassBeforeItsFirstTick)
+{
+    HeldStarter starter;
+    EngineFixture fixture(false, "scenes/ball.kps", false);
+    RuntimeEngine& engine = *fixture.engine;
+    EventLog log(engine);
+    StrobeSettings settings;
+    settings.interval = 1;
+    settings.range = 5000;
+    engine.setStrobeSettings(settings);
+    ASSERT_TRUE(starter.held.waitUntilEntered()) << "the pass makes its renderer";
+
+    std::thread canceller([&] {
+        engine.cancelStrobe();
+        starter.held.noteStepDone();
+    });
+    const bool cancelled = starter.held.waitUntilStepDone(runtimetest::kTimeOut);
+    starter.held.release();
+    canceller.join();
+    ASSERT_TRUE(cancelled);
+
+    ASSERT_TRUE(waitForPassEnd(log, engine));
+    EXPECT_EQ(0u, countOf(log.text(), 't')) << "the cancelled pass ticked";
+    EXPECT_FALSE(engine.isStrobeRequested());
+    EXPECT_EQ(&starter.renderer, engine.getRenderer());
 }
 
 TEST_F(StrobeTest, APassEndsAtTheScenesTickCountAndPublishesTheIndices)

@@ -233,16 +233,19 @@ inline RemovalDuringACall removeDuringACall(HeldCall& held, const std::function<
 
 // An engine whose World holds the one-ball scene, or another fixture scene:
 // a 120 Hz simulation recorded at 60 frames per second. On the null renderer
-// unless graphics are left on for a test's renderer starter.
+// unless graphics are left on for a test's renderer starter; without one
+// until the engine makes it itself when asked not to make it here.
 class EngineFixture {
 public:
-    explicit EngineFixture(bool graphicsDisabled = true, const std::string& scene = "scenes/ball.kps")
+    explicit EngineFixture(bool graphicsDisabled = true, const std::string& scene = "scenes/ball.kps",
+                           bool makeRenderer = true)
     {
         installRegistration();
         GraphicsSwitch::setGraphicsDisabled(graphicsDisabled);
         engine = std::make_unique<RuntimeEngine>();
         loadScene(scene);
-        engine->createRenderer();
+        if (makeRenderer)
+            engine->createRenderer();
     }
     ~EngineFixture() { engine.reset(); }
     EngineFixture(const EngineFixture&) = delete;
