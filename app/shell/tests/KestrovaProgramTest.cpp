@@ -45,6 +45,7 @@
 #include "platform/ui/lists/ComboBox.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
+#include "platform/video/MovieReader.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
@@ -112,6 +113,8 @@ constexpr std::chrono::seconds kFocusHandBackDelay{2};
 // the next (about a second of the recording).
 constexpr int kProgramFirstSimulatedFrames = 10;
 constexpr int kProgramFramesASecondApart = 30;
+// The frames of the run the movie export is asked for.
+constexpr int kProgramMovieFrames = 5;
 // Two markers' positions over three frames, with no character to take them.
 constexpr const char* kMarkerTake =
     "$comments\n"
@@ -1129,12 +1132,28 @@ protected:
             EXPECT_EQ(view().width(), header.width);
             EXPECT_EQ(view().height(), header.height);
         }
+        // A stretch of the run, its range typed into the export's options:
+        // the run's length in frames follows the clock, and each frame costs
+        // the movie's encoder about a second of processor time on a busy
+        // machine.
         const std::filesystem::path movie = dir / "movies" / "run.avi";
         questions.clear();
         fileAnswers.push_back(movie);
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId)
+                shown.setNumber(ExportDialog::kEndFrameEditId,
+                                shown.number(ExportDialog::kStartFrameEditId) + kProgramMovieFrames);
+            shown.click(shown.id() == ExportDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                : platform::ui::kDialogIdCancel);
+        });
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export Movie..."}));
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(movie); })) << "Export Movie writes the run";
         EXPECT_TRUE(questions.empty()) << (questions.empty() ? std::string() : questions.front());
+        {
+            platform::video::MovieReader written;
+            EXPECT_TRUE(written.open(movie, platform::video::MovieAccess::Read).ok());
+            EXPECT_EQ(kProgramMovieFrames, written.streamInfo().length) << "the movie holds the frames asked for";
+        }
 
         // Export Images on for this scene, then Ctrl+O of another: that
         // scene has export settings of its own (the defaults), and its run
