@@ -53,30 +53,6 @@ constexpr std::uint32_t kInFilterMask =
     SelectionFilter::kJointCategory | SelectionFilter::kKeepParts | SelectionFilter::kClimbToOwner;
 constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kKeepParts;
 
-// The names of the character's joints, its root's included, whose
-// transforms are recorded per frame.
-std::set<std::string> recordedJointNames(const CharacterData& character)
-{
-    std::set<std::string> names;
-    if (StoredJoint* root = character.getRoot(); root && root->keepsBufferedTM())
-        names.insert(root->getName());
-    for (const auto& [name, joint] : character.getRelationships())
-        if (joint->keepsBufferedTM())
-            names.insert(name);
-    return names;
-}
-
-// The character's joints of those names, its root's included, are recorded
-// per frame.
-void keepRecordedJoints(CharacterData& character, const std::set<std::string>& names)
-{
-    if (StoredJoint* root = character.getRoot(); root && names.contains(root->getName()))
-        root->setAddToFrameBuffer(true);
-    for (const auto& [name, joint] : character.getRelationships())
-        if (names.contains(name))
-            joint->setAddToFrameBuffer(true);
-}
-
 using TimeBinding = ReadMethodType<A, float, &A::getDummyBufferTime>;
 // The base's properties read the stored range, not the motion's; the
 // script's "endFrameNumber" writes through the base alone.
@@ -739,13 +715,9 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             branch.buildPhysicalParts(m_animationCharacter.getRelationship(rootName), !singleNode);
             std::string text;
             branch.saveToString(text, true);
-            // The text does not carry which joints the reader records per
-            // frame; the branch's joints take that over by name.
-            const std::set<std::string> recorded = recordedJointNames(m_animationCharacter);
             // The branch replaces the whole character just read.
             m_animationCharacter.reset();
             m_animationCharacter.loadFromString(text);
-            keepRecordedJoints(m_animationCharacter, recorded);
         }
         m_animationCharacter.setName(getCharacterName());
         m_animationCharacter.updateTransforms(2);

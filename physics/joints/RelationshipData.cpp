@@ -523,6 +523,10 @@ void RelationshipData::copyCloneStateInto(RelationshipData& target)
     target.m_isRendered = m_isRendered;
     target.setVisibility(getVisibility());
     target.setRefFrameValue(getRefFrame());
+    // A copy of a joint whose motion is recorded per frame records it too:
+    // a character built from a branch of an imported skeleton plays and
+    // keeps the file's motion only through these joints.
+    target.setAddToFrameBuffer(getAddToFrameBuffer());
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
     target.getTMForBufferRef(current) = getTMForBuffer(current);
     target.setDirtyRecursive();

@@ -734,6 +734,26 @@ TEST_F(JointKindsTest, ClonesTakeThePrimaryFramesSettingsAndRecordingPlace)
     }
 }
 
+// A copy records the joint's motion per frame where the joint does, and
+// only there: an end site stays out of the buffer.
+TEST_F(JointKindsTest, ClonesAreRecordedPerFrameWhereTheirSourceIs)
+{
+    for (bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded);
+        QXData::SkeletalJointData skeletal;
+        QXData::NullRelationshipData end;
+        HingeData hinge;
+        for (QXData::RelationshipData* joint : std::initializer_list<QXData::RelationshipData*>{&skeletal, &end, &hinge}) {
+            joint->setAddToFrameBuffer(recorded);
+            std::unique_ptr<ObjectNode> copy = joint->clone();
+            auto* cloned = dynamic_cast<QXData::RelationshipData*>(copy.get());
+            ASSERT_NE(nullptr, cloned);
+            EXPECT_EQ(recorded, cloned->getAddToFrameBuffer());
+            EXPECT_EQ(recorded, cloned->keepsBufferedTM());
+        }
+    }
+}
+
 TEST_F(JointKindsTest, SkeletalValuesByPropertyIdAndItsCurrentValues)
 {
     QXData::SkeletalJointData joint;

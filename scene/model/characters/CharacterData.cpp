@@ -665,6 +665,7 @@ bool CharacterData::buildPhysicalParts(StoredJoint& sourceJoint, bool withChildr
     root.setName(sourceJoint.getName());
     root.getLocalTMRef() = sourceJoint.getLocalTM();
     root.setRefFrameValue(sourceJoint.getRefFrame());
+    root.setAddToFrameBuffer(sourceJoint.getAddToFrameBuffer());
     if (root.getParent() != this)
         addChild(&root, false);
     root.setCharacter(this);

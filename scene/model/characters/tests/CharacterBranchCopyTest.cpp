@@ -186,3 +186,17 @@ TEST(CharacterBranchCopyTest, ARootWithoutABodyPartGetsTheDefaultOne)
     EXPECT_EQ(0u, body->getCollisionModels().begin()->first.rfind("col", 0));
     EXPECT_TRUE(built.getRelationships().empty());
 }
+
+// The branch's root records its motion per frame where the chosen joint
+// does: a branch of an imported skeleton keeps the root path the file gives.
+TEST(CharacterBranchCopyTest, TheRootIsRecordedPerFrameWhereTheChosenJointIs)
+{
+    for (bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded);
+        Runner runner;
+        runner.hip->setAddToFrameBuffer(recorded);
+        CharacterData built;
+        built.buildPhysicalParts(*runner.hip, false);
+        EXPECT_EQ(recorded, built.getRoot()->keepsBufferedTM());
+    }
+}
