@@ -21,6 +21,7 @@
 #include "scene/model/document/World.h"
 
 #include <climits>
+#include <cmath>
 #include <optional>
 
 namespace xsi = platform::xsi;
@@ -520,15 +521,18 @@ void XSIIO::loadMotionFile(const std::string& fileName)
     const double start = info.start();
     const double span = info.end() - start;
     const double rate = info.frameRate();
-    if (span > INT_MAX)
+    if (span >= INT_MAX)
         throw IOException(fileName + ": the animation range of " + std::to_string(span) + " frames is too long to read.");
     cursor->goToStart();
-    if (span > 0.0) {
+    // The range names its first and its last frame, and an export writes a
+    // key on each: both are read, so a range written reads back whole.
+    if (span >= 0.0) {
         if (const xsi::Model startModel = findStartModel()) {
+            const int frames = static_cast<int>(std::floor(span)) + 1;
             cursor->goToFrame(1);
             m_sampleFrame = static_cast<float>(start) + kSampleLead;
-            reportRange(0, static_cast<int>(span));
-            for (int i = 0; i < span; ++i) {
+            reportRange(0, frames - 1);
+            for (int i = 0; i < frames; ++i) {
                 if (i > 0)
                     cursor->advanceOrAppend();
                 readModelMotion(startModel);

@@ -59,8 +59,9 @@ public:
     // import options' root node. A file that cannot be read raises
     // IOException and leaves the character as it was.
     void loadCharacterFile(const std::string& fileName) override;
-    // The scene's range, frame by frame, onto the target's joints from
-    // buffer frame 1 on; the buffer takes the file's frame rate.
+    // The scene's range, its first and last frames included, frame by frame
+    // onto the target's joints from buffer frame 1 on; the buffer takes the
+    // file's frame rate.
     void loadMotionFile(const std::string& fileName) override;
     // Writes the characters and the environment the export options choose;
     // IOException with the layer's text when the template or the file

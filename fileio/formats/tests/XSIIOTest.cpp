@@ -275,10 +275,11 @@ TEST_F(XSIIOTest, ACharacterWithAnIKChainComesBackWithItsMotion)
         imported.bind();
         reader.setImportRequest(reader.getImportRequest().withCursor(&imported.cursor()));
         reader.importMotion(file.string(), reader.getImportRequest());
-        // Keys at frames 0 to 3 are read as frames 0 to 2, into buffer frames 1 to 3.
-        EXPECT_EQ(kXsiTestFrames, imported.cursor().getNumFrames());
+        // Keys at frames 0 to 3 are read, the range's end included, into
+        // buffer frames 1 to 4: the frames written, all of them.
+        EXPECT_EQ(kXsiTestFrames + 1, imported.cursor().getNumFrames());
         EXPECT_FLOAT_EQ(XSIIO::kDefaultExportFrameRate, imported.cursor().getFrameRate());
-        for (int frame = 1; frame < kXsiTestFrames; ++frame) {
+        for (int frame = 1; frame <= kXsiTestFrames; ++frame) {
             for (int j = 0; j < XsiFigure::jointCount(); ++j) {
                 SCOPED_TRACE("frame " + std::to_string(frame) + " joint " + std::to_string(j));
                 const QX::Matrix4 expected = XsiFigure::motion(j, frame);
@@ -514,7 +515,7 @@ struct XsiRangeCase {
     int frames;
 };
 
-TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameUpToTheEnd)
+TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameWithItsEnd)
 {
     // The root's X translation holds its key frame number at every frame.
     std::string keys;
@@ -523,7 +524,9 @@ TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameUpToTheEnd)
         keys += std::to_string(k) + "," + std::to_string(k) + ".0,\n";
     const std::string curve = "SI_FCurve pelvis-TRANSLATION-X {\n\"pelvis\",\n\"TRANSLATION-X\",\n\"LINEAR\",\n1,\n1,\n" +
                               std::to_string(keyCount) + ",\n" + keys + "}\n";
-    const XsiRangeCase cases[] = {{1, 100, 99}, {0, 3, 3}, {5, 5, 0}, {7, 3, 0}};
+    // The range names its first and its last frame; a reversed one holds
+    // none.
+    const XsiRangeCase cases[] = {{1, 100, 100}, {0, 3, 4}, {5, 5, 1}, {7, 3, 0}, {2, 4.5, 3}};
     for (const XsiRangeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
         const std::filesystem::path file = dir / "range.xsi";

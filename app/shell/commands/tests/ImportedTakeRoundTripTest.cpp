@@ -219,7 +219,8 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
-                                           RoundTripCase{"FBX", "fbx"}, RoundTripCase{"V", "v", nullptr, true}),
+                                           RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi"},
+                                           RoundTripCase{"V", "v", nullptr, true}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
                              return std::string(info.param.key);
                          });
