@@ -7,10 +7,11 @@
 // - simulation, playback, tool, clipboard and history (`RunEditCommands` over
 //   `RunEditServices`, answered over an engine facade, the document's unless
 //   another is given, by `DocumentRunEditServices`);
-// - creation, display, pane and viewport-menu commands
+// - creation, display and viewport-menu commands
 //   (`CreateDisplayCommands` over `CreateDisplayServices`: the mode, the
 //   engine, the live scene's characters by list position, the viewport
-//   input's cameras and the viewport view);
+//   input's cameras and the viewport view), each creation or display
+//   command carrying out the rule its row gives (`CreateDisplayRule`);
 // - the scene file commands (poses, the environment, the viewport layout),
 //   the import file dialog with its filter remembered for the run and the
 //   character limit (`SceneFileCommands`), the import road by the file's

@@ -6,11 +6,13 @@
 // - its panes and modeless windows, one accessor each (`MainPanes`, reached
 //   through `panes()`), and the pane table they are docked by
 //   (`MainPaneTable`);
-// - its two menu bars as lists of command ids (`MainMenus`, resources 129
-//   and 230);
+// - its two menu bars and the toolbar's two sets as lists of command ids
+//   (`MainMenus`, resources 129 and 230; `MainToolbar`);
 // - the command table (`MainCommandMap`): one row per command with its id,
-//   menu label, key name, default key, handler and update rule; the frame's
-//   map, the menus' labels and the keyboard profiles' names all come from it;
+//   menu label, key name, default key, handler, update rule, and where it
+//   has them its create rule, pane, viewport-menu caption and toolbar
+//   button; the frame's map, the menus' labels, the keyboard profiles'
+//   names, the viewport menu's captions and the buttons all come from it;
 // - what the rows run on (`MainCommandContext`: the command classes, the
 //   frame's services and the window as the rows see it,
 //   `MainWindowCommands`) and the command classes themselves, made on first

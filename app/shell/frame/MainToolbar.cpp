@@ -3,92 +3,67 @@
 #include "app/shell/frame/MainCommandMap.h"
 #include "app/views/CommandIds.h"
 
+#include <initializer_list>
+
 namespace MainToolbar {
+
+namespace {
+
+// The groups both sets show, each closed by a separator.
+const std::vector<int>& sharedGroups(bool editing)
+{
+    using namespace CommandIds;
+    static const std::vector<int> opening{kSelectionTool, kSeparator, kSaveScene, kSeparator};
+    static const std::vector<int> tools{kUndo,      kRedo,       kSeparator,  kMoveTool,  kRotateTool, kScaleTool,
+                                        kSeparator, kPoseMove,   kPoseRotate, kResetPose, kSeparator};
+    return editing ? tools : opening;
+}
+
+const std::vector<int>& collisionGroup()
+{
+    using namespace CommandIds;
+    static const std::vector<int> group{kCreateCollisionBox, kCreateCollisionSphere, kCreateCollisionCylinder,
+                                        kCreateCollisionSphyl, kSeparator};
+    return group;
+}
+
+std::vector<int> joined(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> ids;
+    for (const std::vector<int>& part : parts)
+        ids.insert(ids.end(), part.begin(), part.end());
+    return ids;
+}
+
+} // namespace
 
 const std::vector<int>& sceneButtons()
 {
     using namespace CommandIds;
-    static const std::vector<int> ids{
-        kSelectionTool,
-        kSeparator,
-        kSaveScene,
-        kSeparator,
-        kImport,
-        kExport,
-        kSeparator,
-        kUndo,
-        kRedo,
-        kSeparator,
-        kMoveTool,
-        kRotateTool,
-        kScaleTool,
-        kSeparator,
-        kPoseMove,
-        kPoseRotate,
-        kResetPose,
-        kSeparator,
-        kAddCharacter,
-        kSeparator,
-        kCreateMassBox,
-        kCreateMassSphere,
-        kCreateMassCylinder,
-        kCreateMassSphyl,
-        kSeparator,
-        kCreateCollisionBox,
-        kCreateCollisionSphere,
-        kCreateCollisionCylinder,
-        kCreateCollisionSphyl,
-        kSeparator,
-        kCreateBehaviourEvent,
-        kCreateConstraintEvent,
-        kCreateForceEvent,
-        kCreateSeverEvent,
-        kSeparator,
-        kToggleMultipleViewportsButton,
-        kToggleCameraTracking,
-    };
+    static const std::vector<int> ids = joined({
+        sharedGroups(false),
+        {kImport, kExport, kSeparator},
+        sharedGroups(true),
+        {kAddCharacter, kSeparator, kCreateMassBox, kCreateMassSphere, kCreateMassCylinder, kCreateMassSphyl, kSeparator},
+        collisionGroup(),
+        {kCreateBehaviourEvent, kCreateConstraintEvent, kCreateForceEvent, kCreateSeverEvent, kSeparator},
+        {kToggleMultipleViewportsButton, kToggleCameraTracking},
+    });
     return ids;
 }
 
 const std::vector<int>& characterButtons()
 {
     using namespace CommandIds;
-    static const std::vector<int> ids{
-        kSelectionTool,
-        kSeparator,
-        kSaveScene,
-        kSeparator,
-        kActivateSimulationCharacter,
-        kActivateReferenceCharacter,
-        kSeparator,
-        kUndo,
-        kRedo,
-        kSeparator,
-        kMoveTool,
-        kRotateTool,
-        kScaleTool,
-        kSeparator,
-        kPoseMove,
-        kPoseRotate,
-        kResetPose,
-        kSeparator,
-        kCreateCollisionBox,
-        kCreateCollisionSphere,
-        kCreateCollisionCylinder,
-        kCreateCollisionSphyl,
-        kSeparator,
-        kCreateFluidBox,
-        kCreateFluidSphere,
-        kCreateFluidCylinder,
-        kCreateFluidSphyl,
-        kSeparator,
-        kMirrorLeftToRight,
-        kMirrorRightToLeft,
-        kMirrorSelectedLeftToRight,
-        kMirrorSelectedRightToLeft,
-        kSeparator,
-        kToggleMultipleViewportsButton,
-    };
+    static const std::vector<int> ids = joined({
+        sharedGroups(false),
+        {kActivateSimulationCharacter, kActivateReferenceCharacter, kSeparator},
+        sharedGroups(true),
+        collisionGroup(),
+        {kCreateFluidBox, kCreateFluidSphere, kCreateFluidCylinder, kCreateFluidSphyl, kSeparator},
+        {kMirrorLeftToRight, kMirrorRightToLeft, kMirrorSelectedLeftToRight, kMirrorSelectedRightToLeft, kSeparator},
+        {kToggleMultipleViewportsButton},
+    });
     return ids;
 }
 
