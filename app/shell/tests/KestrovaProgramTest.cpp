@@ -543,6 +543,18 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the change";
         JOZPropertyItem* steps = propertyRow("Simulation", "Steps To Run");
         ASSERT_NE(nullptr, steps);
+        // A value the row refuses: a message says why, the row keeps its
+        // value, and nothing is left to save.
+        const std::string stepsBefore = rowText("Simulation", "Steps To Run");
+        questions.clear();
+        clickPropertyValue(*steps);
+        for (const char* key : {"Ctrl+A", "-", "1", "Return"})
+            keys(key);
+        EXPECT_TRUE(waitForQuestion("The steps to run cannot be -1")) << "the refused value says why";
+        EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
+        EXPECT_FALSE(document().isProjectModified()) << "a refused value is no change";
+        steps = propertyRow("Simulation", "Steps To Run");
+        ASSERT_NE(nullptr, steps);
         clickPropertyValue(*steps);
         for (const char* key : {"Ctrl+A", "5", "0", "0", "0", "Return"})
             keys(key);

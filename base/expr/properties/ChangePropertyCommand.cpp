@@ -21,20 +21,27 @@ ChangePropertyCommand::ChangePropertyCommand(const ValuePtr& property, BaseEvent
 
 ChangePropertyCommand::~ChangePropertyCommand() = default;
 
-void ChangePropertyCommand::assignReporting(const ValuePtr& value)
+bool ChangePropertyCommand::assignReporting(const ValuePtr& value, std::string* reason)
 {
     if (!m_property.getType())
-        return;
+        return true;
     try {
         m_property.getType()->assign(m_property, value);
     } catch (const QXException& e) {
         printConsoleLine(e.what());
+        if (reason)
+            *reason = e.what();
+        return false;
     }
+    return true;
 }
 
 void ChangePropertyCommand::execute()
 {
-    assignReporting(m_newValue);
+    std::string reason;
+    m_refused = !assignReporting(m_newValue, &reason);
+    if (m_refused && m_refusalSink)
+        *m_refusalSink = reason;
 }
 
 void ChangePropertyCommand::undo()

@@ -3,6 +3,7 @@
 #include "base/core/commands/Command.h"
 #include "base/expr/values/ValuePtr.h"
 
+#include <memory>
 #include <string>
 
 class BaseEventDispatcher;
@@ -21,24 +22,35 @@ public:
                           const ExprParser::ValuePtr& newValue);
     ~ChangePropertyCommand() override;
 
-    // A value the setter refuses is reported on the console and the command
-    // stays in the history: the user sees why nothing changed, and undo still
-    // restores the value from before.
+    // A value the setter refuses is reported on the console, and to the
+    // refusal sink when one is given, and the command stays in the history:
+    // undo still restores the value from before. A refused change changes
+    // nothing the document keeps.
     void execute() override;
     void undo() override;
     // "Change <old> To <new>".
     std::string getDescription() const override;
+    bool changesDocument() const override { return !m_refused; }
+
+    // Where the reason of a refused new value is written, for the editor
+    // that submitted the change to show; shared, since the history may drop
+    // the command before the editor reads it.
+    void setRefusalSink(std::shared_ptr<std::string> sink) { m_refusalSink = std::move(sink); }
 
     const ExprParser::ValuePtr& getProperty() const { return m_property; }
     const ExprParser::ValuePtr& getOldValue() const { return m_oldValue; }
     const ExprParser::ValuePtr& getNewValue() const { return m_newValue; }
 
 private:
-    void assignReporting(const ExprParser::ValuePtr& value);
+    // False when the setter refused the value, whose reason is then written
+    // to the console.
+    bool assignReporting(const ExprParser::ValuePtr& value, std::string* reason = nullptr);
 
     ExprParser::ValuePtr m_property;
     ExprParser::ValuePtr m_oldValue;
     ExprParser::ValuePtr m_newValue;
+    bool m_refused = false;
+    std::shared_ptr<std::string> m_refusalSink;
 };
 
 } // namespace Commands

@@ -518,4 +518,10 @@ int JOZPropertiesControlDriver::getViewState()
     return m_grid ? m_grid->getContentGeneration() : 0;
 }
 
+void JOZPropertiesControlDriver::showRefusal(ItemHandle item, const std::string& reason)
+{
+    if (m_grid)
+        m_grid->showRefusal(item, reason);
+}
+
 } // namespace Properties

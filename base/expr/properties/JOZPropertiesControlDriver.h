@@ -56,6 +56,8 @@ public:
     void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) override;
     void setFocusItem(ItemHandle item) override;
     int getViewState() override;
+    // The grid tells the person.
+    void showRefusal(ItemHandle item, const std::string& reason) override;
 
     // The grid's colours as 24-bit RGB values, kept for the grid to draw
     // with.

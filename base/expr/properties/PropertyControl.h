@@ -58,6 +58,9 @@ public:
     virtual void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) = 0;
     virtual void setFocusItem(ItemHandle item) = 0;
     virtual int getViewState() = 0;
+    // Tells the person why the value entered into the row was refused; the
+    // row keeps its old value.
+    virtual void showRefusal(ItemHandle, const std::string&) {}
 
     void setClient(Client* client) { m_client = client; }
     Client* getClient() const { return m_client; }

@@ -92,6 +92,8 @@ public:
     virtual void setGridColour(ColourRole role, std::int32_t colour) = 0;
     // Draws the whole grid again at once.
     virtual void redrawNow() = 0;
+    // Tells the person why the value entered into the item was refused.
+    virtual void showRefusal(Item, const std::string&) {}
 };
 
 } // namespace Properties

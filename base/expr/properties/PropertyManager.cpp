@@ -456,8 +456,14 @@ void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& givenVal
     const ValuePtr oldValue = row.value;
     row.value = plainCopy(value);
     const int refreshArgument = row.definition && row.definition->getChangeLevel() == 1 ? 1 : 0;
-    m_history->submit(std::make_unique<Commands::ChangePropertyCommand>(row.valueHandle, m_notifier, refreshArgument,
-                                                                        oldValue, value));
+    auto change = std::make_unique<Commands::ChangePropertyCommand>(row.valueHandle, m_notifier, refreshArgument,
+                                                                    oldValue, value);
+    auto refusal = std::make_shared<std::string>();
+    change->setRefusalSink(refusal);
+    m_history->submit(std::move(change));
+    // The person is told why the row kept its value, where they look.
+    if (!refusal->empty() && m_control)
+        m_control->showRefusal(row.handle, *refusal);
 }
 
 void PropertyManager::setEnabled(PropertyRow& row, bool enabled)

@@ -61,6 +61,11 @@ int TestControl::getViewState()
     return 0;
 }
 
+void TestControl::showRefusal(ItemHandle, const std::string& reason)
+{
+    m_refusals.push_back(reason);
+}
+
 std::string TestControl::getPath(const Record& record)
 {
     // A top record has an empty path; a second top record needs its index

@@ -40,6 +40,9 @@ public:
     void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) override;
     void setFocusItem(ItemHandle item) override;
     int getViewState() override;
+    // Recorded in refusals().
+    void showRefusal(ItemHandle item, const std::string& reason) override;
+    const std::vector<std::string>& refusals() const { return m_refusals; }
 
     const std::vector<std::unique_ptr<Record>>& getRecords() const { return m_records; }
 
@@ -55,6 +58,7 @@ private:
     std::string formatted(PropertyRow& row, const ExprParser::ValuePtr& value);
 
     std::vector<std::unique_ptr<Record>> m_records;
+    std::vector<std::string> m_refusals;
 };
 
 } // namespace Properties

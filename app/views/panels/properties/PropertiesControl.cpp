@@ -18,6 +18,7 @@
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyRow.h"
 #include "base/expr/values/PropertySource.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 
@@ -372,6 +373,17 @@ void PropertiesControl::setGridColour(ColourRole role, std::int32_t colour)
 void PropertiesControl::redrawNow()
 {
     repaintNow();
+}
+
+void PropertiesControl::showRefusal(Item item, const std::string& reason)
+{
+    const PropertyRow* row = item ? getUserData(item) : nullptr;
+    const std::string caption = row ? row->getDisplayLabel() : std::string();
+    // After the edit that handed the value in has ended: the in-place
+    // editor is gone before the box takes the keys.
+    platform::ui::GuiThread::post([caption, reason] {
+        platform::ui::messageBox(platform::ui::MessageRequest(caption, reason, platform::ui::MessageIcon::Warning));
+    });
 }
 
 void PropertiesControl::onItemStateChanged(JOZPropertyItem* item, bool enabled)

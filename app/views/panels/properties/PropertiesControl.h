@@ -76,6 +76,9 @@ public:
     PropertyRow* getUserData(Item item) override;
     void setGridColour(ColourRole role, std::int32_t colour) override;
     void redrawNow() override;
+    // A message box, once the edit that was refused has ended, captioned
+    // with the row's label.
+    void showRefusal(Item item, const std::string& reason) override;
 
     // The grid's notifications.
     void onItemStateChanged(JOZPropertyItem* item, bool enabled) override;

@@ -2,6 +2,7 @@
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/properties/TestControl.h"
+#include "base/core/commands/CommandHistoryChangedListener.h"
 #include "base/expr/properties/tests/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -212,16 +213,34 @@ TEST_F(PropertyManagerTest, AStructureChangeRebuildsTheRows)
     EXPECT_EQ("0.5", text(row("gain").value));
 }
 
-TEST_F(PropertyManagerTest, ARefusedChangeIsPrintedAndKeptInTheHistory)
+// Counts the steps that leave the document with unsaved changes.
+class DocumentChangeCounter : public CommandHistoryChangedListener {
+public:
+    void historyChanged() override {}
+    void documentChanged() override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(PropertyManagerTest, ARefusedChangeIsShownToThePersonAndIsNoChangeOfTheDocument)
 {
     show(&probe);
+    DocumentChangeCounter document;
+    history.addListener(&document);
     testing::internal::CaptureStdout();
     manager.propertyChanged(row("Strength"), ValuePtr(5000.0f));
     EXPECT_EQ("Level out of range\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(12.345f, probe.level);
     EXPECT_EQ(std::vector<std::string>{"Change 12.345 To 5000.0"}, history.getUndoDescriptions());
-    // The refresh shows what the object really holds.
+    // The refresh shows what the object really holds; the view tells why.
     EXPECT_EQ("12.35", lines()[1].second);
+    EXPECT_EQ(std::vector<std::string>{"Level out of range"}, control.refusals());
+    EXPECT_EQ(0, document.changes) << "a refused value changes nothing the document keeps";
+
+    // A value taken is a change, and nothing is refused.
+    manager.propertyChanged(row("Strength"), ValuePtr(50.0f));
+    EXPECT_EQ(1, document.changes);
+    EXPECT_EQ(1u, control.refusals().size());
+    history.removeListener(&document);
 }
 
 TEST_F(PropertyManagerTest, KeyEditsInASetRenameTheElement)
