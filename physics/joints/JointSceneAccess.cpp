@@ -1,31 +1,18 @@
 #include "physics/joints/JointSceneAccess.h"
 
-#include "base/expr/properties/UnitSettings.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
 namespace JointSceneAccess {
 
-namespace {
-
-UnitSettings currentUnits()
-{
-    UnitSettings units;
-    if (WorldAccessor* world = WorldAccessor::getInstance())
-        units.setAngleUnit(world->getAngleUnit());
-    return units;
-}
-
-} // namespace
-
 float toUserAngle(float radians)
 {
-    return currentUnits().toDisplayAngle(radians);
+    return WorldAccessor::displayUnits().toDisplayAngle(radians);
 }
 
 float fromUserAngle(float value)
 {
-    return currentUnits().fromDisplayAngle(value);
+    return WorldAccessor::displayUnits().fromDisplayAngle(value);
 }
 
 void requestRedraw()

@@ -228,6 +228,18 @@ void SkeletalJointData::setSoftLimitSize(int degree, float value)
     getPrimaryFrame()->getSoftLimits().setSize(degree, value);
 }
 
+template <float (SkeletalJointData::*Get)()>
+float SkeletalJointData::getInUserUnit()
+{
+    return JointSceneAccess::toUserAngle((this->*Get)());
+}
+
+template <void (SkeletalJointData::*Set)(float)>
+void SkeletalJointData::setInUserUnit(float value)
+{
+    (this->*Set)(JointSceneAccess::fromUserAngle(value));
+}
+
 namespace {
 
 // The joint's current angles in radians and its limit sizes.
@@ -255,6 +267,39 @@ void registerLimitBindings(ReflectionRegistry::SymbolTable& table)
                RealBinding<&S::getSoftLimitRadiusForValuePtr, &S::setSoftLimitRadiusFromValuePtr>::instance());
 }
 
+template <float (SkeletalJointData::*Get)(), void (SkeletalJointData::*Set)(float)>
+ExprParser::ValuePtrType* userAngleBinding()
+{
+    using S = SkeletalJointData;
+    return RealBinding<&S::getInUserUnit<Get>, &S::setInUserUnit<Set>>::instance();
+}
+
+// The same names as the property grid shows them: the angles in the user's
+// angle unit, the radii as they are.
+void registerGridLimitBindings(ReflectionRegistry::SymbolTable& table)
+{
+    using S = SkeletalJointData;
+    addBinding(table, "currentTwist", userAngleBinding<&S::getCurrentTwist, &S::setCurrentTwist>());
+    addBinding(table, "currentSwing1", userAngleBinding<&S::getCurrentSwing1, &S::setCurrentSwing1>());
+    addBinding(table, "currentSwing2", userAngleBinding<&S::getCurrentSwing2, &S::setCurrentSwing2>());
+    addBinding(table, "hardLimitTwist",
+               userAngleBinding<&S::getHardLimitTwistSizeForValuePtr, &S::setHardLimitTwistSizeFromValuePtr>());
+    addBinding(table, "hardLimitSwing1",
+               userAngleBinding<&S::getHardLimitSwing1SizeForValuePtr, &S::setHardLimitSwing1SizeFromValuePtr>());
+    addBinding(table, "hardLimitSwing2",
+               userAngleBinding<&S::getHardLimitSwing2SizeForValuePtr, &S::setHardLimitSwing2SizeFromValuePtr>());
+    addBinding(table, "hardLimitRadius",
+               RealBinding<&S::getHardLimitRadiusForValuePtr, &S::setHardLimitRadiusFromValuePtr>::instance());
+    addBinding(table, "softLimitTwist",
+               userAngleBinding<&S::getSoftLimitTwistSizeForValuePtr, &S::setSoftLimitTwistSizeFromValuePtr>());
+    addBinding(table, "softLimitSwing1",
+               userAngleBinding<&S::getSoftLimitSwing1SizeForValuePtr, &S::setSoftLimitSwing1SizeFromValuePtr>());
+    addBinding(table, "softLimitSwing2",
+               userAngleBinding<&S::getSoftLimitSwing2SizeForValuePtr, &S::setSoftLimitSwing2SizeFromValuePtr>());
+    addBinding(table, "softLimitRadius",
+               RealBinding<&S::getSoftLimitRadiusForValuePtr, &S::setSoftLimitRadiusFromValuePtr>::instance());
+}
+
 } // namespace
 
 void SkeletalJointData::registerBindings()
@@ -270,7 +315,7 @@ void SkeletalJointData::registerBindings()
     // Scripts see the joint under its kind's word, which the symbol registry
     // does not file these under; the property grid, and the mirror tool's
     // copy through it, find the limits by the joint's own type.
-    registerLimitBindings(
+    registerGridLimitBindings(
         ReflectionRegistry::getSecondaryInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>()));
 }
 

@@ -85,6 +85,10 @@ public:
     void setSoftLimitSwing1SizeFromValuePtr(float v) { setSoftLimitSize(1, v); }
     void setSoftLimitSwing2SizeFromValuePtr(float v) { setSoftLimitSize(2, v); }
     void setSoftLimitRadiusFromValuePtr(float v) { setSoftLimitSize(3, v); }
+    // An angle above in the user's angle unit, as the property grid shows
+    // and takes it; scripts keep the radians.
+    template <float (SkeletalJointData::*Get)()> float getInUserUnit();
+    template <void (SkeletalJointData::*Set)(float)> void setInUserUnit(float value);
     // Publishes the angle and limit names; part of the joint layer's
     // registration.
     static void registerBindings();

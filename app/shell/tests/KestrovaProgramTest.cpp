@@ -28,9 +28,12 @@
 #include "platform/ui/docking/DockPane.h"
 #include "app/propgrid/JOZCategoryItem.h"
 #include "app/propgrid/JOZPropertyValue.h"
+#include "app/propgrid/editors/JOZPropInPlaceList.h"
 #include "app/views/CommandIds.h"
 #include "app/views/viewport/RenderView.h"
+#include "events/physics/ForceEventData.h"
 #include "fileio/VideoGeneratorDialog.h"
+#include "scene/model/document/MatrixWithProperties.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyRow.h"
@@ -43,10 +46,12 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/ui/lists/ComboBox.h"
+#include "platform/ui/popups/PopupListBox.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/video/MovieReader.h"
 #include "platform/ui/tests/support/PersonInput.h"
+#include "platform/ui/tests/support/Simulate.h"
 #include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
 #include "app/shell/frame/MainPaneTable.h"
@@ -440,6 +445,17 @@ protected:
         return driver ? dynamic_cast<Properties::PropertiesControl*>(driver->getGrid()) : nullptr;
     }
 
+    // Every row the property editor shows, as "category > name", for a
+    // failure to name.
+    std::string shownRows()
+    {
+        std::string rows;
+        Properties::PropertiesControl* grid = propertyGrid();
+        for (JOZPropertyItem* item = grid ? grid->getFirstItem() : nullptr; item; item = item->getNextItem())
+            rows += (item->getParent() ? item->getParent()->getName() : std::string()) + " > " + item->getName() + "; ";
+        return rows;
+    }
+
     // The row of the property editor named `name` under the category
     // named `category`, or null.
     JOZPropertyItem* propertyRow(const std::string& category, const std::string& name)
@@ -565,6 +581,93 @@ protected:
         EXPECT_FALSE(frame().window().close()) << "Cancel keeps the window open";
         EXPECT_EQ(std::vector<std::string>{MainWindowTexts::kSaveChangesQuestion}, questions);
 
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
+    // The Waist's hard limits (1.0 and 1.6 radians in the sample) and a
+    // force event's arrow show in degrees, the unit the scene shows angles
+    // in; chosen Radians in the property editor, they follow.
+    void readAnglesInTheScenesUnit()
+    {
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().gettingStarted().getDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
+        World& world = *programWorld();
+        ASSERT_EQ(0, world.getAngleUnit()) << "the sample shows degrees";
+        QXData::CharacterData* figure = world.getScene().findCharacter("Lying");
+        ASSERT_NE(nullptr, figure);
+        PropertySource* waist = figure->findRelationship("Waist");
+        ASSERT_NE(nullptr, waist);
+        const auto shownNumber = [&](const std::string& category, const std::string& name) {
+            return std::atof(rowText(category, name).c_str());
+        };
+        const auto expectAngle = [&](const std::string& category, const std::string& name, double expected) {
+            EXPECT_TRUE(waitUntil([&] { return std::fabs(shownNumber(category, name) - expected) < 1e-3 * std::fabs(expected) + 1e-4; }))
+                << category << " > " << name << " shows " << rowText(category, name) << ", not " << expected;
+        };
+        constexpr double kDegreesPerRadian = 57.29577951308232;
+        // As Node View selects the joint.
+        OrvActionDoc::getEngine()->selectSingle(waist);
+        ASSERT_TRUE(waitUntil([&] { return propertyRow("Skeletal Joint", "Hard Twist Limit") != nullptr; }))
+            << "the property editor shows the Waist: " << shownRows();
+        expectAngle("Skeletal Joint", "Hard Twist Limit", 1.0 * kDegreesPerRadian);
+        expectAngle("Skeletal Joint", "Hard Swing 1 Limit", 1.6 * kDegreesPerRadian);
+        saveScreenshot("kestrova_program_waist_limits_in_degrees.png");
+
+        // A click on the figure picks it; Character > Create Force Event
+        // aims an arrow whose turns and direction all read in degrees.
+        int figureX = 0;
+        int figureY = 0;
+        ASSERT_TRUE(findFigure(figureX, figureY));
+        platform::ui::personClick(view(), figureX, figureY);
+        EXPECT_TRUE(waitUntil([] { return !selectedNames().empty(); })) << "the click selects the figure";
+        const std::size_t events = programEventCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Character", "Create Force Event"}));
+        ASSERT_TRUE(waitUntil([&] { return programEventCount() == events + 1; })) << "the force event is made";
+        ASSERT_TRUE(waitUntil([&] { return propertyRow("Force", "Theta") != nullptr; }))
+            << "the property editor shows the new force event";
+        // The arrow's own matrix, in radians and degrees.
+        QXData::ForceEventData* force = nullptr;
+        for (const auto& event : world.getScene().getEvents())
+            if (auto* made = dynamic_cast<QXData::ForceEventData*>(event.get()))
+                force = made;
+        ASSERT_NE(nullptr, force);
+        const MatrixWithProperties arrow(force->getCurrentTMRef());
+        saveScreenshot("kestrova_program_force_event_in_degrees.png");
+        expectAngle("Force", "Rx", arrow.getAlpha() * kDegreesPerRadian);
+        expectAngle("Force", "Ry", arrow.getBeta() * kDegreesPerRadian);
+        expectAngle("Force", "Rz", arrow.getGamma() * kDegreesPerRadian);
+        expectAngle("Force", "Theta", arrow.getTheta());
+        expectAngle("Force", "Phi", arrow.getPhi());
+
+        // Units > Angle, shown with nothing selected, set to Radians by the
+        // person: the same rows show radians.
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        JOZPropertyItem* unit = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (unit = propertyRow("Units", "Angle")) != nullptr; }))
+            << "the property editor shows Units > Angle: " << shownRows();
+        // A click on the value drops its list down; a click on its second
+        // entry, after Degrees, chooses it.
+        clickPropertyValue(*unit);
+        ASSERT_TRUE(waitUntil([] {
+            JOZPropInPlaceList* list = JOZPropInPlaceList::droppedDownEditor();
+            return list && list->listBox() && list->listBox()->visible();
+        })) << "the click drops the units down";
+        platform::ui::PopupListBox& units = *JOZPropInPlaceList::droppedDownEditor()->listBox();
+        const int entryHeight = units.itemHeight();
+        platform::ui::pressMouse(units, 4, entryHeight + entryHeight / 2);
+        platform::ui::releaseMouse(units, 4, entryHeight + entryHeight / 2);
+        EXPECT_TRUE(waitUntil([&] { return world.getAngleUnit() == 1; }))
+            << "Units > Angle shows " << rowText("Units", "Angle");
+        OrvActionDoc::getEngine()->selectSingle(waist);
+        ASSERT_TRUE(waitUntil([&] { return propertyRow("Skeletal Joint", "Hard Twist Limit") != nullptr; }))
+            << shownRows();
+        expectAngle("Skeletal Joint", "Hard Twist Limit", 1.0);
+        expectAngle("Skeletal Joint", "Hard Swing 1 Limit", 1.6);
+        answers.push_back(platform::ui::MessageAnswer::No);
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -1659,6 +1762,11 @@ TEST_F(KestrovaProgramTest, APersonTypesInThePropertyEditorAndIsAskedBeforeTheEd
 TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLooksReadOnly)
 {
     runInItsOwnProcess([this] { openTheToolWindowsAndExportAmc(); });
+}
+
+TEST_F(KestrovaProgramTest, EveryAngleShowsInTheScenesAngleUnit)
+{
+    runInItsOwnProcess([this] { readAnglesInTheScenesUnit(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)

@@ -62,6 +62,18 @@ float UnitSettings::fromDisplayAngle(float displayAngle) const
     }
 }
 
+float UnitSettings::displayAngleToDegrees(float displayAngle) const
+{
+    switch (m_angleUnit) {
+    case 1:
+        return static_cast<float>(static_cast<double>(displayAngle) * kRadiansToDegrees);
+    case 2:
+        return static_cast<float>(static_cast<double>(displayAngle) * 360.0);
+    default:
+        return displayAngle;
+    }
+}
+
 void UnitSettings::save(AdvXMLParser::Element& element) const
 {
     element.addAttribute("angleUnit").setValue(std::to_string(m_angleUnit));

@@ -20,6 +20,8 @@ public:
     float toDisplayAngle(float radians) const;
     float degreesToDisplayAngle(float degrees) const;
     float fromDisplayAngle(float displayAngle) const;
+    // The inverse of degreesToDisplayAngle, for angles kept in degrees.
+    float displayAngleToDegrees(float displayAngle) const;
 
     // The unit as the "angleUnit" attribute; a missing attribute reads as 0
     // and an index outside the table as 0 (degrees).

@@ -679,6 +679,54 @@ TEST_F(JointKindsTest, SkeletalLimitBindingsWriteThroughToTheLimits)
         EXPECT_NE(nullptr, registry.findBinding("SkeletalJointData", name)) << name;
 }
 
+// The property grid shows the limits and the current angles in the user's
+// angle unit, as every angle row, and takes typed values in it; a radius is
+// no angle. Scripts keep the radians.
+TEST_F(JointKindsTest, TheGridShowsSkeletalAnglesInTheUsersUnit)
+{
+    QXData::SkeletalJointData joint;
+    ReflectionRegistry& grid = ReflectionRegistry::getSecondaryInstance();
+    const struct {
+        int unit;
+        float quarterTurn;
+    } units[] = {{0, 90.0f}, {1, nodetest::kQuarterTurn}, {2, 0.25f}};
+    for (const char* name : {"hardLimitTwist", "hardLimitSwing1", "hardLimitSwing2", "softLimitTwist",
+                             "softLimitSwing1", "softLimitSwing2", "hardLimitRadius", "softLimitRadius"}) {
+        SCOPED_TRACE(name);
+        const bool angle = std::string(name).find("Radius") == std::string::npos;
+        ExprParser::ValuePtrType* shown = grid.findBinding("SkeletalJointData", name);
+        ExprParser::ValuePtrType* script = ReflectionRegistry::getInstance().findBinding("SkeletalJointData", name);
+        ASSERT_NE(nullptr, shown);
+        ASSERT_NE(nullptr, script);
+        for (const auto& unit : units) {
+            SCOPED_TRACE(unit.unit);
+            world.angleUnit = unit.unit;
+            ExprParser::ValuePtr row;
+            shown->bind(row, &joint);
+            ExprParser::ValuePtr typed;
+            typed.setReal(unit.quarterTurn);
+            row.getType()->assign(row, typed);
+            ExprParser::ValuePtr scripted;
+            script->bind(scripted, &joint);
+            EXPECT_NEAR(angle ? nodetest::kQuarterTurn : unit.quarterTurn, scripted.getType()->getReal(scripted),
+                        1e-5f);
+            EXPECT_NEAR(unit.quarterTurn, row.getType()->getReal(row), 1e-4f);
+        }
+    }
+    // The current angles read in the unit too: the joint at rest shows 0,
+    // and a twist typed as a quarter turn is one.
+    for (const auto& unit : units) {
+        SCOPED_TRACE(unit.unit);
+        world.angleUnit = unit.unit;
+        for (const char* name : {"currentTwist", "currentSwing1", "currentSwing2"}) {
+            ExprParser::ValuePtr row;
+            ASSERT_NE(nullptr, grid.findBinding("SkeletalJointData", name)) << name;
+            grid.findBinding("SkeletalJointData", name)->bind(row, &joint);
+            EXPECT_NEAR(0.0f, row.getType()->getReal(row), 1e-5f) << name;
+        }
+    }
+}
+
 TEST_F(JointKindsTest, TheSkeletalFixedSetIsPublishedByName)
 {
     QXData::SkeletalJointData joint;

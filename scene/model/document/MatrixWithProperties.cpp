@@ -6,6 +6,7 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 #include <array>
 #include <cmath>
@@ -66,11 +67,11 @@ const std::array<NamedBinding, 9> kNamedBindings = {{
     {"tx", &instanceOf<Binding<&M::getX, &M::setX>>},
     {"ty", &instanceOf<Binding<&M::getY, &M::setY>>},
     {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>},
-    {"rx", &instanceOf<Binding<&M::getAlpha, &M::setAlpha>>},
-    {"ry", &instanceOf<Binding<&M::getBeta, &M::setBeta>>},
-    {"rz", &instanceOf<Binding<&M::getGamma, &M::setGamma>>},
-    {"theta", &instanceOf<Binding<&M::getTheta, &M::setTheta>>},
-    {"phi", &instanceOf<Binding<&M::getPhi, &M::setPhi>>},
+    {"rx", &instanceOf<Binding<&M::getUserAlpha, &M::setUserAlpha>>},
+    {"ry", &instanceOf<Binding<&M::getUserBeta, &M::setUserBeta>>},
+    {"rz", &instanceOf<Binding<&M::getUserGamma, &M::setUserGamma>>},
+    {"theta", &instanceOf<Binding<&M::getUserTheta, &M::setUserTheta>>},
+    {"phi", &instanceOf<Binding<&M::getUserPhi, &M::setUserPhi>>},
     {"magnitude", &instanceOf<Binding<&M::getMagnitude, &M::setMagnitude>>},
 }};
 
@@ -154,6 +155,56 @@ void MatrixWithProperties::setMagnitude(float magnitude)
 {
     RedrawingChange change;
     scaleRotation(magnitude / getMagnitude());
+}
+
+float MatrixWithProperties::getUserAlpha() const
+{
+    return WorldAccessor::displayUnits().toDisplayAngle(getAlpha());
+}
+
+void MatrixWithProperties::setUserAlpha(float value)
+{
+    setAlpha(WorldAccessor::displayUnits().fromDisplayAngle(value));
+}
+
+float MatrixWithProperties::getUserBeta() const
+{
+    return WorldAccessor::displayUnits().toDisplayAngle(getBeta());
+}
+
+void MatrixWithProperties::setUserBeta(float value)
+{
+    setBeta(WorldAccessor::displayUnits().fromDisplayAngle(value));
+}
+
+float MatrixWithProperties::getUserGamma() const
+{
+    return WorldAccessor::displayUnits().toDisplayAngle(getGamma());
+}
+
+void MatrixWithProperties::setUserGamma(float value)
+{
+    setGamma(WorldAccessor::displayUnits().fromDisplayAngle(value));
+}
+
+float MatrixWithProperties::getUserTheta() const
+{
+    return WorldAccessor::displayUnits().degreesToDisplayAngle(getTheta());
+}
+
+void MatrixWithProperties::setUserTheta(float value)
+{
+    setTheta(WorldAccessor::displayUnits().displayAngleToDegrees(value));
+}
+
+float MatrixWithProperties::getUserPhi() const
+{
+    return WorldAccessor::displayUnits().degreesToDisplayAngle(getPhi());
+}
+
+void MatrixWithProperties::setUserPhi(float value)
+{
+    setPhi(WorldAccessor::displayUnits().displayAngleToDegrees(value));
 }
 
 void MatrixWithProperties::getEulerAngles(int orderCode, float& a, float& b, float& c) const

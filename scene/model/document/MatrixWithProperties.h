@@ -5,9 +5,10 @@
 #include "base/math/Matrix4.h"
 
 // A transform that the property grid and scripts edit as nine named
-// numbers: the translation ("tx", "ty", "tz"), three Euler angles in radians
-// ("rx", "ry", "rz") and the X axis as a direction and length ("theta" from
-// the world Y axis and "phi" about it, in degrees, and "magnitude"). It is a
+// numbers: the translation ("tx", "ty", "tz"), three Euler angles ("rx",
+// "ry", "rz") and the X axis as a direction and length ("theta" from the
+// world Y axis and "phi" about it, and "magnitude"); the five angles named
+// are in the user's angle unit, as every angle the user sees. It is a
 // plain Matrix4 with no state of its own, so a force arrow's matrix can be
 // shown this way in place.
 class MatrixWithProperties : public QX::Matrix4 {
@@ -48,6 +49,19 @@ public:
     void setPhi(float degrees);
     float getMagnitude() const;
     void setMagnitude(float magnitude);
+
+    // The five angles in the user's angle unit (the live scene's; degrees
+    // without one), as their names read and write them.
+    float getUserAlpha() const;
+    void setUserAlpha(float value);
+    float getUserBeta() const;
+    void setUserBeta(float value);
+    float getUserGamma() const;
+    void setUserGamma(float value);
+    float getUserTheta() const;
+    void setUserTheta(float value);
+    float getUserPhi() const;
+    void setUserPhi(float value);
 
     // The Euler angles of the rotation block in the given order.
     void getEulerAngles(int orderCode, float& a, float& b, float& c) const;

@@ -250,6 +250,9 @@ public:
     void setOrientationTSA(const QX::Vector3& angles);
     const QX::Vector3& getOrientationSE();
     void setOrientationSE(const QX::Vector3& angles);
+    // An orientation above in the user's angle unit, as the property grid
+    // shows it; scripts keep the radians.
+    template <const QX::Vector3& (MetaBodyData::*Get)()> QX::Vector3 getInUserUnit();
     // The stored mass (volume * density * 1000), also while simulated;
     // setting it changes only the runtime body's mass.
     float getMass() const;

@@ -16,6 +16,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/CollisionSensorLookup.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 #include <limits>
 #include <optional>
@@ -352,6 +353,15 @@ ExprParser::ValuePtr MetaBodyData::getCollisionWithSensor(const std::string& nam
 
 // --- Script names ------------------------------------------------------------
 
+template <const QX::Vector3& (MetaBodyData::*Get)()>
+QX::Vector3 MetaBodyData::getInUserUnit()
+{
+    const UnitSettings units = WorldAccessor::displayUnits();
+    const QX::Vector3& radians = (this->*Get)();
+    return QX::Vector3(units.toDisplayAngle(radians[0]), units.toDisplayAngle(radians[1]),
+                       units.toDisplayAngle(radians[2]));
+}
+
 void MetaBodyData::registerBindings()
 {
     using namespace ExprParser;
@@ -371,6 +381,13 @@ void MetaBodyData::registerBindings()
                ReadWriteMethodType<M, const V&, &M::getOrientationSE, const V&, &M::setOrientationSE>::instance());
     addBinding(table, "Orientation",
                ReadWriteMethodType<M, const V&, &M::getOrientation, const V&, &M::setOrientation>::instance());
+    // The property grid shows the orientations in the user's angle unit.
+    ReflectionRegistry::SymbolTable& grid =
+        ReflectionRegistry::getSecondaryInstance().getClassSymbols(getStaticTypeName<MetaBodyData>());
+    addBinding(grid, "OrientationTS", ReadMethodType<M, V, &M::getInUserUnit<&M::getOrientationTS>>::instance());
+    addBinding(grid, "OrientationTSA", ReadMethodType<M, V, &M::getInUserUnit<&M::getOrientationTSA>>::instance());
+    addBinding(grid, "OrientationSE", ReadMethodType<M, V, &M::getInUserUnit<&M::getOrientationSE>>::instance());
+    addBinding(grid, "Orientation", ReadMethodType<M, V, &M::getInUserUnit<&M::getOrientation>>::instance());
     addBinding(table, "isInFullPhysics", ReadMethodType<M, bool, &M::isInFullPhysics>::instance());
     addBinding(table, "mass", ReadWriteMethodType<M, float, &M::getMass, float, &M::setMass>::instance());
     addBinding(table, "getLinearVelocity", ReadMethodType<M, const V&, &M::getLinearVelocity>::instance());

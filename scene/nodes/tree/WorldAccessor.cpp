@@ -17,3 +17,11 @@ void WorldAccessor::setInstance(WorldAccessor* accessor)
 {
     installed.store(accessor);
 }
+
+UnitSettings WorldAccessor::displayUnits()
+{
+    UnitSettings units;
+    if (WorldAccessor* world = getInstance())
+        units.setAngleUnit(world->getAngleUnit());
+    return units;
+}

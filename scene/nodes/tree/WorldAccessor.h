@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/expr/properties/UnitSettings.h"
+
 #include <string>
 
 class FrameBufferIterator;
@@ -70,4 +72,6 @@ public:
     // The installed accessor, or null while no scene exists.
     static WorldAccessor* getInstance();
     static void setInstance(WorldAccessor* accessor);
+    // The units the live scene shows angles in; degrees while there is none.
+    static UnitSettings displayUnits();
 };

@@ -103,11 +103,13 @@ TEST(UnitsTest, DisplayConversionsUseTheirExactConstants)
     EXPECT_EQ(static_cast<float>(static_cast<double>(pi) * 57.29577951308232), settings.toDisplayAngle(pi));
     EXPECT_EQ(static_cast<float>(90.0 * 0.017453292519943295), settings.fromDisplayAngle(90.0f));
     EXPECT_EQ(45.0f, settings.degreesToDisplayAngle(45.0f));
+    EXPECT_EQ(45.0f, settings.displayAngleToDegrees(45.0f));
     // Radians.
     settings.setAngleUnit(1);
     EXPECT_EQ(pi, settings.toDisplayAngle(pi));
     EXPECT_EQ(pi, settings.fromDisplayAngle(pi));
     EXPECT_EQ(static_cast<float>(180.0 * 0.017453292519943295), settings.degreesToDisplayAngle(180.0f));
+    EXPECT_EQ(static_cast<float>(static_cast<double>(pi) * 57.29577951308232), settings.displayAngleToDegrees(pi));
     // Revolutions: 2*pi and pi rounded to single precision.
     settings.setAngleUnit(2);
     EXPECT_EQ(static_cast<float>(static_cast<double>(pi) / 6.2831854820251465), settings.toDisplayAngle(pi));
@@ -115,6 +117,7 @@ TEST(UnitsTest, DisplayConversionsUseTheirExactConstants)
     EXPECT_EQ(static_cast<float>(0.5 * 3.1415927410125732 * 2.0), settings.fromDisplayAngle(0.5f));
     EXPECT_EQ(pi, settings.fromDisplayAngle(0.5f));
     EXPECT_EQ(0.25f, settings.degreesToDisplayAngle(90.0f));
+    EXPECT_EQ(90.0f, settings.displayAngleToDegrees(0.25f));
     // The single-precision 2*pi gives a different float than the exact one here.
     EXPECT_NE(static_cast<float>(12345.0 / 6.283185307179586), settings.toDisplayAngle(12345.0f));
 }

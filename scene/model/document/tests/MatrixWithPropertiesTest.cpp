@@ -1,6 +1,7 @@
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/model/document/MatrixWithProperties.h"
+#include "scene/model/document/World.h"
 #include "scene/model/document/tests/WorldTestSupport.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/MatrixNear.h"
@@ -239,9 +240,18 @@ TEST(MatrixWithPropertiesTest, NineNamesAnswerBoundRealsOthersNull)
         const char* name;
         float expected;
     };
+    // Without a scene the angles are in degrees.
+    constexpr float kDegreesPerRadian = 57.2957795f;
     const std::vector<Case> cases = {
-        {"tx", 1.0f}, {"ty", 2.0f}, {"tz", 3.0f}, {"rx", m.getAlpha()}, {"ry", m.getBeta()},
-        {"rz", m.getGamma()}, {"theta", 90.0f}, {"phi", 90.0f}, {"magnitude", 2.0f},
+        {"tx", 1.0f},
+        {"ty", 2.0f},
+        {"tz", 3.0f},
+        {"rx", m.getAlpha() * kDegreesPerRadian},
+        {"ry", m.getBeta() * kDegreesPerRadian},
+        {"rz", m.getGamma() * kDegreesPerRadian},
+        {"theta", 90.0f},
+        {"phi", 90.0f},
+        {"magnitude", 2.0f},
     };
     for (const Case& c : cases) {
         ValuePtr h = property(m, c.name);
@@ -254,6 +264,47 @@ TEST(MatrixWithPropertiesTest, NineNamesAnswerBoundRealsOthersNull)
     }
     const ValuePtr undefined = MatrixWithProperties::getPropertyValue(m, XMLNames::kUndefinedToken);
     EXPECT_EQ(ValuePtr().getType(), undefined.getType());
+}
+
+// Each of the five angles reads and takes the scene's angle unit: a turn of
+// 90 degrees about Y shows as 90, as a quarter of pi or as a quarter turn,
+// and the value typed in that unit turns the arrow back.
+TEST(MatrixWithPropertiesTest, TheAnglesFollowTheScenesAngleUnit)
+{
+    worldtest::registerOnce();
+    constexpr float kHalfPi = 1.57079633f;
+    const struct {
+        int unit;
+        float quarterTurn;
+    } units[] = {{0, 90.0f}, {1, kHalfPi}, {2, 0.25f}};
+    for (const auto& unit : units) {
+        SCOPED_TRACE(unit.unit);
+        World world;
+        world.getUnits().setAngleUnit(unit.unit);
+        // The X axis along -Z: a quarter turn about Y; theta a quarter turn
+        // from the Y axis, phi a quarter turn back about it.
+        MatrixWithProperties m;
+        m.setBeta(kHalfPi);
+        const struct {
+            const char* name;
+            float turns;
+        } angles[] = {{"ry", 1.0f}, {"theta", 1.0f}, {"phi", -1.0f}};
+        for (const auto& angle : angles) {
+            const ValuePtr h = property(m, angle.name);
+            EXPECT_NEAR(angle.turns * unit.quarterTurn, h.getType()->getReal(h), 1e-4f * unit.quarterTurn)
+                << angle.name;
+        }
+        EXPECT_NEAR(0.0f, property(m, "rx").getType()->getReal(property(m, "rx")), 1e-5f);
+        ValuePtr ry = property(m, "ry");
+        ry.getType()->assign(ry, ValuePtr(unit.quarterTurn / 2.0f));
+        EXPECT_NEAR(kHalfPi / 2.0f, m.getBeta(), 1e-5f);
+        ValuePtr theta = property(m, "theta");
+        theta.getType()->assign(theta, ValuePtr(0.0f));
+        EXPECT_NEAR(1.0f, m(0, 1), 1e-5f) << "theta 0 aims the arrow up";
+        ValuePtr rz = property(m, "rz");
+        rz.getType()->assign(rz, ValuePtr(unit.quarterTurn));
+        EXPECT_NEAR(kHalfPi, m.getGamma(), 1e-5f);
+    }
 }
 
 TEST(MatrixWithPropertiesTest, PropertyIteratorAnswersByName)

@@ -248,6 +248,43 @@ TEST_F(ScriptNames, BodyPlacementIsTheShownFramesWhileARunIsPlayedBack)
     body.disincarnate();
 }
 
+// The property grid shows a body's orientations in the user's angle unit;
+// scripts keep the radians.
+TEST_F(ScriptNames, TheGridShowsTheOrientationsInTheUsersAngleUnit)
+{
+    // A quarter turn about Z on the frame shown.
+    body.bindToFrameBuffer(&world.position);
+    FrameBufferIterator& record = world.buffer.getRecordIterator();
+    record.recordNextFrame();
+    record.recordNextFrame();
+    FrameBufferIterator shown(&world.buffer);
+    shown.goToFrame(FrameBuffer::kFirstRecordedFrame);
+    body.getTMForBufferRef(&shown) = nodetest::rotationZ(nodetest::kQuarterTurn);
+    world.position.goToLastFrame();
+    FrameBufferPositions::setViewed(&shown);
+    const struct {
+        int unit;
+        float quarterTurn;
+    } units[] = {{0, 90.0f}, {1, nodetest::kQuarterTurn}, {2, 0.25f}};
+    for (const auto& unit : units) {
+        SCOPED_TRACE(unit.unit);
+        world.angleUnit = unit.unit;
+        for (const char* name : {"Orientation", "OrientationTS", "OrientationTSA", "OrientationSE"}) {
+            SCOPED_TRACE(name);
+            const QX::Vector3 radians = readVector(body, name);
+            ValuePtr row;
+            ReflectionRegistry::getSecondaryInstance().getSymbol(row, &body, name, nullptr);
+            ASSERT_NE(nullptr, row.getType());
+            const QX::Vector3 inUnit = asVector(row);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(radians[i] / nodetest::kQuarterTurn * unit.quarterTurn, inUnit[i],
+                            1e-4f * unit.quarterTurn);
+        }
+        expectVector({0, 0, nodetest::kQuarterTurn}, readVector(body, "Orientation"), "the script's radians");
+    }
+    FrameBufferPositions::setViewed(&world.position);
+}
+
 TEST_F(ScriptNames, BodyRealReadsInAndOutOfTheSimulation)
 {
     struct Case {

@@ -306,7 +306,10 @@ public:
     }
     ObjectNode* getWorldNode() override { return &root; }
     RendererHandle* getRendererHandle() override { return &handle; }
+    int getAngleUnit() override { return angleUnit; }
 
+    // Degrees unless a test says otherwise.
+    int angleUnit = 0;
     FakeRenderer renderer;
     FakeRenderableCreator creator;
     RendererHandle handle;
