@@ -143,12 +143,10 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
     std::string failure;
     bool nothingRecorded = false;
     try {
-        // Hidden and moved to the corner, the window gives the movie its
-        // size when there is no view.
+        // Hidden, the window gives the movie its size when there is no view.
+        // It keeps its place over the main window: the frames are drawn off
+        // screen, so no corner of the screen has to be left to them.
         progress.hide();
-        progress.dialog().setScreenPosition({0, 0});
-        if (platform::ui::Widget* window = progress.dialog().window())
-            window->moveTo(0, 0);
         ExportMovieServices::Size size;
         if (view) {
             size = m_services.getViewWindowSize();

@@ -45,11 +45,13 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
+#include "platform/ui/tabs/TabControl.h"
 #include "platform/ui/lists/ComboBox.h"
 #include "platform/ui/popups/PopupListBox.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/video/MovieReader.h"
+#include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "render/materials/DIB.h"
@@ -506,12 +508,9 @@ protected:
     {
         const std::filesystem::path copy = dir / kProgramSampleName;
         std::filesystem::copy_file(shippedSample(), copy);
-        startTheProgram(copy);
+        startPastGettingStarted(copy);
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().gettingStarted().getDialog())
-            keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         // Nothing selected: the editor shows the simulation's settings, its
         // rows built again once the click's selection has been handled.
         platform::ui::personClick(view(), view().width() / 2, 2);
@@ -589,12 +588,9 @@ protected:
     // in; chosen Radians in the property editor, they follow.
     void readAnglesInTheScenesUnit()
     {
-        startTheProgram(shippedSample());
+        startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().gettingStarted().getDialog())
-            keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         World& world = *programWorld();
         ASSERT_EQ(0, world.getAngleUnit()) << "the sample shows degrees";
         QXData::CharacterData* figure = world.getScene().findCharacter("Lying");
@@ -674,6 +670,18 @@ protected:
     static std::filesystem::path shippedSample()
     {
         return platform::os::SuiteFolders::find().data / "samples" / kProgramSampleName;
+    }
+
+    // The program started on the scene, its Getting Started closed by
+    // Return as a person closes it.
+    void startPastGettingStarted(const std::filesystem::path& scene)
+    {
+        startTheProgram(scene);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().gettingStarted().getDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
     }
 
     void startTheProgram(const std::filesystem::path& scene)
@@ -1044,17 +1052,108 @@ protected:
             << menuItem << " closed keeps its check mark";
     }
 
+    // The toolbar docked at the left, dragged by its caption into the middle
+    // of the view, floats: a window as long as its one row of buttons, every
+    // button inside it and the window inside the screen; a double click on
+    // its caption docks it at the left again.
+    void floatTheToolbarAndDockItAtTheLeftAgain()
+    {
+        platform::ui::DockLayout& layout = *frame().panes().getDockLayout();
+        platform::ui::DockPane& toolbar = *frame().panes().getButtonPanel()->pane();
+        const ButtonPanel& bar = *frame().panes().getButtonPanel();
+        // A drag of the caption to a point of the screen.
+        const auto dragCaptionTo = [&](int screenX, int screenY) {
+            const platform::ui::Rect at = toolbar.screenRect();
+            platform::ui::personDrag(toolbar, toolbar.width() / 2, toolbar.captionHeight() / 2, screenX - at.left,
+                                     screenY - at.top, platform::ui::PersonButton::Left);
+        };
+        const platform::ui::Rect shown = view().screenRect();
+        dragCaptionTo((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+        EXPECT_TRUE(waitUntil([&] { return toolbar.floating() && !layout.layoutPending(); }))
+            << "dropped over the view, the toolbar floats";
+        EXPECT_TRUE(waitUntil([&] {
+            return toolbar.width() == std::max(bar.barSizes().floating.width, toolbar.captionWidth());
+        })) << "the floating toolbar, " << toolbar.width() << " wide, is as long as its row of buttons, "
+            << bar.barSizes().floating.width;
+        const platform::ui::Rect floated = toolbar.screenRect();
+        const platform::ui::Rect last = bar.buttons().back()->window()->screenRect();
+        EXPECT_LE(last.right, floated.right) << "the last button lies inside the window";
+        EXPECT_GT(last.right, floated.right - ButtonPanel::kButtonStep) << "no room is left after the last button";
+        const platform::ui::Rect screen =
+            platform::ui::Screens::workAreaNearest(platform::ui::Screens::list(), floated);
+        EXPECT_TRUE(floated.left >= screen.left && floated.right <= screen.right && floated.top >= screen.top &&
+                    floated.bottom <= screen.bottom)
+            << "the floating toolbar, at " << floated.left << ".." << floated.right << ", lies on the screen, at "
+            << screen.left << ".." << screen.right;
+        expectFrameOfTheViewsSize("the toolbar floating");
+        saveScreenshot("kestrova_program_toolbar_floating.png");
+        platform::ui::savePngFile(toolbar.render(),
+                                  std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_floating_toolbar.png");
+
+        platform::ui::doubleClickMouse(toolbar, toolbar.width() / 2, toolbar.captionHeight() / 2);
+        EXPECT_TRUE(waitUntil([&] { return layout.side(toolbar) == platform::ui::DockSide::Left; }))
+            << "a double click on its caption docks the toolbar at the left again";
+        EXPECT_TRUE(waitUntil([&] { return bar.isVertical() && !layout.layoutPending(); }));
+    }
+
+    // The Strengths tab of the Motion Transfer Editor clicked: its last
+    // button lies whole inside the pane, its mode list shows the hold modes
+    // as the property editor names them, and a click on a rig node shows
+    // the node in the property editor.
+    void showTheRigStrengths(platform::ui::DockPane& editor)
+    {
+        RigEditor& rig = frame().panes().getRigEditorFrame()->editor();
+        platform::ui::TabControl* tabs = rig.shownTabControl();
+        ASSERT_NE(nullptr, tabs);
+        const platform::ui::Rect tab = tabs->tabRect(static_cast<int>(RigEditorTabs::Tab::Strengths));
+        platform::ui::personClick(*tabs, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+        EXPECT_TRUE(waitUntil([&] { return rig.currentTab() == RigEditorTabs::Tab::Strengths; }))
+            << "the click shows the Strengths tab";
+        platform::ui::Application::instance()->processEvents();
+        platform::ui::savePngFile(editor.render(), std::filesystem::path(KESTROVA_SCREENSHOT_DIR) /
+                                                       "kestrova_program_motion_transfer_strengths.png");
+        platform::ui::Widget* save = rig.dialog().shownControl(RigEditor::kSaveGroupsId);
+        ASSERT_NE(nullptr, save);
+        const platform::ui::Rect button = save->screenRect();
+        // The tab's page, on the screen.
+        const platform::ui::Rect shownTabs = tabs->screenRect();
+        const platform::ui::Rect inTabs = tabs->displayRect();
+        const platform::ui::Rect page{shownTabs.left + inTabs.left, shownTabs.top + inTabs.top,
+                                      shownTabs.left + inTabs.right, shownTabs.top + inTabs.bottom};
+        const platform::ui::Rect pane = editor.screenRect();
+        EXPECT_TRUE(save->visible());
+        EXPECT_TRUE(button.left >= page.left && button.right <= page.right && button.top >= page.top &&
+                    button.bottom <= page.bottom && page.bottom <= pane.bottom)
+            << "the last button, at " << button.top << ".." << button.bottom << ", lies whole on the page, at "
+            << page.top << ".." << page.bottom << ", in the pane, at " << pane.top << ".." << pane.bottom;
+        const std::vector<std::string> modes = rig.dialog().items(RigEditor::kHoldModeId);
+        EXPECT_NE(modes.end(), std::find(modes.begin(), modes.end(), "Translation and Rotation Hold"));
+        EXPECT_EQ(modes.end(), std::find(modes.begin(), modes.end(), "TranslationAndRotationHold"));
+
+        // The first rig node, selected with the list, clicked off, then the
+        // second clicked: the property editor shows that node.
+        platform::ui::Widget* nodes = rig.dialog().shownControl(RigEditor::kNodeListId);
+        ASSERT_NE(nullptr, nodes);
+        ASSERT_GE(rig.list(RigEditor::kNodeListId).count(), 2) << "the figure's rig has nodes";
+        const int rowHeight = rig.list(RigEditor::kNodeListId).itemHeight();
+        platform::ui::clickMouse(*nodes, 10, rowHeight / 2);
+        platform::ui::clickMouse(*nodes, 10, rowHeight + rowHeight / 2);
+        EXPECT_EQ(std::vector<int>{1}, rig.list(RigEditor::kNodeListId).selectedRows());
+        EXPECT_TRUE(waitUntil([&] {
+            const std::vector<std::string> labels = propertyEditorLabels();
+            return std::find(labels.begin(), labels.end(), "Hold Mode") != labels.end();
+        })) << "the rig node's rows show in the property editor";
+        saveScreenshot("kestrova_program_rig_node_in_the_property_editor.png");
+    }
+
     // Options > Display and the Motion Transfer Editor open over the main
     // window, the editor big enough for its content; the AMC export's frame
     // rate, which takes no typing, shows on a disabled field's face.
     void openTheToolWindowsAndExportAmc()
     {
-        startTheProgram(shippedSample());
+        startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().gettingStarted().getDialog())
-            keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         // Not where the window system puts a first window.
         frame().window().moveTo(120, 60);
         platform::ui::Application::instance()->processEvents();
@@ -1068,6 +1167,11 @@ protected:
                                   std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_display_options.png");
         display->close();
 
+        // The figure selected, as a click on its row of the timeline selects
+        // it: the Motion Transfer Editor edits its rig.
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
+        ASSERT_NE(nullptr, figure);
+        OrvActionDoc::getEngine()->selectSingle(figure);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
         platform::ui::DockPane& editor = *frame().panes().getRigEditorFrame()->pane();
         EXPECT_TRUE(waitUntil([&] { return editor.visible(); })) << "the Motion Transfer Editor shows";
@@ -1080,6 +1184,7 @@ protected:
         EXPECT_GE(editor.clientHeight(), made.height) << "the editor shows its content whole";
         platform::ui::savePngFile(editor.render(),
                                   std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_motion_transfer_editor.png");
+        showTheRigStrengths(editor);
         closeTheFloatingPaneByItsCloseBox(editor, "Motion Transfer Editor");
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Scene Notes"}));
         platform::ui::DockPane& notes = *frame().panes().getSceneNotesFrame()->pane();
@@ -1183,12 +1288,9 @@ protected:
     // opens over the frame.
     void useTheToolsAroundTheScene()
     {
-        startTheProgram(shippedSample());
+        startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().gettingStarted().getDialog())
-            keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
             shown.click(shown.id() == ExportDialog::kTemplateId ? platform::ui::kDialogIdOk
                                                                 : platform::ui::kDialogIdCancel);
@@ -1261,14 +1363,25 @@ protected:
             shown.click(shown.id() == ExportDialog::kTemplateId ? platform::ui::kDialogIdOk
                                                                 : platform::ui::kDialogIdCancel);
         });
+        // Where the progress window shows while the movie is written.
+        std::optional<platform::ui::Rect> progressShown;
+        platform::ui::FormTimer progressLook(1);
+        progressLook.onTick([&] {
+            if (!progressShown)
+                progressShown = platform::ui::shownWindowFrame(ExportMovieCommand::kProgressCaption);
+        });
+        progressLook.setEnabled(true);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export Movie..."}));
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(movie); })) << "Export Movie writes the run";
+        progressLook.setEnabled(false);
         EXPECT_TRUE(questions.empty()) << (questions.empty() ? std::string() : questions.front());
         {
             platform::video::MovieReader written;
             EXPECT_TRUE(written.open(movie, platform::video::MovieAccess::Read).ok());
             EXPECT_EQ(kProgramMovieFrames, written.streamInfo().length) << "the movie holds the frames asked for";
         }
+        ASSERT_TRUE(progressShown) << "the export shows its progress";
+        expectOverTheMainWindow(*progressShown, "the Export progress window");
 
         // Export Images on for this scene, then Ctrl+O of another: that
         // scene has export settings of its own (the defaults), and its run
@@ -1369,6 +1482,7 @@ protected:
         // being asked.
         expectFrameOfTheViewsSize("the toolbar at the left");
         saveScreenshot("kestrova_program_toolbar_at_the_left.png");
+        floatTheToolbarAndDockItAtTheLeftAgain();
 
         // The Property Editor hidden from the View menu widens the viewport,
         // and shown again narrows it; each size is drawn.

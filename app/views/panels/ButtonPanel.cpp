@@ -195,15 +195,29 @@ ButtonPanel::Lines ButtonPanel::planColumns(const std::vector<EntryKind>& entrie
     return planLines(entries, height, true);
 }
 
+std::vector<ButtonPanel::EntryKind> ButtonPanel::entries() const
+{
+    std::vector<EntryKind> kinds;
+    kinds.reserve(m_buttons.size());
+    for (const std::unique_ptr<CImageButton>& button : m_buttons)
+        kinds.push_back(button->m_commandId == static_cast<unsigned>(kSeparatorId) ? EntryKind::Separator
+                                                                                   : EntryKind::Button);
+    return kinds;
+}
+
 ButtonPanel::Lines ButtonPanel::lines() const
 {
-    std::vector<EntryKind> entries;
-    entries.reserve(m_buttons.size());
-    for (const std::unique_ptr<CImageButton>& button : m_buttons)
-        entries.push_back(button->m_commandId == static_cast<unsigned>(kSeparatorId) ? EntryKind::Separator
-                                                                                     : EntryKind::Button);
     // Floating, the bar is its one row: no room given wraps it.
-    return planLines(entries, isFloating() ? 0 : lineRoom(), isVertical());
+    return planLines(entries(), isFloating() ? 0 : lineRoom(), isVertical());
+}
+
+int ButtonPanel::floatingRowLength() const
+{
+    int end = 0;
+    for (const Place& place : planLines(entries(), 0, false).places)
+        if (place.shown)
+            end = std::max(end, place.left + place.width);
+    return end + kBarLengthExtra;
 }
 
 bool ButtonPanel::isFloating() const
@@ -239,7 +253,10 @@ void ButtonPanel::updateBarSize()
     const int thickness = kBarThickness + (planned.count - 1) * kButtonStep;
     const int along = planned.count > 1 ? lineRoom() : length;
     const BarSize size = isVertical() ? BarSize{thickness, along} : BarSize{along, thickness};
-    m_sizes = BarSizes{size, size, size, size, size, size};
+    // Floating, the window is as long as its one row of buttons, whose
+    // separators are narrower than a button.
+    const BarSize floatingSize{floatingRowLength(), kBarThickness};
+    m_sizes = BarSizes{size, size, floatingSize, size, size, floatingSize};
     if (!m_pane)
         return;
     // The pane's caption sits above the bar's own area, and the pane is
@@ -248,12 +265,16 @@ void ButtonPanel::updateBarSize()
     // (docked at the left or right), to its width; floating, to both.
     // Resizing never makes it smaller than the bar.
     const int caption = m_pane->captionHeight();
+    if (isFloating()) {
+        const int floatingWidth = std::max(floatingSize.width, m_pane->captionWidth());
+        m_pane->setMinimumSize(floatingWidth, caption + floatingSize.height);
+        m_pane->setPaneWidth(floatingWidth);
+        m_pane->setPaneHeight(caption + floatingSize.height);
+        return;
+    }
     const int width = std::max(size.width, m_pane->captionWidth());
     m_pane->setMinimumSize(width, caption + size.height);
-    if (isFloating()) {
-        m_pane->setPaneWidth(width);
-        m_pane->setPaneHeight(caption + size.height);
-    } else if (isVertical()) {
+    if (isVertical()) {
         m_pane->setPaneWidth(width);
     } else {
         m_pane->setPaneHeight(caption + size.height);

@@ -128,7 +128,12 @@ public:
     // A change lays the buttons out again for the new orientation.
     void setDockBarId(int dockBarId);
     int dockBarId() const { return m_dockBarId; }
-    bool isVertical() const { return m_dockBarId == kLeftDockBarId || m_dockBarId == kRightDockBarId; }
+    // Upright at the left or right edge; floating, the bar lies whatever
+    // edge it came from.
+    bool isVertical() const
+    {
+        return !isFloating() && (m_dockBarId == kLeftDockBarId || m_dockBarId == kRightDockBarId);
+    }
     // Floating, the bar is one row of the set's length, whatever the room.
     bool isFloating() const;
     void OnSize(int cx, int cy);
@@ -150,6 +155,9 @@ private:
     static Lines planLines(const std::vector<EntryKind>& entries, int room, bool upright);
     // The bar's rows, or upright its columns, in the room its pane now gives.
     Lines lines() const;
+    std::vector<EntryKind> entries() const;
+    // The one row a floating bar is, from its first button to its last.
+    int floatingRowLength() const;
     // The length of the bar's own area inside the pane along its lines: the
     // width lying, the height upright.
     int lineRoom() const;

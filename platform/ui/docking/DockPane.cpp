@@ -5,6 +5,7 @@
 #include "platform/ui/detail/WidgetImpl.h"
 #include "platform/ui/detail/WindowPlacement.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/screens/Screens.h"
 #include "platform/ui/detail/FontQt.h"
 
 #include <QCloseEvent>
@@ -128,11 +129,30 @@ public:
     }
 
     // A place of the layout's choosing (a drop, a stored place), which the
-    // pane keeps when it shows.
+    // pane keeps when it shows, inside the screen.
     void placeFloatingAt(const QRect& screenBounds)
     {
         floatingPlaced = true;
         setGeometry(screenBounds);
+        keepOnScreen();
+    }
+
+    // A floating pane lies inside the work area of the screen nearest it,
+    // its top left first where it is larger than that.
+    void keepOnScreen()
+    {
+        if (!floating)
+            return;
+        // The window's frame, decorations included, is what must fit.
+        const QRect at = frameGeometry();
+        const Rect area = Screens::workAreaNearest(Screens::list(), Rect{at.left(), at.top(), at.left() + at.width(),
+                                                                         at.top() + at.height()});
+        if (area.width() <= 0 || area.height() <= 0)
+            return;
+        const int x = std::max(area.left, std::min(at.left(), area.right - at.width()));
+        const int y = std::max(area.top, std::min(at.top(), area.bottom - at.height()));
+        if (x != at.left() || y != at.top())
+            move(pos() + QPoint(x - at.left(), y - at.top()));
     }
 
     int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
@@ -212,6 +232,7 @@ public:
             setParent(dockParent, Qt::Widget);
         }
         floating = floatIt;
+        keepOnScreen();
         placeGrips();
         setVisible(wasShown);
         if (floatingChanged)
@@ -575,8 +596,10 @@ void fitPane(const Widget& pane, PaneAxis axis, int size)
     size = std::max(size, 0);
     // A copy: the handler may replace itself.
     const std::function<void(int)> changed = axis == PaneAxis::Height ? p->heightChanged : p->widthChanged;
-    if (p->floating || !changed)
+    if (p->floating || !changed) {
         p->resize(axis == PaneAxis::Width ? size : p->width(), axis == PaneAxis::Height ? size : p->height());
+        p->keepOnScreen();
+    }
     if (changed)
         changed(size);
 }

@@ -14,6 +14,7 @@
 #include "fileio/IOVocabulary.h"
 #include "fileio/VideoExporter.h"
 #include "platform/os/ReadOnlyAttribute.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "platform/video/BitmapInfoHeader.h"
@@ -76,6 +77,8 @@ public:
         progressCaption = progress ? progress->dialog().title() : std::string();
         progressShown = progress && progress->dialog().shown();
         progressBlocks = progress && progress->dialog().blocksOtherWindows();
+        if (auto* window = progress ? dynamic_cast<platform::ui::Form*>(progress->dialog().window()) : nullptr)
+            progressPlace = window->frameRect();
         exportedRange = {exporter.getExportOptions().startFrame, exporter.getExportOptions().endFrame};
 
         FrameBuffer buffer;
@@ -122,6 +125,8 @@ public:
     std::string progressCaption;
     bool progressShown = false;
     bool progressBlocks = false;
+    // Where the progress window was while the movie was written.
+    std::optional<platform::ui::Rect> progressPlace;
     // The buffered frame during whose capture Cancel is pressed; -1: never.
     int cancelAtFrame = -1;
     std::vector<std::string> progressTexts;
@@ -427,6 +432,22 @@ TEST_F(ExportMovieCommandTest, WithoutRecordedFramesNothingIsWrittenAndThePerson
     }
     EXPECT_EQ("kept", TempDir::readFile(folder / "old.avi"));
     EXPECT_EQ((std::vector<std::string>{"old.avi"}), folderEntries(folder));
+}
+
+// The progress window stays over the main window while the movie is
+// written, as every dialog shows over the window the person works in.
+TEST_F(ExportMovieCommandTest, TheProgressWindowStaysOverTheMainWindow)
+{
+    frame->window().moveTo(120, 60);
+    frame->window().show();
+    choose("placed.avi");
+    exportMovie();
+    ASSERT_TRUE(movie->progressPlace);
+    const platform::ui::Rect main = frame->window().frameRect();
+    const platform::ui::Rect shown = *movie->progressPlace;
+    EXPECT_NEAR((main.left + main.right) / 2, (shown.left + shown.right) / 2, 2) << "at " << shown.left;
+    EXPECT_NEAR((main.top + main.bottom) / 2, (shown.top + shown.bottom) / 2, 2) << "at " << shown.top;
+    frame->window().hide();
 }
 
 TEST_F(ExportMovieCommandTest, WithoutAViewTheMovieTakesTheProgressWindowsSize)

@@ -137,10 +137,17 @@ TEST_F(ButtonPanelTest, EachDocumentKindGetsItsSetAndSizes)
         }
         const int length = 32 * (c.buttons + c.separators) + 2;
         const ButtonPanel::BarSizes& sizes = panel->barSizes();
-        for (const ButtonPanel::BarSize& size : {sizes.horizontal, sizes.vertical, sizes.floating,
-                                                 sizes.minimumHorizontal, sizes.minimumVertical,
-                                                 sizes.minimumFloating}) {
+        for (const ButtonPanel::BarSize& size : {sizes.horizontal, sizes.vertical, sizes.minimumHorizontal,
+                                                 sizes.minimumVertical}) {
             EXPECT_EQ(length, size.width);
+            EXPECT_EQ(42, size.height);
+        }
+        // Floating, the window is as long as its one row: a button step for
+        // each button and a separator step for each separator (an empty bar
+        // keeps its two pixels).
+        const int row = c.buttons + c.separators == 0 ? 2 : 34 * c.buttons + 8 * c.separators;
+        for (const ButtonPanel::BarSize& size : {sizes.floating, sizes.minimumFloating}) {
+            EXPECT_EQ(row, size.width);
             EXPECT_EQ(42, size.height);
         }
     }
@@ -335,6 +342,30 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     layout.removePane(pane);
 }
 
+// Floated from the left edge, where it stood upright, the bar lies in one
+// row at once: its last button at the row's end, the window no longer.
+TEST_F(ButtonPanelTest, FloatedFromASideTheBarLiesInOneRow)
+{
+    platform::ui::DockLayout layout(*form);
+    platform::ui::DockPane& pane = *panel->pane();
+    layout.addPane(pane, {platform::ui::DockSide::Left, platform::ui::DockSides::kAny, true, 0});
+    form->setClientSize(800, 1300);
+    form->show();
+    panel->setDockBarId(ButtonPanel::kLeftDockBarId);
+    panel->rebuildButtons();
+    const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(panel->isVertical());
+
+    ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Floating));
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(panel->isVertical()) << "floating, the bar lies whatever edge it came from";
+    EXPECT_EQ(998, pane.width());
+    EXPECT_EQ(998 - 34, panel->buttons().back()->window()->left());
+    EXPECT_EQ(0, panel->buttons().back()->window()->top());
+    layout.removePane(pane);
+}
+
 // Floated, the pane takes the bar's floating size, its one row, also when
 // it was docked in a window that wrapped it into rows; docked again, it
 // wraps again.
@@ -350,11 +381,12 @@ TEST_F(ButtonPanelTest, FloatedThePaneTakesTheBarsOneRowSize)
     ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Floating));
     ASSERT_TRUE(settled());
     ASSERT_TRUE(pane.floating());
-    EXPECT_EQ(1186, pane.width());
+    // As long as its one row of buttons, not 32 pixels for each separator.
+    EXPECT_EQ(998, pane.width());
     EXPECT_EQ(caption + 42, pane.height());
-    EXPECT_EQ((platform::ui::DockPane::Size{1186, caption + 42}), pane.minimumSize());
+    EXPECT_EQ((platform::ui::DockPane::Size{998, caption + 42}), pane.minimumSize());
     const ButtonPanel::BarSizes& sizes = panel->barSizes();
-    EXPECT_EQ(1186, sizes.floating.width);
+    EXPECT_EQ(998, sizes.floating.width);
     EXPECT_EQ(42, sizes.floating.height);
     EXPECT_EQ(998 - 34, panel->buttons().back()->window()->left()) << "the last button ends the one row";
     EXPECT_EQ(0, panel->buttons().back()->window()->top());

@@ -16,7 +16,10 @@
 #include "app/views/panels/rig/RigListSizing.h"
 #include "app/views/panels/rig/RigMassObjectRows.h"
 #include "app/views/panels/rig/RigStrengthDisplay.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/util/PathUtils.h"
+#include "base/core/xml/MetaXMLElement.h"
+#include "base/core/xml/XMLSchema.h"
 #include "physics/joints/RelationshipData.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/keys/KeyTable.h"
@@ -410,6 +413,15 @@ bool RigEditor::create(platform::ui::Widget& parent)
 {
     if (!m_dialog.createChild(parent))
         return false;
+    // Made as high as the strengths tab needs, so a pane that shows the
+    // window whole shows that tab's last button whole too.
+    if (platform::ui::Widget* window = m_dialog.window()) {
+        RigEditorLayout::Input input;
+        input.width = window->width();
+        input.templateBounds = RigEditorLayout::templatePixels(m_dialog.dialogTemplate());
+        window->setBounds(0, 0, window->width(),
+                          std::max(window->height(), RigEditorLayout::strengthsHeight(input)));
+    }
     m_dialog.show();
     // The initialisation ran before the window was made: the current tab's
     // controls show and the other tab's hide only now.
@@ -541,12 +553,28 @@ void RigEditor::updateTitle()
 
 // --- Refreshes -------------------------------------------------------------------------------
 
+std::vector<std::string> RigEditor::holdModeNames(const XMLSchema* schema)
+{
+    const MetaXMLElement* definition = nullptr;
+    if (schema) {
+        try {
+            definition = schema->getElementDefinition(kRigNodeElement).findAttributeDefinition(kHoldModeAttribute);
+        } catch (const QXException&) {
+            // A schema without rig nodes: the stored names stand.
+        }
+    }
+    std::vector<std::string> names;
+    for (int mode = 0; mode < QXData::RigNode::HoldModeCount; ++mode) {
+        const char* stored = QXData::RigNode::holdModeName(mode);
+        const int choice = definition ? definition->findChoice(stored) : -1;
+        names.push_back(choice >= 0 ? definition->getChoiceText(static_cast<std::size_t>(choice)) : stored);
+    }
+    return names;
+}
+
 void RigEditor::OnInitDialog()
 {
-    std::vector<std::string> modes;
-    for (int mode = 0; mode < QXData::RigNode::HoldModeCount; ++mode)
-        modes.push_back(QXData::RigNode::holdModeName(mode));
-    m_dialog.setItems(kHoldModeId, modes);
+    m_dialog.setItems(kHoldModeId, holdModeNames(m_scene->schema()));
     m_dialog.setSelection(kHoldModeId, kRigNoneSelected);
     fillRigTypeList();
     updateEnables();
@@ -982,6 +1010,10 @@ void RigEditor::onNodeSelectionChanged()
 {
     showStrengths();
     updateEnables();
+    // The property editor shows the nodes clicked, in the groups selected.
+    const std::vector<QXData::RigNode*> nodes = selectedPairs();
+    if (!nodes.empty())
+        m_scene->showInPropertyEditor(std::vector<PropertySource*>(nodes.begin(), nodes.end()));
 }
 
 void RigEditor::onHoldModeChanged()

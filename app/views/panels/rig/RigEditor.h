@@ -42,6 +42,7 @@ class CColorCheck;
 class EditBox;
 class MainFrameInterface;
 class PropertySource;
+class XMLSchema;
 
 namespace QXData {
 class CharacterData;
@@ -112,10 +113,17 @@ public:
     static constexpr const char* kCopyPrefix = "Copy of ";
     static constexpr const char* kNoCharacterFileMessage =
         "Cannot find character file. Please select File > Export and save this character to a file.";
+    // Where the schema describes a rig node's hold mode.
+    static constexpr const char* kRigNodeElement = "RigNode";
+    static constexpr const char* kHoldModeAttribute = "mode";
     // The joint kind whose subtree the mass object list leaves out.
     static constexpr const char* kNullJointKind = "Null";
 
     static platform::ui::DialogTemplate makeTemplate();
+    // The hold modes as the mode list shows them: the display names the
+    // schema gives the rig node's "mode", as the property editor shows
+    // them; the stored names where the schema has none.
+    static std::vector<std::string> holdModeNames(const XMLSchema* schema);
 
     // Without a scene the editor reads the current scene document and the
     // World. Neither the frame nor the scene is owned.

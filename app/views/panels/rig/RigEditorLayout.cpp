@@ -82,6 +82,23 @@ RigEditorLayout::Placements RigEditorLayout::connections(const Input& input)
     return out;
 }
 
+int RigEditorLayout::strengthsHeight(const Input& input)
+{
+    // Lists that want more than any room fill the room they get: what is
+    // left below the last button then is the tab's own bottom room.
+    Input full = input;
+    full.height = kRoomToSpare;
+    full.groups = {kRoomToSpare, 1};
+    full.nodes = {kRoomToSpare, 1};
+    const int bottomRoom = kRoomToSpare - rigLayoutBottom(strengths(full).at(RigEditor::kSaveGroupsId));
+    // Empty lists take their least height, and nothing below them moves
+    // with the height.
+    Input least = full;
+    least.groups.count = 0;
+    least.nodes.count = 0;
+    return rigLayoutBottom(strengths(least).at(RigEditor::kSaveGroupsId)) + bottomRoom;
+}
+
 RigEditorLayout::ListHeights RigEditorLayout::shareListHeight(int available, int minimum, ListRows groups,
                                                               ListRows nodes)
 {
@@ -89,8 +106,11 @@ RigEditorLayout::ListHeights RigEditorLayout::shareListHeight(int available, int
     const int wantedNodes = rigLayoutWanted(nodes, minimum);
     if (wantedGroups + wantedNodes <= available)
         return {wantedGroups, wantedNodes};
-    // Too little room: each list gets its share of it, never below the minimum.
-    const int groupHeight = std::max(wantedGroups * available / (wantedGroups + wantedNodes), minimum);
+    // Too little room: each list gets its share of it, never below the
+    // minimum; the first leaves the second its minimum where the room holds
+    // both, so the two never reach past the room.
+    const int groupHeight =
+        std::max(std::min(wantedGroups * available / (wantedGroups + wantedNodes), available - minimum), minimum);
     const int nodeHeight = std::max(std::min(available - groupHeight, wantedNodes), minimum);
     return {groupHeight, nodeHeight};
 }

@@ -21,6 +21,8 @@ public:
     // The lists of the strengths tab never get fewer than this many edit
     // heights.
     static constexpr int kMinimumListEditRows = 3;
+    // A height no pane reaches, for the layout with room to spare.
+    static constexpr int kRoomToSpare = 100000;
 
     using Placements = std::map<int, platform::ui::PixelBounds>;
 
@@ -42,6 +44,10 @@ public:
 
     static Placements connections(const Input& input);
     static Placements strengths(const Input& input);
+    // The height the strengths tab needs at the input's width for its lists
+    // at their least and the tab's own room below the last button: below
+    // it that button is cut off. The input's height and lists are not used.
+    static int strengthsHeight(const Input& input);
 
     // The lists' heights on the strengths tab for the height left to them.
     struct ListHeights {

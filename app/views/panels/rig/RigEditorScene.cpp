@@ -5,6 +5,7 @@
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/nodes/bodies/StoredJoint.h"
+#include "runtime/OrvSEngine.h"
 
 namespace {
 
@@ -60,6 +61,18 @@ std::vector<QXData::TriggeredEventInterface*> RigEditorScene::events()
             out.push_back(event.get());
     }
     return out;
+}
+
+const XMLSchema* RigEditorScene::schema()
+{
+    OrvSEngine* engine = OrvSEngine::getInstance();
+    return engine ? &engine->getXMLSchema() : nullptr;
+}
+
+void RigEditorScene::showInPropertyEditor(const std::vector<PropertySource*>& objects)
+{
+    if (OrvSEngine* engine = OrvSEngine::getInstance())
+        engine->selectObjects(objects, EditingSelection::Change::Replace);
 }
 
 bool RigEditorScene::editingWholePair()

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+class PropertySource;
 class Renderer;
+class XMLSchema;
 
 namespace QXData {
 class CharacterData;
@@ -31,6 +33,12 @@ public:
     // Null while the scene has none.
     virtual Renderer* renderer();
     virtual std::vector<QXData::TriggeredEventInterface*> events();
+    // The program's schema, whose texts the property editor shows; null
+    // without the engine.
+    virtual const XMLSchema* schema();
+    // The objects the property editor shows from now on, as a click in
+    // Node View selects them.
+    virtual void showInPropertyEditor(const std::vector<PropertySource*>& objects);
 
     // A pair is edited and both its characters exist.
     bool editingWholePair();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/docking/DockLayout.h"
+#include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "tests/support/ImagePixels.h"
@@ -20,6 +21,8 @@ constexpr int kFramePaneWidth = 200;
 constexpr int kFramePaneHeight = 100;
 constexpr Color kFrameLowerColour{200, 30, 30};
 constexpr Color kFrameUpperColour{30, 30, 200};
+// At most this wide, the frame the window system draws around a window.
+constexpr int kFrameMargin = 8;
 
 } // namespace
 
@@ -197,6 +200,34 @@ TEST_F(DockPaneFrameTest, ADragReleasedOutsideItsPlaceFloatsThePaneThere)
     EXPECT_EQ(before.left, floated.left);
     EXPECT_EQ(before.top + 200, floated.top);
     EXPECT_EQ(kFramePaneWidth, floated.width());
+}
+
+// A floating pane stays inside the work area of its screen: dropped past
+// its edge, or widened there, it moves back in, its top left first.
+TEST_F(DockPaneFrameTest, AFloatingPaneStaysOnItsScreen)
+{
+    const Rect before = pane->screenRect();
+    const Rect area{0, 0, before.right + 150, before.bottom + 150};
+    Screens::replaceList(std::vector<Screens::Screen>{{area, area}});
+    // Dropped 200 pixels to the right: past the edge by 50.
+    pressMouse(*pane, 50, 50);
+    moveMouse(*pane, 250, 50);
+    releaseMouse(*pane, 250, 50);
+    ASSERT_TRUE(pane->floating());
+    // Its frame, a few pixels around the pane, against the edge.
+    const Rect dropped = pane->screenRect();
+    EXPECT_LE(dropped.right, area.right) << "dropped past the edge, it lies inside";
+    EXPECT_GT(dropped.right, area.right - kFrameMargin) << "against the edge";
+    EXPECT_EQ(kFramePaneWidth, dropped.width());
+    EXPECT_NEAR(before.top, dropped.top, kFrameMargin) << "at the height it was dropped";
+    // Widened beyond the work area: its left edge on the screen's.
+    pane->setPaneWidth(area.width() + 40);
+    const int widenedLeft = pane->screenRect().left;
+    EXPECT_GE(widenedLeft, area.left);
+    EXPECT_LT(widenedLeft, area.left + kFrameMargin);
+    pane->setPaneWidth(kFramePaneWidth);
+    EXPECT_EQ(widenedLeft, pane->screenRect().left) << "narrower, it stays where it was put";
+    Screens::replaceList(std::nullopt);
 }
 
 TEST_F(DockPaneFrameTest, ADoubleClickTogglesDockingEvenWhenLocked)

@@ -251,4 +251,15 @@ bool dismissModalWindow()
     return true;
 }
 
+std::optional<Rect> shownWindowFrame(const std::string& title)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowTitle().toStdString() != title)
+            continue;
+        const QRect frame = top->frameGeometry();
+        return Rect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    }
+    return std::nullopt;
+}
+
 } // namespace platform::ui

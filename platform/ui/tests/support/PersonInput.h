@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Rect.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,5 +55,8 @@ std::vector<std::string> menuLabelsOfCommand(Form& window, int id);
 // Escape pressed on the modal window now shown, if there is one (it is
 // closed when Escape leaves it open); false when none is shown.
 bool dismissModalWindow();
+// The frame, on the screen, of the shown top-level window whose title is
+// `title`, as a person sees it placed; nothing when none is shown.
+std::optional<Rect> shownWindowFrame(const std::string& title);
 
 } // namespace platform::ui

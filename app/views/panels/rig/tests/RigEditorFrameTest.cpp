@@ -8,6 +8,8 @@
 #include "platform/ui/PngFile.h"
 #include "tests/support/ScreenshotFolder.h"
 
+#include "platform/ui/tabs/TabControl.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +123,31 @@ TEST_F(RigEditorFrameTest, TheFirstShownPaneShowsTheControlsOfItsFirstTabAlone)
     const platform::ui::Widget* strength = dialog.shownControl(RigEditor::kHoldModeId);
     ASSERT_NE(nullptr, strength);
     EXPECT_FALSE(strength->visible()) << "a control of the Strengths tab, behind the Connections tab";
+}
+
+// Floated for the first time, the pane is as big as its content: the
+// Strengths tab's last button lies whole on the tab's page.
+TEST_F(RigEditorFrameTest, AFloatedPaneShowsTheStrengthsTabsLastButtonWhole)
+{
+    RigPaneLinksDouble links;
+    platform::ui::Form window("main");
+    window.setClientSize(800, 600);
+    editor = std::make_unique<RigEditor>(&frame, &scene);
+    RigEditorFrame pane(*editor, &links);
+    ASSERT_TRUE(pane.create(window, 1));
+    window.show();
+    pane.pane()->setFloating(true);
+    pane.pane()->show();
+    app().processEvents();
+    pane.followPaneSize();
+    editor->selectTab(RigEditorTabs::Tab::Strengths);
+    platform::ui::TabControl* tabs = editor->shownTabControl();
+    ASSERT_NE(nullptr, tabs);
+    const platform::ui::Rect page = tabs->displayRect();
+    const platform::ui::PixelBounds last = editor->placement(RigEditor::kSaveGroupsId);
+    EXPECT_LE(last.top + last.height, page.bottom)
+        << "the button ends at " << last.top + last.height << ", the page at " << page.bottom;
+    EXPECT_GE(last.top, page.top);
 }
 
 TEST_F(RigEditorFrameTest, TheDockedPaneIsDrawnOnEachTab)

@@ -114,6 +114,29 @@ TEST(RigEditorLayoutTest, StrengthsPlaceEveryRowBelowTheOneAbove)
     expectBounds(placed, RigEditor::kSaveGroupsId, {4, 499, 292, 23}, where);
 }
 
+// The height the strengths tab asks for holds its lists at their least and
+// leaves below the last button the room a taller tab whose lists fill it
+// leaves: the button whole, whatever the lists hold.
+TEST(RigEditorLayoutTest, TheStrengthsTabsHeightHoldsItsLastButton)
+{
+    const auto roomBelowLast = [](Layout::Input input, int rows, int height) {
+        input.groups.count = rows;
+        input.nodes.count = rows;
+        input.height = height;
+        const Bounds last = Layout::strengths(input).at(RigEditor::kSaveGroupsId);
+        return height - (last.top + last.height);
+    };
+    const Layout::Input input = layoutFixture(300, 0);
+    const int needed = Layout::strengthsHeight(input);
+    const int tabsOwnRoom = roomBelowLast(input, 200, needed + 200);
+    EXPECT_GE(tabsOwnRoom, Layout::kMargin);
+    for (const int rows : {0, 5, 40}) {
+        SCOPED_TRACE(rows);
+        EXPECT_EQ(tabsOwnRoom, roomBelowLast(input, rows, needed));
+    }
+    EXPECT_LT(roomBelowLast(input, 40, needed - 1), tabsOwnRoom) << "a pixel less leaves less";
+}
+
 TEST(RigEditorLayoutTest, ANarrowPaneCollapsesTheGroupButtonsInTheirOrder)
 {
     const Layout::Placements placed = Layout::strengths(layoutFixture(20, 600));

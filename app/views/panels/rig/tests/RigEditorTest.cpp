@@ -3,6 +3,8 @@
 #include "app/controls/PanelLook.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/keys/KeyTable.h"
+#include "platform/os/SuiteFolders.h"
+#include "base/core/xml/XMLSchema.h"
 #include "scene/model/characters/BackGroundData.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,47 @@ TEST_F(RigEditorListsTest, TheStrengthDisplayFollowsTheSelectedGroupsAndNodes)
             texts.push_back(shown.strengthText(id));
         EXPECT_EQ(c.texts, texts);
     }
+}
+
+// A click on rig nodes shows them in the property editor: the nodes of the
+// selected groups.
+TEST_F(RigEditorListsTest, ARigNodeClickedReachesThePropertyEditor)
+{
+    QXData::CharacterData& character = hero();
+    RigEditor& shown = editorFor(character);
+    scene.propertyEditor.clear();
+    shown.selectRows(RigEditor::kGroupListId, {1});
+    shown.selectRows(RigEditor::kNodeListId, {0, 3});
+    ASSERT_FALSE(scene.propertyEditor.empty());
+    EXPECT_EQ((std::vector<PropertySource*>{node(character, "Run", "Hips"), node(character, "Run", "LeftLeg")}),
+              scene.propertyEditor.back());
+    shown.selectRows(RigEditor::kGroupListId, {0});
+    shown.selectRows(RigEditor::kNodeListId, {2});
+    EXPECT_EQ((std::vector<PropertySource*>{node(character, kDefaultGroup, "Head")}), scene.propertyEditor.back());
+}
+
+// The mode list shows the hold modes as the property editor does: the
+// schema's display names, in the order of the modes.
+TEST_F(RigEditorListsTest, TheModeListShowsTheHoldModesDisplayNames)
+{
+    XMLSchema schema;
+    schema.load((platform::os::SuiteFolders::find().data / "schema" / "xmlSchema.xml").string());
+    const RigRows shownNames = {"No Hold",
+                                "Translation Hold",
+                                "Rotation Hold",
+                                "Translation and Rotation Hold",
+                                "Full Hold",
+                                "Full Translation Hold",
+                                "Full Rotation Hold"};
+    EXPECT_EQ(shownNames, RigEditor::holdModeNames(&schema));
+    scene.shownSchema = &schema;
+    RigEditor& shown = editorFor(hero());
+    EXPECT_EQ(shownNames, shown.dialog().items(RigEditor::kHoldModeId));
+    // Without a schema the stored names stand.
+    RigRows stored;
+    for (int mode = 0; mode < QXData::RigNode::HoldModeCount; ++mode)
+        stored.push_back(QXData::RigNode::holdModeName(mode));
+    EXPECT_EQ(stored, RigEditor::holdModeNames(nullptr));
 }
 
 TEST_F(RigEditorListsTest, HoldModesAndStrengthsAreWrittenIntoEverySelectedPair)

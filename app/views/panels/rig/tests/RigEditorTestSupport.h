@@ -76,7 +76,14 @@ public:
         return out;
     }
 
+    const XMLSchema* schema() override { return shownSchema; }
+    void showInPropertyEditor(const std::vector<PropertySource*>& objects) override { propertyEditor.push_back(objects); }
+
     Editing editingKind = Editing::None;
+    // Null: no schema, as without the engine.
+    const XMLSchema* shownSchema = nullptr;
+    // What was handed to the property editor, one entry a time.
+    std::vector<std::vector<PropertySource*>> propertyEditor;
     QXData::CharacterData* active = nullptr;
     QXData::CharacterData* simulation = nullptr;
     QXData::CharacterData* reference = nullptr;
