@@ -148,6 +148,19 @@ protected:
         return runtime;
     }
 
+    // Two frames recorded: the body has the transform on the first, where
+    // `shown` goes, while the simulation stands on the last.
+    void placeOnAnEarlierFrame(FrameBufferIterator& shown, const QX::Matrix4& transform)
+    {
+        body.bindToFrameBuffer(&world.position);
+        FrameBufferIterator& record = world.buffer.getRecordIterator();
+        record.recordNextFrame();
+        record.recordNextFrame();
+        shown.goToFrame(FrameBuffer::kFirstRecordedFrame);
+        body.getTMForBufferRef(&shown) = transform;
+        world.position.goToLastFrame();
+    }
+
     nodetest::SimulationWorld world;
     nodetest::SimulationDoubles doubles;
     MetaBodyData body;
@@ -204,15 +217,9 @@ TEST_F(ScriptNames, BodyPositionFollowsTheRuntimeBodyOnlyFromCollisionOnly)
 // posing step (under the engine lock) still reads the runtime body.
 TEST_F(ScriptNames, BodyPlacementIsTheShownFramesWhileARunIsPlayedBack)
 {
-    body.bindToFrameBuffer(&world.position);
-    FrameBufferIterator& record = world.buffer.getRecordIterator();
-    record.recordNextFrame();
-    record.recordNextFrame();
     FrameBufferIterator shown(&world.buffer);
-    shown.goToFrame(FrameBuffer::kFirstRecordedFrame);
     const QX::Matrix4 shownTM = nodetest::rotationZ(nodetest::kQuarterTurn, 4.0f, 5.0f, 6.0f);
-    body.getTMForBufferRef(&shown) = shownTM;
-    world.position.goToLastFrame();
+    placeOnAnEarlierFrame(shown, shownTM);
     const QX::Vector3 shownAngles(0.0f, 0.0f, nodetest::kQuarterTurn);
     const QX::Matrix3 shownRotation = shownTM.getRotation();
     QX::Vector3 shownSE;
@@ -253,14 +260,8 @@ TEST_F(ScriptNames, BodyPlacementIsTheShownFramesWhileARunIsPlayedBack)
 TEST_F(ScriptNames, TheGridShowsTheOrientationsInTheUsersAngleUnit)
 {
     // A quarter turn about Z on the frame shown.
-    body.bindToFrameBuffer(&world.position);
-    FrameBufferIterator& record = world.buffer.getRecordIterator();
-    record.recordNextFrame();
-    record.recordNextFrame();
     FrameBufferIterator shown(&world.buffer);
-    shown.goToFrame(FrameBuffer::kFirstRecordedFrame);
-    body.getTMForBufferRef(&shown) = nodetest::rotationZ(nodetest::kQuarterTurn);
-    world.position.goToLastFrame();
+    placeOnAnEarlierFrame(shown, nodetest::rotationZ(nodetest::kQuarterTurn));
     FrameBufferPositions::setViewed(&shown);
     const struct {
         int unit;
