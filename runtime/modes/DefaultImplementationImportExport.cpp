@@ -386,6 +386,10 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     world.setSimulationState(World::PREPARED);
     const float frameRate = buffer.getFrameRate();
     OptionalRendererLock rendererLock(runtime.getRenderer());
+    // The file's first frame goes into the buffer's first recorded frame,
+    // which the keys start from, not into the live frame before it.
+    record.goToStart();
+    record.recordNextFrame();
     if (io.getImportOptions().useRetargeting)
         importRetargetedMotion(paths.back(), io, request, character, record);
     else
@@ -409,7 +413,11 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     for (int i = 0; i <= frames; ++i) {
         if (progress)
             progress->step();
+        // The buffer stores a new frame before its cursor reaches it, with
+        // the channels read at the previous frame's time: stored again once
+        // the cursor stands on it, frame n shows the take at (n - 1) / rate.
         record.recordNextFrame();
+        record.rerecordTransforms();
     }
     character.setRenderFlagRecursive(RenderGlobals::Animated, false);
     character.setRenderFlagsRecursive(RenderGlobals::Animated, false, &record);

@@ -217,6 +217,21 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
                    readTakeFile(key, output.string(), motionFile(output, format).string()), key);
 }
 
+// A take imported onto its character without an animation event is keyed
+// and recorded frame for frame: exported over the frames it fills, it holds
+// the file's first and last frames and every one between.
+TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEveryFrameOfTheFile)
+{
+    const std::filesystem::path walk = files.path() / "Walk.bvh";
+    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
+    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    ASSERT_NE(nullptr, walker);
+    const std::filesystem::path output = files.path() / "Back.bvh";
+    exportThroughTheProgram(*walker, output);
+    expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
+                   readTakeFile("BVH", output.string(), output.string()), "BVH");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
                                            RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi"},
