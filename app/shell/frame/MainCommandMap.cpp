@@ -48,8 +48,9 @@
 // A rule written always().checked(condition) enables the item and sets its
 // check mark from the condition. .popup(caption) gives the viewport menu's
 // caption where the row has no menu label or that menu says otherwise, and
-// .withButton({style, bitmaps..., tooltip}) its toolbar button, the tooltip
-// written only where it is not the menu label's (MainToolbar places it).
+// .withButton({style, bitmaps..., tooltip}) its button on the main toolbar
+// or the bottom bar, the tooltip written only where it is not the menu
+// label's (MainToolbar places it).
 
 MainUpdateRule MainUpdateRule::checked(std::function<bool(const MainCommandContext& context)> condition) const
 {
@@ -119,7 +120,7 @@ namespace MainCommandMap {
 
 namespace {
 
-// The toolbar buttons' extra styles.
+// The buttons' extra styles (the bottom bar's toggles are push-like checks).
 constexpr unsigned kToolbarCheck = ButtonPanel::kPushLikeCheckStyle;
 constexpr unsigned kToolbarPush = ButtonPanel::kPushLikeStyle;
 constexpr unsigned kToolbarPlain = ButtonPanel::kPlainStyle;
@@ -826,27 +827,36 @@ const std::vector<MainCommandRow>& rows()
             .keys(44, "Simulate", "Ctrl+SPACE"),
         row(kPlayStop, runEdit(&RunEditCommands::OnPlayStop), scene().checked([](const MainCommandContext& context) { return mainMapPlaying(context, false); }))
             .menu("&Play/Stop")
-            .keys(45, "Play/Stop", "SPACE"),
+            .keys(45, "Play/Stop", "SPACE")
+            // The bottom bar's button says only "Play".
+            .withButton({kToolbarCheck, 606, 607, 636, 788, 608, "Play"}),
         row(kPlayBackwards, runEdit(&RunEditCommands::OnPlayBackwards), scene().checked([](const MainCommandContext& context) { return mainMapPlaying(context, true); }))
             .menu("Play &Backwards")
-            .keys(46, "Play Backwards", "Alt+SPACE"),
-        row(kClearFrames, runEdit(&RunEditCommands::OnClearFrames), scene()).menu("&Clear Frames"),
+            .keys(46, "Play Backwards", "Alt+SPACE")
+            .withButton({kToolbarCheck, 609, 610, 637, 788, 611}),
+        row(kClearFrames, runEdit(&RunEditCommands::OnClearFrames), scene())
+            .menu("&Clear Frames")
+            .withButton({kToolbarPlain, 618, 619, 640, 640, 620}),
         row(kGoToStartFrame, runEdit(&RunEditCommands::OnGoToFirstFrame), scene())
             .menu("Go To &First Frame")
-            .keys(47, "Go To Start Frame", "Ctrl+LEFT"),
+            .keys(47, "Go To Start Frame", "Ctrl+LEFT")
+            .withButton({kToolbarPlain, 621, 622, 641, 641, 623}),
         row(kGoToPreviousFrame, runEdit(&RunEditCommands::OnGoToPreviousFrame), scene())
             .menu("Go To P&revious Frame")
-            .keys(50, "Go To Previous Frame", "LEFT"),
+            .keys(50, "Go To Previous Frame", "LEFT")
+            .withButton({kToolbarPlain, 624, 625, 642, 642, 626}),
         row(kGoToNextFrame, runEdit(&RunEditCommands::OnGoToNextFrame), scene())
             .menu("Go To &Next Frame")
-            .keys(49, "Go To Next Frame", "RIGHT"),
+            .keys(49, "Go To Next Frame", "RIGHT")
+            .withButton({kToolbarPlain, 627, 628, 643, 643, 629}),
         row(kGoToEndFrame, runEdit(&RunEditCommands::OnGoToLastFrame), scene())
             .menu("Go To &Last Frame")
-            .keys(48, "Go To End Frame", "Ctrl+RIGHT"),
+            .keys(48, "Go To End Frame", "Ctrl+RIGHT")
+            .withButton({kToolbarPlain, 630, 631, 644, 644, 632}),
         row(kSimulateOrStop, runEdit(&RunEditCommands::OnSimulateOrStop), scene().checked([](const MainCommandContext& context) {
                 const RuntimeEngine* runtime = mainMapRuntime(context);
                 return runtime && runtime->isSimulating();
-            })),
+            })).withButton({kToolbarCheck, 615, 616, 639, 788, 617, "Simulate"}),
         row(kStop, runEdit(&RunEditCommands::OnStop), scene()),
         row(kSingleStep, runEdit(&RunEditCommands::OnSingleStep), scene()),
         row(kPlayForward, runEdit(&RunEditCommands::OnPlayForward), scene()),

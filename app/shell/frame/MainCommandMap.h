@@ -63,7 +63,7 @@ struct MainCommandKey {
     const char* defaultKey = nullptr;
 };
 
-// A command's button on the main toolbar: its extra style
+// A command's button on the main toolbar or the bottom bar: its extra style
 // (ButtonPanel::kPushLikeCheckStyle, ...), its bitmaps, and its tooltip where
 // that is not the menu label's text (the character set's own where the two
 // sets differ).
@@ -91,7 +91,8 @@ struct MainCommandRow {
     // menu label or whose caption there is not its label (null: the label
     // without its mnemonic and key text).
     const char* popupLabel = nullptr;
-    // Its button on the main toolbar, if it has one (MainToolbar places it).
+    // Its button on the main toolbar or the bottom bar, if it has one
+    // (MainToolbar places it).
     std::optional<MainCommandButton> button;
     MainCommandKey key;
     MainCommandAction action;
@@ -140,8 +141,8 @@ const char* menuLabel(int id, bool characterMenu);
 // caption, else its menu label without "&" and key text; std::logic_error
 // for an id with neither.
 std::string popupCaption(int id);
-// The tooltip of a command's toolbar button in the scene's or the character's
-// set: its row's text, else its menu label as a caption without a closing
+// The tooltip of a command's button in the toolbar's scene or character set
+// (false for the bottom bar): its row's text, else its menu label as a caption without a closing
 // "..."; std::logic_error for an id without a button.
 std::string buttonText(int id, bool characterSet);
 // A menu label as a caption: "&&" is "&", another "&" goes, and the key

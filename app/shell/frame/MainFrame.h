@@ -6,8 +6,9 @@
 // - its panes and modeless windows, one accessor each (`MainPanes`, reached
 //   through `panes()`), and the pane table they are docked by
 //   (`MainPaneTable`);
-// - its two menu bars and the toolbar's two sets as lists of command ids
-//   (`MainMenus`, resources 129 and 230; `MainToolbar`);
+// - its two menu bars, the toolbar's two sets and the bottom bar's
+//   transport buttons as lists of command ids (`MainMenus`, resources 129
+//   and 230; `MainToolbar`);
 // - the command table (`MainCommandMap`): one row per command with its id,
 //   menu label, key name, default key, handler, update rule, and where it
 //   has them its create rule, pane, viewport-menu caption and toolbar

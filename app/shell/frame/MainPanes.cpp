@@ -104,11 +104,13 @@ MainPanes::~MainPanes()
 bool MainPanes::create(platform::ui::Form& window, std::function<void(int commandId)> sendCommand)
 {
     using platform::ui::DockLayout;
+    m_bottomPanel->setTransportButtons(MainToolbar::transportSet());
     if (!m_bottomPanel->create(window, MainPaneTable::kBottomPanelId))
         return false;
     m_layout = std::make_unique<DockLayout>(window);
     // A narrow window gives the bottom bar a second row.
-    m_layout->setBottomBar(m_bottomPanel->window(), [](int width) { return BottomPanel::heightForWidth(width); });
+    m_layout->setBottomBar(m_bottomPanel->window(),
+                           [bar = m_bottomPanel.get()](int width) { return bar->heightForWidth(width); });
     m_bottomPanel->attach(&m_frame, std::make_unique<OrvSBottomPanelEngine>([] { return OrvActionDoc::getEngine(); }));
     m_bottomPanel->setCommandTarget([sendCommand](unsigned id) { sendCommand(static_cast<int>(id)); });
 

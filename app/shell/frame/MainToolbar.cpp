@@ -67,10 +67,22 @@ const std::vector<int>& characterButtons()
     return ids;
 }
 
-std::vector<ButtonPanel::ButtonSpec> buttonSet(bool characterSet)
+const std::vector<int>& transportButtons()
+{
+    using namespace CommandIds;
+    static const std::vector<int> ids{
+        kClearFrames, kGoToStartFrame, kGoToPreviousFrame, kPlayBackwards,
+        kSimulateOrStop, kPlayStop, kGoToNextFrame, kGoToEndFrame,
+    };
+    return ids;
+}
+
+namespace {
+
+std::vector<ButtonPanel::ButtonSpec> specsFromRows(const std::vector<int>& ids, bool characterSet)
 {
     std::vector<ButtonPanel::ButtonSpec> set;
-    for (int id : characterSet ? characterButtons() : sceneButtons()) {
+    for (int id : ids) {
         if (id == kSeparator) {
             set.emplace_back();
             continue;
@@ -80,6 +92,18 @@ std::vector<ButtonPanel::ButtonSpec> buttonSet(bool characterSet)
         set.push_back({text, id, look.style, look.normal, look.hot, look.pressed, look.checked, look.disabled});
     }
     return set;
+}
+
+} // namespace
+
+std::vector<ButtonPanel::ButtonSpec> buttonSet(bool characterSet)
+{
+    return specsFromRows(characterSet ? characterButtons() : sceneButtons(), characterSet);
+}
+
+std::vector<ButtonPanel::ButtonSpec> transportSet()
+{
+    return specsFromRows(transportButtons(), false);
 }
 
 } // namespace MainToolbar

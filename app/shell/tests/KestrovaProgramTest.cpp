@@ -324,7 +324,7 @@ protected:
     {
         const BottomPanel& bottom = *frame().panes().getBottomPanel();
         const platform::ui::Panel& bar = *bottom.window();
-        EXPECT_TRUE(waitUntil([&] { return bar.height() == BottomPanel::heightForWidth(bar.width()); }))
+        EXPECT_TRUE(waitUntil([&] { return bar.height() == bottom.heightForWidth(bar.width()); }))
             << where << ": the bottom bar is " << bar.height() << " high at " << bar.width() << " wide";
         const platform::ui::Rect window = frame().window().screenRect();
         const platform::ui::Rect barRect = bar.screenRect();

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -50,12 +49,6 @@ constexpr BottomGroup kBottomGroups[] = {
      BottomPanel::kStrobeIntervalSpinId, {362, 2, 11, 11}},
     {BottomPanel::kFrameStatusLabelId, {384, 2, 42, 13}, 0, {}, 0, {}},
 };
-
-// The transport buttons, left to right.
-constexpr int kTransportIds[] = {BottomPanel::kClearFramesId, BottomPanel::kFirstFrameId,
-                                 BottomPanel::kPreviousFrameId, BottomPanel::kPlayBackwardsId,
-                                 BottomPanel::kSimulateId,      BottomPanel::kPlayId,
-                                 BottomPanel::kNextFrameId,     BottomPanel::kLastFrameId};
 
 constexpr DeviceColour kBottomText = rgbColour(255, 255, 255);
 // Small enough for the longest label to fit the template's width for it.
@@ -228,16 +221,16 @@ platform::ui::Widget* BottomPanel::field(int controlId) const
     return nullptr;
 }
 
-BottomPanel::Layout BottomPanel::planLayout(int width)
+BottomPanel::Layout BottomPanel::planLayout(int width) const
 {
     Layout layout;
     // The transport buttons, from the last to the first, leftwards from the
     // right edge.
-    std::vector<Place> buttons(std::size(kTransportIds));
+    std::vector<Place> buttons(m_transportSet.size());
     int x = width - kTransportRightMargin;
     for (std::size_t i = buttons.size(); i-- > 0;) {
         x = x - kTransportWidth - kTransportGap;
-        buttons[i] = {kTransportIds[i], x, kTransportTop, kTransportWidth, kTransportHeight};
+        buttons[i] = {m_transportSet[i].id, x, kTransportTop, kTransportWidth, kTransportHeight};
     }
     const int buttonsLeft = x;
 
@@ -286,26 +279,20 @@ BottomPanel::Layout BottomPanel::planLayout(int width)
 
 void BottomPanel::createTransportButtons()
 {
-    addTransportButton(kClearFramesId, 618, 619, 640, 640, 620, 0, "Clear Frames");
-    addTransportButton(kFirstFrameId, 621, 622, 641, 641, 623, 0, "Go To First Frame");
-    addTransportButton(kPreviousFrameId, 624, 625, 642, 642, 626, 0, "Go To Previous Frame");
-    addTransportButton(kPlayBackwardsId, 609, 610, 637, 788, 611, kToggleStyle, "Play Backwards");
-    addTransportButton(kSimulateId, 615, 616, 639, 788, 617, kToggleStyle, "Simulate");
-    addTransportButton(kPlayId, 606, 607, 636, 788, 608, kToggleStyle, "Play");
-    addTransportButton(kNextFrameId, 627, 628, 643, 643, 629, 0, "Go To Next Frame");
-    addTransportButton(kLastFrameId, 630, 631, 644, 644, 632, 0, "Go To Last Frame");
+    for (const ButtonPanel::ButtonSpec& spec : m_transportSet)
+        addTransportButton(spec);
 }
 
-void BottomPanel::addTransportButton(int id, unsigned normal, unsigned hot, unsigned pressed, unsigned checked,
-                                     unsigned disabled, unsigned style, const std::string& tooltip)
+void BottomPanel::addTransportButton(const ButtonPanel::ButtonSpec& spec)
 {
-    auto button =
-        std::make_unique<CImageButton>(static_cast<unsigned>(id), normal, pressed, hot, checked, disabled);
-    button->create(*m_window, {}, ButtonStyle::kOwnerDraw | style);
+    const int id = spec.id;
+    auto button = std::make_unique<CImageButton>(static_cast<unsigned>(id), spec.normal, spec.pressed, spec.hot,
+                                                 spec.checked, spec.disabled);
+    button->create(*m_window, {}, ButtonStyle::kOwnerDraw | spec.style);
     platform::ui::OwnerDrawButton& window = *button->window();
     window.setTag(id);
     window.setBounds(0, 0, kTransportWidth, kTransportHeight);
-    window.setHint(tooltip);
+    window.setHint(spec.name);
     button->setCommandTarget([this](unsigned command) {
         if (m_commandTarget)
             m_commandTarget(command);

@@ -11,9 +11,10 @@
 // - the bottom bar (`BottomPanel`): the frame, replay-speed and strobe boxes
 //   with their spin buttons, refreshed at the update ticks of
 //   `UpdateTimerEventListener` after the frame-buffer event and applied as
-//   one undo step; the frame under the pointer and the eight transport
-//   buttons (pictures in `data/bitmaps/<id>.bmp`); fields that would reach
-//   the buttons in a narrow window wrap below. What it asks of the engine is
+//   one undo step; the frame under the pointer and the transport buttons
+//   the frame hands it (made from its command table's rows, pictures in
+//   `data/bitmaps/<id>.bmp`); fields that would reach the buttons in a
+//   narrow window wrap below. What it asks of the engine is
 //   `BottomPanelEngine`, answered by `OrvSBottomPanelEngine`.
 // The other panes have folders of their own: the property editor
 // (`properties/`), the rig editor (`rig/`), the scene tree (`tree/`) and the
@@ -21,7 +22,7 @@
 
 #include "app/controls/CImageButton.h"
 #include "app/controls/SpinButtonModel.h"
-#include "app/views/CommandIds.h"
+#include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "app/views/timeline/FrameStatusListener.h"
 #include "base/core/commands/BaseEventListener.h"
@@ -48,7 +49,7 @@ class Widget;
 
 // The fixed bar along the bottom of the main window: the current frame, the
 // replay speed and the strobe settings in four boxes with spin buttons, the
-// frame under the pointer in the timeline, and the eight transport buttons at
+// frame under the pointer in the timeline, and the transport buttons at
 // its right end; in a window too narrow for one row the fields that would
 // reach the buttons go to a row below. The boxes are refreshed from the engine
 // at the update tick after the frame buffer changed, and written back together
@@ -80,15 +81,6 @@ public:
     static constexpr int kStrobeIntervalLabelId = 1188;
     static constexpr int kFrameStatusLabelId = 1181;
 
-    // The transport buttons, left to right.
-    static constexpr int kClearFramesId = CommandIds::kClearFrames;
-    static constexpr int kFirstFrameId = CommandIds::kGoToStartFrame;
-    static constexpr int kPreviousFrameId = CommandIds::kGoToPreviousFrame;
-    static constexpr int kPlayBackwardsId = CommandIds::kPlayBackwards;
-    static constexpr int kSimulateId = CommandIds::kSimulateOrStop;
-    static constexpr int kPlayId = CommandIds::kPlayStop;
-    static constexpr int kNextFrameId = CommandIds::kGoToNextFrame;
-    static constexpr int kLastFrameId = CommandIds::kGoToEndFrame;
     static constexpr int kTransportWidth = 25;
     static constexpr int kTransportHeight = 21;
     static constexpr int kTransportGap = 4;
@@ -96,8 +88,6 @@ public:
     static constexpr int kTransportTop = 2;
     // The longest frame the read-out is planned for.
     static constexpr int kLargestShownFrame = std::numeric_limits<int>::max();
-    // Push-like check box, for the three toggles.
-    static constexpr unsigned kToggleStyle = 0x1002;
     static constexpr int kButtonTooltipDelayMs = 1000;
 
     // A replay speed this near 0 is taken as this.
@@ -126,8 +116,8 @@ public:
         int rows = 1;
         int height = kBarHeight;
     };
-    static Layout planLayout(int width);
-    static int heightForWidth(int width) { return planLayout(width).height; }
+    Layout planLayout(int width) const;
+    int heightForWidth(int width) const { return planLayout(width).height; }
 
     BottomPanel();
     ~BottomPanel() override;
@@ -137,6 +127,9 @@ public:
     // The engine the bar shows (it listens to its frame-buffer event), and
     // the frame whose update ticks it hears; either may be null.
     void attach(MainFrameInterface* frame, std::unique_ptr<BottomPanelEngine> engine);
+    // The transport buttons, left to right (the frame makes them from its
+    // command table), before create(); none without them.
+    void setTransportButtons(std::vector<ButtonPanel::ButtonSpec> buttons) { m_transportSet = std::move(buttons); }
     // Where the transport buttons send their ids (the frame's command route).
     void setCommandTarget(CImageButton::CommandTarget target) { m_commandTarget = std::move(target); }
 
@@ -178,8 +171,7 @@ private:
     platform::ui::Widget* field(int controlId) const;
     void createControls();
     void createTransportButtons();
-    void addTransportButton(int id, unsigned normal, unsigned hot, unsigned pressed, unsigned checked,
-                            unsigned disabled, unsigned style, const std::string& tooltip);
+    void addTransportButton(const ButtonPanel::ButtonSpec& spec);
     void setBoxText(int controlId, const std::string& text);
 
     std::unique_ptr<BottomPanelEngine> m_engine;
@@ -189,6 +181,7 @@ private:
     std::unique_ptr<platform::ui::SizeWatch> m_sizeWatch;
     std::vector<std::unique_ptr<BoxSlot>> m_boxes;
     std::vector<std::unique_ptr<platform::ui::Label>> m_labels;
+    std::vector<ButtonPanel::ButtonSpec> m_transportSet;
     std::vector<std::unique_ptr<CImageButton>> m_transportButtons;
     int m_frameLabelDigits = -1;
 };

@@ -164,14 +164,28 @@ TEST(MainCommandTableTest, AViewportMenuCaptionComesFromTheRow)
     }
 }
 
-// Each toolbar button is made from its command's row: the look, and the
-// tooltip from the row's text or else its menu label; a row with a button is
-// in a set, and a button of a row is in no set twice.
+// Each button of the toolbar and of the bottom bar is made from its
+// command's row: the look, and the tooltip from the row's text or else its
+// menu label; a row with a button is in a set, a button of a row is in no
+// set twice, and a bottom-bar button is on no toolbar.
 TEST(MainCommandTableTest, AToolbarButtonComesFromItsRow)
 {
-    for (const bool characterSet : {false, true}) {
-        const std::vector<int>& ids = characterSet ? MainToolbar::characterButtons() : MainToolbar::sceneButtons();
-        const std::vector<ButtonPanel::ButtonSpec> set = MainToolbar::buttonSet(characterSet);
+    struct ButtonSet {
+        const char* name;
+        const std::vector<int>& ids;
+        std::vector<ButtonPanel::ButtonSpec> specs;
+        bool characterSet;
+    };
+    const ButtonSet sets[] = {
+        {"scene", MainToolbar::sceneButtons(), MainToolbar::buttonSet(false), false},
+        {"character", MainToolbar::characterButtons(), MainToolbar::buttonSet(true), true},
+        {"bottom bar", MainToolbar::transportButtons(), MainToolbar::transportSet(), false},
+    };
+    for (const ButtonSet& buttons : sets) {
+        SCOPED_TRACE(buttons.name);
+        const bool characterSet = buttons.characterSet;
+        const std::vector<int>& ids = buttons.ids;
+        const std::vector<ButtonPanel::ButtonSpec>& set = buttons.specs;
         ASSERT_EQ(ids.size(), set.size());
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const ButtonPanel::ButtonSpec& spec = set[i];
@@ -200,13 +214,16 @@ TEST(MainCommandTableTest, AToolbarButtonComesFromItsRow)
             }
         }
     }
+    const auto in = [](const std::vector<int>& ids, int id) { return std::count(ids.begin(), ids.end(), id) != 0; };
     for (const MainCommandRow* row : commandTableRows()) {
         if (!row->button)
             continue;
-        const bool inScene = std::count(MainToolbar::sceneButtons().begin(), MainToolbar::sceneButtons().end(), row->first);
-        const bool inCharacter =
-            std::count(MainToolbar::characterButtons().begin(), MainToolbar::characterButtons().end(), row->first);
-        EXPECT_TRUE(inScene || inCharacter) << "command " << row->first << " has a button in no set";
+        const bool inScene = in(MainToolbar::sceneButtons(), row->first);
+        const bool inCharacter = in(MainToolbar::characterButtons(), row->first);
+        const bool inBottomBar = in(MainToolbar::transportButtons(), row->first);
+        EXPECT_TRUE(inScene || inCharacter || inBottomBar) << "command " << row->first << " has a button in no set";
+        EXPECT_FALSE(inBottomBar && (inScene || inCharacter))
+            << "command " << row->first << " has one look for two bars";
     }
     EXPECT_THROW(MainCommandMap::buttonText(CommandIds::kExportMovie, false), std::logic_error);
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -216,7 +217,10 @@ TEST_F(GettingStartedFrameTest, TheSimulateHintNamesTheBottomBar)
     EXPECT_EQ(std::string::npos, page.find("main toolbar")) << page;
     EXPECT_EQ(std::string::npos, page.find("Tavolant")) << page;
     ASSERT_NE(nullptr, made.panes().getBottomPanel());
-    EXPECT_EQ(CommandIds::kSimulateOrStop, BottomPanel::kSimulateId);
+    const auto& buttons = made.panes().getBottomPanel()->transportButtons();
+    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const std::unique_ptr<CImageButton>& button) {
+        return button->m_commandId == static_cast<unsigned>(CommandIds::kSimulateOrStop);
+    })) << "no Simulate button on the bottom bar";
 }
 
 TEST_F(GettingStartedFrameTest, TheCommandOpensThePageAgainOnceItClosed)

@@ -1,7 +1,11 @@
+// The bottom bar: BottomPanel with the transport buttons the command table's
+// rows make.
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/BottomPanelEngine.h"
 
 #include "app/controls/EditBox.h"
+#include "app/shell/frame/MainToolbar.h"
+#include "app/views/CommandIds.h"
 #include "app/views/tests/MainFrameStandIn.h"
 #include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -121,6 +126,7 @@ protected:
         engine = owned.get();
         panel = std::make_unique<BottomPanel>();
         panel->attach(&frame, std::move(owned));
+        panel->setTransportButtons(MainToolbar::transportSet());
         ASSERT_TRUE(panel->create(*form, 59410));
         panel->setCommandTarget([this](unsigned id) { sent.push_back(static_cast<int>(id)); });
     }
@@ -287,15 +293,25 @@ TEST_F(BottomPanelTest, FrameLabelIsResizedWhenTheDigitCountChangesFrameZeroIncl
 
 TEST_F(BottomPanelTest, TransportButtonsEndNinePixelsFromTheRightFourApart)
 {
-    const std::vector<int> ids{BottomPanel::kClearFramesId,  BottomPanel::kFirstFrameId, BottomPanel::kPreviousFrameId,
-                               BottomPanel::kPlayBackwardsId, BottomPanel::kSimulateId,   BottomPanel::kPlayId,
-                               BottomPanel::kNextFrameId,     BottomPanel::kLastFrameId};
+    using namespace CommandIds;
+    const std::vector<int> ids{kClearFrames,    kGoToStartFrame, kGoToPreviousFrame, kPlayBackwards,
+                               kSimulateOrStop, kPlayStop,       kGoToNextFrame,     kGoToEndFrame};
+    EXPECT_EQ(ids, MainToolbar::transportButtons());
+    const std::vector<ButtonPanel::ButtonSpec> set = MainToolbar::transportSet();
     panel->OnSize(800);
     const auto& buttons = panel->transportButtons();
     ASSERT_EQ(ids.size(), buttons.size());
+    ASSERT_EQ(set.size(), buttons.size());
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const platform::ui::OwnerDrawButton& window = *buttons[i]->window();
-        EXPECT_EQ(ids[i], static_cast<int>(buttons[i]->m_commandId));
+        const CImageButton& button = *buttons[i];
+        EXPECT_EQ(ids[i], static_cast<int>(button.m_commandId));
+        // The look and the tooltip the frame handed in, and nothing of its own.
+        EXPECT_EQ(set[i].name, window.hint()) << i;
+        EXPECT_EQ((std::vector<unsigned>{set[i].normal, set[i].hot, set[i].pressed, set[i].checked, set[i].disabled}),
+                  (std::vector<unsigned>{button.m_normalBitmap, button.m_hotBitmap, button.m_pressedBitmap,
+                                         button.m_checkedBitmap, button.m_disabledBitmap}))
+            << i;
         EXPECT_EQ(800 - 9 - 25 - static_cast<int>(buttons.size() - 1 - i) * 29, window.left()) << i;
         EXPECT_EQ(2, window.top());
         EXPECT_EQ(25, window.width());
@@ -307,14 +323,14 @@ TEST_F(BottomPanelTest, TransportButtonsEndNinePixelsFromTheRightFourApart)
     app().processEvents();
     platform::ui::clickMouse(*buttons[5]->window(), 5, 5);
     app().processEvents();
-    EXPECT_EQ(std::vector<int>{BottomPanel::kPlayId}, sent);
+    EXPECT_EQ(std::vector<int>{kPlayStop}, sent);
     // A double click sends the command once more, queued behind the click.
     sent.clear();
     platform::ui::clickMouse(*buttons[6]->window(), 5, 5);
     platform::ui::doubleClickMouse(*buttons[6]->window(), 5, 5);
-    EXPECT_EQ(std::vector<int>(2, BottomPanel::kNextFrameId), sent) << "the clicks, before the queue runs";
+    EXPECT_EQ(std::vector<int>(2, kGoToNextFrame), sent) << "the clicks, before the queue runs";
     app().processEvents();
-    EXPECT_EQ(std::vector<int>(3, BottomPanel::kNextFrameId), sent);
+    EXPECT_EQ(std::vector<int>(3, kGoToNextFrame), sent);
 }
 
 namespace {
@@ -327,11 +343,8 @@ bool overlap(const BottomPanel::Place& a, const BottomPanel::Place& b)
 
 bool isTransportButton(int id)
 {
-    static const std::set<int> ids{BottomPanel::kClearFramesId,    BottomPanel::kFirstFrameId,
-                                   BottomPanel::kPreviousFrameId,  BottomPanel::kPlayBackwardsId,
-                                   BottomPanel::kSimulateId,       BottomPanel::kPlayId,
-                                   BottomPanel::kNextFrameId,      BottomPanel::kLastFrameId};
-    return ids.count(id) != 0;
+    const std::vector<int>& ids = MainToolbar::transportButtons();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 const BottomPanel::Place& placeOf(const BottomPanel::Layout& layout, int id)
@@ -346,7 +359,7 @@ const BottomPanel::Place& placeOf(const BottomPanel::Layout& layout, int id)
 
 TEST_F(BottomPanelTest, FieldsThatWouldReachTheTransportButtonsWrapIntoAnotherRow)
 {
-    const BottomPanel::Layout wide = BottomPanel::planLayout(0);
+    const BottomPanel::Layout wide = panel->planLayout(0);
     struct Case {
         int width;
         int rows;
@@ -354,10 +367,10 @@ TEST_F(BottomPanelTest, FieldsThatWouldReachTheTransportButtonsWrapIntoAnotherRo
     // The default window of a first start, the width the bar was drawn for,
     // and narrower ones.
     for (const Case& c : {Case{1024, 1}, Case{853, 2}, Case{600, 2}, Case{420, 3}}) {
-        const BottomPanel::Layout layout = BottomPanel::planLayout(c.width);
+        const BottomPanel::Layout layout = panel->planLayout(c.width);
         EXPECT_EQ(c.rows, layout.rows) << c.width;
         EXPECT_EQ(c.rows * BottomPanel::kBarHeight, layout.height) << c.width;
-        EXPECT_EQ(c.rows * BottomPanel::kBarHeight, BottomPanel::heightForWidth(c.width)) << c.width;
+        EXPECT_EQ(c.rows * BottomPanel::kBarHeight, panel->heightForWidth(c.width)) << c.width;
         ASSERT_EQ(wide.places.size(), layout.places.size());
         int previousRow = 0;
         int previousLeft = -1;
@@ -390,7 +403,7 @@ TEST_F(BottomPanelTest, FieldsThatWouldReachTheTransportButtonsWrapIntoAnotherRo
 
     // At the default width only the read-out wraps: it starts the second
     // row at the template's left margin.
-    const BottomPanel::Layout narrow = BottomPanel::planLayout(853);
+    const BottomPanel::Layout narrow = panel->planLayout(853);
     const BottomPanel::Place& readOut = placeOf(narrow, BottomPanel::kFrameStatusLabelId);
     const BottomPanel::Place& templateReadOut = placeOf(wide, BottomPanel::kFrameStatusLabelId);
     EXPECT_EQ(placeOf(wide, BottomPanel::kViewFrameLabelId).left, readOut.left);
@@ -405,7 +418,7 @@ TEST_F(BottomPanelTest, AtTheDefaultWidthTheFrameReadOutShowsWholeBesideTheButto
     ASSERT_NE(nullptr, status);
     for (const int width : {853, 1024}) {
         panel->OnSize(width);
-        const int height = BottomPanel::heightForWidth(width);
+        const int height = panel->heightForWidth(width);
         for (const int frame : {0, 250, 1234567}) {
             panel->onFrameStatus(frame);
             EXPECT_GE(status->left(), 0);
@@ -429,8 +442,8 @@ TEST_F(BottomPanelTest, IdleUpdateSetsButtonsFromTheRouteAndBoxesByTheMode)
     platform::ui::CommandUpdate playing;
     playing.enable(true);
     playing.setCheck(true);
-    route.updates[BottomPanel::kPlayId] = playing;
-    route.handled.insert(BottomPanel::kFirstFrameId);
+    route.updates[CommandIds::kPlayStop] = playing;
+    route.handled.insert(CommandIds::kGoToStartFrame);
     struct ModeCase {
         bool editable;
     };
