@@ -627,6 +627,13 @@ void RelationshipData::bindToFrameBuffer(FrameBufferIterator* position)
         m_primaryFrame->bindToFrameBuffer(position);
 }
 
+void RelationshipData::leaveBufferedTransform()
+{
+    StoredJoint::leaveBufferedTransform();
+    if (m_primaryFrame)
+        m_primaryFrame->leaveBufferedTransform();
+}
+
 // --- Physics levels ----------------------------------------------------------
 
 void RelationshipData::setPhysicsLevel(int level, FrameBufferIterator* position)

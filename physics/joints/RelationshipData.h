@@ -166,6 +166,7 @@ public:
     const QX::Matrix4& getScenePoseTM();
     // Binds the primary frame too.
     void bindToFrameBuffer(FrameBufferIterator* position) override;
+    void leaveBufferedTransform() override;
 
     // The three frames the joint owns; the kinds make them.
     Constraint* getPrimaryFrame() const { return m_primaryFrame.get(); }

@@ -117,7 +117,12 @@ CharacterData::CharacterData()
     reset();
 }
 
-CharacterData::~CharacterData() = default;
+CharacterData::~CharacterData()
+{
+    // The buffer would otherwise ask a freed character for its factor at the
+    // next frame it records.
+    unbindTransitionFactor();
+}
 
 void CharacterData::reset()
 {

@@ -547,8 +547,12 @@ public:
     float getTransitionFactor() const { return m_transitionFactor; }
     void setTransitionFactor(float factor) { m_transitionFactor = factor; }
     // From now on the factor is buffered frame by frame in the position's
-    // buffer and read back at that position.
+    // buffer and read back at that position; a slot held before is given up.
     void bindTransitionFactor(FrameBufferIterator* position);
+    // The factor leaves the buffer and is read from the character again. The
+    // buffer must still exist (or never have been bound): the World unbinds
+    // the characters it lets go, and outlives the ones it keeps.
+    void unbindTransitionFactor();
     // HasBufferedPReal
     void fillBufferedValue(float& out) override { out = m_transitionFactor; }
     void applyBufferedValue(const float&) override {}

@@ -280,8 +280,20 @@ void CharacterData::updateTransforms(int)
 
 void CharacterData::bindTransitionFactor(FrameBufferIterator* position)
 {
+    unbindTransitionFactor();
     m_transitionFactorPosition = position;
     m_transitionFactorSlot = position->getFrameBuffer()->registerPReal(this);
+}
+
+void CharacterData::unbindTransitionFactor()
+{
+    FrameBuffer* buffer = m_transitionFactorPosition ? m_transitionFactorPosition->getFrameBuffer() : nullptr;
+    // A buffer cleared since holds nothing of the character, and the index
+    // may have gone to another object.
+    if (buffer && buffer->getBufferedPRealObject(m_transitionFactorSlot) == this)
+        buffer->unregisterPReal(m_transitionFactorSlot);
+    m_transitionFactorPosition = nullptr;
+    m_transitionFactorSlot = kUnboundSlot;
 }
 
 float CharacterData::getTransitionFactorValue()

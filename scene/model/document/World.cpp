@@ -731,8 +731,7 @@ void World::buildRenderObjects()
     // recorded: the bindings are made, the render objects are not.
     const bool drawn = m_rendererHandle.renderer != nullptr;
     Renderable* root = drawn ? m_rendererHandle.createCompoundRenderable(nullptr) : nullptr;
-    auto build = [this, cursor, root](ObjectNode& node) {
-        node.registerBufferedTransforms(&m_rendererHandle, cursor);
+    auto build = [this, root](ObjectNode& node) {
         if (root)
             node.createRenderObjectsRecursive(&m_rendererHandle, root);
     };
@@ -741,8 +740,8 @@ void World::buildRenderObjects()
         m_rendererHandle.addToCachedList = character->isDrawnCached();
         if (drawn)
             m_rendererHandle.setAddToCachedList(character->isDrawnCached());
+        bindToRecording(*character);
         build(*character);
-        character->bindTransitionFactor(cursor);
     }
     m_rendererHandle.addToCachedList = false;
     if (drawn)
@@ -754,8 +753,10 @@ void World::buildRenderObjects()
     // or the tools hung under the World.
     const std::vector<ObjectNode*> children = getChildren();
     for (ObjectNode* child : children)
-        if (std::find(m_characters.begin(), m_characters.end(), child) == m_characters.end())
+        if (std::find(m_characters.begin(), m_characters.end(), child) == m_characters.end()) {
+            child->registerBufferedTransforms(&m_rendererHandle, cursor);
             build(*child);
+        }
     if (root) {
         m_rendererHandle.addRenderable(root);
         setRenderObject(root);

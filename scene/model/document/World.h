@@ -304,6 +304,9 @@ public:
     // events and the World's other child nodes make their render objects;
     // it becomes the World's own render object.
     void buildRenderObjects();
+    // The character's transforms and transition factor are recorded in the
+    // World's frame buffer from now on.
+    void bindToRecording(QXData::CharacterData& character);
     // Physics reset, characters back to their pose, events sorted and
     // refreshed.
     void restartRun();

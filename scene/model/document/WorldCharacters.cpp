@@ -103,8 +103,22 @@ void World::addCharacter(QXData::CharacterData* character)
         pose->characterName = name;
         m_scene->addPose(name, std::move(pose));
     }
+    // A run already prepared records the newcomer too (an undone removal
+    // brings a character back).
+    if (m_simulationState >= PREPARED)
+        bindToRecording(*character);
     m_characterDispatcher->notifyElementAdded(character, false);
     m_characterDispatcher->dispatch(0);
+}
+
+void World::bindToRecording(QXData::CharacterData& character)
+{
+    FrameBufferIterator* cursor = &getSimulationCursor();
+    // A character drawn from the renderer's cached list records no
+    // transforms.
+    if (!character.isDrawnCached())
+        character.registerBufferedTransforms(nullptr, cursor);
+    character.bindTransitionFactor(cursor);
 }
 
 bool World::removeCharacter(const std::string& name)
@@ -135,6 +149,11 @@ std::unique_ptr<QXData::CharacterData> World::releaseCharacter(const std::string
     m_characterDispatcher->notifyElementRemoved(character);
     m_characterDispatcher->dispatch(0);
     character->deleteChannelsRecursive(m_scene.get());
+    // The frame buffer keeps nothing of a character that left: it may be
+    // freed (a deletion, an undone import whose history goes) before the
+    // next frame is recorded.
+    character->unregisterBufferedTransforms();
+    character->unbindTransitionFactor();
     m_symbolSources.erase(name);
     removeChild(character);
     std::erase(m_characters, character);

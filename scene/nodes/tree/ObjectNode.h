@@ -67,6 +67,9 @@ public:
     QX::Matrix4& getCurrentTMRef() override;
     void changeRefFrame(int frame) override;
     void bindToFrameBuffer(FrameBufferIterator* frameBuffer) override;
+    // Gives up the slots bindToFrameBuffer took; a node that took none does
+    // nothing.
+    virtual void leaveBufferedTransform() {}
 
     // AnimationInterface: baking walks the frames and keys the subtree.
     void bake(QXData::AnimationData* data, bool force, FrameBufferIterator* frameBuffer,
@@ -210,6 +213,9 @@ public:
     void removeChannelKeysRecursive(QXData::AnimationData* data, double from, double to);
     void removeChannelKeysFromRecursive(QXData::AnimationData* data, double from);
     void registerBufferedTransforms(RendererHandle* handle, FrameBufferIterator* frameBuffer);
+    // The subtree leaves the buffer it registered in: nothing of it is
+    // recorded or handed frames any more.
+    void unregisterBufferedTransforms();
     // Hands the channel set to every node of the subtree that keeps
     // buffered transforms (AnimationInterface::handOverChannels).
     void collectChannelNames(QXData::AnimationData* target);

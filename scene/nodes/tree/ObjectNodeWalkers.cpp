@@ -167,6 +167,13 @@ void ObjectNode::registerBufferedTransforms(RendererHandle* handle, FrameBufferI
         child->registerBufferedTransforms(handle, frameBuffer);
 }
 
+void ObjectNode::unregisterBufferedTransforms()
+{
+    leaveBufferedTransform();
+    for (ObjectNode* child : m_children)
+        child->unregisterBufferedTransforms();
+}
+
 void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent)
 {
     if (m_renderExcluded && RenderObjectOption::isOn()) {

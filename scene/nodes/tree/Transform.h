@@ -54,9 +54,10 @@ protected:
     // buffer, leaving the buffer it was registered in before; a position
     // without a buffer leaves the node as it is.
     void registerInFrameBuffer(HasBufferedTM* self, FrameBufferIterator* position);
+    // Unregisters the node's slot, if it holds one.
+    void leaveFrameBuffer();
 
 private:
-    void leaveFrameBuffer();
 
     MatrixHandle m_localTM;
     // The buffer that holds the node's slot, and the slot; the node leaves it

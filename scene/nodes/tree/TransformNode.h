@@ -24,6 +24,7 @@ public:
     void forgetFrameBuffer(FrameBuffer* buffer) override { Transform::forgetFrameBuffer(buffer); }
 
     void bindToFrameBuffer(FrameBufferIterator* position) override;
+    void leaveBufferedTransform() override { leaveFrameBuffer(); }
     // "TransformMatrix" walks into the node itself.
     PropertyIterator getChildIterator(int token) override;
     std::unique_ptr<ObjectNode> clone() override;

@@ -163,3 +163,29 @@ TEST(CharacterPhysicsLevelTest, TransitionFactorIsBufferedOnceBound)
         EXPECT_FLOAT_EQ(c.expected, character.getTransitionFactorValue());
     }
 }
+
+// A bound character holds one slot at a time, and gives it up when it goes:
+// the buffer never asks a freed character for its factor.
+TEST(CharacterPhysicsLevelTest, TransitionFactorHoldsOneSlotAndGivesItUpWhenTheCharacterGoes)
+{
+    FrameBuffer buffer;
+    FrameBufferIterator cursor(&buffer);
+    cursor.recordNextFrame();
+    auto character = std::make_unique<CharacterData>();
+    character->bindTransitionFactor(&cursor);
+    character->bindTransitionFactor(&cursor);
+    EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(0)) << "the first slot was given up";
+    EXPECT_EQ(character.get(), buffer.getBufferedPRealObject(1));
+
+    character->unbindTransitionFactor();
+    EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(1));
+    character->setTransitionFactor(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, character->getTransitionFactorValue());
+
+    character->bindTransitionFactor(&cursor);
+    EXPECT_EQ(character.get(), buffer.getBufferedPRealObject(2));
+    character.reset();
+    EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(2));
+    cursor.recordNextFrame();
+    EXPECT_EQ(2, cursor.getFrameNumber());
+}

@@ -1,5 +1,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/tests/CharacterTestSupport.h"
 #include "scene/model/document/tests/WorldTestSupport.h"
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 
 using QXData::CharacterData;
@@ -27,6 +31,43 @@ std::string fullWidthHex(const void* pointer)
 }
 
 using testsupport::messageOf;
+
+// The buffer's entries that reach the character: its transition factor and
+// the transforms of its nodes. Slots the World's fixture hands out stay well
+// below the scanned count.
+constexpr int kScannedRealSlots = 64;
+
+// Taken while the character is alive, so that its entries can be looked
+// for after it is freed.
+struct BufferedParts {
+    explicit BufferedParts(CharacterData& character) : factor(&character) { collect(character); }
+    void collect(ObjectNode& node)
+    {
+        if (const auto* buffered = dynamic_cast<const HasBufferedTM*>(&node))
+            nodes.push_back(buffered);
+        for (ObjectNode* child : node.getChildren())
+            collect(*child);
+    }
+    const HasBufferedPReal* factor;
+    std::vector<const HasBufferedTM*> nodes;
+};
+
+struct BufferEntries {
+    int factors = 0;
+    int transforms = 0;
+};
+
+BufferEntries entriesOf(FrameBuffer& buffer, const BufferedParts& parts)
+{
+    BufferEntries entries;
+    for (int i = 0; i < kScannedRealSlots; ++i)
+        if (buffer.getBufferedPRealObject(i) == parts.factor)
+            ++entries.factors;
+    for (int i = 0; i < buffer.getTMCount(); ++i)
+        if (std::find(parts.nodes.begin(), parts.nodes.end(), buffer.getBufferedTMObject(i)) != parts.nodes.end())
+            ++entries.transforms;
+    return entries;
+}
 
 class WorldCharactersTest : public ::testing::Test, public worldtest::WorldFixture {
 protected:
@@ -177,6 +218,61 @@ TEST_F(WorldCharactersTest, RemovalTakesTheCharactersEventsChannelsPoseSymbolAnd
     EXPECT_EQ(std::vector<std::string>{"Other"}, listedNames());
     // Events hang under the World too.
     EXPECT_EQ((std::vector<std::string>{"Other", kept->getName()}), childNames());
+}
+
+// A character that leaves a prepared World leaves nothing in its frame
+// buffer, which would otherwise ask a freed character for its values at the
+// next recorded frame (an undone import whose history went, a deletion);
+// brought back, it is recorded again.
+TEST_F(WorldCharactersTest, ACharacterLeavesTheFrameBufferWithTheWorldAndJoinsItAgainWhenItComesBack)
+{
+    // Outlives the character, as a joint an editing step still holds may.
+    auto hip = std::make_unique<nodetest::TestStoredJoint>("hip");
+    charactertest::JointCreatorScope joints;
+    CharacterData* robot = addCharacter("Robot");
+    CharacterData* other = addCharacter("Other");
+    for (AnimatableTransform* node : {static_cast<AnimatableTransform*>(robot),
+                                      static_cast<AnimatableTransform*>(other), static_cast<AnimatableTransform*>(hip.get())})
+        node->setAddToFrameBuffer(true);
+    robot->getRoot()->addChildJoint(hip.get());
+    world->loadFromString("<Element/>");
+    world->setSimulationState(World::PREPARED);
+    worldtest::recordFramesUpTo(*world, 2);
+    FrameBuffer& buffer = world->getFrameBuffer();
+    const BufferedParts robotParts(*robot);
+    const BufferedParts otherParts(*other);
+    const BufferEntries prepared = entriesOf(buffer, robotParts);
+    ASSERT_EQ(1, prepared.factors);
+    ASSERT_GT(prepared.transforms, 0);
+
+    std::unique_ptr<CharacterData> released = world->releaseCharacter("Robot");
+    ASSERT_EQ(robot, released.get());
+    EXPECT_EQ(0, entriesOf(buffer, robotParts).factors);
+    EXPECT_EQ(0, entriesOf(buffer, robotParts).transforms);
+    EXPECT_EQ(1, entriesOf(buffer, otherParts).factors);
+    robot->setTransitionFactor(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, robot->getTransitionFactorValue()) << "read from the character once unbound";
+
+    scene().insertCharacter("Robot", std::move(released));
+    world->addCharacter(robot);
+    const BufferEntries back = entriesOf(buffer, robotParts);
+    EXPECT_EQ(1, back.factors);
+    EXPECT_EQ(prepared.transforms, back.transforms);
+    robot->setTransitionFactor(0.5f);
+    world->getSimulationCursor().recordNextFrame();
+    robot->setTransitionFactor(0.75f);
+    EXPECT_FLOAT_EQ(0.5f, robot->getTransitionFactorValue()) << "the recorded frame's value";
+
+    // Freed at once, as a deletion does; the next frames ask only the
+    // characters still there.
+    for (const char* name : {"Robot", "Other"})
+        EXPECT_TRUE(world->removeCharacter(name));
+    EXPECT_EQ(0, entriesOf(buffer, robotParts).factors);
+    EXPECT_EQ(0, entriesOf(buffer, otherParts).transforms);
+    world->getSimulationCursor().recordNextFrame();
+    world->setSimulationState(World::SIMULATING);
+    world->getSimulationCursor().recordNextFrame();
+    EXPECT_EQ(5, world->getSimulationCursor().getFrameNumber());
 }
 
 TEST_F(WorldCharactersTest, AnUnknownNameRemovesNothing)
