@@ -901,6 +901,20 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return programCharacterNames() == characters; }))
             << "Ctrl+Z removes the imported character";
         EXPECT_EQ(events, programEventCount()) << "and its event";
+        // Ctrl+Space after that undo simulates and records: the character
+        // taken away is no longer asked for its values (it used to be, once
+        // simulating emptied the history that held it, and the program
+        // ended); Space stops.
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFirstSimulatedFrames; }))
+            << "the simulation after the undone import records frames";
+        const int undoneFrames = mode().getLastFrame();
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() > undoneFrames; })) << "and goes on recording";
+        EXPECT_TRUE(runtime().isSimulating());
+        saveScreenshot("kestrova_program_7_simulating_after_undo.png");
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        EXPECT_EQ(characters, programCharacterNames()) << "the simulation brings no character back";
         const std::set<std::string> withTake = programCharacterNames();
 
         // Save As, then Open: the scene comes back with the layout on screen,
