@@ -569,6 +569,11 @@ void OrvSEngine::refreshMode()
     getCurrentMode()->rebuildGraphics();
 }
 
+void OrvSEngine::refreshRenderObjects()
+{
+    getCurrentMode()->rebuildRenderObjects();
+}
+
 OrvSMode* OrvSEngine::getCurrentMode()
 {
     return m_modeManager->getCurrentMode();

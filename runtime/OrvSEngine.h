@@ -309,6 +309,9 @@ public:
     // ToolEngineClient.
     void sceneModified() override;
     void refreshMode() override;
+    // The current mode's render objects made again, the recording kept:
+    // after a change of the display options.
+    void refreshRenderObjects();
     // FrameBufferEventListener: fires the FrameBuffer event.
     void onFrameBufferChanged() override;
     // IdleUpdateEventSource; never null once the engine exists.

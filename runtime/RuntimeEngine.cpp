@@ -269,6 +269,25 @@ void RuntimeEngine::createRenderer()
     m_renderer->requestRedraw();
 }
 
+void RuntimeEngine::rebuildRenderObjects()
+{
+    if (!m_renderer) {
+        createRenderer();
+        return;
+    }
+    stop();
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        RendererLock lock(*m_renderer);
+        m_world->rebuildRenderObjects();
+        // The new render objects show the frame viewed.
+        m_world->applyBufferedFrame();
+        if (m_toolEngine)
+            m_toolEngine->resetForNewRenderer();
+    }
+    m_renderer->requestRedraw();
+}
+
 void RuntimeEngine::ensureRenderer()
 {
     if (!m_renderer)

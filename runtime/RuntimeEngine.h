@@ -269,6 +269,10 @@ public:
     // are disabled or no starter is installed); otherwise drops the World's
     // run-time objects.
     void createRenderer();
+    // Stops any run and makes the World's render objects again with the
+    // renderer's settings as they are now, the recording and the frame shown
+    // kept; takes a renderer when there is none.
+    void rebuildRenderObjects();
     // The four rate synchronizers from the timer, simulation, pose-buffer
     // and export rates.
     void configureRates();

@@ -104,6 +104,7 @@ public:
     Material* getMaterial() const { return m_material; }
     void setMaterial(Material* material) { m_material = material; }
     int getBufferIndex() const { return m_bufferIndex; }
+    int recordedFlagsIndex() const override { return m_bufferIndex == kNotRegistered ? -1 : m_bufferIndex; }
     unsigned getDisplayList() const { return m_displayList; }
     AttachableToTM* getBinding() const { return m_binding.get(); }
     std::uint32_t getPickName() const { return m_pickName; }

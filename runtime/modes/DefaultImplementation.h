@@ -145,6 +145,10 @@ public:
     {
         forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.rebuildGraphics(); });
     }
+    void rebuildRenderObjects() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.rebuildRenderObjects(); });
+    }
 
     // Tools, selection, timeline events and character editing.
     void selectForceTool() override;

@@ -342,6 +342,18 @@ void EditMode::goToLastFrame()
 
 void EditMode::rebuildGraphics()
 {
+    rebuildGraphicsThrough([](RuntimeEngine& runtime) { runtime.createRenderer(); }, true);
+}
+
+void EditMode::rebuildRenderObjects()
+{
+    // No scene edit: it would take the World back to editing, where the
+    // recorded frames no longer reach the view.
+    rebuildGraphicsThrough([](RuntimeEngine& runtime) { runtime.rebuildRenderObjects(); }, false);
+}
+
+void EditMode::rebuildGraphicsThrough(const std::function<void(RuntimeEngine&)>& remake, bool asSceneEdit)
+{
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     RuntimeEngine::SimulationSuspender suspension(&runtime, false);
     runtime.stop();
@@ -350,13 +362,13 @@ void EditMode::rebuildGraphics()
     // Made holding neither lock: making the renderer stops the engine,
     // which waits for a timer tick under the playback lock, the first of
     // them all; it takes the engine and renderer locks itself.
-    runtime.createRenderer();
+    remake(runtime);
     // The engine lock before the renderer lock, the runtime's order: an
     // evaluation on the evolution thread takes them so while rewinding.
     {
         CriticalSection::Scope engineLock(getEngineLock());
         RendererLock lock(*runtime.getRenderer());
-        SceneEditScope edit(tools, toolFlag);
+        SceneEditScope edit(asSceneEdit ? tools : nullptr, toolFlag);
         // Each type toggled twice: the set stays as it was and every type's
         // visibility reaches the new renderer.
         for (int type = 0; type < RenderGlobals::kRenderableTypeCount; ++type) {

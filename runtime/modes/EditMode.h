@@ -2,6 +2,10 @@
 
 #include "runtime/modes/DefaultImplementation.h"
 
+#include <functional>
+
+class RuntimeEngine;
+
 namespace OrvSModes {
 
 // Mode 1: editing the scene at the current frame, the normal state. It
@@ -24,6 +28,9 @@ public:
     // A new renderer for the scene as it stands; the tools keep their flag
     // and the renderer gets the view's visibility set.
     void rebuildGraphics() override;
+    // The same for the render objects alone: the renderer and the recorded
+    // frames stay.
+    void rebuildRenderObjects() override;
 
     bool isEditMode() override;
 
@@ -89,6 +96,10 @@ private:
     void runEdit(EditSteps steps, Work&& work);
 
     void startPlayback(bool forward);
+    // Stopped and suspended, the graphics remade by `remake`, then, inside
+    // the tools' scene edit when `asSceneEdit`, every type's visibility
+    // handed to the renderer; then the scene's views told.
+    void rebuildGraphicsThrough(const std::function<void(RuntimeEngine&)>& remake, bool asSceneEdit);
     // Inside a suspension that asks for a look-ahead: the history emptied,
     // then the jump.
     template <class Jump>

@@ -79,6 +79,9 @@ public:
     virtual int getLastFrame() = 0;
     virtual int getViewportInputMode() = 0;
     virtual void rebuildGraphics() = 0;
+    // The graphics made again as rebuildGraphics makes them, the recorded
+    // frames kept: after a change of how the renderer draws the shapes.
+    virtual void rebuildRenderObjects() = 0;
 
     // Tools, selection, timeline events and character editing.
     virtual void selectForceTool() = 0;

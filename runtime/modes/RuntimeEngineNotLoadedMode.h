@@ -59,6 +59,7 @@ public:
     int getLastFrame() override { return 0; }
     int getViewportInputMode() override { return 0; }
     void rebuildGraphics() override {}
+    void rebuildRenderObjects() override {}
 
     // Tools, selection, timeline events and character editing.
     void selectForceTool() override {}

@@ -5,5 +5,5 @@
 void EngineGraphicsRefresh::refreshGraphics()
 {
     if (OrvSEngine* engine = OrvSEngine::getInstance())
-        engine->refreshMode();
+        engine->refreshRenderObjects();
 }

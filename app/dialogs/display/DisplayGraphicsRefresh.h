@@ -1,16 +1,16 @@
 #pragma once
 
 // What the display options ask of the engine once settings that the scene's
-// render objects are built from have changed: rebuild them. Tests answer it
-// themselves.
+// render objects are built from have changed: rebuild them, keeping the
+// recording. Tests answer it themselves.
 class DisplayGraphicsRefresh {
 public:
     virtual ~DisplayGraphicsRefresh() = default;
     virtual void refreshGraphics() = 0;
 };
 
-// The running engine's rebuild through its current mode; nothing without
-// an engine.
+// The running engine's rebuild of the render objects through its current
+// mode; nothing without an engine.
 class EngineGraphicsRefresh : public DisplayGraphicsRefresh {
 public:
     void refreshGraphics() override;

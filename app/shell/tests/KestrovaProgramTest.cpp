@@ -24,6 +24,7 @@
 #include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/dialogs/display/AdvRenderOptions.h"
 #include "app/dialogs/display/GridPropertyPage.h"
+#include "platform/ui/buttons/Button.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/docking/DockPane.h"
 #include "app/propgrid/JOZCategoryItem.h"
@@ -1172,6 +1173,20 @@ protected:
         frame().window().moveTo(120, 60);
         platform::ui::Application::instance()->processEvents();
 
+        // A recording of the figure's fall, viewed at its third frame, the
+        // figure still in the air.
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFramesASecondApart; }))
+            << "the simulation records frames";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        const int recorded = mode().getLastFrame();
+        keys("Ctrl+Left");
+        for (int step = 0; step < 3; ++step)
+            keys("Right");
+        const int viewed = mode().getCurrentFrame();
+        const platform::ui::Image pose = shownViewport();
+
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
         auto* display = dynamic_cast<platform::ui::Form*>(frame().panes().getDisplayOptions()->window());
         ASSERT_NE(nullptr, display);
@@ -1179,7 +1194,26 @@ protected:
         expectOverTheMainWindow(display->frameRect(), "Options > Display");
         platform::ui::savePngFile(display->render(),
                                   std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_display_options.png");
-        display->close();
+        // Close keeps the recording, the frame viewed and its pose.
+        platform::ui::Button* close =
+            frame().panes().getDisplayOptions()->sheet().button(AdvRenderOptions::kCloseButtonId);
+        ASSERT_NE(nullptr, close);
+        platform::ui::personClick(*close, close->width() / 2, close->height() / 2);
+        EXPECT_TRUE(waitUntil([&] { return !display->visible(); })) << "Close hides Options > Display";
+        EXPECT_EQ(recorded, mode().getLastFrame()) << "Close keeps the recording";
+        EXPECT_EQ(viewed, mode().getCurrentFrame()) << "Close keeps the frame viewed";
+        EXPECT_TRUE(sameImage(pose, shownViewport())) << "the view still shows the frame's pose";
+        saveScreenshot("kestrova_program_display_closed_recording_kept.png");
+        // The view follows the frames gone to.
+        keys("Ctrl+Right");
+        EXPECT_EQ(recorded - 1, mode().getCurrentFrame()) << "Ctrl+Right goes to the recording's last frame";
+        EXPECT_FALSE(sameImage(pose, shownViewport())) << "the view shows the last frame's pose";
+        keys("Ctrl+Left");
+        for (int step = 0; step < 3; ++step)
+            keys("Right");
+        EXPECT_TRUE(sameImage(pose, shownViewport())) << "back at the frame viewed, the view shows its pose again";
+        keys("Ctrl+Left");
+        EXPECT_EQ(recorded, mode().getLastFrame()) << "the recording stays";
 
         // The figure selected, as a click on its row of the timeline selects
         // it: the Motion Transfer Editor edits its rig.

@@ -378,6 +378,18 @@ void FrameBuffer::unregisterUnsignedInt(int index)
     unregister(m_unsignedInts, index);
 }
 
+void FrameBuffer::copyUnsignedIntEntries(int from, int to)
+{
+    if (from < 0 || to < 0 || from == to)
+        return;
+    for (Frame& frame : m_frames) {
+        std::vector<std::uint32_t>& table = frame.unsignedInts;
+        const std::uint32_t value = static_cast<std::size_t>(from) < table.size() ? table[from] : 0u;
+        extend(table, static_cast<std::size_t>(to) + 1);
+        table[static_cast<std::size_t>(to)] = value;
+    }
+}
+
 void FrameBuffer::unregisterBool(int index)
 {
     unregister(m_bools, index);

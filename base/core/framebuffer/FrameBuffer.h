@@ -63,6 +63,10 @@ public:
     void unregisterVector(int index);
     void unregisterPReal(int index);
     void unregisterUnsignedInt(int index);
+    // Every frame's unsigned value at `from` copied to `to` (a frame whose
+    // table is too short for `from` gives the kind's default): a newcomer
+    // takes over what was recorded for an object it replaces.
+    void copyUnsignedIntEntries(int from, int to);
     void unregisterBool(int index);
     void unregisterValuePtr(int index);
 

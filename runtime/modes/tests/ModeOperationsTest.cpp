@@ -121,6 +121,7 @@ TEST_F(ModeOperationsTest, TheNotLoadedAndRunEvolutionModesIgnoreCommandsAndAnsw
         {"clearFrames", [](OrvSMode& m) { m.clearFrames(); }},
         {"fireEngineEvent", [](OrvSMode& m) { m.fireEngineEvent(OrvSEngine::FrameBuffer); }},
         {"rebuildGraphics", [](OrvSMode& m) { m.rebuildGraphics(); }},
+        {"rebuildRenderObjects", [](OrvSMode& m) { m.rebuildRenderObjects(); }},
         {"selectForceTool", [](OrvSMode& m) { m.selectForceTool(); }},
         {"selectPoseTool", [](OrvSMode& m) { m.selectPoseTool(); }},
         {"selectJointTool", [](OrvSMode& m) { m.selectJointTool(); }},

@@ -466,6 +466,44 @@ TEST_F(SimulationCommandsTest, RebuildingTheGraphicsResendsTheUnchangedVisibilit
     EXPECT_FALSE(runtime().isSuspended());
 }
 
+// The display options' rebuild makes the render objects again with the
+// renderer's settings and keeps the recording, the frame shown and its pose;
+// the views are told and the renderer gets the visibility set again.
+TEST_F(SimulationCommandsTest, RebuildingTheRenderObjectsKeepsTheRecordingAndTheFrameShown)
+{
+    record(10);
+    current().goToFrame(4);
+    ASSERT_EQ(4, currentFrame());
+    const int recorded = lastFrame();
+    ASSERT_GT(recorded, 4);
+    World& world = *runtime().getWorld();
+    const int state = world.getSimulationState();
+    QXData::CharacterData* figure = world.getCharacters().front();
+    ObjectNode& part = *figure->getChildren().front();
+    const QX::Matrix4 shown = part.getWorldTM(&world.getPlaybackCursor());
+    renderer.clearSets();
+    struct CountingRefreshClient : RefreshGraphicsClient {
+        void refreshGraphics() override { ++calls; }
+        int calls = 0;
+    } refreshClient;
+    world.addRefreshGraphicsClient(&refreshClient);
+
+    manager().setMode(M::SIMULATION_MODE);
+    engine->refreshRenderObjects();
+    world.removeRefreshGraphicsClient(&refreshClient);
+
+    EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
+    EXPECT_EQ(recorded, lastFrame()) << "the recording is kept";
+    EXPECT_EQ(4, currentFrame()) << "the frame shown is kept";
+    EXPECT_EQ(state, world.getSimulationState());
+    EXPECT_TRUE(shown == part.getWorldTM(&world.getPlaybackCursor())) << "the pose shown is the frame's";
+    EXPECT_EQ(1, refreshClient.calls);
+    EXPECT_EQ(static_cast<std::size_t>(2 * RenderGlobals::kRenderableTypeCount), renderer.sets().size());
+    // Its other frames are still there to go to.
+    current().goToFrame(2);
+    EXPECT_EQ(2, currentFrame());
+}
+
 // Loading the runtime in mode 0 rebuilds the graphics: the new renderer
 // gets the visibility set.
 TEST_F(SimulationCommandsTest, LoadingTheRuntimeHandsTheVisibilitySetToTheRenderer)

@@ -34,6 +34,8 @@
 #include "scene/nodes/bodies/StoredJoint.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // The World's characters and their slots are kept in WorldCharacters.cpp.
 
@@ -715,16 +717,81 @@ void World::prepareRun()
     QXData::ValuePtrData::setVariableFrameBuffer(&m_frameBuffer);
     for (WorldPrepareListener* listener : m_prepareListeners)
         listener->worldPrepared();
+    addPhysicsDebugGraphic();
+    m_simulationState = std::max<std::int32_t>(m_simulationState, PREPARED);
+}
+
+void World::addPhysicsDebugGraphic()
+{
     Renderable* root = getRenderObject();
     if (root && m_rendererHandle.renderer && m_physics) {
         if (PhysicsDebugDrawAPI* debug = m_physics->getDebugDrawSource())
             if (Renderable* graphic = m_rendererHandle.createPhysicsDebug(debug))
                 root->addRenderable(graphic);
     }
-    m_simulationState = std::max<std::int32_t>(m_simulationState, PREPARED);
 }
 
-void World::buildRenderObjects()
+namespace {
+
+// For the scope, nodes read and write their buffered transforms at a
+// position on the live frame, as they do while the World is prepared with its
+// cursor at the start: a render object made then follows the node's own
+// transform, which every frame shown is applied to. The World's cursors stay
+// where they are.
+class WorldLiveTransformsScope {
+public:
+    explicit WorldLiveTransformsScope(FrameBuffer& frames)
+        : m_live(&frames, frames.getFrames().begin()), m_current(FrameBufferPositions::getCurrent())
+    {
+        FrameBufferPositions::setCurrent(&m_live);
+    }
+    ~WorldLiveTransformsScope() { FrameBufferPositions::setCurrent(m_current); }
+    WorldLiveTransformsScope(const WorldLiveTransformsScope&) = delete;
+    WorldLiveTransformsScope& operator=(const WorldLiveTransformsScope&) = delete;
+
+private:
+    FrameBufferIterator m_live;
+    FrameBufferIterator* m_current;
+};
+
+// Each node below `node`, its own included, with a render object, and the
+// frame buffer's entry of that object's recorded draw-mode flags.
+void collectRecordedFlags(ObjectNode& node, std::vector<std::pair<ObjectNode*, int>>& found)
+{
+    if (Renderable* object = node.getRenderObject())
+        found.emplace_back(&node, object->recordedFlagsIndex());
+    for (ObjectNode* child : node.getChildren())
+        if (child)
+            collectRecordedFlags(*child, found);
+}
+
+} // namespace
+
+void World::rebuildRenderObjects()
+{
+    if (m_simulationState < PREPARED)
+        return;
+    // What each frame recorded of the old objects' draw-mode flags (a body
+    // a force drove, a limit switched off) goes over to their successors.
+    std::vector<std::pair<ObjectNode*, int>> recorded;
+    for (ObjectNode* child : getChildren())
+        if (child)
+            collectRecordedFlags(*child, recorded);
+    for (const auto& event : m_scene->getEvents())
+        collectRecordedFlags(event->getEventNode(), recorded);
+    m_rendererHandle.deleteRenderables();
+    releaseRenderObject();
+    {
+        const WorldLiveTransformsScope live(m_frameBuffer);
+        buildRenderObjects(false);
+    }
+    addPhysicsDebugGraphic();
+    for (const auto& [node, index] : recorded)
+        if (Renderable* object = node->getRenderObject())
+            m_frameBuffer.copyUnsignedIntEntries(index, object->recordedFlagsIndex());
+}
+
+void World::buildRenderObjects(bool bindFrames)
 {
     FrameBufferIterator* cursor = &getSimulationCursor();
     // Without a renderer (headless runs, tests) the frames are still
@@ -740,7 +807,8 @@ void World::buildRenderObjects()
         m_rendererHandle.addToCachedList = character->isDrawnCached();
         if (drawn)
             m_rendererHandle.setAddToCachedList(character->isDrawnCached());
-        bindToRecording(*character);
+        if (bindFrames)
+            bindToRecording(*character);
         build(*character);
     }
     m_rendererHandle.addToCachedList = false;
@@ -754,7 +822,8 @@ void World::buildRenderObjects()
     const std::vector<ObjectNode*> children = getChildren();
     for (ObjectNode* child : children)
         if (std::find(m_characters.begin(), m_characters.end(), child) == m_characters.end()) {
-            child->registerBufferedTransforms(&m_rendererHandle, cursor);
+            if (bindFrames)
+                child->registerBufferedTransforms(&m_rendererHandle, cursor);
             build(*child);
         }
     if (root) {

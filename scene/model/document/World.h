@@ -302,8 +302,15 @@ public:
     void prepareRun();
     // A root compound under which the characters (last to first), the
     // events and the World's other child nodes make their render objects;
-    // it becomes the World's own render object.
-    void buildRenderObjects();
+    // it becomes the World's own render object. The nodes' transforms are
+    // bound to the frame buffer on the way unless `bindFrames` is false.
+    void buildRenderObjects(bool bindFrames = true);
+    // The render objects and the physics debug graphic made again from the
+    // scene with the renderer's settings as they are now, the recorded
+    // frames and their bindings kept (the display options changed how
+    // shapes are drawn). Before the World is prepared there is nothing to
+    // make again: the preparation makes them.
+    void rebuildRenderObjects();
     // The character's transforms and transition factor are recorded in the
     // World's frame buffer from now on.
     void bindToRecording(QXData::CharacterData& character);
@@ -362,6 +369,9 @@ private:
     void releaseProgramWidePointers();
     void lowerSimulationState(int state);
     void raiseSimulationState(int state);
+    // The physics debug graphic under the World's render object, when there
+    // are both a renderer and physics.
+    void addPhysicsDebugGraphic();
     void loadSensors(AdvXMLParser::Element& element);
     void loadVariables(AdvXMLParser::Element& element, const char* entryTag);
     std::vector<CharacterSlot>::const_iterator findSlotEntry(const QXData::CharacterData* character) const;

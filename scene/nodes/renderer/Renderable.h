@@ -58,6 +58,9 @@ public:
     // Whether the renderable must be redrawn for a view showing the types.
     virtual bool update(CompoundBool<RenderGlobals::RenderableTypesForCompoundBool>) { return false; }
     virtual void createDisplayList() {}
+    // The frame buffer's unsigned entry that records this renderable's
+    // draw-mode flags frame by frame; -1 when it records none.
+    virtual int recordedFlagsIndex() const { return -1; }
 
     // The scene object shown through this renderable; not owned.
     RenderObjectOwner* getOwner() const { return m_owner; }

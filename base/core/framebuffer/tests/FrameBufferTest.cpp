@@ -395,6 +395,38 @@ TEST_F(FrameBufferTest, ClearStartsAgainFromTheLiveFrame)
     EXPECT_EQ(buffer.getPlaybackEnd(), 1);
 }
 
+TEST_F(FrameBufferTest, ANewcomerTakesOverTheUnsignedValuesRecordedForTheObjectItReplaces)
+{
+    buffer.registerTM(&body);
+    Gauge old;
+    const int replaced = buffer.registerUnsignedInt(&old);
+    for (int i = 1; i <= 3; ++i) {
+        old.count = static_cast<std::uint32_t>(10 * i);
+        body.live = translation(static_cast<float>(i), 0.0f, 0.0f);
+        buffer.getRecordIterator().recordNextFrame();
+    }
+    buffer.unregisterUnsignedInt(replaced);
+    // Registered away from the live frame, the newcomer's own value fills
+    // every frame; the copy puts the recorded ones in their place.
+    Gauge newcomer;
+    newcomer.count = 99;
+    const int taking = buffer.registerUnsignedInt(&newcomer);
+    ASSERT_NE(replaced, taking);
+    buffer.copyUnsignedIntEntries(replaced, taking);
+    FrameBufferIterator it(&buffer);
+    for (int frame = 1; frame <= 3; ++frame) {
+        it.goToFrame(frame);
+        EXPECT_EQ(static_cast<std::uint32_t>(10 * frame), it.getBufferedUnsignedInt(taking)) << frame;
+        it.applyFrame();
+        EXPECT_EQ(static_cast<std::uint32_t>(10 * frame), newcomer.count) << frame;
+    }
+    // Indices that name no entry change nothing.
+    buffer.copyUnsignedIntEntries(-1, taking);
+    buffer.copyUnsignedIntEntries(taking, -1);
+    it.goToFrame(2);
+    EXPECT_EQ(20u, it.getBufferedUnsignedInt(taking));
+}
+
 } // namespace
 
 namespace {
