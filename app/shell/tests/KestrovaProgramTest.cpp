@@ -19,6 +19,7 @@
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/tree/NodeView.h"
+#include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "app/views/panels/notes/SceneNotesFrame.h"
 #include "app/views/panels/rig/RigEditor.h"
 #include "app/views/panels/rig/RigEditorFrame.h"
@@ -49,6 +50,7 @@
 #include "platform/ui/tabs/TabControl.h"
 #include "platform/ui/lists/ComboBox.h"
 #include "platform/ui/popups/PopupListBox.h"
+#include "platform/ui/lists/TreeView.h"
 #include "platform/ui/editing/EditField.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/video/MovieReader.h"
@@ -73,6 +75,7 @@
 #include "scene/model/editing/EditingSelection.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "physics/joints/HingeData.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/Patience.h"
@@ -85,6 +88,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -1889,6 +1893,98 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // The sample started and greeted, a box mass object and a box fluid
+    // object added to its environment.
+    void startWithEnvironmentObjects()
+    {
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (frame().gettingStarted().getDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
+        const std::size_t bodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the box appears";
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Fluid Object"}));
+    }
+
+    // Node View shown from the View menu; a click on the label of each row
+    // under Environment, and of each hinge's limit frames, selects that
+    // row's node and the property editor shows it.
+    void selectThroughNodeView()
+    {
+        startWithEnvironmentObjects();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::DockLayout& layout = *frame().panes().getDockLayout();
+        NodeView& nodeView = *frame().panes().getNodeView();
+        if (!layout.paneShown(*nodeView.pane())) {
+            EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Node View"}));
+        }
+        EXPECT_TRUE(waitUntil([&] { return nodeView.pane()->visible() && !layout.layoutPending(); }))
+            << "View > Node View shows the pane";
+        TransformNodeViewCtrl& rows = *nodeView.tree();
+        platform::ui::TreeView& tree = rows.tree();
+        const std::string root = TransformNodeViewCtrl::kRootText;
+        const std::string separator(1, TransformNodeViewCtrl::kPathSeparator);
+        // The rows under Environment, and the limit frames of the figure's
+        // elbows and knees.
+        std::vector<platform::ui::TreeItem*> clicked;
+        platform::ui::TreeItem* environment = rows.findItemByPath(root + separator + "Environment");
+        ASSERT_NE(nullptr, environment) << "Node View lists the environment";
+        const std::function<void(platform::ui::TreeItem*)> below = [&](platform::ui::TreeItem* item) {
+            for (; item; item = tree.nextSibling(item)) {
+                clicked.push_back(item);
+                below(tree.firstChild(item));
+            }
+        };
+        below(tree.firstChild(environment));
+        int hinges = 0;
+        const std::function<void(ObjectNode&)> limitsOf = [&](ObjectNode& node) {
+            if (auto* hinge = dynamic_cast<QXData::HingeData*>(&node)) {
+                ++hinges;
+                for (QXData::Constraint* limit : {hinge->getPrimaryFrame(), hinge->getSecondaryFrame()}) {
+                    const std::string path = TransformNodeViewCtrl::nodePath(*hinge) + separator +
+                                             (limit ? TransformNodeViewCtrl::shownName(*limit) : std::string());
+                    platform::ui::TreeItem* item = rows.findItemByPath(path);
+                    EXPECT_NE(nullptr, item) << "Node View lists " << path;
+                    if (item)
+                        clicked.push_back(item);
+                }
+            }
+            for (ObjectNode* child : node.getChildren())
+                if (child)
+                    limitsOf(*child);
+        };
+        for (QXData::CharacterData* character : programWorld()->getCharacters())
+            limitsOf(*character);
+        EXPECT_EQ(4, hinges) << "the figure's elbows and knees";
+        for (platform::ui::TreeItem* item : clicked) {
+            ObjectNode* node = rows.nodeOf(item);
+            ASSERT_NE(nullptr, node);
+            const std::string name = node->getName();
+            tree.ensureVisible(item);
+            platform::ui::Application::instance()->processEvents();
+            const platform::ui::Rect label = tree.labelRect(item);
+            ASSERT_GT(label.width(), 0) << rows.itemPath(item) << " shows no label";
+            platform::ui::personClick(tree, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+            EXPECT_TRUE(waitUntil([&] { return selectedNames() == std::vector<std::string>{name}; }))
+                << "a click on " << rows.itemPath(item) << " selects it, not " << selectedNames().size()
+                << " objects";
+            EXPECT_TRUE(waitUntil([&] {
+                const std::vector<std::string> texts = propertyEditorTexts();
+                return std::find(texts.begin(), texts.end(), name) != texts.end();
+            })) << "the property editor shows " << rows.itemPath(item);
+            if (name == "LeftElbowLimitOffset")
+                saveScreenshot("kestrova_program_node_view_limit_offset_selected.png");
+            if (rows.itemPath(item).find("Fluid") != std::string::npos)
+                saveScreenshot("kestrova_program_node_view_fluid_object_selected.png");
+        }
+        EXPECT_LT(4u, clicked.size()) << "rows under Environment";
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     template <typename Steps>
     void runInItsOwnProcess(Steps steps)
     {
@@ -1929,6 +2025,11 @@ TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLo
 TEST_F(KestrovaProgramTest, EveryAngleShowsInTheScenesAngleUnit)
 {
     runInItsOwnProcess([this] { readAnglesInTheScenesUnit(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonSelectsTheEnvironmentsObjectsAndTheHingesLimitFramesInNodeView)
+{
+    runInItsOwnProcess([this] { selectThroughNodeView(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandOfTheMainFrameRunsOnceWithItsDialogsCancelled)

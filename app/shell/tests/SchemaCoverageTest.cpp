@@ -10,6 +10,8 @@
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/properties/PropertyViewFrame.h"
 #include "app/views/CommandIds.h"
+#include "app/views/panels/tree/NodeView.h"
+#include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/XMLNames.h"
@@ -19,16 +21,21 @@
 #include "base/expr/values/ValuePtr.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/docking/DockLayout.h"
+#include "platform/ui/lists/TreeView.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/Widget.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/characters/CharacterData.h"
+#include "physics/joints/HingeData.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "scene/model/document/EngineData.h"
 #include "scene/model/document/MaterialPair.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/model/editing/EditingSelection.h"
 #include "scene/model/editing/MirrorTool.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
@@ -83,6 +90,10 @@ constexpr const char* kCreateCommandWord = "Create";
 // markers come with each mass object).
 constexpr const char* kFactoryKindsOfTheMenus[] = {"Camera", "CollisionSurface", "FluidObject", "Hinge",
                                                    "SkeletalJoint", "Marker", "ForceEvent"};
+// Kinds Node View lists in the sample after every Create command: the
+// environment's objects among them, and the hinges' limit frames.
+constexpr const char* kNodeViewKinds[] = {"Character", "MetaBody",    "SkeletalJoint", "Hinge",
+                                          "Camera",    "FluidObject", "CollisionSurface", "HingeConstraint"};
 // Kinds the factories make that have nothing to show, with the reason.
 const std::map<std::string, std::string> kKindsWithoutRows = {
     {"EvolvedIndividual", "a project file of evolved behaviour, read by an evolution run and never selected: its "
@@ -563,6 +574,86 @@ protected:
         EXPECT_EQ(std::vector<int>(), endings) << "the program ended as after a failure";
     }
 
+    // The sample after every Create command, each row Node View lists
+    // clicked on its label as a person clicks it: the click selects the
+    // row's own node alone, and the property editor shows its rows. The
+    // environment's objects and every hinge's two limit frames are among the
+    // rows.
+    void checkEveryRowOfNodeViewSelectsItsNode()
+    {
+        const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
+        ASSERT_FALSE(objects.empty());
+        frame().window().show();
+        NodeView& nodeView = *frame().panes().getNodeView();
+        if (!frame().panes().getDockLayout()->paneShown(*nodeView.pane())) {
+            ASSERT_TRUE(route(CommandIds::kToggleNodeView));
+        }
+        nodeView.rebuildTree();
+        TransformNodeViewCtrl& rows = *nodeView.tree();
+        platform::ui::TreeView& tree = rows.tree();
+        std::vector<platform::ui::TreeItem*> items;
+        const std::function<void(platform::ui::TreeItem*)> walk = [&](platform::ui::TreeItem* item) {
+            for (; item; item = tree.nextSibling(item)) {
+                items.push_back(item);
+                walk(tree.firstChild(item));
+            }
+        };
+        walk(tree.firstChild(tree.rootItem()));
+
+        // The limit frames of every hinge, under their joint.
+        World& world = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
+        int hinges = 0;
+        const std::function<void(ObjectNode&)> findHinges = [&](ObjectNode& node) {
+            if (auto* hinge = dynamic_cast<QXData::HingeData*>(&node)) {
+                ++hinges;
+                for (QXData::Constraint* limit : {hinge->getPrimaryFrame(), hinge->getSecondaryFrame()}) {
+                    ASSERT_NE(nullptr, limit) << hinge->getName();
+                    platform::ui::TreeItem* row = rows.findItemByPath(TransformNodeViewCtrl::nodePath(*hinge) +
+                                                                      TransformNodeViewCtrl::kPathSeparator +
+                                                                      TransformNodeViewCtrl::shownName(*limit));
+                    EXPECT_TRUE(row && rows.nodeOf(row) == limit) << "Node View lists no row of " << limit->getName();
+                }
+            }
+            for (ObjectNode* child : node.getChildren())
+                if (child)
+                    findHinges(*child);
+        };
+        for (QXData::CharacterData* character : world.getCharacters())
+            findHinges(*character);
+        EXPECT_LT(0, hinges) << "the sample's figure has hinges";
+
+        Properties::PropertyManager& manager = shownManager();
+        std::set<std::string> kinds;
+        for (platform::ui::TreeItem* item : items) {
+            ObjectNode* node = rows.nodeOf(item);
+            ASSERT_NE(nullptr, node);
+            SCOPED_TRACE(rows.itemPath(item));
+            kinds.insert(schemagen::SelectableKinds::elementOf(*node));
+            tree.ensureVisible(item);
+            UiTest::app().processEvents();
+            const platform::ui::Rect label = tree.labelRect(item);
+            ASSERT_GT(label.width(), 0) << "the row shows no label";
+            platform::ui::personClick(tree, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+            // The node alone is selected, and the property editor shows it.
+            const auto selectedAlone = [&] {
+                const std::vector<ObjectNode*> nodes = EditingSelection::getCurrent()->getSelectedObjectNodes();
+                const UnsortedSet<PropertySource*>& shown = manager.getSelection();
+                return nodes == std::vector<ObjectNode*>{node} && shown.size() == 1 && *shown.begin() == node;
+            };
+            EXPECT_TRUE(waitFor(selectedAlone)) << "the click selects "
+                                                << EditingSelection::getCurrent()->getSelectedObjectNodes().size()
+                                                << " nodes, not " << node->getName() << " alone";
+            EXPECT_NE(nullptr, manager.getFirstDefinition()) << "the schema has no element for it";
+            std::size_t shownRows = 0;
+            for (const Properties::PropertyRow& row : manager.getRows())
+                if (row.definition && row.definition->isVisible())
+                    ++shownRows;
+            EXPECT_LT(1u, shownRows) << "the property editor shows no rows under the header";
+        }
+        for (const char* element : kNodeViewKinds)
+            EXPECT_EQ(1u, kinds.count(element)) << "Node View lists no " << element;
+    }
+
     // The mirror tool, over the shipped schema, copies a left body's
     // properties onto its right twin.
     void checkTheMirrorCopiesProperties()
@@ -651,6 +742,12 @@ TEST_F(SchemaCoverageTest, EveryKindTheFactoriesMakeShowsNamedRowsWithValues)
 TEST_F(SchemaCoverageTest, EveryNodeOfTheSampleAfterEveryCreateCommandShowsNamedRowsWithValues)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryNodeAfterEveryCreateCommandShowsNamedRows(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(SchemaCoverageTest, EveryRowOfNodeViewAfterEveryCreateCommandSelectsItsNodeAndShowsItsRows)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryRowOfNodeViewSelectsItsNode(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 

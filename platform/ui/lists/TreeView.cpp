@@ -348,6 +348,23 @@ bool TreeView::isExpanded(TreeItem* item) const
     return item && qItem(item)->isExpanded();
 }
 
+namespace {
+
+// Where an item's icon ends and its text ends, across the tree's viewport.
+struct TreeLabelSpan {
+    int iconRight;
+    int textRight;
+};
+
+TreeLabelSpan labelSpanOf(const TreeWidgetOfView& tree, QTreeWidgetItem& item)
+{
+    const int left = tree.itemRect(&item).left();
+    const int iconRight = left + (item.icon(0).isNull() ? 0 : tree.iconSize().width() + kTreeLabelPadding);
+    return {iconRight, iconRight + QFontMetrics(item.font(0)).horizontalAdvance(item.text(0)) + kTreeLabelPadding};
+}
+
+} // namespace
+
 TreeView::Hit TreeView::hitTest(int x, int y) const
 {
     TreeWidgetOfView* tree = treeOf(*this);
@@ -367,16 +384,29 @@ TreeView::Hit TreeView::hitTest(int x, int y) const
         hit.part = hasButton && px >= left - tree->indentation() ? HitPart::Button : HitPart::Indent;
         return hit;
     }
-    const int iconRight = left + (item->icon(0).isNull() ? 0 : tree->iconSize().width() + kTreeLabelPadding);
-    if (px < iconRight) {
+    const TreeLabelSpan span = labelSpanOf(*tree, *item);
+    if (px < span.iconRight) {
         hit.part = HitPart::Icon;
         return hit;
     }
-    QFont font = item->font(0);
-    const int textRight = iconRight + QFontMetrics(font).horizontalAdvance(item->text(0)) + kTreeLabelPadding;
-    if (px < textRight)
+    if (px < span.textRight)
         hit.part = HitPart::Label;
     return hit;
+}
+
+Rect TreeView::labelRect(TreeItem* item) const
+{
+    TreeWidgetOfView* tree = treeOf(*this);
+    QTreeWidgetItem* shown = qItem(item);
+    if (!tree || !shown)
+        return {};
+    const QRect row = tree->itemRect(shown);
+    if (row.isEmpty())
+        return {};
+    const TreeLabelSpan span = labelSpanOf(*tree, *shown);
+    const QPoint topLeft = tree->viewport()->mapTo(tree, QPoint(span.iconRight, row.top()));
+    const QPoint bottomRight = tree->viewport()->mapTo(tree, QPoint(span.textRight, row.bottom() + 1));
+    return {topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
 }
 
 void TreeView::setClickHandler(ClickHandler handler)

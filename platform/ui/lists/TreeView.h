@@ -78,6 +78,10 @@ public:
     bool isExpanded(TreeItem* item) const;
 
     Hit hitTest(int x, int y) const;
+    // The part of the item's row that hitTest gives as its label, in the
+    // tree's pixels; empty while the item is not laid out (under a collapsed
+    // parent). Scroll it into view first to click it.
+    Rect labelRect(TreeItem* item) const;
     // Presses go to the handler instead of the tree's own handling; an
     // empty handler restores it.
     void setClickHandler(ClickHandler handler);

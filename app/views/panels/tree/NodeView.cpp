@@ -390,14 +390,11 @@ void NodeView::OnSelChanged()
     }
     if (!node)
         return; // gone since the last rebuild, which prunes its item
-    // The path the resolver takes starts below the scene.
-    std::string path = TransformNodeViewCtrl::nodePath(*node);
-    path.erase(0, std::string(TransformNodeViewCtrl::kRootText).size() + 1);
-    PropertySource* object = m_links->resolve(path);
-    if (!object)
-        return;
+    // The row's own node: a path through the scripts' names would miss the
+    // rows listed by their display names (the environment's objects) and
+    // the limit frames no parent lists among its children.
     const bool toggle = m_links->isControlKeyDown();
-    m_links->selectObjects(object, toggle ? EditingSelection::Change::Toggle : EditingSelection::Change::Replace);
+    m_links->selectObjects(node, toggle ? EditingSelection::Change::Toggle : EditingSelection::Change::Replace);
     NodeViewSyncPause pause(m_treeSyncEnabled);
     if (toggle) {
         const bool highlighted = tree.itemState(item).selected;

@@ -2,7 +2,6 @@
 
 #include "base/core/persist/Color.h"
 #include "base/expr/values/PropertySource.h"
-#include "base/expr/values/SymbolResolver.h"
 #include "platform/ui/keys/KeyState.h"
 #include "runtime/OrvSEngine.h"
 
@@ -65,11 +64,6 @@ void NodeViewLinks::deselectAll()
 {
     if (OrvSEngine* engine = OrvSEngine::getInstance())
         engine->deselectAll();
-}
-
-PropertySource* NodeViewLinks::resolve(const std::string& path)
-{
-    return dynamic_cast<PropertySource*>(SymbolResolver::getCurrent().resolveSource(path, nullptr, nullptr, false));
 }
 
 bool NodeViewLinks::isControlKeyDown()

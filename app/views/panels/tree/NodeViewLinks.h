@@ -9,7 +9,7 @@ class PropertySelectionListener;
 class PropertySource;
 
 // What the scene tree pane reaches outside itself: the live scene, the
-// engine's property selection, the symbol resolver, the Ctrl key and the
+// engine's property selection, the Ctrl key and the
 // scene tree's material colours. The default reaches the real ones; a
 // missing World or engine is skipped.
 class NodeViewLinks {
@@ -30,9 +30,6 @@ public:
     virtual void removePropertySelectionListener(PropertySelectionListener* listener);
     virtual void selectObjects(PropertySource* object, EditingSelection::Change change);
     virtual void deselectAll();
-    // The object the current resolver finds under the path, when it is a
-    // property source.
-    virtual PropertySource* resolve(const std::string& path);
     virtual bool isControlKeyDown();
     // False when the renderer has no such colour.
     virtual bool materialColour(const std::string& name, int& red, int& green, int& blue);

@@ -154,6 +154,31 @@ TEST_F(TreeViewTest, ExpandingShowsChildrenAndTheHitTestNamesThePart)
     EXPECT_EQ(TreeView::HitPart::Nowhere, tree->hitTest(5, tree->height() - 5).part);
 }
 
+TEST_F(TreeViewTest, TheLabelRectIsWhereTheHitTestFindsTheItemsLabel)
+{
+    TreeItem* root = tree->insertItem(nullptr, TreeView::Place::Last, "World", 0, 1, nullptr);
+    TreeItem* a = tree->insertItem(root, TreeView::Place::Last, "alpha", 0, 1, nullptr);
+    TreeItem* leaf = tree->insertItem(a, TreeView::Place::Last, "a longer leaf", 0, 1, nullptr);
+    tree->expand(root, true);
+    app().processEvents();
+    EXPECT_EQ(0, tree->labelRect(leaf).width()) << "under a collapsed parent the leaf is not laid out";
+    tree->expand(a, true);
+    tree->ensureVisible(leaf);
+    app().processEvents();
+    for (TreeItem* item : {root, a, leaf}) {
+        const platform::ui::Rect label = tree->labelRect(item);
+        ASSERT_GT(label.width(), 0) << tree->itemText(item);
+        ASSERT_GT(label.height(), 0) << tree->itemText(item);
+        for (const int x : {label.left, (label.left + label.right) / 2, label.right - 1}) {
+            const TreeView::Hit hit = tree->hitTest(x, (label.top + label.bottom) / 2);
+            EXPECT_EQ(item, hit.item) << tree->itemText(item) << " at " << x;
+            EXPECT_EQ(TreeView::HitPart::Label, hit.part) << tree->itemText(item) << " at " << x;
+        }
+        EXPECT_NE(TreeView::HitPart::Label, tree->hitTest(label.left - 1, (label.top + label.bottom) / 2).part);
+        EXPECT_NE(TreeView::HitPart::Label, tree->hitTest(label.right, (label.top + label.bottom) / 2).part);
+    }
+}
+
 TEST_F(TreeViewTest, AClickHandlerReplacesTheTreesOwnClickHandling)
 {
     TreeItem* root = tree->insertItem(nullptr, TreeView::Place::Last, "World", 0, 1, nullptr);

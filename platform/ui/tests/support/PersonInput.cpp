@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -78,22 +79,41 @@ void closeMenus()
 
 } // namespace
 
+namespace {
+
+// Where the window system delivers a press at a point of the control: a
+// list or tree takes the mouse in its viewport, at the point there.
+struct MouseTarget {
+    QWidget* widget = nullptr;
+    QPoint point;
+};
+
+MouseTarget mouseTarget(const Widget& widget, int x, int y)
+{
+    QWidget* w = toolkitWidget(widget);
+    if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        return {view->viewport(), view->viewport()->mapFrom(view, QPoint(x, y))};
+    return {w, QPoint(x, y)};
+}
+
+} // namespace
+
 void personPress(Widget& widget, int x, int y, PersonButton button)
 {
-    if (QWidget* w = toolkitWidget(widget))
-        QTest::mousePress(w, toolkitButton(button), Qt::NoModifier, QPoint(x, y));
+    if (const MouseTarget target = mouseTarget(widget, x, y); target.widget)
+        QTest::mousePress(target.widget, toolkitButton(button), Qt::NoModifier, target.point);
 }
 
 void personMove(Widget& widget, int x, int y)
 {
-    if (QWidget* w = toolkitWidget(widget))
-        QTest::mouseMove(w, QPoint(x, y));
+    if (const MouseTarget target = mouseTarget(widget, x, y); target.widget)
+        QTest::mouseMove(target.widget, target.point);
 }
 
 void personRelease(Widget& widget, int x, int y, PersonButton button)
 {
-    if (QWidget* w = toolkitWidget(widget))
-        QTest::mouseRelease(w, toolkitButton(button), Qt::NoModifier, QPoint(x, y));
+    if (const MouseTarget target = mouseTarget(widget, x, y); target.widget)
+        QTest::mouseRelease(target.widget, toolkitButton(button), Qt::NoModifier, target.point);
 }
 
 void personClick(Widget& widget, int x, int y, PersonButton button)

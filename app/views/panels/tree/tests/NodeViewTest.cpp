@@ -34,7 +34,7 @@ using platform::ui::TreeView;
 namespace {
 
 // The pane's outside world as a journal: the engine's selection calls and
-// the listener's registrations, the resolver's table and the Ctrl key. It
+// the listener's registrations and the Ctrl key. It
 // outlives the pane, which owns only the links over it.
 struct NodeViewLinkState {
     ObjectNode* liveScene = nullptr;
@@ -42,7 +42,6 @@ struct NodeViewLinkState {
     std::vector<RefreshGraphicsClient*> refreshClients;
     std::map<PropertySelectionListener*, int> listeners;
     std::vector<std::string> calls;
-    std::map<std::string, PropertySource*> table;
     bool ctrl = false;
     bool pair = false;
 
@@ -85,11 +84,6 @@ public:
                                 (object ? object->getName() : std::string("?")));
     }
     void deselectAll() override { m_state.calls.push_back("deselect all"); }
-    PropertySource* resolve(const std::string& path) override
-    {
-        const auto found = m_state.table.find(path);
-        return found == m_state.table.end() ? nullptr : found->second;
-    }
     bool isControlKeyDown() override { return m_state.ctrl; }
     bool materialColour(const std::string& name, int& red, int& green, int& blue) override
     {
@@ -152,7 +146,6 @@ protected:
         elbow->getPrimaryFrame()->setName("limit");
         if (elbow->getSecondaryFrame())
             elbow->getSecondaryFrame()->setName("below");
-        links->table = {{"Ball", ball}, {"Ball.elbow", elbow}, {"Ball.skin", skin}, {"Box", box}};
     }
     void TearDown() override
     {
@@ -293,7 +286,9 @@ TEST_F(NodeViewTest, ClicksOnItemsBecomeSelections)
         {"World.Ball.elbow", true, {"unlisten", "toggle elbow", "listen"}, {"Ball", "elbow"}},
         {"World.Ball", true, {"unlisten", "toggle ball", "listen"}, {"elbow"}},
         {"World.Box", false, {"unlisten", "replace box", "listen"}, {"Box"}},
-        {"World.cam1", false, {"unlisten", "listen"}, {"Box"}},
+        {"World.cam1", false, {"unlisten", "replace cam1", "listen"}, {"cam1"}},
+        {"World.Ball.elbow.limit", false, {"unlisten", "replace limit", "listen"}, {"limit"}},
+        {"World.Ball.elbow.below", false, {"unlisten", "replace below", "listen"}, {"below"}},
         {"World", false, {"unlisten", "deselect all", "listen"}, {"World"}},
     };
     for (const Click& click : clicks) {
