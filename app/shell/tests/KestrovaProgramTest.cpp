@@ -1704,11 +1704,9 @@ protected:
     // joint angles and root path of the file read, frame for frame.
     void importSimulateAndExportATake()
     {
-        startTheProgram(shippedSample());
+        startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         platform::ui::setDialogHook(
             [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
         const std::set<std::string> sample = programCharacterNames();
@@ -1764,12 +1762,9 @@ protected:
     // window closes.
     void typeMoreGridDivisionsThanAViewportShows()
     {
-        startTheProgram(shippedSample());
+        startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().gettingStarted().getDialog())
-            keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
         AdvRenderOptions& options = *frame().panes().getDisplayOptions();
         auto* display = dynamic_cast<platform::ui::Form*>(options.window());
@@ -1897,12 +1892,9 @@ protected:
     // object added to its environment.
     void startWithEnvironmentObjects()
     {
-        startTheProgram(shippedSample());
+        startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        if (frame().gettingStarted().getDialog())
-            keys("Return");
-        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
         const std::size_t bodies = environmentBodyCount();
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
         EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the box appears";
