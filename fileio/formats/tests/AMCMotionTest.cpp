@@ -272,7 +272,7 @@ TEST(AMCLoaderTest, ARefusedKeywordOfAFileNamesItsLine)
         std::string message;
     };
     const Case cases[] = {
-        {"leg_custom_specified.amc",
+        {"leg_custom_keyword.amc",
          prefix + "Keyword :CUSTOM-SPECIFIED used with unsupported structure - tree\nThe values of file %s, line 3, "
                   "are laid out in a way of their own, which this reader cannot follow.\n"},
         {"leg_skeleton_inside.amc",
@@ -330,7 +330,7 @@ TEST(AMCLoaderTest, EveryFixtureIsRefusedOrReadExactly)
 {
     // Refused by the reader with an error, or read only up to a fault.
     const std::vector<std::string> thrown = {"leg_bone_twice.amc", "leg_frame_gap.amc",
-                                             "leg_frame_number_damaged.amc", "leg_custom_specified.amc",
+                                             "leg_frame_number_damaged.amc", "leg_custom_keyword.amc",
                                              "leg_skeleton_inside.amc"};
     const std::vector<std::string> stopped = {"leg_documentation_open.amc", "leg_no_frames.amc"};
     const std::filesystem::path folder = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "amc";
