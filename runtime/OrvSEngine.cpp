@@ -739,7 +739,7 @@ void OrvSEngine::hideCharacter(QXData::CharacterData* character)
                      CharacterCubes, Bones})
         character->setVisibilityOfKind(false, type);
     sceneModified();
-    refreshMode();
+    refreshRenderObjects();
 }
 
 void OrvSEngine::showCharacter(QXData::CharacterData* character)
@@ -748,7 +748,7 @@ void OrvSEngine::showCharacter(QXData::CharacterData* character)
         return;
     character->setVisibilityRecursive(true);
     sceneModified();
-    refreshMode();
+    refreshRenderObjects();
 }
 
 void OrvSEngine::toggleRenderableTypeVisible(int type)

@@ -247,7 +247,9 @@ public:
     void endSecondarySelection();
     void clearSecondarySelection();
 
-    // Display.
+    // Display. Hiding or showing a character changes what is drawn, not
+    // what was simulated: the render objects are made again and the
+    // recording, the frame shown and its pose stay.
     void hideCharacter(QXData::CharacterData* character);
     void showCharacter(QXData::CharacterData* character);
     // Toggles the type in the view manager under the renderer lock and
@@ -310,7 +312,7 @@ public:
     void sceneModified() override;
     void refreshMode() override;
     // The current mode's render objects made again, the recording kept:
-    // after a change of the display options.
+    // after a change of the display options or of a character's visibility.
     void refreshRenderObjects();
     // FrameBufferEventListener: fires the FrameBuffer event.
     void onFrameBufferChanged() override;

@@ -6,6 +6,8 @@
 #include "runtime/StartSimulationEventListener.h"
 #include "runtime/modes/DefaultImplementation.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/services/EvolveEngineInterface.h"
 #include "scene/model/document/SceneData.h"
@@ -502,6 +504,52 @@ TEST_F(SimulationCommandsTest, RebuildingTheRenderObjectsKeepsTheRecordingAndThe
     // Its other frames are still there to go to.
     current().goToFrame(2);
     EXPECT_EQ(2, currentFrame());
+}
+
+// Hiding a character to look at another, then showing it again, keeps what
+// was recorded: every frame stays there to go to, and the frame shown stays
+// shown. The character's nodes are hidden meanwhile, and the renderer gets
+// the visibility set again each time.
+TEST_F(SimulationCommandsTest, HidingAndShowingACharacterKeepsTheRecordingAndTheFrameShown)
+{
+    World& world = *runtime().getWorld();
+    QXData::CharacterData& ball = world.getScene().getCharacter("Ball");
+    // A collision model on the ball's body, a kind that hiding takes.
+    auto* body = dynamic_cast<QXData::MetaBodyData*>(ball.findBodyPart("Ball"));
+    ASSERT_NE(nullptr, body);
+    auto model = std::make_unique<QXData::CollisionModelData>();
+    ObjectNode& collision = *model;
+    body->addCollisionModel(std::move(model));
+    record(10);
+    current().goToFrame(4);
+    ASSERT_EQ(4, currentFrame());
+    const int recorded = lastFrame();
+    ASSERT_GT(recorded, 4);
+    const int state = world.getSimulationState();
+
+    const struct {
+        const char* step;
+        std::function<void()> command;
+        bool visible;
+    } steps[] = {
+        {"hide", [&] { engine->hideCharacter(&ball); }, false},
+        {"show", [&] { engine->showCharacter(&ball); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        renderer.clearSets();
+        step.command();
+        EXPECT_EQ(step.visible, collision.getVisibility());
+        EXPECT_EQ(static_cast<std::size_t>(2 * RenderGlobals::kRenderableTypeCount), renderer.sets().size());
+        EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
+        EXPECT_EQ(recorded, lastFrame()) << "the recording is kept";
+        EXPECT_EQ(4, currentFrame()) << "the frame shown is kept";
+        EXPECT_EQ(state, world.getSimulationState());
+    }
+    // The recorded frames are still there to go to.
+    current().goToFrame(recorded - 1);
+    EXPECT_EQ(recorded - 1, currentFrame());
+    EXPECT_EQ(recorded, lastFrame());
 }
 
 // Loading the runtime in mode 0 rebuilds the graphics: the new renderer
