@@ -121,11 +121,18 @@ QXData::MetaBodyData& QXFileIO::createBoneSegment(QXData::RelationshipData& join
 
     QX::Matrix4& placement = body.getTMForBufferRef(cursor);
     turnBoneFrameRowOnto(placement, 2, direction);
-    const QX::Matrix4& jointWorld = joint.getWorldTM(cursor);
+    const QX::Matrix4 jointWorld = joint.getWorldTM(cursor);
     const float half = 0.5f * length;
     for (int axis = 0; axis < 3; ++axis)
         placement(3, axis) = jointWorld(3, axis) + direction[axis] * half;
     placement(3, 3) = 1.0f;
+    // Placed in the world, then kept on its joint: a body part left in the
+    // world stays at the skeleton's rest pose while its joints move, and a
+    // run that takes the figure over from a take starts its bodies there
+    // and anchors its joints where the take left them.
+    placement.multiplyInverse(jointWorld);
+    body.setRefFrameValue(ObjectNode::ParentFrame);
+    body.setDirtyRecursive();
 
     Geometry shape(Geometry::Sphyl);
     shape.setParams(kBoneRadius, length, 0.0f, 0.0f);

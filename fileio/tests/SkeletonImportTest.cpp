@@ -103,9 +103,11 @@ TEST_F(SkeletonImportTest, EachBoneGetsABodyPartWithACapsuleAlongIt)
         EXPECT_EQ(&body, joint.getMetaBody1());
         EXPECT_EQ(&joint, body.getParent());
         EXPECT_EQ(&joint, body.getOwnerJoint());
-        EXPECT_EQ(ObjectNode::WorldFrame, body.getRefFrame());
+        // Kept on its joint, so that it goes where the joint goes.
+        EXPECT_EQ(ObjectNode::ParentFrame, body.getRefFrame());
 
-        const QX::Matrix4& placement = body.getTMForBuffer(nullptr);
+        QX::Matrix4 placement;
+        body.getTM(placement, ObjectNode::WorldFrame, nullptr);
         expectSkeletonVector(c.direction, skeletonRow(placement, 2), "body z axis");
         expectSkeletonVector(origin + c.direction * (0.5f * c.length), skeletonRow(placement, 3), "body origin");
 
@@ -133,6 +135,16 @@ TEST_F(SkeletonImportTest, EachBoneGetsABodyPartWithACapsuleAlongIt)
         expectSkeletonVector(c.direction, skeletonRow(primaryWorld, 0), "primary x axis");
         const QX::Matrix4& secondary = joint.getSecondaryFrame()->getTMForBuffer(nullptr);
         EXPECT_TRUE(secondary == joint.getPrimaryFrame()->getTMForBuffer(nullptr));
+
+        // The joint posed elsewhere takes its body part along.
+        const QX::Vector3 moved(0.5f, -1.0f, 2.0f);
+        for (int axis = 0; axis < 3; ++axis)
+            joint.getLocalTMRef()(3, axis) += moved[axis];
+        joint.setDirtyRecursive();
+        body.getTM(placement, ObjectNode::WorldFrame, nullptr);
+        expectSkeletonVector(c.direction, skeletonRow(placement, 2), "moved body z axis");
+        expectSkeletonVector(origin + moved + c.direction * (0.5f * c.length), skeletonRow(placement, 3),
+                             "moved body origin");
     }
 }
 

@@ -6,6 +6,8 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/views/CommandIds.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/math/Matrix4.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/FileFormatDescription.h"
 #include "platform/ui/dialogs/Dialogs.h"
@@ -17,6 +19,8 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +131,11 @@ struct RoundTripCase {
     // take's skeleton, read alone and selected, and is read back onto that
     // skeleton.
     bool motionAlone = false;
+    // The format's files hold a scene root above the take's root, which
+    // comes in as the character's root joint with a body part of its own:
+    // the take walks the hips away from that body part, and physics pulls
+    // the two together when it takes the figure over.
+    bool bodiedSceneRoot = false;
 };
 
 class ImportedTakeRoundTrip : public ImportedTakeRoundTripTest,
@@ -137,6 +146,66 @@ protected:
     {
         return format.motionExtension ? file.replace_extension(format.motionExtension) : file;
     }
+
+    // The walking take, its file in the format, and the character that
+    // File > Import with an animation event brought it onto.
+    struct ImportedWalk {
+        std::filesystem::path walk;
+        std::filesystem::path input;
+        QXData::CharacterData* walker = nullptr;
+        const QXData::TriggeredEventInterface* animation = nullptr;
+    };
+
+    void importWalkInTheFormat(const RoundTripCase& format, ImportedWalk& imported)
+    {
+        const FileFormatDescription* described = FileFormatCatalog::getInstance().find(format.key);
+        ASSERT_NE(nullptr, described) << format.key;
+        ASSERT_NE(FileFormatDescription::ImportRoad::kNone, described->importRoad) << format.key;
+        ASSERT_FALSE(described->exportEntries.empty()) << format.key;
+
+        // The take in the format: a BVH take read onto a character of its
+        // own, written by the format.
+        imported.walk = files.path() / "Walk.bvh";
+        std::ofstream(imported.walk) << walkingTake(world().getFrameBuffer().getFrameRate());
+        imported.input = imported.walk;
+        // The character a take of motion alone goes onto.
+        QXData::CharacterData* onto = nullptr;
+        if (std::string(format.key) != "BVH") {
+            QXData::CharacterData* source = importThroughTheProgram(imported.walk, false);
+            ASSERT_NE(nullptr, source);
+            imported.input = files.path() / (std::string("Walk.") + format.extension);
+            exportThroughTheProgram(*source, imported.input);
+            if (format.motionExtension)
+                exportThroughTheProgram(*source, motionFile(imported.input, format));
+            const std::filesystem::path skeleton = files.path() / "Walker.asf";
+            if (format.motionAlone)
+                exportThroughTheProgram(*source, skeleton);
+            // A scene without the source character, opened in the project
+            // copy's configuration for opened scenes, so that the
+            // preferences stay in the copy.
+            project.project->load(project.file("sceneImport.qxp"));
+            engine->openFile(project.file("scene.kps"));
+            if (format.motionAlone) {
+                // The skeleton alone: no to the question for its motion.
+                answers.push_back(platform::ui::MessageAnswer::No);
+                onto = importThroughTheProgram(skeleton, true);
+                ASSERT_NE(nullptr, onto);
+            }
+        }
+        if (format.motionExtension) {
+            // Import asks whether a motion file follows, and for it.
+            answers.push_back(platform::ui::MessageAnswer::Yes);
+            choices = {imported.input, motionFile(imported.input, format)};
+        }
+
+        imported.walker = importThroughTheProgram(imported.input, true, onto);
+        ASSERT_NE(nullptr, imported.walker) << format.key;
+        for (const auto& event : scene().getEvents())
+            if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION &&
+                event->getCharacter() == imported.walker)
+                imported.animation = event.get();
+        ASSERT_NE(nullptr, imported.animation);
+    }
 };
 
 // A take of the format, imported with the default options, simulated with
@@ -145,53 +214,12 @@ protected:
 TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack)
 {
     const RoundTripCase& format = GetParam();
-    const FileFormatDescription* described = FileFormatCatalog::getInstance().find(format.key);
-    ASSERT_NE(nullptr, described) << format.key;
-    ASSERT_NE(FileFormatDescription::ImportRoad::kNone, described->importRoad) << format.key;
-    ASSERT_FALSE(described->exportEntries.empty()) << format.key;
-
-    // The take in the format: a BVH take read onto a character of its
-    // own, written by the format.
-    const std::filesystem::path walk = files.path() / "Walk.bvh";
-    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
-    std::filesystem::path input = walk;
-    // The character a take of motion alone goes onto.
-    QXData::CharacterData* onto = nullptr;
-    if (std::string(format.key) != "BVH") {
-        QXData::CharacterData* source = importThroughTheProgram(walk, false);
-        ASSERT_NE(nullptr, source);
-        input = files.path() / (std::string("Walk.") + format.extension);
-        exportThroughTheProgram(*source, input);
-        if (format.motionExtension)
-            exportThroughTheProgram(*source, motionFile(input, format));
-        const std::filesystem::path skeleton = files.path() / "Walker.asf";
-        if (format.motionAlone)
-            exportThroughTheProgram(*source, skeleton);
-        // A scene without the source character, opened in the project
-        // copy's configuration for opened scenes, so that the preferences
-        // stay in the copy.
-        project.project->load(project.file("sceneImport.qxp"));
-        engine->openFile(project.file("scene.kps"));
-        if (format.motionAlone) {
-            // The skeleton alone: no to the question for its motion.
-            answers.push_back(platform::ui::MessageAnswer::No);
-            onto = importThroughTheProgram(skeleton, true);
-            ASSERT_NE(nullptr, onto);
-        }
-    }
-    if (format.motionExtension) {
-        // Import asks whether a motion file follows, and for it.
-        answers.push_back(platform::ui::MessageAnswer::Yes);
-        choices = {input, motionFile(input, format)};
-    }
-
-    QXData::CharacterData* walker = importThroughTheProgram(input, true, onto);
-    ASSERT_NE(nullptr, walker) << format.key;
-    const QXData::TriggeredEventInterface* animation = nullptr;
-    for (const auto& event : scene().getEvents())
-        if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION && event->getCharacter() == walker)
-            animation = event.get();
-    ASSERT_NE(nullptr, animation);
+    ImportedWalk imported;
+    ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(format, imported));
+    QXData::CharacterData* walker = imported.walker;
+    const QXData::TriggeredEventInterface* animation = imported.animation;
+    const std::filesystem::path& walk = imported.walk;
+    const std::filesystem::path& input = imported.input;
     const int first = animation->getStartFrameNumber();
     const int last = animation->getEndFrameNumber();
 
@@ -232,9 +260,109 @@ TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEvery
                    readTakeFile("BVH", output.string(), output.string()), "BVH");
 }
 
+// An imported figure is one articulated body: its body parts hang on their
+// joints, so they follow the take while its animation event plays, and past
+// the event's end physics takes over the figure where the take left it,
+// every joint holding its two body parts together.
+TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEventEnds)
+{
+    ImportedWalk imported;
+    ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(GetParam(), imported));
+    QXData::CharacterData* walker = imported.walker;
+    const QXData::TriggeredEventInterface* animation = imported.animation;
+    const int last = animation->getEndFrameNumber();
+
+    // Ctrl+Space for two seconds past the take, then Space.
+    const float rate = world().getFrameBuffer().getFrameRate();
+    const int frames = last + static_cast<int>(2.0f * rate);
+    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
+    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
+    engine->getCurrentMode()->stop();
+    ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+
+    FrameBufferIterator at(&world().getFrameBuffer());
+    const auto worldAt = [&at](ObjectNode& node) {
+        QX::Matrix4 placed;
+        node.getTM(placed, ObjectNode::WorldFrame, &at);
+        return placed;
+    };
+    const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    // A body part's placement on its joint as the import made it, and a
+    // joint's point in the frame of its first body part as physics takes
+    // the figure over at the event's end (up to then the take may move a
+    // root joint against its parent).
+    struct Hanging {
+        QXData::StoredJoint* joint;
+        QX::Matrix4 onJoint;
+        QX::Vector4 inFirstBody;
+    };
+    std::vector<QXData::StoredJoint*> all{walker->getRoot()};
+    for (const auto& [name, joint] : walker->getRelationships())
+        all.push_back(joint.get());
+    std::vector<Hanging> joints;
+    for (QXData::StoredJoint* joint : all) {
+        QXData::MetaBodyData* body = joint ? joint->getMetaBody1() : nullptr;
+        if (!body)
+            continue;
+        at.goToFrame(0);
+        Hanging hanging{joint, worldAt(*body), QX::Vector4()};
+        QX::Matrix4 jointWorld = worldAt(*joint);
+        jointWorld.invertRigid();
+        hanging.onJoint.multiplyOrthonormal(jointWorld);
+        if (QXData::MetaBodyData* first = joint->getMetaBody0()) {
+            at.goToFrame(last);
+            QX::Matrix4 toFirst = worldAt(*first);
+            toFirst.invertRigid();
+            hanging.inFirstBody = QX::Matrix4::transformPoint(toFirst, worldAt(*joint).getPosition());
+        }
+        joints.push_back(hanging);
+    }
+    ASSERT_EQ(walker->getMetaBodies().size(), joints.size());
+
+    // The physics joints give by a few millimetres as the figure tumbles; a
+    // body part left behind at the skeleton's rest pose is off by the take's
+    // walk, about a metre.
+    constexpr float kMostGap = 0.02f;
+    for (int frame = 1; frame < frames; ++frame) {
+        at.goToFrame(frame);
+        for (const Hanging& hanging : joints) {
+            const QX::Matrix4 joint = worldAt(*hanging.joint);
+            QX::Matrix4 hung = hanging.onJoint;
+            hung.multiplyOrthonormal(joint);
+            ASSERT_LT(distance(hung.getPosition(), worldAt(*hanging.joint->getMetaBody1()).getPosition()), kMostGap)
+                << hanging.joint->getName() << "'s body part is off its joint at frame " << frame;
+            QXData::MetaBodyData* first = hanging.joint->getMetaBody0();
+            const bool pulledApartByTheTake = GetParam().bodiedSceneRoot && first == walker->getRoot()->getMetaBody1();
+            if (first && frame > last && !pulledApartByTheTake) {
+                const QX::Vector4 onFirst = QX::Matrix4::transformPoint(worldAt(*first), hanging.inFirstBody);
+                ASSERT_LT(distance(onFirst, joint.getPosition()), kMostGap)
+                    << hanging.joint->getName() << " lets go of " << first->getName() << " at frame " << frame
+                    << ", the event ending at " << last;
+            }
+        }
+    }
+
+    // The body parts went where the take and then physics took them: the
+    // hips walked with the take and, with no ground in the scene, fell once
+    // it ended.
+    QXData::StoredJoint* hipsJoint = walker->findRelationship("Hips");
+    QXData::MetaBodyData* hips = hipsJoint ? hipsJoint->getMetaBody1() : nullptr;
+    ASSERT_NE(nullptr, hips);
+    at.goToFrame(animation->getStartFrameNumber() + 1);
+    const QX::Vector4 walked = worldAt(*hips).getPosition();
+    at.goToFrame(last - 1);
+    const QX::Vector4 ended = worldAt(*hips).getPosition();
+    at.goToFrame(frames - 1);
+    const QX::Vector4 fell = worldAt(*hips).getPosition();
+    EXPECT_GT(distance(walked, ended), 0.3f);
+    EXPECT_GT(distance(ended, fell), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
-                                           RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi"},
+                                           RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi", nullptr, false, true},
                                            RoundTripCase{"V", "v", nullptr, true}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
                              return std::string(info.param.key);
