@@ -1079,7 +1079,10 @@ void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const
 
     QX::Vector3 offset(0.0f, 0.0f, 0.0f);
     if (!joint.isRootJoint()) {
-        const QX::Matrix4& own = joint.getLocalTM();
+        // Read at the recording's first frame, where the cursor stands: the
+        // joint's own transform holds the last frame a run left, its joints
+        // giving a little under load.
+        const QX::Matrix4& own = joint.getTMForBuffer(getExportRequest().cursor);
         offset = QX::Vector3(own(3, 0), own(3, 1), own(3, 2));
     }
     out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(offset)) << '\n';

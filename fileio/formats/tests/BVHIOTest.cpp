@@ -471,6 +471,21 @@ TEST_F(BVHIOTest, ACharacterWithRecordedMotionExportsByteExact)
     EXPECT_EQ(testsupport::readTestDataFile("bvh/walk_metres_export.bvh"), TempDir::readFile(path));
 }
 
+// A run leaves its last frame in the joints' own transforms, the joints
+// giving a little under load: the hierarchy's offsets are the recording's.
+TEST_F(BVHIOTest, TheOffsetsAreTheRecordingsNotTheLastFrameARunLeft)
+{
+    BVHScene scene;
+    scene.useMetres();
+    scene.importBoth(bvhFixture("walk.bvh"));
+    for (const char* name : {"Chest", "LeftHandJoint", "Leg"})
+        scene.joint(name).getLocalTMRef()(3, 1) += 0.001f;
+    TempDir dir;
+    const std::string path = (dir / "out.bvh").string();
+    scene.exportTo(path);
+    EXPECT_EQ(testsupport::readTestDataFile("bvh/walk_metres_export.bvh"), TempDir::readFile(path));
+}
+
 // The writer takes the character, cursor and range it is lent for the
 // export; the import's request stays as the import left it.
 TEST_F(BVHIOTest, AnExportWritesTheRangeItIsLentAndLeavesTheImportAlone)
