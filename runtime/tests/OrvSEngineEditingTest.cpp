@@ -707,6 +707,10 @@ TEST_F(OrvSEngineEditingTest, HidingACharacterHidesItsPartsAndShowingShowsThemAl
         engine->hideCharacter(&ball());
         for (ObjectNode* node : nodes)
             EXPECT_EQ(!isHiddenType(node), node->getVisibility()) << node->getName();
+        // The ball's body goes as a mass object, and the character itself is
+        // known to be hidden, for the menus that offer to show it again.
+        EXPECT_FALSE(body->getVisibility());
+        EXPECT_FALSE(ball().getVisibility());
         for (ObjectNode* node : environment)
             EXPECT_TRUE(node->getVisibility()) << node->getName();
         EXPECT_TRUE(scene().isDirty());
@@ -717,6 +721,7 @@ TEST_F(OrvSEngineEditingTest, HidingACharacterHidesItsPartsAndShowingShowsThemAl
         engine->showCharacter(&ball());
         for (ObjectNode* node : nodes)
             EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_TRUE(ball().getVisibility());
         EXPECT_EQ(c.rebuilds, !renderer.visibleTypes.empty());
         EXPECT_EQ(c.mode, engine->getModeManager()->getCurrentIndex());
     }

@@ -106,6 +106,9 @@ public:
     static constexpr std::uint32_t kEditTargetSelectionCategory = 64;
     static constexpr std::uint32_t kCharacterSelectionCategory = 64 | 128;
     static constexpr std::uint32_t kEnvironmentSelectionCategory = 2048;
+    // The views' kind of a character's own graphic; hiding a character hides
+    // it with the character's parts, which is how it is known to be hidden.
+    static constexpr int kRenderableType = 11;
 
     CharacterData();
     CharacterData(const CharacterData&) = delete;
@@ -284,6 +287,7 @@ public:
     // be removed.
     bool isRemovable() const;
     int getTypeToken(int token) override;
+    int getRenderableType() override { return kRenderableType; }
     std::uint32_t getSelectionCategory() override;
     // While a pair is edited, "Rig" is the rig manager; otherwise the node's
     // own answer.

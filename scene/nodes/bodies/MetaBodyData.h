@@ -36,6 +36,8 @@ public:
     // Physics level of a body that is not simulated.
     static constexpr int kNoPhysics = NoPhysics;
     static constexpr std::uint32_t kSelectionCategory = 8;
+    // Bodies are the views' mass objects: drawn, hidden and shown as that kind.
+    static constexpr int kRenderableType = 0;
     // The name the default collision model is added under; adding makes
     // it col01.
     static constexpr const char* kDefaultCollisionModelName = "col";
@@ -133,6 +135,7 @@ public:
     // without a shape of its own, else the first such fluid object;
     // "FluidObject" into the first such fluid object.
     int getTypeToken(int token) override;
+    int getRenderableType() override { return kRenderableType; }
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     PropertyIterator getChildIterator(int token) override;
 
