@@ -44,6 +44,7 @@
 #include "platform/ui/timers/FormTimer.h"
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
@@ -410,6 +411,60 @@ protected:
                     }
                 }
         return true;
+    }
+
+    // Where each of the figure's bodies stands in the world at the frame
+    // the view shows.
+    std::vector<QX::Matrix4> figurePose()
+    {
+        std::vector<QX::Matrix4> pose;
+        World* world = programWorld();
+        QXData::CharacterData* figure = world ? world->getScene().findCharacter("Lying") : nullptr;
+        if (figure)
+            for (const auto& [name, body] : figure->getMetaBodies())
+                pose.push_back(body->getWorldTM(&world->getFrameBuffer().getVisibleIterator()));
+        return pose;
+    }
+
+    // Whether the viewport's next frame shows any of the figure's pixels.
+    bool figureShows()
+    {
+        int x = 0;
+        int y = 0;
+        return findFigure(x, y);
+    }
+
+    // A person's right-click on the viewport at (x, y) and, in the menu it
+    // opens, the item `labels` name (submenu captions, then the item's);
+    // false when the menu offers no such item.
+    bool chooseInViewportMenu(int x, int y, const std::vector<std::string>& labels)
+    {
+        bool opened = false;
+        int chosen = 0;
+        struct HookScope {
+            explicit HookScope(platform::ui::Menu::TrackHook hook)
+                : old(platform::ui::Menu::setTrackHook(std::move(hook)))
+            {
+            }
+            ~HookScope() { platform::ui::Menu::setTrackHook(std::move(old)); }
+            platform::ui::Menu::TrackHook old;
+        } answer([&](const platform::ui::Menu& menu) {
+            opened = true;
+            const platform::ui::Menu* level = &menu;
+            for (std::size_t i = 0; level && i < labels.size(); ++i) {
+                const platform::ui::Menu* next = nullptr;
+                for (const platform::ui::Menu::Entry& entry : level->entries())
+                    if (!entry.separator && entry.caption == labels[i]) {
+                        chosen = i + 1 == labels.size() ? entry.id : 0;
+                        next = entry.submenu;
+                    }
+                level = next;
+            }
+            return chosen;
+        });
+        platform::ui::personClick(view(), x, y, platform::ui::PersonButton::Right);
+        EXPECT_TRUE(waitUntil([&] { return opened; })) << "a right-click on the viewport opens its menu";
+        return chosen != 0;
     }
 
     // Calls `visit(grid, item)` for each row the property editor shows.
@@ -812,6 +867,44 @@ protected:
         keys("Right");
         keys("Left");
         EXPECT_EQ(1, mode().getCurrentFrame()) << "Left steps back";
+
+        // Right-click > Hide Character > the figure, to look at the rest of
+        // the scene, then Show Character > the figure: the recording, the
+        // frame viewed and the figure's pose there stay. (Showing a
+        // character also turns on the drawing of its joints' details and
+        // bones, so the figure is compared by where its bodies stand, not
+        // pixel by pixel.)
+        keys("Right");
+        keys("Right");
+        const int viewed = mode().getCurrentFrame();
+        const std::vector<QX::Matrix4> pose = figurePose();
+        ASSERT_FALSE(pose.empty()) << "the figure has bodies";
+        ASSERT_TRUE(figureShows()) << "the figure shows at frame " << viewed;
+        const QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
+        ASSERT_NE(nullptr, figure);
+        const std::string figureName = figure->getDisplayName();
+        EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {MainWindowTexts::kHideCharacterMenu, figureName}))
+            << "the viewport's menu offers to hide " << figureName;
+        EXPECT_TRUE(waitUntil([&] { return !figureShows(); })) << "the figure is hidden";
+        EXPECT_EQ(recorded, mode().getLastFrame()) << "hiding keeps the recording";
+        EXPECT_EQ(viewed, mode().getCurrentFrame()) << "hiding keeps the frame viewed";
+        EXPECT_TRUE(pose == figurePose()) << "hiding keeps the figure's pose at the frame viewed";
+        saveScreenshot("kestrova_program_5_figure_hidden.png");
+        EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {MainWindowTexts::kShowCharacterMenu, figureName}))
+            << "the viewport's menu offers to show " << figureName;
+        EXPECT_TRUE(waitUntil([&] { return figureShows(); })) << "the figure shows again";
+        EXPECT_EQ(recorded, mode().getLastFrame()) << "showing keeps the recording";
+        EXPECT_EQ(viewed, mode().getCurrentFrame()) << "showing keeps the frame viewed";
+        EXPECT_TRUE(pose == figurePose()) << "the figure stands as it did at the frame viewed";
+        saveScreenshot("kestrova_program_5_figure_shown_again.png");
+        // The recording's frames are all still there to go to.
+        keys("Ctrl+Right");
+        EXPECT_EQ(recorded - 1, mode().getCurrentFrame()) << "Ctrl+Right goes to the recording's last frame";
+        EXPECT_FALSE(pose == figurePose()) << "the figure lies as it fell by the last frame";
+        keys("Ctrl+Left");
+        for (int step = 0; step < viewed; ++step)
+            keys("Right");
+        EXPECT_TRUE(pose == figurePose()) << "back at the frame viewed, the figure stands as it did";
         keys("Ctrl+Left");
 
         // File > Export of the figure's fall as BVH while it is recorded (the
