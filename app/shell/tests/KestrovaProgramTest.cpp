@@ -110,6 +110,9 @@ constexpr int kProgramWindowHeight = 700;
 // material's row.
 constexpr const char* kFluidObjectHeader = "Fluid Object";
 constexpr const char* kFluidObjectMaterialRow = "Material Name";
+// A body's category in the property editor and its row that hides it.
+constexpr const char* kBodyCategory = "Body";
+constexpr const char* kVisibleRow = "Visible";
 // The width a first start gives the main window: two thirds of the
 // 1280 pixel screen.
 constexpr int kFirstStartWindowWidth = 853;
@@ -897,6 +900,23 @@ protected:
         EXPECT_EQ(viewed, mode().getCurrentFrame()) << "showing keeps the frame viewed";
         EXPECT_TRUE(pose == figurePose()) << "the figure stands as it did at the frame viewed";
         saveScreenshot("kestrova_program_5_figure_shown_again.png");
+        // The same through a body's Visible row in the property editor: the
+        // figure's body clicked, its Visible unticked and ticked again.
+        int bodyX = 0;
+        int bodyY = 0;
+        ASSERT_TRUE(findFigure(bodyX, bodyY));
+        platform::ui::personClick(view(), bodyX, bodyY);
+        EXPECT_TRUE(waitUntil([&] { return propertyRow(kBodyCategory, kVisibleRow) != nullptr; }))
+            << "the click on the figure shows its body's Visible row";
+        for (const char* shown : {"False", "True"}) {
+            tickPropertyRow(kBodyCategory, kVisibleRow);
+            EXPECT_EQ(shown, rowText(kBodyCategory, kVisibleRow));
+            EXPECT_EQ(recorded, mode().getLastFrame()) << "Visible " << shown << " keeps the recording";
+            EXPECT_EQ(viewed, mode().getCurrentFrame()) << "Visible " << shown << " keeps the frame viewed";
+            EXPECT_TRUE(pose == figurePose()) << "Visible " << shown << " keeps the figure's pose";
+        }
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([] { return selectedNames().empty(); })) << "a click on the sky selects nothing";
         // The recording's frames are all still there to go to.
         keys("Ctrl+Right");
         EXPECT_EQ(recorded - 1, mode().getCurrentFrame()) << "Ctrl+Right goes to the recording's last frame";
