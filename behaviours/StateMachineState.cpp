@@ -260,4 +260,9 @@ const std::string& State::getName()
     return m_data ? m_data->getName() : SymbolSource::getName();
 }
 
+SymbolSource::Aliases* State::getAliases()
+{
+    return m_data ? m_data->getAliases() : nullptr;
+}
+
 } // namespace StateMachine

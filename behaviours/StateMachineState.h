@@ -85,6 +85,9 @@ public:
     // state.
     SymbolSource* getParent(bool withinScope) override;
     const std::string& getName() override;
+    // The stored state's aliases: the top state's "$character" reaches the
+    // event's character from code anywhere in the machine.
+    Aliases* getAliases() override;
 
 private:
     void bind();

@@ -53,8 +53,11 @@ protected:
         platform::physics::installBackend(nullptr);
         adapter.create(settings.engine);
         world.setPhysics(&adapter);
-        project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"reach\" path=\"" + kEventsDir +
-                               "reach.xml\"/></Imports></Project>");
+        std::string imports;
+        for (const char* name : {"reach", "reach-by-alias"})
+            imports += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + kEventsDir +
+                       name + ".xml\"/>";
+        project.loadFromString("<Project><Imports>" + imports + "</Imports></Project>");
 
         auto owned = std::make_unique<QXData::CharacterData>();
         owned->setName("Hero");
@@ -99,6 +102,8 @@ protected:
         hero->setPhysicsLevel(BehaviourData::kFullSimulationLevel, nullptr);
     }
 
+    void expectTheBehaviourTurnsTheJoint(const std::string& name);
+
     ~OdeBehaviourRun() override
     {
         world.getScene().clearEvents();
@@ -125,10 +130,12 @@ protected:
     EffectorSkeletal* effector = nullptr;
 };
 
-TEST_F(OdeBehaviourRun, TheBehavioursStateTurnsTheJointDuringTheWorldsTicks)
+// The event on "Hero" runs the behaviour `name` for the whole run: the
+// joint starts at rest and reaches the swing the behaviour asks for.
+void OdeBehaviourRun::expectTheBehaviourTurnsTheJoint(const std::string& name)
 {
     ASSERT_TRUE(joint->isRuntimeEnabled());
-    auto made = std::make_unique<BehaviourData>("Behaviour01", 0, kTicks + 10, 1, "reach");
+    auto made = std::make_unique<BehaviourData>("Behaviour01", 0, kTicks + 10, 1, name);
     BehaviourData& event = *made;
     event.setCharacterByName("Hero");
     world.getScene().addEvent(std::move(made));
@@ -146,6 +153,18 @@ TEST_F(OdeBehaviourRun, TheBehavioursStateTurnsTheJointDuringTheWorldsTicks)
         EXPECT_NEAR(wanted[i], reached[i], kTolerance) << "component " << i;
     }
     event.stopSimulation();
+}
+
+TEST_F(OdeBehaviourRun, TheBehavioursStateTurnsTheJointDuringTheWorldsTicks)
+{
+    expectTheBehaviourTurnsTheJoint("reach");
+}
+
+// The same behaviour naming its character "$character", the name the event
+// gives it, from the code of a state below the top one.
+TEST_F(OdeBehaviourRun, CodeBelowTheTopStateReachesTheEventsCharacterByItsAlias)
+{
+    expectTheBehaviourTurnsTheJoint("reach-by-alias");
 }
 
 } // namespace
