@@ -45,8 +45,9 @@ using behaviourtest::kEventsDir;
 const std::string kDefaultName(BehaviourConstants::kDefaultBehaviourName);
 
 // The current file project while it lasts: "wave" and "windmill" as
-// behaviour imports, and, when asked, the default behaviour (the windmill's
-// file again) as a state import.
+// behaviour imports, "stroll" (the wave's file again) as a state import,
+// and, when asked, the default behaviour (the windmill's file again) as a
+// behaviour import of its own, in place of the installed one.
 class EventProject {
 public:
     explicit EventProject(bool withDefault)
@@ -55,8 +56,10 @@ public:
         for (const char* name : {"wave", "windmill", "broken"})
             text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + kEventsDir + name +
                     ".xml\"/>";
+        text += "<File type=\"StateImport\" name=\"stroll\" path=\"" + kEventsDir + "wave.xml\"/>";
         if (withDefault)
-            text += "<File type=\"StateImport\" name=\"" + kDefaultName + "\" path=\"" + kEventsDir + "windmill.xml\"/>";
+            text += "<File type=\"BehaviourImport\" name=\"" + kDefaultName + "\" path=\"" + kEventsDir +
+                    "windmill.xml\"/>";
         text += "</Imports></Project>";
         m_project.loadFromString(text);
     }
@@ -106,14 +109,25 @@ protected:
     UserInterfaceFlagScope flag{false};
 };
 
-TEST_F(BehaviourDataTest, CreationWithoutTheDefaultBehaviourFailsWithItsMessage)
+TEST_F(BehaviourDataTest, CreationOfABehaviourNoProjectHasFailsWithItsMessage)
 {
     EventProject project(false);
-    EXPECT_EQ(testsupport::messageOf<NotFoundException>([] {
-                  QXData::TriggeredEventFactory::createTriggeredEvent("Behaviour01",
-                                                                      QXData::TriggeredEventInterface::BEHAVIOUR, 0, 10, 1);
-              }),
-              "BehaviourImport with the name '" + kDefaultName + "' could not be found.");
+    EXPECT_EQ(testsupport::messageOf<NotFoundException>([] { BehaviourData("Behaviour01", 0, 10, 1, "nowhere"); }),
+              "BehaviourImport with the name 'nowhere' could not be found.");
+}
+
+// Without a default of the project's own, a new event takes the one the
+// installed data brings.
+TEST_F(BehaviourDataTest, CreationFindsTheInstalledDefaultBehaviour)
+{
+    EventProject project(false);
+    std::unique_ptr<QXData::TriggeredEventData> made =
+        QXData::TriggeredEventFactory::createTriggeredEvent("Behaviour01", QXData::TriggeredEventInterface::BEHAVIOUR, 0, 10, 1);
+    auto* event = dynamic_cast<BehaviourData*>(made.get());
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getBehaviourName(), kDefaultName);
+    EXPECT_EQ(event->getTopLevelState().getName(), "Arms Windmill");
+    EXPECT_EQ(variable(*event, "Amplitude")->getPropertyType(), "Amplitude");
 }
 
 TEST_F(BehaviourDataTest, CreationLoadsTheDefaultBehaviourAndMarksItsParameters)
@@ -132,6 +146,10 @@ TEST_F(BehaviourDataTest, CreationLoadsTheDefaultBehaviourAndMarksItsParameters)
     EXPECT_EQ(variable(*event, "Amplitude")->getPropertyType(), "Amplitude");
     EXPECT_EQ(variable(*event, "turns")->getPropertyType(), "");
     ASSERT_NE(event->getActiveState()->getAliases()->find(BehaviourData::kCharacterAlias), nullptr);
+
+    // A state import serves when no behaviour import has the name.
+    BehaviourData stroll("Behaviour02", 0, 10, 1, "stroll");
+    EXPECT_EQ(stroll.getTopLevelState().getName(), "Wave");
 }
 
 TEST_F(BehaviourDataTest, ACopyLoadsItsBehaviourAfresh)

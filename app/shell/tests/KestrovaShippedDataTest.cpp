@@ -6,15 +6,22 @@
 #include "app/dialogs/character/UpgradeCharacterDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/KestrovaRegistration.h"
+#include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/views/CommandIds.h"
 #include "app/views/panels/tree/NodeView.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "app/views/viewport/RenderView.h"
+#include "base/core/xml/Document.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyManager.h"
+#include "behaviours/BehaviourConstants.h"
+#include "behaviours/BehaviourData.h"
+#include "control/JointEffectorMaker.h"
 #include "events/TriggeredEventData.h"
 #include "events/animation/AnimationEventData.h"
 #include "events/rig/RigEventData.h"
+#include "physics/joints/HingeData.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/lists/TreeView.h"
@@ -23,18 +30,25 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
+#include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CalibrationData.h"
+#include "scene/model/characters/CalibrationVariables.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/EffectorBaseData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "tests/support/XMLText.h"
 #include "tools/selection/PropertySelectionEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <fstream>
 #include <set>
@@ -63,6 +77,18 @@ constexpr const char* kShippedUnspecifiedSource = "Unspecified Source";
 // The file name of the take for Create > Animation Event, which is File >
 // Import of motion.
 constexpr const char* kShippedTakeName = "Reach.bvh";
+// What the compatibility table calls the default behaviour.
+constexpr const char* kShippedBehaviourDescription = "Arms Windmill";
+// The hinges and skeletal joints of the shipped figures.
+constexpr int kShippedFigureJoints = 14;
+// The frame from which the figure has landed: its arms are compared from
+// there to the event's end.
+constexpr int kShippedSettledFrame = 20;
+// The least an upper arm sweeps round against the torso while windmilling
+// (its turns run through some 1.4 radians), and the most it moves lying
+// still, in radians.
+constexpr float kShippedWindmillSweep = 0.5f;
+constexpr float kShippedRestingSweep = 0.25f;
 
 // What a creation changes in a scene, and what its undo gives back.
 struct SceneCounts {
@@ -140,6 +166,46 @@ std::vector<std::string> missingDataLines(const std::filesystem::path& log)
     return lines;
 }
 
+// The directions a body part's first axis takes in another part's frame,
+// frame by frame: the sample's upper arms lie along their first axis.
+class RelativeDirections {
+public:
+    RelativeDirections(QXData::MetaBodyData& part, QXData::MetaBodyData& against) : m_part(part), m_against(against)
+    {
+    }
+
+    void clear() { m_taken.clear(); }
+    // The direction in the frame shown now.
+    void take()
+    {
+        FrameBufferIterator* shown = &shippedWorld().getFrameBuffer().getVisibleIterator();
+        const QX::Matrix4 part = m_part.getWorldTM(shown);
+        const QX::Matrix4 against = m_against.getWorldTM(shown);
+        // The rows are the axes in the world.
+        QX::Vector3 direction;
+        for (int k = 0; k < 3; ++k)
+            direction[k] = part(0, 0) * against(k, 0) + part(0, 1) * against(k, 1) + part(0, 2) * against(k, 2);
+        m_taken.push_back(direction);
+    }
+    // The widest angle between two of the directions taken, in radians.
+    float widestSweep() const
+    {
+        float widest = 0.0f;
+        for (std::size_t a = 0; a < m_taken.size(); ++a)
+            for (std::size_t b = a + 1; b < m_taken.size(); ++b) {
+                const float cosine = m_taken[a][0] * m_taken[b][0] + m_taken[a][1] * m_taken[b][1] +
+                                     m_taken[a][2] * m_taken[b][2];
+                widest = std::max(widest, std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+            }
+        return widest;
+    }
+
+private:
+    QXData::MetaBodyData& m_part;
+    QXData::MetaBodyData& m_against;
+    std::vector<QX::Vector3> m_taken;
+};
+
 } // namespace
 
 // The program on the data the build ships beside it: the system paths
@@ -153,6 +219,8 @@ protected:
     }
 
     bool route(int id) { return frame().getCommandRouter().execute(id); }
+    OrvSMode& mode() { return *OrvActionDoc::getCurrentMode(); }
+    RuntimeEngine& runtime() { return *OrvActionDoc::getEngine()->getRuntimeEngine(); }
 
     // Start-up on the sample scene with the OpenGL renderer, which reads
     // the materials and lights, and one frame drawn.
@@ -223,10 +291,8 @@ protected:
 
     // Each event creation of the Character menu adds an event on the
     // sample's figure; Undo takes it away and Redo brings it back. Not here:
-    // a behaviour event needs a behaviour of the project's own, which the
-    // installed data does not bring (its creation says so); an animation
-    // event is File > Import of a take, and a motion transfer takes its
-    // motion from a second character: their own cases below.
+    // an animation event is File > Import of a take, and a motion transfer
+    // takes its motion from a second character: their own cases below.
     void createEveryEventKindAndUndo()
     {
         startOnTheSample();
@@ -236,6 +302,7 @@ protected:
         };
         const Case cases[] = {
             {CommandIds::kCreateActivePoseEvent, "Create Active Pose Event"},
+            {CommandIds::kCreateBehaviourEvent, "Create Behaviour Event"},
             {CommandIds::kCreateConstraintEvent, "Create Constraint Event"},
             {CommandIds::kCreateForceEvent, "Create Force Event"},
             {CommandIds::kCreateSeverEvent, "Create Sever Event"},
@@ -503,6 +570,153 @@ protected:
     }
 
 
+    // Each hinge and skeletal joint of the figure carries the effector the
+    // joint makes by default, entered in the desired-pose and default
+    // calibrations as the joint enters it, word for word as written: the
+    // shipped behaviour drives the shoulders through them.
+    void expectEachJointsDefaultEffector(QXData::CharacterData& figure)
+    {
+        int joints = 0;
+        for (const auto& [name, joint] : figure.getRelationships()) {
+            std::unique_ptr<QXData::RelationshipData> fresh;
+            if (dynamic_cast<QXData::HingeData*>(joint.get()))
+                fresh = std::make_unique<QXData::HingeData>();
+            else if (dynamic_cast<QXData::SkeletalJointData*>(joint.get()))
+                fresh = std::make_unique<QXData::SkeletalJointData>();
+            else
+                continue;
+            ++joints;
+            SCOPED_TRACE(figure.getName() + "." + name);
+            QXData::CharacterData made;
+            fresh->setName(name);
+            QXData::RelationshipData& madeJoint = *fresh;
+            made.addRelationship(std::move(fresh));
+            madeJoint.createDefaultEffector();
+            const std::string effector = name + JointEffectorMaker::kNameSuffix;
+            ASSERT_NE(nullptr, made.findEffector(effector));
+            QXData::EffectorBaseData* shipped = figure.findEffector(effector);
+            ASSERT_NE(nullptr, shipped) << "the figure has no " << effector;
+            AdvXMLParser::Document madeText("Effectors");
+            AdvXMLParser::Document shippedText("Effectors");
+            made.findEffector(effector)->save(madeText.getRootElement());
+            shipped->save(shippedText.getRootElement());
+            EXPECT_EQ(testsupport::compactXML(madeText.getRootElement()),
+                      testsupport::compactXML(shippedText.getRootElement()));
+            for (const char* calibration : {QXData::EffectorBaseData::kDesiredPoseCalibrationName,
+                                            QXData::EffectorBaseData::kDefaultCalibrationName}) {
+                SCOPED_TRACE(calibration);
+                ASSERT_TRUE(figure.getCalibrations().contains(calibration));
+                QXData::CalibrationVariables* entry = figure.getCalibration(calibration).findVariables(effector);
+                ASSERT_NE(nullptr, entry);
+                AdvXMLParser::Document madeEntry("Calibration");
+                AdvXMLParser::Document shippedEntry("Calibration");
+                made.getCalibration(calibration).findVariables(effector)->save(madeEntry.getRootElement());
+                entry->save(shippedEntry.getRootElement());
+                EXPECT_EQ(testsupport::compactXML(madeEntry.getRootElement()),
+                          testsupport::compactXML(shippedEntry.getRootElement()));
+            }
+        }
+        EXPECT_EQ(kShippedFigureJoints, joints) << figure.getName();
+        EXPECT_EQ(static_cast<std::size_t>(kShippedFigureJoints), figure.getEffectors().size()) << figure.getName();
+    }
+
+    // The sample's figure and the library's standard figure, added to the
+    // sample, carry their joints' default effectors.
+    void expectTheFiguresDefaultEffectors()
+    {
+        startOnTheSample();
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        ASSERT_NE(nullptr, figure);
+        expectEachJointsDefaultEffector(*figure);
+
+        const std::set<std::string> before = characterNames();
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == AddCharacterDialog::kTemplateId)
+                shown.choose(CharacterDialog::kListId, kStandardSimulationRow);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        EXPECT_TRUE(route(CommandIds::kAddCharacter));
+        platform::ui::setDialogHook({});
+        std::set<std::string> added;
+        const std::set<std::string> after = characterNames();
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                            std::inserter(added, added.end()));
+        ASSERT_EQ(1u, added.size()) << "the standard character was not added";
+        QXData::CharacterData* standard = shippedWorld().getScene().findCharacter(*added.begin());
+        ASSERT_NE(nullptr, standard);
+        expectEachJointsDefaultEffector(*standard);
+    }
+
+    // Simulates past a new event's frames and stops; the widest sweep of
+    // each part against its other from the landing to the event's end.
+    std::vector<float> sweepsOverTheEventsFrames(std::vector<RelativeDirections>& parts)
+    {
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kSimulate));
+        EXPECT_TRUE(waitFor([&] { return mode().getLastFrame() > CreateDisplayCommands::kEventSpan; }))
+            << "recorded " << mode().getLastFrame() << " frames";
+        EXPECT_TRUE(route(CommandIds::kStop));
+        EXPECT_TRUE(waitFor([&] { return !runtime().isRunning(); }));
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the run failed";
+        for (RelativeDirections& part : parts)
+            part.clear();
+        for (int shown = kShippedSettledFrame; shown < CreateDisplayCommands::kEventSpan; ++shown) {
+            mode().goToFrame(shown);
+            for (RelativeDirections& part : parts)
+                part.take();
+        }
+        std::vector<float> largest;
+        for (const RelativeDirections& part : parts)
+            largest.push_back(part.widestSweep());
+        return largest;
+    }
+
+    // Character > Create Behaviour Event on the sample's figure makes an
+    // event of the default behaviour, which the installed data brings and
+    // the compatibility table offers for the figure's type. Simulated over
+    // the event's frames, both arms windmill: each upper arm sweeps round
+    // against the torso, where the same run without the event leaves them
+    // lying.
+    void windmillTheFiguresArms()
+    {
+        startOnTheSample();
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        ASSERT_NE(nullptr, figure);
+        QXData::MetaBodyData* torso = figure->findMetaBody("Torso");
+        ASSERT_NE(nullptr, torso);
+        std::vector<RelativeDirections> arms;
+        for (const char* arm : {"LeftUpperArm", "RightUpperArm"}) {
+            QXData::MetaBodyData* part = figure->findMetaBody(arm);
+            ASSERT_NE(nullptr, part) << arm;
+            arms.emplace_back(*part, *torso);
+        }
+        const std::vector<float> lying = sweepsOverTheEventsFrames(arms);
+        ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
+
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kCreateBehaviourEvent));
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
+        const std::vector<QXData::TriggeredEventData*> made = eventsOfKind(QXData::TriggeredEventInterface::BEHAVIOUR);
+        ASSERT_EQ(1u, made.size()) << "no behaviour event was made";
+        auto* event = dynamic_cast<QXData::BehaviourData*>(made.front());
+        ASSERT_NE(nullptr, event);
+        EXPECT_EQ(figure, event->getCharacter());
+        EXPECT_EQ(BehaviourConstants::kDefaultBehaviourName, event->getBehaviourName());
+        ASSERT_EQ(1, event->getNumCompatibleBehaviours()) << "the figure is offered the shipped behaviour";
+        EXPECT_EQ(0, event->getBehaviourNameIndex());
+        EXPECT_EQ(kShippedBehaviourDescription, event->getCompatibleBehaviourDescription(0));
+        EXPECT_EQ(0, event->getStartFrameNumber());
+        EXPECT_EQ(CreateDisplayCommands::kEventSpan, event->getEndFrameNumber());
+        drawOneFrame();
+
+        const std::vector<float> windmilled = sweepsOverTheEventsFrames(arms);
+        for (std::size_t i = 0; i < arms.size(); ++i) {
+            EXPECT_LT(lying[i], kShippedRestingSweep) << "arm " << i << " without the event";
+            EXPECT_GT(windmilled[i], kShippedWindmillSweep) << "arm " << i;
+        }
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // The node view follows no selection while it is hidden; shown again by
     // its command, it marks what was selected meanwhile.
     void showTheNodeViewAfterASelection()
@@ -566,6 +780,18 @@ TEST_F(KestrovaShippedDataTest, AMotionTransferOntoTheFigureIsCreatedTakesAnImpo
 TEST_F(KestrovaShippedDataTest, AnUndoneCreationLeavesTheSelectionSoTheRedoListCanDeleteIt)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { undoACreationThenClearTheRedoList(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, TheDefaultBehaviourWindmillsTheFiguresArms)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { windmillTheFiguresArms(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, TheShippedFiguresCarryTheirJointsDefaultEffectors)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { expectTheFiguresDefaultEffectors(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 
