@@ -489,12 +489,18 @@ void BehaviourData::incarnate()
     ScopeListGuard scope(m_scopeObjects);
     m_activeState->setDrivenByEvent(true);
     setCharacterAlias();
-    auto machine = std::make_unique<StateMachine::State>(*m_activeState);
     // The graphics of the machine that goes leave the display with it.
     clearHelperGraphics();
-    m_ownedRuntimeState = std::move(machine);
+    m_ownedRuntimeState.reset();
+    m_runtimeState = nullptr;
+    try {
+        auto machine = std::make_unique<StateMachine::State>(*m_activeState);
+        machine->initialize();
+        m_ownedRuntimeState = std::move(machine);
+    } catch (const QXException& problem) {
+        throwNamingTheEvent(problem);
+    }
     m_runtimeState = m_ownedRuntimeState.get();
-    m_runtimeState->initialize();
 
     m_selectedEffectors.clear();
     const auto* character = m_character ? dynamic_cast<RuntimeCharacter*>(m_character->getRuntimeCharacter()) : nullptr;
@@ -583,6 +589,15 @@ void BehaviourData::update(int frame)
     CharacterData& character = world->getCharacter(m_characterName);
     if (character.getPhysicsLevel() != kFullSimulationLevel)
         return;
+    try {
+        runMachine(frame, character);
+    } catch (const QXException& problem) {
+        throwNamingTheEvent(problem);
+    }
+}
+
+void BehaviourData::runMachine(int frame, CharacterData& character)
+{
     const int start = getStartFrameNumber();
     const int end = getEndFrameNumber();
     if ((frame == kResetFrame && start == 0) || (frame == start && start != 0)) {
@@ -597,6 +612,13 @@ void BehaviourData::update(int frame)
     } else if (frame == end) {
         exitAndCalibrate(character);
     }
+}
+
+void BehaviourData::throwNamingTheEvent(const QXException& problem)
+{
+    // The person reads which event to mend, not only which state failed.
+    throw QXException("Behaviour event \"" + getName() + "\" (behaviour \"" + m_behaviourName + "\") on " +
+                      m_characterName + ": " + problem.what());
 }
 
 void BehaviourData::exitAndCalibrate(CharacterData& character)

@@ -11,6 +11,7 @@
 class BehaviourCompatibilityTable;
 class EffectorBase;
 class HelperGraphicInterface;
+class QXException;
 class Renderer;
 
 namespace StateMachine {
@@ -124,6 +125,10 @@ public:
     Renderable* createRenderObject(RendererHandle* handle) override;
     const std::vector<HelperGraphicInterface*>& getHelperGraphics() const { return m_helperGraphics; }
 
+    // A failure of the behaviour's code, building the machine or running
+    // it, leaves as a QXException that names the event, its behaviour and
+    // its character before the problem; a machine that failed to build is
+    // dropped, so the event does nothing until it is incarnated again.
     void incarnate() override;
     void update(int frame) override;
     void startSimulation() override {}
@@ -147,6 +152,8 @@ private:
     int worldBehaviourCount() const;
     TopLevelState* worldBehaviour(int index) const;
     void setCharacterAlias();
+    void runMachine(int frame, CharacterData& character);
+    [[noreturn]] void throwNamingTheEvent(const QXException& problem);
     void exitAndCalibrate(CharacterData& character);
     void collectHelperGraphics();
     void clearHelperGraphics();

@@ -443,10 +443,19 @@ void RuntimeEngine::runTicks(int n)
 
 void RuntimeEngine::reportSimulationError(const char* message, FailureDetail detail)
 {
-    if ((UserInterfaceFlag::isSet() && detail == FailureDetail::kHiddenWhenInteractive) || message == nullptr)
+    const std::string full = message ? std::string(kSimulationErrorLine) + ": " + message : kSimulationErrorLine;
+    if (UserInterfaceFlag::isSet() && detail == FailureDetail::kHiddenWhenInteractive)
         printConsoleLine(kSimulationErrorLine);
     else
-        printConsoleLine(std::string(kSimulationErrorLine) + ": " + message);
+        printConsoleLine(full);
+    std::lock_guard<RankedMutex> guard(m_runFailureLock);
+    m_runFailure = full;
+}
+
+std::string RuntimeEngine::takeRunFailure()
+{
+    std::lock_guard<RankedMutex> guard(m_runFailureLock);
+    return std::exchange(m_runFailure, std::string());
 }
 
 void RuntimeEngine::tickPhysicsAndUpdateRenderer()

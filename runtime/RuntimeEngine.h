@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace AdvXMLParser {
@@ -285,6 +286,12 @@ public:
     void updateFrameIndices();
     FrameIndices getFrameIndices() const;
 
+    // What stopped the last run that a failure of its tick ended, once: the
+    // line with its message, however the console line shows it. A run on the
+    // timer's thread cannot show it itself, so the window asks; empty when
+    // there is nothing new to tell.
+    std::string takeRunFailure();
+
     bool isRunning() const { return m_running; }
     bool isSimulating() const { return m_simulating; }
     bool isPlayingBack() const { return m_playingBack; }
@@ -407,6 +414,10 @@ private:
     // Guarded by its own leaf lock so any thread may read it.
     StrobeSettings m_strobeSettings;
     mutable RankedMutex m_strobeSettingsLock{LockRank::kLeaf, "strobe-settings lock"};
+    // Guarded by its own leaf lock: written on the timer's thread, taken on
+    // the window's.
+    std::string m_runFailure;
+    RankedMutex m_runFailureLock{LockRank::kLeaf, "run-failure lock"};
     Renderer* m_renderer = nullptr;
     std::unique_ptr<ToolEngineInterface> m_toolEngine;
     ToolEngineClient* m_toolEngineClient = nullptr;

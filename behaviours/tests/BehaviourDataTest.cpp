@@ -504,13 +504,28 @@ TEST_F(RunningRobot, BelowFullSimulationNothingHappensEvenAtTheEnd)
     EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(RunningRobot, ErrorsFromTheMachinePassThroughUpdate)
+// A failure of the behaviour's code leaves update, and incarnate, naming
+// the event, its behaviour and its character before the problem; a machine
+// that could not be built is dropped and the event then does nothing.
+TEST_F(RunningRobot, ErrorsFromTheMachineNameTheEvent)
 {
     std::unique_ptr<BehaviourData> event = windmill(0, 2);
+    const std::string prefix = "Behaviour event \"" + event->getName() + "\" (behaviour \"windmill\") on Robot: ";
     event->getTopLevelState().setDuringCode("1 < 2 < 3");
     event->incarnate();
     event->update(-1);
-    EXPECT_THROW(event->update(0), QXException);
+    const std::string running = testsupport::messageOf<QXException>([&] { event->update(0); });
+    EXPECT_EQ(prefix, running.substr(0, prefix.size())) << running;
+    EXPECT_GT(running.size(), prefix.size()) << "the problem itself";
+
+    event->getTopLevelState().setDuringCode("nowhere.turns = 1");
+    const std::string building = testsupport::messageOf<QXException>([&] { event->incarnate(); });
+    EXPECT_EQ(prefix, building.substr(0, prefix.size())) << building;
+    EXPECT_NE(std::string::npos, building.find("nowhere.turns")) << building;
+    EXPECT_EQ(nullptr, event->getRuntimeState());
+    EXPECT_EQ(nullptr, event->getTopLevelState().getRuntimeState());
+    EXPECT_NO_THROW(event->update(-1));
+    EXPECT_NO_THROW(event->update(0));
 }
 
 TEST_F(RunningRobot, MovingAnEventRecomputesTheOverlapsOfItsCharactersEvents)

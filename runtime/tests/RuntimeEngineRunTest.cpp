@@ -252,7 +252,8 @@ TEST_F(RuntimeEngineRunTest, ATickOnTheLiveFramePublishesNoNegativeIndex)
 }
 
 // A physics tick that throws: each kind prints its line, with the message
-// only while the program runs without its user interface, and ends the run.
+// only while the program runs without its user interface, and ends the run;
+// the window is told the line with its message once.
 TEST_F(RuntimeEngineRunTest, AnExceptionInATickIsReportedAndStopsTheRun)
 {
     struct Case {
@@ -260,14 +261,20 @@ TEST_F(RuntimeEngineRunTest, AnExceptionInATickIsReportedAndStopsTheRun)
         bool userInterface;
         std::function<void()> thrower;
         std::string line;
+        std::string told;
     };
     const Case table[] = {
-        {"QXException", false, [] { throw QXException("joint torn"); }, "Error during simulation: joint torn\n"},
-        {"QXException", true, [] { throw QXException("joint torn"); }, "Error during simulation\n"},
+        {"QXException", false, [] { throw QXException("joint torn"); }, "Error during simulation: joint torn\n",
+         "Error during simulation: joint torn"},
+        {"QXException", true, [] { throw QXException("joint torn"); }, "Error during simulation\n",
+         "Error during simulation: joint torn"},
         {"std::runtime_error", false, [] { throw std::runtime_error("no memory"); },
-         "Error during simulation: no memory\n"},
-        {"std::runtime_error", true, [] { throw std::runtime_error("no memory"); }, "Error during simulation\n"},
+         "Error during simulation: no memory\n", "Error during simulation: no memory"},
+        {"std::runtime_error", true, [] { throw std::runtime_error("no memory"); }, "Error during simulation\n",
+         "Error during simulation: no memory"},
+        {"an int", false, [] { throw 7; }, "Error during simulation\n", "Error during simulation"},
     };
+    EXPECT_EQ("", engine->takeRunFailure()) << "nothing failed yet";
     for (const Case& c : table) {
         for (float timerRate : {120.0f, 60.0f}) {
             SCOPED_TRACE(std::string(c.name) + (c.userInterface ? ", interactive" : "") + " at " +
@@ -289,6 +296,8 @@ TEST_F(RuntimeEngineRunTest, AnExceptionInATickIsReportedAndStopsTheRun)
             EXPECT_EQ(2, ticks) << "no tick after the failure";
             EXPECT_EQ(1, log.stops.load());
             EXPECT_EQ('s', log.text().back()) << "the failed timer tick does no display work";
+            EXPECT_EQ(c.told, engine->takeRunFailure());
+            EXPECT_EQ("", engine->takeRunFailure()) << "told once";
         }
     }
 }

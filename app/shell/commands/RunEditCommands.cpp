@@ -23,7 +23,9 @@ void RunEditCommands::startSimulation()
 {
     m_window.prepareForRun();
     m_services.setImageExportClient(&m_window.imageExportClient());
-    m_services.simulate();
+    // A run that cannot start (a behaviour whose code does not build) says
+    // why, and the program goes on.
+    ReportedFailure::run([this] { m_services.simulate(); });
     m_window.refreshViewStatus();
 }
 
@@ -40,7 +42,7 @@ void RunEditCommands::OnStop()
 void RunEditCommands::OnSingleStep()
 {
     m_window.prepareForRun();
-    m_services.stepSimulation();
+    ReportedFailure::run([this] { m_services.stepSimulation(); });
 }
 
 void RunEditCommands::OnPlayForward()

@@ -66,6 +66,12 @@ void DocumentFrameServices::stopRuntime()
         runtime->stop();
 }
 
+std::string DocumentFrameServices::takeRunFailure()
+{
+    RuntimeEngine* runtime = RuntimeEngine::getInstance();
+    return runtime ? runtime->takeRunFailure() : std::string();
+}
+
 Renderer* DocumentFrameServices::getRenderer()
 {
     RuntimeEngine* runtime = RuntimeEngine::getInstance();

@@ -24,6 +24,7 @@ public:
     std::vector<SelectedEvent> getSelectedEvents() override;
     void deselectObject(PropertySource* object) override;
     void stopRuntime() override;
+    std::string takeRunFailure() override;
     Renderer* getRenderer() override;
     bool isProjectModified() override;
     bool saveDocument() override;

@@ -253,6 +253,10 @@ void MainFrame::OnTimer(int timerId)
         return;
     m_panes->updateBarControls(m_router);
     m_updateTimerDispatcher.dispatch(0);
+    // A run that a failure stopped on the engine's thread is told here, on
+    // the window's; taken before the box shows, so it is told once.
+    if (const std::string failure = m_services->takeRunFailure(); !failure.empty())
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
 }
 
 bool MainFrame::DestroyWindow()

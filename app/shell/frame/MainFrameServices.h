@@ -38,6 +38,9 @@ public:
 
     // The runtime engine stops (nothing without one).
     virtual void stopRuntime() = 0;
+    // What stopped the last run that failed, once; empty when there is
+    // nothing new (or no runtime engine).
+    virtual std::string takeRunFailure() = 0;
     // The renderer of the runtime engine, or null.
     virtual Renderer* getRenderer() = 0;
 

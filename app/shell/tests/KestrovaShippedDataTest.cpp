@@ -89,6 +89,10 @@ constexpr int kShippedSettledFrame = 20;
 // still, in radians.
 constexpr float kShippedWindmillSweep = 0.5f;
 constexpr float kShippedRestingSweep = 0.25f;
+// The frame a failing behaviour event starts on, and the desired pose its
+// code asks the figure for, which the figure lacks.
+constexpr int kShippedFailingFrame = 20;
+constexpr const char* kShippedMissingPose = "Cartwheel";
 
 // What a creation changes in a scene, and what its undo gives back.
 struct SceneCounts {
@@ -647,6 +651,72 @@ protected:
         expectEachJointsDefaultEffector(*standard);
     }
 
+    // The sample's new behaviour event, made by its command.
+    QXData::BehaviourData* createTheBehaviourEvent()
+    {
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kCreateBehaviourEvent));
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
+        const std::vector<QXData::TriggeredEventData*> made = eventsOfKind(QXData::TriggeredEventInterface::BEHAVIOUR);
+        return made.size() == 1 ? dynamic_cast<QXData::BehaviourData*>(made.front()) : nullptr;
+    }
+
+    // A behaviour whose code fails ends nothing. Asking the figure for a
+    // desired pose it lacks from the frame the event starts on stops the
+    // run there, keeps the frames recorded before, and the window says which
+    // event failed and why; naming an effector the figure lacks, the run
+    // does not start, and a box says so. Mended, the behaviour runs again.
+    void failTheBehaviourAndGoOn()
+    {
+        startOnTheSample();
+        QXData::BehaviourData* event = createTheBehaviourEvent();
+        ASSERT_NE(nullptr, event);
+        QXData::State* leftArm = event->getTopLevelState().findSubState("LeftArm");
+        ASSERT_NE(nullptr, leftArm);
+        const std::string entry = leftArm->getEntryCode();
+        const std::string during = leftArm->getDuringCode();
+        const std::string named = "Behaviour event \"" + event->getName() + "\" (behaviour \"" +
+                                  std::string(BehaviourConstants::kDefaultBehaviourName) + "\") on " + kShippedFigure;
+
+        OrvActionDoc::getEngine()->setEventFrameRange(event, kShippedFailingFrame, CreateDisplayCommands::kEventSpan,
+                                                      event->getPriority());
+        leftArm->setDuringCode("$character.LeftShoulderEffector.setDesiredPose = \"" +
+                               std::string(kShippedMissingPose) + "\"");
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kSimulate));
+        EXPECT_TRUE(waitFor([&] { return !questions.empty(); })) << "the failure is told";
+        EXPECT_FALSE(runtime().isRunning()) << "the failure stops the run";
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_NE(std::string::npos, questions.front().find(named)) << questions.front();
+        EXPECT_NE(std::string::npos, questions.front().find(kShippedMissingPose)) << questions.front();
+        const int recorded = mode().getLastFrame();
+        EXPECT_GE(recorded, kShippedFailingFrame) << "the frames before the failure are kept";
+        mode().goToFrame(kShippedFailingFrame / 2);
+        EXPECT_EQ(kShippedFailingFrame / 2, mode().getCurrentFrame());
+        EXPECT_EQ(recorded, mode().getLastFrame());
+        drawOneFrame();
+
+        leftArm->setDuringCode(during);
+        leftArm->setEntryCode("$character.LeftTailEffector.AngularDriveMode = 1");
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kSimulate));
+        ASSERT_EQ(1u, questions.size()) << "the refused start is told";
+        EXPECT_NE(std::string::npos, questions.front().find(named)) << questions.front();
+        EXPECT_NE(std::string::npos, questions.front().find("LeftTailEffector")) << questions.front();
+        EXPECT_FALSE(runtime().isRunning());
+        drawOneFrame();
+
+        leftArm->setEntryCode(entry);
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kSimulate));
+        EXPECT_TRUE(waitFor([&] { return mode().getLastFrame() > CreateDisplayCommands::kEventSpan; }))
+            << "the mended behaviour runs";
+        EXPECT_TRUE(route(CommandIds::kStop));
+        EXPECT_TRUE(waitFor([&] { return !runtime().isRunning(); }));
+        EXPECT_EQ(std::vector<std::string>(), questions);
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // Simulates past a new event's frames and stops; the widest sweep of
     // each part against its other from the landing to the event's end.
     std::vector<float> sweepsOverTheEventsFrames(std::vector<RelativeDirections>& parts)
@@ -693,13 +763,8 @@ protected:
         const std::vector<float> lying = sweepsOverTheEventsFrames(arms);
         ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
 
-        questions.clear();
-        EXPECT_TRUE(route(CommandIds::kCreateBehaviourEvent));
-        EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
-        const std::vector<QXData::TriggeredEventData*> made = eventsOfKind(QXData::TriggeredEventInterface::BEHAVIOUR);
-        ASSERT_EQ(1u, made.size()) << "no behaviour event was made";
-        auto* event = dynamic_cast<QXData::BehaviourData*>(made.front());
-        ASSERT_NE(nullptr, event);
+        QXData::BehaviourData* event = createTheBehaviourEvent();
+        ASSERT_NE(nullptr, event) << "no behaviour event was made";
         EXPECT_EQ(figure, event->getCharacter());
         EXPECT_EQ(BehaviourConstants::kDefaultBehaviourName, event->getBehaviourName());
         ASSERT_EQ(1, event->getNumCompatibleBehaviours()) << "the figure is offered the shipped behaviour";
@@ -793,6 +858,12 @@ TEST_F(KestrovaShippedDataTest, TheShippedFiguresCarryTheirJointsDefaultEffector
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { expectTheFiguresDefaultEffectors(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, ABehaviourWhoseCodeFailsStopsTheRunWithAMessageAndTheProgramGoesOn)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { failTheBehaviourAndGoOn(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
 }
 
 } // namespace appshelltest

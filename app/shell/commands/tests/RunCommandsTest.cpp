@@ -120,6 +120,33 @@ TEST_F(RunEditFrameTest, SimulateMakesTheFrameTheImageExportClientOnlyOnceTheRun
     EXPECT_EQ(runPreparedThen({"image export client", "simulate"}), journal());
 }
 
+// A run that cannot start, or a step that fails (a behaviour whose code
+// does not build or run), shows why in one box, and the command's steps
+// after it still happen: the window goes on.
+TEST_F(RunEditFrameTest, ARunOrStepThatFailsShowsWhyAndTheWindowGoesOn)
+{
+    struct Case {
+        int id;
+        const char* failing;
+        RunJournal expected;
+    };
+    const Case cases[] = {
+        {CommandIds::kSimulate, "simulate", runPreparedThen({"image export client", "simulate"})},
+        {CommandIds::kSimulateOrStop, "simulate", runPreparedThen({"image export client", "simulate"})},
+        {CommandIds::kSingleStep, "step", runPreparedThen({"step"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string failure = std::string("Behaviour event cannot ") + c.failing;
+        runEdit->failures = {{c.failing, failure}};
+        journal().clear();
+        questions.clear();
+        EXPECT_TRUE(frame->getCommandRouter().dispatch(c.id));
+        EXPECT_EQ(c.expected, journal());
+        EXPECT_EQ(std::vector<std::string>{failure}, questions);
+    }
+}
+
 TEST_F(RunEditFrameTest, DesiredPoseEventsLeaveTheSelectionBeforeAFrameMove)
 {
     char poseEvent = 0;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mainframetest {
@@ -38,6 +39,7 @@ public:
                        selected.end());
     }
     void stopRuntime() override { journal.push_back("stop runtime"); }
+    std::string takeRunFailure() override { return std::exchange(runFailure, std::string()); }
     Renderer* getRenderer() override { return nullptr; }
     bool isProjectModified() override { return projectModified; }
     bool saveDocument() override
@@ -72,6 +74,8 @@ public:
     }
 
     std::vector<std::string> journal;
+    // What takeRunFailure gives once.
+    std::string runFailure;
     bool modeRunning = false;
     bool projectModified = false;
     bool saveSucceeds = true;

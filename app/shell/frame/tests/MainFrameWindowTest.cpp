@@ -261,6 +261,22 @@ TEST_F(MainFrameTest, TheUpdateTimerFiresTheDispatcherOncePerTickAndTheIdleTimer
     made.getUpdateTimerDispatcher().removeListener(&counter);
 }
 
+// A run that a failure stopped on the engine's thread is shown by the next
+// update tick, in one box, and only once.
+TEST_F(MainFrameTest, TheUpdateTimerShowsWhatStoppedAFailedRunOnce)
+{
+    MainFrame& made = makeFrame();
+    questions.clear();
+    made.OnTimer(MainFrame::kUpdateTimerId);
+    EXPECT_EQ(std::vector<std::string>(), questions) << "no run failed";
+    services->runFailure = "Error during simulation: joint torn";
+    made.OnTimer(MainFrame::kIdleTimerId);
+    EXPECT_EQ(std::vector<std::string>(), questions) << "the idle timer tells nothing";
+    made.OnTimer(MainFrame::kUpdateTimerId);
+    made.OnTimer(MainFrame::kUpdateTimerId);
+    EXPECT_EQ(std::vector<std::string>{"Error during simulation: joint torn"}, questions);
+}
+
 TEST_F(MainFrameTest, ClosingAsksAboutUnsavedChanges)
 {
     using platform::ui::MessageAnswer;
