@@ -71,6 +71,7 @@
 #include "runtime/modes/DefaultImplementation.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/editing/EditingSelection.h"
@@ -129,6 +130,13 @@ constexpr std::chrono::seconds kFocusHandBackDelay{2};
 // the next (about a second of the recording).
 constexpr int kProgramFirstSimulatedFrames = 10;
 constexpr int kProgramFramesASecondApart = 30;
+// What the property editor names the default behaviour; the frame of the
+// picture of its windmilling arms, half way through the new event; how far,
+// in metres, the figure's left upper arm rises over where it lay while its
+// arms windmill.
+constexpr const char* kProgramBehaviour = "Arms Windmill";
+constexpr int kProgramWindmillPictureFrame = 40;
+constexpr float kProgramArmRise = 0.05f;
 // The frames of the run the movie export is asked for.
 constexpr int kProgramMovieFrames = 5;
 // Two markers' positions over three frames, with no character to take them.
@@ -727,6 +735,56 @@ protected:
         expectAngle("Skeletal Joint", "Hard Twist Limit", 1.0);
         expectAngle("Skeletal Joint", "Hard Swing 1 Limit", 1.6);
         answers.push_back(platform::ui::MessageAnswer::No);
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
+    // Character > Create Behaviour Event on the sample, as a person chooses
+    // it: the event of the default behaviour, which the property editor
+    // names, and no box about a missing behaviour. Ctrl+Space simulates:
+    // the figure's arms windmill, each upper arm rising off the ground it
+    // lay on, and nothing ends the program.
+    void windmillTheFiguresArms()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        World& world = *programWorld();
+        QXData::CharacterData* figure = world.getScene().findCharacter("Lying");
+        ASSERT_NE(nullptr, figure);
+        QXData::MetaBodyData* arm = figure->findMetaBody("LeftUpperArm");
+        QXData::MetaBodyData* torso = figure->findMetaBody("Torso");
+        ASSERT_TRUE(arm && torso);
+        const std::size_t events = programEventCount();
+        questions.clear();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Character", "Create Behaviour Event"}));
+        ASSERT_TRUE(waitUntil([&] { return programEventCount() == events + 1; })) << "the behaviour event is made";
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the creation is refused";
+        EXPECT_TRUE(waitUntil([&] { return rowText("Behaviour Event", "Behaviour Name") == kProgramBehaviour; }))
+            << "the property editor shows " << rowText("Behaviour Event", "Behaviour Name") << ": " << shownRows();
+        saveScreenshot("kestrova_program_behaviour_event_created.png");
+
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramWindmillPictureFrame; }))
+            << "the simulation records frames";
+        nextShownFrame();
+        saveScreenshot("kestrova_program_arms_windmill.png");
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the run failed";
+        // The arm's height over the torso's, in the first recorded frame and
+        // at its highest.
+        const auto armOverTorso = [&] {
+            FrameBufferIterator* shown = &world.getFrameBuffer().getVisibleIterator();
+            return arm->getWorldTM(shown)(3, 1) - torso->getWorldTM(shown)(3, 1);
+        };
+        mode().goToFrame(1);
+        const float lying = armOverTorso();
+        float highest = lying;
+        for (int shown = 2; shown < mode().getLastFrame(); ++shown) {
+            mode().goToFrame(shown);
+            highest = std::max(highest, armOverTorso());
+        }
+        EXPECT_GT(highest - lying, kProgramArmRise) << "the left upper arm rises off the ground";
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -2158,6 +2216,11 @@ TEST_F(KestrovaProgramTest, ADamagedPreferencesFileStartsTheProgramToAWorkingWin
 TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithItsDialogsCancelled)
 {
     runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Character); });
+}
+
+TEST_F(KestrovaProgramTest, APersonMakesTheFiguresArmsWindmillThroughTheCharacterMenu)
+{
+    runInItsOwnProcess([this] { windmillTheFiguresArms(); });
 }
 
 } // namespace appshelltest
