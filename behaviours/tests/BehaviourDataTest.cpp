@@ -116,37 +116,34 @@ TEST_F(BehaviourDataTest, CreationOfABehaviourNoProjectHasFailsWithItsMessage)
               "BehaviourImport with the name 'nowhere' could not be found.");
 }
 
-// Without a default of the project's own, a new event takes the one the
-// installed data brings.
-TEST_F(BehaviourDataTest, CreationFindsTheInstalledDefaultBehaviour)
-{
-    EventProject project(false);
-    std::unique_ptr<QXData::TriggeredEventData> made =
-        QXData::TriggeredEventFactory::createTriggeredEvent("Behaviour01", QXData::TriggeredEventInterface::BEHAVIOUR, 0, 10, 1);
-    auto* event = dynamic_cast<BehaviourData*>(made.get());
-    ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->getBehaviourName(), kDefaultName);
-    EXPECT_EQ(event->getTopLevelState().getName(), "Arms Windmill");
-    EXPECT_EQ(variable(*event, "Amplitude")->getPropertyType(), "Amplitude");
-}
-
+// A new event takes the default behaviour of the project's own, else the
+// one the installed data brings, and marks its parameters.
 TEST_F(BehaviourDataTest, CreationLoadsTheDefaultBehaviourAndMarksItsParameters)
 {
-    EventProject project(true);
-    std::unique_ptr<QXData::TriggeredEventData> made =
-        QXData::TriggeredEventFactory::createTriggeredEvent("Behaviour01", QXData::TriggeredEventInterface::BEHAVIOUR, 3, 10, 1);
-    auto* event = dynamic_cast<BehaviourData*>(made.get());
-    ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->getBehaviourName(), kDefaultName);
-    EXPECT_EQ(event->getStartFrameNumber(), 3);
-    EXPECT_EQ(event->getEndFrameNumber(), 10);
-    EXPECT_EQ(event->getTopLevelState().getName(), "Windmill");
-    EXPECT_EQ(event->getActiveState(), &event->getTopLevelState());
-    // Only the parameter names take their own property type.
-    EXPECT_EQ(variable(*event, "Amplitude")->getPropertyType(), "Amplitude");
-    EXPECT_EQ(variable(*event, "turns")->getPropertyType(), "");
-    ASSERT_NE(event->getActiveState()->getAliases()->find(BehaviourData::kCharacterAlias), nullptr);
+    const struct {
+        bool projectsOwn;
+        const char* state;
+        const char* plainVariable;
+    } cases[] = {{true, "Windmill", "turns"}, {false, "Arms Windmill", "Rise"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        EventProject project(c.projectsOwn);
+        std::unique_ptr<QXData::TriggeredEventData> made = QXData::TriggeredEventFactory::createTriggeredEvent(
+            "Behaviour01", QXData::TriggeredEventInterface::BEHAVIOUR, 3, 10, 1);
+        auto* event = dynamic_cast<BehaviourData*>(made.get());
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->getBehaviourName(), kDefaultName);
+        EXPECT_EQ(event->getStartFrameNumber(), 3);
+        EXPECT_EQ(event->getEndFrameNumber(), 10);
+        EXPECT_EQ(event->getTopLevelState().getName(), c.state);
+        EXPECT_EQ(event->getActiveState(), &event->getTopLevelState());
+        // Only the parameter names take their own property type.
+        EXPECT_EQ(variable(*event, "Amplitude")->getPropertyType(), "Amplitude");
+        EXPECT_EQ(variable(*event, c.plainVariable)->getPropertyType(), "");
+        ASSERT_NE(event->getActiveState()->getAliases()->find(BehaviourData::kCharacterAlias), nullptr);
+    }
 
+    EventProject project(true);
     // A state import serves when no behaviour import has the name.
     BehaviourData stroll("Behaviour02", 0, 10, 1, "stroll");
     EXPECT_EQ(stroll.getTopLevelState().getName(), "Wave");
