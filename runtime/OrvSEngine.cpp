@@ -165,9 +165,9 @@ OrvSEngine::~OrvSEngine()
         m_runtimeEngine->stopStrobeThread();
     }
     if (m_runtimeEngine && m_runtimeEngine->getRenderer()) {
-        // The events fired on the engine's own threads are emptied under
-        // their own locks, which a call holds while its listener may take
-        // the renderer lock: so not inside the renderer lock.
+        // Emptying the events fired on the engine's own threads waits for
+        // their calls in progress, whose listeners may take the renderer
+        // lock: so not inside the renderer lock.
         const auto firedOnEngineThreads = [](int id) { return id == FrameBuffer || id == RuntimeStop; };
         for (int id = 0; id < EngineEventCount; ++id)
             if (firedOnEngineThreads(id) && m_eventTable[id])

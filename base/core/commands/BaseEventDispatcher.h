@@ -8,8 +8,8 @@
 // listeners first and then the base listeners kept here. Listeners are not
 // owned. No lock: a plain dispatcher is fired, and its lists changed, on
 // one thread at a time; an event fired on one thread while listeners come
-// and go on another is a synchronized dispatcher (runtime/), which takes its
-// lock around each of these calls.
+// and go on another is a synchronized dispatcher (runtime/), which keeps
+// its lists under a lock of its own and overrides every call here.
 class BaseEventDispatcher {
 public:
     BaseEventDispatcher() = default;

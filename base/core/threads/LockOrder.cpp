@@ -37,9 +37,7 @@ int findHeld(const void* lock)
     std::abort();
 }
 
-// The held lock that taking one of this rank would invert, or null. An
-// engine event's lock runs its listeners, which take what the firing
-// thread's other locks allow: it stands aside for what nests inside it.
+// The held lock that taking one of this rank would invert, or null.
 const HeldLock* invertedBy(LockRank rank)
 {
     const HeldLock* worst = nullptr;
@@ -47,8 +45,6 @@ const HeldLock* invertedBy(LockRank rank)
         const HeldLock& held = t_heldLocks[i];
         if (held.rank == LockRank::kLeaf)
             return &held;
-        if (held.rank == LockRank::kEngineEvent && rank != LockRank::kEngineEvent)
-            continue;
         if (held.rank > rank && (!worst || held.rank > worst->rank))
             worst = &held;
     }

@@ -22,10 +22,10 @@
 // - The renderer's scene pass reads the visible frame under the global
 //   scene lock, and the indices are published inside that under the
 //   frame-index lock.
-// - An engine event's lock is held while its listeners run, and they may
-//   take anything below the locks the firing thread holds: it is checked
-//   where it is taken, but what its listeners take is checked against the
-//   firing thread's other locks only (see LockOrder).
+// - An engine event's lock (runtime/SynchronizedEventDispatcher.h) guards
+//   only its lists and is not held while its listeners run: a leaf, so the
+//   event may be fired under any lock and its listeners take what the
+//   firing thread's locks allow.
 // - The viewport input's pending move is taken inside the renderer's
 //   drawing and inside the GUI's GL scope.
 // - Leaves: short critical sections that take no other ranked lock.
@@ -45,7 +45,6 @@ enum class LockRank : int {
     kRenderer = 600,
     kGlobalScene = 700,
     kFrameIndex = 800,
-    kEngineEvent = 900,
     kToolInput = 1000,
     kLeaf = 10000,
 };

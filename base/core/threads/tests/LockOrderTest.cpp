@@ -25,7 +25,6 @@ void takeLockOrderTestLock(const LockOrderTestLock& lock)
 const LockOrderTestLock kPlaybackStandIn{LockRank::kPlayback, "playback lock"};
 const LockOrderTestLock kEngineStandIn{LockRank::kEngine, "engine lock"};
 const LockOrderTestLock kRendererStandIn{LockRank::kRenderer, "renderer lock"};
-const LockOrderTestLock kEventStandIn{LockRank::kEngineEvent, "engine event lock"};
 const LockOrderTestLock kLeafStandIn{LockRank::kLeaf, "console lock"};
 
 } // namespace
@@ -68,33 +67,6 @@ TEST(LockOrder, TheOrderAndReentryPassAndTheRecordFollowsReleases)
         LockOrder::released(&kRendererStandIn);
         EXPECT_FALSE(LockOrder::holdsRank(LockRank::kRenderer));
     }).join();
-}
-
-TEST(LockOrder, ListenersUnderAnEventLockAreCheckedAgainstTheFiringThreadsLocks)
-{
-    std::thread([] {
-        // A tick fires its event under the engine lock; a listener takes
-        // the renderer lock, which comes after the engine lock.
-        takeLockOrderTestLock(kEngineStandIn);
-        takeLockOrderTestLock(kEventStandIn);
-        takeLockOrderTestLock(kRendererStandIn);
-        EXPECT_TRUE(LockOrder::holdsRank(LockRank::kRenderer));
-        LockOrder::released(&kRendererStandIn);
-        LockOrder::released(&kEventStandIn);
-        LockOrder::released(&kEngineStandIn);
-    }).join();
-}
-
-TEST(LockOrderDeathTest, AListenerUnderAnEventLockMayNotTakeALockBeforeTheFiringThreads)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            takeLockOrderTestLock(kRendererStandIn);
-            takeLockOrderTestLock(kEventStandIn);
-            takeLockOrderTestLock(kEngineStandIn);
-        },
-        "taking \"engine lock\" .* while holding \"renderer lock\"");
 }
 
 // The program's own locks report through the check in the checked builds
