@@ -26,6 +26,9 @@ class TriggeredEventData : public TransformNode,
 public:
     // Every event answers this selection kind.
     static constexpr std::uint32_t kSelectionCategory = 0x200;
+    // What an event draws is of the views' events kind, hidden and shown by
+    // the View menu's "Events".
+    static constexpr int kRenderableType = 9;
     // Scenes saved before this release have no priority attribute; their
     // events take their kind's default priority.
     static constexpr int kPriorityReleaseVersion = 10;
@@ -50,6 +53,7 @@ public:
     // SymbolSource / PropertySource
     std::string getFullName() override;
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
+    int getRenderableType() override { return kRenderableType; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
     // The schema describes an event under its kind's symbol.

@@ -34,11 +34,15 @@ public:
     // The draw-mode flag that shows or hides a display.
     static constexpr unsigned kShownFlag = 4096;
     static constexpr std::uint32_t kSelectionCategory = 1024;
+    // A joint's frames draw its limits: they are the views' joint limits,
+    // which the View menu's "Joint Limits" hides and shows.
+    static constexpr int kRenderableType = 10;
 
     Constraint() = default;
     Constraint(const Constraint& other) = default;
 
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
+    int getRenderableType() override { return kRenderableType; }
 
     virtual void setJointLimit(const JointLimit& limit, int degree, int which);
     virtual void setInitialValue(int degree, float value);

@@ -70,6 +70,10 @@ public:
     // The body name that stands for the world, in any letter case.
     static const char* const kWorldName;
     // The physics levels at which the runtime joint is on.
+    // Joints, the root among them, are drawn as the views' skeleton kind,
+    // which the View menu's "Joints" and the skeletal display presets hide
+    // and show.
+    static constexpr int kRenderableType = 4;
     static constexpr int kRuntimeLevel = 5;
     static constexpr int kTopLevel = 6;
     // Transition blend factors: below the first the runtime transform is
@@ -340,6 +344,7 @@ public:
     // ObjectNode and RenderObjectOwner
     // 3 without a parent joint, else the parent joint's.
     int getCategory() override;
+    int getRenderableType() override { return kRenderableType; }
     // The joint tool's move: a stretch of the parent's bone when the joint
     // can be stretched, an offset move otherwise; joints below with a
     // mirror partner return to their places.

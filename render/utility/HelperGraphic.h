@@ -48,6 +48,7 @@ public:
     static constexpr float kMinimumAxisLength = 1e-5f;
     // The Euler order of "Orientation".
     static constexpr int kDefaultEulerOrder = 0;
+    static constexpr int kRenderableType = 9;
 
     // A red ball locator of size 1 along Z, hidden until shown. Listens to
     // the playback of the World's frames when there is a World.
@@ -78,6 +79,8 @@ public:
     using ObjectNode::createRenderObject;
     // Shown with its holder (the node's visibility).
     void setVisibility(bool visible) override;
+    // Drawn as the views' events kind, with the behaviour events that show it.
+    int getRenderableType() override { return kRenderableType; }
 
     float getSize() const { return m_size; }
     void setSize(float size);

@@ -48,6 +48,8 @@ public:
     static constexpr std::string_view kFilmGateLegacyOn = "true";
 
     static constexpr const char* kElementName = "Camera";
+    // The views' cameras kind.
+    static constexpr int kRenderableType = 13;
     static constexpr const char* kDefaultName = "cam";
     static constexpr const char* kBodyShapeName = "camera01";
     static constexpr float kBodyScale = 1.0f;
@@ -207,6 +209,7 @@ public:
     void setName(const std::string& name) override;
     // Hiding or showing the camera hides or shows its frustum with it.
     void setVisibility(bool visible) override;
+    int getRenderableType() override { return kRenderableType; }
     // Back to the values before an element is read (the gate as mask), the
     // viewport camera unregistered, named "cam".
     void reset() override;

@@ -60,6 +60,8 @@
 #include "platform/ui/tests/support/Simulate.h"
 #include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "app/shell/frame/MainPaneTable.h"
 #include "render/renderer/RenderProperties.h"
 #include "platform/os/Registry.h"
@@ -392,6 +394,16 @@ protected:
         return delivered;
     }
 
+    // How many of the image's pixels are the figure's.
+    static int figurePixels(const platform::ui::Image& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += isFigurePixel(image.pixel(x, y)) ? 1 : 0;
+        return count;
+    }
+
     // The point of the viewport nearest the middle of the figure's pixels.
     bool findFigure(int& x, int& y)
     {
@@ -476,6 +488,66 @@ protected:
         platform::ui::personClick(view(), x, y, platform::ui::PersonButton::Right);
         EXPECT_TRUE(waitUntil([&] { return opened; })) << "a right-click on the viewport opens its menu";
         return chosen != 0;
+    }
+
+    // A person's choice of the View menu's item of a display command, which
+    // then shows the check mark `ticked`.
+    void chooseDisplayItem(int command, bool ticked)
+    {
+        const std::vector<std::string> item = platform::ui::menuLabelsOfCommand(frame().window(), command);
+        ASSERT_EQ(2u, item.size()) << "command " << command << " is an item of a menu";
+        ASSERT_TRUE(platform::ui::chooseMenuItem(frame().window(), item)) << item[1];
+        EXPECT_EQ(std::optional<bool>(ticked), platform::ui::menuItemChecked(frame().window(), item)) << item[1];
+    }
+
+    // How many of the figure's joints the viewport's last frame drew, of
+    // how many joints it has.
+    std::pair<int, int> figureJointsDrawn()
+    {
+        std::pair<int, int> drawn{0, 0};
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
+        if (!figure)
+            return drawn;
+        RendererLock lock(OglRenderer::getInstance());
+        for (const auto* joints : {&figure->getTopLevelRelationships(), &figure->getRelationships()})
+            for (const auto& [name, joint] : *joints)
+                if (Renderable* drawing = joint->getRenderObject()) {
+                    ++drawn.second;
+                    drawn.first += drawing->isVisible() ? 1 : 0;
+                }
+        return drawn;
+    }
+
+    // View > Mass Objects and Collision Objects unticked: the figure's boxes
+    // go. View > Joints unticked: its joints are drawn no more; ticked
+    // again, they are, and with the boxes back the view is as it was.
+    void hideAndShowTheJointsFromTheViewMenu()
+    {
+        const platform::ui::Image before = shownViewport();
+        const int figure = figurePixels(before);
+        ASSERT_GT(figure, 0);
+        const int joints = figureJointsDrawn().second;
+        ASSERT_GT(joints, 0) << "the figure's joints have drawings";
+        EXPECT_EQ(joints, figureJointsDrawn().first) << "every joint is drawn";
+        for (const int boxes : {CommandIds::kShowMassObjects, CommandIds::kShowCollisionObjects})
+            chooseDisplayItem(boxes, false);
+        EXPECT_TRUE(waitUntil([&] { return figurePixels(shownViewport()) < figure / 4; }))
+            << "the figure's boxes are hidden";
+        saveScreenshot("kestrova_program_5_boxes_hidden.png");
+        chooseDisplayItem(CommandIds::kShowJoints, false);
+        EXPECT_TRUE(waitUntil([&] {
+            shownViewport();
+            return figureJointsDrawn().first == 0;
+        })) << "no joint is drawn";
+        saveScreenshot("kestrova_program_5_joints_hidden.png");
+        chooseDisplayItem(CommandIds::kShowJoints, true);
+        EXPECT_TRUE(waitUntil([&] {
+            shownViewport();
+            return figureJointsDrawn().first == joints;
+        })) << "every joint is drawn again";
+        for (const int boxes : {CommandIds::kShowMassObjects, CommandIds::kShowCollisionObjects})
+            chooseDisplayItem(boxes, true);
+        EXPECT_TRUE(waitUntil([&] { return sameImage(before, shownViewport()); })) << "the view is as it was";
     }
 
     // Calls `visit(grid, item)` for each row the property editor shows.
@@ -983,6 +1055,8 @@ protected:
         for (int step = 0; step < viewed; ++step)
             keys("Right");
         EXPECT_TRUE(pose == figurePose()) << "back at the frame viewed, the figure stands as it did";
+
+        hideAndShowTheJointsFromTheViewMenu();
         keys("Ctrl+Left");
 
         // File > Export of the figure's fall as BVH while it is recorded (the

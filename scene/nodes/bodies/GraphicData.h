@@ -15,6 +15,9 @@ class GraphicData : public TransformNode {
 public:
     // A Sphere of radius 0.1, drawn, without render material.
     static constexpr std::uint32_t kSelectionCategory = 2;
+    // The views' graphical objects: the View menu's "Graphical Objects"
+    // hides and shows them.
+    static constexpr int kRenderableType = 5;
 
     GraphicData();
     // The node part and a shape of its own.
@@ -31,6 +34,7 @@ public:
     // known ones.
     int getCategory() override;
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
+    int getRenderableType() override { return kRenderableType; }
     bool isBodyElement() override { return true; }
     bool isGraphic() override { return true; }
 

@@ -18,6 +18,8 @@ class Marker : public TransformNode {
 public:
     // The selection category of markers.
     static constexpr int kSelectionCategory = 256;
+    // The views' markers, hidden and shown by the View menu's "Markers".
+    static constexpr int kRenderableType = 7;
     // The "scale" of the shape every marker draws.
     static constexpr float kSharedShapeScale = 0.025f;
 
@@ -42,6 +44,7 @@ public:
     const Geometry& getGeometry() override;
     int getCategory() override { return kSelectionCategory; }
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
+    int getRenderableType() override { return kRenderableType; }
     // A marker stands for a place on its attachment.
     bool isRealNode() override { return false; }
     // No character, no attachment, then the node's reset.
