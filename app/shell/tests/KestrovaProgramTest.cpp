@@ -16,6 +16,8 @@
 #include "app/shell/startup/GettingStartedPage.h"
 #include "app/controls/EditBox.h"
 #include "app/views/panels/BottomPanel.h"
+#include "app/views/timeline/Frame.h"
+#include "app/views/timeline/View.h"
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/tree/NodeView.h"
@@ -550,6 +552,25 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return sameImage(before, shownViewport()); })) << "the view is as it was";
     }
 
+    // The pointer moved over the timeline's time area: the bottom bar's
+    // "Frame: " read-out shows the frame under it, as the hover line marks.
+    void showsTheFrameUnderThePointerInTheTimeline()
+    {
+        MultiTrackView::Frame& timeline = *frame().panes().getTimelineFrame();
+        platform::ui::ChildWindow& strip = timeline.window().window();
+        const platform::ui::Label* readOut = frame().panes().getBottomPanel()->label(BottomPanel::kFrameStatusLabelId);
+        ASSERT_NE(nullptr, readOut);
+        const int header = timeline.view().getHeaderWidth();
+        for (const int x : {header + (strip.width() - header) / 2, strip.width() - 2}) {
+            platform::ui::personMove(strip, x, strip.height() / 2);
+            const std::string expected = "Frame: " + std::to_string(timeline.view().frameAt(x));
+            EXPECT_TRUE(waitUntil([&] { return readOut->text() == expected; }))
+                << "the read-out shows \"" << readOut->text() << "\", not \"" << expected << "\"";
+        }
+        EXPECT_NE("Frame: 0", readOut->text());
+        saveScreenshot("kestrova_program_5_frame_under_the_pointer.png");
+    }
+
     // Calls `visit(grid, item)` for each row the property editor shows.
     template <typename Visit> void forEachPropertyEditorRow(Visit visit)
     {
@@ -1057,6 +1078,10 @@ protected:
         EXPECT_TRUE(pose == figurePose()) << "back at the frame viewed, the figure stands as it did";
 
         hideAndShowTheJointsFromTheViewMenu();
+
+        // The pointer over the timeline: the bottom bar's read-out shows the
+        // frame under it.
+        showsTheFrameUnderThePointerInTheTimeline();
         keys("Ctrl+Left");
 
         // File > Export of the figure's fall as BVH while it is recorded (the
