@@ -3,7 +3,8 @@
 // The main window's fixed texts that the frame and its menus read. The
 // texts of the viewport status line and of the motion transfer editor are
 // kept by their readers (RenderView, RigEditor), the display colour items
-// by the display options (DisplayColourItems).
+// by the display options (DisplayColourItems), the viewport menu's by
+// CreateDisplayCommands.
 struct MainWindowTexts {
     // The close question of the main window.
     static constexpr const char* kSaveChangesQuestion = "Would you like to save changes?";
@@ -11,13 +12,6 @@ struct MainWindowTexts {
     // and the fault; the standard profile is used.
     static constexpr const char* kKeyboardProfilesFailed =
         "Keyboard profiles cannot be loaded. The default keytboard profile will be used.";
-    // The viewport context menu's per-character items and their submenus.
-    static constexpr const char* kSelectPrefix = "Select ";
-    static constexpr const char* kShowPrefix = "Show ";
-    static constexpr const char* kHidePrefix = "Hide ";
-    static constexpr const char* kSelectCharacterMenu = "Select Character";
-    static constexpr const char* kShowCharacterMenu = "Show Character";
-    static constexpr const char* kHideCharacterMenu = "Hide Character";
     // The update check's server.
     static constexpr const char* kUpdateHost = "update.kestrova.example";
     static constexpr const char* kUpdateObjectPath = "";

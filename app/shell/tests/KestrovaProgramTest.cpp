@@ -9,6 +9,7 @@
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/commands/ExportMovieCommand.h"
 #include "app/shell/frame/MainCommandMap.h"
+#include "app/shell/commands/CreateDisplayCommands.h"
 #include "app/shell/frame/MainWindowTexts.h"
 #include "app/shell/keyboard/HotkeyDialog.h"
 #include "app/shell/keyboard/KeyMappingManager.h"
@@ -1037,14 +1038,14 @@ protected:
         const QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
         ASSERT_NE(nullptr, figure);
         const std::string figureName = figure->getDisplayName();
-        EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {MainWindowTexts::kHideCharacterMenu, figureName}))
+        EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {CreateDisplayCommands::kHideCharacterMenu, figureName}))
             << "the viewport's menu offers to hide " << figureName;
         EXPECT_TRUE(waitUntil([&] { return !figureShows(); })) << "the figure is hidden";
         EXPECT_EQ(recorded, mode().getLastFrame()) << "hiding keeps the recording";
         EXPECT_EQ(viewed, mode().getCurrentFrame()) << "hiding keeps the frame viewed";
         EXPECT_TRUE(pose == figurePose()) << "hiding keeps the figure's pose at the frame viewed";
         saveScreenshot("kestrova_program_5_figure_hidden.png");
-        EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {MainWindowTexts::kShowCharacterMenu, figureName}))
+        EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {CreateDisplayCommands::kShowCharacterMenu, figureName}))
             << "the viewport's menu offers to show " << figureName;
         EXPECT_TRUE(waitUntil([&] { return figureShows(); })) << "the figure shows again";
         EXPECT_EQ(recorded, mode().getLastFrame()) << "showing keeps the recording";
