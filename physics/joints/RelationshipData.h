@@ -69,11 +69,11 @@ public:
 
     // The body name that stands for the world, in any letter case.
     static const char* const kWorldName;
-    // The physics levels at which the runtime joint is on.
     // Joints, the root among them, are drawn as the views' skeleton kind,
     // which the View menu's "Joints" and the skeletal display presets hide
     // and show.
     static constexpr int kRenderableType = 4;
+    // The physics levels at which the runtime joint is on.
     static constexpr int kRuntimeLevel = 5;
     static constexpr int kTopLevel = 6;
     // Transition blend factors: below the first the runtime transform is
