@@ -17,6 +17,8 @@
 #include "behaviours/BehaviourData.h"
 #include "behaviours/TopLevelState.h"
 #include "base/expr/values/SymbolResolver.h"
+#include "events/TriggeredEventData.h"
+#include "physics/joints/Constraint.h"
 #include "physics/joints/RelationshipData.h"
 #include "runtime/CharacterCounter.h"
 #include "runtime/EngineEventListener.h"
@@ -37,6 +39,11 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/editing/MirrorTool.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/bodies/FluidObjectData.h"
+#include "scene/nodes/bodies/GraphicData.h"
+#include "scene/nodes/bodies/Marker.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/RenderObjectOption.h"
@@ -50,6 +57,17 @@
 #include <exception>
 #include <string>
 #include <utility>
+
+// The View menu switches the types the kinds themselves report: one list.
+static_assert(OrvSEngine::MassObjects == QXData::MetaBodyData::kRenderableType);
+static_assert(OrvSEngine::CollisionObjects == QXData::CollisionModelData::kRenderableType);
+static_assert(OrvSEngine::FluidObjects == QXData::FluidObjectData::kRenderableType);
+static_assert(OrvSEngine::Joints == QXData::RelationshipData::kRenderableType);
+static_assert(OrvSEngine::GraphicalObjects == QXData::GraphicData::kRenderableType);
+static_assert(OrvSEngine::Markers == QXData::Marker::kRenderableType);
+static_assert(OrvSEngine::Events == QXData::TriggeredEventData::kRenderableType);
+static_assert(OrvSEngine::JointLimits == QXData::Constraint::kRenderableType);
+static_assert(OrvSEngine::CharacterCubes == QXData::CharacterData::kRenderableType);
 #include <vector>
 
 // Frames, ranges and the timeline's events, run as commands, are in
