@@ -39,13 +39,14 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/editing/MirrorTool.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/bodies/FluidObjectData.h"
 #include "scene/nodes/bodies/GraphicData.h"
 #include "scene/nodes/bodies/Marker.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
-#include "scene/model/document/SceneData.h"
-#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/RenderObjectOption.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
@@ -57,6 +58,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The View menu switches the types the kinds themselves report: one list.
 static_assert(OrvSEngine::MassObjects == QXData::MetaBodyData::kRenderableType);
@@ -68,7 +70,7 @@ static_assert(OrvSEngine::Markers == QXData::Marker::kRenderableType);
 static_assert(OrvSEngine::Events == QXData::TriggeredEventData::kRenderableType);
 static_assert(OrvSEngine::JointLimits == QXData::Constraint::kRenderableType);
 static_assert(OrvSEngine::CharacterCubes == QXData::CharacterData::kRenderableType);
-#include <vector>
+static_assert(OrvSEngine::Bones == RenderGlobals::kBonesRenderableType);
 
 // Frames, ranges and the timeline's events, run as commands, are in
 // OrvSEngineTimeline.cpp.

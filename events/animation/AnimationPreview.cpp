@@ -50,8 +50,8 @@ void AnimationPreview::addJoint(const Target& target, StoredJoint& joint, Render
                 const QX::Vector3 end(local(3, 0), local(3, 1), local(3, 2));
                 float params[Geometry::kParamCount] = {};
                 for (int c = 0; c < 3; ++c)
-                    params[c] = end[c];
-                params[3] = std::min(kBoneRadiusShare * end.calcNorm(), kMaxBoneRadius);
+                    params[Geometry::kBoneEndParam + c] = end[c];
+                params[Geometry::kBoneWidthParam] = std::min(kBoneRadiusShare * end.calcNorm(), kMaxBoneRadius);
                 m_boneShape.setParams(params[0], params[1], params[2], params[3]);
                 Renderable* bone = makeJointObject(target, joint, m_boneShape);
                 if (!bone)

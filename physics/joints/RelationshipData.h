@@ -303,11 +303,6 @@ public:
     // Old and new bone directions closer than this (the length of their
     // cross product) count as the same: a stretch then does not turn.
     static constexpr float kStretchTurnTolerance = 0.000001f;
-    // Bone geometry parameters: the radius, then the end point (the child
-    // joint's local translation).
-    static constexpr int kBoneRadiusParam = 0;
-    static constexpr int kBoneEndParam = 1;
-
     // The character is shown as a reference or simulation copy.
     bool isOfFrozenCharacter() const;
     // How a drag of the joint by the world offset changes its parent's bone.

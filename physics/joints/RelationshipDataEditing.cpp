@@ -6,6 +6,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 
@@ -81,9 +82,9 @@ void RelationshipData::setBone(Renderable& bone, RelationshipData& child)
     const QX::Matrix4& local = child.getTMForBuffer(FrameBufferPositions::getCurrent());
     const QX::Vector3 end(local(3, 0), local(3, 1), local(3, 2));
     float params[Geometry::kParamCount] = {};
-    params[kBoneRadiusParam] = getBoneRadius(end.calcNorm(), isOfFrozenCharacter());
+    params[Geometry::kBoneWidthParam] = getBoneRadius(end.calcNorm(), isOfFrozenCharacter());
     for (int c = 0; c < 3; ++c)
-        params[kBoneEndParam + c] = end[c];
+        params[Geometry::kBoneEndParam + c] = end[c];
     bone.setSize(params);
     bone.setDirty();
 }
@@ -99,11 +100,16 @@ Renderable* RelationshipData::createRenderObject(RendererHandle* handle)
     if (!compound)
         return shape;
     for (RelationshipData* child : getRenderedChildJoints()) {
-        Renderable* bone = handle->createRenderObject(&m_boneGeometry, binding, this, std::string());
+        // The compound's head has placed the joint: a bone is drawn in the
+        // joint's frame, bound to nothing more.
+        Renderable* bone = handle->createRenderObject(&m_boneGeometry, nullptr, this, std::string());
         if (!bone)
             continue;
         compound->addRenderable(bone);
         m_boneRenderObjects.push_back(bone);
+        // A node keeps its bones' flag as its visibility, as showing and
+        // hiding it do.
+        bone->setDrawModeFlag(RenderGlobals::BoneShown, getVisibility());
         setBone(*bone, *child);
     }
     return compound;

@@ -20,6 +20,22 @@ void Bone::initialise(Geometry* geometry, RenderProperties* properties, RenderOb
         m_bone[i] = geometry ? geometry->getParam(i) : 0.0f;
 }
 
+bool Bone::update(RenderableTypes shownTypes)
+{
+    // An owner answers for the bone's visibility at every update; a bone
+    // without one keeps its own, which a view's hiding only borrows.
+    if (m_hiddenByView)
+        Renderable::setVisible(true);
+    m_hiddenByView = false;
+    const bool dirty = RenderObject::update(shownTypes);
+    const auto bones = static_cast<RenderableTypesForCompoundBool>(renderableTypeToBit(kBonesRenderableType));
+    if (!shownTypes.get(bones) && isVisible()) {
+        Renderable::setVisible(false);
+        m_hiddenByView = true;
+    }
+    return dirty;
+}
+
 void Bone::setSize(const float* size)
 {
     std::copy(size, size + 4, m_bone);
@@ -33,8 +49,9 @@ void Bone::drawGeometry(unsigned)
     AttribScope lines(GL_LINE_BIT);
     glLineWidth(kLineWidth);
     const QX::Vector3 origin(0.0f, 0.0f, 0.0f);
-    const QX::Vector3 end(m_bone[0], m_bone[1], m_bone[2]);
-    const float width = m_bone[3];
+    const float* at = m_bone + Geometry::kBoneEndParam;
+    const QX::Vector3 end(at[0], at[1], at[2]);
+    const float width = m_bone[Geometry::kBoneWidthParam];
     const float length = end.calcNorm();
     glBegin(GL_LINES);
     auto line = [](const QX::Vector3& a, const QX::Vector3& b) {

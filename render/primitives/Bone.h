@@ -6,7 +6,8 @@
 namespace Primitives {
 
 // A bone from the joint to its child: a wire double pyramid with its ring
-// at one width from the joint; only while the object has BoneShown.
+// at one width from the joint; only while the object has BoneShown and the
+// view shows the bones' renderable type as well as its owner's.
 class Bone : public RenderObject, public Primitive {
 public:
     static constexpr float kLineWidth = 1.0f;
@@ -15,6 +16,7 @@ public:
 
     // Overlay and unlit, not opaque; the end point and width from p0 to p3.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    bool update(RenderableTypes shownTypes) override;
     void drawGeometry(unsigned pass) override;
     // End point x, y, z and width.
     void setSize(const float* size) override;
@@ -23,6 +25,8 @@ public:
 
 private:
     float m_bone[4] = {};
+    // Hidden by the last update because its view does not show bones.
+    bool m_hiddenByView = false;
 };
 
 } // namespace Primitives

@@ -515,6 +515,39 @@ TEST_F(JointPrimitivesTest, BoneIsAWirePyramidPairOrALineAndOnlyWhenShown)
     EXPECT_NEAR(top, 2.0f, 1e-4f);
 }
 
+// A bone is shown where its view shows its owner's type and the bones' type;
+// a bone without an owner keeps its own visibility, which a view that hides
+// bones only borrows.
+TEST_F(JointPrimitivesTest, BoneIsShownOnlyWhereItsViewShowsBones)
+{
+    const unsigned joints = renderableTypeToBit(4);
+    const unsigned bones = renderableTypeToBit(kBonesRenderableType);
+    Geometry shape = makeGeometry(Geometry::Bone, {1, 0, 0, 0.1f});
+    rendertest::TestOwner owner(4);
+    Primitives::Bone owned;
+    owned.initialise(&shape, &properties, &owner);
+    Primitives::Bone lone;
+    lone.initialise(&shape, &properties, nullptr);
+    struct Case {
+        Primitives::Bone* bone;
+        unsigned shown;
+        bool visible;
+    };
+    const Case cases[] = {
+        {&owned, joints | bones, true}, {&owned, joints, false}, {&owned, bones, false},
+        {&owned, joints | bones, true}, {&lone, bones, true},    {&lone, joints, false},
+        {&lone, bones, true},
+    };
+    for (const Case& c : cases) {
+        c.bone->update(RenderObject::RenderableTypes(c.shown));
+        EXPECT_EQ(c.visible, c.bone->isVisible()) << (c.bone == &owned ? "owned" : "lone") << " bone, types " << c.shown;
+    }
+    lone.setVisible(false);
+    lone.update(RenderObject::RenderableTypes(joints));
+    lone.update(RenderObject::RenderableTypes(bones));
+    EXPECT_FALSE(lone.isVisible()) << "a lone bone hidden by itself stays hidden";
+}
+
 TEST_F(JointPrimitivesTest, SensorDisplayKinds)
 {
     struct Case {

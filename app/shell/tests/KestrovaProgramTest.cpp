@@ -64,6 +64,7 @@
 #include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
 #include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "app/shell/frame/MainPaneTable.h"
 #include "render/renderer/RenderProperties.h"
@@ -83,6 +84,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "physics/joints/HingeData.h"
+#include "physics/joints/RelationshipData.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/Patience.h"
@@ -503,51 +505,77 @@ protected:
         EXPECT_EQ(std::optional<bool>(ticked), platform::ui::menuItemChecked(frame().window(), item)) << item[1];
     }
 
-    // How many of the figure's joints the viewport's last frame drew, of
-    // how many joints it has.
-    std::pair<int, int> figureJointsDrawn()
+    enum class Drawing { Joints, Bones };
+
+    // How many of the figure's joints, or of the bones between them, the
+    // viewport's last frame drew, of how many there are.
+    std::pair<int, int> figureDrawn(Drawing kind)
     {
         std::pair<int, int> drawn{0, 0};
         QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
         if (!figure)
             return drawn;
         RendererLock lock(OglRenderer::getInstance());
+        const auto count = [&drawn](Renderable* drawing, bool shown) {
+            ++drawn.second;
+            drawn.first += shown && drawing->isVisible() ? 1 : 0;
+        };
         for (const auto* joints : {&figure->getTopLevelRelationships(), &figure->getRelationships()})
-            for (const auto& [name, joint] : *joints)
-                if (Renderable* drawing = joint->getRenderObject()) {
-                    ++drawn.second;
-                    drawn.first += drawing->isVisible() ? 1 : 0;
+            for (const auto& [name, joint] : *joints) {
+                if (kind == Drawing::Joints) {
+                    if (Renderable* drawing = joint->getRenderObject())
+                        count(drawing, true);
+                    continue;
                 }
+                if (auto* bonesOf = dynamic_cast<QXData::RelationshipData*>(joint.get()))
+                    for (Renderable* bone : bonesOf->getBoneRenderObjects())
+                        count(bone, bone->hasDrawModeFlags(RenderGlobals::BoneShown));
+            }
         return drawn;
     }
 
     // View > Mass Objects and Collision Objects unticked: the figure's boxes
-    // go. View > Joints unticked: its joints are drawn no more; ticked
-    // again, they are, and with the boxes back the view is as it was.
+    // go, and its joints and the bones between them show. View > Bones
+    // unticked: the bones go and the joints stay. View > Joints unticked:
+    // its joints are drawn no more; ticked again, they are, and with the
+    // bones and boxes back the view is as it was.
     void hideAndShowTheJointsFromTheViewMenu()
     {
         const platform::ui::Image before = shownViewport();
         const int figure = figurePixels(before);
         ASSERT_GT(figure, 0);
-        const int joints = figureJointsDrawn().second;
+        const int joints = figureDrawn(Drawing::Joints).second;
         ASSERT_GT(joints, 0) << "the figure's joints have drawings";
-        EXPECT_EQ(joints, figureJointsDrawn().first) << "every joint is drawn";
+        EXPECT_EQ(joints, figureDrawn(Drawing::Joints).first) << "every joint is drawn";
+        const int bones = figureDrawn(Drawing::Bones).second;
+        ASSERT_GT(bones, 0) << "the figure's joints have bones";
+        EXPECT_EQ(bones, figureDrawn(Drawing::Bones).first) << "every bone is drawn";
         for (const int boxes : {CommandIds::kShowMassObjects, CommandIds::kShowCollisionObjects})
             chooseDisplayItem(boxes, false);
         EXPECT_TRUE(waitUntil([&] { return figurePixels(shownViewport()) < figure / 4; }))
             << "the figure's boxes are hidden";
         saveScreenshot("kestrova_program_5_boxes_hidden.png");
+        const platform::ui::Image skeleton = shownViewport();
+        chooseDisplayItem(CommandIds::kShowBones, false);
+        EXPECT_TRUE(waitUntil([&] {
+            shownViewport();
+            return figureDrawn(Drawing::Bones).first == 0;
+        })) << "no bone is drawn";
+        EXPECT_EQ(joints, figureDrawn(Drawing::Joints).first) << "the joints stay";
+        EXPECT_FALSE(sameImage(skeleton, shownViewport())) << "the bones' lines are gone from the view";
+        saveScreenshot("kestrova_program_5_bones_hidden.png");
+        chooseDisplayItem(CommandIds::kShowBones, true);
         chooseDisplayItem(CommandIds::kShowJoints, false);
         EXPECT_TRUE(waitUntil([&] {
             shownViewport();
-            return figureJointsDrawn().first == 0;
-        })) << "no joint is drawn";
+            return figureDrawn(Drawing::Joints).first == 0 && figureDrawn(Drawing::Bones).first == 0;
+        })) << "no joint is drawn, nor a bone of one";
         saveScreenshot("kestrova_program_5_joints_hidden.png");
         chooseDisplayItem(CommandIds::kShowJoints, true);
         EXPECT_TRUE(waitUntil([&] {
             shownViewport();
-            return figureJointsDrawn().first == joints;
-        })) << "every joint is drawn again";
+            return figureDrawn(Drawing::Joints).first == joints && figureDrawn(Drawing::Bones).first == bones;
+        })) << "every joint and bone is drawn again";
         for (const int boxes : {CommandIds::kShowMassObjects, CommandIds::kShowCollisionObjects})
             chooseDisplayItem(boxes, true);
         EXPECT_TRUE(waitUntil([&] { return sameImage(before, shownViewport()); })) << "the view is as it was";

@@ -7,6 +7,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/tree/StretchRecord.h"
 
 #include "tests/support/MatrixNear.h"
@@ -178,8 +179,8 @@ TEST_F(JointEditingTest, BoneRadiusFollowsTheBoneLengthUpToACap)
         ASSERT_NE(nullptr, bone);
         EXPECT_EQ(Geometry::Bone, bone->kind);
         ASSERT_EQ(static_cast<std::size_t>(Geometry::kParamCount), bone->size.size());
-        EXPECT_NEAR(c.radius, bone->size[RelationshipData::kBoneRadiusParam], 1e-6f);
-        EXPECT_NEAR(c.distance, bone->size[RelationshipData::kBoneEndParam + 1], 1e-6f);
+        EXPECT_NEAR(c.radius, bone->size[Geometry::kBoneWidthParam], 1e-6f);
+        EXPECT_NEAR(c.distance, bone->size[Geometry::kBoneEndParam + 1], 1e-6f);
         EXPECT_NEAR(c.radius, RelationshipData::getBoneRadius(c.distance, c.frozen), 1e-6f);
     }
 }
@@ -233,15 +234,21 @@ TEST_F(JointEditingTest, RenderObjectHasOneBonePerRenderedChildAndFollowsTheJoin
     top->createRenderObjectsRecursive(&world.handle, nullptr);
     const std::vector<Renderable*>& bones = top->getBoneRenderObjects();
     ASSERT_EQ(2u, bones.size());
+    for (Renderable* bone : bones) {
+        const auto* made = static_cast<nodetest::FakeRenderObject*>(bone);
+        EXPECT_EQ(RenderGlobals::BoneShown, made->flags & RenderGlobals::BoneShown) << "a shown joint's bones are drawn";
+        // The joint's own object, the compound's head, places them.
+        EXPECT_EQ(nullptr, made->binding) << "a bone is bound to nothing but its joint's frame";
+    }
     auto* toC = dynamic_cast<SizedRenderObject*>(bones[1]);
     ASSERT_NE(nullptr, toC);
-    EXPECT_EQ((std::vector<float>{0.05f, 0, 0, 2, 0, 0}), toC->size);
+    EXPECT_EQ((std::vector<float>{0, 0, 2, 0.05f, 0, 0}), toC->size);
 
     // A refresh sets the bones again from the children's translations.
     c->getLocalTMRef() = translation(0, 0, 0.4f);
     top->updateAfterEdit();
-    EXPECT_NEAR(0.04f, toC->size[RelationshipData::kBoneRadiusParam], 1e-6f);
-    EXPECT_NEAR(0.4f, toC->size[RelationshipData::kBoneEndParam + 2], 1e-6f);
+    EXPECT_NEAR(0.04f, toC->size[Geometry::kBoneWidthParam], 1e-6f);
+    EXPECT_NEAR(0.4f, toC->size[Geometry::kBoneEndParam + 2], 1e-6f);
 
     struct ModeCase {
         int given;
@@ -264,6 +271,15 @@ TEST_F(JointEditingTest, RenderObjectHasOneBonePerRenderedChildAndFollowsTheJoin
     top->setDrawModeFlag(kHiddenFlag, true);
     for (Renderable* bone : bones)
         EXPECT_EQ(kHiddenFlag, static_cast<nodetest::FakeRenderObject*>(bone)->flags & kHiddenFlag);
+
+    // A hidden joint's bones are made undrawn.
+    TestJoint* hidden = addJoint("hidden", nullptr, Vector3(0, 0, 0));
+    addJoint("below", hidden, Vector3(0, 1, 0));
+    hidden->setVisibility(false);
+    hidden->createRenderObjectsRecursive(&world.handle, nullptr);
+    ASSERT_EQ(1u, hidden->getBoneRenderObjects().size());
+    EXPECT_EQ(0u, static_cast<nodetest::FakeRenderObject*>(hidden->getBoneRenderObjects()[0])->flags &
+                      RenderGlobals::BoneShown);
 }
 
 TEST_F(JointEditingTest, DrawOrderComesFromTheTopOfTheJointTree)

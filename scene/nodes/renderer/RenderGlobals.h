@@ -45,6 +45,9 @@ unsigned renderableTypeToBit(int renderableType);
 
 // Renderable types run from 0 to 14 ("undefined").
 constexpr int kRenderableTypeCount = 15;
+// No node reports the bones' type: a joint's render object draws them, and
+// a view that does not show the type leaves them out of what it draws.
+constexpr int kBonesRenderableType = 12;
 // The name under which a view stores the visibility of the type; null
 // outside 0 to 14.
 const char* renderableTypeName(int renderableType);

@@ -59,6 +59,10 @@ public:
     };
     static constexpr int kKindCount = 24;
     static constexpr int kParamCount = 6;
+    // A bone's parameters: its end point x, y, z from the joint, then its
+    // width.
+    static constexpr int kBoneEndParam = 0;
+    static constexpr int kBoneWidthParam = 3;
 
     // By kind number: the kind's name, and how many parameters it stores,
     // scales and shows.
