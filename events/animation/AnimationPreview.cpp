@@ -53,7 +53,10 @@ void AnimationPreview::addJoint(const Target& target, StoredJoint& joint, Render
                     params[Geometry::kBoneEndParam + c] = end[c];
                 params[Geometry::kBoneWidthParam] = std::min(kBoneRadiusShare * end.calcNorm(), kMaxBoneRadius);
                 m_boneShape.setParams(params[0], params[1], params[2], params[3]);
-                Renderable* bone = makeJointObject(target, joint, m_boneShape);
+                // The compound's head has placed the joint: the bone is
+                // drawn in the joint's frame, bound to nothing more.
+                Renderable* bone =
+                    target.handle->createRenderObject(&m_boneShape, nullptr, target.owner, std::string());
                 if (!bone)
                     continue;
                 // The shape is shared; the bone keeps its own parameters.

@@ -177,11 +177,16 @@ TEST_F(AnimationPreviewTest, JointsFollowTheMotionBufferAndBonesLeadToChildJoint
     const std::vector<PreviewObject*> made = bones();
     ASSERT_EQ(2u, made.size());
     EXPECT_EQ(event.getBoneRenderObjects(), std::vector<Renderable*>(made.begin(), made.end()));
-    for (const Bone& bone : expected) {
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Bone& bone = expected[i];
         SCOPED_TRACE(bone.from->getName());
-        PreviewObject* object = objectOf(*bone.from, Geometry::Bone);
-        ASSERT_NE(nullptr, object);
+        PreviewObject* object = made[i];
         EXPECT_EQ(&event, object->madeFor);
+        // The joint's own object, the head of the compound the bone is a
+        // member of, has placed it: bound to the joint again, the bone would
+        // be carried by the joint's transform twice.
+        EXPECT_EQ(nullptr, object->binding);
+        EXPECT_EQ(nullptr, object->cursor);
         EXPECT_TRUE(object->flags & AnimationPreview::kBoneShownFlag);
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(bone.params[i], object->params[i], 1e-6f) << i;
