@@ -177,10 +177,10 @@ TEST_F(AnimationPreviewTest, JointsFollowTheMotionBufferAndBonesLeadToChildJoint
     const std::vector<PreviewObject*> made = bones();
     ASSERT_EQ(2u, made.size());
     EXPECT_EQ(event.getBoneRenderObjects(), std::vector<Renderable*>(made.begin(), made.end()));
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        const Bone& bone = expected[i];
+    for (std::size_t n = 0; n < made.size(); ++n) {
+        const Bone& bone = expected[n];
         SCOPED_TRACE(bone.from->getName());
-        PreviewObject* object = made[i];
+        PreviewObject* object = made[n];
         EXPECT_EQ(&event, object->madeFor);
         // The joint's own object, the head of the compound the bone is a
         // member of, has placed it: bound to the joint again, the bone would
