@@ -10,6 +10,8 @@ struct ImageButtonLook {
         unsigned hot = 0;
         unsigned checked = 0;
         unsigned disabled = 0;
+
+        bool operator==(const BitmapSet&) const = default;
     };
     struct State {
         bool checked = false;

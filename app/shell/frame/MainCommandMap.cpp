@@ -48,9 +48,9 @@
 // A rule written always().checked(condition) enables the item and sets its
 // check mark from the condition. .popup(caption) gives the viewport menu's
 // caption where the row has no menu label or that menu says otherwise, and
-// .withButton({style, bitmaps..., tooltip}) its button on the main toolbar
-// or the bottom bar, the tooltip written only where it is not the menu
-// label's (MainToolbar places it).
+// .withButton({style, {.normal = ..., .pressed = ..., .hot = ...}, tooltip})
+// its button on the main toolbar or the bottom bar, the tooltip written only
+// where it is not the menu label's (MainToolbar places it).
 
 MainUpdateRule MainUpdateRule::checked(std::function<bool(const MainCommandContext& context)> condition) const
 {
@@ -469,7 +469,7 @@ const std::vector<MainCommandRow>& rows()
     static const std::vector<MainCommandRow> table = {
         // File menu and file commands.
         row(kSaveScene, elsewhere(), always())
-            .withButton({kToolbarCheck, 656, 657, 658, 0, 0, "Save Scene", "Save Character"})
+            .withButton({kToolbarCheck, {.normal = 656, .pressed = 658, .hot = 657}, "Save Scene", "Save Character"})
             .keys(2, "Save Scene", "Ctrl+S"),
         row(kSaveSceneItem, elsewhere(), scene())
             .menu("&Save Scene\tCtrl+S")
@@ -483,11 +483,11 @@ const std::vector<MainCommandRow>& rows()
             .menu("Save Character &As...")
             .toApplication(&ApplicationCommands::onSaveCharacterAs),
         row(kImport, importExport(&ImportExportCommands::onImport), enabledBy(&OrvSMode::canImport))
-            .withButton({kToolbarCheck, 659, 660, 661, 0, 0})
+            .withButton({kToolbarCheck, {.normal = 659, .pressed = 661, .hot = 660}})
             .menu("&Import...")
             .keys(3, "Import", "I"),
         row(kExport, importExport(&ImportExportCommands::onExport), scene())
-            .withButton({kToolbarCheck, 662, 663, 664, 0, 0})
+            .withButton({kToolbarCheck, {.normal = 662, .pressed = 664, .hot = 663}})
             .menu("E&xport...")
             .keys(4, "Export", "Ctrl+E"),
         row(kExportMovie, run([](const MainCommandContext& context, int) { context.commands.exportMovie().run(); }), noChange())
@@ -499,27 +499,27 @@ const std::vector<MainCommandRow>& rows()
         // Edit menu, tools and clipboard.
         row(kSelectionTool, runEdit(&RunEditCommands::OnSelectTool),
             enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection})))
-            .withButton({kToolbarCheck, 646, 647, 648, 649, 0})
+            .withButton({kToolbarCheck, {.normal = 646, .pressed = 648, .hot = 647, .checked = 649}})
             .menu("&Select")
             .keys(34, "Selection Tool", "R"),
         row(kMoveTool, runEdit(&RunEditCommands::OnMoveTool), always().checked(toolIs({ToolNumbers::kTranslate, ToolNumbers::kReshape})))
-            .withButton({kToolbarCheck, 665, 666, 667, 668, 0})
+            .withButton({kToolbarCheck, {.normal = 665, .pressed = 667, .hot = 666, .checked = 668}})
             .menu("&Move")
             .keys(35, "Move Tool", "Q"),
         row(kRotateTool, runEdit(&RunEditCommands::OnRotateTool), always().checked(toolIs({ToolNumbers::kRotate, ToolNumbers::kForceApplication})))
-            .withButton({kToolbarCheck, 669, 670, 671, 672, 0})
+            .withButton({kToolbarCheck, {.normal = 669, .pressed = 671, .hot = 670, .checked = 672}})
             .menu("&Rotate")
             .keys(36, "Rotate Tool", "W"),
         row(kScaleTool, runEdit(&RunEditCommands::OnScaleTool), always().checked(toolIs({ToolNumbers::kResize})))
-            .withButton({kToolbarCheck, 673, 674, 675, 676, 0})
+            .withButton({kToolbarCheck, {.normal = 673, .pressed = 675, .hot = 674, .checked = 676}})
             .menu("S&cale")
             .keys(37, "Scale Tool", "E"),
         row(kPoseMove, runEdit(&RunEditCommands::OnPoseMove), always().checked(poseToolModeIs(PoseTool::kMoveMode)))
-            .withButton({kToolbarCheck, 677, 678, 679, 680, 0})
+            .withButton({kToolbarCheck, {.normal = 677, .pressed = 679, .hot = 678, .checked = 680}})
             .menu("Pose Mo&ve")
             .keys(38, "Pose Move", "A"),
         row(kPoseRotate, runEdit(&RunEditCommands::OnPoseRotate), always().checked(poseToolModeIs(PoseTool::kRotateMode)))
-            .withButton({kToolbarCheck, 681, 682, 683, 684, 0})
+            .withButton({kToolbarCheck, {.normal = 681, .pressed = 683, .hot = 682, .checked = 684}})
             .menu("Pose Rot&ate")
             .keys(39, "Pose Rotate", "S"),
         row(kCameraTool, runEdit(&RunEditCommands::OnCameraTool), enabledBy(&OrvSMode::canSelectCameraTool).checked(toolIs({ToolNumbers::kCamera}))),
@@ -546,13 +546,13 @@ const std::vector<MainCommandRow>& rows()
                 OrvSEngine* engine = mainMapEngine(context);
                 return engine && engine->getCommandHistory().canUndo();
             }))
-            .withButton({kToolbarCheck, 33208, 33209, 33210, 0, 33211})
+            .withButton({kToolbarCheck, {.normal = 33208, .pressed = 33210, .hot = 33209, .disabled = 33211}})
             .menu("U&ndo").keys(31, "Undo", "Ctrl+Z"),
         row(kRedo, runEdit(&RunEditCommands::OnRedo), enabledWhen([](const MainCommandContext& context) {
                 OrvSEngine* engine = mainMapEngine(context);
                 return engine && engine->getCommandHistory().canRedo();
             }))
-            .withButton({kToolbarCheck, 33212, 33213, 33214, 0, 33215})
+            .withButton({kToolbarCheck, {.normal = 33212, .pressed = 33214, .hot = 33213, .disabled = 33215}})
             .menu("R&edo").keys(32, "Redo", "Ctrl+Y"),
         row(kUndoHistory, windowDialog(&WindowDialogCommands::OnUndoHistory), always()).menu("Undo &History..."),
         row(kToggleActiveCharacter,
@@ -568,7 +568,7 @@ const std::vector<MainCommandRow>& rows()
             }).checked([](const MainCommandContext& context) {
                 return mainMapMemberActive(context, CharacterEditContext::kSimulationMember);
             }))
-            .withButton({kToolbarPush, 738, 739, 740, 741, 0, "Activate Simulation Character"}),
+            .withButton({kToolbarPush, {.normal = 738, .pressed = 740, .hot = 739, .checked = 741}, "Activate Simulation Character"}),
         row(kActivateReferenceCharacter,
             run([](const MainCommandContext& context, int) { mainMapEditPairMember(context, CharacterEditContext::kReferenceMember); }),
             enabledWhen([](const MainCommandContext& context) {
@@ -576,7 +576,7 @@ const std::vector<MainCommandRow>& rows()
             }).checked([](const MainCommandContext& context) {
                 return mainMapMemberActive(context, CharacterEditContext::kReferenceMember);
             }))
-            .withButton({kToolbarPush, 742, 743, 744, 745, 0, "Activate Reference Character"}),
+            .withButton({kToolbarPush, {.normal = 742, .pressed = 744, .hot = 743, .checked = 745}, "Activate Reference Character"}),
 
         // View menu: panes.
         paneRow(kTogglePropertyEditor, MainPaneTable::kPropertyEditorId).menu("&Property Editor"),
@@ -623,7 +623,7 @@ const std::vector<MainCommandRow>& rows()
         row(kToggleCameraTracking, createDisplay(&CreateDisplayCommands::OnToggleCameraTracking), scene().checked([](const MainCommandContext& context) {
                 return context.window.getRenderView() && context.window.getRenderView()->isCameraTracking();
             }))
-            .withButton({kToolbarCheck, 734, 735, 736, 737, 0})
+            .withButton({kToolbarCheck, {.normal = 734, .pressed = 736, .hot = 735, .checked = 737}})
             .menu("Camera Tracking").keys(12, "Toggle Camera Tracking", "C"),
         row(kApplyRenderableVisibility, createDisplay(&CreateDisplayCommands::OnApplyRenderableVisibility), always()),
         row(kToggleDisplayMode, run([](const MainCommandContext& context, int) {
@@ -688,7 +688,7 @@ const std::vector<MainCommandRow>& rows()
 
         // Character menu.
         row(kAddCharacter, runEdit(&RunEditCommands::OnAddCharacter), scene())
-            .withButton({kToolbarPlain, 688, 689, 690, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 688, .pressed = 690, .hot = 689}})
             .menu("&Add Character..."),
         row(kCharacterRigSetup, nothing(), always()),
         row(kEditCharacterInScene, characterEdit(&CharacterReloadCommands::editCharacterInScene), sceneWhile([](const MainCommandContext& context) {
@@ -706,16 +706,16 @@ const std::vector<MainCommandRow>& rows()
         row(kCreateActivePoseEvent, createsEvent(EventKind::DESIRED_POSE, CreateDisplayCommands::kEventSpan), scene())
             .menu("Create Active &Pose Event"),
         row(kCreateBehaviourEvent, createsEvent(EventKind::BEHAVIOUR, CreateDisplayCommands::kEventSpan), scene())
-            .withButton({kToolbarPlain, 715, 716, 717, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 715, .pressed = 717, .hot = 716}})
             .menu("Create &Behaviour Event"),
         row(kCreateConstraintEvent, createsEvent(EventKind::META_BODY_CONSTRAINT, CreateDisplayCommands::kEventSpan), scene())
-            .withButton({kToolbarPlain, 718, 719, 720, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 718, .pressed = 720, .hot = 719}})
             .menu("Create &Constraint Event"),
         row(kCreateForceEvent, createsOpenEvent(EventKind::FORCE), scene())
-            .withButton({kToolbarPlain, 721, 722, 723, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 721, .pressed = 723, .hot = 722}})
             .menu("Create &Force Event"),
         row(kCreateSeverEvent, createsOpenEvent(EventKind::SEVER), scene())
-            .withButton({kToolbarPlain, 724, 725, 726, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 724, .pressed = 726, .hot = 725}})
             .menu("Create Se&ver Event"),
         row(kCreateAnimationEvent, importExport(&ImportExportCommands::onImport), scene())
             .menu("Create A&nimation Event"),
@@ -728,7 +728,7 @@ const std::vector<MainCommandRow>& rows()
         row(kLoadPose, sceneFile(&SceneFileCommands::loadPose), always()).menu("Load Pose...", "Load &Pose..."),
         row(kSavePose, sceneFile(&SceneFileCommands::savePose), always()).menu("Save Pose..."),
         row(kResetPose, createDisplay(&CreateDisplayCommands::OnResetPose), enabledBy(&OrvSMode::canResetPose))
-            .withButton({kToolbarPlain, 685, 686, 687, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 685, .pressed = 687, .hot = 686}})
             .menu("Reset Pose"),
         row(kEditDisabledCollisionPairs, createDisplay(&CreateDisplayCommands::OnEditDisabledCollisionPairs), scene()),
         row(kCreateKey, createDisplay(&CreateDisplayCommands::OnCreateKey), scene())
@@ -736,69 +736,69 @@ const std::vector<MainCommandRow>& rows()
             .keys(52, "Create Key", "B"),
         // The toolbar writes "To" where the first two menu items write "to".
         row(kMirrorLeftToRight, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorLeftToRight}), character())
-            .withButton({kToolbarCheck, 33199, 33200, 33201, 0, 0, "Mirror Left To Right"})
+            .withButton({kToolbarCheck, {.normal = 33199, .pressed = 33201, .hot = 33200}, "Mirror Left To Right"})
             .menu("&Mirror Left to Right")
             .keys(40, "Mirror Left To Right", "Alt+LEFT"),
         row(kMirrorRightToLeft, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorRightToLeft}), character())
-            .withButton({kToolbarCheck, 33196, 33197, 33198, 0, 0, "Mirror Right To Left"})
+            .withButton({kToolbarCheck, {.normal = 33196, .pressed = 33198, .hot = 33197}, "Mirror Right To Left"})
             .menu("Mirror Right to Left")
             .keys(41, "Mirror Right To Left", "Alt+RIGHT"),
         row(kMirrorSelectedLeftToRight, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorSelectedLeftToRight}), character())
-            .withButton({kToolbarCheck, 33223, 33224, 33225, 0, 0})
+            .withButton({kToolbarCheck, {.normal = 33223, .pressed = 33225, .hot = 33224}})
             .menu("Mirror Selected Left To Right")
             .keys(42, "Mirror Selected Left To Right", "Ctrl+Alt+LEFT"),
         row(kMirrorSelectedRightToLeft, creates(CreateDisplayRules::Mirror{OrvSEngine::MirrorSelectedRightToLeft}), character())
-            .withButton({kToolbarCheck, 33220, 33221, 33222, 0, 0})
+            .withButton({kToolbarCheck, {.normal = 33220, .pressed = 33222, .hot = 33221}})
             .menu("Mirror Selected Right To Left")
             .keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
 
         // Environment menu and object creation.
         row(kCreateMassBox, createsObject(ObjectFamily::Mass, Shape::Box, false), scene())
-            .withButton({kToolbarPlain, 691, 692, 693, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 691, .pressed = 693, .hot = 692}})
             .menu("Create Box Mass Object"),
         // The toolbar names the round shapes "Spherical" and "Cylindrical".
         row(kCreateMassSphere, createsObject(ObjectFamily::Mass, Shape::Sphere, false), scene())
-            .withButton({kToolbarPlain, 694, 695, 696, 0, 0, "Create Spherical Mass Object"})
+            .withButton({kToolbarPlain, {.normal = 694, .pressed = 696, .hot = 695}, "Create Spherical Mass Object"})
             .menu("Create Sphere Mass Object"),
         row(kCreateMassCylinder, createsObject(ObjectFamily::Mass, Shape::Cylinder, false), scene())
-            .withButton({kToolbarPlain, 697, 698, 699, 0, 0, "Create Cylindrical Mass Object"})
+            .withButton({kToolbarPlain, {.normal = 697, .pressed = 699, .hot = 698}, "Create Cylindrical Mass Object"})
             .menu("Create Cylinder Mass Object"),
         row(kCreateMassSphyl, createsObject(ObjectFamily::Mass, Shape::Sphyl, false), scene())
-            .withButton({kToolbarPlain, 700, 701, 702, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 700, .pressed = 702, .hot = 701}})
             .menu("Create Sphyl Mass Object"),
         row(kCreateChildMassBox, createsObject(ObjectFamily::Mass, Shape::Box, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassSphere, createsObject(ObjectFamily::Mass, Shape::Sphere, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassCylinder, createsObject(ObjectFamily::Mass, Shape::Cylinder, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateChildMassSphyl, createsObject(ObjectFamily::Mass, Shape::Sphyl, true), sceneWhile(mainMapNoMassObjectSelected)),
         row(kCreateCollisionBox, createsObject(ObjectFamily::Collision, Shape::Box, true), always())
-            .withButton({kToolbarPlain, 703, 704, 705, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 703, .pressed = 705, .hot = 704}})
             .menu("Create Box Collision Object", "Create &Box Collision Object"),
         // The toolbar names the round shapes "Spherical" and "Cylindrical".
         row(kCreateCollisionSphere, createsObject(ObjectFamily::Collision, Shape::Sphere, true), always())
-            .withButton({kToolbarPlain, 706, 707, 708, 0, 0, "Create Spherical Collision Object"})
+            .withButton({kToolbarPlain, {.normal = 706, .pressed = 708, .hot = 707}, "Create Spherical Collision Object"})
             .menu("Create Sphere Collision Object", "Create &Sphere Collision Object"),
         row(kCreateCollisionCylinder, createsObject(ObjectFamily::Collision, Shape::Cylinder, true), always())
-            .withButton({kToolbarPlain, 709, 710, 711, 0, 0, "Create Cylindrical Collision Object"})
+            .withButton({kToolbarPlain, {.normal = 709, .pressed = 711, .hot = 710}, "Create Cylindrical Collision Object"})
             .menu("Create Cylinder Collision Object", "Create &Cylinder Collision Object"),
         row(kCreateCollisionSphyl, createsObject(ObjectFamily::Collision, Shape::Sphyl, true), always())
-            .withButton({kToolbarPlain, 712, 713, 714, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 712, .pressed = 714, .hot = 713}})
             .menu("Create Sphyl Collision Object", "Create Sp&hyl Collision Object"),
         row(kCreateLooseCollisionBox, createsObject(ObjectFamily::Collision, Shape::Box, false), always()),
         row(kCreateLooseCollisionSphere, createsObject(ObjectFamily::Collision, Shape::Sphere, false), always()),
         row(kCreateLooseCollisionCylinder, createsObject(ObjectFamily::Collision, Shape::Cylinder, false), always()),
         row(kCreateLooseCollisionSphyl, createsObject(ObjectFamily::Collision, Shape::Sphyl, false), always()),
         row(kCreateFluidBox, createsObject(ObjectFamily::Fluid, Shape::Box, true), always())
-            .withButton({kToolbarPlain, 849, 847, 848, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 849, .pressed = 848, .hot = 847}})
             .menu("Create Box Fluid Object"),
         // The toolbar names the round shapes "Spherical" and "Cylindrical".
         row(kCreateFluidSphere, createsObject(ObjectFamily::Fluid, Shape::Sphere, true), always())
-            .withButton({kToolbarPlain, 843, 841, 842, 0, 0, "Create Spherical Fluid Object"})
+            .withButton({kToolbarPlain, {.normal = 843, .pressed = 842, .hot = 841}, "Create Spherical Fluid Object"})
             .menu("Create Sphere Fluid Object"),
         row(kCreateFluidCylinder, createsObject(ObjectFamily::Fluid, Shape::Cylinder, true), always())
-            .withButton({kToolbarPlain, 846, 844, 845, 0, 0, "Create Cylindrical Fluid Object"})
+            .withButton({kToolbarPlain, {.normal = 846, .pressed = 845, .hot = 844}, "Create Cylindrical Fluid Object"})
             .menu("Create Cylinder Fluid Object"),
         row(kCreateFluidSphyl, createsObject(ObjectFamily::Fluid, Shape::Sphyl, true), always())
-            .withButton({kToolbarPlain, 840, 838, 839, 0, 0})
+            .withButton({kToolbarPlain, {.normal = 840, .pressed = 839, .hot = 838}})
             .menu("Create Sphyl Fluid Object"),
         row(kCreateHingeJoint, createDisplay(&CreateDisplayCommands::OnCreateHingeJoint), scene()),
         row(kCreateJointKind0, creates(CreateDisplayRules::Joint{OrvSMode::kFirstJointKind + 0}), scene()),
@@ -829,34 +829,34 @@ const std::vector<MainCommandRow>& rows()
             .menu("&Play/Stop")
             .keys(45, "Play/Stop", "SPACE")
             // The bottom bar's button says only "Play".
-            .withButton({kToolbarCheck, 606, 607, 636, 788, 608, "Play"}),
+            .withButton({kToolbarCheck, {.normal = 606, .pressed = 636, .hot = 607, .checked = 788, .disabled = 608}, "Play"}),
         row(kPlayBackwards, runEdit(&RunEditCommands::OnPlayBackwards), scene().checked([](const MainCommandContext& context) { return mainMapPlaying(context, true); }))
             .menu("Play &Backwards")
             .keys(46, "Play Backwards", "Alt+SPACE")
-            .withButton({kToolbarCheck, 609, 610, 637, 788, 611}),
+            .withButton({kToolbarCheck, {.normal = 609, .pressed = 637, .hot = 610, .checked = 788, .disabled = 611}}),
         row(kClearFrames, runEdit(&RunEditCommands::OnClearFrames), scene())
             .menu("&Clear Frames")
-            .withButton({kToolbarPlain, 618, 619, 640, 640, 620}),
+            .withButton({kToolbarPlain, {.normal = 618, .pressed = 640, .hot = 619, .checked = 640, .disabled = 620}}),
         row(kGoToStartFrame, runEdit(&RunEditCommands::OnGoToFirstFrame), scene())
             .menu("Go To &First Frame")
             .keys(47, "Go To Start Frame", "Ctrl+LEFT")
-            .withButton({kToolbarPlain, 621, 622, 641, 641, 623}),
+            .withButton({kToolbarPlain, {.normal = 621, .pressed = 641, .hot = 622, .checked = 641, .disabled = 623}}),
         row(kGoToPreviousFrame, runEdit(&RunEditCommands::OnGoToPreviousFrame), scene())
             .menu("Go To P&revious Frame")
             .keys(50, "Go To Previous Frame", "LEFT")
-            .withButton({kToolbarPlain, 624, 625, 642, 642, 626}),
+            .withButton({kToolbarPlain, {.normal = 624, .pressed = 642, .hot = 625, .checked = 642, .disabled = 626}}),
         row(kGoToNextFrame, runEdit(&RunEditCommands::OnGoToNextFrame), scene())
             .menu("Go To &Next Frame")
             .keys(49, "Go To Next Frame", "RIGHT")
-            .withButton({kToolbarPlain, 627, 628, 643, 643, 629}),
+            .withButton({kToolbarPlain, {.normal = 627, .pressed = 643, .hot = 628, .checked = 643, .disabled = 629}}),
         row(kGoToEndFrame, runEdit(&RunEditCommands::OnGoToLastFrame), scene())
             .menu("Go To &Last Frame")
             .keys(48, "Go To End Frame", "Ctrl+RIGHT")
-            .withButton({kToolbarPlain, 630, 631, 644, 644, 632}),
+            .withButton({kToolbarPlain, {.normal = 630, .pressed = 644, .hot = 631, .checked = 644, .disabled = 632}}),
         row(kSimulateOrStop, runEdit(&RunEditCommands::OnSimulateOrStop), scene().checked([](const MainCommandContext& context) {
                 const RuntimeEngine* runtime = mainMapRuntime(context);
                 return runtime && runtime->isSimulating();
-            })).withButton({kToolbarCheck, 615, 616, 639, 788, 617, "Simulate"}),
+            })).withButton({kToolbarCheck, {.normal = 615, .pressed = 639, .hot = 616, .checked = 788, .disabled = 617}, "Simulate"}),
         row(kStop, runEdit(&RunEditCommands::OnStop), scene()),
         row(kSingleStep, runEdit(&RunEditCommands::OnSingleStep), scene()),
         row(kPlayForward, runEdit(&RunEditCommands::OnPlayForward), scene()),
@@ -953,7 +953,7 @@ const std::vector<MainCommandRow>& otherRows()
             .viewCheck(isTrue(&ViewportCommands::showsCurrentViewOnly)),
         // The toolbar's toggle shows no check mark.
         view(kToggleMultipleViewportsButton, layout(&ViewportCommands::toggleViewLayout))
-            .withButton({kToolbarPlain, 727, 728, 729, 0, 0, "Toggle Multiple Viewports"}),
+            .withButton({kToolbarPlain, {.normal = 727, .pressed = 729, .hot = 728}, "Toggle Multiple Viewports"}),
         view(kLinkedCameras, layout(&ViewportCommands::toggleLinkedCameras))
             .viewCheck(isTrue(&ViewportCommands::areCamerasLinked)),
         camera(kPerspCamera, "Perspective View"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/ImageButtonLook.h"
 #include "app/shell/commands/CreateDisplayRule.h"
 #include "app/shell/frame/MainCommandContext.h"
 #include "app/shell/keyboard/KeyCommand.h"
@@ -69,11 +70,7 @@ struct MainCommandKey {
 // sets differ).
 struct MainCommandButton {
     unsigned style = 0;
-    unsigned normal = 0;
-    unsigned hot = 0;
-    unsigned pressed = 0;
-    unsigned checked = 0;
-    unsigned disabled = 0;
+    ImageButtonLook::BitmapSet bitmaps;
     const char* text = nullptr;
     const char* characterText = nullptr;
 };

@@ -89,7 +89,7 @@ std::vector<ButtonPanel::ButtonSpec> specsFromRows(const std::vector<int>& ids, 
         }
         const std::string text = MainCommandMap::buttonText(id, characterSet);
         const MainCommandButton& look = *MainCommandMap::find(id)->button;
-        set.push_back({text, id, look.style, look.normal, look.hot, look.pressed, look.checked, look.disabled});
+        set.push_back({text, id, look.style, look.bitmaps});
     }
     return set;
 }

@@ -286,8 +286,9 @@ void BottomPanel::createTransportButtons()
 void BottomPanel::addTransportButton(const ButtonPanel::ButtonSpec& spec)
 {
     const int id = spec.id;
-    auto button = std::make_unique<CImageButton>(static_cast<unsigned>(id), spec.normal, spec.pressed, spec.hot,
-                                                 spec.checked, spec.disabled);
+    auto button = std::make_unique<CImageButton>(static_cast<unsigned>(id), spec.bitmaps.normal,
+                                                 spec.bitmaps.pressed, spec.bitmaps.hot, spec.bitmaps.checked,
+                                                 spec.bitmaps.disabled);
     button->create(*m_window, {}, ButtonStyle::kOwnerDraw | spec.style);
     platform::ui::OwnerDrawButton& window = *button->window();
     window.setTag(id);

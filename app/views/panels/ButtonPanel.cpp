@@ -85,8 +85,9 @@ void ButtonPanel::clearButtons()
 
 void ButtonPanel::addButton(const ButtonSpec& spec)
 {
-    auto button = std::make_unique<CImageButton>(static_cast<unsigned>(spec.id), spec.normal, spec.pressed, spec.hot,
-                                                 spec.checked, spec.disabled);
+    auto button = std::make_unique<CImageButton>(static_cast<unsigned>(spec.id), spec.bitmaps.normal,
+                                                 spec.bitmaps.pressed, spec.bitmaps.hot, spec.bitmaps.checked,
+                                                 spec.bitmaps.disabled);
     if (m_client) {
         button->create(*m_client, {}, kBitmapStyle | spec.style);
         platform::ui::OwnerDrawButton& window = *button->window();

@@ -2,6 +2,7 @@
 
 #include "app/controls/CImageButton.h"
 #include "app/controls/CSizingControlBarGEx.h"
+#include "app/controls/ImageButtonLook.h"
 
 #include <functional>
 #include <memory>
@@ -55,11 +56,7 @@ public:
         std::string name;
         int id = 0;
         unsigned style = 0;
-        unsigned normal = 0;
-        unsigned hot = 0;
-        unsigned pressed = 0;
-        unsigned checked = 0;
-        unsigned disabled = 0;
+        ImageButtonLook::BitmapSet bitmaps;
     };
     // The sets of a scene and of a character being edited, in order; the
     // frame makes them from its command table. No set: no buttons.

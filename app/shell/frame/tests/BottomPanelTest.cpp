@@ -308,7 +308,8 @@ TEST_F(BottomPanelTest, TransportButtonsEndNinePixelsFromTheRightFourApart)
         EXPECT_EQ(ids[i], static_cast<int>(button.m_commandId));
         // The look and the tooltip the frame handed in, and nothing of its own.
         EXPECT_EQ(set[i].name, window.hint()) << i;
-        EXPECT_EQ((std::vector<unsigned>{set[i].normal, set[i].hot, set[i].pressed, set[i].checked, set[i].disabled}),
+        const ImageButtonLook::BitmapSet& bitmaps = set[i].bitmaps;
+        EXPECT_EQ((std::vector<unsigned>{bitmaps.normal, bitmaps.hot, bitmaps.pressed, bitmaps.checked, bitmaps.disabled}),
                   (std::vector<unsigned>{button.m_normalBitmap, button.m_hotBitmap, button.m_pressedBitmap,
                                          button.m_checkedBitmap, button.m_disabledBitmap}))
             << i;

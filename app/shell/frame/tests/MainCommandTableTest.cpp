@@ -197,8 +197,7 @@ TEST(MainCommandTableTest, AToolbarButtonComesFromItsRow)
             ASSERT_TRUE(row && row->button) << "command " << ids[i];
             const MainCommandButton& look = *row->button;
             EXPECT_EQ(look.style, spec.style);
-            EXPECT_EQ((std::vector<unsigned>{look.normal, look.hot, look.pressed, look.checked, look.disabled}),
-                      (std::vector<unsigned>{spec.normal, spec.hot, spec.pressed, spec.checked, spec.disabled}));
+            EXPECT_TRUE(look.bitmaps == spec.bitmaps);
             const char* own = characterSet && look.characterText ? look.characterText : look.text;
             if (own) {
                 EXPECT_EQ(own, spec.name);
