@@ -625,6 +625,28 @@ TEST_F(MainWindowTest, CopyAfterARotationPastesTheTurnedDrawing)
     setClipboardBackend(nullptr);
 }
 
+// The Zoom box typed below its minimum and left with Tab shows the zoom
+// the view took.
+TEST_F(MainWindowTest, TheZoomBoxShowsTheZoomTheViewUses)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    window.form().show();
+    window.form().activate();
+    ASSERT_TRUE(waitFor([&] { return window.form().active(); }));
+    SpinEdit& zoom = window.field(Cmd::kZoomField);
+    ASSERT_EQ(zoom.text(), "2");
+    zoom.setFocus();
+    ASSERT_TRUE(waitFor([&] { return zoom.hasFocus(); }));
+    zoom.typeText("");
+    typeCharacters(zoom, "0");
+    pressKeys(zoom, "Tab");
+    app().processEvents();
+    EXPECT_FALSE(zoom.hasFocus());
+    EXPECT_EQ(frame.GetView().GetZoom(), 1);
+    EXPECT_EQ(zoom.text(), "1");
+}
+
 TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
 {
     MainWindow window(frame, dir.path());

@@ -155,6 +155,34 @@ TEST_F(MainWindowTest, OptionsWindowResizesTheAnimation)
     EXPECT_EQ(window.drawingArea().contentHeight(), 200);
 }
 
+// A size typed below the smallest and left with Tab shows the smallest, and
+// OK makes the animation the size the boxes show.
+TEST_F(MainWindowTest, OptionsTypedBelowTheSmallestSizeUseTheSizeShown)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    window.form().menuBar().item("Options")->trigger();
+    OptionsWindow& options = window.options();
+    ASSERT_TRUE(waitFor([&] { return options.form().active(); }));
+    SpinEdit& width = options.widthEdit();
+    width.setFocus();
+    ASSERT_TRUE(waitFor([&] { return width.hasFocus(); }));
+    width.typeText("");
+    typeCharacters(width, "5");
+    pressKeys(width, "Tab");
+    app().processEvents();
+    ASSERT_TRUE(options.heightEdit().hasFocus());
+    EXPECT_EQ(width.text(), std::to_string(TOptionsForm::kMinSide));
+    const int shownWidth = std::stoi(width.text());
+    const int shownHeight = std::stoi(options.heightEdit().text());
+    options.okButton().click();
+    EXPECT_FALSE(options.form().visible());
+    EXPECT_EQ(controller.AnimationWidth(), shownWidth);
+    EXPECT_EQ(controller.AnimationHeight(), shownHeight);
+    EXPECT_EQ(window.editImage().width(), shownWidth);
+}
+
 TEST_F(MainWindowTest, CloseAsksToSaveUnsavedWork)
 {
     ScriptedDialogs dialogs;
