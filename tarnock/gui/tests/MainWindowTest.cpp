@@ -329,6 +329,33 @@ TEST_F(MainWindowTest, EverySaveAsksBeforeReplacingAProject)
     EXPECT_FALSE(window.form().visible());
 }
 
+// Open of the project file that the save prompt has just written over shows
+// what the file holds now: the frames saved, not those read before.
+TEST_F(MainWindowTest, OpeningTheFileTheSavePromptWroteShowsWhatItHoldsNow)
+{
+    ScriptedDialogs dialogs;
+    const std::filesystem::path o1 = folder / "o1.tnk";
+    MainWindow window(controller);
+    window.start();
+    window.button("&Next Frame").click();
+    window.button("&Next Frame").click();
+    dialogs.files.push_back(FileChoice{o1, 1});
+    pressKeys(window.editImage(), "Alt+K");
+    ASSERT_EQ(LoadProject(o1).Frames.size(), 2u);
+    window.button("&Next Frame").click();
+    ASSERT_FALSE(controller.Saved());
+
+    dialogs.files.push_back(FileChoice{o1, 1});           // Open: o1.tnk
+    dialogs.answers.push_back(MessageAnswer::Yes);        // save the current project
+    dialogs.files.push_back(FileChoice{o1, 1});           // under the same name
+    dialogs.answers.push_back(MessageAnswer::Yes);        // replacing it
+    pressKeys(window.editImage(), "Alt+O");
+    EXPECT_EQ(LoadProject(o1).Frames.size(), 3u);
+    EXPECT_EQ(controller.FrameCount(), 3);
+    EXPECT_EQ(window.thumbnails().size(), 3u);
+    EXPECT_TRUE(controller.Saved());
+}
+
 TEST_F(MainWindowTest, AboutBoxTexts)
 {
     ScriptedDialogs dialogs;
