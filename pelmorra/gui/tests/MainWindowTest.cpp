@@ -552,23 +552,28 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
 }
 
 // Undo as a person meets it: a drawing selected, moved and left with a
-// click outside comes back where it was with Ctrl+Z.
+// click outside comes back where it was with Ctrl+Z, also when the hand
+// slipped by an image pixel during the click.
 TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
 {
     MainWindow window(frame, dir.path());
     const Image before = startWithAnL(window);
     const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
-    const ImagePoint away = frame.GetView().WindowFromImage({60, 50});
-
-    window.button(Cmd::kSelect).click();
-    stroke(window, {5, 5}, {30, 35});
-    stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
-    pressMouse(window.view(), away.x, away.y);
-    releaseMouse(window.view(), away.x, away.y);
-    ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
-    EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
-    pressKeys(window.view(), "Ctrl+Z");
-    EXPECT_TRUE(window.view().image().samePixels(before));
+    const struct {
+        const char* name;
+        ImagePoint slip; // image pixels between the press and the release
+    } clicks[] = {{"a still click", {0, 0}}, {"a click slipped by one pixel", {1, 1}}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        window.button(Cmd::kSelect).click();
+        stroke(window, {5, 5}, {30, 35});
+        stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
+        stroke(window, {60, 50}, {60 + click.slip.x, 50 + click.slip.y}); // the click outside
+        ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
+        EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
+        pressKeys(window.view(), "Ctrl+Z");
+        EXPECT_TRUE(window.view().image().samePixels(before));
+    }
 }
 
 TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
