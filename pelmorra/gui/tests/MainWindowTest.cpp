@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/PngFile.h"
+#include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -650,6 +651,60 @@ TEST_F(MainWindowTest, TheZoomBoxShowsTheZoomTheViewUses)
     EXPECT_FALSE(zoom.hasFocus());
     EXPECT_EQ(frame.GetView().GetZoom(), 1);
     EXPECT_EQ(zoom.text(), "1");
+}
+
+// The Preview as a person meets it: at the view's zoom, up to the largest,
+// the window lies inside the screen's work area with its Close button, and
+// Escape closes it.
+TEST_F(MainWindowTest, ThePreviewFitsTheScreenAndEscapeClosesIt)
+{
+    const std::filesystem::path walk = dir.path() / "walk.pmr";
+    {
+        CPelmorraDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.OnSaveDocument(walk);
+    }
+    MainWindow window(frame, dir.path()); // with its real Preview window
+    ASSERT_TRUE(frame.InitInstance({walk.string()}));
+    window.refresh();
+    window.form().show();
+    app().processEvents();
+    for (const int zoom : {2, 9, 32}) {
+        SCOPED_TRACE(zoom);
+        window.field(Cmd::kZoomField).typeText(std::to_string(zoom));
+        ASSERT_EQ(frame.GetView().GetZoom(), zoom);
+        struct Seen {
+            std::optional<Rect> frame;
+            bool closeShown = false;
+            bool delivered = false;
+            bool leftOpen = false;
+        } seen;
+        GuiThread::post([&] {
+            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); })) {
+                seen.frame = shownWindowFrame("Preview");
+                seen.delivered = personKeys("Escape");
+            }
+            seen.leftOpen = dismissModalWindow();
+        });
+        window.menuItem(Cmd::kPreview).trigger();
+        EXPECT_TRUE(seen.delivered) << "the preview has the keyboard focus";
+        EXPECT_FALSE(seen.leftOpen) << "Escape closes the preview";
+        ASSERT_TRUE(seen.frame.has_value());
+        const Rect area = Screens::workAreaNearest(Screens::list(), *seen.frame);
+        EXPECT_GE(seen.frame->left, area.left);
+        EXPECT_GE(seen.frame->top, area.top);
+        EXPECT_LE(seen.frame->right, area.right);
+        EXPECT_LE(seen.frame->bottom, area.bottom);
+    }
+
+    // Its Close button lies inside the window, below the picture's box.
+    CPreviewDialog preview = CPreviewDialog::Whole(frame.GetDocument(), 32, [] { return std::uint64_t{0}; });
+    PreviewWindow large(preview);
+    EXPECT_EQ(large.pictureBox().left(), 0);
+    EXPECT_LE(large.pictureBox().height(), large.closeButton().top());
+    EXPECT_LE(large.closeButton().top() + large.closeButton().height(), large.form().clientHeight());
+    EXPECT_LE(large.closeButton().left() + large.closeButton().width(), large.form().clientWidth());
+    EXPECT_EQ(large.pictureBox().contentHeight(), preview.GetPictureHeight()) << "the whole picture scrolls";
 }
 
 TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
