@@ -257,28 +257,49 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedAtTheStartLeavesANewDocument)
     EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
 }
 
-TEST_F(MainWindowTest, AFileWithDamagedSizesIsRefusedAndTheOpenDocumentStays)
+// A damaged file opened with Ctrl+O is refused with a message naming the
+// file and the fault; the open document stays.
+TEST_F(MainWindowTest, ADamagedFileIsRefusedAndTheOpenDocumentStays)
 {
     MainWindow window(frame, dir.path());
     start(window);
+    for (int k = 0; k < 3; ++k)
+        window.menuItem(Cmd::kInsertFrame).trigger();
+    ASSERT_EQ(frame.GetDocument().GetFrameCount(), 4u);
     stroke(window, {3, 4}, {20, 4});
+    const size_t drawn = frame.GetView().GetCurrentFrame();
     files.push_back(dir.path() / "sound.pmr");
     pressKeys(window.view(), "Ctrl+S");
-    // The same file with its width and height bytes set to 1024.
-    std::string bytes = TempDir::readFile(dir.path() / "sound.pmr");
-    ASSERT_GT(bytes.size(), 18u);
-    bytes.replace(14, 4, std::string("\x00\x04\x00\x04", 4));
-    const std::filesystem::path damaged = dir.path() / "damaged.pmr";
-    TempDir::writeFile(damaged, bytes);
+    const std::string sound = TempDir::readFile(dir.path() / "sound.pmr");
+    ASSERT_GT(sound.size(), 18u);
 
-    files.push_back(damaged);
-    pressKeys(window.view(), "Ctrl+O");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(damaged.string()), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("1024 x 1024"), std::string::npos) << messages[0];
-    EXPECT_EQ(window.form().caption(), "sound.pmr - pelmorra");
-    EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{160, 120}));
-    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+    const struct {
+        const char* name;
+        size_t at;
+        std::string bytes;
+        const char* fault;
+    } damages[] = {
+        {"width and height set to 1024", 14, std::string("\x00\x04\x00\x04", 4), "1024 x 1024"},
+        {"four frames counted as 65535", 12, std::string("\xFF\xFF", 2), "the file ends before frame 5 of 65535"},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        messages.clear();
+        std::string bytes = sound;
+        bytes.replace(d.at, d.bytes.size(), d.bytes);
+        const std::filesystem::path damaged = dir.path() / "damaged.pmr";
+        TempDir::writeFile(damaged, bytes);
+
+        files.push_back(damaged);
+        pressKeys(window.view(), "Ctrl+O");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(damaged.string()), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(d.fault), std::string::npos) << messages[0];
+        EXPECT_EQ(window.form().caption(), "sound.pmr - pelmorra");
+        EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{160, 120}));
+        EXPECT_EQ(frame.GetDocument().GetFrameCount(), 4u);
+        EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(drawn)->GetPixel(10, 4));
+    }
 }
 
 TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
