@@ -257,6 +257,39 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedAtTheStartLeavesANewDocument)
     EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
 }
 
+// The first export of a document named on the command line starts beside
+// it, as Save As does, though no file dialog has been shown yet.
+TEST_F(MainWindowTest, TheFirstExportOfADocumentFromTheCommandLineStartsBesideIt)
+{
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    {
+        CPelmorraDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.OnSaveDocument(docs / "walk.pmr");
+    }
+    MainWindow window(frame, dir.path());
+    CMainFrame::Dialogs d;
+    d.newDocument = [](int&, int&) { return false; };
+    frame.SetDialogs(d);
+    ASSERT_TRUE(frame.InitInstance({(docs / "walk.pmr").string()}));
+    window.refresh();
+    ASSERT_EQ(window.form().caption(), "walk.pmr - pelmorra");
+
+    for (const int id : {Cmd::kExportGif, Cmd::kExportBmp, Cmd::kFileSaveAs}) {
+        SCOPED_TRACE(id);
+        std::vector<FileRequest> asked;
+        setFileHook([&](const FileRequest& r) -> std::optional<FileChoice> {
+            asked.push_back(r);
+            return std::nullopt;
+        });
+        window.menuItem(id).trigger();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(fileDialogStartFolder(asked[0]), docs);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 // A damaged file opened with Ctrl+O is refused with a message naming the
 // file and the fault; the open document stays.
 TEST_F(MainWindowTest, ADamagedFileIsRefusedAndTheOpenDocumentStays)
