@@ -1,5 +1,6 @@
 #include "pelmorra/gui/PreviewWindow.h"
 
+#include "platform/ui/editing/EditorControls.h"
 #include "platform/ui/screens/Screens.h"
 
 using namespace platform::ui;
@@ -15,6 +16,9 @@ PreviewWindow::PreviewWindow(CPreviewDialog& preview)
     m_picture.setBounds(0, 0, width, height);
     m_picture.setImage(m_preview.Render());
     m_box.setContentSize(width, height);
+    // The picture has its own border; a box the picture fills shows no
+    // scroll bars.
+    EditorControls::setFrameShown(m_box, false);
 
     // The window with its frame fits the work area of its screen.
     const Rect area = Screens::workAreaNearest(Screens::list(), m_form.frameRect());

@@ -792,7 +792,15 @@ TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
     EXPECT_TRUE(previewWindow.picture().image().samePixels(preview.Render()));
     previewWindow.form().show();
     app().processEvents();
-    savePngFile(previewWindow.form().render(), folder / "pelmorra-preview.png");
+    const Image previewShot = previewWindow.form().render();
+    savePngFile(previewShot, folder / "pelmorra-preview.png");
+    // A picture that fits is shown whole, without scroll bars over it.
+    const Image played = preview.Render();
+    int differing = 0;
+    for (int y = 0; y < played.height(); ++y)
+        for (int x = 0; x < played.width(); ++x)
+            differing += previewShot.pixel(x, y) != played.pixel(x, y);
+    EXPECT_EQ(differing, 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "pelmorra-preview.png"));
 }
 
