@@ -63,7 +63,22 @@ ExprParser::ValuePtrType* instanceOf()
     return B::instance();
 }
 
+// As scripts read and write them: the Euler angles in radians, the
+// direction in degrees.
 const std::array<NamedBinding, 9> kNamedBindings = {{
+    {"tx", &instanceOf<Binding<&M::getX, &M::setX>>},
+    {"ty", &instanceOf<Binding<&M::getY, &M::setY>>},
+    {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>},
+    {"rx", &instanceOf<Binding<&M::getAlpha, &M::setAlpha>>},
+    {"ry", &instanceOf<Binding<&M::getBeta, &M::setBeta>>},
+    {"rz", &instanceOf<Binding<&M::getGamma, &M::setGamma>>},
+    {"theta", &instanceOf<Binding<&M::getTheta, &M::setTheta>>},
+    {"phi", &instanceOf<Binding<&M::getPhi, &M::setPhi>>},
+    {"magnitude", &instanceOf<Binding<&M::getMagnitude, &M::setMagnitude>>},
+}};
+
+// As the property grid shows them: the five angles in the user's unit.
+const std::array<NamedBinding, 9> kShownBindings = {{
     {"tx", &instanceOf<Binding<&M::getX, &M::setX>>},
     {"ty", &instanceOf<Binding<&M::getY, &M::setY>>},
     {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>},
@@ -74,6 +89,19 @@ const std::array<NamedBinding, 9> kNamedBindings = {{
     {"phi", &instanceOf<Binding<&M::getUserPhi, &M::setUserPhi>>},
     {"magnitude", &instanceOf<Binding<&M::getMagnitude, &M::setMagnitude>>},
 }};
+
+ExprParser::ValuePtr boundValue(const std::array<NamedBinding, 9>& bindings, MatrixWithProperties& matrix, int token)
+{
+    for (const NamedBinding& named : bindings) {
+        if (XMLNames::getToken(named.name) != token)
+            continue;
+        ExprParser::ValuePtr h;
+        h.setTypeWord(named.binding());
+        h.setPayloadPointer(&matrix);
+        return h;
+    }
+    return ExprParser::ValuePtr();
+}
 
 } // namespace
 
@@ -217,15 +245,12 @@ void MatrixWithProperties::getEulerAngles(int orderCode, float& a, float& b, flo
 
 ExprParser::ValuePtr MatrixWithProperties::getPropertyValue(MatrixWithProperties& matrix, int token)
 {
-    for (const NamedBinding& named : kNamedBindings) {
-        if (XMLNames::getToken(named.name) != token)
-            continue;
-        ExprParser::ValuePtr h;
-        h.setTypeWord(named.binding());
-        h.setPayloadPointer(&matrix);
-        return h;
-    }
-    return ExprParser::ValuePtr();
+    return boundValue(kNamedBindings, matrix, token);
+}
+
+ExprParser::ValuePtr MatrixWithProperties::getShownPropertyValue(MatrixWithProperties& matrix, int token)
+{
+    return boundValue(kShownBindings, matrix, token);
 }
 
 PropertyIterator MatrixWithProperties::getPropertyIterator()
