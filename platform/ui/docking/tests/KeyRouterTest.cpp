@@ -20,6 +20,16 @@ namespace {
 constexpr int kRouterSaveCommand = 33147;
 constexpr int kRouterCopyCommand = 57634;
 
+// Notes every key press the form's router sees and hands each to the
+// focused control.
+void noteRoutedKeys(Form& form, std::vector<KeyMessage>& seen)
+{
+    setKeyRouter(form, [&seen](const KeyMessage& key) {
+        seen.push_back(key);
+        return KeyRoute::Control;
+    });
+}
+
 } // namespace
 
 class KeyRouterTest : public UiTest {};
@@ -86,10 +96,7 @@ TEST_F(KeyRouterTest, AWindowThatKeepsPlainKeysSaysSoForItselfAndForTheFieldsIns
     elsewhere.setBounds(0, 120, 80, 24);
     grid.keepPlainKeys(true);
     std::vector<KeyMessage> seen;
-    setKeyRouter(form, [&](const KeyMessage& key) {
-        seen.push_back(key);
-        return KeyRoute::Control;
-    });
+    noteRoutedKeys(form, seen);
     form.show();
     form.activate();
     const struct {
@@ -121,10 +128,7 @@ TEST_F(KeyRouterTest, ATreeSaysItIsAListAndWhichKeysTypeACharacter)
     Button elsewhere(form, "Go");
     elsewhere.setBounds(0, 120, 80, 24);
     std::vector<KeyMessage> seen;
-    setKeyRouter(form, [&](const KeyMessage& key) {
-        seen.push_back(key);
-        return KeyRoute::Control;
-    });
+    noteRoutedKeys(form, seen);
     form.show();
     form.activate();
     const struct {
