@@ -69,6 +69,8 @@
 #include "app/shell/frame/MainPaneTable.h"
 #include "render/renderer/RenderProperties.h"
 #include "platform/os/Registry.h"
+#include "platform/os/SuiteFolders.h"
+#include "runtime/PreferencesLocation.h"
 #include "platform/ui/screens/Screens.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/ImageExporter.h"
@@ -102,6 +104,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -2112,7 +2115,19 @@ protected:
         std::string placement;
         std::string propertyEditorState;
         std::string refusal; // empty: the program starts without a word
+        std::string paneList = {};       // the stored list of panes, as given
+        std::string versionControl = {}; // the version-control file's bytes
+        std::string registry = {};       // the settings store's bytes
+        // The file the refusal names, when not the render settings.
+        std::function<std::filesystem::path()> refusedFile = {};
     };
+
+    // The version-control preferences the program reads.
+    static std::filesystem::path programVersionControlFile()
+    {
+        return PreferencesLocation::forReading(
+            (platform::os::SuiteFolders::find().data / "versionControl.xml").string());
+    }
 
     static std::vector<DamagedPreferences> damagedPreferences()
     {
@@ -2132,7 +2147,41 @@ protected:
             {"main window near the end of int", "", "1,2147483600,2147483600,640,480", "", ""},
             {"floating Property Editor of 100000 x 100000", "", "", "4,1,0,30,40,100000,100000", ""},
             {"floating Property Editor near the end of int", "", "", "4,1,0,2147483600,2147483600,300,400", ""},
+            {"grid count written 9999999e-6", "<Grid><NumMajor>9999999e-6</NumMajor></Grid>", "", "",
+             "The value of <NumMajor> is 9999999e-6, not a whole number"},
+            {"grid count written 99999e-4", "<Grid><NumMajor>20</NumMajor><NumMinor>99999e-4</NumMinor></Grid>", "", "",
+             "The value of <NumMinor> is 99999e-4, not a whole number"},
+            {"the seven panes listed 30,000 times", "", "", "", "", sevenPanesRepeated(30000)},
+            {"a placement of 50 MB", "", std::string(50u * 1024 * 1024, '7'), "", ""},
+            {"version-control file cut at 100 bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
+             std::string(kCutVersionControl), "", programVersionControlFile},
+            {"version-control file of random bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
+             randomBytes(189), "", programVersionControlFile},
+            {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", "", randomBytes(400),
+             [] { return platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser); }},
         };
+    }
+
+    // The first 100 bytes of a version-control preferences file.
+    static constexpr const char* kCutVersionControl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                      "<VersionControlPreferences System=\"Perforce\">\n\t<Actions OnOpe";
+
+    static std::string randomBytes(std::size_t count)
+    {
+        std::minstd_rand bytes(262);
+        std::string made;
+        for (std::size_t i = 0; i < count; ++i)
+            made.push_back(static_cast<char>(bytes() & 0xff));
+        return made;
+    }
+
+    static std::string sevenPanesRepeated(int times)
+    {
+        std::string list;
+        for (int i = 0; i < times; ++i)
+            for (const MainPaneSpec& pane : MainPaneTable::panes())
+                list += (list.empty() ? "" : ",") + std::to_string(pane.controlId);
+        return list;
     }
 
     // The program starts over the damaged file to a main window that lies on
@@ -2157,10 +2206,36 @@ protected:
             profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneValuePrefix + id,
                                 damaged.propertyEditorState);
         }
+        if (!damaged.paneList.empty())
+            profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue,
+                                damaged.paneList);
+        const std::filesystem::path versionControlFile = programVersionControlFile();
+        // The build's data folder keeps the file it was given, once the
+        // program that writes it at its end is gone.
+        struct KeptFile {
+            std::unique_ptr<JournalApp>& program;
+            std::filesystem::path file;
+            std::string text;
+            ~KeptFile()
+            {
+                program.reset();
+                std::ofstream(file, std::ios::binary) << text;
+            }
+        } keptVersionControl{app, versionControlFile, fileText(versionControlFile)};
+        if (!damaged.versionControl.empty())
+            std::ofstream(versionControlFile, std::ios::binary) << damaged.versionControl;
 
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
-        startApp();
+        JournalApp& made = makeApp();
+        if (!damaged.registry.empty()) {
+            std::ofstream(platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser), std::ios::binary)
+                << damaged.registry;
+            // The store set aside names no server of a test: the default one
+            // fails at once.
+            made.setUpdateCheckTimeout(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(made.InitInstance({}));
         ASSERT_NE(nullptr, app->getMainFrame());
         EXPECT_EQ(rendererFile.string(), RenderProperties::getUserSettingsPath());
         EXPECT_TRUE(waitUntil([&] { return frame().window().visible(); })) << "the main window shows";
@@ -2170,8 +2245,9 @@ protected:
         } else {
             EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the refusal is shown";
             ASSERT_EQ(1u, questions.size());
-            EXPECT_NE(std::string::npos, questions[0].find("Error in file '" + rendererFile.string() + "'"))
-                << questions[0];
+            const std::string refused =
+                damaged.refusedFile ? damaged.refusedFile().string() : "Error in file '" + rendererFile.string() + "'";
+            EXPECT_NE(std::string::npos, questions[0].find(refused)) << questions[0];
             EXPECT_NE(std::string::npos, questions[0].find(damaged.refusal)) << questions[0];
         }
         const std::vector<platform::ui::Screens::Screen> screens = platform::ui::Screens::list();
@@ -2196,6 +2272,14 @@ protected:
         shownViewport();
         platform::ui::Application::instance()->processEvents();
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+        // A damaged file was written again whole.
+        if (!damaged.versionControl.empty()) {
+            EXPECT_EQ(std::string::npos, fileText(versionControlFile).find(damaged.versionControl));
+        }
+        if (!damaged.registry.empty()) {
+            EXPECT_TRUE(profile.writeString(MainFrame::kLayoutSection, "Kept", "yes"));
+            EXPECT_EQ("yes", profile.getString(MainFrame::kLayoutSection, "Kept"));
+        }
     }
 
     // The sample started and greeted, a box mass object and a box fluid
