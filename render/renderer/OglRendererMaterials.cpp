@@ -38,22 +38,22 @@ void OglRenderer::loadMaterials()
     RenderGlobals::clearRenderMaterials();
     m_materials.setDefaults();
     const std::string read = PreferencesLocation::forReading(userMaterialFile());
-    // No file yet is no fault: the defaults, as every first start.
-    if (fileExists(read)) {
-        try {
-            m_materials.load(read);
-        } catch (const std::exception& e) {
+    try {
+        m_materials.load(read);
+    } catch (const std::exception& e) {
+        Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
+        m_materials.setDefaults();
+        // No file yet is no fault: the defaults, as every first start. One
+        // that is there and fails is told once, and the defaults take its
+        // place, so the next start is quiet.
+        if (fileExists(read)) {
             std::string fault = e.what();
             if (fault.find(read) == std::string::npos)
                 fault = read + ": " + fault;
-            Log::getInstance().write(kMaterialsFailedText + fault);
-            // The person is told once, and the defaults take the damaged
-            // file's place, so the next start is quiet.
             platform::os::showMessage(kMaterialsFailedCaption,
                                       OglRenderer::kMaterialsFailedMessage + fault + "\r\n" +
                                           OglRenderer::kMaterialsRevertText,
                                       platform::os::MessageIcon::Warning);
-            m_materials.setDefaults();
             try {
                 saveUserMaterials();
             } catch (const std::exception& written) {
