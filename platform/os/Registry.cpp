@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::os {
@@ -40,13 +39,14 @@ bool canWrite(RegistryAccess access)
     return access != RegistryAccess::Read;
 }
 
-// The last text read of each hive's file and what it parsed to: a program
-// reads its settings value by value, and a large store parsed again for
-// each of them once held a start for minutes. The text is compared whole,
-// so a file changed by anyone, in any way, is parsed again.
+// The last text read or written of each hive's file and what it parsed to:
+// a program reads its settings value by value, and a large store parsed
+// again for each of them once held a start for minutes. Each read still
+// reads the whole file and compares it with that text, so a file changed by
+// anyone, in any way, is parsed again.
 struct ParsedHive {
     std::filesystem::path file;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     std::shared_ptr<const RegistryFile> contents;
 };
 
@@ -56,6 +56,16 @@ ParsedHive parsedHives[2];
 ParsedHive& parsedHive(RegistryHive hive)
 {
     return parsedHives[hive == RegistryHive::CurrentUser ? 0 : 1];
+}
+
+void rememberParsedHive(RegistryHive hive, const std::filesystem::path& file, std::string bytes,
+                        std::shared_ptr<const RegistryFile> contents)
+{
+    const std::lock_guard<std::mutex> guard(parsedHivesLock);
+    ParsedHive& parsed = parsedHive(hive);
+    parsed.file = file;
+    parsed.bytes = std::make_shared<const std::string>(std::move(bytes));
+    parsed.contents = std::move(contents);
 }
 
 // Reads the hive; a hive whose file does not exist yet is empty.
@@ -72,15 +82,21 @@ RegistryStatus load(RegistryHive hive, std::shared_ptr<const RegistryFile>& cont
         error = describe(file, code);
         return code == EACCES ? RegistryStatus::AccessDenied : RegistryStatus::Failed;
     }
+    ParsedHive known;
+    {
+        const std::lock_guard<std::mutex> guard(parsedHivesLock);
+        if (parsedHive(hive).file == file)
+            known = parsedHive(hive);
+    }
+    // The file is compared with the known text as it is read; its own copy
+    // is made only from the first difference on.
+    bool same = known.bytes != nullptr;
     std::string bytes;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-    constexpr std::size_t kChunk = 1 << 16;
     std::size_t filled = 0;
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
     while (true) {
-        bytes.resize(filled + kChunk);
-        const ssize_t got = ::read(fd, bytes.data() + filled, kChunk);
+        const ssize_t got = ::read(fd, chunk.get(), kChunk);
         if (got == 0)
             break;
         if (got < 0) {
@@ -90,27 +106,35 @@ RegistryStatus load(RegistryHive hive, std::shared_ptr<const RegistryFile>& cont
             ::close(fd);
             return RegistryStatus::Failed;
         }
-        filled += static_cast<std::size_t>(got);
+        const auto size = static_cast<std::size_t>(got);
+        if (same && filled + size <= known.bytes->size() &&
+            std::memcmp(known.bytes->data() + filled, chunk.get(), size) == 0) {
+            filled += size;
+            continue;
+        }
+        if (same) {
+            same = false;
+            bytes.assign(*known.bytes, 0, filled);
+        }
+        bytes.append(chunk.get(), size);
+        filled += size;
     }
-    bytes.resize(filled);
     ::close(fd);
-
-    const std::lock_guard<std::mutex> guard(parsedHivesLock);
-    ParsedHive& parsed = parsedHive(hive);
-    if (parsed.contents && parsed.file == file && parsed.bytes == bytes) {
-        contents = parsed.contents;
+    if (same && filled == known.bytes->size()) {
+        contents = known.contents;
         return RegistryStatus::Success;
     }
+    if (same)
+        bytes.assign(*known.bytes, 0, filled); // the file is a shorter one
+
     std::string problem;
     std::optional<RegistryFile> read = RegistryFile::parse(bytes, problem);
     if (!read) {
         error = file.string() + ": " + problem;
         return RegistryStatus::Failed;
     }
-    parsed.file = file;
-    parsed.bytes = std::move(bytes);
-    parsed.contents = std::make_shared<const RegistryFile>(std::move(*read));
-    contents = parsed.contents;
+    contents = std::make_shared<const RegistryFile>(std::move(*read));
+    rememberParsedHive(hive, file, std::move(bytes), contents);
     return RegistryStatus::Success;
 }
 
@@ -179,8 +203,14 @@ RegistryStatus modify(RegistryHive hive, const std::function<void(RegistryFile&)
                 return status;
             RegistryFile contents = *loaded;
             change(contents);
-            return replaceFileContents(registryHiveFile(hive), contents.format(), error) ? RegistryStatus::Success
-                                                                                         : RegistryStatus::Failed;
+            const std::filesystem::path file = registryHiveFile(hive);
+            std::string text = contents.format();
+            if (!replaceFileContents(file, text, error))
+                return RegistryStatus::Failed;
+            // What was written is what the next read finds, unless another
+            // writer comes first: it need not be parsed again.
+            rememberParsedHive(hive, file, std::move(text), std::make_shared<const RegistryFile>(std::move(contents)));
+            return RegistryStatus::Success;
         },
         error);
 }

@@ -205,6 +205,10 @@ TEST_F(RegistryTest, AFileChangedInPlaceIsReadAgain)
     RegistryKey other;
     ASSERT_EQ(other.open(RegistryHive::LocalMachine, "A", RegistryAccess::Read), RegistryStatus::Success);
     EXPECT_EQ(valueOf(other, "v"), "two");
+    // Cut to the start of what was read before: the value is gone.
+    std::filesystem::resize_file(machineFile(), text.find('\n') + 1);
+    std::size_t size = 0;
+    EXPECT_EQ(other.query("v", nullptr, {}, size), RegistryStatus::NotFound) << other.errorText();
 }
 
 TEST_F(RegistryTest, AValueSetWhileTheFileIsBrokenFailsAndKeepsTheFile)
