@@ -204,11 +204,28 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
     return read;
 }
 
-void CSMMotionIO::loadMotionFile(const std::string& path)
+CSMMotionIO::Trajectories CSMMotionIO::readFile(const std::string& path) const
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException("ERROR: Could not open file: " + path + " for reading.");
+    return readMotion(in, path, getImportOptions());
+}
+
+void CSMMotionIO::loadMotionFile(const std::string& path)
+{
     // The trajectories are dropped: nothing in the program takes them yet.
-    (void)readMotion(in, path, getImportOptions());
+    (void)readFile(path);
+}
+
+void CSMMotionIO::checkImportFile(const std::string& path, bool characterSelected)
+{
+    if (!characterSelected)
+        return;
+    const Trajectories read = readFile(path);
+    std::size_t frames = 0;
+    for (const auto& entry : read)
+        frames = std::max(frames, entry.second.size());
+    throw QXException("The CSM file " + path + " holds the paths of " + std::to_string(read.size()) +
+                      " markers over " + std::to_string(frames) + " frames. " + kNotImportedText);
 }

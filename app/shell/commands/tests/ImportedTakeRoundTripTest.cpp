@@ -5,11 +5,13 @@
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
+#include "app/shell/commands/SceneFileCommands.h"
 #include "app/views/CommandIds.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix4.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/FileFormatDescription.h"
+#include "fileio/formats/CSMMotionIO.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "runtime/OrvSEngine.h"
@@ -254,6 +256,49 @@ TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEvery
     std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
     QXData::CharacterData* walker = importThroughTheProgram(walk, false);
     ASSERT_NE(nullptr, walker);
+    const std::filesystem::path output = files.path() / "Back.bvh";
+    exportThroughTheProgram(*walker, output);
+    expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
+                   readTakeFile("BVH", output.string(), output.string()), "BVH");
+}
+
+// Marker paths go onto no character: File > Import of a CSM file onto one
+// says what the file holds and that nothing was imported, with or without
+// an animation event asked for, and the scene stays as it was.
+TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImportedAndChangeNothing)
+{
+    const std::filesystem::path walk = files.path() / "Walk.bvh";
+    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
+    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    ASSERT_NE(nullptr, walker);
+    const std::filesystem::path markers = files.path() / "Markers.csm";
+    std::ofstream(markers) << "$comments\n\n$FirstFrame 1\n$LastFrame 3\n$rate 30\n$order\n a b\n$points\n"
+                              "1 250 0 1000 0 -1000 0\n2 500 0 1000 0 -1000 0\n3 750 0 1000 0 -1000 0\n";
+    const std::string said = std::string(SceneFileCommands::kLoadFailure) + "The CSM file " + markers.string() + " holds the paths of 2 markers over 3 frames. " +
+                             CSMMotionIO::kNotImportedText;
+    for (const bool animationEvent : {true, false}) {
+        SCOPED_TRACE(animationEvent ? "with an animation event" : "keyed");
+        const std::size_t events = scene().getEvents().size();
+        const std::size_t joints = walker->getRelationships().size();
+        const std::size_t bodies = walker->getMetaBodies().size();
+        const std::size_t walkerMarkers = walker->getMarkers().size();
+        const int frames = world().getSimulationCursor().getNumFrames();
+        const std::size_t characters = scene().getCharacters().size();
+        tools->selectedCharacters = {walker};
+        chosen = platform::ui::FileChoice{markers, 1, {}};
+        asAnimationEvent = animationEvent;
+        questions.clear();
+        EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+        EXPECT_EQ(std::vector<std::string>{said}, questions);
+        EXPECT_EQ(events, scene().getEvents().size());
+        EXPECT_EQ(characters, scene().getCharacters().size());
+        EXPECT_EQ(joints, walker->getRelationships().size());
+        EXPECT_EQ(bodies, walker->getMetaBodies().size());
+        EXPECT_EQ(walkerMarkers, walker->getMarkers().size());
+        EXPECT_EQ(frames, world().getSimulationCursor().getNumFrames());
+    }
+    // The keyed walk is still there to export.
+    questions.clear();
     const std::filesystem::path output = files.path() / "Back.bvh";
     exportThroughTheProgram(*walker, output);
     expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
