@@ -31,6 +31,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,6 +41,7 @@ namespace {
 
 using takefiletest::expectSameTake;
 using takefiletest::readTakeFile;
+using takefiletest::walkingFigure;
 using takefiletest::walkingTake;
 
 class ImportedTakeRoundTripTest : public filecommandstest::FileCommandsToolScope,
@@ -303,6 +305,74 @@ TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImported
     exportThroughTheProgram(*walker, output);
     expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
                    readTakeFile("BVH", output.string(), output.string()), "BVH");
+}
+
+// A figure read from a CDL file is dynamic: each body part sits on its
+// segment's joint, at the centre the file gives in that joint's frame, and
+// with no ground in the scene the figure falls once simulated, every joint
+// holding its body part, so the recording changes from frame to frame.
+TEST_F(ImportedTakeRoundTripTest, AFigureReadFromACDLFileFallsWithItsBodiesOnTheirSegments)
+{
+    const std::filesystem::path figure = files.path() / "Walker.cdl";
+    std::ofstream(figure) << walkingFigure();
+    QXData::CharacterData* walker = importThroughTheProgram(figure, false);
+    ASSERT_NE(nullptr, walker);
+    ASSERT_EQ(7u, walker->getMetaBodies().size());
+
+    const float rate = world().getFrameBuffer().getFrameRate();
+    const int frames = static_cast<int>(2.0f * rate);
+    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
+    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
+    engine->getCurrentMode()->stop();
+    ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+
+    FrameBufferIterator at(&world().getFrameBuffer());
+    const auto worldAt = [&at](ObjectNode& node) {
+        QX::Matrix4 placed;
+        node.getTM(placed, ObjectNode::WorldFrame, &at);
+        return placed.getPosition();
+    };
+    const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    std::vector<QXData::StoredJoint*> joints{walker->getRoot()};
+    for (const auto& [name, joint] : walker->getRelationships())
+        joints.push_back(joint.get());
+    // The centres the file gives, in each segment's joint frame.
+    const std::map<std::string, QX::Vector4> centres{
+        {"Hips", QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f)},       {"LeftUpLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},
+        {"LeftLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},   {"RightUpLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},
+        {"RightLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},  {"Spine", QX::Vector4(0.0f, 0.18f, 0.0f, 1.0f)},
+        {"Head", QX::Vector4(0.0f, 0.08f, 0.0f, 1.0f)}};
+    // The physics joints give by a few millimetres as the figure falls.
+    constexpr float kMostGap = 0.02f;
+    for (const int frame : {1, frames / 2, frames - 1}) {
+        at.goToFrame(frame);
+        for (QXData::StoredJoint* joint : joints) {
+            QXData::MetaBodyData* body = joint ? joint->getMetaBody1() : nullptr;
+            ASSERT_NE(nullptr, body) << (joint ? joint->getName() : std::string());
+            const auto centre = centres.find(joint->getName());
+            ASSERT_NE(centres.end(), centre) << joint->getName();
+            QX::Matrix4 jointWorld;
+            joint->getTM(jointWorld, ObjectNode::WorldFrame, &at);
+            EXPECT_LT(distance(QX::Matrix4::transformPoint(jointWorld, centre->second), worldAt(*body)), kMostGap)
+                << body->getName() << " is off its segment at frame " << frame;
+        }
+    }
+    QXData::MetaBodyData* hips = walker->getRoot()->getMetaBody1();
+    at.goToFrame(1);
+    const QX::Vector4 started = worldAt(*hips);
+    at.goToFrame(frames - 1);
+    EXPECT_LT(worldAt(*hips)[1], started[1] - 1.0f) << "the figure falls";
+
+    // The recording holds the fall: the exported root walks down with it.
+    const std::filesystem::path output = files.path() / "Fall.bvh";
+    exportThroughTheProgram(*walker, output);
+    const takefiletest::JointFrames fall = readTakeFile("BVH", output.string(), output.string());
+    const auto root = fall.find(walker->getRoot()->getName());
+    ASSERT_NE(fall.end(), root);
+    ASSERT_GE(root->second.size(), 2u);
+    EXPECT_LT(root->second.back()(3, 1), root->second.front()(3, 1) - 1.0f);
 }
 
 // An imported figure is one articulated body: its body parts hang on their

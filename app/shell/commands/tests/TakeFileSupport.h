@@ -60,6 +60,28 @@ inline std::string walkingTake(float rate)
     return text.str();
 }
 
+// A CDL figure of the walking take's skeleton, joint for joint at the
+// take's offsets (inches in the take, metres here): its legs and head end
+// in joints of their own, with no end joints below them.
+inline std::string walkingFigure()
+{
+    return "units m\nobject Walker\nangles degrees\n"
+           "segment Hips\n  primitive box\n  size 0.25 0.1 0.15\n  centre 0 0 0\n  density 1000\n"
+           "segment LeftUpLeg\n  parent Hips\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.05\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate 0.0762 -0.0508 0\n"
+           "segment LeftLeg\n  parent LeftUpLeg\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.04\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate 0 -0.4064 0\n"
+           "segment RightUpLeg\n  parent Hips\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.05\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate -0.0762 -0.0508 0\n"
+           "segment RightLeg\n  parent RightUpLeg\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.04\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate 0 -0.4064 0\n"
+           "segment Spine\n  parent Hips\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.06\n  length 0.25\n  centre 0 0.18 0\n  density 1000\n  translate 0 0.127 0\n"
+           "segment Head\n  parent Spine\n  dof rx ry rz\n  order rz rx ry\n  primitive sphere\n"
+           "  radius 0.08\n  centre 0 0.08 0\n  density 1000\n  translate 0 0.3556 0\n"
+           "end\n";
+}
+
 using JointFrames = std::map<std::string, std::vector<QX::Matrix4>>;
 
 // The file's motion as its format reads it onto the skeleton it holds, in
