@@ -1029,6 +1029,10 @@ void BVHIO::writeFile(std::ostream& out)
     FrameBufferIterator& cursor = *getExportRequest().cursor;
     auto& root = dynamic_cast<QXData::RelationshipData&>(*character.getRoot());
     out.imbue(std::locale::classic());
+    clampExportRange();
+    const int start = getExportRequest().firstFrame;
+    const int end = getExportRequest().lastFrame;
+    findMovedJoints(root, start, end);
     cursor.goToStart();
     cursor.goToFrame(1);
     reportMessage(kSkeletonExportText);
@@ -1036,9 +1040,6 @@ void BVHIO::writeFile(std::ostream& out)
     out << kHierarchyWord << '\n' << kRootWord << ' ';
     writeJoint(root, out, "");
 
-    clampExportRange();
-    const int start = getExportRequest().firstFrame;
-    const int end = getExportRequest().lastFrame;
     std::ostringstream period;
     period.imbue(std::locale::classic());
     period << cursor.getFramePeriod();
@@ -1059,6 +1060,39 @@ void BVHIO::writeFile(std::ostream& out)
     }
 }
 
+bool BVHIO::isWrittenAsEndSite(const QXData::RelationshipData& joint)
+{
+    return !joint.isRootJoint() && joint.getNumChildJoints() == 0 && bvhIsNullJoint(joint);
+}
+
+void BVHIO::findMovedJoints(QXData::RelationshipData& root, int start, int end)
+{
+    m_movedJoints.clear();
+    std::vector<QXData::RelationshipData*> joints;
+    root.collectSubtree(joints);
+    FrameBufferIterator& cursor = *getExportRequest().cursor;
+    cursor.goToStart();
+    cursor.goToFrame(1);
+    std::vector<std::pair<QXData::RelationshipData*, QX::Vector3>> rest;
+    for (QXData::RelationshipData* joint : joints) {
+        if (!joint || joint->isRootJoint() || isWrittenAsEndSite(*joint))
+            continue;
+        const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
+        rest.emplace_back(joint, QX::Vector3(own(3, 0), own(3, 1), own(3, 2)));
+    }
+    cursor.goToFrame(start + 1);
+    for (;;) {
+        for (const auto& [joint, offset] : rest) {
+            const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
+            const QX::Vector3 moved(own(3, 0) - offset[0], own(3, 1) - offset[1], own(3, 2) - offset[2]);
+            if (moved.calcNorm() > kLeastMovedLength)
+                m_movedJoints.insert(joint);
+        }
+        if (cursor.getFrameNumber() >= end + 1 || !cursor.goOneStepForwardUnbounded())
+            break;
+    }
+}
+
 std::string BVHIO::formatTriple(const QX::Vector3& values) const
 {
     const NumberFormat& format = getNumberFormat();
@@ -1067,8 +1101,8 @@ std::string BVHIO::formatTriple(const QX::Vector3& values) const
 
 void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
 {
-    const bool hasChildren = joint.getNumChildJoints() > 0;
-    if (hasChildren) {
+    const bool endSite = isWrittenAsEndSite(joint);
+    if (!endSite) {
         if (joint.getParentJoint())
             out << indent << kJointWord << ' ';
         out << joint.getName() << '\n';
@@ -1087,26 +1121,50 @@ void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const
         offset = QX::Vector3(own(3, 0), own(3, 1), own(3, 2));
     }
     out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(offset)) << '\n';
-    if (hasChildren) {
+    if (!endSite) {
         out << inner;
         writeChannels(joint, out);
     }
     for (QXData::RelationshipData* child : joint.getChildJoints())
         writeJoint(*child, out, inner);
+    if (!endSite && joint.getNumChildJoints() == 0)
+        writeLeafEndSite(joint, out, inner);
+    out << indent << kCloseBrace << '\n';
+}
+
+void BVHIO::writeLeafEndSite(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
+{
+    // A joint without an end joint of its own ends where its body part
+    // does: the import pipeline centres a bone's body part halfway along
+    // the bone. Without a body part on the joint the bone has no length.
+    QX::Vector3 bone(0.0f, 0.0f, 0.0f);
+    QXData::MetaBodyData* body = joint.getMetaBody1();
+    if (body && body->getParent() == &joint && body->getRefFrame() == ObjectNode::ParentFrame) {
+        const QX::Matrix4& placed = body->getTMForBuffer(getExportRequest().cursor);
+        bone = QX::Vector3(2.0f * placed(3, 0), 2.0f * placed(3, 1), 2.0f * placed(3, 2));
+    }
+    const std::string inner = indent + kIndentStep;
+    out << indent << kEndSiteLine << '\n' << indent << kOpenBrace << '\n';
+    out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(bone)) << '\n';
     out << indent << kCloseBrace << '\n';
 }
 
 void BVHIO::writeChannels(const QXData::RelationshipData& joint, std::ostream& out)
 {
-    out << (joint.isRootJoint() ? kRootChannelsLine : kJointChannelsLine) << '\n';
+    const bool positioned = joint.isRootJoint() || m_movedJoints.count(&joint) > 0;
+    out << (positioned ? kRootChannelsLine : kJointChannelsLine) << '\n';
 }
 
 void BVHIO::writeFrame(QXData::RelationshipData& joint, std::string& line)
 {
-    if (joint.getNumChildJoints() == 0)
+    if (isWrittenAsEndSite(joint))
         return;
     Channels channels;
     makeDefaultChannels(joint, channels);
+    if (!joint.isRootJoint() && m_movedJoints.count(&joint) > 0)
+        channels.insert(channels.begin(), {ChannelValue{ChannelValue::kTranslationX, 0.0f},
+                                           ChannelValue{ChannelValue::kTranslationY, 0.0f},
+                                           ChannelValue{ChannelValue::kTranslationZ, 0.0f}});
     getChannelsFromNodeTM(joint, channels, ChannelValue::kRotatingAxesFlag);
     for (const ChannelValue& channel : channels)
         line += getNumberFormat().formatFloat(channel.value);

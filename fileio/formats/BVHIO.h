@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ios>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ public:
         "CHANNELS 6 Xposition Yposition Zposition Xrotation Yrotation Zrotation";
     static constexpr const char* kJointChannelsLine = "CHANNELS 3 Xrotation  Yrotation Zrotation";
     static constexpr const char* kIndentStep = "   ";
+    // How far, in metres, a joint's translation must move from its first
+    // frame's before the export gives it position channels: below the
+    // printed precision of the round trip, above the float noise of a joint
+    // that only turns.
+    static constexpr float kLeastMovedLength = 1e-5f;
     // An end joint is named after its joint, without the part from this
     // marker on, and this suffix.
     static constexpr const char* kJointNameMarker = "Joint";
@@ -230,13 +236,26 @@ private:
     // into the store at the frame.
     void storeJointValues(FrameJoint& entry, int key);
     void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
+    // An end joint (a null joint without children) is written as an "End
+    // Site"; every other joint as a joint with its channels, so that a leaf
+    // joint keeps its turns.
+    static bool isWrittenAsEndSite(const QXData::RelationshipData& joint);
+    // The joints below the root whose translation moves over the export
+    // range (a take that walks a joint below a scene root): they are
+    // written with position channels as the root is, which BVH allows on
+    // any joint, so the hierarchy and its names stay the character's own.
+    void findMovedJoints(QXData::RelationshipData& root, int start, int end);
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
+    // The "End Site" below a joint that has no child joint.
+    void writeLeafEndSite(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);
     void writeFrame(QXData::RelationshipData& joint, std::string& line);
     std::string formatTriple(const QX::Vector3& values) const;
     QXData::CharacterData& requireCharacter(const std::string& path) const;
 
     std::vector<QXData::RelationshipData*> m_rootJoints;
+    // The export's joints with position channels besides the root.
+    std::set<const QXData::RelationshipData*> m_movedJoints;
     SearchableMap<Channels, GetNameFromAttribute<Channels>> m_channels;
     Hierarchy m_hierarchy;
     // The line of each joint of the last character import, for messages.

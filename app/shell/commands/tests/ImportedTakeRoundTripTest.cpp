@@ -140,6 +140,14 @@ struct RoundTripCase {
     // the take walks the hips away from that body part, and physics pulls
     // the two together when it takes the figure over.
     bool bodiedSceneRoot = false;
+    // The format and extension the simulated take is exported in when it is
+    // not the file's own: the take read back from that file is the one
+    // imported, joint for joint.
+    const char* backKey = nullptr;
+    const char* backExtension = nullptr;
+    // The take goes onto a figure of its skeleton built from a CDL file and
+    // selected, whose legs and head end in joints of their own.
+    bool ontoFigure = false;
 };
 
 class ImportedTakeRoundTrip : public ImportedTakeRoundTripTest,
@@ -196,6 +204,12 @@ protected:
                 ASSERT_NE(nullptr, onto);
             }
         }
+        if (format.ontoFigure) {
+            const std::filesystem::path figure = files.path() / "Walker.cdl";
+            std::ofstream(figure) << walkingFigure();
+            onto = importThroughTheProgram(figure, false);
+            ASSERT_NE(nullptr, onto);
+        }
         if (format.motionExtension) {
             // Import asks whether a motion file follows, and for it.
             answers.push_back(platform::ui::MessageAnswer::Yes);
@@ -227,19 +241,30 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     const int first = animation->getStartFrameNumber();
     const int last = animation->getEndFrameNumber();
 
-    // Ctrl+Space for longer than the take, then Space.
-    const float ticksPerFrame = 1.0f / (world().getFrameBuffer().getFrameRate() * world().getPhysicsTimeStep());
-    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * (last + 10))));
+    // Ctrl+Space for two seconds past the take, so that physics has the
+    // figure fall and its joints give, then Space: the view stands on the
+    // fallen figure.
+    const float rate = world().getFrameBuffer().getFrameRate();
+    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
+    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * (last + 2.0f * rate))));
     engine->getCurrentMode()->stop();
     ASSERT_GT(world().getSimulationCursor().getNumFrames(), last);
 
+    const std::string key = format.key;
+    if (format.backKey) {
+        const std::filesystem::path output = files.path() / (std::string("Back.") + format.backExtension);
+        exportRange = std::pair<int, int>(first, last);
+        exportThroughTheProgram(*walker, output);
+        expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
+                       readTakeFile(format.backKey, output.string(), output.string()), key + " to " + format.backKey);
+        return;
+    }
     const std::filesystem::path output = files.path() / (std::string("Back.") + format.extension);
     exportRange = std::pair<int, int>(first, last);
     exportThroughTheProgram(*walker, output);
     if (format.motionExtension)
         exportThroughTheProgram(*walker, motionFile(output, format));
 
-    const std::string key = format.key;
     if (format.motionAlone) {
         expectSameTake(readTakeFile(key, walk.string(), input.string(), "BVH"),
                        readTakeFile(key, walk.string(), output.string(), "BVH"), key);
@@ -381,6 +406,9 @@ TEST_F(ImportedTakeRoundTripTest, AFigureReadFromACDLFileFallsWithItsBodiesOnThe
 // every joint holding its two body parts together.
 TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEventEnds)
 {
+    // The figure is the one its format's own case imports.
+    if (GetParam().backKey)
+        GTEST_SKIP() << "imported as in the " << GetParam().key << " case";
     ImportedWalk imported;
     ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(GetParam(), imported));
     QXData::CharacterData* walker = imported.walker;
@@ -478,9 +506,13 @@ TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEvent
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
                                            RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi", nullptr, false, true},
-                                           RoundTripCase{"V", "v", nullptr, true}),
+                                           RoundTripCase{"V", "v", nullptr, true},
+                                           RoundTripCase{"XSI", "xsi", nullptr, false, true, "BVH", "bvh"},
+                                           RoundTripCase{"BVH", "bvh", nullptr, false, false, nullptr, nullptr, true}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
-                             return std::string(info.param.key);
+                             const RoundTripCase& format = info.param;
+                             return std::string(format.key) + (format.ontoFigure ? "OntoFigure" : "") +
+                                    (format.backKey ? std::string("To") + format.backKey : "");
                          });
 
 } // namespace
