@@ -242,12 +242,13 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     const int last = animation->getEndFrameNumber();
 
     // Ctrl+Space for two seconds past the take, so that physics has the
-    // figure fall and its joints give, then Space: the view stands on the
-    // fallen figure.
+    // figure fall and its joints give, then Space, and the view on the last
+    // frame: the fallen figure.
     const float rate = world().getFrameBuffer().getFrameRate();
     const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
     engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * (last + 2.0f * rate))));
     engine->getCurrentMode()->stop();
+    engine->getCurrentMode()->goToLastFrame();
     ASSERT_GT(world().getSimulationCursor().getNumFrames(), last);
 
     const std::string key = format.key;
@@ -272,6 +273,13 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     }
     expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
                    readTakeFile(key, output.string(), motionFile(output, format).string()), key);
+    if (format.motionExtension) {
+        // The skeleton written is the one the take was imported on, not the
+        // figure on view where the run left it: the file's own motion reads
+        // onto it as onto the file's skeleton.
+        expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
+                       readTakeFile(key, output.string(), motionFile(input, format).string()), key + " skeleton");
+    }
 }
 
 // A take imported onto its character without an animation event is keyed
