@@ -447,6 +447,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     }
     character.setRenderFlagRecursive(RenderGlobals::Animated, false);
     character.setRenderFlagsRecursive(RenderGlobals::Animated, false, &record);
+    world.showKeyedFrames();
     runtime.setPlaybackEndFrame(frames);
     engine.setSaveEndFrame(frames);
 

@@ -95,6 +95,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -148,6 +149,9 @@ constexpr int kProgramFramesASecondApart = 30;
 constexpr const char* kProgramBehaviour = "Arms Windmill";
 constexpr int kProgramWindmillPictureFrame = 40;
 constexpr float kProgramArmRise = 0.05f;
+// The frames of the keyed walking take looked at: its first, a middle and
+// its last (the take fills frames 1 to 30).
+constexpr std::array<int, 3> kProgramKeyedTakeFrames = {1, 15, 29};
 // The frames of the run the movie export is asked for.
 constexpr int kProgramMovieFrames = 5;
 // Two markers' positions over three frames, with no character to take them.
@@ -2069,6 +2073,49 @@ protected:
                                      "the exported take");
     }
 
+    // New Scene, File > Import of a BVH take with "Create animation event"
+    // unticked: the take is keyed frame for frame, and moving through the
+    // frames shows the figure in each frame's pose before any run.
+    void importAKeyedTakeAndMoveThroughItsFrames()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId)
+                shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        const std::set<std::string> sample = programCharacterNames();
+        keys("Ctrl+N");
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != sample; })) << "New Scene leaves the sample";
+
+        const std::filesystem::path take = dir / "takes" / "Walk.bvh";
+        std::filesystem::create_directories(take.parent_path());
+        std::ofstream(take) << takefiletest::walkingTake(programWorld()->getFrameBuffer().getFrameRate());
+        const std::size_t characters = programCharacterNames().size();
+        fileAnswers.push_back(take);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters + 1; }))
+            << "the take brings its character";
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        ASSERT_GE(mode().getLastFrame(), kProgramKeyedTakeFrames.back()) << "the keys fill the take's frames";
+
+        std::vector<platform::ui::Image> shown;
+        for (const int key : kProgramKeyedTakeFrames) {
+            mode().goToFrame(key);
+            shown.push_back(shownViewport());
+            saveScreenshot("kestrova_program_keyed_take_frame_" + std::to_string(key) + ".png");
+        }
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(sameImage(shown[a], shown[b]))
+                    << "frames " << kProgramKeyedTakeFrames[a] << " and " << kProgramKeyedTakeFrames[b]
+                    << " show the figure in one pose";
+        EXPECT_TRUE(questions.empty()) << questions.front();
+    }
+
     // Options > Display, View page: a person types 999999999 major grid
     // divisions. The field shows the most a viewport can show beside the
     // minor count, the grid takes it, the viewport goes on drawing, and the
@@ -2493,6 +2540,11 @@ TEST_F(KestrovaProgramTest, APersonDrivesTheSampleSceneWithMouseKeysAndMenus)
 TEST_F(KestrovaProgramTest, APersonImportsATakeSimulatesItAndExportsTheSameTake)
 {
     runInItsOwnProcess([this] { importSimulateAndExportATake(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonImportsAKeyedTakeAndEachFrameShowsItsPose)
+{
+    runInItsOwnProcess([this] { importAKeyedTakeAndMoveThroughItsFrames(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheToolbarAtTheLeft)

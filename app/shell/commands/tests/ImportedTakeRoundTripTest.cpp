@@ -7,6 +7,7 @@
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/views/CommandIds.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix4.h"
 #include "fileio/FileFormatCatalog.h"
@@ -295,6 +296,42 @@ TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEvery
     exportThroughTheProgram(*walker, output);
     expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
                    readTakeFile("BVH", output.string(), output.string()), "BVH");
+}
+
+// The keys of a take imported without an animation event are what the view
+// shows at their frames before any run: going to a frame puts every joint
+// of the figure, and every body part on it, where that frame recorded it,
+// the transforms the viewport draws from.
+TEST_F(ImportedTakeRoundTripTest, TheKeysOfATakeImportedWithoutAnAnimationEventShowAtTheirFrames)
+{
+    const std::filesystem::path walk = files.path() / "Walk.bvh";
+    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
+    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    ASSERT_NE(nullptr, walker);
+    std::vector<ObjectNode*> nodes{walker->getRoot()};
+    for (const auto& [name, joint] : walker->getRelationships())
+        nodes.push_back(joint.get());
+    for (const auto& [name, body] : walker->getMetaBodies())
+        nodes.push_back(body.get());
+    FrameBufferIterator& shown = world().getPlaybackCursor();
+    QX::Matrix4 firstHips;
+    for (const int frame : {0, 14, 29}) {
+        engine->getCurrentMode()->goToFrame(frame);
+        ASSERT_EQ(frame + FrameBuffer::kFirstRecordedFrame, shown.getFrameNumber());
+        for (ObjectNode* node : nodes) {
+            const QX::Matrix4& drawn = node->getTMForBuffer(nullptr);
+            const QX::Matrix4& recorded = node->getTMForBuffer(&shown);
+            EXPECT_LE(takefiletest::turnBetween(recorded, drawn), takefiletest::kTurnTolerance)
+                << node->getName() << " at frame " << frame;
+            EXPECT_LE(takefiletest::shiftBetween(recorded, drawn), takefiletest::kShiftTolerance)
+                << node->getName() << " at frame " << frame;
+        }
+        const QX::Matrix4& hips = walker->getRoot()->getTMForBuffer(nullptr);
+        if (frame == 0)
+            firstHips = hips;
+        else
+            EXPECT_GT(takefiletest::shiftBetween(firstHips, hips), 0.1) << "the hips walk by frame " << frame;
+    }
 }
 
 // Marker paths go onto no character: File > Import of a CSM file onto one
