@@ -188,6 +188,7 @@ void VSTIO::buildCharacterFromXML(AdvXMLParser::Element& root)
         rootJoint.setName(start->getAttribute(kNameAttribute).getValue());
         rootJoint.setIOName(rootJoint.getName());
     }
+    rootJoint.setAddToFrameBuffer(true);
     readSegmentPose(rootJoint, *start);
     placeRoot(rootJoint, *start);
     buildJointTree(*start, rootJoint);
@@ -234,6 +235,9 @@ void VSTIO::createSegmentJoint(AdvXMLParser::Element& segment, QXData::Relations
     std::unique_ptr<QXData::RelationshipData> owned;
     if (hasDirectChildSegment(segment)) {
         owned = makeSkeletalJoint(kOrdinaryBone);
+        // As every reader's joints: the motion put on the joint, a take's or
+        // a run's, is recorded frame by frame.
+        owned->setAddToFrameBuffer(true);
     } else {
         auto end = std::make_unique<QXData::NullRelationshipData>();
         end->setAddToFrameBuffer(false);

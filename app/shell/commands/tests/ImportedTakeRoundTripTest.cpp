@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -44,6 +45,7 @@ using takefiletest::expectSameTake;
 using takefiletest::readTakeFile;
 using takefiletest::walkingFigure;
 using takefiletest::walkingTake;
+using takefiletest::walkingTemplate;
 
 class ImportedTakeRoundTripTest : public filecommandstest::FileCommandsToolScope,
                                   public mainframetest::LiveEngineMainFrameTest {
@@ -117,7 +119,41 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     }
 
+    // The walking take, written beside the test and imported with its keys,
+    // without an animation event.
+    QXData::CharacterData* importKeyedWalk()
+    {
+        keyedWalk = files.path() / "Walk.bvh";
+        std::ofstream(keyedWalk) << walkingTake(world().getFrameBuffer().getFrameRate());
+        return importThroughTheProgram(keyedWalk, false);
+    }
+    // File > Export of the character as BVH gives that take back.
+    void expectTheKeyedWalkExportedBack(QXData::CharacterData& character)
+    {
+        const std::filesystem::path output = files.path() / "Back.bvh";
+        exportThroughTheProgram(character, output);
+        expectSameTake(readTakeFile("BVH", keyedWalk.string(), keyedWalk.string()),
+                       readTakeFile("BVH", output.string(), output.string()), "BVH");
+    }
+
+    // Ctrl+Space for as many frames, then Space.
+    void simulateFrames(int frames)
+    {
+        const float ticksPerFrame = 1.0f / (world().getFrameBuffer().getFrameRate() * world().getPhysicsTimeStep());
+        engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
+        engine->getCurrentMode()->stop();
+        ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+    }
+    // The node's world transform at the frame the cursor stands on.
+    static QX::Matrix4 worldAt(ObjectNode& node, FrameBufferIterator& at)
+    {
+        QX::Matrix4 placed;
+        node.getTM(placed, ObjectNode::WorldFrame, &at);
+        return placed;
+    }
+
     TempDir files;
+    std::filesystem::path keyedWalk;
     std::optional<platform::ui::FileChoice> chosen;
     // The files the file dialogs choose in turn before `chosen`.
     std::deque<std::filesystem::path> choices;
@@ -146,9 +182,11 @@ struct RoundTripCase {
     // imported, joint for joint.
     const char* backKey = nullptr;
     const char* backExtension = nullptr;
-    // The take goes onto a figure of its skeleton built from a CDL file and
-    // selected, whose legs and head end in joints of their own.
-    bool ontoFigure = false;
+    // The extension of a figure of the take's skeleton, built from a file of
+    // that format ("cdl" or "vst") and selected, that the take goes onto in
+    // place of the take's own skeleton; its legs and head end in joints of
+    // their own.
+    const char* figure = nullptr;
 };
 
 class ImportedTakeRoundTrip : public ImportedTakeRoundTripTest,
@@ -198,16 +236,16 @@ protected:
             // preferences stay in the copy.
             project.project->load(project.file("sceneImport.qxp"));
             engine->openFile(project.file("scene.kps"));
-            if (format.motionAlone) {
+            if (format.motionAlone && !format.figure) {
                 // The skeleton alone: no to the question for its motion.
                 answers.push_back(platform::ui::MessageAnswer::No);
                 onto = importThroughTheProgram(skeleton, true);
                 ASSERT_NE(nullptr, onto);
             }
         }
-        if (format.ontoFigure) {
-            const std::filesystem::path figure = files.path() / "Walker.cdl";
-            std::ofstream(figure) << walkingFigure();
+        if (format.figure) {
+            const std::filesystem::path figure = files.path() / (std::string("Walker.") + format.figure);
+            std::ofstream(figure) << (std::string(format.figure) == "vst" ? walkingTemplate() : walkingFigure());
             onto = importThroughTheProgram(figure, false);
             ASSERT_NE(nullptr, onto);
         }
@@ -245,12 +283,8 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     // Ctrl+Space for two seconds past the take, so that physics has the
     // figure fall and its joints give, then Space, and the view on the last
     // frame: the fallen figure.
-    const float rate = world().getFrameBuffer().getFrameRate();
-    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
-    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * (last + 2.0f * rate))));
-    engine->getCurrentMode()->stop();
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(last + static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate())));
     engine->getCurrentMode()->goToLastFrame();
-    ASSERT_GT(world().getSimulationCursor().getNumFrames(), last);
 
     const std::string key = format.key;
     if (format.backKey) {
@@ -288,14 +322,9 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
 // the file's first and last frames and every one between.
 TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEveryFrameOfTheFile)
 {
-    const std::filesystem::path walk = files.path() / "Walk.bvh";
-    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
-    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    QXData::CharacterData* walker = importKeyedWalk();
     ASSERT_NE(nullptr, walker);
-    const std::filesystem::path output = files.path() / "Back.bvh";
-    exportThroughTheProgram(*walker, output);
-    expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
-                   readTakeFile("BVH", output.string(), output.string()), "BVH");
+    expectTheKeyedWalkExportedBack(*walker);
 }
 
 // The keys of a take imported without an animation event are what the view
@@ -304,9 +333,7 @@ TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEvery
 // the transforms the viewport draws from.
 TEST_F(ImportedTakeRoundTripTest, TheKeysOfATakeImportedWithoutAnAnimationEventShowAtTheirFrames)
 {
-    const std::filesystem::path walk = files.path() / "Walk.bvh";
-    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
-    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    QXData::CharacterData* walker = importKeyedWalk();
     ASSERT_NE(nullptr, walker);
     std::vector<ObjectNode*> nodes{walker->getRoot()};
     for (const auto& [name, joint] : walker->getRelationships())
@@ -339,9 +366,7 @@ TEST_F(ImportedTakeRoundTripTest, TheKeysOfATakeImportedWithoutAnAnimationEventS
 // an animation event asked for, and the scene stays as it was.
 TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImportedAndChangeNothing)
 {
-    const std::filesystem::path walk = files.path() / "Walk.bvh";
-    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
-    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    QXData::CharacterData* walker = importKeyedWalk();
     ASSERT_NE(nullptr, walker);
     const std::filesystem::path markers = files.path() / "Markers.csm";
     std::ofstream(markers) << "$comments\n\n$FirstFrame 1\n$LastFrame 3\n$rate 30\n$order\n a b\n$points\n"
@@ -371,10 +396,7 @@ TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImported
     }
     // The keyed walk is still there to export.
     questions.clear();
-    const std::filesystem::path output = files.path() / "Back.bvh";
-    exportThroughTheProgram(*walker, output);
-    expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
-                   readTakeFile("BVH", output.string(), output.string()), "BVH");
+    expectTheKeyedWalkExportedBack(*walker);
 }
 
 // A figure read from a CDL file is dynamic: each body part sits on its
@@ -389,19 +411,11 @@ TEST_F(ImportedTakeRoundTripTest, AFigureReadFromACDLFileFallsWithItsBodiesOnThe
     ASSERT_NE(nullptr, walker);
     ASSERT_EQ(7u, walker->getMetaBodies().size());
 
-    const float rate = world().getFrameBuffer().getFrameRate();
-    const int frames = static_cast<int>(2.0f * rate);
-    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
-    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
-    engine->getCurrentMode()->stop();
-    ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+    // Two seconds.
+    const int frames = static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate());
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(frames));
 
     FrameBufferIterator at(&world().getFrameBuffer());
-    const auto worldAt = [&at](ObjectNode& node) {
-        QX::Matrix4 placed;
-        node.getTM(placed, ObjectNode::WorldFrame, &at);
-        return placed.getPosition();
-    };
     const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     };
@@ -425,15 +439,16 @@ TEST_F(ImportedTakeRoundTripTest, AFigureReadFromACDLFileFallsWithItsBodiesOnThe
             ASSERT_NE(centres.end(), centre) << joint->getName();
             QX::Matrix4 jointWorld;
             joint->getTM(jointWorld, ObjectNode::WorldFrame, &at);
-            EXPECT_LT(distance(QX::Matrix4::transformPoint(jointWorld, centre->second), worldAt(*body)), kMostGap)
+            EXPECT_LT(distance(QX::Matrix4::transformPoint(jointWorld, centre->second), worldAt(*body, at).getPosition()),
+                      kMostGap)
                 << body->getName() << " is off its segment at frame " << frame;
         }
     }
     QXData::MetaBodyData* hips = walker->getRoot()->getMetaBody1();
     at.goToFrame(1);
-    const QX::Vector4 started = worldAt(*hips);
+    const QX::Vector4 started = worldAt(*hips, at).getPosition();
     at.goToFrame(frames - 1);
-    EXPECT_LT(worldAt(*hips)[1], started[1] - 1.0f) << "the figure falls";
+    EXPECT_LT(worldAt(*hips, at).getPosition()[1], started[1] - 1.0f) << "the figure falls";
 
     // The recording holds the fall: the exported root walks down with it.
     const std::filesystem::path output = files.path() / "Fall.bvh";
@@ -461,19 +476,11 @@ TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEvent
     const int last = animation->getEndFrameNumber();
 
     // Ctrl+Space for two seconds past the take, then Space.
-    const float rate = world().getFrameBuffer().getFrameRate();
-    const int frames = last + static_cast<int>(2.0f * rate);
-    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
-    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
-    engine->getCurrentMode()->stop();
-    ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+    const int frames = last + static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate());
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(frames));
 
     FrameBufferIterator at(&world().getFrameBuffer());
-    const auto worldAt = [&at](ObjectNode& node) {
-        QX::Matrix4 placed;
-        node.getTM(placed, ObjectNode::WorldFrame, &at);
-        return placed;
-    };
+    const auto worldAt = [&at](ObjectNode& node) { return ImportedTakeRoundTripTest::worldAt(node, at); };
     const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     };
@@ -553,10 +560,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                                            RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi", nullptr, false, true},
                                            RoundTripCase{"V", "v", nullptr, true},
                                            RoundTripCase{"XSI", "xsi", nullptr, false, true, "BVH", "bvh"},
-                                           RoundTripCase{"BVH", "bvh", nullptr, false, false, nullptr, nullptr, true}),
+                                           RoundTripCase{"BVH", "bvh", nullptr, false, false, nullptr, nullptr, "cdl"},
+                                           RoundTripCase{"V", "v", nullptr, true, false, nullptr, nullptr, "vst"}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
                              const RoundTripCase& format = info.param;
-                             return std::string(format.key) + (format.ontoFigure ? "OntoFigure" : "") +
+                             std::string onto = format.figure ? std::string("Onto") + format.figure : std::string();
+                             if (!onto.empty())
+                                 onto[4] = static_cast<char>(std::toupper(static_cast<unsigned char>(onto[4])));
+                             return std::string(format.key) + onto +
                                     (format.backKey ? std::string("To") + format.backKey : "");
                          });
 

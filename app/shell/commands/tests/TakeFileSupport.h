@@ -82,6 +82,28 @@ inline std::string walkingFigure()
            "end\n";
 }
 
+// A Vicon skeleton template of the walking take's skeleton, in millimetres,
+// segment for segment under the take's joint names: the root stands in the
+// Z-up file's space, and each segment below it is placed in its parent's
+// frame as the take places it. The legs and the head have a segment below
+// them, so each is a joint of its own.
+inline std::string walkingTemplate()
+{
+    const auto segment = [](const char* name, const char* position, const std::string& inside) {
+        return std::string("<Segment NAME=\"") + name + "\" POSITION=\"" + position + "\" ORIENTATION=\"0 0 0\"" +
+               (inside.empty() ? "/>" : ">" + inside + "</Segment>");
+    };
+    const std::string leftLeg = segment("LeftLeg", "0 -406.4 0", segment("LeftLegEndJoint", "0 -406.4 0", ""));
+    const std::string rightLeg = segment("RightLeg", "0 -406.4 0", segment("RightLegEndJoint", "0 -406.4 0", ""));
+    const std::string head = segment("Head", "0 355.6 0", segment("HeadEndJoint", "0 152.4 0", ""));
+    const std::string hips = segment("Hips", "0 0 914.4",
+                                     segment("LeftUpLeg", "76.2 -50.8 0", leftLeg) +
+                                         segment("RightUpLeg", "-76.2 -50.8 0", rightLeg) +
+                                         segment("Spine", "0 127 0", head));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KinematicModel><Skeleton>" + hips +
+           "</Skeleton></KinematicModel>\n";
+}
+
 using JointFrames = std::map<std::string, std::vector<QX::Matrix4>>;
 
 // The file's motion as its format reads it onto the skeleton it holds, in
