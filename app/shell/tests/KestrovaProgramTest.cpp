@@ -2016,16 +2016,11 @@ protected:
             ADD_FAILURE() << "command " << id << " showed a dialog that no test hook answers";
     }
 
-    // New Scene, File > Import of a BVH take, Ctrl+Space past its end,
-    // Space, File > Export of the take's frames: the file written holds the
-    // joint angles and root path of the file read, frame for frame.
-    void importSimulateAndExportATake()
+    // Ctrl+N, then File > Import of the walking take, its dialogs answered
+    // by the hook in place; answers the take's file once its character is in
+    // the scene.
+    std::filesystem::path importTheWalkIntoANewScene()
     {
-        startPastGettingStarted(shippedSample());
-        if (::testing::Test::HasFatalFailure())
-            return;
-        platform::ui::setDialogHook(
-            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
         const std::set<std::string> sample = programCharacterNames();
         keys("Ctrl+N");
         EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != sample; })) << "New Scene leaves the sample";
@@ -2039,6 +2034,20 @@ protected:
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
         EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters + 1; }))
             << "the take brings its character";
+        return take;
+    }
+
+    // New Scene, File > Import of a BVH take, Ctrl+Space past its end,
+    // Space, File > Export of the take's frames: the file written holds the
+    // joint angles and root path of the file read, frame for frame.
+    void importSimulateAndExportATake()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::setDialogHook(
+            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        const std::filesystem::path take = importTheWalkIntoANewScene();
         int first = 0;
         int last = 0;
         for (const auto& event : programWorld()->getScene().getEvents())
@@ -2086,18 +2095,7 @@ protected:
                 shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
             shown.click(platform::ui::kDialogIdOk);
         });
-        const std::set<std::string> sample = programCharacterNames();
-        keys("Ctrl+N");
-        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != sample; })) << "New Scene leaves the sample";
-
-        const std::filesystem::path take = dir / "takes" / "Walk.bvh";
-        std::filesystem::create_directories(take.parent_path());
-        std::ofstream(take) << takefiletest::walkingTake(programWorld()->getFrameBuffer().getFrameRate());
-        const std::size_t characters = programCharacterNames().size();
-        fileAnswers.push_back(take);
-        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
-        EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters + 1; }))
-            << "the take brings its character";
+        importTheWalkIntoANewScene();
         platform::ui::setDialogHook({});
         EXPECT_TRUE(questions.empty()) << questions.front();
         ASSERT_GE(mode().getLastFrame(), kProgramKeyedTakeFrames.back()) << "the keys fill the take's frames";
