@@ -252,6 +252,12 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
             return endsInHeader();
     }
 
+    // A keyword that lost its ":" would otherwise be read as frame 0, its
+    // line as a bone, and every frame one late.
+    if (!amcIsFrameNumber(word))
+        return refuse("the word \"" + word + "\" stands where a header keyword, starting with \":\", or the "
+                      "first frame's number belongs.",
+                      amcLineAt(in));
     int number = amcInt(word);
     if (!motion.m_hasFrameRange)
         motion.m_firstFrame = number;

@@ -154,22 +154,12 @@ QXData::CharacterData& BVHIO::requireCharacter(const std::string& path) const
 
 // --- Hierarchy ----------------------------------------------------------------
 
-bool BVHIO::stampOf(const std::string& path, FileStamp& stamp)
-{
-    std::error_code error;
-    stamp.size = std::filesystem::file_size(path, error);
-    if (error)
-        return false;
-    stamp.written = std::filesystem::last_write_time(path, error);
-    return !error;
-}
-
 const BVHIO::Hierarchy* BVHIO::keptHierarchy(const std::string& path) const
 {
     if (!m_hierarchy.known || m_hierarchy.path != path)
         return nullptr;
     FileStamp now;
-    if (!stampOf(path, now) || !(now == m_hierarchy.stamp))
+    if (!FileStamp::of(path, now) || !(now == m_hierarchy.stamp))
         return nullptr;
     return &m_hierarchy;
 }
@@ -181,7 +171,7 @@ bool BVHIO::ensureHierarchy(const std::string& path)
     // Taken before the reading, so that a write during it leaves the kept
     // hierarchy older than the file and it is read again.
     FileStamp stamp;
-    const bool stamped = stampOf(path, stamp);
+    const bool stamped = FileStamp::of(path, stamp);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -399,6 +389,19 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
     }
 }
 
+bool BVHIO::hasOffset(const HierarchyItem& joint)
+{
+    return std::any_of(joint.body.begin(), joint.body.end(),
+                       [](const HierarchyItem& part) { return part.kind == HierarchyItem::kOffset; });
+}
+
+bool BVHIO::refuseWithoutOffset(HierarchyWords& words, const std::string& title, int openedOn)
+{
+    // Read as no offset, the joint would sit on its parent in every frame.
+    return words.refuse("the block of " + bvhQuoted(title) + " from line " + std::to_string(openedOn) +
+                        " closes without its " + bvhQuoted(kOffsetWord) + " line.");
+}
+
 bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
 {
     const std::string title = std::string(depth == 0 ? kRootWord : kJointWord) + " " + joint.name;
@@ -414,7 +417,7 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
         if (!words.word(word))
             return words.refuseOpenBlock(title, joint.line);
         if (word == kCloseBrace)
-            return true;
+            return depth == 0 || hasOffset(joint) || refuseWithoutOffset(words, title, joint.line);
         if (word == kMotionWord)
             return words.refuseOpenBlock(title, joint.line);
         const std::string listBefore = std::move(listJustRead);
@@ -525,7 +528,7 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
     buildCharacter(path);
 }
 
-void BVHIO::checkImportFile(const std::string& path, bool)
+void BVHIO::checkFileContent(const std::string& path, bool)
 {
     if (!ensureHierarchy(path))
         throw QXException(kCannotOpenText + path + "\n");
@@ -717,7 +720,7 @@ void BVHIO::loadMotionFile(const std::string& path)
         in.seekg(kept->motionStart);
     else
         kept = nullptr;
-    readMotion(in, path, kept ? kept->motionLine : 1);
+    readMotion(in, path, kept ? kept->motionLine : kFileStart);
 }
 
 namespace {
@@ -734,8 +737,9 @@ struct BVHMotionHeader {
 // frame, the line and the word.
 class BVHMotionWords {
 public:
-    BVHMotionWords(std::istream& in, const std::string& path, int firstLine)
-        : m_words(in), m_path(path), m_firstLine(firstLine)
+    // atMotion: the stream stands just after "MOTION", on line firstLine.
+    BVHMotionWords(std::istream& in, const std::string& path, int firstLine, bool atMotion)
+        : m_words(in), m_path(path), m_firstLine(firstLine), m_atMotion(atMotion)
     {
     }
 
@@ -743,22 +747,29 @@ public:
     {
         BVHMotionHeader read;
         if (!skipTo(BVHIO::kFramesWord))
-            throw failure(std::string("No \"") + BVHIO::kFramesWord + "\"");
+            throw failure(std::string("No \"") + BVHIO::kFramesWord + "\"" +
+                          (m_atMotion ? expectedOn(m_firstLine + 1, BVHIO::kMotionWord) : std::string()));
         const std::string countWord(m_words.readWord());
         if (countWord.empty())
             throw failure(std::string("No frame count after \"") + BVHIO::kFramesWord + "\"");
-        if (!bvhWholeCount(countWord, read.frames))
+        if (!bvhWholeCount(countWord, read.frames) || read.frames < 0)
             throw lineFailure(bvhQuoted(BVHIO::kFramesWord) + " is followed by " + bvhQuoted(countWord) +
                               ", which is not a whole number of frames.");
-        read.frames = std::clamp<std::int64_t>(read.frames, 0, std::numeric_limits<int>::max());
+        read.frames = std::min<std::int64_t>(read.frames, std::numeric_limits<int>::max());
+        const int framesLine = line();
         if (!skipTo(BVHIO::kTimeWord))
-            throw failure(std::string("No \"") + BVHIO::kTimeWord + "\"");
+            throw failure(std::string("No \"") + BVHIO::kTimeWord + "\"" +
+                          expectedOn(framesLine + 1, BVHIO::kFramesWord));
         const std::string timeWord(m_words.readWord());
         if (timeWord.empty())
             throw failure(std::string("No frame time after \"") + BVHIO::kTimeWord + "\"");
         if (!bvhWholeNumber(timeWord, read.frameTime))
             throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
                               ", which is not one number of seconds.");
+        // No time, or a time running back, gives the take no rate to play at.
+        if (!(read.frameTime > 0.0f) || !std::isfinite(read.frameTime))
+            throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
+                              ": a frame lasts more than 0 seconds.");
         return read;
     }
 
@@ -816,6 +827,11 @@ public:
 private:
     // The file's line of the last word read.
     int line() const { return m_firstLine + std::max(m_words.lineNumber(), 1) - 1; }
+    // Where a line missing from the motion's head belongs.
+    static std::string expectedOn(int line, const char* after)
+    {
+        return " (expected on line " + std::to_string(line) + ", after " + bvhQuoted(after) + ")";
+    }
     QXException lineFailure(const std::string& what) const
     {
         return QXException(std::string(BVHIO::kMotionErrorText) + "Line " + std::to_string(line()) + " of file " + m_path +
@@ -832,6 +848,7 @@ private:
     NumberTextReader m_words;
     const std::string& m_path;
     int m_firstLine;
+    bool m_atMotion;
     int m_lastLine = 0;
     int m_unevenLine = 0;
 };
@@ -846,10 +863,10 @@ QXException bvhNoChannelsFailure(const std::string& joint, int line, const std::
 
 } // namespace
 
-void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
+void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine)
 {
     in.imbue(std::locale::classic());
-    BVHMotionWords words(in, path, firstLine);
+    BVHMotionWords words(in, path, std::max(motionLine, 1), motionLine != kFileStart);
     const BVHMotionHeader header = words.header();
     const std::int64_t frames = header.frames;
 
@@ -915,7 +932,7 @@ void BVHIO::checkMotion(const std::string& path)
         in.seekg(m_hierarchy.motionStart);
         firstLine = m_hierarchy.motionLine;
     }
-    BVHMotionWords words(in, path, firstLine);
+    BVHMotionWords words(in, path, firstLine, m_hierarchy.motionStart >= 0);
     const BVHMotionHeader header = words.header();
     // The channel counts in the order a frame lists them, as the motion
     // import will find them on the joints built.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/core/containers/SearchableMap.h"
+#include "base/core/util/FileStamp.h"
 #include "fileio/ChannelValue.h"
 #include "fileio/QXFileIO.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <ios>
 #include <map>
 #include <set>
@@ -124,7 +124,10 @@ public:
     // Refuses, before an import changes anything, a file whose hierarchy
     // the character import would refuse, and, when motion is imported, one
     // whose frames the motion import would refuse, with their messages.
-    void checkImportFile(const std::string& path, bool characterSelected) override;
+    void checkFileContent(const std::string& path, bool characterSelected) override;
+    // The frames are read into a store put back on refusal, before the
+    // transfer.
+    bool refusesMotionBeforeChange() const override { return true; }
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
     // Reads the frames through the joints and channel lists of the last
@@ -133,10 +136,12 @@ public:
     // value that is not a number raises QXException naming it; the motion
     // store and the frame rate are then as before.
     void loadMotionFile(const std::string& path) override;
-    // The motion import's work on a stream, from where it stands, which is
-    // on the file's line firstLine. Each value must be a whole word; a
-    // refusal names the frame, the line and the word.
-    void readMotion(std::istream& in, const std::string& path, int firstLine = 1);
+    // The motion import's work on a stream, from where it stands: just
+    // after "MOTION" on the file's line motionLine, or at the file's start
+    // (kFileStart). Each value must be a whole word; a refusal names the
+    // frame, the line and the word.
+    static constexpr int kFileStart = 0;
+    void readMotion(std::istream& in, const std::string& path, int motionLine = kFileStart);
     // Writes the chosen character's skeleton and its recorded frames in
     // the export range.
     void exportFile(const std::string& path) override;
@@ -178,12 +183,6 @@ private:
         // The line of the joint's name, or of "End".
         int line = 0;
     };
-    // A file's size and last write, to tell whether it changed since.
-    struct FileStamp {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type written;
-        bool operator==(const FileStamp&) const = default;
-    };
     struct Hierarchy {
         std::string path;
         FileStamp stamp;
@@ -198,7 +197,6 @@ private:
         // The line "MOTION" is on.
         int motionLine = 1;
     };
-    static bool stampOf(const std::string& path, FileStamp& stamp);
     // The kept hierarchy when it was read from that file as it is now.
     const Hierarchy* keptHierarchy(const std::string& path) const;
     // Reads the hierarchy of the stream into the kept one, for the file.
@@ -209,6 +207,10 @@ private:
     // The hierarchy's words with the line each is on; defined with the reading.
     class HierarchyWords;
     static bool parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth);
+    // Every joint below a root gives its offset; refuses the block of the
+    // title opened on that line for lacking one.
+    static bool hasOffset(const HierarchyItem& joint);
+    static bool refuseWithoutOffset(HierarchyWords& words, const std::string& title, int openedOn);
     bool buildHierarchy(const Hierarchy& hierarchy);
     bool buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item);
     void buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item);
