@@ -59,7 +59,14 @@ std::optional<std::string> checkCurve(const Template& node)
                std::to_string(expected) + " expected for its " + std::to_string(keys) + " keys";
     if (node.childCount() != 0)
         return describe(node) + " holds a nested template";
-    return requireNumbers(node, kCurveHeaderParameters, node.parameterCount());
+    if (auto problem = requireNumbers(node, kCurveHeaderParameters, node.parameterCount()))
+        return problem;
+    // A key at no frame ("nan") or of no value would be sorted and sampled
+    // as if it were one.
+    for (std::size_t i = kCurveHeaderParameters; i < node.parameterCount(); ++i)
+        if (!std::isfinite(*node.parameter(i).number))
+            return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is not a finite number";
+    return std::nullopt;
 }
 
 } // namespace
