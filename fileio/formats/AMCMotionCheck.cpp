@@ -125,6 +125,11 @@ std::string AMCMotionCheck::findFault(const AMCData::Motion& motion, const BoneF
     // cut short; one that few list is most likely damage in those.
     const std::size_t frames = motion.m_frames.size();
     for (const auto& [number, frame] : motion.m_frames) {
+        // A frame of no bones is a file cut short after its number.
+        const bool listsBones = std::any_of(frame.m_boneOrder.begin(), frame.m_boneOrder.end(),
+                                            [&takes](const std::string& bone) { return !takes || takes(bone); });
+        if (!listsBones)
+            return "frame " + std::to_string(number) + " lists no bones.";
         for (const std::string& bone : frame.m_boneOrder) {
             if (takes && !takes(bone))
                 continue;

@@ -100,6 +100,12 @@ public:
         }
         return false;
     }
+    // Whether the next character past blanks and line ends is c.
+    bool nextIs(char c)
+    {
+        skipBlanks(true);
+        return m_at < m_text.size() && m_text[m_at] == c;
+    }
     // Characters up to the next of c, which is consumed; the text before.
     std::string_view upTo(char c)
     {
@@ -227,6 +233,14 @@ private:
         return true;
     }
 
+    static bool isUnitWord(const std::string& word)
+    {
+        const auto in = [&word](const auto& words) {
+            return std::find(std::begin(words), std::end(words), word) != std::end(words);
+        };
+        return in(kAsfCheckMassWords) || in(kAsfCheckLengthWords) || in(kAsfCheckAngleWords);
+    }
+
     bool units()
     {
         for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next()) {
@@ -246,6 +260,18 @@ private:
             } else if (word[0] == ':' && word != kAsfCheckUnits) {
                 return refuseHere(asfQuoted(word) + " stands in the units, before " +
                                   asfQuoted(ASFParser::kDocumentationKeyword) + ", which ends them.");
+            } else if (word != kAsfCheckUnits) {
+                // A word the units do not know is let be, unless a unit
+                // follows it: then it is a unit keyword damaged, and its
+                // unit would be the default.
+                const int line = m_words.line();
+                const std::string rest(m_words.restOfLine());
+                std::string unit = rest.substr(0, rest.find_first_of("*/"));
+                unit.erase(0, unit.find_first_not_of(" \t"));
+                unit.erase(std::min(unit.size(), unit.find_last_not_of(" \t") + 1));
+                if (isUnitWord(unit) || (!m_wordUnits && asfWholeNumber(unit)))
+                    return refuse(line, asfQuoted(word) + " is followed by the unit " + asfQuoted(unit) +
+                                            " but is no unit keyword.");
             }
         }
         return refuseHere("the file ends without its " + asfQuoted(ASFParser::kDocumentationKeyword) +
@@ -321,7 +347,14 @@ private:
 
     bool limits(int degrees)
     {
+        if (degrees == 0)
+            return refuseHere(asfQuoted("limits") + " comes before the bone's " + asfQuoted("dof") + " line.");
         for (int degree = 0; degree < degrees; ++degree) {
+            // Each pair follows the last: looked for further on, it would be
+            // taken from the next bone's block.
+            if (!m_words.nextIs('('))
+                return refuseHere("the limits give " + std::to_string(degree) + " of the bone's " +
+                                  std::to_string(degrees) + " pairs.");
             if (!m_words.skipPast('('))
                 return refuseHere("the file ends in the limits.");
             const int line = m_words.line();

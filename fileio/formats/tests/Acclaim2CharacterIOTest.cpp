@@ -211,6 +211,9 @@ const AcclaimRefusal kRefusedSkeletons[] = {
     {"hierarchy_not_closed.asf",
      "line 66: \":skin\" comes before the \"end\" of the hierarchy from line 60; the block does not close."},
     {"unknown_parent.asf", "line 30: the hierarchy names \"nobody\" as a parent, which is no root or bone."},
+    {"dof_lost.asf", "line 35: \"limits\" comes before the bone's \"dof\" line."},
+    {"limits_pair_lost.asf", "line 37: the limits give 2 of the bone's 3 pairs."},
+    {"unit_keyword_damaged.asf", "line 7: \"lenggth\" is followed by the unit \"0.45\" but is no unit keyword."},
 };
 
 // A damaged file is refused, by the check before an import and by the

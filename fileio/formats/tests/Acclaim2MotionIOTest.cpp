@@ -231,6 +231,7 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
          prefix + "%s, frame 2, bone \"ltibia\": the value \"40.0lfoot\" is not one number.\n"},
         {"by_channel_cut_short.amc", true,
          prefix + "%s, frame 3 lists 2 bones and not the bone \"lfoot\", which frame 1 lists.\n"},
+        {"by_channel_cut_after_first_number.amc", true, prefix + "%s, frame 1 lists no bones.\n"},
         // Read as frame 0 with the keyword's line as a bone, every frame
         // would come one late.
         {"by_channel_asf_colon_lost.amc", true,

@@ -254,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneCase{"keyCountDisagrees", FBX_TAKE_OF_A("KeyCount: 2\nKey: 0,1,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"keyEndsEarly", FBX_TAKE_OF_A("Key: 0,1,L,5\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"unknownInterpolation", FBX_TAKE_OF_A("Key: 0,1,Q\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"keyValueNotANumber", FBX_TAKE_OF_A("Key: 0,nan,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"timeNotWhole", FBX_TAKE_OF_A("Key: 0.5,1,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"modelNamedTwice",
                      "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t}\n\tModel: \"Model::A\", \"Null\" {\n\t}\n}\n",
