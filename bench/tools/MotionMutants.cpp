@@ -33,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -145,38 +146,34 @@ bool sameReading(const Reading& a, const Reading& b)
 // One format's import of a file into a fresh figure, as Import runs it.
 using Importer = std::function<Reading(const std::string& path)>;
 
-template <typename IO>
+// The cursor the joints' transforms are read and written through, for as
+// long as it lives.
+class CurrentCursor {
+public:
+    explicit CurrentCursor(FrameBufferIterator& cursor) { FrameBufferPositions::setCurrent(&cursor); }
+    ~CurrentCursor() { FrameBufferPositions::setCurrent(nullptr); }
+    CurrentCursor(const CurrentCursor&) = delete;
+    CurrentCursor& operator=(const CurrentCursor&) = delete;
+};
+
+// The file's character, and its motion unless it holds none.
+template <typename IO, bool kWithMotion = true>
 Reading importWhole(const std::string& path)
 {
     Figure figure;
-    FrameBufferPositions::setCurrent(&figure.cursor());
+    const CurrentCursor current(figure.cursor());
     IO io;
     io.setImportRequest(figure.request(false));
     io.scanFile(path);
     // The node the import dialog offers for the take's figure.
-    io.getImportOptions().rootNodeName = kRootJoint;
+    if constexpr (kWithMotion)
+        io.getImportOptions().rootNodeName = kRootJoint;
     io.checkImportFile(path, false);
     io.importCharacter(path, figure.request(false));
     figure.record();
-    io.importMotion(path, figure.request(false));
-    Reading reading = readingOf(figure);
-    FrameBufferPositions::setCurrent(nullptr);
-    return reading;
-}
-
-Reading importSkeleton(const std::string& path)
-{
-    Figure figure;
-    FrameBufferPositions::setCurrent(&figure.cursor());
-    AcclaimIO io;
-    io.setImportRequest(figure.request(false));
-    io.scanFile(path);
-    io.checkImportFile(path, false);
-    io.importCharacter(path, figure.request(false));
-    figure.record();
-    Reading reading = readingOf(figure);
-    FrameBufferPositions::setCurrent(nullptr);
-    return reading;
+    if constexpr (kWithMotion)
+        io.importMotion(path, figure.request(false));
+    return readingOf(figure);
 }
 
 // The motion onto a character selected in the scene, built from the whole
@@ -184,7 +181,7 @@ Reading importSkeleton(const std::string& path)
 Reading importMotionOnto(const std::string& skeleton, const std::string& path)
 {
     Figure figure;
-    FrameBufferPositions::setCurrent(&figure.cursor());
+    const CurrentCursor current(figure.cursor());
     {
         AcclaimIO builder;
         builder.setImportRequest(figure.request(false));
@@ -197,9 +194,7 @@ Reading importMotionOnto(const std::string& skeleton, const std::string& path)
     io.scanFile(path);
     io.checkImportFile(path, true);
     io.importMotion(path, figure.request(true));
-    Reading reading = readingOf(figure);
-    FrameBufferPositions::setCurrent(nullptr);
-    return reading;
+    return readingOf(figure);
 }
 
 bool keepsNumbers(char c)
@@ -362,7 +357,7 @@ int main(int argc, char** argv)
     const std::filesystem::path take = folder / "take.bvh";
     writeFile(take, takeText());
     Figure figure;
-    FrameBufferPositions::setCurrent(&figure.cursor());
+    std::optional<CurrentCursor> current(std::in_place, figure.cursor());
     BVHIO bvh;
     bvh.setImportRequest(figure.request(false));
     bvh.scanFile(take.string());
@@ -398,7 +393,7 @@ int main(int argc, char** argv)
     FBXIO fbxIO;
     fbxIO.getExportOptions().useAscii = true;
     exportTo(fbxIO, fbx);
-    FrameBufferPositions::setCurrent(nullptr);
+    current.reset();
 
     const std::string skeletonPath = asf.string();
     const auto onto = [skeletonPath](const std::string& path) { return importMotionOnto(skeletonPath, path); };
@@ -420,7 +415,7 @@ int main(int argc, char** argv)
          std::vector<std::tuple<const char*, std::filesystem::path, Importer>>{
              {"AMC 2.0", amc20, onto},
              {"AMC 1.1", amc11, onto},
-             {"ASF", asf, importSkeleton},
+             {"ASF", asf, importWhole<AcclaimIO, false>},
              {"dotXSI", xsi, importWhole<XSIIO>},
              {"FBX", fbx, importWhole<FBXIO>}}) {
         const Tally tally = runFormat(name, file, import, count, seed, folder);
