@@ -108,9 +108,11 @@ namespace {
 // damaged name, and the joint would take the other.
 std::optional<std::string> checkModelNames(const Template& node)
 {
-    if (!node.hasName() || !node.name().starts_with(kModelPrefix))
+    if (!node.hasName())
         return std::nullopt;
-    const std::string model = node.name().substr(kModelPrefix.size());
+    // A name that lost its prefix is checked whole, and disagrees.
+    const std::string model =
+        node.name().starts_with(kModelPrefix) ? node.name().substr(kModelPrefix.size()) : node.name();
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         const Template& child = node.child(i);
         if (child.type() != kTransformType || !child.hasName())

@@ -109,6 +109,7 @@ TEST(SceneErrors, DamageTheLayoutAllowsIsRefusedWithItsLine)
         {"key_frame_nan.xsi", 54, "parameter 7 of SI_FCurve body.hips-TRANSLATION-X is not a finite number"},
         // Names that disagree: the joint or the channel would be another.
         {"model_name_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model MDL-body.hip is not named after its model"},
+        {"model_prefix_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model DL-body.hips is not named after its model"},
         {"curve_kind_damaged.xsi", 54,
          "SI_FCurve body.hips-TRANSLATION-X is not named after its model and kind, body.hips-TRANSLATIION-X"},
     };
