@@ -337,7 +337,7 @@ TEST(AMCLoaderTest, EveryFixtureIsRefusedOrReadExactly)
                                              "leg_frame_number_damaged.amc", "leg_custom_keyword.amc",
                                              "leg_skeleton_inside.amc"};
     const std::vector<std::string> stopped = {"leg_documentation_open.amc", "leg_no_frames.amc",
-                                              "by_channel_asf_colon_lost.amc"};
+                                              "by_channel_asf_colon_lost.amc", "by_channel_frame_number_cut.amc"};
     const std::filesystem::path folder = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "amc";
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

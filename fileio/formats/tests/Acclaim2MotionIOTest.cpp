@@ -232,6 +232,9 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
         {"by_channel_cut_short.amc", true,
          prefix + "%s, frame 3 lists 2 bones and not the bone \"lfoot\", which frame 1 lists.\n"},
         {"by_channel_cut_after_first_number.amc", true, prefix + "%s, frame 1 lists no bones.\n"},
+        {"by_channel_frame_number_cut.amc", true,
+         prefix + "%s, line 17: the file ends on the number 1 in frame 2, which is no bone and not the next frame's "
+                  "number, 3; it is cut short.\n"},
         // Read as frame 0 with the keyword's line as a bone, every frame
         // would come one late.
         {"by_channel_asf_colon_lost.amc", true,
