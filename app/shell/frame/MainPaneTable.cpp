@@ -1,5 +1,8 @@
 #include "app/shell/frame/MainPaneTable.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 using platform::ui::DockSide;
@@ -31,6 +34,14 @@ constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
 const std::array<MainPaneSpec, MainPaneTable::kPaneCount>& MainPaneTable::panes()
 {
     return kMainPaneSpecs;
+}
+
+const MainPaneSpec& MainPaneTable::pane(int controlId)
+{
+    for (const MainPaneSpec& spec : kMainPaneSpecs)
+        if (spec.controlId == controlId)
+            return spec;
+    throw std::logic_error("the pane " + std::to_string(controlId) + " has no row in MainPaneTable");
 }
 
 int MainPaneTable::sizingEdges(MainPaneSpec::Alignment alignment)

@@ -48,6 +48,9 @@ struct MainPaneTable {
 
     static constexpr std::size_t kPaneCount = 7;
     static const std::array<MainPaneSpec, kPaneCount>& panes();
+    // The entry of the pane with that control id; std::logic_error for an id
+    // the table lacks, so a pane without a row is never left undocked.
+    static const MainPaneSpec& pane(int controlId);
     // The pane's sizing edges from its creation style.
     static int sizingEdges(MainPaneSpec::Alignment alignment);
 };
