@@ -1,5 +1,6 @@
 #include "app/shell/frame/MainPaneTable.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -12,7 +13,7 @@ using MainPaneAlign = MainPaneSpec::Alignment;
 constexpr int kContentSize = 0;
 constexpr int kBarDefault = MainPaneTable::kBarDefaultSize;
 
-constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
+constexpr auto kMainPaneSpecs = std::to_array<MainPaneSpec>({
     {"Main Toolbar", MainPaneTable::kMainToolbarId, MainPaneAlign::Right, DockSides::kAny, DockSide::Top, true, false,
      kContentSize},
     {"Output", MainPaneTable::kOutputId, MainPaneAlign::Left, DockSides::kAny, DockSide::Bottom, false, false,
@@ -27,11 +28,11 @@ constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
      DockSides::kLeft | DockSides::kRight, DockSide::Floating, false, true, kContentSize},
     {"Scene Notes", MainPaneTable::kSceneNotesId, MainPaneAlign::Left, DockSides::kAny, DockSide::Floating, false, true,
      kContentSize},
-}};
+});
 
 } // namespace
 
-const std::array<MainPaneSpec, MainPaneTable::kPaneCount>& MainPaneTable::panes()
+std::span<const MainPaneSpec> MainPaneTable::panes()
 {
     return kMainPaneSpecs;
 }

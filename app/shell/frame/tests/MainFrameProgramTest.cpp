@@ -19,7 +19,7 @@ TEST_F(MainFrameProgramTest, TheProgramsFrameDocksItsPanesAroundTheViewportAndSt
     startApp();
     MainFrame& made = frame();
     EXPECT_TRUE(RuntimeEngine::isMainFrameCreated());
-    ASSERT_EQ(MainPaneTable::kPaneCount, made.panes().getDockingBars().size());
+    ASSERT_EQ(MainPaneTable::panes().size(), made.panes().getDockingBars().size());
     platform::ui::FrameView* viewport = made.getRenderView()->getWindow();
     ASSERT_NE(nullptr, viewport);
     const platform::ui::DockPane& toolbar = *made.panes().paneWithId(MainPaneTable::kMainToolbarId);

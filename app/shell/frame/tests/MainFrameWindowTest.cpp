@@ -68,7 +68,7 @@ TEST_F(MainFrameTest, ThePanesAreMadeInTableOrderWithTheirIdsSidesAndStartVisibi
 {
     MainFrame& made = makeFrame();
     const auto& bars = made.panes().getDockingBars();
-    ASSERT_EQ(MainPaneTable::kPaneCount, bars.size());
+    ASSERT_EQ(MainPaneTable::panes().size(), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const MainPaneSpec& expected = MainPaneTable::panes()[i];
         SCOPED_TRACE(expected.caption);
