@@ -318,6 +318,13 @@ void OrvActionApp::onFileNew()
     rebuildAccelerators();
 }
 
+void OrvActionApp::replaceSceneWithNew()
+{
+    m_pendingCommand = kPendingNewScene;
+    m_docManager->onFileNew();
+    rebuildAccelerators();
+}
+
 void OrvActionApp::onFileOpen()
 {
     if (!confirmSaveChanges())

@@ -112,9 +112,8 @@ public:
     void openScenesFrom(const std::string& folder) override;
     // Opens a document or web address with the desktop's application.
     bool shellOpen(const std::string& target);
-    // Whether a command that could discard work may go on; asks when the
-    // started program's scene or project holds changes.
-    bool confirmSaveChanges();
+    bool confirmSaveChanges() override;
+    void replaceSceneWithNew() override;
 
     // How long start-up's update check may take, for a caller that cannot
     // wait the usual time; set before InitInstance.

@@ -1,6 +1,7 @@
 #include "fileio/formats/BVHIO.h"
 
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/PathUtils.h"
@@ -1019,7 +1020,7 @@ void BVHIO::exportFile(const std::string& path)
     writeFile(text);
     std::string reason;
     if (!platform::os::replaceFileContents(path, text.str(), reason))
-        throw QXException(kCannotSaveText + path + kCannotSaveEnd + reason + "\n");
+        throw IOException(kCannotSaveText + path + kCannotSaveEnd + reason + "\n", reason);
 }
 
 void BVHIO::writeFile(std::ostream& out)

@@ -1,6 +1,7 @@
 #include "fileio/formats/CSMMotionIO.h"
 
 #include "base/core/containers/SearchableMap.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
@@ -146,7 +147,7 @@ void CSMMotionIO::exportFile(const std::string& path)
     createDirectoryPath(path);
     std::string reason;
     if (!platform::os::replaceFileContents(path, out.str(), reason))
-        throw QXException("ERROR: Could not open file: " + path + " for writing. " + reason);
+        throw IOException("ERROR: Could not open file: " + path + " for writing. " + reason, reason);
 }
 
 CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::string& name, const IOOptions& options)

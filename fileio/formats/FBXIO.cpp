@@ -276,6 +276,8 @@ bool FBXIO::exportScene(const std::string& fileName)
         // A file that cannot be written is an error the user must see: the
         // export has no other way to report it.
         destroyManager();
+        if (error.code == FbxErrorCode::CannotWrite)
+            throw FBXIOException(error.message, error.message);
         throw FBXIOException(error.code == FbxErrorCode::PasswordProtected ? std::string(kProtectedError)
                                                                             : error.message);
     }

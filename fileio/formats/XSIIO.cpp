@@ -920,8 +920,12 @@ void XSIIO::exportFile(const std::string& fileName)
     if (!withTemplate)
         createModels();
     writeKeys(withTemplate);
-    if (m_xsiScene->write(m_exportFileName) != xsi::Status::Ok)
-        throw IOException(m_xsiScene->lastError().text());
+    if (m_xsiScene->write(m_exportFileName) != xsi::Status::Ok) {
+        const xsi::Error& error = m_xsiScene->lastError();
+        if (error.status == xsi::Status::CannotWrite)
+            throw IOException(error.text(), error.problem);
+        throw IOException(error.text());
+    }
     if (templateFile)
         templateFile->close();
 }

@@ -94,6 +94,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -762,6 +763,16 @@ protected:
         EXPECT_TRUE(waitForQuestion("The steps to run cannot be -1")) << "the refused value says why";
         EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
         EXPECT_FALSE(document().isProjectModified()) << "a refused value is no change";
+        // A word is no count: refused with the same box, not taken as 0.
+        steps = propertyRow("Simulation", "Steps To Run");
+        ASSERT_NE(nullptr, steps);
+        questions.clear();
+        clickPropertyValue(*steps);
+        for (const char* key : {"Ctrl+A", "A", "B", "C", "Return"})
+            keys(key);
+        EXPECT_TRUE(waitForQuestion("The steps to run cannot be abc, not a whole number")) << "a word says why";
+        EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
+        EXPECT_FALSE(document().isProjectModified()) << "a refused word is no change";
         steps = propertyRow("Simulation", "Steps To Run");
         ASSERT_NE(nullptr, steps);
         clickPropertyValue(*steps);
@@ -2201,6 +2212,79 @@ protected:
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Fluid Object"}));
     }
 
+    // A Batch Mode job run over a scene with changes: Run asks to save them
+    // first, and after the batch the window holds a new untitled scene, so
+    // the next Save cannot write the job's scene over the person's file.
+    void runABatchJobOverAModifiedScene()
+    {
+        const std::filesystem::path mine = dir / "mine.kps";
+        const std::filesystem::path jobScene = dir / "job.kps";
+        std::filesystem::copy_file(shippedSample(), mine);
+        std::filesystem::copy_file(shippedSample(), jobScene);
+        startPastGettingStarted(mine);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // The pose tool chosen from the Edit menu shows as checked there, in
+        // either mode.
+        chooseDisplayItem(CommandIds::kPoseMove, true);
+        chooseDisplayItem(CommandIds::kPoseRotate, true);
+        EXPECT_EQ(std::optional<bool>(false),
+                  platform::ui::menuItemChecked(frame().window(),
+                                                platform::ui::menuLabelsOfCommand(frame().window(), CommandIds::kPoseMove)))
+            << "Pose Move is no longer the tool";
+        chooseDisplayItem(CommandIds::kSelectionTool, true);
+        const std::size_t bodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the box appears";
+        EXPECT_TRUE(document().isProjectModified()) << "the box is a change of the scene";
+
+        // One job on the other scene, no output folder: simulated, nothing
+        // exported. Run, the question answered Yes, the export options
+        // confirmed; Cancel once the job has run.
+        bool jobRan = false;
+        bool optionsConfirmed = false;
+        questions.clear();
+        answers.push_back(platform::ui::MessageAnswer::Yes);
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId) {
+                optionsConfirmed = true;
+                shown.click(platform::ui::kDialogIdOk);
+                return;
+            }
+            BatchModeDialog* batch = BatchModeDialog::getActive();
+            if (!batch || &batch->dialog() != &shown) {
+                shown.click(platform::ui::kDialogIdCancel);
+                return;
+            }
+            shown.setText(BatchModeDialog::kFramesId, "5");
+            shown.setText(BatchModeDialog::kScenePathId, jobScene.string());
+            shown.click(BatchModeDialog::kRunId);
+            EXPECT_EQ(std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}, questions)
+                << "Run asks before a job's scene replaces the open one";
+            jobRan = waitUntil([&] { return batch->hasReplacedScene() && !batch->isRunning(); });
+            shown.click(BatchModeDialog::kCancelId);
+        });
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Batch Mode..."}));
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(optionsConfirmed) << "Run confirms the export options";
+        EXPECT_TRUE(jobRan) << "the job ran";
+        const std::string saved = fileText(mine);
+        EXPECT_NE(fileText(jobScene), saved) << "Yes saved the box into the person's file";
+
+        // The window no longer names the person's file; Save asks for a
+        // name, and cancelled writes nothing.
+        EXPECT_TRUE(waitUntil([&] { return document().getPathName().empty(); }))
+            << "after the batch the scene is untitled, not " << document().getPathName();
+        EXPECT_EQ(std::string::npos, frame().window().caption().find("mine")) << frame().window().caption();
+        fileRequests.clear();
+        fileAnswers.push_back({});
+        keys("Ctrl+S");
+        EXPECT_FALSE(fileRequests.empty()) << "Save asks where an untitled scene goes";
+        EXPECT_EQ(saved, fileText(mine)) << "the person's file keeps the box";
+        saveScreenshot("kestrova_program_after_batch.png");
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // Node View shown from the View menu; a click on the label of each row
     // under Environment, and of each hinge's limit frames, selects that
     // row's node and the property editor shows it.
@@ -2274,6 +2358,35 @@ protected:
                 saveScreenshot("kestrova_program_node_view_fluid_object_selected.png");
         }
         EXPECT_LT(4u, clicked.size()) << "rows under Environment";
+
+        // Letters typed in Node View stay there: the tree moves to a row
+        // whose name starts so, and no one-key shortcut fires (I Import, W
+        // the rotate tool, N Node View itself, L the left view).
+        platform::ui::TreeItem* row = clicked.front();
+        tree.ensureVisible(row);
+        platform::ui::Application::instance()->processEvents();
+        const platform::ui::Rect label = tree.labelRect(row);
+        platform::ui::personClick(tree, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(tree); }))
+            << "the click gives Node View the keys, not " << platform::ui::keyboardFocusDescription();
+        RenderView& renderView = *frame().getRenderView();
+        const int tool = renderView.getToolType();
+        fileRequests.clear();
+        questions.clear();
+        keys("E");
+        platform::ui::TreeItem* moved = tree.selectedItem();
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ('e', std::tolower(static_cast<unsigned char>(tree.itemText(moved).front())))
+            << "E moves to a row starting so, not " << tree.itemText(moved);
+        for (const char* key : {"W", "I", "N", "L"})
+            keys(key);
+        platform::ui::Application::instance()->processEvents();
+        EXPECT_TRUE(fileRequests.empty()) << "I typed in Node View opens no Import";
+        EXPECT_TRUE(questions.empty());
+        EXPECT_EQ(tool, renderView.getToolType()) << "W typed in Node View keeps the tool";
+        EXPECT_TRUE(layout.paneShown(*nodeView.pane())) << "N typed in Node View keeps it shown";
+        EXPECT_TRUE(platform::ui::hasKeyboardFocus(tree)) << platform::ui::keyboardFocusDescription();
+        saveScreenshot("kestrova_program_node_view_typed.png");
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -2317,6 +2430,11 @@ TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLo
 TEST_F(KestrovaProgramTest, EveryAngleShowsInTheScenesAngleUnit)
 {
     runInItsOwnProcess([this] { readAnglesInTheScenesUnit(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonRunsABatchJobOverAModifiedSceneAndIsAskedToSaveItFirst)
+{
+    runInItsOwnProcess([this] { runABatchJobOverAModifiedScene(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonSelectsTheEnvironmentsObjectsAndTheHingesLimitFramesInNodeView)

@@ -1,6 +1,7 @@
 #include "fileio/formats/BVHIO.h"
 
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
@@ -670,6 +671,15 @@ TEST_F(BVHIOTest, MessagesAndFailures)
                                 "Cannot open file " + missing + "for saving.\n" + missing + ": ",
                                 0))
         << unsaved;
+    // The file and why it was not written, on their own for the export's box.
+    std::string failure;
+    try {
+        scene.exportTo(missing);
+    } catch (const IOException& e) {
+        failure = e.getWriteFailure();
+    }
+    EXPECT_EQ(0u, failure.rfind(missing + ": ", 0)) << failure;
+    EXPECT_LT((missing + ": ").size(), failure.size()) << "the reason follows";
 }
 
 // The reader's table of bad inputs: each a small fixture (also a seed of
