@@ -72,6 +72,15 @@ class StoredJoint;
 // library: the scanned node tree, the motion store, the angle-continuity
 // table, the rig name lists, number formats and the password, and the
 // questions the import and export dialogs ask to enable their controls.
+//
+// A format overrides six functions; the rest it takes as they are, or
+// overrides only where it differs from them:
+// - `loadCharacterFile`, `loadMotionFile`: read its files into the scene
+//   (into what `getImportRequest()` names);
+// - `exportFile`: writes one (from what `getExportRequest()` names);
+// - `getContentKind`: what Import does with its files;
+// - `saveToXML`, `loadFromXML`: its options, under an element named by its
+//   `kKey`.
 class QXFileIO : public FileIOInterface, public LoadableFromXML, public GlobalHelpers::PasswordableClass {
 public:
     // What scanFile answers.

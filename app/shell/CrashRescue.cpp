@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -105,6 +106,7 @@ void onCrashSignal(int signalNumber)
     char line[kCrashLineSize];
     std::size_t used = 0;
     crashAppendTimestamp(line, used);
+    const std::size_t reason = used;
     crashAppend(line, used, CrashRescue::kFatalSignalLine);
     crashAppendNumber(line, used, signalNumber, 1);
     line[used++] = '\n';
@@ -114,6 +116,9 @@ void onCrashSignal(int signalNumber)
         static_cast<void>(written);
         ::close(file);
     }
+    // Whoever started the program hears why it ended, not only the log.
+    const ssize_t told = ::write(STDERR_FILENO, line + reason, used - reason);
+    static_cast<void>(told);
     // The signal's own end, so the exit status tells which one it was.
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
@@ -134,9 +139,18 @@ std::string exceptionText(const std::exception_ptr& error)
     }
 }
 
+// The line goes to the run log and to standard error, where whoever
+// started the program sees it at once (a failure at start-up ends the
+// program before any window could say so).
+void crashReport(const std::string& line)
+{
+    Log::getInstance().write(line);
+    std::cerr << line << std::endl;
+}
+
 void onCrashTerminate()
 {
-    Log::getInstance().write(CrashRescue::kUncaughtExceptionLine + exceptionText(std::current_exception()));
+    crashReport(CrashRescue::kUncaughtExceptionLine + exceptionText(std::current_exception()));
     CrashRescue::endProcess(CrashRescue::kCrashExitStatus);
 }
 
@@ -150,7 +164,7 @@ void CrashRescue::onException(std::exception_ptr error)
 {
     // Written first: what went wrong stays in the log whatever the rescue
     // itself comes to.
-    Log::getInstance().write(kCaughtExceptionLine + exceptionText(error));
+    crashReport(kCaughtExceptionLine + exceptionText(error));
     try {
         crashFilter();
     } catch (...) {

@@ -12,7 +12,8 @@ class OrvActionApp;
 // scene to a backup file, and the program ends. An exception escaping any
 // other thread, and a fatal signal, only write one line to the run log and
 // end the program: no dialog, no save, since neither is safe off the GUI
-// thread or inside a signal handler.
+// thread or inside a signal handler. Each failure's line also goes to
+// standard error, so a program that fails while starting says why.
 class CrashRescue {
 public:
     static constexpr const char* kNothingToSaveText =

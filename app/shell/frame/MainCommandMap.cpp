@@ -36,6 +36,7 @@
 #include "tools/ToolNumbers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -462,12 +463,13 @@ std::function<bool(const MainCommandContext&)> never()
     return [](const MainCommandContext&) { return false; };
 }
 
-const std::vector<MainCommandRow>& rows()
+namespace {
+
+// The File menu and the file commands.
+std::vector<MainCommandRow> fileMenuRows()
 {
     using namespace CommandIds;
-    using Type = OrvSEngine::RenderableType;
-    static const std::vector<MainCommandRow> table = {
-        // File menu and file commands.
+    return {
         row(kSaveScene, elsewhere(), always())
             .withButton({kToolbarCheck, {.normal = 656, .pressed = 658, .hot = 657}, "Save Scene", "Save Character"})
             .keys(2, "Save Scene", "Ctrl+S"),
@@ -495,8 +497,14 @@ const std::vector<MainCommandRow>& rows()
         row(kExportAll, importExport(&ImportExportCommands::onExportAll), scene()).menu("Expo&rt All..."),
         row(kBatchMode, windowDialog(&WindowDialogCommands::OnBatchMode), scene()).menu("&Batch Mode..."),
         row(kAviTools, windowDialog(&WindowDialogCommands::OnAviTools), scene()).menu("A&VI Tools..."),
+    };
+}
 
-        // Edit menu, tools and clipboard.
+// The Edit menu, the tools and the clipboard.
+std::vector<MainCommandRow> editMenuRows()
+{
+    using namespace CommandIds;
+    return {
         row(kSelectionTool, runEdit(&RunEditCommands::OnSelectTool),
             enabledBy(&OrvSMode::canSelectSelectionTool).checked(toolIs({ToolNumbers::kSelection})))
             .withButton({kToolbarCheck, {.normal = 646, .pressed = 648, .hot = 647, .checked = 649}})
@@ -577,8 +585,14 @@ const std::vector<MainCommandRow>& rows()
                 return mainMapMemberActive(context, CharacterEditContext::kReferenceMember);
             }))
             .withButton({kToolbarPush, {.normal = 742, .pressed = 744, .hot = 743, .checked = 745}, "Activate Reference Character"}),
+    };
+}
 
-        // View menu: panes.
+// The View menu: the panes.
+std::vector<MainCommandRow> viewMenuPaneRows()
+{
+    using namespace CommandIds;
+    return {
         paneRow(kTogglePropertyEditor, MainPaneTable::kPropertyEditorId).menu("&Property Editor"),
         paneRow(kToggleTimelineEditor, MainPaneTable::kTimelineEditorId, sceneWhile([](const MainCommandContext& context) {
                     return context.window.hasPane(MainPaneTable::kTimelineEditorId);
@@ -590,8 +604,15 @@ const std::vector<MainCommandRow>& rows()
             .keys(7, "Toggle Motion Transfer Editor", "M"),
         paneRow(kToggleSceneNotes, MainPaneTable::kSceneNotesId).menu("Scene Notes"),
         paneRow(kToggleOutput, MainPaneTable::kOutputId).menu("Output"),
+    };
+}
 
-        // View menu: display.
+// The View menu: what the viewport displays.
+std::vector<MainCommandRow> viewMenuDisplayRows()
+{
+    using namespace CommandIds;
+    using Type = OrvSEngine::RenderableType;
+    return {
         row(kShowMassObjects, togglesRenderable(Type::MassObjects), always().checked(renderableVisible(Type::MassObjects)))
             .menu("&Mass Objects"),
         row(kShowCollisionObjects, togglesRenderable(Type::CollisionObjects), always().checked(renderableVisible(Type::CollisionObjects)))
@@ -661,8 +682,14 @@ const std::vector<MainCommandRow>& rows()
                                                {Type::MassObjects, Type::CollisionObjects}}),
             character()),
         row(kClearSelectionShowProperties, createDisplay(&CreateDisplayCommands::OnClearSelectionShowProperties), always()),
+    };
+}
 
-        // View menu: layout and viewports.
+// The View menu: the layout and the viewports.
+std::vector<MainCommandRow> viewMenuLayoutRows()
+{
+    using namespace CommandIds;
+    return {
         row(kLockLayout, run(&MainWindowCommands::OnLockLayout),
             always().checked([](const MainCommandContext& context) { return context.window.isLayoutLocked(); }))
             .menu("Lock Layout")
@@ -685,8 +712,14 @@ const std::vector<MainCommandRow>& rows()
         row(kSaveViewport, createDisplay(&CreateDisplayCommands::OnSaveViewport), scene()).menu("Save Viewport..."),
         row(kGraphViewProperties,
             run([](const MainCommandContext& context, int) { context.services.showGraphViewProperties(); }), always()),
+    };
+}
 
-        // Character menu.
+// The Character menu.
+std::vector<MainCommandRow> characterMenuRows()
+{
+    using namespace CommandIds;
+    return {
         row(kAddCharacter, runEdit(&RunEditCommands::OnAddCharacter), scene())
             .withButton({kToolbarPlain, {.normal = 688, .pressed = 690, .hot = 689}})
             .menu("&Add Character..."),
@@ -751,8 +784,14 @@ const std::vector<MainCommandRow>& rows()
             .withButton({kToolbarCheck, {.normal = 33220, .pressed = 33222, .hot = 33221}})
             .menu("Mirror Selected Right To Left")
             .keys(43, "Mirror Selected Right To Left", "Ctrl+Alt+RIGHT"),
+    };
+}
 
-        // Environment menu and object creation.
+// The Environment menu and the creation of objects.
+std::vector<MainCommandRow> environmentMenuRows()
+{
+    using namespace CommandIds;
+    return {
         row(kCreateMassBox, createsObject(ObjectFamily::Mass, Shape::Box, false), scene())
             .withButton({kToolbarPlain, {.normal = 691, .pressed = 693, .hot = 692}})
             .menu("Create Box Mass Object"),
@@ -820,8 +859,14 @@ const std::vector<MainCommandRow>& rows()
             })).menu("Use Default Ground"),
         row(kSelectionOperationA, createDisplay(&CreateDisplayCommands::OnSelectionOperationA), scene()),
         row(kSelectionOperationB, createDisplay(&CreateDisplayCommands::OnSelectionOperationB), scene()),
+    };
+}
 
-        // Simulation menu and playback.
+// The Simulation menu and playback.
+std::vector<MainCommandRow> simulationMenuRows()
+{
+    using namespace CommandIds;
+    return {
         row(kSimulate, runEdit(&RunEditCommands::startSimulation), scene())
             .menu("&Simulate")
             .keys(44, "Simulate", "Ctrl+SPACE"),
@@ -865,8 +910,14 @@ const std::vector<MainCommandRow>& rows()
         row(kDecreaseStrobeRange, runEdit(&RunEditCommands::OnDecreaseStrobeRange), enabledWhen(mainMapCanStepFrames)),
         row(kToggleStrobing, createDisplay(&CreateDisplayCommands::OnToggleStrobing), scene())
             .keys(11, "Toggle Strobing", "Ctrl+Shift+S"),
+    };
+}
 
-        // Options and Help menus.
+// The Options and Help menus.
+std::vector<MainCommandRow> optionsHelpMenuRows()
+{
+    using namespace CommandIds;
+    return {
         row(kDisplayOptions, windowDialog(&WindowDialogCommands::OnDisplayOptions), always()).menu("&Display..."),
         row(kKeyboardOptions, windowDialog(&WindowDialogCommands::OnKeyboard), always()).menu("&Keyboard..."),
         row(kVersionControl, run([](const MainCommandContext& context, int) { context.services.showVersionControlDialog(); }),
@@ -874,8 +925,14 @@ const std::vector<MainCommandRow>& rows()
         row(kHelp, help(&HelpCommands::OnHelp), noEntry()).menu("kestrova &Help").keys(53, "Help", "F1"),
         row(kForum, help(&HelpCommands::OnForum), noChange()).menu("kestrova &Forum"),
         row(kGettingStarted, gettingStarted(), noChange()).menu("kestrova &Getting Started"),
+    };
+}
 
-        // Developer and viewport context commands.
+// The developer commands and the viewport context menu's.
+std::vector<MainCommandRow> developerContextRows()
+{
+    using namespace CommandIds;
+    return {
         row(kStartProfiler,
             run([](const MainCommandContext&, int) { GraphEngine::startProfiler(GraphEngine::kProfilerFileName); }), scene()),
         row(kStressTestTimeRuler, windowDialog(&WindowDialogCommands::OnStressTestTimeRuler), noEntry()),
@@ -884,6 +941,26 @@ const std::vector<MainCommandRow>& rows()
         rangeRow(kFirstShowHideItem, kLastShowHideItem, createDisplay(&CreateDisplayCommands::OnShowHideCharacter), always()),
         row(kSaveSceneThroughMode, windowDialog(&WindowDialogCommands::OnSaveScene), noEntry()),
     };
+}
+
+} // namespace
+
+// The frame's commands, menu by menu in the menu bar's order.
+const std::vector<MainCommandRow>& rows()
+{
+    static const std::vector<MainCommandRow> table = [] {
+        std::vector<MainCommandRow> joined;
+        std::vector<MainCommandRow> (*const menus[])() = {
+            &fileMenuRows, &editMenuRows, &viewMenuPaneRows, &viewMenuDisplayRows,
+            &viewMenuLayoutRows, &characterMenuRows, &environmentMenuRows, &simulationMenuRows,
+            &optionsHelpMenuRows, &developerContextRows,
+        };
+        for (const auto menu : menus) {
+            std::vector<MainCommandRow> part = menu();
+            joined.insert(joined.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        }
+        return joined;
+    }();
     return table;
 }
 

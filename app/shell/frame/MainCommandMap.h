@@ -123,7 +123,9 @@ struct MainCommandRow {
 // theirs after it.
 namespace MainCommandMap {
 
-// The commands the frame runs or rules, in the order of the frame's map.
+// The commands the frame runs or rules, in the order of the frame's map:
+// the rows of each menu, written in MainCommandMap.cpp in a function named
+// after it (fileMenuRows, editMenuRows, viewMenuPaneRows, ...).
 const std::vector<MainCommandRow>& rows();
 // The commands that the view and the application object run, named here
 // for their menu labels and keys; an update rule of theirs joins the

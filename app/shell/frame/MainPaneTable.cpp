@@ -1,5 +1,9 @@
 #include "app/shell/frame/MainPaneTable.h"
 
+#include <array>
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 using platform::ui::DockSide;
@@ -9,7 +13,7 @@ using MainPaneAlign = MainPaneSpec::Alignment;
 constexpr int kContentSize = 0;
 constexpr int kBarDefault = MainPaneTable::kBarDefaultSize;
 
-constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
+constexpr auto kMainPaneSpecs = std::to_array<MainPaneSpec>({
     {"Main Toolbar", MainPaneTable::kMainToolbarId, MainPaneAlign::Right, DockSides::kAny, DockSide::Top, true, false,
      kContentSize},
     {"Output", MainPaneTable::kOutputId, MainPaneAlign::Left, DockSides::kAny, DockSide::Bottom, false, false,
@@ -24,13 +28,21 @@ constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
      DockSides::kLeft | DockSides::kRight, DockSide::Floating, false, true, kContentSize},
     {"Scene Notes", MainPaneTable::kSceneNotesId, MainPaneAlign::Left, DockSides::kAny, DockSide::Floating, false, true,
      kContentSize},
-}};
+});
 
 } // namespace
 
-const std::array<MainPaneSpec, MainPaneTable::kPaneCount>& MainPaneTable::panes()
+std::span<const MainPaneSpec> MainPaneTable::panes()
 {
     return kMainPaneSpecs;
+}
+
+const MainPaneSpec& MainPaneTable::pane(int controlId)
+{
+    for (const MainPaneSpec& spec : kMainPaneSpecs)
+        if (spec.controlId == controlId)
+            return spec;
+    throw std::logic_error("the pane " + std::to_string(controlId) + " has no row in MainPaneTable");
 }
 
 int MainPaneTable::sizingEdges(MainPaneSpec::Alignment alignment)

@@ -3,8 +3,7 @@
 #include "platform/ui/docking/DockPane.h"
 #include "platform/ui/docking/DockLayout.h"
 
-#include <array>
-#include <cstddef>
+#include <span>
 
 // The panes of the main window, in the order the frame makes and docks
 // them: caption, control id, creation style, the sides each may later be
@@ -46,8 +45,11 @@ struct MainPaneTable {
     // The docking bar's default docked height and width.
     static constexpr int kBarDefaultSize = 200;
 
-    static constexpr std::size_t kPaneCount = 7;
-    static const std::array<MainPaneSpec, kPaneCount>& panes();
+    // As many as the table has rows.
+    static std::span<const MainPaneSpec> panes();
+    // The entry of the pane with that control id; std::logic_error for an id
+    // the table lacks, so a pane without a row is never left undocked.
+    static const MainPaneSpec& pane(int controlId);
     // The pane's sizing edges from its creation style.
     static int sizingEdges(MainPaneSpec::Alignment alignment);
 };

@@ -118,18 +118,18 @@ bool MainPanes::create(platform::ui::Form& window, std::function<void(int comman
     m_buttonPanel->setButtonSets(MainToolbar::buttonSet(false), MainToolbar::buttonSet(true));
     m_buttonPanel->setMainFrame(&m_frame);
     m_buttonPanel->setCommandTarget([sendCommand](unsigned id) { sendCommand(static_cast<int>(id)); });
-    createDockingBar(*m_buttonPanel->pane(), 0);
+    createDockingBar(*m_buttonPanel->pane());
     m_console->OnCreate(window);
-    createDockingBar(*m_console->pane(), 1);
+    createDockingBar(*m_console->pane());
     m_propertyViewFrame->create(window, MainPaneTable::kPropertyEditorId);
     connectPropertyEditor();
-    createDockingBar(*m_propertyViewFrame->pane(), 2);
+    createDockingBar(*m_propertyViewFrame->pane());
     m_nodeView->create(window, MainPaneTable::kNodeViewId);
     m_nodeView->setMainFrame(&m_frame);
-    createDockingBar(*m_nodeView->pane(), 3, [this] { m_nodeView->focusContent(); });
+    createDockingBar(*m_nodeView->pane(), [this] { m_nodeView->focusContent(); });
     m_timelineFrame =
         std::make_unique<MultiTrackView::Frame>(window, *m_triggeredEventView, MainPaneTable::kTimelineEditorId);
-    createDockingBar(m_timelineFrame->pane(), 4, [this] { m_timelineFrame->focusContent(); });
+    createDockingBar(m_timelineFrame->pane(), [this] { m_timelineFrame->focusContent(); });
 
     m_undoHistoryDialog = std::make_unique<UndoHistoryDialog>();
     m_undoHistoryDialog->Create();
@@ -138,9 +138,9 @@ bool MainPanes::create(platform::ui::Form& window, std::function<void(int comman
     m_displayOptions->createButtons();
 
     m_rigEditorFrame->create(window, MainPaneTable::kMotionTransferEditorId);
-    createDockingBar(*m_rigEditorFrame->pane(), 5);
+    createDockingBar(*m_rigEditorFrame->pane());
     m_sceneNotesFrame->create(window, MainPaneTable::kSceneNotesId);
-    createDockingBar(*m_sceneNotesFrame->pane(), 6);
+    createDockingBar(*m_sceneNotesFrame->pane());
     return true;
 }
 
@@ -167,11 +167,9 @@ void MainPanes::connectPropertyEditor()
     m_frame.addUpdateTimerListener(m_propertyValueRefresh.get());
 }
 
-bool MainPanes::createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent)
+void MainPanes::createDockingBar(platform::ui::DockPane& bar, std::function<void()> focusContent)
 {
-    const MainPaneSpec& spec = MainPaneTable::panes().at(static_cast<std::size_t>(index));
-    if (bar.controlId() != spec.controlId)
-        return false;
+    const MainPaneSpec& spec = MainPaneTable::pane(bar.controlId());
     if (spec.controlId == MainPaneTable::kPropertyEditorId)
         bar.setSizingStyle((bar.sizingStyle() & ~platform::ui::DockPane::kEdgeMask) |
                            MainPaneTable::kPropertyEditorSizing);
@@ -192,7 +190,6 @@ bool MainPanes::createDockingBar(platform::ui::DockPane& bar, int index, std::fu
     options.size = spec.dockedSize;
     m_layout->addPane(bar, options);
     m_dockingBars.push_back(&bar);
-    return true;
 }
 
 platform::ui::DockPane* MainPanes::paneWithId(int paneId) const

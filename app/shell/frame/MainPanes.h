@@ -98,10 +98,10 @@ public:
     void applyPropertyEditorColours();
 
 private:
-    // Docks the pane as the pane table's entry `index` says; false when the
-    // pane is not that entry's. `focusContent` runs on a press in the pane
-    // (empty: the pane takes the focus).
-    bool createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent = {});
+    // Docks the pane as the pane table's entry of its control id says;
+    // std::logic_error when the table has none. `focusContent` runs on a
+    // press in the pane (empty: the pane takes the focus).
+    void createDockingBar(platform::ui::DockPane& bar, std::function<void()> focusContent = {});
     void connectPropertyEditor();
 
     MainFrameInterface& m_frame;

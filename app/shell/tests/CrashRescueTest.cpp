@@ -117,11 +117,15 @@ TEST_F(CrashRescueTest, AnExceptionEscapingAHandlerRunsTheRescueAndEndsTheProgra
 TEST_F(CrashRescueTest, AnExceptionWithoutTextIsLoggedAsUnknownBeforeTheRescue)
 {
     startApp();
+    testing::internal::CaptureStderr();
     platform::ui::GuiThread::post([] { throw 42; });
 
     ASSERT_TRUE(waitFor([&] { return !endings.empty(); }));
+    const std::string told = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(1, caughtExceptionLines("unknown exception"));
+    EXPECT_NE(std::string::npos, told.find(std::string(CrashRescue::kCaughtExceptionLine) + "unknown exception"))
+        << "standard error says it too: " << told;
     EXPECT_EQ(std::vector<std::string>{CrashRescue::kNothingToSaveText}, questions);
 }
 
@@ -154,7 +158,7 @@ TEST_F(CrashRescueProcessTest, AFatalSignalLeavesOneLineInTheRunLogAndNoBackup)
             startChild(log);
             std::raise(SIGSEGV);
         },
-        testing::KilledBySignal(SIGSEGV), "");
+        testing::KilledBySignal(SIGSEGV), std::string(CrashRescue::kFatalSignalLine) + std::to_string(SIGSEGV));
 
     const auto lines = crashLogLines(log);
     ASSERT_EQ(2u, lines.size());
@@ -177,7 +181,8 @@ TEST_F(CrashRescueProcessTest, AnExceptionEscapingAnotherThreadLeavesOneLineInTh
             std::thread worker([] { throw std::runtime_error("worker failed"); });
             worker.join();
         },
-        testing::ExitedWithCode(CrashRescue::kCrashExitStatus), "");
+        testing::ExitedWithCode(CrashRescue::kCrashExitStatus),
+        std::string(CrashRescue::kUncaughtExceptionLine) + "worker failed");
 
     const auto lines = crashLogLines(log);
     ASSERT_EQ(2u, lines.size());

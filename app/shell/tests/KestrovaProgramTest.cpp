@@ -67,6 +67,7 @@
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "app/shell/frame/MainPaneTable.h"
+#include "app/shell/frame/tests/ProgramTestWindow.h"
 #include "render/renderer/RenderProperties.h"
 #include "platform/os/Registry.h"
 #include "platform/os/SuiteFolders.h"
@@ -117,8 +118,8 @@ namespace appshelltest {
 namespace {
 
 constexpr const char* kProgramSampleName = "lyingFigure.kps";
-constexpr int kProgramWindowWidth = 1024;
-constexpr int kProgramWindowHeight = 700;
+constexpr int kProgramWindowWidth = ProgramTestWindow::kWidth;
+constexpr int kProgramWindowHeight = ProgramTestWindow::kHeight;
 // What the property editor shows of a fluid object: its header and its
 // material's row.
 constexpr const char* kFluidObjectHeader = "Fluid Object";
@@ -128,7 +129,7 @@ constexpr const char* kBodyCategory = "Body";
 constexpr const char* kVisibleRow = "Visible";
 // The width a first start gives the main window: two thirds of the
 // 1280 pixel screen.
-constexpr int kFirstStartWindowWidth = 853;
+constexpr int kFirstStartWindowWidth = ProgramTestWindow::kFirstStartWidth;
 // The test runs only where CTest's program-level entry asks for it (it
 // needs the real renderer and a process of its own); "inline" runs it in
 // the test's own process, for a debugger.

@@ -2,7 +2,10 @@
 #include "app/views/panels/ButtonPanel.h"
 
 #include "app/controls/CSizingControlBarGEx.h"
+#include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainToolbar.h"
+#include "app/shell/frame/tests/ProgramTestWindow.h"
+#include "app/shell/frame/tests/ToolbarSetLengths.h"
 #include "app/views/tests/MainFrameStandIn.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
@@ -107,50 +110,67 @@ TEST_F(ButtonPanelTest, CreatedWithoutButtonsAndTheBarColours)
     EXPECT_EQ((platform::ui::Color{77, 79, 86}), panel->pane()->captionColors().text);
 }
 
+// The tooltips a set's buttons show, in order: their rows' texts.
+std::vector<std::string> toolbarTips(const std::vector<int>& ids, bool characterSet)
+{
+    std::vector<std::string> tips;
+    for (const int id : ids)
+        if (id != MainToolbar::kSeparator)
+            tips.push_back(MainCommandMap::buttonText(id, characterSet));
+    return tips;
+}
+
 TEST_F(ButtonPanelTest, EachDocumentKindGetsItsSetAndSizes)
 {
     struct SetCase {
         ToolbarTestKind kind;
-        int buttons;
-        int separators;
-        const char* first;
-        const char* last;
+        std::vector<int> ids;
+        std::vector<std::string> tips;
     };
     const SetCase cases[] = {
-        {ToolbarTestKind::Scene, 27, 10, "Select", "Camera Tracking"},
-        {ToolbarTestKind::Character, 25, 9, "Select", "Toggle Multiple Viewports"},
-        {ToolbarTestKind::Other, 0, 0, nullptr, nullptr},
+        {ToolbarTestKind::Scene, MainToolbar::sceneButtons(), toolbarTips(MainToolbar::sceneButtons(), false)},
+        {ToolbarTestKind::Character, MainToolbar::characterButtons(),
+         toolbarTips(MainToolbar::characterButtons(), true)},
+        {ToolbarTestKind::Other, {}, {}},
     };
+    // Both sets open with Select.
+    EXPECT_EQ("Select", cases[0].tips.front());
+    EXPECT_EQ("Select", cases[1].tips.front());
     // Wide enough for either set in one row.
     panel->pane()->setBounds(0, 0, 1400, 100);
     for (const SetCase& c : cases) {
         frame.kind = c.kind;
         panel->rebuildButtons();
+        const ToolbarSetLengths expected = ToolbarSetLengths::of(c.ids);
         const ToolbarCounts counts = countToolbar(*panel);
-        EXPECT_EQ(c.buttons, counts.buttons);
-        EXPECT_EQ(c.separators, counts.separators);
-        const std::vector<std::string> tips = panel->tooltips();
-        ASSERT_EQ(static_cast<std::size_t>(c.buttons), tips.size());
-        if (c.first) {
-            EXPECT_EQ(c.first, tips.front());
-            EXPECT_EQ(c.last, tips.back());
-        }
-        const int length = 32 * (c.buttons + c.separators) + 2;
+        EXPECT_EQ(expected.buttons, counts.buttons);
+        EXPECT_EQ(expected.separators, counts.separators);
+        EXPECT_EQ(c.tips, panel->tooltips());
         const ButtonPanel::BarSizes& sizes = panel->barSizes();
         for (const ButtonPanel::BarSize& size : {sizes.horizontal, sizes.vertical, sizes.minimumHorizontal,
                                                  sizes.minimumVertical}) {
-            EXPECT_EQ(length, size.width);
+            EXPECT_EQ(expected.barLength(), size.width);
             EXPECT_EQ(42, size.height);
         }
-        // Floating, the window is as long as its one row: a button step for
-        // each button and a separator step for each separator (an empty bar
-        // keeps its two pixels).
-        const int row = c.buttons + c.separators == 0 ? 2 : 34 * c.buttons + 8 * c.separators;
+        // Floating, the window is as long as its one row.
         for (const ButtonPanel::BarSize& size : {sizes.floating, sizes.minimumFloating}) {
-            EXPECT_EQ(row, size.width);
+            EXPECT_EQ(expected.rowLength(), size.width);
             EXPECT_EQ(42, size.height);
         }
     }
+}
+
+// The program test's window holds the scene set in one row, and its first
+// start's narrower window wraps it: a set that outgrows the window fails
+// here, before any program run.
+TEST(ButtonPanelLines, TheSceneSetFitsTheProgramTestsWindowInOneRow)
+{
+    const std::vector<ButtonPanel::EntryKind> entries = ToolbarSetLengths::entryKinds(MainToolbar::sceneButtons());
+    EXPECT_EQ(1, ButtonPanel::planRows(entries, ProgramTestWindow::kWidth).count)
+        << "the scene set's row of " << ToolbarSetLengths::scene().rowLength()
+        << " pixels no longer fits the program test's window; widen ProgramTestWindow::kWidth";
+    EXPECT_GT(ButtonPanel::planRows(entries, ProgramTestWindow::kFirstStartWidth).count, 1)
+        << "the program test's first start expects the scene set in more than one row";
 }
 
 TEST_F(ButtonPanelTest, HorizontalLayoutOfTheSceneSet)
@@ -158,8 +178,8 @@ TEST_F(ButtonPanelTest, HorizontalLayoutOfTheSceneSet)
     // Wide enough for the scene set in one row.
     panel->pane()->setBounds(0, 0, 1400, 100);
     panel->rebuildButtons();
-    // 27 buttons of 34 pixels and 10 separators of 8: 998 pixels of 1186.
-    EXPECT_EQ(1186, panel->barSizes().horizontal.width);
+    const ToolbarSetLengths scene = ToolbarSetLengths::scene();
+    EXPECT_EQ(scene.barLength(), panel->barSizes().horizontal.width);
     const auto& buttons = panel->buttons();
     const platform::ui::OwnerDrawButton& select = *buttons[0]->window();
     const platform::ui::OwnerDrawButton& separator = *buttons[1]->window();
@@ -173,9 +193,9 @@ TEST_F(ButtonPanelTest, HorizontalLayoutOfTheSceneSet)
     EXPECT_EQ(32, separator.height());
     EXPECT_EQ(42, save.left());
     const platform::ui::OwnerDrawButton& last = *buttons.back()->window();
-    EXPECT_EQ(998 - 34, last.left());
+    EXPECT_EQ(scene.lastButtonLeft(), last.left());
     EXPECT_TRUE(last.visible());
-    EXPECT_EQ(33041, static_cast<int>(buttons.back()->m_commandId));
+    EXPECT_EQ(MainToolbar::sceneButtons().back(), static_cast<int>(buttons.back()->m_commandId));
 }
 
 TEST_F(ButtonPanelTest, VerticalLayoutAtTheLeftAndRightEdges)
@@ -195,7 +215,7 @@ TEST_F(ButtonPanelTest, VerticalLayoutAtTheLeftAndRightEdges)
         EXPECT_EQ(1, separator.height());
         EXPECT_EQ(34 + 7, buttons[2]->window()->top());
         EXPECT_EQ(42, panel->barSizes().vertical.width);
-        EXPECT_EQ(32 * 34 + 2, panel->barSizes().vertical.height);
+        EXPECT_EQ(ToolbarSetLengths::character().barLength(), panel->barSizes().vertical.height);
     }
     panel->setDockBarId(0);
     EXPECT_FALSE(panel->isVertical());
@@ -267,10 +287,9 @@ TEST(ButtonPanelLines, EveryButtonOfTheSetsLiesInsideTheRoom)
     };
     for (const bool lying : {false, true}) {
         for (const bool characterSet : {false, true}) {
-            std::vector<Entry> entries;
-            for (const ButtonPanel::ButtonSpec& spec : MainToolbar::buttonSet(characterSet))
-                entries.push_back(spec.id == 0 ? kS : kB);
-            for (const int room : {40, 300, 659, 853, 1200}) {
+            const std::vector<Entry> entries = ToolbarSetLengths::entryKinds(
+                characterSet ? MainToolbar::characterButtons() : MainToolbar::sceneButtons());
+            for (const int room : {40, 300, 659, ProgramTestWindow::kFirstStartWidth, 1200}) {
                 SCOPED_TRACE(std::string(lying ? "rows " : "columns ") + std::to_string(room));
                 const ButtonPanel::Lines lines =
                     lying ? ButtonPanel::planRows(entries, room) : ButtonPanel::planColumns(entries, room);
@@ -296,8 +315,8 @@ TEST(ButtonPanelLines, EveryButtonOfTheSetsLiesInsideTheRoom)
                 if (room >= 1200) {
                     EXPECT_EQ(1, lines.count) << "a window large enough keeps the one line";
                 }
-                if (lying && room == 853 && !characterSet) {
-                    EXPECT_GT(lines.count, 1) << "the scene's 996 pixel row wraps";
+                if (lying && room == ProgramTestWindow::kFirstStartWidth && !characterSet) {
+                    EXPECT_GT(lines.count, 1) << "the scene's row wraps in the first start's window";
                 }
             }
         }
@@ -323,7 +342,8 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     ASSERT_TRUE(waitFor([&] { return !layout.layoutPending(); }));
     const int caption = pane.captionHeight();
     EXPECT_EQ(caption + 42, pane.height());
-    EXPECT_EQ((platform::ui::DockPane::Size{1186, caption + 42}), pane.minimumSize());
+    const int length = ToolbarSetLengths::scene().barLength();
+    EXPECT_EQ((platform::ui::DockPane::Size{length, caption + 42}), pane.minimumSize());
 
     ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Left));
     panel->setDockBarId(ButtonPanel::kLeftDockBarId);
@@ -334,7 +354,7 @@ TEST_F(ButtonPanelTest, ThePaneTakesTheBarsSizeDockedAcrossAndAtASide)
     EXPECT_EQ(42, panel->barSizes().vertical.width) << "the bar keeps its own width";
     EXPECT_EQ(column, pane.width());
     EXPECT_EQ(column, layout.paneSize(pane));
-    EXPECT_EQ((platform::ui::DockPane::Size{column, caption + 1186}), pane.minimumSize());
+    EXPECT_EQ((platform::ui::DockPane::Size{column, caption + length}), pane.minimumSize());
     EXPECT_TRUE(toolbarCaptionShown(pane)) << "the column shows its caption whole";
     // Laid out again, the column keeps its width.
     layout.recalcLayout();
@@ -360,8 +380,9 @@ TEST_F(ButtonPanelTest, FloatedFromASideTheBarLiesInOneRow)
     ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Floating));
     ASSERT_TRUE(settled());
     EXPECT_FALSE(panel->isVertical()) << "floating, the bar lies whatever edge it came from";
-    EXPECT_EQ(998, pane.width());
-    EXPECT_EQ(998 - 34, panel->buttons().back()->window()->left());
+    const ToolbarSetLengths scene = ToolbarSetLengths::scene();
+    EXPECT_EQ(scene.rowLength(), pane.width());
+    EXPECT_EQ(scene.lastButtonLeft(), panel->buttons().back()->window()->left());
     EXPECT_EQ(0, panel->buttons().back()->window()->top());
     layout.removePane(pane);
 }
@@ -372,7 +393,7 @@ TEST_F(ButtonPanelTest, FloatedFromASideTheBarLiesInOneRow)
 TEST_F(ButtonPanelTest, FloatedThePaneTakesTheBarsOneRowSize)
 {
     platform::ui::DockLayout layout(*form);
-    platform::ui::DockPane& pane = dockAtTheTop(layout, 853);
+    platform::ui::DockPane& pane = dockAtTheTop(layout, ProgramTestWindow::kFirstStartWidth);
     const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
     ASSERT_TRUE(settled());
     const int caption = pane.captionHeight();
@@ -382,19 +403,20 @@ TEST_F(ButtonPanelTest, FloatedThePaneTakesTheBarsOneRowSize)
     ASSERT_TRUE(settled());
     ASSERT_TRUE(pane.floating());
     // As long as its one row of buttons, not 32 pixels for each separator.
-    EXPECT_EQ(998, pane.width());
+    const ToolbarSetLengths scene = ToolbarSetLengths::scene();
+    EXPECT_EQ(scene.rowLength(), pane.width());
     EXPECT_EQ(caption + 42, pane.height());
-    EXPECT_EQ((platform::ui::DockPane::Size{998, caption + 42}), pane.minimumSize());
+    EXPECT_EQ((platform::ui::DockPane::Size{scene.rowLength(), caption + 42}), pane.minimumSize());
     const ButtonPanel::BarSizes& sizes = panel->barSizes();
-    EXPECT_EQ(998, sizes.floating.width);
+    EXPECT_EQ(scene.rowLength(), sizes.floating.width);
     EXPECT_EQ(42, sizes.floating.height);
-    EXPECT_EQ(998 - 34, panel->buttons().back()->window()->left()) << "the last button ends the one row";
+    EXPECT_EQ(scene.lastButtonLeft(), panel->buttons().back()->window()->left()) << "the last button ends the one row";
     EXPECT_EQ(0, panel->buttons().back()->window()->top());
     EXPECT_TRUE(toolbarCaptionShown(pane));
 
     ASSERT_TRUE(layout.dock(pane, platform::ui::DockSide::Top));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(853, pane.width());
+    EXPECT_EQ(ProgramTestWindow::kFirstStartWidth, pane.width());
     EXPECT_EQ(caption + 42 + 34, pane.height()) << "docked in the narrow window again, two rows";
     layout.removePane(pane);
 }
@@ -430,8 +452,11 @@ TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
     panel->rebuildButtons();
     const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
     ASSERT_TRUE(settled());
-    // 27 buttons and 10 separators below a caption in 500 pixels: 3 columns.
-    const int columns = 3;
+    // The scene set's columns below a caption in 500 pixels.
+    const int columns =
+        ButtonPanel::planColumns(ToolbarSetLengths::entryKinds(MainToolbar::sceneButtons()), pane.clientHeight())
+            .count;
+    ASSERT_GT(columns, 1);
     EXPECT_EQ(42 + (columns - 1) * 34, pane.width());
     EXPECT_EQ(500, pane.height());
     expectEveryShownEntryInside(*panel, pane);
@@ -450,13 +475,15 @@ TEST_F(ButtonPanelTest, AtASideThePaneWidensToTheColumnsTheWindowsHeightNeeds)
 TEST_F(ButtonPanelTest, AtTheTopThePaneDeepensToTheRowsTheWindowsWidthNeeds)
 {
     platform::ui::DockLayout layout(*form);
-    platform::ui::DockPane& pane = dockAtTheTop(layout, 853);
+    platform::ui::DockPane& pane = dockAtTheTop(layout, ProgramTestWindow::kFirstStartWidth);
     const auto settled = [&] { return waitFor([&] { return !layout.layoutPending(); }); };
     ASSERT_TRUE(settled());
     const int caption = pane.captionHeight();
-    // The scene set's row, 996 pixels long, takes two rows of 853.
-    const int rows = 2;
-    EXPECT_EQ(853, pane.width());
+    // The scene set's row takes more rows in the first start's width.
+    const int rows =
+        ButtonPanel::planRows(ToolbarSetLengths::entryKinds(MainToolbar::sceneButtons()), pane.clientWidth()).count;
+    ASSERT_GT(rows, 1);
+    EXPECT_EQ(ProgramTestWindow::kFirstStartWidth, pane.width());
     EXPECT_EQ(caption + 42 + (rows - 1) * 34, pane.height());
     expectEveryShownEntryInside(*panel, pane);
     EXPECT_GT(panel->buttons().back()->window()->top(), 0) << "the last button lies in the second row";
@@ -465,7 +492,7 @@ TEST_F(ButtonPanelTest, AtTheTopThePaneDeepensToTheRowsTheWindowsWidthNeeds)
     ASSERT_TRUE(settled());
     EXPECT_EQ(caption + 42, pane.height()) << "a wider window holds the bar in one row";
     EXPECT_EQ(ButtonPanel::kBarThickness, panel->barSizes().horizontal.height);
-    EXPECT_EQ(1186, panel->barSizes().horizontal.width);
+    EXPECT_EQ(ToolbarSetLengths::scene().barLength(), panel->barSizes().horizontal.width);
     EXPECT_EQ(0, panel->buttons().back()->window()->top());
     layout.removePane(pane);
 }

@@ -1,5 +1,6 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 
+#include "app/shell/frame/MainPaneTable.h"
 #include "app/views/viewport/RenderView.h"
 #include "platform/ui/docking/DockPane.h"
 #include "platform/ui/views/FrameView.h"
@@ -18,10 +19,10 @@ TEST_F(MainFrameProgramTest, TheProgramsFrameDocksItsPanesAroundTheViewportAndSt
     startApp();
     MainFrame& made = frame();
     EXPECT_TRUE(RuntimeEngine::isMainFrameCreated());
-    ASSERT_EQ(7u, made.panes().getDockingBars().size());
+    ASSERT_EQ(MainPaneTable::panes().size(), made.panes().getDockingBars().size());
     platform::ui::FrameView* viewport = made.getRenderView()->getWindow();
     ASSERT_NE(nullptr, viewport);
-    const platform::ui::DockPane& toolbar = *made.panes().getDockingBars()[0];
+    const platform::ui::DockPane& toolbar = *made.panes().paneWithId(MainPaneTable::kMainToolbarId);
     EXPECT_EQ(toolbar.top() + toolbar.height(), viewport->top()) << "the viewport takes what the panes leave";
     EXPECT_GT(viewport->width(), 0);
     // The movie tools make frames the size of this viewport.

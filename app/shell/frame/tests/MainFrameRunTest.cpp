@@ -3,6 +3,7 @@
 #include "app/dialogs/display/AdvRenderOptions.h"
 #include "app/shell/common/DefaultFolders.h"
 #include "app/shell/frame/FrameKeyFilter.h"
+#include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/MainMenus.h"
 #include "app/shell/frame/WindowImageFile.h"
 #include "app/shell/keyboard/tests/KeyMappingTestSupport.h"
@@ -270,7 +271,7 @@ TEST_F(MainFrameTest, AWindowImageAskedForFromAnotherThreadHoldingALockIsWritten
 TEST_F(MainFrameTest, TheWholeMainWindowRendersForAPersonToLookAt)
 {
     MainFrame& made = makeFrame();
-    made.panes().getDockLayout()->showPane(*made.panes().getDockingBars()[1], true, false);
+    made.panes().getDockLayout()->showPane(*made.panes().paneWithId(MainPaneTable::kOutputId), true, false);
     // A scene, so that the toolbar shows its buttons.
     services->documentKind = OrvActionDoc::kSceneDocument;
     made.updateForDocumentKind();

@@ -37,41 +37,53 @@ struct FrameTickCounter : UpdateTimerEventListener {
     int ticks = 0;
 };
 
+// Where the frame's pane of that control id is docked, and whether it is shown.
+DockSide paneSide(const MainFrame& made, int paneId)
+{
+    return made.panes().getDockLayout()->side(*made.panes().paneWithId(paneId));
+}
+
+bool paneShown(const MainFrame& made, int paneId)
+{
+    return made.panes().getDockLayout()->paneShown(*made.panes().paneWithId(paneId));
+}
+
+bool dockPane(MainFrame& made, int paneId, DockSide side)
+{
+    return made.panes().getDockLayout()->dock(*made.panes().paneWithId(paneId), side);
+}
+
+// The pane list a layout stores: the panes' control ids in the table's order.
+std::string storedPaneList()
+{
+    std::string list;
+    for (const MainPaneSpec& spec : MainPaneTable::panes())
+        list += (list.empty() ? "" : ",") + std::to_string(spec.controlId);
+    return list;
+}
+
 } // namespace
 
 TEST_F(MainFrameTest, ThePanesAreMadeInTableOrderWithTheirIdsSidesAndStartVisibility)
 {
     MainFrame& made = makeFrame();
-    const struct {
-        const char* caption;
-        int id;
-        DockSide side;
-        int allowed;
-        bool shown;
-        bool borders;
-    } kExpected[] = {
-        {"Main Toolbar", 59411, DockSide::Top, DockSides::kAny, true, false},
-        {"Output", 59402, DockSide::Bottom, DockSides::kAny, false, false},
-        {"Property Editor", 59409, DockSide::Right, DockSides::kLeft | DockSides::kRight, true, true},
-        {"Node View", 59414, DockSide::Bottom, DockSides::kLeft | DockSides::kRight, false, false},
-        {"Timeline Editor", 59413, DockSide::Bottom, DockSides::kTop | DockSides::kBottom, true, false},
-        {"Motion Transfer Editor", 59417, DockSide::Floating, DockSides::kLeft | DockSides::kRight, false, true},
-        {"Scene Notes", 59418, DockSide::Floating, DockSides::kAny, false, true},
-    };
     const auto& bars = made.panes().getDockingBars();
-    ASSERT_EQ(std::size(kExpected), bars.size());
+    ASSERT_EQ(MainPaneTable::panes().size(), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        SCOPED_TRACE(kExpected[i].caption);
-        EXPECT_EQ(kExpected[i].caption, bars[i]->caption());
-        EXPECT_EQ(kExpected[i].id, bars[i]->controlId());
-        EXPECT_EQ(kExpected[i].side, made.panes().getDockLayout()->side(*bars[i]));
-        EXPECT_EQ(kExpected[i].allowed, made.panes().getDockLayout()->allowedSides(*bars[i]));
-        EXPECT_EQ(kExpected[i].shown, made.panes().getDockLayout()->paneShown(*bars[i]));
-        const platform::ui::DockPane::Borders expected =
-            kExpected[i].borders ? platform::ui::DockPane::Borders{15, 15, 15, 15} : platform::ui::DockPane::Borders{};
-        EXPECT_EQ(expected, bars[i]->borders());
+        const MainPaneSpec& expected = MainPaneTable::panes()[i];
+        SCOPED_TRACE(expected.caption);
+        EXPECT_EQ(expected.caption, bars[i]->caption());
+        EXPECT_EQ(expected.controlId, bars[i]->controlId());
+        EXPECT_EQ(expected.dock, made.panes().getDockLayout()->side(*bars[i]));
+        EXPECT_EQ(expected.allowedSides, made.panes().getDockLayout()->allowedSides(*bars[i]));
+        EXPECT_EQ(expected.shownAtStart, made.panes().getDockLayout()->paneShown(*bars[i]));
+        const platform::ui::DockPane::Borders borders =
+            expected.ownBorders ? platform::ui::DockPane::Borders{15, 15, 15, 15} : platform::ui::DockPane::Borders{};
+        EXPECT_EQ(borders, bars[i]->borders());
+        EXPECT_EQ(bars[i], made.panes().paneWithId(expected.controlId));
     }
-    EXPECT_EQ(platform::ui::DockPane::kSizeChild, bars[2]->sizingStyle()) << "the property editor sizes its child";
+    EXPECT_EQ(platform::ui::DockPane::kSizeChild,
+              made.panes().paneWithId(MainPaneTable::kPropertyEditorId)->sizingStyle()) << "the property editor sizes its child";
     ASSERT_NE(nullptr, made.panes().getBottomPanel()->window());
     EXPECT_EQ(made.window().clientHeight(),
               made.panes().getBottomPanel()->window()->top() + made.panes().getBottomPanel()->window()->height())
@@ -189,7 +201,7 @@ TEST_F(MainFrameTest, AnUnusablePlacementGivesTheCentredTwoThirdsWindowAndWrites
         profile.writeString(MainFrame::kRecoveryStateSection, platform::ui::DockLayout::kPaneListValue, "");
         MainFrame& made = makeFrame();
         EXPECT_EQ((Rect{200, 150, 1000, 750}), platform::ui::getPlacement(made.window()).normal);
-        EXPECT_EQ("59411,59402,59409,59414,59413,59417,59418",
+        EXPECT_EQ(storedPaneList(),
                   profile.getString(MainFrame::kRecoveryStateSection, platform::ui::DockLayout::kPaneListValue));
     }
 }
@@ -216,7 +228,7 @@ TEST_F(MainFrameTest, TheLockReachesEveryPaneAndIsStoredWithTheLayout)
     EXPECT_TRUE(made.isLayoutLocked());
     for (platform::ui::DockPane* bar : made.panes().getDockingBars())
         EXPECT_TRUE(bar->locked()) << bar->caption();
-    EXPECT_FALSE(made.panes().getDockLayout()->dock(*made.panes().getDockingBars()[0], DockSide::Left));
+    EXPECT_FALSE(dockPane(made, MainPaneTable::kMainToolbarId, DockSide::Left));
 
     made.saveBarState();
     EXPECT_EQ(1, profile.getInt(MainFrame::kLayoutSection, MainFrame::kLayoutLockedValue, -1));
@@ -229,23 +241,23 @@ TEST_F(MainFrameTest, TheLayoutIsSavedOnExitUnlessTurnedOffAndComesBackWithTheNe
 {
     MainFrame& first = makeFrame();
     EXPECT_TRUE(first.isSaveLayoutOnExit());
-    first.panes().getDockLayout()->dock(*first.panes().getDockingBars()[2], DockSide::Left);
-    first.panes().getDockLayout()->showPane(*first.panes().getDockingBars()[1], true, false);
+    dockPane(first, MainPaneTable::kPropertyEditorId, DockSide::Left);
+    first.panes().getDockLayout()->showPane(*first.panes().paneWithId(MainPaneTable::kOutputId), true, false);
     frame.reset();
     EXPECT_EQ(1, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
     EXPECT_NE("", profile.getString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue));
 
     MainFrame& second = makeFrame();
-    EXPECT_EQ(DockSide::Left, second.panes().getDockLayout()->side(*second.panes().getDockingBars()[2]));
-    EXPECT_TRUE(second.panes().getDockLayout()->paneShown(*second.panes().getDockingBars()[1])) << "Output was shown";
+    EXPECT_EQ(DockSide::Left, paneSide(second, MainPaneTable::kPropertyEditorId));
+    EXPECT_TRUE(paneShown(second, MainPaneTable::kOutputId)) << "Output was shown";
 
     second.OnCommand(CommandIds::kToggleSaveLayoutOnExit);
-    second.panes().getDockLayout()->dock(*second.panes().getDockingBars()[2], DockSide::Right);
+    dockPane(second, MainPaneTable::kPropertyEditorId, DockSide::Right);
     frame.reset();
     EXPECT_EQ(0, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
     MainFrame& third = makeFrame();
     EXPECT_FALSE(third.isSaveLayoutOnExit());
-    EXPECT_EQ(DockSide::Left, third.panes().getDockLayout()->side(*third.panes().getDockingBars()[2]))
+    EXPECT_EQ(DockSide::Left, paneSide(third, MainPaneTable::kPropertyEditorId))
         << "the last layout was not saved";
 }
 
@@ -323,21 +335,21 @@ namespace mainframetest {
 TEST_F(MainFrameTest, ABarStateNamingAPaneTheFrameLacksIsIgnoredAndResetTakesTheRecoveryLayout)
 {
     MainFrame& first = makeFrame(); // a first start: the recovery layout is the default docking
-    first.panes().getDockLayout()->dock(*first.panes().getDockingBars()[2], DockSide::Left);
+    dockPane(first, MainPaneTable::kPropertyEditorId, DockSide::Left);
     frame.reset();
-    ASSERT_EQ(DockSide::Left, makeFrame().panes().getDockLayout()->side(*frame->panes().getDockingBars()[2]));
+    ASSERT_EQ(DockSide::Left, paneSide(makeFrame(), MainPaneTable::kPropertyEditorId));
     frame.reset();
 
     const std::string panes = profile.getString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue);
     profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue, panes + ",59999");
     MainFrame& made = makeFrame();
     EXPECT_FALSE(made.verifyBarState(MainFrame::kBarStateSection));
-    EXPECT_EQ(DockSide::Right, made.panes().getDockLayout()->side(*made.panes().getDockingBars()[2])) << "the docking of creation";
+    EXPECT_EQ(DockSide::Right, paneSide(made, MainPaneTable::kPropertyEditorId)) << "the docking of creation";
 
-    made.panes().getDockLayout()->dock(*made.panes().getDockingBars()[2], DockSide::Left);
+    dockPane(made, MainPaneTable::kPropertyEditorId, DockSide::Left);
     made.OnLockLayout();
     made.OnCommand(CommandIds::kResetLayout);
-    EXPECT_EQ(DockSide::Right, made.panes().getDockLayout()->side(*made.panes().getDockingBars()[2]));
+    EXPECT_EQ(DockSide::Right, paneSide(made, MainPaneTable::kPropertyEditorId));
     for (platform::ui::DockPane* bar : made.panes().getDockingBars())
         EXPECT_FALSE(bar->locked()) << bar->caption();
 }

@@ -12,6 +12,7 @@
 #include "app/views/panels/rig/RigConnectionRows.h"
 #include "app/views/panels/rig/RigEditorCaption.h"
 #include "app/views/panels/rig/RigEditorEnableRules.h"
+#include "app/views/panels/rig/RigEditorTemplate.h"
 #include "app/views/panels/rig/RigGroupCommands.h"
 #include "app/views/panels/rig/RigListSizing.h"
 #include "app/views/panels/rig/RigMassObjectRows.h"
@@ -84,19 +85,6 @@ private:
 };
 
 using RigEditorControlSource = platform::ui::DialogControlTemplate;
-
-// The colour buttons, drawn by the editor in the scheme's button colours.
-constexpr int kRigColourButtonIds[] = {RigEditor::kAddGroupId,   RigEditor::kCopyGroupId,  RigEditor::kDeleteGroupsId,
-                                       RigEditor::kRenameGroupId, RigEditor::kConnectId,    RigEditor::kDisconnectId,
-                                       RigEditor::kSaveGroupsId};
-
-const RigEditorControlSource* rigEditorTemplateControl(const platform::ui::DialogTemplate& made, int controlId)
-{
-    for (const RigEditorControlSource& control : made.controls)
-        if (control.id == controlId)
-            return &control;
-    return nullptr;
-}
 
 // Keeps a shown window's object in its owner's list while the window lives.
 template <class T>
@@ -231,53 +219,8 @@ bool rigEditorAskOkCancel(const std::string& text)
 
 } // namespace
 
-platform::ui::DialogTemplate RigEditor::makeTemplate()
-{
-    platform::ui::DialogTemplate made{kTemplateId, RigEditorCaption::kTitle, 320, 270, {}};
-    auto& c = made.controls;
-    // Both tabs' controls side by side: connections on the left, strengths
-    // on the right; the pane lays out the tab it shows.
-    // The tabs lie behind everything else.
-    c.push_back({RigDialogKind::Window, kTabControlId, "", {0, 0, 320, 270}});
-    c.push_back({RigDialogKind::DropDownList, kRigTypeListId, "", {4, 4, 312, 12}});
-    c.push_back({RigDialogKind::Label, kConnectionLabelId, "Connections:", {4, 20, 142, 8}});
-    c.push_back({RigDialogKind::Window, kConnectionListId, "", {4, 30, 142, 90}});
-    c.push_back({RigDialogKind::Label, kMassObjectLabelId, kMassObjectLabel, {4, 124, 142, 8}});
-    c.push_back({RigDialogKind::Window, kMassObjectListId, "", {4, 134, 142, 80}});
-    c.push_back({RigDialogKind::Window, kConnectId, "Connect", {4, 218, 69, 14}});
-    c.push_back({RigDialogKind::Window, kDisconnectId, "Disconnect", {77, 218, 69, 14}});
-    c.push_back({RigDialogKind::Window, kAutoCreateId, "Auto Create Connections", {4, 236, 142, 10}});
-    c.push_back({RigDialogKind::Label, kGroupLabelId, "Rig Groups:", {154, 20, 162, 8}});
-    c.push_back({RigDialogKind::Window, kGroupListId, "", {154, 30, 162, 50}});
-    c.push_back({RigDialogKind::Window, kAddGroupId, "Add...", {154, 84, 38, 14}});
-    c.push_back({RigDialogKind::Window, kCopyGroupId, "Copy...", {195, 84, 38, 14}});
-    c.push_back({RigDialogKind::Window, kRenameGroupId, "Rename...", {236, 84, 38, 14}});
-    c.push_back({RigDialogKind::Window, kDeleteGroupsId, "Delete...", {277, 84, 39, 14}});
-    c.push_back({RigDialogKind::Label, kNodeLabelId, "Rig Nodes:", {154, 102, 162, 8}});
-    c.push_back({RigDialogKind::Window, kNodeListId, "", {154, 112, 162, 50}});
-    c.push_back({RigDialogKind::Label, kStrengthsLabelId, "Rig Node Strengths:", {154, 166, 162, 8}});
-    c.push_back({RigDialogKind::Label, kModeLabelId, "Mode:", {154, 180, 25, 8}});
-    c.push_back({RigDialogKind::DropDownList, kHoldModeId, "", {180, 178, 136, 12}});
-    c.push_back({RigDialogKind::Label, kPositionLabelId, "Position Strength:", {154, 194, 80, 8}});
-    c.push_back({RigDialogKind::Label, kAngularLabelId, "Angular Strength:", {236, 194, 80, 8}});
-    const int rowTops[] = {206, 220, 234};
-    const int positionLabels[] = {kPositionXLabelId, kPositionYLabelId, kPositionZLabelId};
-    const int angularLabels[] = {kAngularXLabelId, kAngularYLabelId, kAngularZLabelId};
-    const char* axes[] = {"X:", "Y:", "Z:"};
-    for (int axis = 0; axis < RigStrengthDisplay::kFirstAngularEdit; ++axis) {
-        const int top = rowTops[axis];
-        c.push_back({RigDialogKind::Label, positionLabels[axis], axes[axis], {154, top + 2, 10, 8}});
-        c.push_back({RigDialogKind::Window, kStrengthEditIds[axis], "", {166, top, 64, 12}});
-        c.push_back({RigDialogKind::Label, angularLabels[axis], axes[axis], {236, top + 2, 10, 8}});
-        c.push_back({RigDialogKind::Window, kStrengthEditIds[RigStrengthDisplay::kFirstAngularEdit + axis], "",
-                     {248, top, 68, 12}});
-    }
-    c.push_back({RigDialogKind::Window, kSaveGroupsId, "Save Group To Character File...", {154, 252, 162, 14}});
-    return made;
-}
-
 RigEditor::RigEditor(MainFrameInterface* frame, RigEditorScene* scene)
-    : m_frame(frame), m_scene(scene), m_dialog(makeTemplate())
+    : m_frame(frame), m_scene(scene), m_dialog(RigEditorTemplate::make())
 {
     if (!m_scene) {
         m_ownScene = std::make_unique<RigEditorScene>();
@@ -336,8 +279,8 @@ void RigEditor::addShownWindowMakers()
         shown->widget().setEnabled(m_dialog.isEnabled(kTabControlId));
         return shown;
     });
-    for (int buttonId : kRigColourButtonIds) {
-        const RigEditorControlSource* source = rigEditorTemplateControl(m_dialog.dialogTemplate(), buttonId);
+    for (int buttonId : RigEditorTemplate::kColourButtonIds) {
+        const RigEditorControlSource* source = RigEditorTemplate::control(m_dialog.dialogTemplate(), buttonId);
         const std::string caption = source ? source->text : std::string();
         m_dialog.onCreateWindow(buttonId, [this, buttonId, caption](platform::ui::Widget& parent) {
             auto shown = std::make_unique<RigColourButtonWindow>(parent, buttonId, caption, m_shownButtons);
@@ -346,7 +289,7 @@ void RigEditor::addShownWindowMakers()
             return shown;
         });
     }
-    const RigEditorControlSource* box = rigEditorTemplateControl(m_dialog.dialogTemplate(), kAutoCreateId);
+    const RigEditorControlSource* box = RigEditorTemplate::control(m_dialog.dialogTemplate(), kAutoCreateId);
     const std::string boxCaption = box ? box->text : std::string();
     m_dialog.onCreateWindow(kAutoCreateId, [this, boxCaption](platform::ui::Widget& parent) {
         auto shown = std::make_unique<RigAutoCreateBoxWindow>(parent, boxCaption, m_autoCreateConnections,
@@ -1073,12 +1016,8 @@ std::vector<std::string> RigEditor::currentGroupNames()
 
 RigGroupNameQuestion::ScreenPoint RigEditor::belowButton(int buttonId)
 {
-    const platform::ui::PixelBounds bounds = platform::ui::toPixels([&] {
-        for (const platform::ui::DialogControlTemplate& control : m_dialog.dialogTemplate().controls)
-            if (control.id == buttonId)
-                return control.bounds;
-        return platform::ui::DialogUnits{};
-    }());
+    const RigEditorControlSource* button = RigEditorTemplate::control(m_dialog.dialogTemplate(), buttonId);
+    const platform::ui::PixelBounds bounds = platform::ui::toPixels(button ? button->bounds : platform::ui::DialogUnits{});
     // The button's bottom-left corner; on the screen while a window shows it.
     if (const platform::ui::Widget* shown = m_dialog.shownControl(buttonId)) {
         const platform::ui::Rect screen = shown->screenRect();

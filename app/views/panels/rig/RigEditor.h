@@ -5,7 +5,8 @@
 //   `RigGroupCommands`, `RigMassObjectRows`, `RigConnectionRows`,
 //   `RigAutoConnections`, `RigCharacterChoice`, `RigListSizing`,
 //   `RigEditorCaption`;
-// - the editor over template 830 (`RigEditor`), its lists (`RigEditorList`),
+// - the editor over template 830 (`RigEditor`, its template in
+//   `RigEditorTemplate`), its lists (`RigEditorList`),
 //   what it reads of the live scene (`RigEditorScene`) and its pane
 //   (`RigEditorFrame`);
 // - its window side: where its controls go on each tab for a client size
@@ -119,7 +120,6 @@ public:
     // The joint kind whose subtree the mass object list leaves out.
     static constexpr const char* kNullJointKind = "Null";
 
-    static platform::ui::DialogTemplate makeTemplate();
     // The hold modes as the mode list shows them: the display names the
     // schema gives the rig node's "mode", as the property editor shows
     // them; the stored names where the schema has none.

@@ -1,5 +1,6 @@
 #include "app/views/panels/rig/tests/RigEditorTestSupport.h"
 
+#include "app/views/panels/rig/RigEditorTemplate.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
@@ -44,7 +45,7 @@ protected:
     // The bottom-left corner of a button of the template, in pixels.
     static RigGroupNameQuestion::ScreenPoint belowButton(int id)
     {
-        for (const platform::ui::DialogControlTemplate& control : RigEditor::makeTemplate().controls) {
+        for (const platform::ui::DialogControlTemplate& control : RigEditorTemplate::make().controls) {
             if (control.id == id) {
                 const platform::ui::PixelBounds bounds = platform::ui::toPixels(control.bounds);
                 return {bounds.left, bounds.top + bounds.height};
