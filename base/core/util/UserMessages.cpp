@@ -6,9 +6,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// Empty: the machine's event, kInstanceEventName.
+std::string instanceEventNameOfThisProcess;
+
+} // namespace
+
 void signalInstanceEvent()
 {
-    platform::os::signalNamedEvent(kInstanceEventName);
+    platform::os::signalNamedEvent(instanceEventNameOfThisProcess.empty() ? std::string(kInstanceEventName)
+                                                                         : instanceEventNameOfThisProcess);
+}
+
+void setInstanceEventName(const std::string& name)
+{
+    instanceEventNameOfThisProcess = name;
 }
 
 void fatalError(const std::string& message)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <fcntl.h>
 #include <semaphore.h>
+#include <unistd.h>
 
 using platform::os::MessageIcon;
 
@@ -32,17 +35,26 @@ TEST(UserMessagesDeathTest, FatalErrorShowsTheMessageAndEndsWithMinusOne)
 
 TEST(UserMessagesDeathTest, FatalErrorSignalsTheInstanceEvent)
 {
-    // The waiting side, as an installer would hold it.
-    const std::string name = std::string("/") + kInstanceEventName;
-    sem_t* event = ::sem_open(name.c_str(), O_CREAT, 0600, 0);
+    // The waiting side, as an installer would hold it, on an event of the
+    // test's own: the program's is the machine's, which any other kestrova
+    // or test run there may set meanwhile.
+    const std::string name = "kestrova-test-instance-event-" + std::to_string(::getpid());
+    const std::string semaphore = "/" + name;
+    ::sem_unlink(semaphore.c_str());
+    sem_t* event = ::sem_open(semaphore.c_str(), O_CREAT | O_EXCL, 0600, 0);
     ASSERT_NE(event, SEM_FAILED);
     int before = -1;
     ::sem_getvalue(event, &before);
-    EXPECT_EXIT(fatalError("bye"), testing::ExitedWithCode(255), "bye");
+    EXPECT_EXIT(
+        {
+            setInstanceEventName(name);
+            fatalError("bye");
+        },
+        testing::ExitedWithCode(255), "bye");
     int after = -1;
     ::sem_getvalue(event, &after);
     ::sem_close(event);
-    ::sem_unlink(name.c_str());
+    ::sem_unlink(semaphore.c_str());
     EXPECT_EQ(before, 0);
     EXPECT_EQ(after, 1);
 }
