@@ -1565,23 +1565,44 @@ protected:
 
         // File > Batch Mode..., shown as to a person: its format list holds
         // the formats the program registered for an unattended export;
-        // Escape closes it.
+        // Escape closes it. The Escape goes to the dialog's own window, which
+        // the window system may not have given the focus yet, and again at
+        // the next look while the dialog is still up.
         std::vector<std::string> batchFormats;
+        bool batchShown = false;
+        int batchEscapes = 0;
+        std::optional<std::chrono::steady_clock::time_point> batchFirstEscape;
+        bool batchClosedOtherwise = false;
         platform::ui::FormTimer batchLook(kProgramStrayDialogCheckMs);
         batchLook.onTick([&] {
             BatchModeDialog* batch = BatchModeDialog::getActive();
             if (!batch || !batch->dialog().window())
                 return;
-            if (auto* formats = dynamic_cast<platform::ui::ComboBox*>(batch->dialog().shownControl(BatchModeDialog::kFormatId)))
-                batchFormats = formats->items();
-            platform::ui::savePngFile(batch->dialog().render(),
-                                      std::filesystem::path(KESTROVA_SCREENSHOT_DIR) / "kestrova_program_batch_mode.png");
-            batchLook.setEnabled(false);
-            EXPECT_TRUE(platform::ui::personKeys("Escape")) << "Batch Mode has the keyboard focus";
+            if (!batchShown) {
+                batchShown = true;
+                if (auto* formats =
+                        dynamic_cast<platform::ui::ComboBox*>(batch->dialog().shownControl(BatchModeDialog::kFormatId)))
+                    batchFormats = formats->items();
+                platform::ui::savePngFile(batch->dialog().render(), std::filesystem::path(KESTROVA_SCREENSHOT_DIR) /
+                                                                        "kestrova_program_batch_mode.png");
+            }
+            if (batchFirstEscape && std::chrono::steady_clock::now() - *batchFirstEscape > kProgramPatience) {
+                // Escape does not close it: close it so that the case goes on
+                // and fails here.
+                batchClosedOtherwise = platform::ui::dismissModalWindow();
+                return;
+            }
+            if (platform::ui::personKeysIn(*batch->dialog().window(), "Escape")) {
+                ++batchEscapes;
+                batchFirstEscape = batchFirstEscape.value_or(std::chrono::steady_clock::now());
+            }
         });
         batchLook.setEnabled(true);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Batch Mode..."}));
         batchLook.setEnabled(false);
+        EXPECT_TRUE(batchShown) << "Batch Mode shows";
+        EXPECT_LT(0, batchEscapes) << "Escape is pressed in Batch Mode";
+        EXPECT_FALSE(batchClosedOtherwise) << "Escape closes Batch Mode, pressed " << batchEscapes << " times";
         EXPECT_EQ(nullptr, BatchModeDialog::getActive()) << "Escape closes Batch Mode";
         EXPECT_EQ((std::vector<std::string>{"ASF/AMC", "BVH", "CSM", "FBX"}), batchFormats);
 

@@ -156,6 +156,20 @@ bool personKeys(const std::string& keys)
     return true;
 }
 
+bool personKeysIn(Widget& widget, const std::string& keys)
+{
+    const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
+    QWidget* w = toolkitWidget(widget);
+    QWindow* window = w && w->window()->isVisible() ? w->window()->windowHandle() : nullptr;
+    if (sequence.isEmpty() || !window)
+        return false;
+    const QKeyCombination combination = sequence[0];
+    // Through the window system's path to that window, where its focus
+    // control takes the key and shortcuts are matched.
+    QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+    return true;
+}
+
 bool programHasKeyboardFocus()
 {
     return QGuiApplication::focusWindow() || QApplication::focusWidget() || QApplication::activeWindow() ||

@@ -32,6 +32,10 @@ bool personCloseBox(Widget& widget);
 // "Alt+Space", "Right") pressed and let go where the keyboard focus is;
 // false when no window of the program has the focus.
 bool personKeys(const std::string& keys);
+// The same pressed in the window that holds `widget`, as the window system
+// delivers keys to that window, whether it has been given the focus yet or
+// not; false when the widget has no window shown.
+bool personKeysIn(Widget& widget, const std::string& keys);
 // True once a window of the program has the keyboard focus (the window
 // system activates a new window a little after it shows).
 bool programHasKeyboardFocus();
