@@ -89,6 +89,9 @@
 #include "physics/joints/HingeData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/MainPhysicsAdapter.h"
+#include "tools/cameras/Camera.h"
+#include "tools/cameras/CameraOrbit.h"
+#include "tools/viewports/ViewportManager.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -308,6 +311,15 @@ protected:
         frame().getRenderView()->requestRedraw();
         EXPECT_TRUE(waitUntil([&] { return view().framesShown() > shown; })) << "the viewport draws a new frame";
         return view().frame();
+    }
+    // Where the active viewport's camera stands; the viewport input moves
+    // it on the renderer's thread, under the renderer's lock.
+    CameraOrbit activeCameraOrbit()
+    {
+        OglRenderer& renderer = OglRenderer::getInstance();
+        RendererLock lock(renderer);
+        const Camera* camera = renderer.getViewportManager().getActiveViewport().getCamera();
+        return camera ? camera->getCurrentOrbit() : CameraOrbit{};
     }
     // A frame the viewport shows from now on, without asking for a redraw:
     // what the program itself draws.
@@ -1023,11 +1035,15 @@ protected:
         EXPECT_EQ(beforeMarkers, programCharacterNames());
         EXPECT_EQ(eventsBeforeMarkers, programEventCount());
 
-        // A drag with the middle button moves the camera.
+        // A drag with the middle button moves the camera, on the renderer's
+        // thread some time after the drag, and the view then shows it.
         const platform::ui::Image before = shownViewport();
+        const CameraOrbit standing = activeCameraOrbit();
         platform::ui::personDrag(view(), view().width() / 2, view().height() / 2, view().width() / 2 + 80,
                                  view().height() / 2 + 30, platform::ui::PersonButton::Middle);
-        EXPECT_FALSE(sameImage(before, shownViewport())) << "the middle-button drag moves the camera";
+        EXPECT_TRUE(waitUntil([&] { return !(activeCameraOrbit() == standing); }))
+            << "the middle-button drag moves the camera";
+        EXPECT_TRUE(waitUntil([&] { return !sameImage(before, shownViewport()); })) << "the view shows the moved camera";
         saveScreenshot("kestrova_program_3_camera_moved.png");
 
         // Ctrl+Space simulates: the view follows the recording (the figure
