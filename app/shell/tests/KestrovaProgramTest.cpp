@@ -92,6 +92,7 @@
 #include "tools/cameras/Camera.h"
 #include "tools/cameras/CameraOrbit.h"
 #include "tools/viewports/ViewportManager.h"
+#include "tests/support/CaseWatchdog.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -140,6 +141,10 @@ constexpr const char* kProgramTestSwitch = "KESTROVA_PROGRAM_TEST";
 // Long enough for a slow machine; the waits end as soon as their condition
 // holds.
 constexpr std::chrono::seconds kProgramPatience = Patience::kLimit;
+// A case's waits each end within the patience and its own work takes less
+// than another (tests/support/Patience.h): a case still running after two
+// has hung, and its watchdog ends it.
+constexpr std::chrono::seconds kProgramCaseLimit = 2 * kProgramPatience;
 // How long a window manager takes, at most, to give the focus back.
 constexpr std::chrono::seconds kFocusHandBackDelay{2};
 // Frames recorded before the first picture of a run, and between it and
@@ -2562,9 +2567,17 @@ protected:
         const char* wanted = std::getenv(kProgramTestSwitch);
         if (!wanted)
             GTEST_SKIP() << "the program-level entry kestrova_program_test runs this";
+        // Inline, for a debugger, whose pauses no watchdog should count.
         if (std::string(wanted) == "inline")
             runInOwnProcessAndExit(steps);
-        EXPECT_EXIT(runInOwnProcessAndExit(steps), ::testing::ExitedWithCode(0), "the program passed");
+        const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+        EXPECT_EXIT(
+            {
+                const CaseWatchdog watchdog(name, kProgramCaseLimit);
+                runInOwnProcessAndExit(steps);
+            },
+            ::testing::ExitedWithCode(0), "the program passed");
     }
 };
 
