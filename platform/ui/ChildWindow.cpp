@@ -152,7 +152,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        // A suspended window keeps showing what it showed.
+        // A suspended window keeps showing what it showed, and so does one
+        // whose handler has no buffer; the window paints every pixel
+        // itself, so what it showed is painted again.
         if (!suspended) {
             const Image* shown = nullptr;
             try {
@@ -163,9 +165,8 @@ protected:
                 // showed rather than end the program over a picture.
                 shown = nullptr;
             }
-            if (!shown)
-                return;
-            lastShown = toQImage(*shown);
+            if (shown)
+                lastShown = toQImage(*shown);
         }
         if (lastShown.isNull())
             return;
