@@ -29,12 +29,16 @@ Rect rectOf(const QRect& r)
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// Squared distance from a point to the nearest pixel of a rectangle.
-std::int64_t distanceToScreen(const Rect& r, int x, int y)
+// Squared distance from a point to the nearest pixel of a rectangle. A
+// stored point may lie as far from the screens as an int reaches, where the
+// differences need 64 bits and their squares more.
+double distanceToScreen(const Rect& r, int x, int y)
 {
-    const std::int64_t dx = x < r.left ? r.left - x : (x >= r.right ? x - (r.right - 1) : 0);
-    const std::int64_t dy = y < r.top ? r.top - y : (y >= r.bottom ? y - (r.bottom - 1) : 0);
-    return dx * dx + dy * dy;
+    const std::int64_t px = x;
+    const std::int64_t py = y;
+    const std::int64_t dx = px < r.left ? r.left - px : (px >= r.right ? px - (std::int64_t{r.right} - 1) : 0);
+    const std::int64_t dy = py < r.top ? r.top - py : (py >= r.bottom ? py - (std::int64_t{r.bottom} - 1) : 0);
+    return static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy);
 }
 
 std::int64_t overlapArea(const Rect& a, const Rect& b)
@@ -106,9 +110,9 @@ Rect Screens::workAreaNearest(const std::vector<Screen>& screens, const Rect& re
 Rect Screens::workAreaNearest(const std::vector<Screen>& screens, Point point)
 {
     const Screen* best = nullptr;
-    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    double bestDistance = std::numeric_limits<double>::infinity();
     for (const Screen& screen : screens) {
-        const std::int64_t distance = distanceToScreen(screen.bounds, point.x, point.y);
+        const double distance = distanceToScreen(screen.bounds, point.x, point.y);
         if (distance < bestDistance) {
             best = &screen;
             bestDistance = distance;
