@@ -218,7 +218,7 @@ void CSMMotionIO::loadMotionFile(const std::string& path)
     (void)readFile(path);
 }
 
-void CSMMotionIO::checkImportFile(const std::string& path, bool characterSelected)
+void CSMMotionIO::checkFileContent(const std::string& path, bool characterSelected)
 {
     if (!characterSelected)
         return;

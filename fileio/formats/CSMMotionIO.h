@@ -47,7 +47,7 @@ public:
     // the file holds and that none of it was imported; a file that cannot be
     // read is refused with its own message. Without a character the import
     // asks for one as for any motion.
-    void checkImportFile(const std::string& path, bool characterSelected) override;
+    void checkFileContent(const std::string& path, bool characterSelected) override;
     // Each marker's positions in metres, markers in the file's order.
     using Trajectories = std::vector<std::pair<std::string, std::vector<QX::Vector3>>>;
     // The import's reading of the stream; name is the file named in errors.

@@ -110,7 +110,7 @@ int VSTIO::scanFile(const std::string& path)
     return kScanDone;
 }
 
-void VSTIO::checkImportFile(const std::string& path, bool)
+void VSTIO::checkFileContent(const std::string& path, bool)
 {
     scanFile(path);
     const std::string& root = getImportOptions().rootNodeName;
@@ -124,7 +124,7 @@ void VSTIO::loadCharacterFile(const std::string& path)
     QXData::CharacterData* character = getCharacter();
     if (!character)
         throw QXException("There is no character to import " + path + " into.");
-    checkImportFile(path, true);
+    checkFileContent(path, true);
     character->reset();
     character->setName(IOVocabulary::kImportedCharacterName);
     character->setDisplayName(kBuildDisplayName);
