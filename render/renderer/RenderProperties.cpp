@@ -37,6 +37,7 @@ constexpr const char* kUserFileLeaf = "userRenderer.xml";
 constexpr const char* kLoadFailedCaption = "ERROR";
 constexpr const char* kLoadFailedText = "Renderer Preferences file failed to load!\r\n";
 constexpr const char* kRevertText = "kestrova will revert to defaults.";
+constexpr const char* kRendererRewriteFailedLogLine = "Renderer Preferences file could not be rewritten: ";
 constexpr const char* kNoUserFileLogLine = "No renderer preferences saved yet; using the defaults instead of ";
 
 // The frame rate of a View element; a missing or empty one, 0, or a text that
@@ -405,6 +406,7 @@ void RenderProperties::loadUserSettings()
                                   std::string(kLoadFailedText) + e.what() + "\r\n" + kRevertText,
                                   platform::os::MessageIcon::Warning);
         setDefaults();
+        rewriteDamagedUserFile(path);
         loaded = true;
         return;
     }
@@ -424,6 +426,7 @@ void RenderProperties::loadUserSettings()
         }
         platform::os::showMessage(kLoadFailedCaption, std::string(kValuesRefusedText) + refusals + kValuesRefusedEnd,
                                   platform::os::MessageIcon::Warning);
+        rewriteDamagedUserFile(path);
     }
     if (viewportManager)
         viewportManager->selectSingleViewLayout();
@@ -435,6 +438,18 @@ void RenderProperties::loadUserSettings()
 void RenderProperties::saveUserSettings()
 {
     save(getUserSettingsPath());
+}
+
+void RenderProperties::rewriteDamagedUserFile(const std::string& path)
+{
+    // The person has been told once; what is written now (the defaults, or
+    // the values kept with the refused ones at their defaults) reads back
+    // without a word at the next start.
+    try {
+        save(path);
+    } catch (const std::exception& e) {
+        Log::getInstance().write(std::string(kRendererRewriteFailedLogLine) + path + ": " + e.what());
+    }
 }
 
 bool RenderProperties::isRadeonAdapter()

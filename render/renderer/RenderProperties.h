@@ -71,7 +71,8 @@ public:
     // Loads the user file once per run. A file that exists and fails to
     // load is reported in a message box and replaced by the defaults; one
     // that loads with values refused keeps the others, and one message box
-    // names each refused value, which takes its default. No file yet (a
+    // names each refused value, which takes its default. Either way the file
+    // is written again, so the person is told once. No file yet (a
     // first start) gives the defaults with a line in the run log only.
     void loadUserSettings();
     // Writes the user file in one safe step.
@@ -138,4 +139,8 @@ public:
     // The numbers of the last element loaded that no edit can make, each
     // read as its default instead.
     std::vector<InvalidXMLException> refused;
+
+private:
+    // Writes a user file that was damaged again, once the person has been told.
+    void rewriteDamagedUserFile(const std::string& path);
 };

@@ -228,6 +228,12 @@ TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
 
     properties.loadUserSettings(); // once per run
     EXPECT_EQ(1u, messages.shown.size());
+
+    // The defaults were written over the damaged file: the next start is quiet.
+    RenderProperties nextStart;
+    nextStart.loadUserSettings();
+    EXPECT_EQ(1u, messages.shown.size()) << messages.shown.back().text;
+    EXPECT_EQ(RenderProperties::kDefaultHRes, nextStart.hRes);
 }
 
 // Numbers no edit can make are refused with the file, the element and the
@@ -369,6 +375,18 @@ TEST(RenderPropertiesTest, RefusedValuesAreNamedInOneMessageAndASaveKeepsTheRest
     EXPECT_EQ(1280, properties.hRes);
     EXPECT_EQ("Courier", properties.fontTypeFace);
     EXPECT_EQ(12, properties.fontSize);
+
+    // Told once: the file now holds the kept values and the refused ones'
+    // defaults, so the next start reads it without a word.
+    {
+        ShownMessages nextStartMessages;
+        RenderProperties nextStart;
+        nextStart.loadUserSettings();
+        EXPECT_TRUE(nextStartMessages.shown.empty()) << nextStartMessages.shown.front().text;
+        EXPECT_EQ(RenderProperties::kDefaultNumMajor, nextStart.numMajor);
+        EXPECT_EQ(8, nextStart.numMinor);
+        EXPECT_EQ(1280, nextStart.hRes);
+    }
 
     properties.saveUserSettings();
     ShownMessages again;
