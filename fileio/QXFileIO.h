@@ -297,6 +297,8 @@ public:
     // transform the values go into, the Euler order, the place of each
     // rotation value in the Euler triple and the root's turns.
     struct ChannelPlan {
+        // The channels' types in the list's order.
+        std::vector<int> types;
         QX::Matrix4 base;
         bool offsetPose = false;
         QX::Matrix4 offsetRotation;
@@ -311,6 +313,9 @@ public:
     // The node's local transform from the channels' values, as
     // setNodeTMFromChannels stores it.
     QX::Matrix4 channelTransform(const ChannelPlan& plan, const std::vector<ChannelValue>& channels);
+    // The same from the channels' values alone, one per type of the plan,
+    // under the import options given.
+    static QX::Matrix4 channelTransform(const ChannelPlan& plan, const IOOptions& options, const float* values);
     // Export: the value of every channel in the list (whose types the
     // caller set) from the node's transform at the recording cursor.
     void getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags);

@@ -226,9 +226,6 @@ private:
     // Puts the frames read for the joints of further roots onto the
     // target's joints of those names.
     void transferFurtherRoots();
-    // Puts the transform of the joint's values, read into its channels,
-    // into the store at the frame.
-    void storeJointValues(FrameJoint& entry, int key);
     void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);
