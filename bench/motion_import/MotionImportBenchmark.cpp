@@ -217,21 +217,16 @@ double peakMegabytes(const std::function<void()>& work)
     return static_cast<double>(statusBytes("VmHWM:") - before) / 1e6;
 }
 
-// Whether an import checks the file first, as the program does.
-enum class Check { kFirst, kSkipped };
-
 // A character imported and recorded the way a scene does it: the file's
 // check, the import dialog's scan, then character and motion.
-void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
-                   Check check = Check::kFirst)
+void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor)
 {
     FrameBufferPositions::setCurrent(&cursor);
     BVHIO io;
     ImportRequest request;
     request.target = &character;
     request.cursor = &cursor;
-    if (check == Check::kFirst)
-        io.checkImportFile(path, true);
+    io.checkImportFile(path, true);
     io.scanFile(path);
     io.importCharacter(path, request);
     character.registerBufferedTransforms(nullptr, &cursor);
@@ -242,16 +237,34 @@ void importBVHInto(const std::string& path, QXData::CharacterData& character, Fr
     FrameBufferPositions::setCurrent(nullptr);
 }
 
-void importBVH(const std::string& path, Check check)
+void importBVH(const std::string& path)
 {
     QXData::CharacterData character;
     FrameBuffer buffer;
-    importBVHInto(path, character, buffer.getRecordIterator(), check);
+    importBVHInto(path, character, buffer.getRecordIterator());
 }
 
-void importCheckedBVH(const std::string& path)
+// The same character and motion read from one stream of the file, which
+// checks nothing: the reading alone.
+void importUncheckedBVH(const std::string& path)
 {
-    importBVH(path, Check::kFirst);
+    QXData::CharacterData character;
+    FrameBuffer buffer;
+    FrameBufferIterator& cursor = buffer.getRecordIterator();
+    FrameBufferPositions::setCurrent(&cursor);
+    BVHIO io;
+    ImportRequest request;
+    request.target = &character;
+    request.cursor = &cursor;
+    io.setImportRequest(request);
+    std::ifstream in(path, std::ios::binary);
+    io.loadCharacter(in, path);
+    character.registerBufferedTransforms(nullptr, &cursor);
+    while (cursor.getNumFrames() < 2)
+        cursor.recordNextFrame();
+    io.readMotion(in, path);
+    benchmark::DoNotOptimize(cursor.getNumFrames());
+    FrameBufferPositions::setCurrent(nullptr);
 }
 
 // The least a reader of the file does: its bytes read, split into words,
@@ -363,7 +376,7 @@ std::pair<double, double> pairedRatio(benchmark::State& state, const std::functi
 void BM_BVHImport(benchmark::State& state)
 {
     const int chains = static_cast<int>(state.range(0));
-    const double peak = run(state, bvhFile(chains, static_cast<int>(state.range(1))), importCheckedBVH);
+    const double peak = run(state, bvhFile(chains, static_cast<int>(state.range(1))), importBVH);
     if (chains == kLargeTakeChains && peak >= kLargeTakePeakGoalMB)
         state.SkipWithError(overGoalText("The import raised the peak memory (MB) by", peak, kLargeTakePeakGoalMB).c_str());
 }
@@ -378,15 +391,15 @@ void BM_OBJImport(benchmark::State& state)
     run(state, objFile(), importOBJ);
 }
 
-// A BVH import with the file's check per one without it. The time shown is
-// the checked import's.
+// A BVH import as the program runs it, with the file's check, per the
+// same file read without it. The time shown is the checked import's.
 void BM_CheckedPerUncheckedBVHImport(benchmark::State& state)
 {
     registerKindsOnce();
     const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
     const auto [ratio, unchecked] = pairedRatio(
-        state, [&] { return secondsOf([&] { importBVH(path, Check::kFirst); }); },
-        [&] { return secondsOf([&] { importBVH(path, Check::kSkipped); }); });
+        state, [&] { return secondsOf([&] { importBVH(path); }); },
+        [&] { return secondsOf([&] { importUncheckedBVH(path); }); });
     state.counters["unchecked ms"] = 1000.0 * unchecked;
     state.counters["checked per unchecked"] = ratio;
     if (ratio > kCheckedPerUncheckedGoal)
@@ -401,7 +414,7 @@ void BM_BVHImportPerTokenizer(benchmark::State& state)
     registerKindsOnce();
     const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
     const auto [ratio, tokenizer] = pairedRatio(
-        state, [&] { return secondsOf([&] { importBVH(path, Check::kFirst); }); },
+        state, [&] { return secondsOf([&] { importBVH(path); }); },
         [&] { return secondsOf([&] { tokenizeBVH(path); }); });
     state.counters["tokenizer ms"] = 1000.0 * tokenizer;
     state.counters["import per tokenizer"] = ratio;
