@@ -19,7 +19,9 @@
 //   local transforms shaped like a character's joint trees
 //   (`HierachicalTMObject`); appended frames hold only their transforms, in
 //   shared blocks in the first frame's node order, and become trees only
-//   when asked for as trees;
+//   when asked for as trees; a file's frames may be held as the values it
+//   gives, each node's transform made from them when read
+//   (`MotionValueTransform`);
 // - the locale-independent reader of a text's numbers that the motion and
 //   mesh readers share (`NumberTextReader`, over `std::from_chars`);
 // - a character's joints and body parts built from an imported skeleton, and
