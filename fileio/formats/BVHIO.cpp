@@ -738,6 +738,9 @@ void BVHIO::buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& i
 
 void BVHIO::loadMotionFile(const std::string& path)
 {
+    // The frames the check read of the file as it is now are taken as read.
+    if (const Hierarchy* kept = keptHierarchy(path); kept && kept->checked.known && takeCheckedMotion())
+        return;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException(kMotionErrorText + std::string("Cannot open file ") + path + "\n");
@@ -880,13 +883,8 @@ QXException bvhNoChannelsFailure(const std::string& joint, int line, const std::
 
 } // namespace
 
-void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
+void BVHIO::reportMotionRange(std::int64_t frames)
 {
-    in.imbue(std::locale::classic());
-    BVHMotionWords words(in, path, firstLine);
-    const BVHMotionHeader header = words.header();
-    const std::int64_t frames = header.frames;
-
     const IOOptions& options = getImportOptions();
     std::int64_t range = frames * kProgressStepsPerFrame;
     if (options.useRetargeting)
@@ -894,12 +892,28 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
                 std::max<std::int64_t>(frames - 1, 0) * kRetargetStepWeight + kRetargetFrameWeight;
     reportRange(0, static_cast<int>(std::clamp<std::int64_t>(range, 0, std::numeric_limits<int>::max())));
     reportMessage(kImportProgressText);
+}
 
-    // The joints in the order a frame lists their values, each with what
-    // turns its values into its transform, worked out once for all frames.
+std::vector<BVHIO::FrameJoint> BVHIO::frameJoints()
+{
     std::vector<FrameJoint> order;
     for (QXData::RelationshipData* root : m_rootJoints)
         collectFrameJoints(*root, order);
+    return order;
+}
+
+void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
+{
+    in.imbue(std::locale::classic());
+    ++m_motionReads;
+    BVHMotionWords words(in, path, firstLine);
+    const BVHMotionHeader header = words.header();
+    const std::int64_t frames = header.frames;
+    reportMotionRange(frames);
+
+    // The joints in the order a frame lists their values, each with what
+    // turns its values into its transform, worked out once for all frames.
+    std::vector<FrameJoint> order = frameJoints();
     std::size_t perFrame = 0;
     for (const FrameJoint& entry : order) {
         if (!entry.channels && frames > 0) {
@@ -917,20 +931,12 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
 
     // The values are kept as read, and go into the store only once every
     // frame has read: a refused file leaves the store as it was.
-    MotionStore& store = getMotionStore();
-    auto transform = std::make_shared<BVHFrameTransform>(getImportOptions(), perFrame);
-    std::size_t offset = 0;
-    for (FrameJoint& entry : order)
-        if (entry.channels) {
-            transform->addJoint(entry.joint->getName(), std::move(entry.plan), offset);
-            offset += entry.channels->size();
-        }
     std::vector<float> values;
     // Each value takes at least a digit and a blank: a count larger than the
     // file can hold reserves no more than it does.
     const std::size_t total = static_cast<std::size_t>(frames) * perFrame;
     values.reserve(std::min(total, bvhBytesLeft(in) / 2));
-    const int firstKey = store.getNumFrames();
+    const int firstKey = getMotionStore().getNumFrames();
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const int key = firstKey + static_cast<int>(frame);
         for (std::size_t read = 0; read < perFrame; ++read)
@@ -938,18 +944,55 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
         reportPosition(key);
     }
     words.finish(frames);
-    if (frames > 0) {
+    storeMotion(order, perFrame, header.frameTime, std::move(values));
+}
+
+bool BVHIO::takeCheckedMotion()
+{
+    CheckedFrames& checked = m_hierarchy.checked;
+    std::vector<FrameJoint> order = frameJoints();
+    std::size_t perFrame = 0;
+    for (const FrameJoint& entry : order) {
+        // The joints built are not those the check counted: the file is
+        // read, and refused as it says.
+        if (!entry.channels)
+            return false;
+        perFrame += entry.channels->size();
+    }
+    if (perFrame != checked.perFrame || checked.values.size() != static_cast<std::size_t>(checked.frames) * perFrame)
+        return false;
+    reportMotionRange(checked.frames);
+    const int firstKey = getMotionStore().getNumFrames();
+    for (std::int64_t frame = 0; frame < checked.frames; ++frame)
+        reportPosition(firstKey + static_cast<int>(frame));
+    // Taken once: the store holds them from here on.
+    CheckedFrames taken = std::move(checked);
+    checked = CheckedFrames();
+    storeMotion(order, perFrame, taken.frameTime, std::move(taken.values));
+    return true;
+}
+
+void BVHIO::storeMotion(std::vector<FrameJoint>& order, std::size_t perFrame, float frameTime,
+                        std::vector<float> values)
+{
+    if (!values.empty()) {
+        auto transform = std::make_shared<BVHFrameTransform>(getImportOptions(), perFrame);
+        std::size_t offset = 0;
+        for (FrameJoint& entry : order) {
+            transform->addJoint(entry.joint->getName(), std::move(entry.plan), offset);
+            offset += entry.channels->size();
+        }
         // The channel lists hold the last frame's values, as they would had
         // every frame been read into them.
         const float* last = values.data() + values.size() - perFrame;
         for (FrameJoint& entry : order)
             for (ChannelValue& channel : *entry.channels)
                 channel.value = *last++;
-        store.appendValueFrames(std::move(values), std::move(transform));
+        getMotionStore().appendValueFrames(std::move(values), std::move(transform));
     }
 
     if (FrameBufferIterator* cursor = getImportRequest().cursor) {
-        const float rate = 1.0f / header.frameTime;
+        const float rate = 1.0f / frameTime;
         cursor->setFrameRate(std::isfinite(rate) && rate > 0.0f ? rate : kFallbackFrameRate);
     }
     transferMotion();
@@ -994,10 +1037,23 @@ void BVHIO::checkMotion(const std::string& path)
         perFrame += count;
     if (header.frames > 0 && perFrame == 0)
         throw words.failure("The frames have no channel values");
+    // Kept for the motion import of the file as it is now, which then reads
+    // its frames no more.
+    std::vector<float> values;
+    values.reserve(std::min(static_cast<std::size_t>(header.frames) * perFrame, bvhBytesLeft(in) / 2));
     for (std::int64_t frame = 0; frame < header.frames; ++frame)
         for (std::size_t read = 0; read < perFrame; ++read)
-            (void)words.value(static_cast<int>(frame + 1), read, perFrame);
+            values.push_back(words.value(static_cast<int>(frame + 1), read, perFrame));
     words.finish(header.frames);
+    ++m_motionReads;
+    if (m_hierarchy.known && header.frames > 0) {
+        CheckedFrames& checked = m_hierarchy.checked;
+        checked.known = true;
+        checked.frames = header.frames;
+        checked.frameTime = header.frameTime;
+        checked.perFrame = perFrame;
+        checked.values = std::move(values);
+    }
 }
 
 void BVHIO::transferFurtherRoots()

@@ -140,6 +140,9 @@ public:
     void scan(std::istream& in);
     // How many times this object has read a file's hierarchy.
     int getHierarchyReads() const { return m_hierarchyReads; }
+    // How many times this object has read a file's frames, for the check
+    // or the motion import.
+    int getMotionReads() const { return m_motionReads; }
 
     // The channel type a channel name reads as; an unknown name is an X
     // rotation.
@@ -178,6 +181,16 @@ private:
         std::filesystem::file_time_type written;
         bool operator==(const FileStamp&) const = default;
     };
+    // The frames the check read of the kept hierarchy's file, each frame's
+    // values one after another: the motion import of the file unchanged
+    // takes them instead of reading them again.
+    struct CheckedFrames {
+        bool known = false;
+        std::int64_t frames = 0;
+        float frameTime = 0.0f;
+        std::size_t perFrame = 0;
+        std::vector<float> values;
+    };
     struct Hierarchy {
         std::string path;
         FileStamp stamp;
@@ -191,6 +204,7 @@ private:
         std::streamoff motionStart = -1;
         // The line "MOTION" is on.
         int motionLine = 1;
+        CheckedFrames checked;
     };
     static bool stampOf(const std::string& path, FileStamp& stamp);
     // The kept hierarchy when it was read from that file as it is now.
@@ -210,7 +224,7 @@ private:
     // Raises the kept hierarchy's refusal, when it was refused.
     void refuseFaultyHierarchy(const std::string& path) const;
     // Reads the frames of the kept hierarchy's file as the motion import
-    // would, raising its refusal, and keeps nothing.
+    // would, raising its refusal, and keeps them with the hierarchy.
     void checkMotion(const std::string& path);
     void fillNodeTree(const Hierarchy& hierarchy);
     static void scanItem(ObjectNode& node, const HierarchyItem& item);
@@ -223,6 +237,16 @@ private:
     };
     // The joint and the joints below it in the order a frame lists them.
     void collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order);
+    // The last character import's joints in the order a frame lists them.
+    std::vector<FrameJoint> frameJoints();
+    void reportMotionRange(std::int64_t frames);
+    // The motion import of the frames the check kept; false, taking
+    // nothing, when the joints built do not list the values the check read.
+    bool takeCheckedMotion();
+    // Puts the frames' values into the store, sets the rate and transfers
+    // the motion; order lists the joints, each with its channels.
+    void storeMotion(std::vector<FrameJoint>& order, std::size_t perFrame, float frameTime,
+                     std::vector<float> values);
     // Puts the frames read for the joints of further roots onto the
     // target's joints of those names.
     void transferFurtherRoots();
@@ -239,4 +263,5 @@ private:
     // The line of each joint of the last character import, for messages.
     std::map<std::string, int> m_jointLines;
     int m_hierarchyReads = 0;
+    int m_motionReads = 0;
 };
