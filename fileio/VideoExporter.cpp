@@ -248,16 +248,17 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height, 
     return true;
 }
 
-void VideoExporter::createFromImages(const std::vector<std::string>& paths, const platform::ui::Widget* owner, int rate,
-                                     int width, int height)
+int VideoExporter::createFromImages(const std::vector<std::string>& paths, const platform::ui::Widget* owner, int rate,
+                                    int width, int height)
 {
     if (paths.empty())
-        return;
+        return 0;
     openFile();
     const int count = static_cast<int>(paths.size());
     createStream(width, height, count, owner, rate, true);
     if (m_progress != nullptr)
         m_progress->setRange(0, count);
+    int written = 0;
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<std::uint8_t, LoadedBitmapRelease> image;
         try {
@@ -271,10 +272,12 @@ void VideoExporter::createFromImages(const std::vector<std::string>& paths, cons
         if (i == 0)
             setFormat(block);
         writeFrame(i, block);
+        written = i + 1;
         if (m_progress != nullptr)
             m_progress->setPosition(i);
     }
     finish();
+    return written;
 }
 
 int VideoExporter::getFrameRates(int rate, std::vector<float>& rates)

@@ -69,8 +69,9 @@ public:
     // Writes one frame per BMP file to the file name set, at rate frames per
     // second, with the codec the user picks in the compression options
     // dialog. An empty list does nothing. A file that cannot be read is
-    // shown in a message box and ends the movie there.
-    void createFromImages(const std::vector<std::string>& paths, const platform::ui::Widget* owner, int rate, int width,
+    // shown in a message box and ends the movie there. Answers the number
+    // of images the movie was made from.
+    int createFromImages(const std::vector<std::string>& paths, const platform::ui::Widget* owner, int rate, int width,
                           int height);
 
     // The base's rates; the index of the first equal to the export frame

@@ -199,7 +199,8 @@ void VideoGeneratorDialog::onCreate()
     exporter.setFileName(output);
     VideoGeneratorRunScope run(*this, [this](bool enabled) { enableControls(enabled); });
     try {
-        exporter.createFromImages(paths, m_dialog.window(), rate, size.width, size.height);
+        const int made = exporter.createFromImages(paths, m_dialog.window(), rate, size.width, size.height);
+        showFinished(made, kMovieStart + output + kMadeFrom + std::to_string(made) + kImagesEnd);
     } catch (const AVIException& error) {
         showMessage(error.what());
     }
@@ -237,7 +238,8 @@ void VideoGeneratorDialog::onSplit()
         importer.open();
         const std::string folder = withFolderSeparator(m_dialog.text(kSplitPathEditId));
         VideoGeneratorRunScope run(*this, [this](bool enabled) { enableControls(enabled); });
-        importer.split(folder);
+        const int written = importer.split(folder);
+        showFinished(written, kMovieStart + file + kSplitInto + std::to_string(written) + kImagesIn + folder + ".");
     } catch (const AVIException& error) {
         showMessage(error.what());
     }
@@ -260,6 +262,16 @@ void VideoGeneratorDialog::setRange(int minimum, int maximum)
 void VideoGeneratorDialog::setPosition(int position)
 {
     m_dialog.setPosition(kProgressBarId, position);
+    // The tools run on the GUI thread: the bar is drawn now, or a person
+    // would see it only once the work is over and the bar back at 0.
+    m_dialog.repaintNow();
+}
+
+void VideoGeneratorDialog::showFinished(int done, const std::string& text)
+{
+    m_dialog.setPosition(kProgressBarId, done);
+    m_dialog.repaintNow();
+    showMessage(text);
 }
 
 void VideoGeneratorDialog::advance(int, const std::string&) {}

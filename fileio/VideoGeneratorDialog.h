@@ -48,6 +48,14 @@ public:
     // A movie needs a rate of at least one frame a second.
     static constexpr int kMinimumFrameRate = 1;
     static constexpr const char* kFrameRateTooLowMessage = "Please enter a frame rate of at least 1.";
+    // What a finished tool says, over its bar: "The movie <file> was
+    // made from <n> images." and "The movie <file> was split into <n>
+    // images in <folder>."
+    static constexpr const char* kMovieStart = "The movie ";
+    static constexpr const char* kMadeFrom = " was made from ";
+    static constexpr const char* kSplitInto = " was split into ";
+    static constexpr const char* kImagesIn = " images in ";
+    static constexpr const char* kImagesEnd = " images.";
 
     explicit VideoGeneratorDialog(const RenderViewSizeSource& viewSize);
     ~VideoGeneratorDialog() override;
@@ -89,6 +97,9 @@ public:
 private:
     void enableControls(bool enabled);
     void showMessage(const std::string& text) const;
+    // The bar at the images done (full when all were) and the text shown,
+    // once a tool has finished.
+    void showFinished(int done, const std::string& text);
 
     const RenderViewSizeSource& m_viewSize;
     platform::ui::TemplateDialog m_dialog;

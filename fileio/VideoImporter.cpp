@@ -66,7 +66,7 @@ const std::uint8_t* VideoImporter::getFrame(std::int32_t index)
     return m_file.frameBitmap().data();
 }
 
-void VideoImporter::split(const std::string& folder)
+int VideoImporter::split(const std::string& folder)
 {
     std::string target = folder;
     // A folder written with the other separator still takes one separator.
@@ -86,11 +86,12 @@ void VideoImporter::split(const std::string& folder)
             box.text = error.what();
             box.buttons = platform::ui::MessageButtons::Ok;
             platform::ui::postMessageBox(box);
-            return;
+            return i;
         }
         if (m_progress != nullptr)
             m_progress->setPosition(i);
     }
+    return m_frameCount;
 }
 
 void VideoImporter::saveToXML(AdvXMLParser::Element& parent) const

@@ -29,8 +29,9 @@ public:
     int open();
     // Writes every frame into the folder as 0000.bmp, 0001.bmp, …; the
     // folder may end in "/" or "\". A file that cannot be written is shown
-    // in a message box and ends the split; those written stay.
-    void split(const std::string& folder);
+    // in a message box and ends the split; those written stay. Answers the
+    // number of images written.
+    int split(const std::string& folder);
     // Frame `index` decoded, as a packed bitmap owned by the importer and
     // valid until the next call; null when it cannot be decoded.
     const std::uint8_t* getFrame(std::int32_t index);

@@ -463,6 +463,10 @@ std::optional<std::filesystem::path> CMainFrame::askSaveFile(const std::string& 
     request.filter = filter;
     request.defaultExtension = extension;
     request.fileName = fileName;
+    // Beside the document, whichever way it was opened; an untitled one
+    // starts where the last file dialog left off.
+    if (!m_path.empty())
+        request.folder = std::filesystem::absolute(m_path).parent_path();
     request.overwritePrompt = true;
     const auto choice = ui::fileDialog(request);
     if (!choice)

@@ -123,7 +123,8 @@ public:
 
 private:
     std::string documentTitle() const;
-    // The save dialog, which asks before it lets an existing file be chosen.
+    // The save dialog, which asks before it lets an existing file be chosen;
+    // it starts in the document's folder.
     std::optional<std::filesystem::path> askSaveFile(const std::string& extension, const std::string& filter,
                                                      const std::string& fileName);
     // What an export suggests: the document's name with the export's own

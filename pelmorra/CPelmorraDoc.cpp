@@ -59,6 +59,32 @@ FileHeader readHeader(ArchiveReader& ar)
     return header;
 }
 
+// Each record holds at least its delay (u16) and its length (u32).
+constexpr size_t kRecordHeaderBytes = 6;
+
+std::string frameName(size_t index, size_t count)
+{
+    return "frame " + std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
+// Why the records after the header cannot hold the frames it counts, when
+// fewer bytes are left than that many records take: the first frame the
+// file ends before or inside. Steps over the records on a copy of the
+// reader, without reading their pixels.
+std::string missingFrame(ArchiveReader ar, const FileHeader& header)
+{
+    for (size_t k = 0; k < header.frameCount; ++k) {
+        if (ar.remaining() < kRecordHeaderBytes)
+            return "the file ends before " + frameName(k, header.frameCount);
+        ar.ReadU16();
+        const uint32_t length = ar.ReadU32();
+        if (length > ar.remaining())
+            return "the file ends inside " + frameName(k, header.frameCount);
+        ar.ReadBytes(length);
+    }
+    return "the file holds every frame"; // not reached: the bytes are too few
+}
+
 // Reads every frame record after the header. Nothing is kept unless the
 // whole file is sound.
 Frames readFrames(ArchiveReader& ar, const FileHeader& header)
@@ -71,12 +97,10 @@ Frames readFrames(ArchiveReader& ar, const FileHeader& header)
         decoder = std::make_unique<CLzwDecoder>();
     std::vector<uint8_t> buffer;
 
-    // Checked before anything is allocated: each record holds at least its
-    // delay and length, and the frames must fit the memory limit.
-    constexpr size_t kRecordHeaderBytes = 6;
+    // Checked before anything is allocated: the records must be there for
+    // every frame counted, and the frames must fit the memory limit.
     if (header.frameCount > ar.remaining() / kRecordHeaderBytes)
-        throw DocumentError("the file ends before frame " + std::to_string(ar.remaining() / kRecordHeaderBytes + 1)
-                            + " of " + std::to_string(header.frameCount));
+        throw DocumentError(missingFrame(ar, header));
     const size_t frameBytes = recordSize + sizeof(CFrameBitmap);
     if (header.frameCount > CPelmorraDoc::kMaxFramesBytes / frameBytes)
         throw DocumentError(std::to_string(header.frameCount) + " frames of " + sizeText(header.size)
@@ -86,8 +110,8 @@ Frames readFrames(ArchiveReader& ar, const FileHeader& header)
     Frames frames;
     frames.reserve(header.frameCount);
     for (size_t k = 0; k < header.frameCount; ++k) {
-        const std::string which = "frame " + std::to_string(k + 1) + " of " + std::to_string(header.frameCount);
-        if (ar.remaining() < 6)
+        const std::string which = frameName(k, header.frameCount);
+        if (ar.remaining() < kRecordHeaderBytes)
             throw DocumentError("the file ends before " + which);
         const int delay = ar.ReadU16();
         const uint32_t length = ar.ReadU32();

@@ -9,6 +9,7 @@
 #include "pelmorra/ViewHost.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -255,22 +256,33 @@ void CPelmorraView::OnButtonDown(Button button, int x, int y)
         cancelGesture();
         return;
     }
-    m_capture = Gesture{button, GetButtonWhite(button), GetButtonWidth(button)};
+    m_capture = Gesture{button, GetButtonWhite(button), GetButtonWidth(button), {x, y}};
     m_gestureChanged = false;
     pressStep(p);
     moveStep(p);
 }
 
+void CPelmorraView::noteDrag(int x, int y)
+{
+    using platform::ui::SystemMetrics;
+    if (std::abs(x - m_capture->pressedAt.x) > SystemMetrics::kDragWidth / 2
+        || std::abs(y - m_capture->pressedAt.y) > SystemMetrics::kDragHeight / 2)
+        m_capture->dragged = true;
+}
+
 void CPelmorraView::OnMouseMove(int x, int y)
 {
-    if (m_capture)
-        moveStep(ImageFromWindow(x, y));
+    if (!m_capture)
+        return;
+    noteDrag(x, y);
+    moveStep(ImageFromWindow(x, y));
 }
 
 void CPelmorraView::OnButtonUp(Button button, int x, int y)
 {
     if (!m_capture || m_capture->button != button)
         return;
+    noteDrag(x, y);
     releaseStep(ImageFromWindow(x, y));
     if (!(m_tool == ToolPolygon && m_polygonActive))
         m_capture.reset();
@@ -423,10 +435,12 @@ void CPelmorraView::releaseStep(ImagePoint /*p*/)
     case ToolSelect:
         if (m_banding) {
             m_banding = false;
-            const ImageRect band{m_dragStart.x, m_dragStart.y, m_dragEnd.x, m_dragEnd.y};
-            // A click that lifts nothing (it only stamped a floating
-            // selection) keeps the undo picture taken before that selection
-            // was lifted or pasted, so Undo takes back its move too.
+            // A click lifts nothing, even one whose hand slipped by less than
+            // the platform's drag rectangle: it only stamped a floating
+            // selection, and keeps the undo picture taken before that
+            // selection was lifted or pasted, so Undo takes back its move too.
+            const ImageRect band =
+                m_capture->dragged ? ImageRect{m_dragStart.x, m_dragStart.y, m_dragEnd.x, m_dragEnd.y} : ImageRect{};
             if (!band.normalized().empty())
                 SaveUndo(UndoKind::Picture);
             if (m_selection.Lift(band, frame()))

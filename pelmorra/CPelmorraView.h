@@ -143,6 +143,9 @@ private:
         Button button;
         bool white;
         int width;
+        ImagePoint pressedAt; // in window pixels
+        // The pointer left the platform's drag rectangle around the press.
+        bool dragged = false;
     };
 
     CFrameBitmap& frame();
@@ -158,6 +161,9 @@ private:
     // Deletes the current frame, keeping one frame and a valid index.
     void deleteCurrent();
 
+    // Marks the gesture as a drag once the pointer at (x, y), in window
+    // pixels, has left the drag rectangle around the press.
+    void noteDrag(int x, int y);
     void pressStep(ImagePoint p);
     void moveStep(ImagePoint p);
     void releaseStep(ImagePoint p);

@@ -73,6 +73,22 @@ int CPreviewDialog::GetPictureHeight() const
     return m_zoom * m_doc.GetSize().height + 2;
 }
 
+CPreviewDialog::Layout CPreviewDialog::GetLayout(int maxClientWidth, int maxClientHeight) const
+{
+    Layout layout;
+    layout.boxWidth = GetPictureWidth();
+    layout.boxHeight = GetPictureHeight();
+    if (maxClientWidth > 0)
+        layout.boxWidth = std::clamp(maxClientWidth, 1, layout.boxWidth);
+    if (maxClientHeight > 0)
+        layout.boxHeight = std::clamp(maxClientHeight - kRoomBelowPicture, 1, layout.boxHeight);
+    layout.closeLeft = std::max((layout.boxWidth - kCloseWidth) / 2, kCloseMargin);
+    layout.closeTop = layout.boxHeight + kCloseGap;
+    layout.clientWidth = std::max(layout.boxWidth, kCloseWidth + 2 * kCloseMargin);
+    layout.clientHeight = layout.boxHeight + kRoomBelowPicture;
+    return layout;
+}
+
 platform::ui::Image CPreviewDialog::Render() const
 {
     platform::ui::Image picture(GetPictureWidth(), GetPictureHeight());

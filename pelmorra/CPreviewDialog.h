@@ -21,6 +21,11 @@ public:
     static constexpr int kTimerInterval = 1;
     static constexpr int kCloseWidth = 92;
     static constexpr int kCloseHeight = 24;
+    // The Close button's gap below the picture, the room the window keeps
+    // below the picture for it, and its least margin from the sides.
+    static constexpr int kCloseGap = 8;
+    static constexpr int kRoomBelowPicture = 40;
+    static constexpr int kCloseMargin = 8;
 
     // The range is clamped to the frames that exist, so a range typed before
     // frames were deleted (or an insert was undone) never reaches past the end.
@@ -46,7 +51,22 @@ public:
     int GetPictureHeight() const;
     // The Close button's top-left corner below the picture.
     int GetCloseLeft() const { return (GetPictureWidth() - kCloseWidth) / 2; }
-    int GetCloseTop() const { return GetPictureHeight() + 8; }
+    int GetCloseTop() const { return GetPictureHeight() + kCloseGap; }
+
+    // Where the window's parts go when its client area may take at most
+    // `maxClientWidth` x `maxClientHeight` pixels (0 or less: no limit): the
+    // picture's box, which scrolls a picture larger than itself, the Close
+    // button centred below it and kept clear of the sides, and the client
+    // area, wide enough for the button.
+    struct Layout {
+        int boxWidth = 0;
+        int boxHeight = 0;
+        int closeLeft = 0;
+        int closeTop = 0;
+        int clientWidth = 0;
+        int clientHeight = 0;
+    };
+    Layout GetLayout(int maxClientWidth, int maxClientHeight) const;
 
     // The picture control's contents: the current frame stretched by the zoom
     // at (1, 1).

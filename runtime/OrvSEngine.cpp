@@ -2,6 +2,7 @@
 
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/util/ConsoleLine.h"
+#include "base/core/util/FileUtils.h"
 #include "base/core/commands/EventDispatcher.h"
 #include "base/core/commands/EventDispatcherWithArgs.h"
 #include "base/core/persist/FileProject.h"
@@ -36,6 +37,7 @@
 #include "runtime/VersionControlManager.h"
 #include "runtime/ViewManagerInterface.h"
 #include "runtime/modes/OrvSModeManager.h"
+#include "platform/os/MessageHook.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/editing/MirrorTool.h"
@@ -295,7 +297,32 @@ void OrvSEngine::loadVersionControl()
 {
     const std::string path =
         FileProject::getInstance().getImportPath(kVersionControlImportType, kVersionControlImportName);
-    m_versionControl->load(PreferencesLocation::forReading(path));
+    const std::string read = PreferencesLocation::forReading(path);
+    if (!fileExists(read)) {
+        // Nothing saved yet: the defaults, written at the end of the run.
+        Log::getInstance().write(std::string(kNoVersionControlFileLogLine) + read);
+        return;
+    }
+    try {
+        m_versionControl->load(read);
+    } catch (const std::exception& e) {
+        // A damaged file must not keep the program from starting: the person
+        // is told which file and why, and the defaults replace it at once,
+        // so the next start is quiet.
+        std::string fault = e.what();
+        if (fault.find(read) == std::string::npos)
+            fault = read + ": " + fault;
+        platform::os::showMessage(kVersionControlLoadFailedCaption,
+                                  std::string(kVersionControlLoadFailedText) + fault + "\r\n" +
+                                      kVersionControlRevertText,
+                                  platform::os::MessageIcon::Warning);
+        m_versionControl = std::make_unique<VersionControlManager>();
+        try {
+            saveVersionControl();
+        } catch (const std::exception& written) {
+            printConsoleLine(std::string("The version-control preferences were not saved: ") + written.what());
+        }
+    }
 }
 
 void OrvSEngine::saveVersionControl()

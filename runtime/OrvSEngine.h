@@ -77,6 +77,14 @@ public:
     static constexpr const char* kCompatibilityImportName = "behaviourCompatibilityTable";
     static constexpr const char* kVersionControlImportType = "VersionControl";
     static constexpr const char* kVersionControlImportName = "versionControl";
+    // What a version-control preferences file that cannot be read is told
+    // with: the caption, then the text, the fault naming the file, and the
+    // last line.
+    static constexpr const char* kVersionControlLoadFailedCaption = "ERROR";
+    static constexpr const char* kVersionControlLoadFailedText = "Version control preferences file failed to load!\r\n";
+    static constexpr const char* kVersionControlRevertText = "kestrova will revert to defaults.";
+    static constexpr const char* kNoVersionControlFileLogLine =
+        "No version-control preferences saved yet; using the defaults instead of ";
     static constexpr const char* kPreferencesImportType = "Preferences";
     static constexpr const char* kPreferencesImportName = "preferences";
     // The project file the runtime engine's settings are read from (the

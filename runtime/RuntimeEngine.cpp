@@ -15,7 +15,10 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/ValuePtrType.h"
+#include "base/expr/values/ValueText.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
 #include "runtime/GraphicsSwitch.h"
@@ -35,6 +38,8 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -65,8 +70,8 @@ using SimulationRateBinding =
     ExprParser::ReadWriteMethodType<E, float, &E::getSimulationFrameRate, float, &E::setSimulationFrameRate>;
 using LoopingBinding =
     ExprParser::ReadWriteMethodType<E, bool, &E::getPlaybackLoopingEnabled, bool, &E::enablePlaybackLooping>;
-using TickCountBinding =
-    ExprParser::ReadWriteMethodType<E, int, &E::getNumTicksToRun, int, &E::setNumTicksToRun>;
+using TickCountBinding = ExprParser::ReadWriteMethodType<E, int, &E::getNumTicksToRun, ExprParser::ValuePtr,
+                                                         &E::setNumTicksToRunFrom>;
 
 // The timer period of a rate, in whole milliseconds.
 unsigned periodOf(int timerRate)
@@ -374,9 +379,27 @@ void RuntimeEngine::setNumTicksToRun(int ticks)
 {
     // The count is saved with the scene, whose reader refuses it below 0.
     if (const std::string problem = QXData::EngineData::tickCountProblem(ticks); !problem.empty())
-        throw QXException("The steps to run cannot be " + std::to_string(ticks) + ", " + problem);
+        throw QXException(kStepsToRunRefused + std::to_string(ticks) + ", " + problem);
     m_numTicksToRun = ticks;
     m_world->getScene().getEngine().m_numTicksToRun = ticks;
+}
+
+void RuntimeEngine::setNumTicksToRunFrom(const ExprParser::ValuePtr& value)
+{
+    ExprParser::ValuePtrType* type = value.getType();
+    if (!type || type->getKind() != ExprParser::ValueKinds::String) {
+        setNumTicksToRun(type ? type->getInt(value) : 0);
+        return;
+    }
+    // Typed text is read whole: a word is no count, and a count past the
+    // 32-bit range is named rather than cut to it.
+    std::string text;
+    type->getString(text, value);
+    const std::optional<double> ticks = ExprParser::wholeNumberOf(text);
+    const std::string problem = ticks ? QXData::EngineData::tickCountProblem(*ticks) : kNotAWholeTickCount;
+    if (!problem.empty())
+        throw QXException(kStepsToRunRefused + trimmedCopy(text) + ", " + problem);
+    setNumTicksToRun(static_cast<int>(*ticks));
 }
 
 void RuntimeEngine::setImageExportClient(WindowImageExportClient* client)

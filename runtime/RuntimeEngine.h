@@ -98,6 +98,9 @@ public:
     static constexpr int kRuntimeEngineSourceNumber = 336;
     static constexpr const char* kStrobeErrorLine = "Error while Strobing";
     static constexpr const char* kNegativeTimeZoomRefused = "The time-zoom factor must not be negative.";
+    // A refused count of steps to run: the count, ", " and why follow.
+    static constexpr const char* kStepsToRunRefused = "The steps to run cannot be ";
+    static constexpr const char* kNotAWholeTickCount = "not a whole number";
 
     // The published 0-based frame indices (frame number - 1).
     struct FrameIndices {
@@ -307,6 +310,11 @@ public:
     // QXException ("The steps to run cannot be -1, below 0: ...") and
     // changes nothing.
     void setNumTicksToRun(int ticks);
+    // "numTicksToRun" as scripts and the property editor write it: a number
+    // as setNumTicksToRun takes it; a text only when it is a whole number in
+    // range, else QXException ("The steps to run cannot be abc, not a whole
+    // number") and nothing changes.
+    void setNumTicksToRunFrom(const ExprParser::ValuePtr& value);
 
     // Not owned; the main frame passes itself before a simulation.
     void setImageExportClient(WindowImageExportClient* client);

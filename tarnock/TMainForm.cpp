@@ -571,6 +571,7 @@ bool TMainForm::SaveProject(const std::string& baseName)
         return false;
     }
     m_saved = true;
+    m_lastWritten = ProjectFileName(baseName);
     return true;
 }
 
@@ -578,17 +579,30 @@ bool TMainForm::LoadProject(const std::filesystem::path& file)
 {
     BusyScope busy(m_links.SetBusy);
     TarnockProject loaded(false);
-    try {
-        loaded = ::LoadProject(file);
-    } catch (const TarnockFileError& e) {
-        busy.End();
-        if (e.message() == kTnkNotCompatible && e.detail().empty())
-            Inform(kTnkNotCompatible);
-        else
-            ShowError(e.what());
+    const auto read = [&] {
+        try {
+            loaded = ::LoadProject(file);
+            return true;
+        } catch (const TarnockFileError& e) {
+            busy.End();
+            if (e.message() == kTnkNotCompatible && e.detail().empty())
+                Inform(kTnkNotCompatible);
+            else
+                ShowError(e.what());
+            return false;
+        }
+    };
+    if (!read())
         return false;
-    }
     StopPlayback();
+    m_lastWritten.clear();
+    if (!m_saved && !SaveProjectAsTnk())
+        return false;
+    // The save prompt may have written the project over this very file:
+    // what it holds now is what the window must show.
+    std::error_code error;
+    if (!m_lastWritten.empty() && std::filesystem::equivalent(m_lastWritten, file, error) && !read())
+        return false;
     if (!DestroyProject())
         return false;
     ReplaceProject(std::move(loaded));

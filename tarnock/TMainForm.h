@@ -133,7 +133,8 @@ public:
     // existing file, or the save failed.
     bool SaveProjectAsTnk();
     // Reads the whole file first; a file that cannot be read leaves the
-    // current project as it was. False when nothing was loaded.
+    // current project as it was. A save prompt that writes the project over
+    // the same file has the file read again. False when nothing was loaded.
     bool LoadProject(const std::filesystem::path& file);
     // Writes `baseName` + ".tnk"; false (with the error shown) on failure.
     bool SaveProject(const std::string& baseName);
@@ -213,6 +214,7 @@ private:
     bool m_repeat = true;
     int m_timerInterval = kDefaultTimerInterval;
     bool m_saved = true;
+    std::filesystem::path m_lastWritten; // the project file the last save wrote
     bool m_firstActivation = true;
     bool m_figureControls = true;
     int m_scaleEdit = 100;

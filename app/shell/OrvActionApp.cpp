@@ -20,7 +20,9 @@
 #include "base/core/threads/HighResolutionTimer.h"
 #include "base/core/util/Log.h"
 #include "base/core/util/UserMessages.h"
+#include "platform/os/MessageHook.h"
 #include "platform/os/NamedMutex.h"
+#include "platform/os/Registry.h"
 #include "platform/os/WritableFolder.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
@@ -149,6 +151,21 @@ void OrvActionApp::installHooks()
     m_previousMessageHook = platform::os::setMessageHook(showMessageBox);
 }
 
+void OrvActionApp::tellOfDamagedSettings()
+{
+    const platform::os::DamagedHive damaged =
+        platform::os::setAsideDamagedHive(platform::os::RegistryHive::CurrentUser);
+    if (!damaged.found)
+        return;
+    std::string text = kSettingsDamagedText + damaged.problem + "\r\n";
+    if (damaged.notRepaired.empty())
+        text += kSettingsStartedAnewText + damaged.keptAs.string() + "'.";
+    else
+        text += kSettingsNotKeptText + damaged.notRepaired;
+    Log::getInstance().write(text);
+    platform::os::showMessage(kSettingsDamagedCaption, text, platform::os::MessageIcon::Warning);
+}
+
 OrvActionDoc* OrvActionApp::getDocument() const
 {
     return m_template ? dynamic_cast<OrvActionDoc*>(m_template->document()) : nullptr;
@@ -164,6 +181,7 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
     // Held for the whole run; a second instance is neither looked for nor
     // refused.
     m_mutex = std::make_unique<platform::os::NamedMutex>(kMutexName);
+    tellOfDamagedSettings();
 
     m_profile = std::make_unique<platform::ui::ApplicationProfile>(kRegistryKey, kProfileName);
     LoadableFromXMLBase::setBuildVersion(kProfileName);
@@ -313,6 +331,13 @@ void OrvActionApp::onFileNew()
 {
     if (!confirmSaveChanges())
         return;
+    m_pendingCommand = kPendingNewScene;
+    m_docManager->onFileNew();
+    rebuildAccelerators();
+}
+
+void OrvActionApp::replaceSceneWithNew()
+{
     m_pendingCommand = kPendingNewScene;
     m_docManager->onFileNew();
     rebuildAccelerators();

@@ -69,6 +69,15 @@ public:
     static constexpr const char* kCreatedLogLine = "Created log file";
     static constexpr const char* kNoSplashFlag = "nosplash";
     static constexpr const char* kSaveChangesQuestion = "Would you like to save your changes?";
+    // What a settings store that cannot be read is told with: the caption,
+    // the text with the fault naming the file, then where the damaged file
+    // is kept ("'." after it), or why the settings cannot be kept.
+    static constexpr const char* kSettingsDamagedCaption = "ERROR";
+    static constexpr const char* kSettingsDamagedText = "The settings file could not be read: ";
+    static constexpr const char* kSettingsStartedAnewText =
+        "kestrova starts with its default settings and keeps the damaged file as '";
+    static constexpr const char* kSettingsNotKeptText =
+        "kestrova starts with its default settings, and cannot keep changes to them: ";
 
     // Opens the run log in the writable folder for `programFolder` and makes
     // that folder the current one; installs the crash rescue and, while the
@@ -112,9 +121,8 @@ public:
     void openScenesFrom(const std::string& folder) override;
     // Opens a document or web address with the desktop's application.
     bool shellOpen(const std::string& target);
-    // Whether a command that could discard work may go on; asks when the
-    // started program's scene or project holds changes.
-    bool confirmSaveChanges();
+    bool confirmSaveChanges() override;
+    void replaceSceneWithNew() override;
 
     // How long start-up's update check may take, for a caller that cannot
     // wait the usual time; set before InitInstance.
@@ -142,6 +150,9 @@ protected:
 private:
     void initLogFile();
     void installHooks();
+    // Sets a damaged settings store aside, so that what the person changes
+    // is kept again, and says so once.
+    void tellOfDamagedSettings();
     void rebuildAccelerators();
     bool processShellCommand(const std::vector<std::string>& parameters);
 

@@ -224,7 +224,9 @@ void importBVHInto(const std::string& path, QXData::CharacterData& character, Fr
     FrameBufferPositions::setCurrent(&cursor);
     BVHIO io;
     ImportRequest request;
+    // The character of the scene takes the file, as the Import command has it.
     request.target = &character;
+    request.result = &character;
     request.cursor = &cursor;
     io.checkImportFile(path, true);
     io.scanFile(path);

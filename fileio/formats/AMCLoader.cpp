@@ -252,6 +252,12 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
             return endsInHeader();
     }
 
+    // A keyword that lost its ":" would otherwise be read as frame 0, its
+    // line as a bone, and every frame one late.
+    if (!amcIsFrameNumber(word))
+        return refuse("the word \"" + word + "\" stands where a header keyword, starting with \":\", or the "
+                      "first frame's number belongs.",
+                      amcLineAt(in));
     int number = amcInt(word);
     if (!motion.m_hasFrameRange)
         motion.m_firstFrame = number;
@@ -260,6 +266,8 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
         ++motion.m_frameCount;
         ++number;
     }
+    if (!m_fault.empty())
+        return false;
     ++motion.m_frameCount;
     if (!motion.m_hasFrameRangeEnd)
         motion.m_lastFrame = static_cast<int>(
@@ -465,11 +473,17 @@ bool AMCLoader::readFrame(std::istream& in, int number)
     // lines after it join this frame: a bone that comes again then is most
     // likely there.
     std::string strayNumber;
+    bool endsOnNumber = false;
+    std::string lastNumber;
     while (in >> word) {
         if (!last && word == nextNumber)
             return true;
         try {
-            readBoneValues(in, frame.addBone(word));
+            AMCData::DofPairList& values = frame.addBone(word);
+            readBoneValues(in, values);
+            endsOnNumber = values.empty() && amcIsFrameNumber(word);
+            if (endsOnNumber)
+                lastNumber = word;
         } catch (DuplicateNameException& repeated) {
             repeated.addContext(amcRepeatedBoneContext(number, m_file, word, strayNumber));
             throw;
@@ -479,6 +493,13 @@ bool AMCLoader::readFrame(std::istream& in, int number)
         if (strayNumber.empty() && amcLooksLikeNumber(word))
             strayNumber = word;
     }
+    // A file that ends on a number with no values was cut short inside the
+    // next frame's number ("1" of "10"): read as a bone, it would pass for
+    // a whole take of fewer frames.
+    if (endsOnNumber && !last)
+        refuse("the file ends on the number " + lastNumber + " in frame " + std::to_string(number) +
+                   ", which is no bone and not the next frame's number, " + nextNumber + "; it is cut short.",
+               amcLineAt(in));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "fileio/formats/AMCSaver.h"
 
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/FileUtils.h"
 #include "fileio/NumberFormat.h"
@@ -130,5 +131,5 @@ void AMCSaver::saveAMC(const std::string& file) const
     createDirectoryPath(file);
     std::string reason;
     if (!platform::os::replaceFileContents(file, text.str(), reason))
-        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd + reason + "\n");
+        throw IOException(std::string(kCannotOpenError) + file + kCannotOpenEnd + reason + "\n", reason);
 }

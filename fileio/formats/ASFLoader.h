@@ -11,6 +11,9 @@ public:
     // The start of the error of a file that cannot be opened; the file's
     // name and a line feed follow.
     static constexpr const char* kCannotOpenError = "Error in \"int loadASF(const String& file) \": Cannot open file ";
+    // The start of the error of a file that is not whole; the file's name,
+    // its line and the fault follow.
+    static constexpr const char* kDamagedFileError = "Error in \"int loadASF(const String& file) \": File ";
 
     explicit ASFLoader(ASFData::Skeleton& skeleton) : m_skeleton(&skeleton) {}
 

@@ -1,5 +1,6 @@
 #include "fileio/formats/ASFSaver.h"
 
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "platform/os/FileReplace.h"
 
@@ -153,5 +154,5 @@ void ASFSaver::saveASF(const std::string& file) const
     write(text);
     std::string reason;
     if (!platform::os::replaceFileContents(file, text.str(), reason))
-        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd + reason + "\n");
+        throw IOException(std::string(kCannotOpenError) + file + kCannotOpenEnd + reason + "\n", reason);
 }

@@ -2,11 +2,13 @@
 
 #include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/util/FileUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/math/Matrix3.h"
 #include "fileio/IOVocabulary.h"
 #include "fileio/formats/ASFLoader.h"
 #include "fileio/formats/ASFSaver.h"
+#include "fileio/formats/ASFSkeletonCheck.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/RootRelationshipData.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -130,8 +133,13 @@ int Acclaim2CharacterIO::scanFile(const std::string& path)
 {
     m_skeleton.reset();
     m_scannedPath.clear();
+    // Read once for the record and the check an import asks for.
+    std::string text;
+    readSkeletonText(path, text);
+    m_scanFault = ASFSkeletonCheck::findFault(text);
     // A malformed file still shows what was read before the fault.
-    (void)ASFLoader(m_skeleton).loadASF(path);
+    std::istringstream in(text);
+    (void)ASFLoader(m_skeleton).load(in);
     m_scannedPath = path;
 
     TransformNode& tree = getNodeTree();
@@ -177,6 +185,27 @@ void Acclaim2CharacterIO::placeJoint(QXData::RelationshipData& joint, const QX::
         tm(3, axis) = position[axis];
     tm(3, 3) = 1.0f;
     joint.setDirtyRecursive();
+}
+
+void Acclaim2CharacterIO::readSkeletonText(const std::string& path, std::string& text)
+{
+    try {
+        readTextFile(path, text);
+    } catch (const QXException&) {
+        throw QXException(std::string(ASFLoader::kCannotOpenError) + path + "\n");
+    }
+}
+
+void Acclaim2CharacterIO::checkFileContent(const std::string& path, bool)
+{
+    std::string fault = m_scanFault;
+    if (m_scannedPath != path) {
+        std::string text;
+        readSkeletonText(path, text);
+        fault = ASFSkeletonCheck::findFault(text);
+    }
+    if (!fault.empty())
+        throw QXException(std::string(ASFLoader::kDamagedFileError) + path + ", " + fault + "\n");
 }
 
 void Acclaim2CharacterIO::loadCharacterFile(const std::string& path)

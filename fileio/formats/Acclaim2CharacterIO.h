@@ -57,6 +57,11 @@ public:
     // afresh). A file that cannot be opened raises QXException; a
     // malformed one gives the character what was read.
     void loadCharacterFile(const std::string& path) override;
+    // Refuses a file that cannot be opened or is not whole
+    // (ASFSkeletonCheck), naming the file, the line and the fault.
+    void checkFileContent(const std::string& path, bool characterSelected) override;
+    // The file's bytes; QXException kCannotOpenError when it cannot be read.
+    static void readSkeletonText(const std::string& path, std::string& text);
     // Skeleton files hold no motion.
     void loadMotionFile(const std::string&) override {}
     // Writes the chosen character's skeleton at the first buffered frame.
@@ -108,5 +113,7 @@ private:
     // The file the record was scanned from; empty once an import or an
     // export has used or replaced the record.
     std::string m_scannedPath;
+    // What ASFSkeletonCheck found in the file the last scan read.
+    std::string m_scanFault;
     int m_fileVersion = kVersion20;
 };

@@ -10,6 +10,7 @@
 #include "base/core/xml/NodeContainer.h"
 #include "base/math/Matrix3.h"
 #include "fileio/formats/AMCLoader.h"
+#include "fileio/formats/AMCMotionCheck.h"
 #include "fileio/formats/AMCSaver.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "platform/os/SystemPaths.h"
@@ -21,22 +22,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
-
-// The channel names of degrees 0 to 6 as written; read in any case.
-constexpr std::array<const char*, 7> kAmcChannelNames = {"rx", "ry", "rz", "tx", "ty", "tz", "l"};
-
-// The degree a channel name stands for; -1 for no channel.
-int amcDegreeOfChannel(const std::string& channel)
-{
-    std::string lowered = channel;
-    toLowerCase(lowered);
-    for (std::size_t degree = 0; degree < kAmcChannelNames.size(); ++degree)
-        if (lowered == kAmcChannelNames[degree])
-            return static_cast<int>(degree);
-    return -1;
-}
 
 // An entry applies to the character's root when it names no bone or names
 // the root.
@@ -111,16 +99,21 @@ void Acclaim2MotionIO::setOutsideMotionStore(MotionStore* store)
     m_usesOutsideStore = store != nullptr;
 }
 
+std::string Acclaim2MotionIO::readMotion(AMCData::Motion& motion, const std::string& path)
+{
+    // A malformed file still gives what was read before the fault; an
+    // import of it says why it stopped.
+    AMCLoader loader(motion);
+    if (loader.loadAMC(path))
+        return std::string();
+    return (loader.faultLine() > 0 ? ", line " + std::to_string(loader.faultLine()) : std::string()) + ": " +
+           loader.fault();
+}
+
 void Acclaim2MotionIO::readMotionFile(const std::string& path)
 {
     m_scannedPath.clear();
-    m_readFault.clear();
-    // A malformed file still gives what was read before the fault; an
-    // import of it says why it stopped.
-    AMCLoader loader(m_motion);
-    if (!loader.loadAMC(path))
-        m_readFault = (loader.faultLine() > 0 ? ", line " + std::to_string(loader.faultLine()) : std::string()) +
-                      ": " + loader.fault();
+    m_readFault = readMotion(m_motion, path);
     m_scannedPath = path;
 }
 
@@ -253,12 +246,43 @@ void Acclaim2MotionIO::loadMotionFile(const std::string& path)
         transferMotion();
 }
 
-void Acclaim2MotionIO::checkImportFile(const std::string& path, bool characterSelected)
+void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterSelected)
 {
-    if (!characterSelected && m_scannedPath == path && !m_missingAsf.empty())
+    // What the scan read, else the file read aside: the check changes
+    // nothing an import reads.
+    AMCData::Motion read;
+    const bool scanned = m_scannedPath == path && m_motion.m_hasData;
+    const AMCData::Motion& motion = scanned ? m_motion : read;
+    const std::string readFault = scanned ? m_readFault : readMotion(read, path);
+    if (!motion.m_hasData)
+        throw QXException(std::string(AMCLoader::kLoadError) + "File " + path +
+                          (readFault.empty() ? std::string(": it holds no frames.") : readFault) + "\n");
+    // Only the bones the import reads onto joints count: those of the
+    // skeleton file the scan found, else of the character lent.
+    AMCMotionCheck::BoneFilter joints;
+    const ImportRequest& request = getImportRequest();
+    const QXData::CharacterData* character = request.result ? request.result : request.target;
+    if (scanned && !m_asfPath.empty()) {
+        const ASFData::Skeleton& skeleton = m_characterIO.getSkeleton();
+        joints = [&skeleton](const std::string& bone) { return skeleton.findRoot(bone) || skeleton.findBone(bone); };
+    } else if (character) {
+        joints = [character](const std::string& bone) { return character->findRelationship(bone) != nullptr; };
+    }
+    const std::string fault = AMCMotionCheck::findFault(motion, joints);
+    if (!fault.empty())
+        throw QXException(std::string(AMCLoader::kLoadError) + "File " + path + ", " + fault + "\n");
+    // The skeleton file the scan found is imported with the motion.
+    if (scanned && !m_asfPath.empty())
+        m_characterIO.checkImportFile(m_asfPath, characterSelected);
+    if (characterSelected)
+        return;
+    if (scanned && !m_missingAsf.empty())
         throw QXException("There is no character to read the AMC file " + path + " onto: the skeleton file " +
                           m_missingAsf + " it names cannot be found. Put the skeleton file there, or select a "
                           "character to take the motion.");
+    if (motion.m_asfFile.empty())
+        throw QXException("There is no character to read the AMC file " + path + " onto: its header names no "
+                          "skeleton file (it has no \":ASF\" line). Select a character to take the motion.");
 }
 
 void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)
@@ -301,7 +325,7 @@ void Acclaim2MotionIO::readFrameIntoStore(const std::string& path, int frameNumb
                               " values its joint needs.");
         if (byChannel) {
             for (const AMCData::DofPair& pair : values) {
-                const int degree = amcDegreeOfChannel(pair.m_channel);
+                const int degree = AMCMotionCheck::degreeOfChannel(pair.m_channel);
                 for (ChannelValue& channel : channels)
                     if (degree >= 0 && channel.type == degree)
                         channel.value = static_cast<float>(AdvXMLParser::parseDouble(pair.m_value));
@@ -440,11 +464,11 @@ void Acclaim2MotionIO::storeBoneValues(AMCData::FrameData& frame, const std::str
     if (m_motion.m_specification == AMCData::Motion::kFullySpecified)
         values.clear();
     for (const ChannelValue& channel : channels) {
-        if (channel.type < 0 || channel.type >= static_cast<int>(kAmcChannelNames.size()))
+        if (channel.type < 0 || channel.type >= static_cast<int>(std::size(AMCMotionCheck::kChannelNames)))
             continue;
-        const std::string channelName = kAmcChannelNames[static_cast<std::size_t>(channel.type)];
+        const std::string channelName = AMCMotionCheck::kChannelNames[static_cast<std::size_t>(channel.type)];
         auto pair = std::find_if(values.begin(), values.end(), [&channelName](const AMCData::DofPair& p) {
-            return amcDegreeOfChannel(p.m_channel) == amcDegreeOfChannel(channelName);
+            return AMCMotionCheck::degreeOfChannel(p.m_channel) == AMCMotionCheck::degreeOfChannel(channelName);
         });
         if (pair == values.end()) {
             values.push_back({false, channelName, kNewPairValue});

@@ -78,9 +78,12 @@ public:
     // so does one without a character to read onto, saying so when the
     // skeleton file it names cannot be found. Errors of the reader pass on.
     void loadMotionFile(const std::string& path) override;
-    // Without a character to take its motion, a file scanned last whose
-    // skeleton file cannot be found is refused, saying so.
-    void checkImportFile(const std::string& path, bool characterSelected) override;
+    // Refuses a file the motion import would refuse, and one whose frames
+    // are not whole (AMCMotionCheck), naming the file, the frame and the
+    // bone. Without a character to take its motion, a file that names no
+    // skeleton file, or scanned last naming one that cannot be found, is
+    // refused, saying so.
+    void checkFileContent(const std::string& path, bool characterSelected) override;
     // Writes the chosen character's recorded motion in the export range,
     // into the merge template when one is chosen and exists. QXException
     // without a character, root joint or recording cursor, or when the
@@ -127,7 +130,10 @@ public:
 
 private:
     bool hasCharacterContent() const { return (getContentKind() & kCharacterContent) != 0; }
-    // Reads the file unless the record holds what the last scan read of it.
+    // Reads the file into the record; why it stopped short, with its line,
+    // or empty when it did not.
+    static std::string readMotion(AMCData::Motion& motion, const std::string& path);
+    // Reads the file into m_motion, keeping what readMotion says.
     void readMotionFile(const std::string& path);
     void copyDeclaredUnitsToImportOptions();
     // The offsets that name no bone or the root joint become the

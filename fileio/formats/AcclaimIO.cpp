@@ -1,5 +1,7 @@
 #include "fileio/formats/AcclaimIO.h"
 
+#include "base/core/util/PathUtils.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "scene/nodes/tree/ProgressClient.h"
 
@@ -87,6 +89,20 @@ void AcclaimIO::loadCharacterFile(const std::string& path)
         store.initFromCharacter(*built);
     setImportOptions(m_characterIO.getImportOptions());
     setExportOptions(getImportOptions());
+}
+
+void AcclaimIO::checkFileContent(const std::string& path, bool characterSelected)
+{
+    // The pair's motion file is imported onto the skeleton just built.
+    std::string extension = getFileExtension(path);
+    toLowerCase(extension);
+    if (extension == kMotionExtension) {
+        // The check counts the bones of the character the motion goes onto.
+        m_motionIO.borrowCharacters(*this);
+        m_motionIO.checkImportFile(path, true);
+    }
+    else
+        m_characterIO.checkImportFile(path, characterSelected);
 }
 
 void AcclaimIO::loadMotionFile(const std::string& path)

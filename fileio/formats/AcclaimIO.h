@@ -16,6 +16,8 @@ class AcclaimIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "ASF";
     static constexpr const char* kElementKey = Acclaim2CharacterIO::kElementKey;
+    // The extension of the motion files the pair imports.
+    static constexpr const char* kMotionExtension = "amc";
 
     AcclaimIO();
     AcclaimIO(const AcclaimIO& other) = default;
@@ -36,6 +38,9 @@ public:
     // import) and transfers it onto the target character with the pair's
     // options. Errors of the motion format pass on before the transfer.
     void loadMotionFile(const std::string& path) override;
+    // Refuses a skeleton file, or a motion file (an ".amc" one), that
+    // its format would refuse, naming the file, the line and the fault.
+    void checkFileContent(const std::string& path, bool characterSelected) override;
     // Writes the target character's skeleton file; no motion file.
     void exportFile(const std::string& path) override;
     // Reads the skeleton file for the import dialog: the node tree. The

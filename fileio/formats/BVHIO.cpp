@@ -1,6 +1,7 @@
 #include "fileio/formats/BVHIO.h"
 
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/PathUtils.h"
@@ -186,22 +187,12 @@ QXData::CharacterData& BVHIO::requireCharacter(const std::string& path) const
 
 // --- Hierarchy ----------------------------------------------------------------
 
-bool BVHIO::stampOf(const std::string& path, FileStamp& stamp)
-{
-    std::error_code error;
-    stamp.size = std::filesystem::file_size(path, error);
-    if (error)
-        return false;
-    stamp.written = std::filesystem::last_write_time(path, error);
-    return !error;
-}
-
 const BVHIO::Hierarchy* BVHIO::keptHierarchy(const std::string& path) const
 {
     if (!m_hierarchy.known || m_hierarchy.path != path)
         return nullptr;
     FileStamp now;
-    if (!stampOf(path, now) || !(now == m_hierarchy.stamp))
+    if (!FileStamp::of(path, now) || !(now == m_hierarchy.stamp))
         return nullptr;
     return &m_hierarchy;
 }
@@ -213,7 +204,7 @@ bool BVHIO::ensureHierarchy(const std::string& path)
     // Taken before the reading, so that a write during it leaves the kept
     // hierarchy older than the file and it is read again.
     FileStamp stamp;
-    const bool stamped = stampOf(path, stamp);
+    const bool stamped = FileStamp::of(path, stamp);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -431,6 +422,19 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
     }
 }
 
+bool BVHIO::hasOffset(const HierarchyItem& joint)
+{
+    return std::any_of(joint.body.begin(), joint.body.end(),
+                       [](const HierarchyItem& part) { return part.kind == HierarchyItem::kOffset; });
+}
+
+bool BVHIO::refuseWithoutOffset(HierarchyWords& words, const std::string& title, int openedOn)
+{
+    // Read as no offset, the joint would sit on its parent in every frame.
+    return words.refuse("the block of " + bvhQuoted(title) + " from line " + std::to_string(openedOn) +
+                        " closes without its " + bvhQuoted(kOffsetWord) + " line.");
+}
+
 bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
 {
     const std::string title = std::string(depth == 0 ? kRootWord : kJointWord) + " " + joint.name;
@@ -446,7 +450,7 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
         if (!words.word(word))
             return words.refuseOpenBlock(title, joint.line);
         if (word == kCloseBrace)
-            return true;
+            return depth == 0 || hasOffset(joint) || refuseWithoutOffset(words, title, joint.line);
         if (word == kMotionWord)
             return words.refuseOpenBlock(title, joint.line);
         const std::string listBefore = std::move(listJustRead);
@@ -557,7 +561,7 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
     buildCharacter(path);
 }
 
-void BVHIO::checkImportFile(const std::string& path, bool)
+void BVHIO::checkFileContent(const std::string& path, bool)
 {
     if (!ensureHierarchy(path))
         throw QXException(kCannotOpenText + path + "\n");
@@ -752,7 +756,7 @@ void BVHIO::loadMotionFile(const std::string& path)
         in.seekg(kept->motionStart);
     else
         kept = nullptr;
-    readMotion(in, path, kept ? kept->motionLine : 1);
+    readMotion(in, path, kept ? kept->motionLine : kFileStart);
 }
 
 namespace {
@@ -769,8 +773,9 @@ struct BVHMotionHeader {
 // frame, the line and the word.
 class BVHMotionWords {
 public:
-    BVHMotionWords(std::istream& in, const std::string& path, int firstLine)
-        : m_words(in), m_path(path), m_firstLine(firstLine)
+    // atMotion: the stream stands just after "MOTION", on line firstLine.
+    BVHMotionWords(std::istream& in, const std::string& path, int firstLine, bool atMotion)
+        : m_words(in), m_path(path), m_firstLine(firstLine), m_atMotion(atMotion)
     {
     }
 
@@ -778,22 +783,29 @@ public:
     {
         BVHMotionHeader read;
         if (!skipTo(BVHIO::kFramesWord))
-            throw failure(std::string("No \"") + BVHIO::kFramesWord + "\"");
+            throw failure(std::string("No \"") + BVHIO::kFramesWord + "\"" +
+                          (m_atMotion ? expectedOn(m_firstLine + 1, BVHIO::kMotionWord) : std::string()));
         const std::string countWord(m_words.readWord());
         if (countWord.empty())
             throw failure(std::string("No frame count after \"") + BVHIO::kFramesWord + "\"");
-        if (!bvhWholeCount(countWord, read.frames))
+        if (!bvhWholeCount(countWord, read.frames) || read.frames < 0)
             throw lineFailure(bvhQuoted(BVHIO::kFramesWord) + " is followed by " + bvhQuoted(countWord) +
                               ", which is not a whole number of frames.");
-        read.frames = std::clamp<std::int64_t>(read.frames, 0, std::numeric_limits<int>::max());
+        read.frames = std::min<std::int64_t>(read.frames, std::numeric_limits<int>::max());
+        const int framesLine = line();
         if (!skipTo(BVHIO::kTimeWord))
-            throw failure(std::string("No \"") + BVHIO::kTimeWord + "\"");
+            throw failure(std::string("No \"") + BVHIO::kTimeWord + "\"" +
+                          expectedOn(framesLine + 1, BVHIO::kFramesWord));
         const std::string timeWord(m_words.readWord());
         if (timeWord.empty())
             throw failure(std::string("No frame time after \"") + BVHIO::kTimeWord + "\"");
         if (!bvhWholeNumber(timeWord, read.frameTime))
             throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
                               ", which is not one number of seconds.");
+        // No time, or a time running back, gives the take no rate to play at.
+        if (!(read.frameTime > 0.0f) || !std::isfinite(read.frameTime))
+            throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
+                              ": a frame lasts more than 0 seconds.");
         return read;
     }
 
@@ -853,6 +865,11 @@ public:
 private:
     // The file's line of the last word read.
     int line() const { return m_firstLine + std::max(m_words.lineNumber(), 1) - 1; }
+    // Where a line missing from the motion's head belongs.
+    static std::string expectedOn(int line, const char* after)
+    {
+        return " (expected on line " + std::to_string(line) + ", after " + bvhQuoted(after) + ")";
+    }
     QXException lineFailure(const std::string& what) const
     {
         return QXException(std::string(BVHIO::kMotionErrorText) + "Line " + std::to_string(line()) + " of file " + m_path +
@@ -869,6 +886,7 @@ private:
     NumberTextReader m_words;
     const std::string& m_path;
     int m_firstLine;
+    bool m_atMotion;
     int m_lastLine = 0;
     int m_unevenLine = 0;
 };
@@ -902,11 +920,11 @@ std::vector<BVHIO::FrameJoint> BVHIO::frameJoints()
     return order;
 }
 
-void BVHIO::readMotion(std::istream& in, const std::string& path, int firstLine)
+void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine)
 {
     in.imbue(std::locale::classic());
     ++m_motionReads;
-    BVHMotionWords words(in, path, firstLine);
+    BVHMotionWords words(in, path, std::max(motionLine, 1), motionLine != kFileStart);
     const BVHMotionHeader header = words.header();
     const std::int64_t frames = header.frames;
     reportMotionRange(frames);
@@ -1010,7 +1028,7 @@ void BVHIO::checkMotion(const std::string& path)
         in.seekg(m_hierarchy.motionStart);
         firstLine = m_hierarchy.motionLine;
     }
-    BVHMotionWords words(in, path, firstLine);
+    BVHMotionWords words(in, path, firstLine, m_hierarchy.motionStart >= 0);
     const BVHMotionHeader header = words.header();
     // The channel counts in the order a frame lists them, as the motion
     // import will find them on the joints built.
@@ -1122,7 +1140,7 @@ void BVHIO::exportFile(const std::string& path)
     writeFile(text);
     std::string reason;
     if (!platform::os::replaceFileContents(path, text.str(), reason))
-        throw QXException(kCannotSaveText + path + kCannotSaveEnd + reason + "\n");
+        throw IOException(kCannotSaveText + path + kCannotSaveEnd + reason + "\n", reason);
 }
 
 void BVHIO::writeFile(std::ostream& out)
@@ -1131,6 +1149,10 @@ void BVHIO::writeFile(std::ostream& out)
     FrameBufferIterator& cursor = *getExportRequest().cursor;
     auto& root = dynamic_cast<QXData::RelationshipData&>(*character.getRoot());
     out.imbue(std::locale::classic());
+    clampExportRange();
+    const int start = getExportRequest().firstFrame;
+    const int end = getExportRequest().lastFrame;
+    findMovedJoints(root, start, end);
     cursor.goToStart();
     cursor.goToFrame(1);
     reportMessage(kSkeletonExportText);
@@ -1138,9 +1160,6 @@ void BVHIO::writeFile(std::ostream& out)
     out << kHierarchyWord << '\n' << kRootWord << ' ';
     writeJoint(root, out, "");
 
-    clampExportRange();
-    const int start = getExportRequest().firstFrame;
-    const int end = getExportRequest().lastFrame;
     std::ostringstream period;
     period.imbue(std::locale::classic());
     period << cursor.getFramePeriod();
@@ -1161,6 +1180,39 @@ void BVHIO::writeFile(std::ostream& out)
     }
 }
 
+bool BVHIO::isWrittenAsEndSite(const QXData::RelationshipData& joint)
+{
+    return !joint.isRootJoint() && joint.getNumChildJoints() == 0 && bvhIsNullJoint(joint);
+}
+
+void BVHIO::findMovedJoints(QXData::RelationshipData& root, int start, int end)
+{
+    m_movedJoints.clear();
+    std::vector<QXData::RelationshipData*> joints;
+    root.collectSubtree(joints);
+    FrameBufferIterator& cursor = *getExportRequest().cursor;
+    cursor.goToStart();
+    cursor.goToFrame(1);
+    std::vector<std::pair<QXData::RelationshipData*, QX::Vector3>> rest;
+    for (QXData::RelationshipData* joint : joints) {
+        if (!joint || joint->isRootJoint() || isWrittenAsEndSite(*joint))
+            continue;
+        const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
+        rest.emplace_back(joint, QX::Vector3(own(3, 0), own(3, 1), own(3, 2)));
+    }
+    cursor.goToFrame(start + 1);
+    for (;;) {
+        for (const auto& [joint, offset] : rest) {
+            const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
+            const QX::Vector3 moved(own(3, 0) - offset[0], own(3, 1) - offset[1], own(3, 2) - offset[2]);
+            if (moved.calcNorm() > kLeastMovedLength)
+                m_movedJoints.insert(joint);
+        }
+        if (cursor.getFrameNumber() >= end + 1 || !cursor.goOneStepForwardUnbounded())
+            break;
+    }
+}
+
 std::string BVHIO::formatTriple(const QX::Vector3& values) const
 {
     const NumberFormat& format = getNumberFormat();
@@ -1169,8 +1221,8 @@ std::string BVHIO::formatTriple(const QX::Vector3& values) const
 
 void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
 {
-    const bool hasChildren = joint.getNumChildJoints() > 0;
-    if (hasChildren) {
+    const bool endSite = isWrittenAsEndSite(joint);
+    if (!endSite) {
         if (joint.getParentJoint())
             out << indent << kJointWord << ' ';
         out << joint.getName() << '\n';
@@ -1189,26 +1241,50 @@ void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const
         offset = QX::Vector3(own(3, 0), own(3, 1), own(3, 2));
     }
     out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(offset)) << '\n';
-    if (hasChildren) {
+    if (!endSite) {
         out << inner;
         writeChannels(joint, out);
     }
     for (QXData::RelationshipData* child : joint.getChildJoints())
         writeJoint(*child, out, inner);
+    if (!endSite && joint.getNumChildJoints() == 0)
+        writeLeafEndSite(joint, out, inner);
+    out << indent << kCloseBrace << '\n';
+}
+
+void BVHIO::writeLeafEndSite(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
+{
+    // A joint without an end joint of its own ends where its body part
+    // does: the import pipeline centres a bone's body part halfway along
+    // the bone. Without a body part on the joint the bone has no length.
+    QX::Vector3 bone(0.0f, 0.0f, 0.0f);
+    QXData::MetaBodyData* body = joint.getMetaBody1();
+    if (body && body->getParent() == &joint && body->getRefFrame() == ObjectNode::ParentFrame) {
+        const QX::Matrix4& placed = body->getTMForBuffer(getExportRequest().cursor);
+        bone = QX::Vector3(2.0f * placed(3, 0), 2.0f * placed(3, 1), 2.0f * placed(3, 2));
+    }
+    const std::string inner = indent + kIndentStep;
+    out << indent << kEndSiteLine << '\n' << indent << kOpenBrace << '\n';
+    out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(bone)) << '\n';
     out << indent << kCloseBrace << '\n';
 }
 
 void BVHIO::writeChannels(const QXData::RelationshipData& joint, std::ostream& out)
 {
-    out << (joint.isRootJoint() ? kRootChannelsLine : kJointChannelsLine) << '\n';
+    const bool positioned = joint.isRootJoint() || m_movedJoints.count(&joint) > 0;
+    out << (positioned ? kRootChannelsLine : kJointChannelsLine) << '\n';
 }
 
 void BVHIO::writeFrame(QXData::RelationshipData& joint, std::string& line)
 {
-    if (joint.getNumChildJoints() == 0)
+    if (isWrittenAsEndSite(joint))
         return;
     Channels channels;
     makeDefaultChannels(joint, channels);
+    if (!joint.isRootJoint() && m_movedJoints.count(&joint) > 0)
+        channels.insert(channels.begin(), {ChannelValue{ChannelValue::kTranslationX, 0.0f},
+                                           ChannelValue{ChannelValue::kTranslationY, 0.0f},
+                                           ChannelValue{ChannelValue::kTranslationZ, 0.0f}});
     getChannelsFromNodeTM(joint, channels, ChannelValue::kRotatingAxesFlag);
     for (const ChannelValue& channel : channels)
         line += getNumberFormat().formatFloat(channel.value);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "base/core/containers/SearchableMap.h"
+#include "base/core/util/FileStamp.h"
 #include "fileio/ChannelValue.h"
 #include "fileio/QXFileIO.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <ios>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ public:
         "CHANNELS 6 Xposition Yposition Zposition Xrotation Yrotation Zrotation";
     static constexpr const char* kJointChannelsLine = "CHANNELS 3 Xrotation  Yrotation Zrotation";
     static constexpr const char* kIndentStep = "   ";
+    // How far, in metres, a joint's translation must move from its first
+    // frame's before the export gives it position channels: below the
+    // printed precision of the round trip, above the float noise of a joint
+    // that only turns.
+    static constexpr float kLeastMovedLength = 1e-5f;
     // An end joint is named after its joint, without the part from this
     // marker on, and this suffix.
     static constexpr const char* kJointNameMarker = "Joint";
@@ -118,7 +124,10 @@ public:
     // Refuses, before an import changes anything, a file whose hierarchy
     // the character import would refuse, and, when motion is imported, one
     // whose frames the motion import would refuse, with their messages.
-    void checkImportFile(const std::string& path, bool characterSelected) override;
+    void checkFileContent(const std::string& path, bool characterSelected) override;
+    // The frames are all read before the store takes them, before the
+    // transfer: a refused file changes nothing.
+    bool refusesMotionBeforeChange() const override { return true; }
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
     // Reads the frames through the joints and channel lists of the last
@@ -127,10 +136,12 @@ public:
     // value that is not a number raises QXException naming it; the motion
     // store and the frame rate are then as before.
     void loadMotionFile(const std::string& path) override;
-    // The motion import's work on a stream, from where it stands, which is
-    // on the file's line firstLine. Each value must be a whole word; a
-    // refusal names the frame, the line and the word.
-    void readMotion(std::istream& in, const std::string& path, int firstLine = 1);
+    // The motion import's work on a stream, from where it stands: just
+    // after "MOTION" on the file's line motionLine, or at the file's start
+    // (kFileStart). Each value must be a whole word; a refusal names the
+    // frame, the line and the word.
+    static constexpr int kFileStart = 0;
+    void readMotion(std::istream& in, const std::string& path, int motionLine = kFileStart);
     // Writes the chosen character's skeleton and its recorded frames in
     // the export range.
     void exportFile(const std::string& path) override;
@@ -175,12 +186,6 @@ private:
         // The line of the joint's name, or of "End".
         int line = 0;
     };
-    // A file's size and last write, to tell whether it changed since.
-    struct FileStamp {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type written;
-        bool operator==(const FileStamp&) const = default;
-    };
     // The frames the check read of the kept hierarchy's file, each frame's
     // values one after another: the motion import of the file unchanged
     // takes them instead of reading them again.
@@ -206,7 +211,6 @@ private:
         int motionLine = 1;
         CheckedFrames checked;
     };
-    static bool stampOf(const std::string& path, FileStamp& stamp);
     // The kept hierarchy when it was read from that file as it is now.
     const Hierarchy* keptHierarchy(const std::string& path) const;
     // Reads the hierarchy of the stream into the kept one, for the file.
@@ -217,6 +221,10 @@ private:
     // The hierarchy's words with the line each is on; defined with the reading.
     class HierarchyWords;
     static bool parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth);
+    // Every joint below a root gives its offset; refuses the block of the
+    // title opened on that line for lacking one.
+    static bool hasOffset(const HierarchyItem& joint);
+    static bool refuseWithoutOffset(HierarchyWords& words, const std::string& title, int openedOn);
     bool buildHierarchy(const Hierarchy& hierarchy);
     bool buildJoint(QXData::RelationshipData& joint, const HierarchyItem& item);
     void buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& item);
@@ -251,13 +259,26 @@ private:
     // target's joints of those names.
     void transferFurtherRoots();
     void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
+    // An end joint (a null joint without children) is written as an "End
+    // Site"; every other joint as a joint with its channels, so that a leaf
+    // joint keeps its turns.
+    static bool isWrittenAsEndSite(const QXData::RelationshipData& joint);
+    // The joints below the root whose translation moves over the export
+    // range (a take that walks a joint below a scene root): they are
+    // written with position channels as the root is, which BVH allows on
+    // any joint, so the hierarchy and its names stay the character's own.
+    void findMovedJoints(QXData::RelationshipData& root, int start, int end);
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
+    // The "End Site" below a joint that has no child joint.
+    void writeLeafEndSite(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);
     void writeFrame(QXData::RelationshipData& joint, std::string& line);
     std::string formatTriple(const QX::Vector3& values) const;
     QXData::CharacterData& requireCharacter(const std::string& path) const;
 
     std::vector<QXData::RelationshipData*> m_rootJoints;
+    // The export's joints with position channels besides the root.
+    std::set<const QXData::RelationshipData*> m_movedJoints;
     SearchableMap<Channels, GetNameFromAttribute<Channels>> m_channels;
     Hierarchy m_hierarchy;
     // The line of each joint of the last character import, for messages.

@@ -483,8 +483,12 @@ bool CDLCharacterIO::readSegment()
     QXData::StoredJoint* target = isRootSegment ? character->getRoot() : joint.get();
     if (target) {
         target->setName(segment);
-        if (auto* relationship = dynamic_cast<QXData::RelationshipData*>(target))
+        if (auto* relationship = dynamic_cast<QXData::RelationshipData*>(target)) {
             relationship->setMetaBodyName1(body.getName());
+            // As every reader's joints: what moves the joint, a take or the
+            // physics of a run, is recorded frame by frame.
+            relationship->setAddToFrameBuffer(true);
+        }
         target->setRefFrameValue(kParentRefFrame);
     }
     m_channels[segment] = std::move(channels);

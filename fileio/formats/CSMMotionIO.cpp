@@ -1,6 +1,7 @@
 #include "fileio/formats/CSMMotionIO.h"
 
 #include "base/core/containers/SearchableMap.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
@@ -146,7 +147,7 @@ void CSMMotionIO::exportFile(const std::string& path)
     createDirectoryPath(path);
     std::string reason;
     if (!platform::os::replaceFileContents(path, out.str(), reason))
-        throw QXException("ERROR: Could not open file: " + path + " for writing. " + reason);
+        throw IOException("ERROR: Could not open file: " + path + " for writing. " + reason, reason);
 }
 
 CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::string& name, const IOOptions& options)
@@ -203,11 +204,28 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
     return read;
 }
 
-void CSMMotionIO::loadMotionFile(const std::string& path)
+CSMMotionIO::Trajectories CSMMotionIO::readFile(const std::string& path) const
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException("ERROR: Could not open file: " + path + " for reading.");
+    return readMotion(in, path, getImportOptions());
+}
+
+void CSMMotionIO::loadMotionFile(const std::string& path)
+{
     // The trajectories are dropped: nothing in the program takes them yet.
-    (void)readMotion(in, path, getImportOptions());
+    (void)readFile(path);
+}
+
+void CSMMotionIO::checkFileContent(const std::string& path, bool characterSelected)
+{
+    if (!characterSelected)
+        return;
+    const Trajectories read = readFile(path);
+    std::size_t frames = 0;
+    for (const auto& entry : read)
+        frames = std::max(frames, entry.second.size());
+    throw QXException("The CSM file " + path + " holds the paths of " + std::to_string(read.size()) +
+                      " markers over " + std::to_string(frames) + " frames. " + kNotImportedText);
 }

@@ -21,6 +21,10 @@ public:
     // export.
     static constexpr const char* kNoMarkersText = " has no markers to export. Add markers to it first.";
     static constexpr const char* kExportProgressText = "Exporting CSM animation...";
+    // Ends the message that refuses an import onto a character.
+    static constexpr const char* kNotImportedText =
+        "Marker paths are not applied to characters, so nothing was imported: the character and the scene are "
+        "unchanged.";
 
     CSMMotionIO();
     CSMMotionIO(const CSMMotionIO& other) = default;
@@ -38,6 +42,12 @@ public:
     // dropped: nothing in the scene changes. A file that cannot be opened or
     // has no "$points" section raises QXException naming it.
     void loadMotionFile(const std::string& path) override;
+    // Nothing takes marker trajectories onto a character, so an import onto
+    // one is refused before anything changes, with a message saying what
+    // the file holds and that none of it was imported; a file that cannot be
+    // read is refused with its own message. Without a character the import
+    // asks for one as for any motion.
+    void checkFileContent(const std::string& path, bool characterSelected) override;
     // Each marker's positions in metres, markers in the file's order.
     using Trajectories = std::vector<std::pair<std::string, std::vector<QX::Vector3>>>;
     // The import's reading of the stream; name is the file named in errors.
@@ -46,6 +56,8 @@ public:
     static Trajectories readMotion(std::istream& in, const std::string& name, const IOOptions& options);
 
 private:
+    // The file's trajectories; a file that cannot be opened throws.
+    Trajectories readFile(const std::string& path) const;
     void writeHeader(std::ostream& out);
     void writeFrameLine(std::ostream& out, int counter);
 };

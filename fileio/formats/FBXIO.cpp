@@ -246,20 +246,33 @@ void FBXIO::destroyManager()
     m_scene.reset();
 }
 
-bool FBXIO::importScene(const std::string& fileName)
+std::unique_ptr<FbxScene> FBXIO::loadScene(const std::string& fileName) const
 {
     FbxError error;
     std::unique_ptr<FbxScene> loaded = FbxScene::load(fileName, getPassword(), error);
-    if (!loaded) {
+    if (loaded)
+        return loaded;
+    if (error.code == FbxErrorCode::CannotRead)
+        throw FBXIOException(error.message);
+    if (error.code == FbxErrorCode::PasswordProtected)
+        throw FBXIOException(kProtectedError);
+    throw FBXIOException(kLoadErrorPrefix + error.message);
+}
+
+bool FBXIO::importScene(const std::string& fileName)
+{
+    try {
+        m_scene = loadScene(fileName);
+    } catch (const FBXIOException&) {
         destroyManager();
-        if (error.code == FbxErrorCode::CannotRead)
-            throw FBXIOException(error.message);
-        if (error.code == FbxErrorCode::PasswordProtected)
-            throw FBXIOException(kProtectedError);
-        throw FBXIOException(kLoadErrorPrefix + error.message);
+        throw;
     }
-    m_scene = std::move(loaded);
     return true;
+}
+
+void FBXIO::checkFileContent(const std::string& fileName, bool)
+{
+    (void)loadScene(fileName);
 }
 
 bool FBXIO::exportScene(const std::string& fileName)
@@ -276,6 +289,8 @@ bool FBXIO::exportScene(const std::string& fileName)
         // A file that cannot be written is an error the user must see: the
         // export has no other way to report it.
         destroyManager();
+        if (error.code == FbxErrorCode::CannotWrite)
+            throw FBXIOException(error.message, error.message);
         throw FBXIOException(error.code == FbxErrorCode::PasswordProtected ? std::string(kProtectedError)
                                                                             : error.message);
     }

@@ -80,6 +80,9 @@ public:
     // The chosen take, frame by frame, onto the target's joints from buffer
     // frame 1 on; reads the joints the last character import built.
     void loadMotionFile(const std::string& fileName) override;
+    // Refuses, before an import changes anything, a file the scene reader
+    // refuses, with the import's message.
+    void checkFileContent(const std::string& fileName, bool characterSelected) override;
     // Raises FBXIOException when the file cannot be written.
     void exportFile(const std::string& fileName) override;
     // Takes, version and node tree of the file; kScanProtected for a
@@ -138,6 +141,9 @@ private:
     bool createManager(const std::string& fileName);
     void destroyManager();
     bool importScene(const std::string& fileName);
+    // The file's scene; FBXIOException with the import's message when it
+    // cannot be read.
+    std::unique_ptr<platform::fbx::FbxScene> loadScene(const std::string& fileName) const;
     bool exportScene(const std::string& fileName);
     void writeFile(const std::string& fileName);
     void selectImportTake();

@@ -9,5 +9,6 @@
 class FBXIOException : public IOException {
 public:
     explicit FBXIOException(std::string message);
+    FBXIOException(std::string message, std::string writeFailure);
     ~FBXIOException() override;
 };

@@ -50,6 +50,14 @@ void setViconTranslation(QX::Matrix4& m, const QX::Vector3& position)
     m(3, 3) = 1.0f;
 }
 
+bool hasSegmentNamed(const ObjectNode& node, const std::string& name)
+{
+    for (ObjectNode* child : node.getChildren())
+        if (child && (child->getName() == name || hasSegmentNamed(*child, name)))
+            return true;
+    return false;
+}
+
 QXData::RelationshipData& viconRootJoint(QXData::CharacterData& character)
 {
     auto* root = dynamic_cast<QXData::RelationshipData*>(character.getRoot());
@@ -102,11 +110,21 @@ int VSTIO::scanFile(const std::string& path)
     return kScanDone;
 }
 
+void VSTIO::checkFileContent(const std::string& path, bool)
+{
+    scanFile(path);
+    const std::string& root = getImportOptions().rootNodeName;
+    if (!hasSegmentNamed(getNodeTree(), root))
+        throw QXException("The VST file " + path + " has no segment named \"" + root +
+                          "\" to build the character from: choose one of its segments as the root.");
+}
+
 void VSTIO::loadCharacterFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     if (!character)
         throw QXException("There is no character to import " + path + " into.");
+    checkImportFile(path, true);
     character->reset();
     character->setName(IOVocabulary::kImportedCharacterName);
     character->setDisplayName(kBuildDisplayName);
@@ -119,8 +137,9 @@ void VSTIO::loadCharacterFile(const std::string& path)
 
 void VSTIO::scanFromXML(AdvXMLParser::Element& root)
 {
+    // The preselection points into the tree, so both go together.
+    releaseScanData();
     TransformNode& tree = getNodeTree();
-    tree.reset();
     const Element& skeleton = root.getElement(kSkeletonTag);
     if (AdvXMLParser::XMLNode::isNull(skeleton)) {
         printConsoleLine(kNoSkeletonLine);
@@ -131,6 +150,10 @@ void VSTIO::scanFromXML(AdvXMLParser::Element& root)
     ElementIterator first(skeleton);
     if (!first.atEnd())
         scanSegments(*first, tree);
+    // The dialog offers the top segment, from which a character builds,
+    // rather than the tree's own top, which names no segment.
+    if (!tree.getChildren().empty() && tree.getChildren().front())
+        addPreselectedNode(*tree.getChildren().front());
 }
 
 void VSTIO::scanSegments(AdvXMLParser::Element& element, TransformNode& node)
@@ -165,6 +188,7 @@ void VSTIO::buildCharacterFromXML(AdvXMLParser::Element& root)
         rootJoint.setName(start->getAttribute(kNameAttribute).getValue());
         rootJoint.setIOName(rootJoint.getName());
     }
+    rootJoint.setAddToFrameBuffer(true);
     readSegmentPose(rootJoint, *start);
     placeRoot(rootJoint, *start);
     buildJointTree(*start, rootJoint);
@@ -211,6 +235,9 @@ void VSTIO::createSegmentJoint(AdvXMLParser::Element& segment, QXData::Relations
     std::unique_ptr<QXData::RelationshipData> owned;
     if (hasDirectChildSegment(segment)) {
         owned = makeSkeletalJoint(kOrdinaryBone);
+        // As every reader's joints: the motion put on the joint, a take's or
+        // a run's, is recorded frame by frame.
+        owned->setAddToFrameBuffer(true);
     } else {
         auto end = std::make_unique<QXData::NullRelationshipData>();
         end->setAddToFrameBuffer(false);

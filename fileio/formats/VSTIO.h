@@ -60,15 +60,20 @@ public:
     void loadFromXML(AdvXMLParser::Element& element) override;
 
     // Empties the chosen character and builds it from the file, from the
-    // segment named by the import options' root node name down. Errors of
-    // the XML layer and repeated parameter or segment names throw; the
-    // character may then be partly built.
+    // segment named by the import options' root node name down. A root that
+    // names no segment is refused (checkImportFile) before the character is
+    // emptied. Errors of the XML layer and repeated parameter or segment
+    // names throw; the character may then be partly built.
     void loadCharacterFile(const std::string& path) override;
+    // Refuses a root node name that names none of the file's segments (the
+    // scan's "Skeleton" top among them): the build would leave the character
+    // empty.
+    void checkFileContent(const std::string& path, bool characterSelected) override;
     // A template holds no motion, and nothing is written.
     void loadMotionFile(const std::string&) override {}
     void exportFile(const std::string&) override {}
-    // Fills the node tree with the file's segments; kScanDone unless the
-    // XML layer throws.
+    // Fills the node tree with the file's segments, the first of them
+    // preselected as the root; kScanDone unless the XML layer throws.
     int scanFile(const std::string& path) override;
 
     // The two passes over the document's root element.

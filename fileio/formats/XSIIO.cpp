@@ -508,6 +508,14 @@ void XSIIO::readModelMotion(const xsi::Model& model)
         readModelMotion(child);
 }
 
+void XSIIO::checkFileContent(const std::string& fileName, bool)
+{
+    xsi::Scene scene;
+    XsiFileSession session(scene, fileName);
+    if (getImportMotion() && !scene.sceneInfo())
+        throw IOException(fileName + kNoSceneInfoText);
+}
+
 void XSIIO::loadMotionFile(const std::string& fileName)
 {
     FrameBufferIterator* cursor = getImportRequest().cursor;
@@ -516,7 +524,7 @@ void XSIIO::loadMotionFile(const std::string& fileName)
     XsiFileSession session(*m_xsiScene, fileName);
     xsi::SceneInfo info = m_xsiScene->sceneInfo();
     if (!info)
-        throw IOException(fileName + ": the file holds no scene information (no animation range or frame rate).");
+        throw IOException(fileName + kNoSceneInfoText);
     info.setTiming(xsi::Timing::Frames);
     const double start = info.start();
     const double span = info.end() - start;
@@ -920,8 +928,12 @@ void XSIIO::exportFile(const std::string& fileName)
     if (!withTemplate)
         createModels();
     writeKeys(withTemplate);
-    if (m_xsiScene->write(m_exportFileName) != xsi::Status::Ok)
-        throw IOException(m_xsiScene->lastError().text());
+    if (m_xsiScene->write(m_exportFileName) != xsi::Status::Ok) {
+        const xsi::Error& error = m_xsiScene->lastError();
+        if (error.status == xsi::Status::CannotWrite)
+            throw IOException(error.text(), error.problem);
+        throw IOException(error.text());
+    }
     if (templateFile)
         templateFile->close();
 }

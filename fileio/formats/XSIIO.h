@@ -27,6 +27,9 @@ class StoredJoint;
 class XSIIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "XSI";
+    // After the file's name: a motion import finds no range or rate.
+    static constexpr const char* kNoSceneInfoText =
+        ": the file holds no scene information (no animation range or frame rate).";
     // A joint's IK role (RelationshipData::getJointIKType).
     static constexpr int kNoIK = 0;
     static constexpr int kIKRoot = 1;
@@ -63,6 +66,10 @@ public:
     // onto the target's joints from buffer frame 1 on; the buffer takes the
     // file's frame rate.
     void loadMotionFile(const std::string& fileName) override;
+    // Refuses, before an import changes anything, a file the scene reader
+    // refuses, and, when motion is imported, one without scene information,
+    // with the import's messages.
+    void checkFileContent(const std::string& fileName, bool characterSelected) override;
     // Writes the characters and the environment the export options choose;
     // IOException with the layer's text when the template or the file
     // cannot be read or written.

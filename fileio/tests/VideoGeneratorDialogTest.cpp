@@ -214,7 +214,10 @@ TEST_P(VideoGeneratorCreation, AMovieIsMadeAtTheTypedRateInTheCreationFolder)
     dialog().typeText(D::kCreationPathEditId, out.string() + GetParam().ending);
     dialog().typeText(D::kCreationFileEditId, "made.avi");
     dialog().click(D::kCreateId);
-    EXPECT_TRUE(answers.messages().empty());
+    ASSERT_EQ(answers.messages().size(), 1u);
+    EXPECT_EQ(0u, answers.messages()[0].rfind(D::kMovieStart + out.string(), 0)) << answers.messages()[0];
+    EXPECT_TRUE(answers.messages()[0].ends_with(std::string("made.avi") + D::kMadeFrom + "3" + D::kImagesEnd))
+        << answers.messages()[0];
     EXPECT_EQ(answers.compressionAsked(), 1);
     const std::vector<movietest::Bytes> frames = readMovie(out / "made.avi");
     ASSERT_EQ(frames.size(), 3u);
@@ -301,12 +304,43 @@ TEST_F(VideoGeneratorDialogTest, TheControlsAreDisabledAndTheBarAdvancesWhileThe
     dialog().typeText(D::kCreationPathEditId, dir.path().string());
     dialog().typeText(D::kCreationFileEditId, "made.avi");
     dialog().click(D::kCreateId);
-    ASSERT_EQ(seen.size(), 1u);
+    // The image refused, then what was made, over the bar as far as it got.
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].range, std::make_pair(0, 4));
     EXPECT_EQ(seen[0].position, 2); // the frames before it were written
     EXPECT_FALSE(seen[0].anyEnabled);
+    EXPECT_EQ(seen[1].position, 3);
+    EXPECT_FALSE(seen[1].anyEnabled);
     EXPECT_EQ(readMovie(dir / "made.avi").size(), 3u);
     EXPECT_TRUE(allControlsEnabled());
+    EXPECT_EQ(dialog().position(D::kProgressBarId), 0);
+}
+
+// A finished tool says what it made, with the bar full while the person
+// reads it; the bar goes back to 0 afterwards.
+TEST_F(VideoGeneratorDialogTest, AFinishedToolSaysWhatItMadeOverAFullBar)
+{
+    importFolder(imageFolder());
+    std::vector<std::pair<std::string, int>> seen;
+    platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+        seen.emplace_back(request.text, dialog().position(D::kProgressBarId));
+        return platform::ui::MessageAnswer::Ok;
+    });
+    dialog().typeText(D::kCreationPathEditId, dir.path().string());
+    dialog().typeText(D::kCreationFileEditId, "made.avi");
+    dialog().click(D::kCreateId);
+    const std::filesystem::path frames = dir / "frames";
+    std::filesystem::create_directories(frames);
+    dialog().typeText(D::kSplitFileEditId, (dir / "made.avi").string());
+    dialog().typeText(D::kSplitPathEditId, frames.string());
+    dialog().click(D::kSplitId);
+    platform::ui::setMessageHook({});
+    const std::vector<std::pair<std::string, int>> expected = {
+        {D::kMovieStart + (dir / "made.avi").string() + D::kMadeFrom + "3" + D::kImagesEnd, 3},
+        {D::kMovieStart + (dir / "made.avi").string() + D::kSplitInto + "3" + D::kImagesIn + frames.string() + "/.",
+         3},
+    };
+    EXPECT_EQ(expected, seen);
     EXPECT_EQ(dialog().position(D::kProgressBarId), 0);
 }
 
@@ -344,7 +378,9 @@ TEST_F(VideoGeneratorDialogTest, ASplitOfNoFileShowsTheOpeningErrorAndTheNextSpl
     moviefiletest::writeMarkedMovie(dir / "marked.avi", 3, 10);
     dialog().typeText(D::kSplitFileEditId, (dir / "marked.avi").string());
     dialog().click(D::kSplitId);
-    EXPECT_EQ(answers.messages().size(), 1u);
+    ASSERT_EQ(answers.messages().size(), 2u);
+    EXPECT_EQ(answers.messages()[1], D::kMovieStart + (dir / "marked.avi").string() + D::kSplitInto + "3" +
+                                         D::kImagesIn + out.string() + "/.");
     for (const char* name : {"0000.bmp", "0001.bmp", "0002.bmp"})
         EXPECT_TRUE(std::filesystem::exists(out / name)) << name;
     EXPECT_EQ(dialog().range(D::kProgressBarId), std::make_pair(0, 3));

@@ -1,10 +1,13 @@
 #include "pelmorra/gui/PreviewWindow.h"
 
+#include "platform/ui/editing/EditorControls.h"
+#include "platform/ui/screens/Screens.h"
+
 using namespace platform::ui;
 
 PreviewWindow::PreviewWindow(CPreviewDialog& preview)
-    : m_preview(preview), m_form("Preview", Form::Border::Dialog), m_picture(m_form), m_close(m_form, "&Close"),
-      m_timer(CPreviewDialog::kTimerInterval)
+    : m_preview(preview), m_form("Preview", Form::Border::Dialog), m_box(m_form), m_picture(m_box),
+      m_close(m_form, "&Close"), m_timer(CPreviewDialog::kTimerInterval)
 {
     m_timer.setEnabled(false);
     m_preview.StartPreview();
@@ -12,15 +15,24 @@ PreviewWindow::PreviewWindow(CPreviewDialog& preview)
     const int height = m_preview.GetPictureHeight();
     m_picture.setBounds(0, 0, width, height);
     m_picture.setImage(m_preview.Render());
-    // Wide enough for the Close button under a small picture.
-    m_form.setClientSize(std::max(width, CPreviewDialog::kCloseWidth + 16), height + 40);
-    m_close.setBounds(std::max(m_preview.GetCloseLeft(), 8), m_preview.GetCloseTop(), CPreviewDialog::kCloseWidth,
-                      CPreviewDialog::kCloseHeight);
+    m_box.setContentSize(width, height);
+    // The picture has its own border; a box the picture fills shows no
+    // scroll bars.
+    EditorControls::setFrameShown(m_box, false);
+
+    // The window with its frame fits the work area of its screen.
+    const Rect area = Screens::workAreaNearest(Screens::list(), m_form.frameRect());
+    const CPreviewDialog::Layout layout = m_preview.GetLayout(area.width() - kWindowFrameRoom,
+                                                              area.height() - kWindowFrameRoom);
+    m_box.setBounds(0, 0, layout.boxWidth, layout.boxHeight);
+    m_form.setClientSize(layout.clientWidth, layout.clientHeight);
+    m_close.setBounds(layout.closeLeft, layout.closeTop, CPreviewDialog::kCloseWidth, CPreviewDialog::kCloseHeight);
     m_close.setDefault(true);
     m_close.onClick([this] {
         m_timer.setEnabled(false);
         m_form.endModal(0);
     });
+    m_form.addShortcut("Escape", [this] { m_close.click(); });
     m_timer.onTick([this] { tick(); });
 }
 

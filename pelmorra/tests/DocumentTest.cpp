@@ -412,6 +412,15 @@ TEST(DocumentTest, RefusesBrokenFilesAndKeepsTheDocument)
         {"cut before the second record", cut(good, 20 + 56), "ends before frame 2 of 2"},
         {"cut inside the first record", cut(good, 20 + 30), "ends inside frame 1 of 2"},
         {"more records announced", withByte(good, 12, 3), "ends before frame 3 of 3"},
+        // The first frame missing, not a guess from the bytes left.
+        {"frame count damaged to 65535", withByte(withByte(good, 12, 0xFF), 13, 0xFF),
+         "the file ends before frame 3 of 65535"},
+        {"four frames counted as 65535", [] {
+             Bytes b = fileHeader("PELMOrrA001", 0xFFFF, 24, 10, 20);
+             for (int k = 0; k < 4; ++k)
+                 appendRecord(b, 0, Bytes(CFrameBitmap::RecordSize(24, 10), 0xFF));
+             return b;
+         }(), "the file ends before frame 5 of 65535"},
         {"compressed record cut", cut(goodOld, goodOld.size() - 1), "ends inside frame 2 of 2"},
         {"compressed stream damaged", withByte(goodOld, 26, 0xFF), "frame 1 of 2 is damaged"},
         // Stated sizes that do not match the data (the 24 x 10 frames take 50 bytes, 240 pixels).

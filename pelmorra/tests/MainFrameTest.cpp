@@ -406,6 +406,44 @@ TEST_F(MainFrameTest, SaveDialogsAskBeforeReplacingAndSuggestTheirOwnName)
     }
 }
 
+// Save As and both exports start beside a document that came from the
+// command line, where no file dialog has been yet; an untitled document
+// names no folder.
+TEST_F(MainFrameTest, SaveDialogsStartBesideTheDocumentOpenedFromTheCommandLine)
+{
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    {
+        CMainFrame maker(dir.path() / "README.md");
+        maker.SetDialogs(dialogs());
+        ASSERT_TRUE(maker.InitInstance({}));
+        files.push_back(docs / "walk.pmr");
+        ASSERT_TRUE(maker.OnFileSaveAs());
+    }
+    const struct {
+        const char* name;
+        int command;
+        bool opened; // the document came from the command line
+        std::filesystem::path folder;
+    } cases[] = {
+        {"Save As", Cmd::kFileSaveAs, true, docs},
+        {"Export GIF", Cmd::kExportGif, true, docs},
+        {"Export BMP", Cmd::kExportBmp, true, docs},
+        {"Export GIF of an untitled document", Cmd::kExportGif, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainFrame frame(dir.path() / "README.md");
+        frame.SetDialogs(dialogs());
+        ASSERT_TRUE(frame.InitInstance(c.opened ? std::vector<std::string>{(docs / "walk.pmr").string()}
+                                                : std::vector<std::string>{}));
+        fileRequests.clear();
+        frame.OnCommand(c.command); // cancelled
+        ASSERT_EQ(fileRequests.size(), 1u);
+        EXPECT_EQ(fileRequests[0].folder, c.folder);
+    }
+}
+
 // An export whose files would include the open document's own file writes
 // nothing and says why: the document, not modified, would otherwise be
 // lost without a question when it is closed.

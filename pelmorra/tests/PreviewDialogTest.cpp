@@ -121,4 +121,39 @@ TEST_F(PreviewDialogTest, PictureIsTheZoomedFrameInsideABorder)
         }
 }
 
+// The window's parts fit the room it may take: a picture larger than that
+// room gets a box of the room, which scrolls, and the Close button stays
+// below the box, inside the window.
+TEST_F(PreviewDialogTest, TheLayoutFitsTheRoomTheWindowMayTake)
+{
+    const CPreviewDialog zoomed = CPreviewDialog::Whole(doc, 9, clock()); // 146 x 74
+    const CPreviewDialog small = CPreviewDialog::Whole(doc, 3, clock());  // 50 x 26
+    using Layout = CPreviewDialog::Layout;
+    const auto tuple = [](const Layout& l) {
+        return std::vector<int>{l.boxWidth, l.boxHeight, l.closeLeft, l.closeTop, l.clientWidth, l.clientHeight};
+    };
+    const struct {
+        const char* name;
+        const CPreviewDialog& preview;
+        int maxWidth;
+        int maxHeight;
+        std::vector<int> expected; // box, Close button's corner, client area
+    } cases[] = {
+        {"no limit", zoomed, 0, 0, {146, 74, (146 - 92) / 2, 74 + 8, 146, 74 + 40}},
+        {"room to spare", zoomed, 1000, 1000, {146, 74, (146 - 92) / 2, 74 + 8, 146, 74 + 40}},
+        {"too low", zoomed, 1000, 100, {146, 60, (146 - 92) / 2, 60 + 8, 146, 100}},
+        {"too narrow", zoomed, 120, 1000, {120, 74, 14, 74 + 8, 120, 74 + 40}},
+        {"a small picture", small, 1000, 1000, {50, 26, 8, 26 + 8, 92 + 16, 26 + 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Layout layout = c.preview.GetLayout(c.maxWidth, c.maxHeight);
+        EXPECT_EQ(tuple(layout), c.expected);
+        if (c.maxHeight > 0) {
+            EXPECT_LE(layout.clientHeight, c.maxHeight);
+        }
+        EXPECT_LE(layout.closeTop + CPreviewDialog::kCloseHeight, layout.clientHeight);
+    }
+}
+
 } // namespace

@@ -46,29 +46,55 @@ TEST(ViewSelectionTest, LiftThenCommitLeavesTheFrameUnchanged)
 }
 
 // Moving a selection and clicking outside stamps it where it was moved;
-// Undo then gives back the picture before the move, Redo the moved one.
+// Undo then gives back the picture before the move, Redo the moved one. A
+// click whose hand slipped by an image pixel, less than the platform's drag
+// rectangle, is a click all the same and lifts nothing.
 TEST(ViewSelectionTest, UndoAfterAMoveAndAClickOutsideGivesBackThePictureBeforeTheMove)
 {
-    for (int mode : kModes) {
-        SCOPED_TRACE(mode);
-        Fixture f(24, 16);
-        f.current().SetPixel(4, 4, false);
-        f.current().SetPixel(5, 6, false);
-        const Picture original = f.picture();
-        selectMode(f, mode);
-        f.drag({2, 2}, {9, 9});
-        f.drag({5, 5}, {11, 8}); // inside: by (6, 3)
-        const Picture moved = f.shown();
-        ASSERT_NE(moved, original);
-        f.click({20, 14});
-        ASSERT_FALSE(f.v().GetSelection().IsFloating());
-        ASSERT_EQ(f.picture(), moved);
-        ASSERT_TRUE(f.v().CanUndo());
-        f.v().OnCommand(Cmd::kUndo);
-        EXPECT_EQ(f.picture(), original);
-        f.v().OnCommand(Cmd::kRedo);
-        EXPECT_EQ(f.picture(), moved);
-    }
+    const struct {
+        const char* name;
+        int zoom;
+        ImagePoint slip; // image pixels between the press and the release
+    } clicks[] = {
+        {"still", 2, {0, 0}},
+        {"slipped down and right at zoom 2", 2, {1, 1}},
+        {"slipped up at zoom 2", 2, {0, -1}},
+        {"slipped two pixels at zoom 1", 1, {2, 1}},
+    };
+    for (const auto& click : clicks)
+        for (int mode : kModes) {
+            SCOPED_TRACE(std::string(click.name) + ", mode " + std::to_string(mode));
+            Fixture f(24, 16);
+            f.v().SetZoom(click.zoom);
+            f.current().SetPixel(4, 4, false);
+            f.current().SetPixel(5, 6, false);
+            const Picture original = f.picture();
+            selectMode(f, mode);
+            f.drag({2, 2}, {9, 9});
+            f.drag({5, 5}, {11, 8}); // inside: by (6, 3)
+            const Picture moved = f.shown();
+            ASSERT_NE(moved, original);
+            f.drag({20, 14}, {20 + click.slip.x, 14 + click.slip.y});
+            ASSERT_FALSE(f.v().GetSelection().IsFloating());
+            EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolSelect);
+            ASSERT_EQ(f.picture(), moved);
+            ASSERT_TRUE(f.v().CanUndo());
+            f.v().OnCommand(Cmd::kUndo);
+            EXPECT_EQ(f.picture(), original);
+            f.v().OnCommand(Cmd::kRedo);
+            EXPECT_EQ(f.picture(), moved);
+        }
+}
+
+// A band dragged past the drag rectangle lifts even a single image pixel.
+TEST(ViewSelectionTest, ABandDraggedPastTheDragRectangleLiftsOnePixel)
+{
+    Fixture f(24, 16);
+    f.v().SetZoom(9);
+    f.v().OnCommand(Cmd::kSelect);
+    f.drag({4, 4}, {5, 5});
+    ASSERT_TRUE(f.v().GetSelection().IsFloating());
+    EXPECT_EQ(f.v().GetSelection().source(), (ImageRect{4, 4, 5, 5}));
 }
 
 TEST(ViewSelectionTest, ANewSelectionShowsItsPictureInEveryMode)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -37,24 +39,66 @@ bool canWrite(RegistryAccess access)
     return access != RegistryAccess::Read;
 }
 
+// The last text read or written of each hive's file and what it parsed to:
+// a program reads its settings value by value, and a large store parsed
+// again for each of them once held a start for minutes. Each read still
+// reads the whole file and compares it with that text, so a file changed by
+// anyone, in any way, is parsed again.
+struct ParsedHive {
+    std::filesystem::path file;
+    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const RegistryFile> contents;
+};
+
+std::mutex parsedHivesLock;
+ParsedHive parsedHives[2];
+
+ParsedHive& parsedHive(RegistryHive hive)
+{
+    return parsedHives[hive == RegistryHive::CurrentUser ? 0 : 1];
+}
+
+void rememberParsedHive(RegistryHive hive, const std::filesystem::path& file, std::string bytes,
+                        std::shared_ptr<const RegistryFile> contents)
+{
+    const std::lock_guard<std::mutex> guard(parsedHivesLock);
+    ParsedHive& parsed = parsedHive(hive);
+    parsed.file = file;
+    parsed.bytes = std::make_shared<const std::string>(std::move(bytes));
+    parsed.contents = std::move(contents);
+}
+
 // Reads the hive; a hive whose file does not exist yet is empty.
-RegistryStatus load(RegistryHive hive, RegistryFile& contents, std::string& error)
+RegistryStatus load(RegistryHive hive, std::shared_ptr<const RegistryFile>& contents, std::string& error)
 {
     const std::filesystem::path file = registryHiveFile(hive);
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR) {
-            contents = RegistryFile();
+            contents = std::make_shared<const RegistryFile>();
             return RegistryStatus::Success;
         }
         error = describe(file, code);
         return code == EACCES ? RegistryStatus::AccessDenied : RegistryStatus::Failed;
     }
+    ParsedHive known;
+    {
+        const std::lock_guard<std::mutex> guard(parsedHivesLock);
+        if (parsedHive(hive).file == file)
+            known = parsedHive(hive);
+    }
+    // The file is compared with the known text as it is read; its own copy
+    // is made only from the first difference on.
+    bool same = known.bytes != nullptr;
     std::string bytes;
-    char chunk[8192];
-    ssize_t got;
-    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+    std::size_t filled = 0;
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    while (true) {
+        const ssize_t got = ::read(fd, chunk.get(), kChunk);
+        if (got == 0)
+            break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -62,16 +106,35 @@ RegistryStatus load(RegistryHive hive, RegistryFile& contents, std::string& erro
             ::close(fd);
             return RegistryStatus::Failed;
         }
-        bytes.append(chunk, static_cast<size_t>(got));
+        const auto size = static_cast<std::size_t>(got);
+        if (same && filled + size <= known.bytes->size() &&
+            std::memcmp(known.bytes->data() + filled, chunk.get(), size) == 0) {
+            filled += size;
+            continue;
+        }
+        if (same) {
+            same = false;
+            bytes.assign(*known.bytes, 0, filled);
+        }
+        bytes.append(chunk.get(), size);
+        filled += size;
     }
     ::close(fd);
+    if (same && filled == known.bytes->size()) {
+        contents = known.contents;
+        return RegistryStatus::Success;
+    }
+    if (same)
+        bytes.assign(*known.bytes, 0, filled); // the file is a shorter one
+
     std::string problem;
-    std::optional<RegistryFile> parsed = RegistryFile::parse(bytes, problem);
-    if (!parsed) {
+    std::optional<RegistryFile> read = RegistryFile::parse(bytes, problem);
+    if (!read) {
         error = file.string() + ": " + problem;
         return RegistryStatus::Failed;
     }
-    contents = std::move(*parsed);
+    contents = std::make_shared<const RegistryFile>(std::move(*read));
+    rememberParsedHive(hive, file, std::move(bytes), contents);
     return RegistryStatus::Success;
 }
 
@@ -99,9 +162,8 @@ bool storeWritable(RegistryHive hive, std::string& error)
     return true;
 }
 
-// Changes the hive under the writers' lock: reads it, lets `change` edit
-// it, and replaces the file. A hive that cannot be read is never replaced.
-RegistryStatus modify(RegistryHive hive, const std::function<void(RegistryFile&)>& change, std::string& error)
+// Runs `work` under the writers' lock of the hive, made with its folder.
+RegistryStatus underWritersLock(RegistryHive hive, const std::function<RegistryStatus()>& work, std::string& error)
 {
     const std::filesystem::path folder = registryHiveFolder(hive);
     std::error_code code;
@@ -123,15 +185,34 @@ RegistryStatus modify(RegistryHive hive, const std::function<void(RegistryFile&)
             return RegistryStatus::Failed;
         }
     }
-    RegistryFile contents;
-    RegistryStatus status = load(hive, contents, error);
-    if (status == RegistryStatus::Success) {
-        change(contents);
-        if (!replaceFileContents(registryHiveFile(hive), contents.format(), error))
-            status = RegistryStatus::Failed;
-    }
+    const RegistryStatus status = work();
     ::close(lock); // releases the lock
     return status;
+}
+
+// Changes the hive under the writers' lock: reads it, lets `change` edit
+// it, and replaces the file. A hive that cannot be read is never replaced.
+RegistryStatus modify(RegistryHive hive, const std::function<void(RegistryFile&)>& change, std::string& error)
+{
+    return underWritersLock(
+        hive,
+        [&] {
+            std::shared_ptr<const RegistryFile> loaded;
+            const RegistryStatus status = load(hive, loaded, error);
+            if (status != RegistryStatus::Success)
+                return status;
+            RegistryFile contents = *loaded;
+            change(contents);
+            const std::filesystem::path file = registryHiveFile(hive);
+            std::string text = contents.format();
+            if (!replaceFileContents(file, text, error))
+                return RegistryStatus::Failed;
+            // What was written is what the next read finds, unless another
+            // writer comes first: it need not be parsed again.
+            rememberParsedHive(hive, file, std::move(text), std::make_shared<const RegistryFile>(std::move(contents)));
+            return RegistryStatus::Success;
+        },
+        error);
 }
 
 } // namespace
@@ -158,6 +239,52 @@ std::filesystem::path registryHiveFile(RegistryHive hive)
     return registryHiveFolder(hive) / "registry";
 }
 
+std::filesystem::path damagedRegistryHiveFile(RegistryHive hive)
+{
+    std::filesystem::path file = registryHiveFile(hive);
+    file += kDamagedHiveSuffix;
+    return file;
+}
+
+DamagedHive setAsideDamagedHive(RegistryHive hive)
+{
+    DamagedHive damaged;
+    std::string probe;
+    std::shared_ptr<const RegistryFile> contents;
+    if (load(hive, contents, probe) == RegistryStatus::Success)
+        return damaged;
+    std::string error;
+    underWritersLock(
+        hive,
+        [&] {
+            // Looked at again under the lock: another program may have
+            // mended it meanwhile.
+            damaged.problem.clear();
+            if (load(hive, contents, damaged.problem) == RegistryStatus::Success)
+                return RegistryStatus::Success;
+            damaged.found = true;
+            const std::filesystem::path file = registryHiveFile(hive);
+            const std::filesystem::path kept = damagedRegistryHiveFile(hive);
+            if (::rename(file.c_str(), kept.c_str()) != 0) {
+                damaged.notRepaired = describe(file, errno);
+                return RegistryStatus::Failed;
+            }
+            damaged.keptAs = kept;
+            if (!replaceFileContents(file, RegistryFile().format(), damaged.notRepaired))
+                return RegistryStatus::Failed;
+            return RegistryStatus::Success;
+        },
+        error);
+    if (!damaged.found && !error.empty()) {
+        // Not even the lock could be had: the store is as unreadable as it
+        // was, and nothing was set aside.
+        damaged.found = true;
+        damaged.problem = probe;
+        damaged.notRepaired = error;
+    }
+    return damaged;
+}
+
 RegistryStatus RegistryKey::fail(RegistryStatus status, std::string text)
 {
     m_error = std::move(text);
@@ -179,12 +306,12 @@ RegistryStatus RegistryKey::openKey(RegistryHive hive, std::string_view path, Re
     close();
     if (!RegistryFile::isValidKeyPath(path))
         return fail(RegistryStatus::InvalidArgument, "malformed key path \"" + std::string(path) + "\"");
-    RegistryFile contents;
+    std::shared_ptr<const RegistryFile> contents;
     std::string error;
     RegistryStatus status = load(hive, contents, error);
     if (status != RegistryStatus::Success)
         return fail(status, error);
-    const bool exists = contents.hasKey(path);
+    const bool exists = contents->hasKey(path);
     if (!exists && !createMissing)
         return fail(RegistryStatus::NotFound, "no key \"" + std::string(path) + "\" in " + registryHiveFile(hive).string());
     if ((canWrite(access) || !exists) && !storeWritable(hive, error))
@@ -207,13 +334,13 @@ RegistryStatus RegistryKey::query(std::string_view name, RegistryValueKind* kind
         return fail(RegistryStatus::NotOpen, "the key is not open");
     if (!canRead(m_access))
         return fail(RegistryStatus::AccessDenied, "the key \"" + m_path + "\" was not opened for reading");
-    RegistryFile contents;
+    std::shared_ptr<const RegistryFile> contents;
     std::string error;
     RegistryStatus status = load(m_hive, contents, error);
     if (status != RegistryStatus::Success)
         return fail(status, error);
-    RegistryKeyEntry* key = contents.findKey(m_path);
-    RegistryValue* value = key ? RegistryFile::findValue(*key, name) : nullptr;
+    const RegistryKeyEntry* key = contents->findKey(m_path);
+    const RegistryValue* value = key ? RegistryFile::findValue(*key, name) : nullptr;
     if (!value)
         return fail(RegistryStatus::NotFound, "no value \"" + std::string(name) + "\" in key \"" + m_path + "\"");
     size = value->data.size();

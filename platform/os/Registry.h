@@ -40,6 +40,22 @@ enum class RegistryStatus {
 std::filesystem::path registryHiveFolder(RegistryHive hive);
 std::filesystem::path registryHiveFile(RegistryHive hive);
 
+// What setAsideDamagedHive found and did.
+struct DamagedHive {
+    bool found = false;         // the hive's file could not be read
+    std::string problem;        // why, naming the file
+    std::filesystem::path keptAs; // where the damaged file now is; empty when it stayed
+    std::string notRepaired;    // why no fresh file took its place; empty when one did
+};
+// The name a damaged hive's file is kept under: its own with this added.
+inline constexpr const char* kDamagedHiveSuffix = ".damaged";
+std::filesystem::path damagedRegistryHiveFile(RegistryHive hive);
+// A hive whose file exists and cannot be read or parsed holds every write
+// back, so nothing the program changes is ever kept: the file is set aside
+// under damagedRegistryHiveFile (replacing an older one) and an empty hive
+// takes its place. A missing file is no damage.
+DamagedHive setAsideDamagedHive(RegistryHive hive);
+
 // An open key. Every operation reads or writes the hive's file, so changes
 // made by other processes are seen at once; writers take a lock beside the
 // file and replace it through a rename, so readers never see half a file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace platform::os {
 
@@ -194,7 +195,12 @@ bool RegistryFile::hasKey(std::string_view path) const
 
 RegistryKeyEntry* RegistryFile::findKey(std::string_view path)
 {
-    for (RegistryKeyEntry& key : m_keys)
+    return const_cast<RegistryKeyEntry*>(std::as_const(*this).findKey(path));
+}
+
+const RegistryKeyEntry* RegistryFile::findKey(std::string_view path) const
+{
+    for (const RegistryKeyEntry& key : m_keys)
         if (sameName(key.path, path))
             return &key;
     return nullptr;
@@ -210,7 +216,12 @@ RegistryKeyEntry& RegistryFile::addKey(std::string_view path)
 
 RegistryValue* RegistryFile::findValue(RegistryKeyEntry& key, std::string_view name)
 {
-    for (RegistryValue& value : key.values)
+    return const_cast<RegistryValue*>(findValue(std::as_const(key), name));
+}
+
+const RegistryValue* RegistryFile::findValue(const RegistryKeyEntry& key, std::string_view name)
+{
+    for (const RegistryValue& value : key.values)
         if (sameName(value.name, name))
             return &value;
     return nullptr;

@@ -46,9 +46,11 @@ public:
     // was; the empty path is the hive's root.
     bool hasKey(std::string_view path) const;
     RegistryKeyEntry* findKey(std::string_view path);
+    const RegistryKeyEntry* findKey(std::string_view path) const;
     RegistryKeyEntry& addKey(std::string_view path);
 
     static RegistryValue* findValue(RegistryKeyEntry& key, std::string_view name);
+    static const RegistryValue* findValue(const RegistryKeyEntry& key, std::string_view name);
     static bool sameName(std::string_view a, std::string_view b);
     // A key path is valid when none of its '\'-separated components is empty.
     static bool isValidKeyPath(std::string_view path);

@@ -17,6 +17,10 @@ public:
     // The width and the height of a menu's check-mark bitmap.
     static constexpr int kMenuCheckWidth = 13;
     static constexpr int kMenuCheckHeight = 13;
+    // The width and the height of the rectangle, centred on a press, that
+    // the pointer must leave before the press counts as a drag.
+    static constexpr int kDragWidth = 4;
+    static constexpr int kDragHeight = 4;
     // The width of a vertical scroll bar.
     static constexpr int kVerticalScrollWidth = 16;
     // Pixels per inch of the screen; a point is 1/72 inch.

@@ -77,6 +77,10 @@ public:
     static constexpr float kGridMajorLineWidth = 4.0f;
     // The message font is this many times the text font's height.
     static constexpr int kMessageFontScale = 2;
+    // What a user material file that exists and fails to load is told with:
+    // this, the fault naming the file, and the last line.
+    static constexpr const char* kMaterialsFailedMessage = "Renderer Materials file failed to load!\r\n";
+    static constexpr const char* kMaterialsRevertText = "kestrova will revert to defaults.";
     // A background component below this gets a full selection-rectangle
     // component, one at or above it none.
     static constexpr float kContrastThreshold = 0.5f;
@@ -107,7 +111,9 @@ public:
     void initialise();
     void initGL();
     void loadRenderProperties();
-    // The user's material file, or the defaults when it fails to load.
+    // The user's material file, or the defaults when it fails to load; a
+    // file that exists and fails is named in a message box and replaced by
+    // the defaults.
     void loadMaterials();
     void initGLState();
     // The light file; one that fails to load is reported and lighting stays

@@ -1,12 +1,15 @@
 #include "render/renderer/OglRenderer.h"
 
 #include "base/core/persist/FileProject.h"
+#include "base/core/util/FileUtils.h"
 #include "base/core/util/Log.h"
 #include "base/core/xml/Element.h"
 #include "render/renderer/OglRendererDetail.h"
 #include "render/renderer/RenderGlobals.h"
 #include "runtime/PreferencesLocation.h"
 #include "tools/Input.h"
+
+#include "platform/os/MessageHook.h"
 
 #include <GL/gl.h>
 
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr const char* kMaterialsFailedText = "Could not load RendererMaterials: ";
+constexpr const char* kMaterialsFailedCaption = "ERROR";
+constexpr const char* kMaterialsNotRewrittenText = "The default materials were not saved: ";
 constexpr const char* kMaterialFileType = "Material";
 constexpr const char* kMaterialFileName = "userMaterial";
 
@@ -32,11 +37,29 @@ void OglRenderer::loadMaterials()
 {
     RenderGlobals::clearRenderMaterials();
     m_materials.setDefaults();
+    const std::string read = PreferencesLocation::forReading(userMaterialFile());
     try {
-        m_materials.load(PreferencesLocation::forReading(userMaterialFile()));
+        m_materials.load(read);
     } catch (const std::exception& e) {
         Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
         m_materials.setDefaults();
+        // No file yet is no fault: the defaults, as every first start. One
+        // that is there and fails is told once, and the defaults take its
+        // place, so the next start is quiet.
+        if (fileExists(read)) {
+            std::string fault = e.what();
+            if (fault.find(read) == std::string::npos)
+                fault = read + ": " + fault;
+            platform::os::showMessage(kMaterialsFailedCaption,
+                                      OglRenderer::kMaterialsFailedMessage + fault + "\r\n" +
+                                          OglRenderer::kMaterialsRevertText,
+                                      platform::os::MessageIcon::Warning);
+            try {
+                saveUserMaterials();
+            } catch (const std::exception& written) {
+                Log::getInstance().write(std::string(kMaterialsNotRewrittenText) + written.what());
+            }
+        }
     }
     takeMaterialColours();
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);

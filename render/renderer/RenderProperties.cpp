@@ -7,6 +7,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/NodeContainer.h"
 #include "base/core/xml/XMLNode.h"
 #include "render/renderer/ViewportCameraSettings.h"
 #include "render/renderer/ViewportInputSettings.h"
@@ -17,8 +18,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -47,44 +51,109 @@ int readFrameRate(const Element& view)
     return rate > 0 ? rate : RenderProperties::kDefaultFrameRate;
 }
 
-// A count of grid divisions from the element's text: below 0, or beyond the
-// most lines a viewport can show beside the other count, it is refused with
-// the element and the value (read wide, so a count past the range of int is
-// named as the file gives it).
+// The double as a float; one beyond a float's range is the infinity of its
+// sign, as the narrowing would make it, without the undefined conversion.
+float narrowedToFloat(double wide)
+{
+    if (std::fabs(wide) > std::numeric_limits<float>::max() && std::isfinite(wide))
+        return wide < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(wide);
+}
+
+// The element's text, white space around it aside; a missing element's is
+// empty.
+std::string storedText(const Element& node)
+{
+    return trimmedCopy(node.getValue());
+}
+
+// A count of grid divisions from the element's text, read once as a whole
+// number: not one, below 0, or beyond the most lines a viewport can show
+// beside the other count, it is refused with the element and the text as
+// the file gives it. A missing count reads as 0, as every missing integer.
 int readDivisions(const Element& grid, const char* name, int largest)
 {
     const Element& node = grid.getElement(name);
-    const double wide = node.getDoubleValue();
-    if (wide < 0)
-        throw InvalidXMLException::impossibleValue(node, trimmedCopy(node.getValue()),
-                                                   "below 0: a grid cannot have fewer than no divisions");
-    if (wide > largest)
+    const std::string text = storedText(node);
+    if (text.empty())
+        return 0;
+    long long count = 0;
+    if (!AdvXMLParser::parseWholeInteger(text, count))
+        throw InvalidXMLException::impossibleValue(node, text, InvalidXMLException::kNotWholeNumber);
+    if (count < 0)
+        throw InvalidXMLException::impossibleValue(node, text, "below 0: a grid cannot have fewer than no divisions");
+    if (count > largest)
         throw InvalidXMLException::impossibleValue(
-            node, trimmedCopy(node.getValue()),
+            node, text,
             "above " + std::to_string(largest) + ": no viewport shows more than " +
                 std::to_string(Renderer::kMaximumGridLines) + " grid lines across");
-    return node.getIntValue();
+    return static_cast<int>(count);
 }
 
-// A grid size from the element's text; one that is no number is refused.
+// A grid size from the element's text, read once as a whole number; one
+// that is no number, or none a float holds, is refused.
 float readGridSize(const Element& grid, const char* name)
 {
     const Element& node = grid.getElement(name);
-    const float value = node.getFloatValue();
+    const std::string text = storedText(node);
+    if (text.empty())
+        return 0.0f;
+    double wide = 0;
+    if (!AdvXMLParser::parseWholeDouble(text, wide))
+        throw InvalidXMLException::impossibleValue(node, text, InvalidXMLException::kNotANumber);
+    const float value = narrowedToFloat(wide);
     if (!std::isfinite(value))
-        throw InvalidXMLException::impossibleValue(node, trimmedCopy(node.getValue()),
-                                                   InvalidXMLException::kNotFiniteNumber);
+        throw InvalidXMLException::impossibleValue(node, text, InvalidXMLException::kNotFiniteNumber);
     return value;
 }
 
-// A number in one of the element's attributes; one that is no number is
-// refused.
+// A number in one of the element's attributes, read once as a whole
+// number; one that is no number, or none a float holds, is refused.
 float readFiniteAttribute(const Element& element, const char* name)
 {
-    const float value = element.getAttribute(name).getFloatValue();
+    const std::string text = trimmedCopy(element.getAttribute(name).getValue());
+    if (text.empty())
+        return 0.0f;
+    double wide = 0;
+    if (!AdvXMLParser::parseWholeDouble(text, wide))
+        throw InvalidXMLException::impossibleNumber(element, name, text, InvalidXMLException::kNotANumber);
+    const float value = narrowedToFloat(wide);
     if (!std::isfinite(value))
         throw InvalidXMLException::impossibleNumber(element, name, value, InvalidXMLException::kNotFiniteNumber);
     return value;
+}
+
+// The font's size, read once as a whole number: below 0, or beyond what an
+// int holds, it is refused.
+int readFontSize(const Element& font)
+{
+    constexpr const char* kSizeAttribute = "size";
+    const std::string text = trimmedCopy(font.getAttribute(kSizeAttribute).getValue());
+    if (text.empty())
+        return 0;
+    long long size = 0;
+    if (!AdvXMLParser::parseWholeInteger(text, size))
+        throw InvalidXMLException::impossibleNumber(font, kSizeAttribute, text, InvalidXMLException::kNotWholeNumber);
+    if (size < 0)
+        throw InvalidXMLException::impossibleNumber(font, kSizeAttribute, text,
+                                                    "below 0: a text cannot be smaller than nothing");
+    if (size > INT_MAX)
+        throw InvalidXMLException::impossibleNumber(font, kSizeAttribute, text,
+                                                    "above " + std::to_string(INT_MAX));
+    return static_cast<int>(size);
+}
+
+// Sets `field` to what `read` gives; a value refused takes `fallback` and is
+// noted, and the other settings are read on.
+template <typename T, typename Read>
+void readOrRefuse(std::vector<InvalidXMLException>& refused, T& field, T fallback, Read read)
+{
+    try {
+        field = read();
+    } catch (const InvalidXMLException& e) {
+        refused.push_back(e);
+        field = fallback;
+    }
 }
 
 Element& addGeometry(Element& primitives, const char* type)
@@ -164,6 +233,7 @@ std::string RenderProperties::getElementName() const
 
 void RenderProperties::loadFromElement(Element& element)
 {
+    refused.clear();
     name = element.getAttribute("name").getValue();
     const Element& view = element.getElement("View");
     hRes = view.getElement("HRes").getIntValue();
@@ -180,24 +250,26 @@ void RenderProperties::loadFromElement(Element& element)
 
     const Element& font = view.getElement("Font");
     fontTypeFace = font.getAttribute("typeFace").getValue();
-    fontSize = font.getAttribute("size").getIntValue();
-    if (fontSize < 0)
-        throw InvalidXMLException::impossibleNumber(font, "size", fontSize,
-                                                    "below 0: a text cannot be smaller than nothing");
+    readOrRefuse(refused, fontSize, kDefaultFontSize, [&] { return readFontSize(font); });
 
-    // Numbers no edit can make are refused, and the file with them: every
-    // line of a grid of 4294967295 divisions drawn each frame would hold
-    // the drawing thread before the window shows.
+    // Numbers no edit can make are refused, each on its own: every line of
+    // a grid of 4294967295 divisions drawn each frame would hold the
+    // drawing thread before the window shows. The refused one takes its
+    // default; the others are kept.
     const Element& grid = view.getElement("Grid");
     gridOn = grid.getElement("GridOn").getBoolValue();
-    width = readGridSize(grid, "Width");
-    length = readGridSize(grid, "Length");
-    numMajor = readDivisions(grid, "NumMajor", Renderer::kMaximumGridLines);
-    numMinor = readDivisions(grid, "NumMinor", Renderer::largestGridDivisions(numMajor));
-    altWidth = readGridSize(grid, "altWidth");
-    altLength = readGridSize(grid, "altLength");
-    altNumMajor = readDivisions(grid, "altNumMajor", Renderer::kMaximumGridLines);
-    altNumMinor = readDivisions(grid, "altNumMinor", Renderer::largestGridDivisions(altNumMajor));
+    readOrRefuse(refused, width, kDefaultGridWidth, [&] { return readGridSize(grid, "Width"); });
+    readOrRefuse(refused, length, kDefaultGridLength, [&] { return readGridSize(grid, "Length"); });
+    readOrRefuse(refused, numMajor, kDefaultNumMajor,
+                 [&] { return readDivisions(grid, "NumMajor", Renderer::kMaximumGridLines); });
+    readOrRefuse(refused, numMinor, kDefaultNumMinor,
+                 [&] { return readDivisions(grid, "NumMinor", Renderer::largestGridDivisions(numMajor)); });
+    readOrRefuse(refused, altWidth, kDefaultAltWidth, [&] { return readGridSize(grid, "altWidth"); });
+    readOrRefuse(refused, altLength, kDefaultAltLength, [&] { return readGridSize(grid, "altLength"); });
+    readOrRefuse(refused, altNumMajor, kDefaultAltNumMajor,
+                 [&] { return readDivisions(grid, "altNumMajor", Renderer::kMaximumGridLines); });
+    readOrRefuse(refused, altNumMinor, kDefaultAltNumMinor,
+                 [&] { return readDivisions(grid, "altNumMinor", Renderer::largestGridDivisions(altNumMajor)); });
 
     if (viewportManager)
         viewportManager->loadCameras(element.getElement("Cameras"));
@@ -237,9 +309,10 @@ void RenderProperties::loadGraphics(Element& graphics)
         }
     }
     const Element& tools = graphics.getElement("ToolGraphics");
-    toolLineWidth = readFiniteAttribute(tools, "lineWidth");
-    toolScale = readFiniteAttribute(tools, "scale");
-    toolInactiveDim = readFiniteAttribute(tools, "inactiveDim");
+    readOrRefuse(refused, toolLineWidth, kDefaultToolLineWidth, [&] { return readFiniteAttribute(tools, "lineWidth"); });
+    readOrRefuse(refused, toolScale, kDefaultToolScale, [&] { return readFiniteAttribute(tools, "scale"); });
+    readOrRefuse(refused, toolInactiveDim, kDefaultToolInactiveDim,
+                 [&] { return readFiniteAttribute(tools, "inactiveDim"); });
 }
 
 Element& RenderProperties::saveToElement(Element& element)
@@ -334,6 +407,23 @@ void RenderProperties::loadUserSettings()
         setDefaults();
         loaded = true;
         return;
+    }
+    if (!refused.empty()) {
+        // Each refused value is named with its place in the file; the others
+        // were kept.
+        std::string text;
+        try {
+            text = readFileForLoading(path);
+        } catch (const std::exception&) {
+            // Gone since it was read: the refusals still name the file.
+        }
+        std::string refusals;
+        for (InvalidXMLException& value : refused) {
+            value.addFileInfo(path, text);
+            refusals += value.what() + std::string("\r\n");
+        }
+        platform::os::showMessage(kLoadFailedCaption, std::string(kValuesRefusedText) + refusals + kValuesRefusedEnd,
+                                  platform::os::MessageIcon::Warning);
     }
     if (viewportManager)
         viewportManager->selectSingleViewLayout();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/core/persist/LoadableFromXML.h"
+#include "base/core/xml/InvalidXMLException.h"
 
 #include <string>
+#include <vector>
 
 class ViewportCameraSettings;
 class ViewportInputSettings;
@@ -48,6 +50,10 @@ public:
     // The user file's name in the file project, and of the user's own copy.
     static constexpr const char* kUserFileType = "Renderer";
     static constexpr const char* kUserFileName = "userRenderer";
+    // The text of the message that names the values of a user file that were
+    // refused, one a line between these two.
+    static constexpr const char* kValuesRefusedText = "Renderer Preferences file has values that cannot be used!\r\n";
+    static constexpr const char* kValuesRefusedEnd = "kestrova will use the default for each of them.";
 
     RenderProperties();
     ~RenderProperties() override;
@@ -63,9 +69,10 @@ public:
     void saveGraphics(AdvXMLParser::Element& graphics);
 
     // Loads the user file once per run. A file that exists and fails to
-    // load is reported in a message box and replaced by the defaults; no
-    // file yet (a first start) gives the defaults with a line in the run
-    // log only.
+    // load is reported in a message box and replaced by the defaults; one
+    // that loads with values refused keeps the others, and one message box
+    // names each refused value, which takes its default. No file yet (a
+    // first start) gives the defaults with a line in the run log only.
     void loadUserSettings();
     // Writes the user file in one safe step.
     void saveUserSettings();
@@ -128,4 +135,7 @@ public:
     ViewportCameraSettings* viewportManager = nullptr;
     ViewportInputSettings* input = nullptr;
     bool loaded = false;
+    // The numbers of the last element loaded that no edit can make, each
+    // read as its default instead.
+    std::vector<InvalidXMLException> refused;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/os/MessageHook.h"
 
+#include "tests/support/ShownMessages.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
@@ -49,30 +50,6 @@ public:
     }
 
     int sensitivity = -1;
-};
-
-struct Shown {
-    std::string caption;
-    std::string text;
-    platform::os::MessageIcon icon;
-};
-
-// Records the messages shown while it lives.
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : m_previous(platform::os::setMessageHook(
-              [this](const std::string& caption, const std::string& text, platform::os::MessageIcon icon) {
-                  shown.push_back({caption, text, icon});
-              }))
-    {
-    }
-    ~MessageRecorder() { platform::os::setMessageHook(m_previous); }
-
-    std::vector<Shown> shown;
-
-private:
-    platform::os::MessageHook m_previous;
 };
 
 std::string saved(RenderProperties& properties)
@@ -228,7 +205,7 @@ TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
     FileProject project;
     nameUserFile(project, path);
 
-    MessageRecorder messages;
+    ShownMessages messages;
     RenderProperties properties;
     CamerasDouble cameras;
     properties.viewportManager = &cameras;
@@ -254,62 +231,104 @@ TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
 }
 
 // Numbers no edit can make are refused with the file, the element and the
-// value, and every setting takes its default: a count of 4294967295 grid
-// divisions once held every start before the window showed.
+// value, each on its own: the refused one takes its default and every other
+// setting is kept. A count of 4294967295 grid divisions once held every
+// start before the window showed; a count written 9999999e-6 was checked
+// as 9.999999 and drawn as 9999999.
 TEST(RenderPropertiesTest, ImpossibleNumbersAreRefusedNamingTheFileElementAndValue)
 {
     struct Case {
         std::string view;     // inside <View>
         std::string graphics; // inside <Graphics>
         std::string refusal;
+        std::function<bool(const RenderProperties&)> tookItsDefault;
     };
     const std::string tooMany = ": no viewport shows more than 4096 grid lines across";
     const std::string notFinite = "not a finite number";
     auto grid = [](const std::string& inner) { return "<Grid>" + inner + "</Grid>"; };
+    using P = RenderProperties;
+    auto major = [](const P& p) { return p.numMajor == P::kDefaultNumMajor; };
+    auto minor = [](const P& p) { return p.numMinor == P::kDefaultNumMinor; };
+    auto altMajor = [](const P& p) { return p.altNumMajor == P::kDefaultAltNumMajor; };
+    auto altMinor = [](const P& p) { return p.altNumMinor == P::kDefaultAltNumMinor; };
+    auto font = [](const P& p) { return p.fontSize == P::kDefaultFontSize; };
     const std::vector<Case> cases = {
-        {grid("<NumMajor>4294967295</NumMajor>"), "", "The value of <NumMajor> is 4294967295, above 4096" + tooMany},
+        {grid("<NumMajor>4294967295</NumMajor>"), "", "The value of <NumMajor> is 4294967295, above 4096" + tooMany,
+         major},
+        {grid("<NumMajor>99999999999999999999</NumMajor>"), "",
+         "The value of <NumMajor> is 99999999999999999999, above 4096" + tooMany, major},
         {grid("<NumMajor>-1</NumMajor>"), "",
-         "The value of <NumMajor> is -1, below 0: a grid cannot have fewer than no divisions"},
+         "The value of <NumMajor> is -1, below 0: a grid cannot have fewer than no divisions", major},
+        {grid("<NumMajor>9999999e-6</NumMajor>"), "", "The value of <NumMajor> is 9999999e-6, not a whole number",
+         major},
+        {grid("<NumMajor>20</NumMajor><NumMinor>99999e-4</NumMinor>"), "",
+         "The value of <NumMinor> is 99999e-4, not a whole number", minor},
+        {grid("<NumMajor>20</NumMajor><NumMinor>5 lines</NumMinor>"), "",
+         "The value of <NumMinor> is 5 lines, not a whole number", minor},
         {grid("<NumMajor>20</NumMajor><NumMinor>999999999</NumMinor>"), "",
-         "The value of <NumMinor> is 999999999, above 204" + tooMany},
-        {grid("<NumMajor>100</NumMajor><NumMinor>41</NumMinor>"), "", "The value of <NumMinor> is 41, above 40" + tooMany},
-        {grid("<altNumMajor>5000</altNumMajor>"), "", "The value of <altNumMajor> is 5000, above 4096" + tooMany},
+         "The value of <NumMinor> is 999999999, above 204" + tooMany, minor},
+        {grid("<NumMajor>100</NumMajor><NumMinor>41</NumMinor>"), "", "The value of <NumMinor> is 41, above 40" + tooMany,
+         minor},
+        {grid("<altNumMajor>5000</altNumMajor>"), "", "The value of <altNumMajor> is 5000, above 4096" + tooMany,
+         altMajor},
         {grid("<altNumMinor>-3</altNumMinor>"), "",
-         "The value of <altNumMinor> is -3, below 0: a grid cannot have fewer than no divisions"},
-        {grid("<Width>nan</Width>"), "", "The value of <Width> is nan, " + notFinite},
-        {grid("<Length>inf</Length>"), "", "The value of <Length> is inf, " + notFinite},
-        {grid("<altWidth>-inf</altWidth>"), "", "The value of <altWidth> is -inf, " + notFinite},
-        {grid("<altLength>1e99</altLength>"), "", "The value of <altLength> is 1e99, " + notFinite},
+         "The value of <altNumMinor> is -3, below 0: a grid cannot have fewer than no divisions", altMinor},
+        {grid("<Width>nan</Width>"), "", "The value of <Width> is nan, " + notFinite,
+         [](const P& p) { return p.width == P::kDefaultGridWidth; }},
+        {grid("<Length>inf</Length>"), "", "The value of <Length> is inf, " + notFinite,
+         [](const P& p) { return p.length == P::kDefaultGridLength; }},
+        {grid("<Length>2.0 4</Length>"), "", "The value of <Length> is 2.0 4, not a number",
+         [](const P& p) { return p.length == P::kDefaultGridLength; }},
+        {grid("<altWidth>-inf</altWidth>"), "", "The value of <altWidth> is -inf, " + notFinite,
+         [](const P& p) { return p.altWidth == P::kDefaultAltWidth; }},
+        {grid("<altLength>1e99</altLength>"), "", "The value of <altLength> is 1e99, " + notFinite,
+         [](const P& p) { return p.altLength == P::kDefaultAltLength; }},
         {"<Font typeFace=\"Tahoma\" size=\"-9\"/>", "",
-         "The attribute size of <Font> is -9, below 0: a text cannot be smaller than nothing"},
+         "The attribute size of <Font> is -9, below 0: a text cannot be smaller than nothing", font},
+        {"<Font typeFace=\"Tahoma\" size=\"9pt\"/>", "", "The attribute size of <Font> is 9pt, not a whole number",
+         font},
+        {"<Font typeFace=\"Tahoma\" size=\"4294967296\"/>", "", "The attribute size of <Font> is 4294967296, above 2147483647",
+         font},
         {"", "<ToolGraphics lineWidth=\"nan\" scale=\"0.15\" inactiveDim=\"0.3\"/>",
-         "The attribute lineWidth of <ToolGraphics> is nan, " + notFinite},
+         "The attribute lineWidth of <ToolGraphics> is nan, " + notFinite,
+         [](const P& p) { return p.toolLineWidth == P::kDefaultToolLineWidth; }},
         {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"inf\" inactiveDim=\"0.3\"/>",
-         "The attribute scale of <ToolGraphics> is inf, " + notFinite},
+         "The attribute scale of <ToolGraphics> is inf, " + notFinite,
+         [](const P& p) { return p.toolScale == P::kDefaultToolScale; }},
+        {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"0.15x\" inactiveDim=\"0.3\"/>",
+         "The attribute scale of <ToolGraphics> is 0.15x, not a number",
+         [](const P& p) { return p.toolScale == P::kDefaultToolScale; }},
         {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"0.15\" inactiveDim=\"-1e300\"/>",
-         "The attribute inactiveDim of <ToolGraphics> is -inf, " + notFinite},
+         "The attribute inactiveDim of <ToolGraphics> is -inf, " + notFinite,
+         [](const P& p) { return p.toolInactiveDim == P::kDefaultToolInactiveDim; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal);
         TempDir dir;
         const std::string path = (dir / "userRenderer.xml").string();
-        TempDir::writeFile(path, "<Renderer name=\"mine\"><View><HRes>12</HRes>" + c.view +
+        TempDir::writeFile(path, "<Renderer name=\"mine\"><View><HRes>12</HRes><FrameRate>20</FrameRate>" + c.view +
                                      "</View><Graphics>" + c.graphics + "</Graphics></Renderer>");
         FileProject project;
         nameUserFile(project, path);
-        MessageRecorder messages;
+        ShownMessages messages;
         RenderProperties properties;
+        CamerasDouble cameras;
+        properties.viewportManager = &cameras;
         properties.loadUserSettings();
         ASSERT_EQ(1u, messages.shown.size());
+        EXPECT_EQ("ERROR", messages.shown[0].caption);
         const std::string& text = messages.shown[0].text;
+        EXPECT_EQ(0u, text.find(RenderProperties::kValuesRefusedText)) << text;
         EXPECT_NE(std::string::npos, text.find("Error in file '" + path + "'")) << text;
         EXPECT_NE(std::string::npos, text.find(c.refusal)) << text;
-        EXPECT_EQ(RenderProperties::kDefaultName, properties.name);
-        EXPECT_EQ(RenderProperties::kDefaultHRes, properties.hRes);
-        EXPECT_EQ(RenderProperties::kDefaultNumMajor, properties.numMajor);
-        EXPECT_EQ(RenderProperties::kDefaultNumMinor, properties.numMinor);
-        EXPECT_EQ(RenderProperties::kDefaultFontSize, properties.fontSize);
-        EXPECT_EQ(RenderProperties::kDefaultToolScale, properties.toolScale);
+        EXPECT_TRUE(text.ends_with(RenderProperties::kValuesRefusedEnd)) << text;
+        EXPECT_TRUE(c.tookItsDefault(properties));
+        // The rest of the file is kept.
+        EXPECT_EQ("mine", properties.name);
+        EXPECT_EQ(12, properties.hRes);
+        EXPECT_EQ(50, properties.refreshPeriod);
+        EXPECT_EQ(1, cameras.singleViewSelected);
+        EXPECT_TRUE(properties.loaded);
     }
     // The bounds themselves are taken.
     RenderProperties properties;
@@ -319,6 +338,48 @@ TEST(RenderPropertiesTest, ImpossibleNumbersAreRefusedNamingTheFileElementAndVal
     EXPECT_EQ(1, properties.numMinor);
     EXPECT_EQ(0, properties.altNumMajor);
     EXPECT_EQ(4096, properties.altNumMinor);
+    EXPECT_TRUE(properties.refused.empty());
+}
+
+// One bad count once threw the whole file away, and the next save of the
+// display options wrote the defaults over the user's settings.
+TEST(RenderPropertiesTest, RefusedValuesAreNamedInOneMessageAndASaveKeepsTheRest)
+{
+    TempDir dir;
+    const std::string path = (dir / "userRenderer.xml").string();
+    TempDir::writeFile(path, "<Renderer name=\"mine\"><View><HRes>1280</HRes><Font typeFace=\"Courier\" size=\"12\"/>"
+                             "<Grid><GridOn>true</GridOn><Width>40.0</Width><NumMajor>9999999e-6</NumMajor>"
+                             "<NumMinor>8</NumMinor><altNumMajor>-4</altNumMajor><altNumMinor>2</altNumMinor></Grid>"
+                             "</View></Renderer>");
+    FileProject project;
+    nameUserFile(project, path);
+    ShownMessages messages;
+    RenderProperties properties;
+    properties.loadUserSettings();
+    ASSERT_EQ(1u, messages.shown.size());
+    const std::string& text = messages.shown[0].text;
+    EXPECT_NE(std::string::npos, text.find("The value of <NumMajor> is 9999999e-6")) << text;
+    EXPECT_NE(std::string::npos, text.find("The value of <altNumMajor> is -4")) << text;
+    EXPECT_EQ(2u, properties.refused.size());
+    EXPECT_EQ(RenderProperties::kDefaultNumMajor, properties.numMajor);
+    EXPECT_EQ(RenderProperties::kDefaultAltNumMajor, properties.altNumMajor);
+    EXPECT_EQ(8, properties.numMinor);
+    EXPECT_EQ(2, properties.altNumMinor);
+    EXPECT_EQ(40.0f, properties.width);
+    EXPECT_EQ(1280, properties.hRes);
+    EXPECT_EQ("Courier", properties.fontTypeFace);
+    EXPECT_EQ(12, properties.fontSize);
+
+    properties.saveUserSettings();
+    ShownMessages again;
+    RenderProperties reread;
+    reread.loadUserSettings();
+    EXPECT_TRUE(again.shown.empty()) << again.shown.front().text;
+    EXPECT_EQ(RenderProperties::kDefaultNumMajor, reread.numMajor);
+    EXPECT_EQ(8, reread.numMinor);
+    EXPECT_EQ(1280, reread.hRes);
+    EXPECT_EQ(12, reread.fontSize);
+    EXPECT_EQ(40.0f, reread.width);
 }
 
 TEST(RenderPropertiesTest, NoUserFileYetGivesTheDefaultsWithoutAWord)
@@ -328,7 +389,7 @@ TEST(RenderPropertiesTest, NoUserFileYetGivesTheDefaultsWithoutAWord)
     FileProject project;
     nameUserFile(project, path);
 
-    MessageRecorder messages;
+    ShownMessages messages;
     RenderProperties properties;
     CamerasDouble cameras;
     properties.viewportManager = &cameras;
@@ -357,7 +418,7 @@ TEST(RenderPropertiesTest, AFirstRunKeepsSingleThreadedRefresh)
                                      c.firstRun + "</IsRunningFirstTime></View></Renderer>");
         FileProject project;
         nameUserFile(project, path);
-        MessageRecorder messages;
+        ShownMessages messages;
         RenderProperties properties;
         CamerasDouble cameras;
         properties.viewportManager = &cameras;
@@ -382,7 +443,7 @@ TEST(RenderPropertiesTest, TheUserFileLivesInTheUsersConfigurationFolder)
     properties.hRes = 1280;
     properties.saveUserSettings();
     RenderProperties again;
-    MessageRecorder messages;
+    ShownMessages messages;
     again.loadUserSettings();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(1280, again.hRes);

@@ -13,6 +13,7 @@
 #include "runtime/PreferencesLocation.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "tests/support/ReadOnlyInstall.h"
+#include "tests/support/TestDataDir.h"
 #include "tools/Input.h"
 
 #include <GL/gl.h>
@@ -466,6 +467,40 @@ TEST_F(OglRendererReadOnlyInstallTest, SavedMaterialsGoToTheStateFolderAndAreRea
     shippedList.saveToString(shipped, true);
     const std::string lights = TempDir::readFile(dir / "lights.xml");
     EXPECT_EXIT(saveAndReadBack(shipped, lights), ::testing::ExitedWithCode(0), "");
+}
+
+// A damaged material file was only written to the run log and stayed
+// damaged: the person is told once, naming it, and the defaults replace it.
+TEST_F(OglRendererThreadTest, ADamagedUserMaterialFileIsToldOfOnceAndReplacedByTheDefaults)
+{
+    const auto file = dir / "userMaterial.xml";
+    std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA_DIR) + "/materials/broken.xml", file);
+    useImports({{"Material", "userMaterial", file.string()}});
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    ASSERT_EQ(1u, messages.size()) << joined(messages);
+    EXPECT_EQ(0u, messages[0].find(std::string("ERROR: ") + OglRenderer::kMaterialsFailedMessage)) << messages[0];
+    EXPECT_NE(std::string::npos, messages[0].find(file.string())) << messages[0];
+    EXPECT_TRUE(messages[0].ends_with(OglRenderer::kMaterialsRevertText)) << messages[0];
+    MaterialList defaults;
+    defaults.setDefaults();
+    EXPECT_EQ(defaults.getMaterials().size(), renderer->getMaterials().getMaterials().size());
+    MaterialList rewritten;
+    EXPECT_NO_THROW(rewritten.load(file.string())) << TempDir::readFile(file);
+
+    renderer.reset();
+    messages.clear();
+    renderer = std::make_unique<OglRenderer>();
+    useTestSettings(renderer->getRenderProperties());
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_TRUE(messages.empty()) << joined(messages);
+}
+
+TEST_F(OglRendererThreadTest, WithoutAUserMaterialFileTheDefaultsComeWithoutAWord)
+{
+    useImports({{"Material", "userMaterial", (dir / "absent" / "userMaterial.xml").string()}});
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_TRUE(messages.empty()) << joined(messages);
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent" / "userMaterial.xml"));
 }
 
 TEST_F(OglRendererThreadTest, UserAndSceneMaterialsLoadAndTheScenesOwnAreSavedWithIt)

@@ -41,6 +41,32 @@ namespace OrvSModes {
 
 namespace {
 
+// Puts the scene's own pose back on the live frame while an export writes
+// its skeleton from that frame, and shows the frame on view again after it:
+// a recorded frame applied for the view overwrites the live transforms, and
+// after a run the view stands on wherever physics left the figure.
+class LivePoseForExport {
+public:
+    explicit LivePoseForExport(World& world) : m_world(world)
+    {
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        m_restored = world.getFrameBuffer().restoreLiveTMs();
+    }
+    ~LivePoseForExport()
+    {
+        if (!m_restored)
+            return;
+        OptionalRendererLock rendererLock(m_world.getRenderer().renderer);
+        m_world.applyBufferedFrame();
+    }
+    LivePoseForExport(const LivePoseForExport&) = delete;
+    LivePoseForExport& operator=(const LivePoseForExport&) = delete;
+
+private:
+    World& m_world;
+    bool m_restored = false;
+};
+
 // Takes back from the file IO object, on every exit, the characters, node
 // and cursor an operation lent it, so it never keeps a pointer to something
 // the operation destroys.
@@ -421,6 +447,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     }
     character.setRenderFlagRecursive(RenderGlobals::Animated, false);
     character.setRenderFlagsRecursive(RenderGlobals::Animated, false, &record);
+    world.showKeyedFrames();
     runtime.setPlaybackEndFrame(frames);
     engine.setSaveEndFrame(frames);
 
@@ -622,6 +649,7 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
     }
     FrameBufferIterator& record = world.getSimulationCursor();
     FrameBufferIteratorGuard guard(record);
+    LivePoseForExport livePose(world);
     ExportLoan loan(io);
     io.setCreatorText(kExportCreatorText);
     // The format writes the character, read through the cursor, over the

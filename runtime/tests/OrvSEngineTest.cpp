@@ -15,9 +15,13 @@
 #include "runtime/VersionControlManager.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ShownMessages.h"
+
+#include "platform/os/MessageHook.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -248,6 +252,54 @@ TEST_F(OrvSEngineTest, DestructionWritesTheVersionControlPreferencesEvenWithoutA
     OrvSEngine again;
     EXPECT_EQ(VersionControlManager::ASSET_MANAGER, again.getVersionControlManager().getSystem());
     EXPECT_EQ(VersionControlManager::ALWAYS, again.getVersionControlManager().getAction(VersionControlManager::ON_CLOSE));
+}
+
+// A damaged version-control file once ended every start before any window:
+// it is named to the person, read as the defaults and written again whole,
+// so the next start is quiet.
+TEST_F(OrvSEngineTest, ADamagedVersionControlFileIsToldOfAndReplacedByTheDefaults)
+{
+    for (const char* damaged : {"cutAt100Bytes.xml", "randomBytes.xml"}) {
+        SCOPED_TRACE(damaged);
+        const std::string path = project.file("versionControl.xml");
+        std::filesystem::copy_file(runtimetest::fixture("versionControl/" + std::string(damaged)), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        {
+            ShownMessages messages;
+            OrvSEngine engine;
+            ASSERT_EQ(1u, messages.shown.size());
+            EXPECT_EQ(OrvSEngine::kVersionControlLoadFailedCaption, messages.shown[0].caption);
+            EXPECT_EQ(platform::os::MessageIcon::Warning, messages.shown[0].icon);
+            const std::string& text = messages.shown[0].text;
+            EXPECT_TRUE(text.starts_with(OrvSEngine::kVersionControlLoadFailedText)) << text;
+            EXPECT_NE(std::string::npos, text.find(path)) << text;
+            EXPECT_TRUE(text.ends_with(OrvSEngine::kVersionControlRevertText)) << text;
+            const VersionControlManager& versionControl = engine.getVersionControlManager();
+            EXPECT_EQ(VersionControlManager::NONE, versionControl.getSystem());
+            for (int operation = 0; operation < VersionControlManager::OPERATION_COUNT; ++operation)
+                EXPECT_EQ(VersionControlManager::ASK,
+                          versionControl.getAction(static_cast<VersionControlManager::Operation>(operation)));
+            // Rewritten at once, not only when the engine goes.
+            VersionControlManager written;
+            EXPECT_NO_THROW(written.load(path)) << TempDir::readFile(path);
+        }
+        ShownMessages messages;
+        OrvSEngine again;
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+        EXPECT_EQ(VersionControlManager::NONE, again.getVersionControlManager().getSystem());
+    }
+}
+
+TEST_F(OrvSEngineTest, WithoutAVersionControlFileTheEngineStartsQuietlyOnTheDefaults)
+{
+    std::filesystem::remove(project.file("versionControl.xml"));
+    {
+        ShownMessages messages;
+        OrvSEngine engine;
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+        EXPECT_EQ(VersionControlManager::NONE, engine.getVersionControlManager().getSystem());
+    }
+    EXPECT_TRUE(std::filesystem::exists(project.file("versionControl.xml")));
 }
 
 TEST_F(OrvSEngineTest, AnEvolutionThatEndsSwitchesToEditModeUnlessTheEngineShutsDown)

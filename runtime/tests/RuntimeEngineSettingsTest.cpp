@@ -94,6 +94,46 @@ TEST_F(SettingsTest, ANegativeTickCountIsRefusedWithTheReason)
     EXPECT_EQ(engine->getWorld()->getScene().getEngine().m_numTicksToRun, 0);
 }
 
+// Text typed for the tick count is taken only when it is a whole number
+// in range: a word once became 0 (a run until stopped) and a long number
+// the largest count, without a word.
+TEST_F(SettingsTest, ATypedTickCountIsTakenOnlyAsAWholeNumberInRange)
+{
+    ValuePtr ticks = script("numTicksToRun");
+    write(ticks, 42.0f);
+    const struct {
+        const char* typed;
+        // Empty: taken.
+        const char* refusal;
+        int held;
+    } cases[] = {
+        {"abc", "The steps to run cannot be abc, not a whole number", 42},
+        {"12abc", "The steps to run cannot be 12abc, not a whole number", 42},
+        {"1.5", "The steps to run cannot be 1.5, not a whole number", 42},
+        {"", "The steps to run cannot be , not a whole number", 42},
+        {"99999999999999", "The steps to run cannot be 99999999999999, above 2147483647: the most ticks a run can count",
+         42},
+        {"99999999999999999999999",
+         "The steps to run cannot be 99999999999999999999999, above 2147483647: the most ticks a run can count", 42},
+        {"-5", "The steps to run cannot be -5, below 0: a run cannot have fewer than no ticks", 42},
+        {" 5000 ", "", 5000},
+        {"+7", "", 7},
+        {"2147483647", "", 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string refusal;
+        try {
+            ticks.getType()->assign(ticks, ValuePtr(c.typed));
+        } catch (const QXException& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(c.refusal, refusal);
+        EXPECT_EQ(c.held, engine->getNumTicksToRun());
+        EXPECT_EQ(c.held, engine->getWorld()->getScene().getEngine().m_numTicksToRun);
+    }
+}
+
 // A rate the scene's reader refuses is refused by the script names with the
 // bound it passes, and the run keeps its rates: a simulation rate of 1e30
 // once gave a step no tick could take whole.

@@ -806,6 +806,17 @@ TEST(MainForm, OpenChecksTheWholeFileBeforeClosingTheProject)
     f.OpenAnimation1Click();
     EXPECT_EQ(f.FrameCount(), 3);
     EXPECT_FALSE(f.Saved());
+
+    // Yes, saved over the very file being opened: the file is read after
+    // the save, so the project shows the three frames it now holds.
+    dialogs.files.push_back(FileChoice{dir / "two.tnk", 1});
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    dialogs.files.push_back(FileChoice{dir / "two.tnk", 1});
+    dialogs.answers.push_back(MessageAnswer::Yes); // replace it
+    f.OpenAnimation1Click();
+    EXPECT_EQ(LoadProject(dir / "two.tnk").Frames.size(), 3u);
+    EXPECT_EQ(f.FrameCount(), 3);
+    EXPECT_TRUE(f.Saved());
 }
 
 TEST(MainForm, CommandLineIsHandledOnTheFirstActivationOnly)

@@ -368,6 +368,10 @@ void BatchModeDialog::onRun()
         refuseFormat(name);
         return;
     }
+    // Each job loads its scene over the open one: its changes are saved or
+    // given up first, as before any other scene is opened.
+    if (m_runQuestion && !m_runQuestion())
+        return;
     ExportDialog options(*io, std::string());
     if (options.DoModal() != platform::ui::kDialogIdOk)
         return;
@@ -397,6 +401,8 @@ void BatchModeDialog::startJob()
         }
         m_run = std::make_unique<BatchRun>(*engine, fileIOName(name), m_exportOptions);
         startTimer();
+        // From here the engine shows the job's scene, not the one open before.
+        m_sceneReplaced = true;
         m_run->start(m_jobs[static_cast<std::size_t>(m_currentJob)]);
     } catch (const std::exception& error) {
         failBatch(error.what());

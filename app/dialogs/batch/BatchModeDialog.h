@@ -5,7 +5,8 @@
 // frames, scene file, output folder and name), one tab each, shown one job at
 // a time in its edits and stored back before another is shown, with New,
 // Delete and the scene and folder choosers; the editable format box with its
-// sorted list; Run, which confirms the format's export options once and drives
+// sorted list; Run, which asks first whether the open scene's changes may go
+// (a hook of the program's), confirms the format's export options once and drives
 // each job through `runtime`'s `BatchRun` from a polling window timer (a
 // hidden window of the dialog's own, so it runs whoever answers the dialog),
 // Stop, and a failing job ending the run with its message.
@@ -14,6 +15,7 @@
 #include "runtime/BatchJob.h"
 #include "scene/model/services/IOOptions.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +93,13 @@ public:
     // format listed under it, or the name itself.
     static std::string fileIOName(const std::string& formatName);
 
+    // Asked before a run loads its first job's scene over the open one
+    // (whether the open scene's changes may go); false starts no run.
+    void setRunQuestion(std::function<bool()> question) { m_runQuestion = std::move(question); }
+    // Whether a run has loaded a job's scene in place of the one open
+    // before: what the engine shows is no longer the open document's.
+    bool hasReplacedScene() const { return m_sceneReplaced; }
+
     bool isRunning() const { return m_running; }
     int currentJob() const { return m_currentJob; }
     const std::string& runText() const { return m_runText; }
@@ -148,6 +157,8 @@ private:
     unsigned m_timerId = 0;
     std::string m_runText = kRunText;
     std::unique_ptr<BatchRun> m_run;
+    std::function<bool()> m_runQuestion;
+    bool m_sceneReplaced = false;
     // The windows that show the tabs and the format box now.
     std::vector<platform::ui::TabControl*> m_shownTabs;
     std::vector<platform::ui::ComboBox*> m_shownFormats;

@@ -6,6 +6,7 @@
 #include "app/shell/commands/FileCommandServices.h"
 #include "app/shell/commands/InterchangeFilters.h"
 #include "fileio/FileFormatCatalog.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
@@ -39,9 +40,14 @@ bool SceneFileCommands::reportFailure(const char* prefix, const std::function<vo
 {
     // The message is copied out and shown once the exception is gone.
     std::string failure;
+    std::string writeFailure;
     bool failed = false;
     try {
         work();
+    } catch (const IOException& error) {
+        failure = error.what();
+        writeFailure = error.getWriteFailure();
+        failed = true;
     } catch (const QXException& error) {
         failure = error.what();
         failed = true;
@@ -49,6 +55,13 @@ bool SceneFileCommands::reportFailure(const char* prefix, const std::function<vo
     if (!failed)
         return true;
     printConsoleLine(failure);
+    if (!writeFailure.empty()) {
+        // The format's own words name the code that failed; the person is
+        // told the file and why.
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kCannotWrite + writeFailure,
+                                                              platform::ui::MessageIcon::Warning));
+        return false;
+    }
     platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, prefix + failure));
     return false;
 }

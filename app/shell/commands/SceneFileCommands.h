@@ -29,6 +29,7 @@ public:
     // What a failure of a command is shown after.
     static constexpr const char* kLoadFailure = "Load failure: ";
     static constexpr const char* kSaveFailure = "Save failure: ";
+    static constexpr const char* kCannotWrite = "Cannot write ";
 
     explicit SceneFileCommands(FileCommandServices& services);
 
@@ -62,7 +63,9 @@ public:
 
     // Runs the work; the message of a QXException it throws is written to
     // standard output and shown after the prefix, once the exception is
-    // gone. False when it failed.
+    // gone; a file that could not be written (every export's, a pose's...)
+    // is shown as kCannotWrite, the file and why, under the warning icon.
+    // False when it failed.
     static bool reportFailure(const char* prefix, const std::function<void()>& work);
 
 private:

@@ -25,7 +25,11 @@ WindowDialogCommands::WindowDialogCommands(CommandWindow& window, SelectionServi
 void WindowDialogCommands::OnBatchMode()
 {
     BatchModeDialog batch;
+    if (m_links.confirmSceneChanges)
+        batch.setRunQuestion(m_links.confirmSceneChanges);
     batch.DoModal();
+    if (batch.hasReplacedScene() && m_links.newScene)
+        m_links.newScene();
 }
 
 void WindowDialogCommands::OnAviTools()

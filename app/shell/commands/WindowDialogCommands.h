@@ -46,11 +46,18 @@ public:
         std::function<Renderer*()> renderer;
         std::function<NodeView*()> nodeView;
         std::function<Properties::JOZPropertiesControlDriver*()> propertiesDriver;
+        // Whether the open scene's changes may go (the question Open asks),
+        // and a new untitled scene in place of the open one, asking nothing.
+        std::function<bool()> confirmSceneChanges;
+        std::function<void()> newScene;
     };
 
     WindowDialogCommands(CommandWindow& window, SelectionServices& selection, Links links);
 
-    // "Batch Mode...": the batch dialog, modal, discarded when it ends.
+    // "Batch Mode...": the batch dialog, modal, discarded when it ends. A
+    // run asks first whether the open scene's changes may go; once a job's
+    // scene was loaded over it, a new untitled scene follows the dialog, so
+    // no Save writes the job's scene under the open file's name.
     void OnBatchMode();
     // "AVI Tools...": the movie tools, modal, their frame size the 3D view's.
     void OnAviTools();

@@ -32,6 +32,12 @@ public:
     virtual platform::ui::RecentFileList* getRecentFileList() const = 0;
     // Makes the folder the scene dialogs' default, then File Open.
     virtual void openScenesFrom(const std::string& folder) = 0;
+    // Whether a command that could discard work may go on; asks when the
+    // started program's scene or project holds changes.
+    virtual bool confirmSaveChanges() = 0;
+    // A new untitled scene in place of the open document, asking nothing:
+    // for when the engine holds a scene that is not the document's file.
+    virtual void replaceSceneWithNew() = 0;
 
 protected:
     ApplicationServices() = default;

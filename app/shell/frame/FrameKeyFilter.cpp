@@ -25,6 +25,11 @@ platform::ui::KeyRoute FrameKeyFilter::route(const platform::ui::KeyMessage& key
         // is typed there, never a one-key shortcut.
         if (key.focusKeepsPlainKeys && !key.ctrl && !key.alt)
             return KeyRoute::Control;
+        // A tree or a list moves to the row whose name starts with a typed
+        // character, as such views do: a name typed there fires no one-key
+        // shortcut (Import, a tool, a view).
+        if (key.focusIsList && key.typesCharacter && !key.ctrl && !key.alt)
+            return KeyRoute::Control;
         return KeyRoute::Accelerators;
     }
     if (key.ctrl && !isEditControlKey(key.virtualKey))

@@ -8,7 +8,8 @@
 // while an edit field has the focus (or nothing has), plain keys and the
 // Ctrl keys an edit field uses itself go to the field; while a window that
 // keeps its plain keys has it (the property grid), keys without Ctrl or Alt
-// go to that window.
+// go to that window; while a tree or a list has it (Node View), the
+// characters typed without Ctrl or Alt go to it.
 class FrameKeyFilter {
 public:
     static constexpr int kEscapeKey = 27;

@@ -109,6 +109,14 @@ MainFrame::MainFrame(Setup setup)
     commandLinks.dialogs.undoHistory = [this] { return m_panes ? m_panes->getUndoHistoryDialog() : nullptr; };
     commandLinks.dialogs.nodeView = [this] { return m_panes ? m_panes->getNodeView() : nullptr; };
     commandLinks.dialogs.propertiesDriver = [this] { return m_panes ? m_panes->getPropertiesDriver() : nullptr; };
+    commandLinks.dialogs.confirmSceneChanges = [] {
+        ApplicationServices* app = ApplicationServices::getInstance();
+        return !app || app->confirmSaveChanges();
+    };
+    commandLinks.dialogs.newScene = [] {
+        if (ApplicationServices* app = ApplicationServices::getInstance())
+            app->replaceSceneWithNew();
+    };
     m_commands = std::make_unique<MainCommands>(*this, *m_services, std::move(commandLinks));
     m_gettingStarted = std::make_unique<GettingStartedPage>(
         GettingStartedPage::Setup{this, &m_commands->help(), m_profile});

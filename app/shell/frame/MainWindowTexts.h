@@ -11,7 +11,7 @@ struct MainWindowTexts {
     // Shown when the keyboard profiles cannot be read, followed by the file
     // and the fault; the standard profile is used.
     static constexpr const char* kKeyboardProfilesFailed =
-        "Keyboard profiles cannot be loaded. The default keytboard profile will be used.";
+        "Keyboard profiles cannot be loaded. The default keyboard profile will be used.";
     // The update check's server.
     static constexpr const char* kUpdateHost = "update.kestrova.example";
     static constexpr const char* kUpdateObjectPath = "";

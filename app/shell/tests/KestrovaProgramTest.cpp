@@ -69,6 +69,8 @@
 #include "app/shell/frame/MainPaneTable.h"
 #include "render/renderer/RenderProperties.h"
 #include "platform/os/Registry.h"
+#include "platform/os/SuiteFolders.h"
+#include "runtime/PreferencesLocation.h"
 #include "platform/ui/screens/Screens.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/ImageExporter.h"
@@ -93,6 +95,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -101,6 +105,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,6 +149,9 @@ constexpr int kProgramFramesASecondApart = 30;
 constexpr const char* kProgramBehaviour = "Arms Windmill";
 constexpr int kProgramWindmillPictureFrame = 40;
 constexpr float kProgramArmRise = 0.05f;
+// The frames of the keyed walking take looked at: its first, a middle and
+// its last (the take fills frames 1 to 30).
+constexpr std::array<int, 3> kProgramKeyedTakeFrames = {1, 15, 29};
 // The frames of the run the movie export is asked for.
 constexpr int kProgramMovieFrames = 5;
 // Two markers' positions over three frames, with no character to take them.
@@ -761,6 +769,16 @@ protected:
         EXPECT_TRUE(waitForQuestion("The steps to run cannot be -1")) << "the refused value says why";
         EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
         EXPECT_FALSE(document().isProjectModified()) << "a refused value is no change";
+        // A word is no count: refused with the same box, not taken as 0.
+        steps = propertyRow("Simulation", "Steps To Run");
+        ASSERT_NE(nullptr, steps);
+        questions.clear();
+        clickPropertyValue(*steps);
+        for (const char* key : {"Ctrl+A", "A", "B", "C", "Return"})
+            keys(key);
+        EXPECT_TRUE(waitForQuestion("The steps to run cannot be abc, not a whole number")) << "a word says why";
+        EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
+        EXPECT_FALSE(document().isProjectModified()) << "a refused word is no change";
         steps = propertyRow("Simulation", "Steps To Run");
         ASSERT_NE(nullptr, steps);
         clickPropertyValue(*steps);
@@ -1998,16 +2016,11 @@ protected:
             ADD_FAILURE() << "command " << id << " showed a dialog that no test hook answers";
     }
 
-    // New Scene, File > Import of a BVH take, Ctrl+Space past its end,
-    // Space, File > Export of the take's frames: the file written holds the
-    // joint angles and root path of the file read, frame for frame.
-    void importSimulateAndExportATake()
+    // Ctrl+N, then File > Import of the walking take, its dialogs answered
+    // by the hook in place; answers the take's file once its character is in
+    // the scene.
+    std::filesystem::path importTheWalkIntoANewScene()
     {
-        startPastGettingStarted(shippedSample());
-        if (::testing::Test::HasFatalFailure())
-            return;
-        platform::ui::setDialogHook(
-            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
         const std::set<std::string> sample = programCharacterNames();
         keys("Ctrl+N");
         EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != sample; })) << "New Scene leaves the sample";
@@ -2021,6 +2034,20 @@ protected:
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
         EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters + 1; }))
             << "the take brings its character";
+        return take;
+    }
+
+    // New Scene, File > Import of a BVH take, Ctrl+Space past its end,
+    // Space, File > Export of the take's frames: the file written holds the
+    // joint angles and root path of the file read, frame for frame.
+    void importSimulateAndExportATake()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::setDialogHook(
+            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        const std::filesystem::path take = importTheWalkIntoANewScene();
         int first = 0;
         int last = 0;
         for (const auto& event : programWorld()->getScene().getEvents())
@@ -2053,6 +2080,38 @@ protected:
         takefiletest::expectSameTake(takefiletest::readTakeFile("BVH", take.string(), take.string()),
                                      takefiletest::readTakeFile("BVH", exported.string(), exported.string()),
                                      "the exported take");
+    }
+
+    // New Scene, File > Import of a BVH take with "Create animation event"
+    // unticked: the take is keyed frame for frame, and moving through the
+    // frames shows the figure in each frame's pose before any run.
+    void importAKeyedTakeAndMoveThroughItsFrames()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId)
+                shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        importTheWalkIntoANewScene();
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        ASSERT_GE(mode().getLastFrame(), kProgramKeyedTakeFrames.back()) << "the keys fill the take's frames";
+
+        std::vector<platform::ui::Image> shown;
+        for (const int key : kProgramKeyedTakeFrames) {
+            mode().goToFrame(key);
+            shown.push_back(shownViewport());
+            saveScreenshot("kestrova_program_keyed_take_frame_" + std::to_string(key) + ".png");
+        }
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(sameImage(shown[a], shown[b]))
+                    << "frames " << kProgramKeyedTakeFrames[a] << " and " << kProgramKeyedTakeFrames[b]
+                    << " show the figure in one pose";
+        EXPECT_TRUE(questions.empty()) << questions.front();
     }
 
     // Options > Display, View page: a person types 999999999 major grid
@@ -2101,7 +2160,19 @@ protected:
         std::string placement;
         std::string propertyEditorState;
         std::string refusal; // empty: the program starts without a word
+        std::string paneList = {};       // the stored list of panes, as given
+        std::string versionControl = {}; // the version-control file's bytes
+        std::string registry = {};       // the settings store's bytes
+        // The file the refusal names, when not the render settings.
+        std::function<std::filesystem::path()> refusedFile = {};
     };
+
+    // The version-control preferences the program reads.
+    static std::filesystem::path programVersionControlFile()
+    {
+        return PreferencesLocation::forReading(
+            (platform::os::SuiteFolders::find().data / "versionControl.xml").string());
+    }
 
     static std::vector<DamagedPreferences> damagedPreferences()
     {
@@ -2121,7 +2192,41 @@ protected:
             {"main window near the end of int", "", "1,2147483600,2147483600,640,480", "", ""},
             {"floating Property Editor of 100000 x 100000", "", "", "4,1,0,30,40,100000,100000", ""},
             {"floating Property Editor near the end of int", "", "", "4,1,0,2147483600,2147483600,300,400", ""},
+            {"grid count written 9999999e-6", "<Grid><NumMajor>9999999e-6</NumMajor></Grid>", "", "",
+             "The value of <NumMajor> is 9999999e-6, not a whole number"},
+            {"grid count written 99999e-4", "<Grid><NumMajor>20</NumMajor><NumMinor>99999e-4</NumMinor></Grid>", "", "",
+             "The value of <NumMinor> is 99999e-4, not a whole number"},
+            {"the seven panes listed 30,000 times", "", "", "", "", sevenPanesRepeated(30000)},
+            {"a placement of 50 MB", "", std::string(50u * 1024 * 1024, '7'), "", ""},
+            {"version-control file cut at 100 bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
+             std::string(kCutVersionControl), "", programVersionControlFile},
+            {"version-control file of random bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
+             randomBytes(189), "", programVersionControlFile},
+            {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", "", randomBytes(400),
+             [] { return platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser); }},
         };
+    }
+
+    // The first 100 bytes of a version-control preferences file.
+    static constexpr const char* kCutVersionControl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                      "<VersionControlPreferences System=\"Perforce\">\n\t<Actions OnOpe";
+
+    static std::string randomBytes(std::size_t count)
+    {
+        std::minstd_rand bytes(262);
+        std::string made;
+        for (std::size_t i = 0; i < count; ++i)
+            made.push_back(static_cast<char>(bytes() & 0xff));
+        return made;
+    }
+
+    static std::string sevenPanesRepeated(int times)
+    {
+        std::string list;
+        for (int i = 0; i < times; ++i)
+            for (const MainPaneSpec& pane : MainPaneTable::panes())
+                list += (list.empty() ? "" : ",") + std::to_string(pane.controlId);
+        return list;
     }
 
     // The program starts over the damaged file to a main window that lies on
@@ -2146,10 +2251,36 @@ protected:
             profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneValuePrefix + id,
                                 damaged.propertyEditorState);
         }
+        if (!damaged.paneList.empty())
+            profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue,
+                                damaged.paneList);
+        const std::filesystem::path versionControlFile = programVersionControlFile();
+        // The build's data folder keeps the file it was given, once the
+        // program that writes it at its end is gone.
+        struct KeptFile {
+            std::unique_ptr<JournalApp>& program;
+            std::filesystem::path file;
+            std::string text;
+            ~KeptFile()
+            {
+                program.reset();
+                std::ofstream(file, std::ios::binary) << text;
+            }
+        } keptVersionControl{app, versionControlFile, fileText(versionControlFile)};
+        if (!damaged.versionControl.empty())
+            std::ofstream(versionControlFile, std::ios::binary) << damaged.versionControl;
 
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
-        startApp();
+        JournalApp& made = makeApp();
+        if (!damaged.registry.empty()) {
+            std::ofstream(platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser), std::ios::binary)
+                << damaged.registry;
+            // The store set aside names no server of a test: the default one
+            // fails at once.
+            made.setUpdateCheckTimeout(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(made.InitInstance({}));
         ASSERT_NE(nullptr, app->getMainFrame());
         EXPECT_EQ(rendererFile.string(), RenderProperties::getUserSettingsPath());
         EXPECT_TRUE(waitUntil([&] { return frame().window().visible(); })) << "the main window shows";
@@ -2159,8 +2290,9 @@ protected:
         } else {
             EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the refusal is shown";
             ASSERT_EQ(1u, questions.size());
-            EXPECT_NE(std::string::npos, questions[0].find("Error in file '" + rendererFile.string() + "'"))
-                << questions[0];
+            const std::string refused =
+                damaged.refusedFile ? damaged.refusedFile().string() : "Error in file '" + rendererFile.string() + "'";
+            EXPECT_NE(std::string::npos, questions[0].find(refused)) << questions[0];
             EXPECT_NE(std::string::npos, questions[0].find(damaged.refusal)) << questions[0];
         }
         const std::vector<platform::ui::Screens::Screen> screens = platform::ui::Screens::list();
@@ -2185,6 +2317,14 @@ protected:
         shownViewport();
         platform::ui::Application::instance()->processEvents();
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+        // A damaged file was written again whole.
+        if (!damaged.versionControl.empty()) {
+            EXPECT_EQ(std::string::npos, fileText(versionControlFile).find(damaged.versionControl));
+        }
+        if (!damaged.registry.empty()) {
+            EXPECT_TRUE(profile.writeString(MainFrame::kLayoutSection, "Kept", "yes"));
+            EXPECT_EQ("yes", profile.getString(MainFrame::kLayoutSection, "Kept"));
+        }
     }
 
     // The sample started and greeted, a box mass object and a box fluid
@@ -2198,6 +2338,79 @@ protected:
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
         EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the box appears";
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Fluid Object"}));
+    }
+
+    // A Batch Mode job run over a scene with changes: Run asks to save them
+    // first, and after the batch the window holds a new untitled scene, so
+    // the next Save cannot write the job's scene over the person's file.
+    void runABatchJobOverAModifiedScene()
+    {
+        const std::filesystem::path mine = dir / "mine.kps";
+        const std::filesystem::path jobScene = dir / "job.kps";
+        std::filesystem::copy_file(shippedSample(), mine);
+        std::filesystem::copy_file(shippedSample(), jobScene);
+        startPastGettingStarted(mine);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // The pose tool chosen from the Edit menu shows as checked there, in
+        // either mode.
+        chooseDisplayItem(CommandIds::kPoseMove, true);
+        chooseDisplayItem(CommandIds::kPoseRotate, true);
+        EXPECT_EQ(std::optional<bool>(false),
+                  platform::ui::menuItemChecked(frame().window(),
+                                                platform::ui::menuLabelsOfCommand(frame().window(), CommandIds::kPoseMove)))
+            << "Pose Move is no longer the tool";
+        chooseDisplayItem(CommandIds::kSelectionTool, true);
+        const std::size_t bodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the box appears";
+        EXPECT_TRUE(document().isProjectModified()) << "the box is a change of the scene";
+
+        // One job on the other scene, no output folder: simulated, nothing
+        // exported. Run, the question answered Yes, the export options
+        // confirmed; Cancel once the job has run.
+        bool jobRan = false;
+        bool optionsConfirmed = false;
+        questions.clear();
+        answers.push_back(platform::ui::MessageAnswer::Yes);
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId) {
+                optionsConfirmed = true;
+                shown.click(platform::ui::kDialogIdOk);
+                return;
+            }
+            BatchModeDialog* batch = BatchModeDialog::getActive();
+            if (!batch || &batch->dialog() != &shown) {
+                shown.click(platform::ui::kDialogIdCancel);
+                return;
+            }
+            shown.setText(BatchModeDialog::kFramesId, "5");
+            shown.setText(BatchModeDialog::kScenePathId, jobScene.string());
+            shown.click(BatchModeDialog::kRunId);
+            EXPECT_EQ(std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}, questions)
+                << "Run asks before a job's scene replaces the open one";
+            jobRan = waitUntil([&] { return batch->hasReplacedScene() && !batch->isRunning(); });
+            shown.click(BatchModeDialog::kCancelId);
+        });
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Batch Mode..."}));
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(optionsConfirmed) << "Run confirms the export options";
+        EXPECT_TRUE(jobRan) << "the job ran";
+        const std::string saved = fileText(mine);
+        EXPECT_NE(fileText(jobScene), saved) << "Yes saved the box into the person's file";
+
+        // The window no longer names the person's file; Save asks for a
+        // name, and cancelled writes nothing.
+        EXPECT_TRUE(waitUntil([&] { return document().getPathName().empty(); }))
+            << "after the batch the scene is untitled, not " << document().getPathName();
+        EXPECT_EQ(std::string::npos, frame().window().caption().find("mine")) << frame().window().caption();
+        fileRequests.clear();
+        fileAnswers.push_back({});
+        keys("Ctrl+S");
+        EXPECT_FALSE(fileRequests.empty()) << "Save asks where an untitled scene goes";
+        EXPECT_EQ(saved, fileText(mine)) << "the person's file keeps the box";
+        saveScreenshot("kestrova_program_after_batch.png");
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
     // Node View shown from the View menu; a click on the label of each row
@@ -2273,6 +2486,35 @@ protected:
                 saveScreenshot("kestrova_program_node_view_fluid_object_selected.png");
         }
         EXPECT_LT(4u, clicked.size()) << "rows under Environment";
+
+        // Letters typed in Node View stay there: the tree moves to a row
+        // whose name starts so, and no one-key shortcut fires (I Import, W
+        // the rotate tool, N Node View itself, L the left view).
+        platform::ui::TreeItem* row = clicked.front();
+        tree.ensureVisible(row);
+        platform::ui::Application::instance()->processEvents();
+        const platform::ui::Rect label = tree.labelRect(row);
+        platform::ui::personClick(tree, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(tree); }))
+            << "the click gives Node View the keys, not " << platform::ui::keyboardFocusDescription();
+        RenderView& renderView = *frame().getRenderView();
+        const int tool = renderView.getToolType();
+        fileRequests.clear();
+        questions.clear();
+        keys("E");
+        platform::ui::TreeItem* moved = tree.selectedItem();
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ('e', std::tolower(static_cast<unsigned char>(tree.itemText(moved).front())))
+            << "E moves to a row starting so, not " << tree.itemText(moved);
+        for (const char* key : {"W", "I", "N", "L"})
+            keys(key);
+        platform::ui::Application::instance()->processEvents();
+        EXPECT_TRUE(fileRequests.empty()) << "I typed in Node View opens no Import";
+        EXPECT_TRUE(questions.empty());
+        EXPECT_EQ(tool, renderView.getToolType()) << "W typed in Node View keeps the tool";
+        EXPECT_TRUE(layout.paneShown(*nodeView.pane())) << "N typed in Node View keeps it shown";
+        EXPECT_TRUE(platform::ui::hasKeyboardFocus(tree)) << platform::ui::keyboardFocusDescription();
+        saveScreenshot("kestrova_program_node_view_typed.png");
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -2298,6 +2540,11 @@ TEST_F(KestrovaProgramTest, APersonImportsATakeSimulatesItAndExportsTheSameTake)
     runInItsOwnProcess([this] { importSimulateAndExportATake(); });
 }
 
+TEST_F(KestrovaProgramTest, APersonImportsAKeyedTakeAndEachFrameShowsItsPose)
+{
+    runInItsOwnProcess([this] { importAKeyedTakeAndMoveThroughItsFrames(); });
+}
+
 TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheToolbarAtTheLeft)
 {
     runInItsOwnProcess([this] { useTheToolsAroundTheScene(); });
@@ -2316,6 +2563,11 @@ TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLo
 TEST_F(KestrovaProgramTest, EveryAngleShowsInTheScenesAngleUnit)
 {
     runInItsOwnProcess([this] { readAnglesInTheScenesUnit(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonRunsABatchJobOverAModifiedSceneAndIsAskedToSaveItFirst)
+{
+    runInItsOwnProcess([this] { runABatchJobOverAModifiedScene(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonSelectsTheEnvironmentsObjectsAndTheHingesLimitFramesInNodeView)

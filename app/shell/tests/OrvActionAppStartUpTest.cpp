@@ -6,6 +6,7 @@
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "platform/os/MessageHook.h"
+#include "platform/os/Registry.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/views/FrameView.h"
 #include "platform/ui/framework/ApplicationProfile.h"
@@ -14,6 +15,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -340,6 +342,37 @@ TEST_F(OrvActionAppStartUpTest, ALibrarysMessageIsShownAsAMessageBoxOnTheGuiThre
         EXPECT_EQ(platform::ui::MessageButtons::Ok, shown[0].buttons);
         EXPECT_EQ(guiThread, shownOn[0]);
     }
+}
+
+// A damaged settings store once started the program as a first start
+// without a word and refused every later write: it is set aside, named
+// once, and what the person changes is kept again.
+TEST_F(OrvActionAppStartUpTest, ADamagedSettingsStoreIsNamedOnceAndStartedAnew)
+{
+    makeApp();
+    const fs::path store = platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser);
+    const std::string broken = "kestrova registry 1\nkey \"Software\n";
+    TempDir::writeFile(store, broken);
+    // The store set aside names no server of a test: the default one fails
+    // at once.
+    app->setUpdateCheckTimeout(std::chrono::milliseconds(1));
+    EXPECT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(waitFor([&] { return !questions.empty(); }));
+    platform::ui::Application::instance()->processEvents();
+    ASSERT_EQ(1u, questions.size());
+    const std::string kept = platform::os::damagedRegistryHiveFile(platform::os::RegistryHive::CurrentUser).string();
+    EXPECT_EQ(0u, questions[0].find(OrvActionApp::kSettingsDamagedText + store.string() + ": line 2"))
+        << questions[0];
+    EXPECT_NE(std::string::npos, questions[0].find(OrvActionApp::kSettingsStartedAnewText + kept + "'.")) << questions[0];
+    EXPECT_EQ(broken, TempDir::readFile(kept));
+    EXPECT_TRUE(app->getProfile()->writeString("Paths", "Scenes", "/home/a/scenes"));
+    EXPECT_EQ("/home/a/scenes", app->getProfile()->getString("Paths", "Scenes"));
+    app.reset();
+
+    questions.clear();
+    startApp();
+    platform::ui::Application::instance()->processEvents();
+    EXPECT_TRUE(questions.empty()) << questions.front();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/tooltips/ToolTips.h"
@@ -413,11 +414,16 @@ void BottomPanel::applyEdits()
     const std::string range = boxText(kStrobeRangeBoxId);
     const std::string interval = boxText(kStrobeIntervalBoxId);
     const std::string speedText = boxText(kReplaySpeedBoxId);
+    double speed = std::atof(speedText.c_str());
+    // A speed of no time, backwards or not a number has no time-zoom factor:
+    // the engine refuses one, and the speed shown stays.
+    const bool speedRefused = !std::isfinite(speed) || speed <= 0.0;
     auto applyAll = [&] {
         m_engine->goToFrame(std::atoi(frame.c_str()));
         m_engine->setStrobeRange(std::atoi(range.c_str()));
         m_engine->setStrobeInterval(std::atoi(interval.c_str()));
-        double speed = std::atof(speedText.c_str());
+        if (speedRefused)
+            return;
         if (isNearlyEqual(speed, 0.0, kSmallestSpeed))
             speed = kSmallestSpeed;
         m_engine->setTimeZoomFactor(static_cast<float>(1.0 / speed));
@@ -427,6 +433,12 @@ void BottomPanel::applyEdits()
         applyAll();
     } else {
         applyAll();
+    }
+    if (speedRefused) {
+        setBoxText(kReplaySpeedBoxId, formatBottomNumber("%.2f", 1.0 / m_engine->getTimeZoomFactor()));
+        platform::ui::messageBox(platform::ui::MessageRequest(kReplaySpeedCaption,
+                                                              kReplaySpeedRefusedStart + speedText + kReplaySpeedRefusedEnd,
+                                                              platform::ui::MessageIcon::Warning));
     }
 }
 

@@ -92,6 +92,11 @@ public:
 
     // A replay speed this near 0 is taken as this.
     static constexpr double kSmallestSpeed = 1e-6;
+    // A replay speed that is no number above 0 is refused with this box;
+    // the typed text goes between the two parts.
+    static constexpr const char* kReplaySpeedCaption = "Replay Speed";
+    static constexpr const char* kReplaySpeedRefusedStart = "The replay speed cannot be ";
+    static constexpr const char* kReplaySpeedRefusedEnd = ", it must be a number above 0.";
     static constexpr float kZoomStep = 0.01f;
 
     // Where every control of the bar goes at a client width: the transport
@@ -146,7 +151,9 @@ public:
     void stepUp(int controlId);
     void stepDown(int controlId);
 
-    // The four boxes, applied as one undo step.
+    // The four boxes, applied as one undo step. A replay speed that is no
+    // number above 0 is refused with a box saying why; the speed and the
+    // box's text stay as they were.
     void applyEdits();
     // The transport buttons, and the fields when the width makes them wrap,
     // placed for a client width.

@@ -22,7 +22,8 @@ public:
     virtual void setStrobeRange(int range) = 0;
     // The mode turns 0 into 1.
     virtual void setStrobeInterval(int interval) = 0;
-    // The engine turns a factor not above 0 into 1.
+    // The engine turns 0 into 1 and refuses a negative factor or no number
+    // (QXException).
     virtual void setTimeZoomFactor(float factor) = 0;
 
     // Fires the frame-buffer event, which marks the bar dirty.

@@ -15,6 +15,7 @@
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/Input.h"
 #include "tools/Tool.h"
+#include "tools/ToolList.h"
 #include "tools/ToolNumbers.h"
 #include "tools/viewports/ViewportManager.h"
 
@@ -430,8 +431,10 @@ int RenderView::getToolType()
 {
     if (!isBound())
         return 0;
-    Tool* current = m_input->getTools().getCurrent();
-    return current ? current->getType() : 0;
+    // The tool's place in the list, which the menus' checks compare: a
+    // tool's own kind may differ (the pose tool reports its pose kind).
+    const ToolList& tools = m_input->getTools();
+    return tools.getCurrent() ? tools.getCurrentIndex() : 0;
 }
 
 int RenderView::getPoseToolMode()

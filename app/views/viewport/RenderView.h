@@ -115,6 +115,8 @@ public:
     bool showsListedCamera(int position) override;
 
     // The operations the main frame's commands call.
+    // The current tool's place in the input's list (ToolNumbers), 0 without
+    // a renderer or a current tool.
     int getToolType();
     int getPoseToolMode();
     void toggleGrid();

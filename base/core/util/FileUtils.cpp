@@ -41,7 +41,7 @@ void writeTextFile(const std::string& path, const std::string& text)
         // The reason (a full disk, a read-only folder...) follows the words.
         const std::string message = "ERROR: Could not open file: " + path + " for writing. " + error;
         Log::getInstance().write(message);
-        throw IOException(message);
+        throw IOException(message, error);
     }
 }
 

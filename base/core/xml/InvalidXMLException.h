@@ -37,6 +37,10 @@ public:
     // The problem of a number that is nan or infinite, as impossibleNumber
     // and the setters that refuse such a number name it.
     static constexpr const char* kNotFiniteNumber = "not a finite number";
+    // The problem of a count whose text is not one whole number, and of a
+    // number whose text is not one number.
+    static constexpr const char* kNotWholeNumber = "not a whole number";
+    static constexpr const char* kNotANumber = "not a number";
     // A number in one of the element's attributes that no edit can make:
     // "The attribute <attribute> of <element> is <value>, <problem>". The
     // position is the element's start tag.

@@ -221,4 +221,50 @@ double parseDouble(std::string_view text)
     return strtod_l(copy.c_str(), nullptr, kCLocale);
 }
 
+namespace {
+
+std::string_view withoutCSpaces(std::string_view text)
+{
+    while (!text.empty() && isCSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isCSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+bool parseWholeInteger(std::string_view text, long long& value)
+{
+    text = withoutCSpaces(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || negative))
+        text.remove_prefix(1);
+    // from_chars takes no sign of its own here: "+-5" is no number.
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    unsigned long long magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (end != text.data() + text.size())
+        return false;
+    constexpr auto kLargest = static_cast<unsigned long long>(LLONG_MAX);
+    if (error == std::errc::result_out_of_range || magnitude > kLargest)
+        value = negative ? LLONG_MIN : LLONG_MAX;
+    else
+        value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    return true;
+}
+
+bool parseWholeDouble(std::string_view text, double& value)
+{
+    static const locale_t kCLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    text = withoutCSpaces(text);
+    if (text.empty())
+        return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    value = strtod_l(copy.c_str(), &end, kCLocale);
+    return end == copy.c_str() + copy.size();
+}
+
 } // namespace AdvXMLParser

@@ -79,5 +79,11 @@ std::string formatFloat(float value);
 std::string formatDouble(double value);
 int parseInt(std::string_view text);
 double parseDouble(std::string_view text);
+// The whole text, white space around it aside, as one decimal integer (an
+// optional sign and digits) or one number as strtod reads it: false when it
+// is empty or anything else is left, so a bound checks the very number that
+// is used. An integer past the range of long long saturates.
+bool parseWholeInteger(std::string_view text, long long& value);
+bool parseWholeDouble(std::string_view text, double& value);
 
 } // namespace AdvXMLParser

@@ -85,7 +85,8 @@ struct GetPropertySource {
 };
 
 // One object that is not a property source; T says how its fields answer
-// tokens through a static getValue(T&, int token).
+// tokens through a static getPropertyValue(T&, int token), and, where the
+// property grid shows them otherwise, getShownPropertyValue(T&, int token).
 template <typename T>
 class TerminalParentType : public PropertyIteratorType {
 public:
@@ -98,6 +99,16 @@ public:
     {
         T* value = static_cast<T*>(*object);
         return value ? T::getPropertyValue(*value, token) : ExprParser::ValuePtr();
+    }
+    ExprParser::ValuePtr getShownValue(void* const* object, int token) override
+    {
+        T* value = static_cast<T*>(*object);
+        if (!value)
+            return ExprParser::ValuePtr();
+        if constexpr (requires { T::getShownPropertyValue(*value, token); })
+            return T::getShownPropertyValue(*value, token);
+        else
+            return T::getPropertyValue(*value, token);
     }
 };
 

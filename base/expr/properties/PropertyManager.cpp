@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
+#include <optional>
 
 using ExprParser::ValuePtr;
 using ExprParser::isBareNullValue;
@@ -413,11 +415,22 @@ void PropertyManager::formatValue(PropertyRow& row, const ValuePtr& value, std::
         return;
     }
     case MetaXMLElement::INTEGER_KIND:
-        out = ExprParser::intToString(type->getInt(value));
+    case MetaXMLElement::NON_NEGATIVE_INTEGER_KIND: {
+        // Typed text that is no whole number of the int range stays as
+        // typed, for the property to take or refuse with its reason: read
+        // as a number it would pass as 0 or as the range's end.
+        if (type->getKind() == ExprParser::ValueKinds::String) {
+            const std::optional<double> whole = ExprParser::wholeNumberOf(valueText(value));
+            if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max()) {
+                out = valueText(value);
+                return;
+            }
+        }
+        const int number = type->getInt(value);
+        out = ExprParser::intToString(row.definition->getKind() == MetaXMLElement::INTEGER_KIND ? number
+                                                                                               : std::max(0, number));
         return;
-    case MetaXMLElement::NON_NEGATIVE_INTEGER_KIND:
-        out = ExprParser::intToString(std::max(0, type->getInt(value)));
-        return;
+    }
     case MetaXMLElement::HOTLINK_KIND:
         // A link shows no value; reading it would run its method.
         out.clear();

@@ -18,6 +18,10 @@ ValuePtr PropertyIteratorType::getValue(void* const*, int)
 {
     return ValuePtr();
 }
+ValuePtr PropertyIteratorType::getShownValue(void* const* object, int token)
+{
+    return getValue(object, token);
+}
 PropertyIterator PropertyIteratorType::getChildByName(void* const*, const std::string&)
 {
     return PropertyIterator();
@@ -96,7 +100,7 @@ ValuePtr getPropertyValue(const PropertyIterator& iterator, int token, const std
 {
     ValuePtr value;
     if (token != PropertyTokens::kUndefined)
-        value = iterator.getValue(token);
+        value = iterator.getShownValue(token);
     if (isBareNullValue(value)) {
         if (PropertySource* source = iterator.getPropertySource()) {
             ReflectionRegistry::getSecondaryInstance().getSymbol(value, source, name, nullptr);
@@ -167,6 +171,10 @@ PropertyIterator::PropertyIterator(Properties::PropertyIteratorType* type, void*
 ValuePtr PropertyIterator::getValue(int token) const
 {
     return m_type->getValue(&m_object, token);
+}
+ValuePtr PropertyIterator::getShownValue(int token) const
+{
+    return m_type->getShownValue(&m_object, token);
 }
 PropertyIterator PropertyIterator::getChildByName(const std::string& name) const
 {

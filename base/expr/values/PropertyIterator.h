@@ -53,6 +53,7 @@ public:
     void* getObject() const { return m_object; }
 
     ExprParser::ValuePtr getValue(int token) const;
+    ExprParser::ValuePtr getShownValue(int token) const;
     PropertyIterator getChildByName(const std::string& name) const;
     PropertyIterator getChild(int token) const;
     void forEach(CallBack& callBack) const;
@@ -86,6 +87,9 @@ class PropertyIteratorType {
 public:
     virtual ~PropertyIteratorType() = default;
     virtual ExprParser::ValuePtr getValue(void* const* object, int token);
+    // The value as the property grid shows and takes it (angles in the
+    // user's unit, say); getValue's unless the kind says otherwise.
+    virtual ExprParser::ValuePtr getShownValue(void* const* object, int token);
     virtual PropertyIterator getChildByName(void* const* object, const std::string& name);
     virtual PropertyIterator getChild(void* const* object, int token);
     virtual void forEach(void* const* object, PropertyIterator::CallBack& callBack);
@@ -111,9 +115,10 @@ public:
 // 3 Vector3, 4 Vector4, 6 Matrix4), or null for any other kind.
 PropertyIteratorType* getStandardType(int kind);
 
-// The value of a property: by its token (unless it has none), else through
-// the reflection registries on the iterator's property source; the null
-// value when neither answers.
+// The value of a property as the property grid shows it: by its token
+// (unless it has none), else through the reflection registries on the
+// iterator's property source, the grid's own names first; the null value
+// when neither answers.
 ExprParser::ValuePtr getPropertyValue(const PropertyIterator& iterator, int token, const std::string& name);
 
 } // namespace Properties

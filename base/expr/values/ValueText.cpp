@@ -28,6 +28,18 @@ int stringToInt(const std::string& text)
     return roundHalfAwayFromZero(static_cast<float>(AdvXMLParser::parseDouble(text)));
 }
 
+std::optional<double> wholeNumberOf(const std::string& text)
+{
+    const std::string trimmed = trimmedCopy(text);
+    std::size_t digits = trimmed.empty() || (trimmed[0] != '+' && trimmed[0] != '-') ? 0 : 1;
+    if (digits == trimmed.size())
+        return std::nullopt;
+    for (std::size_t i = digits; i < trimmed.size(); ++i)
+        if (trimmed[i] < '0' || trimmed[i] > '9')
+            return std::nullopt;
+    return AdvXMLParser::parseDouble(trimmed);
+}
+
 int roundHalfAwayFromZero(double value)
 {
     // Truncating a double outside the int range is undefined; saturate.

@@ -1,9 +1,10 @@
-// Any bytes through the motion file reader, its writer and a second read
-// of what was written: no crash, no hang, no leak; a refused file ends with
+// Any bytes through the motion file reader, the check of what it read, its
+// writer and a second read of what was written: no crash, no hang, no leak; a refused file ends with
 // the reader's own errors.
 #include "base/core/errors/QXException.h"
 #include "fileio/formats/AMCLoader.h"
 #include "fileio/formats/AMCMotion.h"
+#include "fileio/formats/AMCMotionCheck.h"
 #include "fileio/formats/AMCSaver.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const QXException&) {
         // Refused keywords and bones named twice in a frame.
     }
+    (void)AMCMotionCheck::findFault(motion);
     // Whatever was read, also from a file that failed, writes out and reads
     // back.
     motion.m_hasData = true;

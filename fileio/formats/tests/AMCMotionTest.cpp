@@ -311,6 +311,10 @@ TEST(AMCLoaderTest, AHeaderWithoutFramesOrAnOpenDocumentationFails)
         {"# a leg\n:DOCUMENTATION no end\n1\nroot 1\n",
          "the documentation that :DOCUMENTATION opens on line 2 is never closed by :END-DOCUMENTATION.", 4},
         {":units\n  mass kg\n", "the file ends in its header, before its first frame.", 2},
+        // A keyword that lost its ":" is no frame number.
+        {":FULLY-SPECIFIED\nASF walk.asf\n1\nroot 1\n",
+         "the word \"ASF\" stands where a header keyword, starting with \":\", or the first frame's number belongs.",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -332,7 +336,8 @@ TEST(AMCLoaderTest, EveryFixtureIsRefusedOrReadExactly)
     const std::vector<std::string> thrown = {"leg_bone_twice.amc", "leg_frame_gap.amc",
                                              "leg_frame_number_damaged.amc", "leg_custom_keyword.amc",
                                              "leg_skeleton_inside.amc"};
-    const std::vector<std::string> stopped = {"leg_documentation_open.amc", "leg_no_frames.amc"};
+    const std::vector<std::string> stopped = {"leg_documentation_open.amc", "leg_no_frames.amc",
+                                              "by_channel_asf_colon_lost.amc", "by_channel_frame_number_cut.amc"};
     const std::filesystem::path folder = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "amc";
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -1,5 +1,6 @@
 #include "fileio/formats/Acclaim2CharacterIO.h"
 
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "fileio/formats/ASFLoader.h"
 #include "physics/joints/Constraint.h"
@@ -10,6 +11,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrownMessage.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
@@ -184,13 +186,60 @@ TEST_F(Acclaim2CharacterIOTest, ImportsEveryRootOfAVersion20File)
     EXPECT_NE(nullptr, character.findMetaBody("chestMass"));
 }
 
-TEST_F(Acclaim2CharacterIOTest, AMalformedFileGivesWhatWasRead)
+// The reader's table of damaged skeleton files: each a small fixture (also
+// a seed of the reader's fuzz target) and the line and fault it is refused
+// for. Read on, each would give a skeleton short of joints, or bones of
+// the wrong length, without a word.
+struct AcclaimRefusal {
+    const char* fixture;
+    const char* reason;
+};
+
+const AcclaimRefusal kRefusedSkeletons[] = {
+    {"version_lost.asf", "line 69: the file ends without its \":version\" line, which starts a skeleton file."},
+    {"root_lost.asf", "line 19: \":bonedata\" comes before any \":root\"."},
+    {"root_doubled.asf", "line 13: \":root\" gives nothing before the next section."},
+    {"begin_misspelt.asf",
+     "line 40: \"bgin\" stands between bone blocks, where \"begin\" or \":hierarchy\" belongs."},
+    {"end_dropped.asf",
+     "line 39: \"begin\" comes before the \"end\" of the bone block from line 29; the block does not close."},
+    {"length_doubled.asf", "line 44: \"length\" is followed by \"length\" where a number belongs."},
+    {"length_not_a_number.asf", "line 44: \"length\" is followed by \"x\" where a number belongs."},
+    {"hierarchy_unknown_bone.asf",
+     "line 40: the bone \"ltibia\" has no place in the hierarchy; the hierarchy names \"ghost\" on line 63, "
+     "\"ltibxa\" on line 64, which no bone block gives."},
+    {"hierarchy_not_closed.asf",
+     "line 66: \":skin\" comes before the \"end\" of the hierarchy from line 60; the block does not close."},
+    {"unknown_parent.asf", "line 30: the hierarchy names \"nobody\" as a parent, which is no root or bone."},
+    {"dof_lost.asf", "line 35: \"limits\" comes before the bone's \"dof\" line."},
+    {"limits_pair_lost.asf", "line 37: the limits give 2 of the bone's 3 pairs."},
+    {"unit_keyword_damaged.asf", "line 7: \"lenggth\" is followed by the unit \"0.45\" but is no unit keyword."},
+};
+
+// A damaged file is refused, by the check before an import and by the
+// import itself, naming the file, the line and the fault; the character
+// stays as the earlier import left it.
+TEST_F(Acclaim2CharacterIOTest, ADamagedFileIsRefusedNamingItsLineAndTheCharacterStays)
 {
-    io.importCharacter(acclaimFixture("unknown_parent.asf"), io.getImportRequest());
-    EXPECT_NE(nullptr, character.findRelationship("a"));
-    EXPECT_NE(nullptr, character.findRelationship("aEndJoint"));
-    EXPECT_EQ(nullptr, character.findRelationship("b"));
-    EXPECT_FALSE(io.getSkeleton().m_hasData);
+    for (const AcclaimRefusal& c : kRefusedSkeletons) {
+        SCOPED_TRACE(c.fixture);
+        io.importCharacter(acclaimFixture("leg_v110.asf"), io.getImportRequest());
+        const std::string path = acclaimFixture(c.fixture);
+        const std::string message = ASFLoader::kDamagedFileError + path + ", " + c.reason + "\n";
+        Acclaim2CharacterIO checker;
+        EXPECT_EQ(message, testsupport::messageOf<QXException>([&] { checker.checkImportFile(path, false); }));
+        EXPECT_EQ(message,
+                  testsupport::messageOf<QXException>([&] { io.importCharacter(path, io.getImportRequest()); }));
+        EXPECT_EQ("leg", character.getDisplayName());
+        EXPECT_NE(nullptr, character.findRelationship("ltibia"));
+        EXPECT_NE(nullptr, character.findRelationship("lfoot"));
+    }
+    // The files our writer writes and the whole hand-made ones read.
+    for (const char* whole : {"leg_v110.asf", "arms_v20.asf", "many_degrees.asf", "turned_axes.asf",
+                              "written_v110.asf", "written_v20.asf"}) {
+        SCOPED_TRACE(whole);
+        EXPECT_NO_THROW(io.importCharacter(acclaimFixture(whole), io.getImportRequest()));
+    }
 }
 
 TEST_F(Acclaim2CharacterIOTest, TheScanFillsTheNodeTreeAndUnitsAndIsReadOnce)

@@ -212,6 +212,38 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
         {"leg_skeleton_missing.amc", false,
          "There is no character to read the AMC file %s onto: the skeleton file " + missing +
              " it names cannot be found. Put the skeleton file there, or select a character to take the motion."},
+        // Damage the layout allows, which would read as other motion: each
+        // value one whole number after its channel's name, every frame
+        // listing the bones of the others.
+        {"by_channel_equals_lost.amc", true,
+         prefix + "%s, frame 2, bone \"root\": the value \"ty0.5\" has no channel name and \"=\" before it.\n"},
+        {"by_channel_value_x.amc", true, prefix + "%s, frame 2, bone \"lfemur\": the value \"x\" is not one number.\n"},
+        {"by_channel_value_two_points.amc", true,
+         prefix + "%s, frame 3, bone \"lfemur\": the value \"-.8.886643\" is not one number.\n"},
+        {"by_channel_value_odd_byte.amc", true,
+         prefix + "%s, frame 2, bone \"ltibia\": the value \"1.5\xC2\xB2" "6356\" is not one number.\n"},
+        {"by_channel_value_nul.amc", true,
+         prefix + "%s, frame 2, bone \"ltibia\": the value \"4\\x000.0\" is not one number.\n"},
+        {"by_channel_name_lost.amc", true, prefix + "%s, frame 2, bone \"lfemur\": \"z\" is no channel name.\n"},
+        {"by_channel_name_odd_byte.amc", true,
+         prefix + "%s, frame 2, bone \"lfemur\": \"\xC3\xB2x\" is no channel name.\n"},
+        {"by_channel_lines_run_together.amc", true,
+         prefix + "%s, frame 2, bone \"ltibia\": the value \"40.0lfoot\" is not one number.\n"},
+        {"by_channel_cut_short.amc", true,
+         prefix + "%s, frame 3 lists 2 bones and not the bone \"lfoot\", which frame 1 lists.\n"},
+        {"by_channel_cut_after_first_number.amc", true, prefix + "%s, frame 1 lists no bones.\n"},
+        {"by_channel_frame_number_cut.amc", true,
+         prefix + "%s, line 17: the file ends on the number 1 in frame 2, which is no bone and not the next frame's "
+                  "number, 3; it is cut short.\n"},
+        // Read as frame 0 with the keyword's line as a bone, every frame
+        // would come one late.
+        {"by_channel_asf_colon_lost.amc", true,
+         prefix + "%s, line 5: the word \"ASF\" stands where a header keyword, starting with \":\", or the first "
+                  "frame's number belongs.\n"},
+        // Without its skeleton file's name the file brings no character.
+        {"by_channel_asf_keyword_damaged.amc", false,
+         "There is no character to read the AMC file %s onto: its header names no skeleton file (it has no "
+         "\":ASF\" line). Select a character to take the motion."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -223,9 +255,11 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
         if (c.withCharacter)
             scene.lendTo(io);
         io.scanFile(path);
+        const int recorded = scene.cursor().getNumFrames();
         EXPECT_EQ(message,
                   testsupport::messageOf<QXException>([&] { io.importMotion(path, io.getImportRequest()); }));
         EXPECT_EQ(0, io.getMotionStore().getNumFrames());
+        EXPECT_EQ(recorded, scene.cursor().getNumFrames());
         if (!c.withCharacter) {
             // Import asks before it changes anything; a selected character
             // would take the motion.
@@ -233,6 +267,15 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
             EXPECT_NO_THROW(io.checkImportFile(path, true));
         }
     }
+    // The whole file the damaged ones were made from reads.
+    AmcScene scene;
+    Acclaim2MotionIO io;
+    scene.lendTo(io);
+    const std::string whole = amcFixture("leg_by_channel.amc");
+    io.scanFile(whole);
+    io.importCharacter(whole, io.getImportRequest());
+    io.importMotion(whole, io.getImportRequest());
+    EXPECT_EQ(4, io.getMotionStore().getNumFrames());
 }
 
 TEST_F(Acclaim2MotionIOTest, TheScanFindsTheSkeletonBesideTheFileOrTellsMotionOnly)

@@ -1,6 +1,7 @@
 #include "fileio/formats/BVHIO.h"
 
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
@@ -356,7 +357,8 @@ TEST_F(BVHIOTest, ACheckedImportReadsTheFramesOnceUnlessTheFileChanges)
     };
     const Case cases[] = {
         {"checked", Check::kWithMotion, false, 1, 1.0f},
-        {"not checked", Check::kNone, false, 1, 1.0f},
+        // The character import checks the file itself.
+        {"not checked first", Check::kNone, false, 1, 1.0f},
         {"checked without the motion", Check::kWithoutMotion, false, 1, 1.0f},
         {"written again after the check", Check::kWithMotion, true, 2, -1.0f},
     };
@@ -366,7 +368,7 @@ TEST_F(BVHIOTest, ACheckedImportReadsTheFramesOnceUnlessTheFileChanges)
         BVHScene scene;
         if (c.check != Check::kNone) {
             scene.io.setImportMotion(c.check == Check::kWithMotion);
-            scene.io.checkImportFile(path, true);
+            scene.io.checkImportFile(path, false);
             scene.io.setImportMotion(true);
         }
         if (c.writtenAgain)
@@ -664,18 +666,19 @@ TEST_F(BVHIOTest, MessagesAndFailures)
              "Line 1: \"CHANNELS 3\" lists 2 channel names, then \"JOINT\"; the count does not match the names.\n"},
         {"a list cut off by the file's end", "ROOT Hips { CHANNELS 2 Xrotation", false,
          cannotParse + "Line 1: \"CHANNELS 2\" lists 1 channel name, then the file ends.\n"},
-        {"a duplicate joint", "ROOT Hips {\n JOINT Arm { End Site { } }\n JOINT Arm { } }", false,
+        {"a duplicate joint", "ROOT Hips {\n JOINT Arm { OFFSET 0 0 0 End Site { } }\n JOINT Arm { } }", false,
          cannotParse + "Line 3: \"JOINT Arm\" takes the joint name \"Arm\" that the joint on line 2 has already.\n"},
         {"a duplicate channel list", "ROOT Hips {\n CHANNELS 1 Xrotation\n CHANNELS 1 Yrotation }", false,
          cannotParse + "Line 3: \"ROOT Hips\" has a second \"CHANNELS\" list; its first is on line 2.\n"},
-        {"a joint without channels", "ROOT Hips { CHANNELS 1 Xrotation\n JOINT Arm { End Site { } } } "
+        {"a joint without channels", "ROOT Hips { CHANNELS 1 Xrotation\n JOINT Arm { OFFSET 0 0 0 End Site { } } } "
                                      "MOTION Frames: 1 Frame Time: 1 0 0",
          true,
          "Error in \"void BVHIO::importMotion(const String& file)\": The joint \"Arm\" on line 2 of file " + file +
              " has no \"CHANNELS\" list, so the frames' values cannot be matched to the joints.\n"},
         {"no Frames:", hierarchy + "MOTION Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n", true,
-         motionError("No \"Frames:\"", file)},
-        {"no Time:", hierarchy + "MOTION Frames: 1\n0 0 0 0 0 0 0 0 0\n", true, motionError("No \"Time:\"", file)},
+         motionError("No \"Frames:\" (expected on line 3, after \"MOTION\")", file)},
+        {"no Time:", hierarchy + "MOTION Frames: 1\n0 0 0 0 0 0 0 0 0\n", true,
+         motionError("No \"Time:\" (expected on line 3, after \"Frames:\")", file)},
         {"a value that is not a number", hierarchy + "MOTION Frames: 2 Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n"
                                                      "0 0 0 0 x 0 0 0 0\n",
          true,
@@ -695,7 +698,10 @@ TEST_F(BVHIOTest, MessagesAndFailures)
             EXPECT_EQ(c.message, testsupport::messageOf<QXException>([&] { scene.importCharacter(file); }));
             continue;
         }
+        // The character alone, then its motion.
+        scene.io.setImportMotion(false);
         scene.importCharacter(file);
+        scene.io.setImportMotion(true);
         scene.cursor().setFrameRate(12.0f);
         const int framesBefore = scene.io.getMotionStore().getNumFrames();
         const int bufferBefore = scene.cursor().getNumFrames();
@@ -722,6 +728,15 @@ TEST_F(BVHIOTest, MessagesAndFailures)
                                 "Cannot open file " + missing + "for saving.\n" + missing + ": ",
                                 0))
         << unsaved;
+    // The file and why it was not written, on their own for the export's box.
+    std::string failure;
+    try {
+        scene.exportTo(missing);
+    } catch (const IOException& e) {
+        failure = e.getWriteFailure();
+    }
+    EXPECT_EQ(0u, failure.rfind(missing + ": ", 0)) << failure;
+    EXPECT_LT((missing + ": ").size(), failure.size()) << "the reason follows";
 }
 
 // The reader's table of bad inputs: each a small fixture (also a seed of
@@ -780,6 +795,9 @@ const BVHRefusal kRefusedHierarchies[] = {
      "already."},
     {"duplicate_channels.bvh",
      "Line 10: \"JOINT Chest\" has a second \"CHANNELS\" list; its first is on line 9."},
+    // Read as no offset, the hand would sit on the chest in every frame.
+    {"joint_without_offset.bvh",
+     "Line 17: the block of \"JOINT LeftHandJoint\" from line 10 closes without its \"OFFSET\" line."},
 };
 
 // Read as a hierarchy, refused by the motion import, which keeps the
@@ -798,6 +816,14 @@ const BVHRefusal kRefusedMotions[] = {
     {"joint_without_channels.bvh",
      "The joint \"Chest\" on line 6 of file %s has no \"CHANNELS\" list, so the frames' values cannot be matched "
      "to the joints."},
+    // Read as no frames, or played at one frame a second.
+    {"frame_count_negative.bvh",
+     "Line 31 of file %s: \"Frames:\" is followed by \"-5\", which is not a whole number of frames."},
+    {"frame_time_zero.bvh", "Line 32 of file %s: \"Time:\" is followed by \"0\": a frame lasts more than 0 seconds."},
+    {"frame_time_negative.bvh",
+     "Line 32 of file %s: \"Time:\" is followed by \"-0.04\": a frame lasts more than 0 seconds."},
+    {"frames_line_missing.bvh", "No \"Frames:\" (expected on line 31, after \"MOTION\") in file %s"},
+    {"frame_time_line_missing.bvh", "No \"Time:\" (expected on line 32, after \"Frames:\") in file %s"},
 };
 
 // Read exactly: the good takes and what our writer wrote.
@@ -841,7 +867,16 @@ TEST_F(BVHIOTest, AMotionThatDoesNotAddUpIsRefusedNamingItsFrameLineAndWord)
         SCOPED_TRACE(c.fixture);
         const std::string path = bvhFixture(c.fixture);
         BVHScene scene;
+        // A character import that the motion follows refuses the file
+        // before the character changes.
+        scene.importCharacter(bvhFixture("walk.bvh"));
+        EXPECT_EQ(BVHIO::kMotionErrorText + bvhReason(c, path) + "\n",
+                  testsupport::messageOf<QXException>([&] { scene.io.importCharacter(path, scene.request()); }));
+        EXPECT_NE(nullptr, scene.character.findRelationship("LeftHandJoint"));
+        // The character alone, then its motion.
+        scene.io.setImportMotion(false);
         scene.importCharacter(path);
+        scene.io.setImportMotion(true);
         scene.cursor().setFrameRate(12.0f);
         const int framesBefore = scene.io.getMotionStore().getNumFrames();
         EXPECT_EQ(BVHIO::kMotionErrorText + bvhReason(c, path) + "\n",

@@ -619,6 +619,23 @@ TEST_F(FBXIOTest, ImportErrorsGiveTheirTextsAndLeaveTheAttributeAsItWas)
     }
 }
 
+// A file the scene reader refuses is refused before the character the
+// import would rebuild changes.
+TEST_F(FBXIOTest, ARefusedFileLeavesTheCharacterAsItWas)
+{
+    const std::filesystem::path file = dir / "damaged.fbx";
+    TempDir::writeFile(file, "FBXHeaderExtension: {\n\tFBXVersion: 6100\n");
+    FBXIO io;
+    FbxFigure figure(io, true);
+    io.getImportOptions().rootNodeName = "Root";
+    io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
+    EXPECT_EQ(0u, testsupport::messageOf<FBXIOException>([&] {
+                      io.importCharacter(file.string(), io.getImportRequest());
+                  }).rfind(FBXIO::kLoadErrorPrefix, 0));
+    for (const char* name : kFbxTestJoints)
+        EXPECT_NE(nullptr, figure.character.findRelationship(name)) << name;
+}
+
 TEST_F(FBXIOTest, ExportErrorsWriteNothing)
 {
     FBXIO io;

@@ -97,7 +97,7 @@ protected:
 
 TEST_F(VSTIOTest, TokensAreParametersNegatedParametersOrNumbers)
 {
-    importFrom("parameters.vsk", "NoSuchSegment");
+    importFrom("parameters.vsk", "Hips");
     struct Case {
         const char* token;
         float value;
@@ -356,13 +356,49 @@ TEST_F(VSTIOTest, RepeatedNamesEndTheImportWithTheirMessage)
     EXPECT_EQ(std::vector<std::string>{"Leg"}, viconChildJointNames(joint("Hips")));
 }
 
-TEST_F(VSTIOTest, AnUnknownStartSegmentLeavesTheCharacterEmpty)
+// A root that names no segment, the scan's own top among them, would build
+// nothing: the import is refused naming the file and the root, and the
+// character built before stays as it was.
+TEST_F(VSTIOTest, AStartThatNamesNoSegmentIsRefusedAndTheCharacterKept)
 {
     importFrom("kinds.vst", "Pelvis");
-    importFrom("walk.vst", "Nobody");
-    EXPECT_TRUE(character.getRelationships().empty());
-    EXPECT_TRUE(character.getMetaBodies().empty());
-    EXPECT_EQ("walk_vst", character.getDisplayName());
+    const std::size_t joints = character.getRelationships().size();
+    const std::size_t bodies = character.getMetaBodies().size();
+    const std::string file = viconFixture("walk.vst");
+    for (const char* start : {"Nobody", VSTIO::kTreeRootName, ""}) {
+        SCOPED_TRACE(start);
+        const std::string expected = "The VST file " + file + " has no segment named \"" + start +
+                                     "\" to build the character from: choose one of its segments as the root.";
+        EXPECT_EQ(expected, testsupport::messageOf<QXException>([&] { importFrom("walk.vst", start); }));
+        EXPECT_EQ(expected, testsupport::messageOf<QXException>([&] { io.checkImportFile(file, true); }));
+        EXPECT_EQ(joints, character.getRelationships().size());
+        EXPECT_EQ(bodies, character.getMetaBodies().size());
+        EXPECT_NE(nullptr, character.findRelationship("Thorax"));
+    }
+    io.getImportOptions().rootNodeName = "Knee";
+    EXPECT_NO_THROW(io.checkImportFile(file, true));
+}
+
+// The scan offers the top segment as the root, from which the whole
+// skeleton builds; a tree without segments offers none.
+TEST_F(VSTIOTest, TheScanPreselectsTheTopSegment)
+{
+    struct Case {
+        const char* file;
+        const char* preselected;
+    };
+    const Case cases[] = {{"walk.vst", "Hips"}, {"kinds.vst", "Pelvis"}, {"empty-skeleton.vst", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        io.scanFile(viconFixture(c.file));
+        const std::vector<ObjectNode*>& preselected = io.getPreselectedNodes();
+        if (!c.preselected) {
+            EXPECT_TRUE(preselected.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, preselected.size());
+        EXPECT_EQ(c.preselected, preselected.front()->getName());
+    }
 }
 
 TEST_F(VSTIOTest, BrokenFilesEndWithTheXMLLayersErrorNamingTheFile)
@@ -401,7 +437,7 @@ TEST_F(VSTIOTest, BothKeysMakeTheirOwnClassWithTheTemplateDefaults)
     EXPECT_TRUE(AdvXMLParser::XMLNode::isNull(document.getRootElement().getElement("VSK")));
 
     // A copy keeps the parameters read last.
-    importFrom("parameters.vsk", "NoSuchSegment");
+    importFrom("parameters.vsk", "Hips");
     std::unique_ptr<FileIOInterface> copy = QXFileIO::createOrClone<VSTIO>(&io);
     EXPECT_FLOAT_EQ(40.0f, dynamic_cast<VSTIO&>(*copy).evaluateToken("L1"));
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/PngFile.h"
+#include "platform/ui/screens/Screens.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -256,28 +257,82 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedAtTheStartLeavesANewDocument)
     EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
 }
 
-TEST_F(MainWindowTest, AFileWithDamagedSizesIsRefusedAndTheOpenDocumentStays)
+// The first export of a document named on the command line starts beside
+// it, as Save As does, though no file dialog has been shown yet.
+TEST_F(MainWindowTest, TheFirstExportOfADocumentFromTheCommandLineStartsBesideIt)
+{
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    {
+        CPelmorraDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.OnSaveDocument(docs / "walk.pmr");
+    }
+    MainWindow window(frame, dir.path());
+    CMainFrame::Dialogs d;
+    d.newDocument = [](int&, int&) { return false; };
+    frame.SetDialogs(d);
+    ASSERT_TRUE(frame.InitInstance({(docs / "walk.pmr").string()}));
+    window.refresh();
+    ASSERT_EQ(window.form().caption(), "walk.pmr - pelmorra");
+
+    for (const int id : {Cmd::kExportGif, Cmd::kExportBmp, Cmd::kFileSaveAs}) {
+        SCOPED_TRACE(id);
+        std::vector<FileRequest> asked;
+        setFileHook([&](const FileRequest& r) -> std::optional<FileChoice> {
+            asked.push_back(r);
+            return std::nullopt;
+        });
+        window.menuItem(id).trigger();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(fileDialogStartFolder(asked[0]), docs);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// A damaged file opened with Ctrl+O is refused with a message naming the
+// file and the fault; the open document stays.
+TEST_F(MainWindowTest, ADamagedFileIsRefusedAndTheOpenDocumentStays)
 {
     MainWindow window(frame, dir.path());
     start(window);
+    for (int k = 0; k < 3; ++k)
+        window.menuItem(Cmd::kInsertFrame).trigger();
+    ASSERT_EQ(frame.GetDocument().GetFrameCount(), 4u);
     stroke(window, {3, 4}, {20, 4});
+    const size_t drawn = frame.GetView().GetCurrentFrame();
     files.push_back(dir.path() / "sound.pmr");
     pressKeys(window.view(), "Ctrl+S");
-    // The same file with its width and height bytes set to 1024.
-    std::string bytes = TempDir::readFile(dir.path() / "sound.pmr");
-    ASSERT_GT(bytes.size(), 18u);
-    bytes.replace(14, 4, std::string("\x00\x04\x00\x04", 4));
-    const std::filesystem::path damaged = dir.path() / "damaged.pmr";
-    TempDir::writeFile(damaged, bytes);
+    const std::string sound = TempDir::readFile(dir.path() / "sound.pmr");
+    ASSERT_GT(sound.size(), 18u);
 
-    files.push_back(damaged);
-    pressKeys(window.view(), "Ctrl+O");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(damaged.string()), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("1024 x 1024"), std::string::npos) << messages[0];
-    EXPECT_EQ(window.form().caption(), "sound.pmr - pelmorra");
-    EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{160, 120}));
-    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+    const struct {
+        const char* name;
+        size_t at;
+        std::string bytes;
+        const char* fault;
+    } damages[] = {
+        {"width and height set to 1024", 14, std::string("\x00\x04\x00\x04", 4), "1024 x 1024"},
+        {"four frames counted as 65535", 12, std::string("\xFF\xFF", 2), "the file ends before frame 5 of 65535"},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        messages.clear();
+        std::string bytes = sound;
+        bytes.replace(d.at, d.bytes.size(), d.bytes);
+        const std::filesystem::path damaged = dir.path() / "damaged.pmr";
+        TempDir::writeFile(damaged, bytes);
+
+        files.push_back(damaged);
+        pressKeys(window.view(), "Ctrl+O");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(damaged.string()), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(d.fault), std::string::npos) << messages[0];
+        EXPECT_EQ(window.form().caption(), "sound.pmr - pelmorra");
+        EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{160, 120}));
+        EXPECT_EQ(frame.GetDocument().GetFrameCount(), 4u);
+        EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(drawn)->GetPixel(10, 4));
+    }
 }
 
 TEST_F(MainWindowTest, PointingAtAControlShowsItsStatusText)
@@ -552,23 +607,28 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
 }
 
 // Undo as a person meets it: a drawing selected, moved and left with a
-// click outside comes back where it was with Ctrl+Z.
+// click outside comes back where it was with Ctrl+Z, also when the hand
+// slipped by an image pixel during the click.
 TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
 {
     MainWindow window(frame, dir.path());
     const Image before = startWithAnL(window);
     const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
-    const ImagePoint away = frame.GetView().WindowFromImage({60, 50});
-
-    window.button(Cmd::kSelect).click();
-    stroke(window, {5, 5}, {30, 35});
-    stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
-    pressMouse(window.view(), away.x, away.y);
-    releaseMouse(window.view(), away.x, away.y);
-    ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
-    EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
-    pressKeys(window.view(), "Ctrl+Z");
-    EXPECT_TRUE(window.view().image().samePixels(before));
+    const struct {
+        const char* name;
+        ImagePoint slip; // image pixels between the press and the release
+    } clicks[] = {{"a still click", {0, 0}}, {"a click slipped by one pixel", {1, 1}}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        window.button(Cmd::kSelect).click();
+        stroke(window, {5, 5}, {30, 35});
+        stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
+        stroke(window, {60, 50}, {60 + click.slip.x, 50 + click.slip.y}); // the click outside
+        ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
+        EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
+        pressKeys(window.view(), "Ctrl+Z");
+        EXPECT_TRUE(window.view().image().samePixels(before));
+    }
 }
 
 TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
@@ -625,6 +685,82 @@ TEST_F(MainWindowTest, CopyAfterARotationPastesTheTurnedDrawing)
     setClipboardBackend(nullptr);
 }
 
+// The Zoom box typed below its minimum and left with Tab shows the zoom
+// the view took.
+TEST_F(MainWindowTest, TheZoomBoxShowsTheZoomTheViewUses)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    window.form().show();
+    window.form().activate();
+    ASSERT_TRUE(waitFor([&] { return window.form().active(); }));
+    SpinEdit& zoom = window.field(Cmd::kZoomField);
+    ASSERT_EQ(zoom.text(), "2");
+    zoom.setFocus();
+    ASSERT_TRUE(waitFor([&] { return zoom.hasFocus(); }));
+    zoom.typeText("");
+    typeCharacters(zoom, "0");
+    pressKeys(zoom, "Tab");
+    app().processEvents();
+    EXPECT_FALSE(zoom.hasFocus());
+    EXPECT_EQ(frame.GetView().GetZoom(), 1);
+    EXPECT_EQ(zoom.text(), "1");
+}
+
+// The Preview as a person meets it: at the view's zoom, up to the largest,
+// the window lies inside the screen's work area with its Close button, and
+// Escape closes it.
+TEST_F(MainWindowTest, ThePreviewFitsTheScreenAndEscapeClosesIt)
+{
+    const std::filesystem::path walk = dir.path() / "walk.pmr";
+    {
+        CPelmorraDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.OnSaveDocument(walk);
+    }
+    MainWindow window(frame, dir.path()); // with its real Preview window
+    ASSERT_TRUE(frame.InitInstance({walk.string()}));
+    window.refresh();
+    window.form().show();
+    app().processEvents();
+    for (const int zoom : {2, 9, 32}) {
+        SCOPED_TRACE(zoom);
+        window.field(Cmd::kZoomField).typeText(std::to_string(zoom));
+        ASSERT_EQ(frame.GetView().GetZoom(), zoom);
+        struct Seen {
+            std::optional<Rect> frame;
+            bool closeShown = false;
+            bool delivered = false;
+            bool leftOpen = false;
+        } seen;
+        GuiThread::post([&] {
+            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); })) {
+                seen.frame = shownWindowFrame("Preview");
+                seen.delivered = personKeys("Escape");
+            }
+            seen.leftOpen = dismissModalWindow();
+        });
+        window.menuItem(Cmd::kPreview).trigger();
+        EXPECT_TRUE(seen.delivered) << "the preview has the keyboard focus";
+        EXPECT_FALSE(seen.leftOpen) << "Escape closes the preview";
+        ASSERT_TRUE(seen.frame.has_value());
+        const Rect area = Screens::workAreaNearest(Screens::list(), *seen.frame);
+        EXPECT_GE(seen.frame->left, area.left);
+        EXPECT_GE(seen.frame->top, area.top);
+        EXPECT_LE(seen.frame->right, area.right);
+        EXPECT_LE(seen.frame->bottom, area.bottom);
+    }
+
+    // Its Close button lies inside the window, below the picture's box.
+    CPreviewDialog preview = CPreviewDialog::Whole(frame.GetDocument(), 32, [] { return std::uint64_t{0}; });
+    PreviewWindow large(preview);
+    EXPECT_EQ(large.pictureBox().left(), 0);
+    EXPECT_LE(large.pictureBox().height(), large.closeButton().top());
+    EXPECT_LE(large.closeButton().top() + large.closeButton().height(), large.form().clientHeight());
+    EXPECT_LE(large.closeButton().left() + large.closeButton().width(), large.form().clientWidth());
+    EXPECT_EQ(large.pictureBox().contentHeight(), preview.GetPictureHeight()) << "the whole picture scrolls";
+}
+
 TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
 {
     MainWindow window(frame, dir.path());
@@ -656,7 +792,15 @@ TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
     EXPECT_TRUE(previewWindow.picture().image().samePixels(preview.Render()));
     previewWindow.form().show();
     app().processEvents();
-    savePngFile(previewWindow.form().render(), folder / "pelmorra-preview.png");
+    const Image previewShot = previewWindow.form().render();
+    savePngFile(previewShot, folder / "pelmorra-preview.png");
+    // A picture that fits is shown whole, without scroll bars over it.
+    const Image played = preview.Render();
+    int differing = 0;
+    for (int y = 0; y < played.height(); ++y)
+        for (int x = 0; x < played.width(); ++x)
+            differing += previewShot.pixel(x, y) != played.pixel(x, y);
+    EXPECT_EQ(differing, 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "pelmorra-preview.png"));
 }
 

@@ -31,6 +31,9 @@ std::vector<FbxKeyItem> keyItems(const FbxRecord& record, const std::string& whe
 {
     std::vector<FbxKeyItem> items;
     auto addNumber = [&](double number) {
+        // A key at no time or of no value would be sampled as one.
+        if (!std::isfinite(number))
+            FbxSceneBuild::fail(where + ": a key holds a value that is no finite number");
         FbxKeyItem item;
         item.number = number;
         items.push_back(item);

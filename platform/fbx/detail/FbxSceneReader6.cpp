@@ -43,6 +43,10 @@ void readConnections6(FbxSceneBuild& build, const FbxRecord& connections)
         if (connect.name != kFbxConnectName || !kind || *kind != kFbxObjectLink || !child || !parent)
             continue;
         FbxNode* childNode = build.modelNode(*child);
+        if (!childNode && child->substr(0, kFbxModelPrefix.size()) == kFbxModelPrefix)
+            // A model's name damaged: the model it meant would stay unplaced.
+            FbxSceneBuild::fail("Connections: \"" + *child + "\", connected to \"" + *parent +
+                                "\", is no model");
         if (!childNode)
             continue; // not a model: kept as read
         FbxNode* parentNode = nullptr;

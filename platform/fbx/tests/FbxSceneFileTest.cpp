@@ -254,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneCase{"keyCountDisagrees", FBX_TAKE_OF_A("KeyCount: 2\nKey: 0,1,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"keyEndsEarly", FBX_TAKE_OF_A("Key: 0,1,L,5\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"unknownInterpolation", FBX_TAKE_OF_A("Key: 0,1,Q\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"keyValueNotANumber", FBX_TAKE_OF_A("Key: 0,nan,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"timeNotWhole", FBX_TAKE_OF_A("Key: 0.5,1,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"modelNamedTwice",
                      "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t}\n\tModel: \"Model::A\", \"Null\" {\n\t}\n}\n",
@@ -269,6 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneCase{"parentIsNoModel",
                      FBX_MODELS "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Ghost\"\n}\n",
                      FbxErrorCode::BadSceneContent},
+        BadSceneCase{"childIsNoModel",
+                     FBX_MODELS "Connections:  {\n\tConnect: \"OO\", \"Model::Ghost\", \"Model::A\"\n}\n",
+                     FbxErrorCode::BadSceneContent},
         BadSceneCase{"meshCornersMissing",
                      "Objects:  {\n\tModel: \"Model::M\", \"Mesh\" {\n\t\tPolygonVertexIndex: 0,1,-3\n\t}\n}\n",
                      FbxErrorCode::BadSceneContent},
@@ -278,6 +282,18 @@ INSTANTIATE_TEST_SUITE_P(
                      FbxErrorCode::BadSceneContent},
         BadSceneCase{"brokenDocument", "Objects:  {\n", FbxErrorCode::UnbalancedBraces}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A connection whose model name was damaged would leave the model it meant
+// unplaced, and its joint out of the skeleton.
+TEST(FbxSceneFile, AConnectionOfAModelNamedNowhereIsRefused)
+{
+    FbxError error;
+    EXPECT_FALSE(FbxScene::load(sceneFixture("connect_unknown_child61.fbx"), "", error));
+    EXPECT_EQ(error.code, FbxErrorCode::BadSceneContent);
+    EXPECT_NE(error.message.find("\"Model::Spinx\", connected to \"Model::Hips\", is no model"), std::string::npos)
+        << error.message;
+    EXPECT_TRUE(FbxScene::load(sceneFixture("scene_template61.fbx"), "", error));
+}
 
 TEST(FbxSceneFile, AMissingFileIsAnErrorNamingIt)
 {

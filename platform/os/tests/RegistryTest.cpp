@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -184,6 +185,32 @@ TEST_F(RegistryTest, AMalformedStoreIsReportedAndNeverOverwritten)
     EXPECT_EQ(TempDir::readFile(machineFile()), broken);
 }
 
+// What was read before is never answered for a file changed since, even by
+// a writer that keeps the file and its size.
+TEST_F(RegistryTest, AFileChangedInPlaceIsReadAgain)
+{
+    RegistryKey key;
+    ASSERT_EQ(key.create(RegistryHive::LocalMachine, "A", RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(key.set("v", RegistryValueKind::String, bytes("one")), RegistryStatus::Success);
+    EXPECT_EQ(valueOf(key, "v"), "one");
+    std::string text = TempDir::readFile(machineFile());
+    const std::size_t at = text.find("\"one\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 5, "\"two\"");
+    {
+        std::ofstream inPlace(machineFile(), std::ios::in | std::ios::out | std::ios::binary);
+        inPlace << text;
+    }
+    EXPECT_EQ(valueOf(key, "v"), "two");
+    RegistryKey other;
+    ASSERT_EQ(other.open(RegistryHive::LocalMachine, "A", RegistryAccess::Read), RegistryStatus::Success);
+    EXPECT_EQ(valueOf(other, "v"), "two");
+    // Cut to the start of what was read before: the value is gone.
+    std::filesystem::resize_file(machineFile(), text.find('\n') + 1);
+    std::size_t size = 0;
+    EXPECT_EQ(other.query("v", nullptr, {}, size), RegistryStatus::NotFound) << other.errorText();
+}
+
 TEST_F(RegistryTest, AValueSetWhileTheFileIsBrokenFailsAndKeepsTheFile)
 {
     RegistryKey key;
@@ -193,6 +220,47 @@ TEST_F(RegistryTest, AValueSetWhileTheFileIsBrokenFailsAndKeepsTheFile)
     EXPECT_EQ(key.set("v", RegistryValueKind::String, bytes("1")), RegistryStatus::Failed);
     EXPECT_NE(key.errorText().find("line 1"), std::string::npos) << key.errorText();
     EXPECT_EQ(TempDir::readFile(machineFile()), broken);
+}
+
+// A damaged store held every later write back for good: it is set aside,
+// kept whole, and an empty store takes its place, so what is changed from
+// now on is kept.
+TEST_F(RegistryTest, ADamagedStoreIsSetAsideAndStartedAnew)
+{
+    const std::string kBroken[] = {
+        "kestrova registry 1\nkey \"A\"\n  string \"v\" \"unterminated\n",
+        "not a registry\n",
+        std::string("\x7f\x00\xff binary", 11),
+    };
+    for (const std::string& broken : kBroken) {
+        SCOPED_TRACE(broken);
+        std::filesystem::create_directories(machineFile().parent_path());
+        TempDir::writeFile(machineFile(), broken);
+        const DamagedHive damaged = setAsideDamagedHive(RegistryHive::LocalMachine);
+        EXPECT_TRUE(damaged.found);
+        EXPECT_NE(damaged.problem.find(machineFile().string() + ": line "), std::string::npos) << damaged.problem;
+        EXPECT_EQ(damaged.keptAs, damagedRegistryHiveFile(RegistryHive::LocalMachine));
+        EXPECT_EQ(damaged.keptAs.string(), machineFile().string() + kDamagedHiveSuffix);
+        EXPECT_TRUE(damaged.notRepaired.empty()) << damaged.notRepaired;
+        EXPECT_EQ(TempDir::readFile(damaged.keptAs), broken);
+
+        RegistryKey key;
+        ASSERT_EQ(key.create(RegistryHive::LocalMachine, "A", RegistryAccess::ReadWrite), RegistryStatus::Success)
+            << key.errorText();
+        ASSERT_EQ(key.set("v", RegistryValueKind::String, bytes("kept")), RegistryStatus::Success) << key.errorText();
+        EXPECT_EQ(valueOf(key, "v"), "kept");
+        EXPECT_FALSE(setAsideDamagedHive(RegistryHive::LocalMachine).found) << "a sound store stays";
+        EXPECT_EQ(valueOf(key, "v"), "kept");
+    }
+}
+
+TEST_F(RegistryTest, AMissingStoreIsNoDamage)
+{
+    const DamagedHive damaged = setAsideDamagedHive(RegistryHive::LocalMachine);
+    EXPECT_FALSE(damaged.found);
+    EXPECT_TRUE(damaged.problem.empty()) << damaged.problem;
+    EXPECT_FALSE(std::filesystem::exists(machineFile()));
+    EXPECT_FALSE(std::filesystem::exists(damagedRegistryHiveFile(RegistryHive::LocalMachine)));
 }
 
 namespace {

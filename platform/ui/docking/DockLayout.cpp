@@ -552,9 +552,18 @@ void DockLayout::saveState(const ApplicationProfile& profile, const std::string&
 
 bool DockLayout::verifyState(const ApplicationProfile& profile, const std::string& section) const
 {
-    for (const int id : dockIdList(profile.getString(section, kPaneListValue)))
-        if (!pane(id))
+    // A list that names a pane twice, or more panes than there are, is no
+    // list this layout wrote: loading 210,000 entries of the seven panes
+    // would read the store once for each.
+    const std::vector<int> ids = dockIdList(profile.getString(section, kPaneListValue));
+    if (ids.size() > m_impl->entries.size())
+        return false;
+    std::vector<int> named;
+    for (const int id : ids) {
+        if (!pane(id) || std::find(named.begin(), named.end(), id) != named.end())
             return false;
+        named.push_back(id);
+    }
     return true;
 }
 
@@ -599,6 +608,11 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         // pixels would have no buffer to paint into.
         entry.size = static_cast<int>(std::clamp<long long>(size, 0, largestDesktopSide()));
         if (entry.side == DockSide::Floating && width > 0 && height > 0) {
+            // Never thinner than its caption with some room below it, nor
+            // narrower than the caption's text: a pane stored 1 pixel high
+            // showed no caption to take it by.
+            width = std::max<long long>(width, std::max(found->captionWidth(), DockPane::kMinimumTrackedSize));
+            height = std::max<long long>(height, found->captionHeight() + DockPane::kMinimumTrackedSize);
             setPaneFloatingUnlocked(*found, true);
             const Screens::Point corner{static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX)),
                                         static_cast<int>(std::clamp<long long>(top, INT_MIN, INT_MAX))};

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <optional>
 
 namespace platform::ui {
@@ -19,6 +20,20 @@ public:
     using QSpinBox::QSpinBox;
     QLineEdit* edit() const { return lineEdit(); }
     std::optional<int> lastReported; // what the change handler last heard
+
+protected:
+    // A typed number outside the range becomes the nearest end of it when
+    // the box corrects its text (focus leaving, Return): the change handler
+    // heard that end while the number was typed, so the box shows what the
+    // program took.
+    void fixup(QString& input) const override
+    {
+        QSpinBox::fixup(input);
+        bool ok = false;
+        const int typed = input.toInt(&ok);
+        if (ok)
+            input = textFromValue(std::clamp(typed, minimum(), maximum()));
+    }
 };
 
 } // namespace
@@ -83,6 +98,9 @@ void SpinEdit::onChange(std::function<void(std::optional<int>)> handler)
     };
     QObject::connect(box->edit(), &QLineEdit::textChanged, box, report);
     QObject::connect(box, &QSpinBox::valueChanged, box, report);
+    // Text that holds no number is replaced by the box's last value, quietly;
+    // the handler hears that value here.
+    QObject::connect(box, &QAbstractSpinBox::editingFinished, box, report);
 }
 
 void SpinEdit::typeText(const std::string& text)

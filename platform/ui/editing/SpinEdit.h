@@ -21,6 +21,9 @@ public:
     std::optional<int> currentValue() const;
     std::string text() const;
     // Every change the user makes, typing included; nothing for empty text.
+    // A typed number outside the range is reported as the nearest end of it,
+    // which the box shows once the focus leaves it or Return is pressed;
+    // text without a number then shows the last value again, reported too.
     void onChange(std::function<void(std::optional<int> value)> handler);
     // Typing: replaces the text as the user would.
     void typeText(const std::string& text);

@@ -37,7 +37,7 @@ std::string ApplicationProfile::getString(const std::string& section, const std:
     std::size_t size = 0;
     RegistryValueKind kind{};
     if (key.query(entry, &kind, {}, size) != RegistryStatus::Success ||
-        (kind != RegistryValueKind::String && kind != RegistryValueKind::ExpandString))
+        (kind != RegistryValueKind::String && kind != RegistryValueKind::ExpandString) || size > kLargestText)
         return defaultValue;
     std::string text(size, '\0');
     if (key.query(entry, nullptr, text, size) != RegistryStatus::Success)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform::ui {
@@ -7,10 +8,14 @@ namespace platform::ui {
 // The program's settings in the current user's registry store, under
 // "Software\<registry key>\<profile name>\<section>": strings and integers
 // by section and name. A value that is missing or of another kind reads as
-// the default; a store that cannot be written reports false and keeps what
-// it had.
+// the default, and so does a text longer than any the program writes; a
+// store that cannot be written reports false and keeps what it had.
 class ApplicationProfile {
 public:
+    // The longest text read: the program keeps paths, places and lists of
+    // panes here, none near this long.
+    static constexpr std::size_t kLargestText = 64 * 1024;
+
     ApplicationProfile(std::string registryKey, std::string profileName);
 
     // "Software\<registry key>\<profile name>", the key below which the

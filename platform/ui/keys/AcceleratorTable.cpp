@@ -6,6 +6,7 @@
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +23,12 @@ bool takesTypedText(const QWidget* focus)
 {
     return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
            qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
+}
+
+bool typesVisibleCharacter(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return text.size() == 1 && text.front().isPrint() && !text.front().isSpace();
 }
 
 // Lives as a child of the window it serves, so it goes with the window; it
@@ -67,6 +74,8 @@ protected:
             message.hasFocus = focus != nullptr;
             message.focusIsEdit = takesTypedText(focus);
             message.focusKeepsPlainKeys = detail::keepsPlainKeys(focus);
+            message.focusIsList = qobject_cast<const QAbstractItemView*>(focus) != nullptr;
+            message.typesCharacter = typesVisibleCharacter(*keyEvent);
             // The router may replace this window's router; run a copy.
             auto decide = router;
             const KeyRoute route = decide(message);

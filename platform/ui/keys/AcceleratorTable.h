@@ -70,6 +70,12 @@ struct KeyMessage {
     // without Ctrl or Alt (ChildWindow::keepPlainKeys), as a grid whose rows
     // take typing does.
     bool focusKeepsPlainKeys = false;
+    // The focused control is a tree or a list, which moves to the row whose
+    // name starts with a character typed.
+    bool focusIsList = false;
+    // The key types a visible character (a letter, a digit, a sign; not a
+    // blank).
+    bool typesCharacter = false;
 };
 // What becomes of the key: looked up in the accelerators (and given to the
 // control when none answers), given to the focused control alone, or used

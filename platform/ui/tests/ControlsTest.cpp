@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -114,6 +115,55 @@ TEST_F(ControlsTest, SpinEditReportsTypingAndEmptyText)
     SpinEdit small(form, 10, 20, 15);
     small.setValue(99);
     EXPECT_EQ(small.value(), 20);
+}
+
+// What a box shows once the focus leaves it, or Return is pressed in it, is
+// what its handler heard last: a number typed outside the range shows as the
+// nearest end, and text without a number gives the last value back.
+TEST_F(ControlsTest, ASpinEditLeftWithTypedTextShowsTheValueItsHandlerHeard)
+{
+    const struct {
+        const char* name;
+        const char* typed; // after the box was emptied
+        bool cleared;      // Backspace after typing
+        const char* leave;
+        const char* shown;
+    } cases[] = {
+        {"below the minimum, Tab", "5", false, "Tab", "10"},
+        {"below the minimum, Return", "5", false, "Return", "10"},
+        {"a number below the minimum cleared again", "5", true, "Tab", "400"},
+        {"nothing typed", "", false, "Tab", "400"},
+        {"inside the range", "50", false, "Tab", "50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form("Spin leave");
+        form.setClientSize(200, 80);
+        SpinEdit width(form, 10, 10000, 400);
+        width.setBounds(8, 8, 100, 24);
+        SpinEdit height(form, 10, 10000, 300);
+        height.setBounds(8, 40, 100, 24);
+        std::optional<int> heard = 400;
+        width.onChange([&](std::optional<int> v) { heard = v; });
+        form.show();
+        form.activate();
+        ASSERT_TRUE(waitFor([&] { return form.active(); }));
+        width.setFocus();
+        ASSERT_TRUE(waitFor([&] { return width.hasFocus(); }));
+
+        width.typeText("");
+        typeCharacters(width, c.typed);
+        if (c.cleared)
+            pressKeys(width, "Backspace");
+        pressKeys(width, c.leave);
+        app().processEvents();
+        if (std::string(c.leave) == "Tab") {
+            EXPECT_TRUE(height.hasFocus());
+        }
+        EXPECT_EQ(width.text(), c.shown);
+        EXPECT_EQ(heard, std::stoi(c.shown)) << "the handler heard what the box shows";
+        EXPECT_EQ(width.value(), std::stoi(c.shown));
+    }
 }
 
 TEST_F(ControlsTest, SpinEditTakesItsFont)

@@ -59,7 +59,21 @@ std::optional<std::string> checkCurve(const Template& node)
                std::to_string(expected) + " expected for its " + std::to_string(keys) + " keys";
     if (node.childCount() != 0)
         return describe(node) + " holds a nested template";
-    return requireNumbers(node, kCurveHeaderParameters, node.parameterCount());
+    if (auto problem = requireNumbers(node, kCurveHeaderParameters, node.parameterCount()))
+        return problem;
+    // A curve is named after its model and kind; a name that disagrees
+    // with them means one of them was damaged, and the curve would move
+    // another channel or none.
+    const std::string expectedName =
+        node.parameter(kCurveModelAt).text + "-" + node.parameter(kCurveKindAt).text;
+    if (node.hasName() && node.name() != expectedName)
+        return describe(node) + " is not named after its model and kind, " + expectedName;
+    // A key at no frame ("nan") or of no value would be sorted and sampled
+    // as if it were one.
+    for (std::size_t i = kCurveHeaderParameters; i < node.parameterCount(); ++i)
+        if (!std::isfinite(*node.parameter(i).number))
+            return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is not a finite number";
+    return std::nullopt;
 }
 
 } // namespace
@@ -88,9 +102,35 @@ std::string describe(const Template& node)
     return node.hasName() ? node.type() + " " + node.name() : node.type();
 }
 
+namespace {
+
+// A model's transforms are named after it: one that is not means a
+// damaged name, and the joint would take the other.
+std::optional<std::string> checkModelNames(const Template& node)
+{
+    if (!node.hasName())
+        return std::nullopt;
+    // A name that lost its prefix is checked whole, and disagrees.
+    const std::string model =
+        node.name().starts_with(kModelPrefix) ? node.name().substr(kModelPrefix.size()) : node.name();
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        const Template& child = node.child(i);
+        if (child.type() != kTransformType || !child.hasName())
+            continue;
+        for (const std::string_view prefix : {kTransformPrefix, kBasePosePrefix})
+            if (child.name().starts_with(prefix) && child.name().substr(prefix.size()) != model)
+                return describe(child) + " in " + describe(node) + " is not named after its model";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> checkLayout(const Template& node)
 {
     const std::string& type = node.type();
+    if (type == kModelType)
+        return checkModelNames(node);
     if (type == kTransformType) {
         if (auto problem = requireCount(node, kTransformParameters))
             return problem;

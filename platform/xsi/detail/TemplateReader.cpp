@@ -60,6 +60,17 @@ bool startsTemplateType(std::string_view word)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// Every template type of the format starts so.
+constexpr std::string_view kTypePrefixes[] = {"SI_", "XSI_"};
+
+bool isTemplateType(std::string_view word)
+{
+    for (const std::string_view prefix : kTypePrefixes)
+        if (word.starts_with(prefix))
+            return true;
+    return false;
+}
+
 std::optional<int> fourDigits(std::string_view text)
 {
     int value = 0;
@@ -225,12 +236,21 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
         return state.fail(Status::Malformed, state.peek().line,
                           "templates are nested deeper than " + std::to_string(detail::kMaxNesting));
     const Token type = state.peek();
+    // A template whose type word was lost would take its name for a type
+    // no reader knows, and its content would be passed over.
+    if (!isTemplateType(type.text))
+        return state.fail(Status::Malformed, type.line,
+                          "'" + std::string(type.text) + "' opens a template, but a template's type starts with " +
+                              "\"SI_\" or \"XSI_\"");
     ++state.next;
     Template& node = parent.appendChild(type.text);
     node.m_beforeType = std::string(type.before);
     node.m_line = type.line;
     if (state.peek().kind == TokenKind::Word) {
         const Token& name = state.peek();
+        if (name.text == type.text)
+            return state.fail(Status::Malformed, name.line,
+                              "the template type " + std::string(type.text) + " is given twice");
         node.m_hasName = true;
         node.m_name = std::string(name.text);
         node.m_beforeName = std::string(name.before);
@@ -264,6 +284,12 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
         case TokenKind::Quoted:
         case TokenKind::Word:
             if (token.kind == TokenKind::Word && state.opensTemplate()) {
+                // A word without its ',' before a template is most likely
+                // that template's type word given twice.
+                if (parameterWantsComma)
+                    return state.fail(Status::Malformed, token.line,
+                                      "expected ',' after the last parameter of " + detail::describe(node) +
+                                          " before the template " + std::string(token.text));
                 if (!readTemplate(state, node, depth + 1))
                     return false;
                 parameterWantsComma = false;

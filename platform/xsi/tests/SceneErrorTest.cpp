@@ -90,6 +90,39 @@ TEST(SceneErrors, MalformedFilesGiveTheirErrorWithFileAndLine)
     }
 }
 
+// The reader's table of damaged files: each a fixture made from the whole
+// character.xsi (also a seed of the reader's fuzz target). Read on, each
+// would drop a curve or a joint, or sort a key at no frame, in silence.
+TEST(SceneErrors, DamageTheLayoutAllowsIsRefusedWithItsLine)
+{
+    struct Case {
+        const char* fixture;
+        int line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"fcurve_type_lost.xsi", 54,
+         "'body.hips-TRANSLATION-X' opens a template, but a template's type starts with \"SI_\" or \"XSI_\""},
+        {"fcurve_type_doubled.xsi", 54,
+         "expected ',' after the last parameter of SI_Model MDL-body.hips before the template SI_FCurve"},
+        {"null_type_doubled.xsi", 40, "the template type SI_Null is given twice"},
+        {"key_frame_nan.xsi", 54, "parameter 7 of SI_FCurve body.hips-TRANSLATION-X is not a finite number"},
+        // Names that disagree: the joint or the channel would be another.
+        {"model_name_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model MDL-body.hip is not named after its model"},
+        {"model_prefix_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model DL-body.hips is not named after its model"},
+        {"curve_kind_damaged.xsi", 54,
+         "SI_FCurve body.hips-TRANSLATION-X is not named after its model and kind, body.hips-TRANSLATIION-X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Scene scene;
+        ASSERT_EQ(scene.open(std::filesystem::path(KESTROVA_TEST_DATA_DIR) / c.fixture), Status::Ok);
+        EXPECT_EQ(scene.read(), Status::Malformed);
+        EXPECT_EQ(scene.lastError().line, c.line);
+        EXPECT_EQ(scene.lastError().problem, c.problem);
+    }
+}
+
 TEST(SceneErrors, NestingDeeperThanTheLimitIsRefused)
 {
     std::string bytes = kHeader;

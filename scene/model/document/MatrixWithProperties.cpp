@@ -52,9 +52,13 @@ private:
 template <auto Getter, auto Setter>
 using Binding = ExprParser::ReadWriteMethodType<M, float, Getter, float, Setter>;
 
+// A name's binding as scripts read and write it (the Euler angles in
+// radians, the direction in degrees) and, where it differs, as the property
+// grid shows it (the five angles in the user's unit).
 struct NamedBinding {
     const char* name;
     ExprParser::ValuePtrType* (*binding)();
+    ExprParser::ValuePtrType* (*shownBinding)();
 };
 
 template <typename B>
@@ -64,16 +68,29 @@ ExprParser::ValuePtrType* instanceOf()
 }
 
 const std::array<NamedBinding, 9> kNamedBindings = {{
-    {"tx", &instanceOf<Binding<&M::getX, &M::setX>>},
-    {"ty", &instanceOf<Binding<&M::getY, &M::setY>>},
-    {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>},
-    {"rx", &instanceOf<Binding<&M::getUserAlpha, &M::setUserAlpha>>},
-    {"ry", &instanceOf<Binding<&M::getUserBeta, &M::setUserBeta>>},
-    {"rz", &instanceOf<Binding<&M::getUserGamma, &M::setUserGamma>>},
-    {"theta", &instanceOf<Binding<&M::getUserTheta, &M::setUserTheta>>},
-    {"phi", &instanceOf<Binding<&M::getUserPhi, &M::setUserPhi>>},
-    {"magnitude", &instanceOf<Binding<&M::getMagnitude, &M::setMagnitude>>},
+    {"tx", &instanceOf<Binding<&M::getX, &M::setX>>, nullptr},
+    {"ty", &instanceOf<Binding<&M::getY, &M::setY>>, nullptr},
+    {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>, nullptr},
+    {"rx", &instanceOf<Binding<&M::getAlpha, &M::setAlpha>>, &instanceOf<Binding<&M::getUserAlpha, &M::setUserAlpha>>},
+    {"ry", &instanceOf<Binding<&M::getBeta, &M::setBeta>>, &instanceOf<Binding<&M::getUserBeta, &M::setUserBeta>>},
+    {"rz", &instanceOf<Binding<&M::getGamma, &M::setGamma>>, &instanceOf<Binding<&M::getUserGamma, &M::setUserGamma>>},
+    {"theta", &instanceOf<Binding<&M::getTheta, &M::setTheta>>, &instanceOf<Binding<&M::getUserTheta, &M::setUserTheta>>},
+    {"phi", &instanceOf<Binding<&M::getPhi, &M::setPhi>>, &instanceOf<Binding<&M::getUserPhi, &M::setUserPhi>>},
+    {"magnitude", &instanceOf<Binding<&M::getMagnitude, &M::setMagnitude>>, nullptr},
 }};
+
+ExprParser::ValuePtr boundValue(MatrixWithProperties& matrix, int token, bool shown)
+{
+    for (const NamedBinding& named : kNamedBindings) {
+        if (XMLNames::getToken(named.name) != token)
+            continue;
+        ExprParser::ValuePtr h;
+        h.setTypeWord(shown && named.shownBinding ? named.shownBinding() : named.binding());
+        h.setPayloadPointer(&matrix);
+        return h;
+    }
+    return ExprParser::ValuePtr();
+}
 
 } // namespace
 
@@ -217,15 +234,12 @@ void MatrixWithProperties::getEulerAngles(int orderCode, float& a, float& b, flo
 
 ExprParser::ValuePtr MatrixWithProperties::getPropertyValue(MatrixWithProperties& matrix, int token)
 {
-    for (const NamedBinding& named : kNamedBindings) {
-        if (XMLNames::getToken(named.name) != token)
-            continue;
-        ExprParser::ValuePtr h;
-        h.setTypeWord(named.binding());
-        h.setPayloadPointer(&matrix);
-        return h;
-    }
-    return ExprParser::ValuePtr();
+    return boundValue(matrix, token, false);
+}
+
+ExprParser::ValuePtr MatrixWithProperties::getShownPropertyValue(MatrixWithProperties& matrix, int token)
+{
+    return boundValue(matrix, token, true);
 }
 
 PropertyIterator MatrixWithProperties::getPropertyIterator()

@@ -7,8 +7,9 @@
 // A transform that the property grid and scripts edit as nine named
 // numbers: the translation ("tx", "ty", "tz"), three Euler angles ("rx",
 // "ry", "rz") and the X axis as a direction and length ("theta" from the
-// world Y axis and "phi" about it, and "magnitude"); the five angles named
-// are in the user's angle unit, as every angle the user sees. It is a
+// world Y axis and "phi" about it, and "magnitude"). Scripts read and write
+// the Euler angles in radians and the direction in degrees; the property
+// grid shows all five in the user's angle unit, as every angle. It is a
 // plain Matrix4 with no state of its own, so a force arrow's matrix can be
 // shown this way in place.
 class MatrixWithProperties : public QX::Matrix4 {
@@ -68,8 +69,9 @@ public:
 
     // The child property of that name's number in the shared name table: a
     // read-write real bound to this matrix, or the null value for a name it
-    // does not have.
+    // does not have; as scripts see it, and as the property grid shows it.
     static ExprParser::ValuePtr getPropertyValue(MatrixWithProperties& matrix, int token);
+    static ExprParser::ValuePtr getShownPropertyValue(MatrixWithProperties& matrix, int token);
     PropertyIterator getPropertyIterator();
 
 private:

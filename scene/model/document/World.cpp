@@ -137,6 +137,8 @@ void World::setSimulationState(int state)
         lowerSimulationState(state);
     else
         raiseSimulationState(state);
+    if (m_simulationState != PREPARED)
+        m_showsKeyedFrames = false;
 }
 
 void World::lowerSimulationState(int state)
@@ -911,7 +913,7 @@ void World::applyBufferedFrame()
 {
     if (getPlaybackCursor().isOnLiveFrame())
         m_frameBuffer.restoreLiveTMs();
-    else if (m_simulationState >= SIMULATING)
+    else if (m_simulationState >= SIMULATING || (m_showsKeyedFrames && m_simulationState == PREPARED))
         m_frameBuffer.applyFrame(getPlaybackCursor());
 }
 

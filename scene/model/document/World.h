@@ -331,10 +331,15 @@ public:
     void tick();
     void resetSimulation();
     void showBehavioursAtPlaybackFrame();
-    // From the simulating state on, the characters take their state from
-    // the visible frame. On the live frame they take back their own
-    // transforms, which a recorded frame shown before replaced.
+    // From the simulating state on, and while editing frames that a keyed
+    // import recorded, the characters take their state from the visible
+    // frame. On the live frame they take back their own transforms, which a
+    // recorded frame shown before replaced.
     void applyBufferedFrame();
+    // The recorded frames hold keys an import put there while editing: the
+    // view shows them until the World leaves the prepared state (a run, a
+    // new scene), which ends what they were recorded for.
+    void showKeyedFrames() { m_showsKeyedFrames = m_simulationState == PREPARED; }
 
     // ObjectNode: back to the empty state.
     void reset() override;
@@ -385,6 +390,7 @@ private:
     std::int32_t m_channelFrameOffset = 0;
     std::int32_t m_tickNumber = -1;
     std::int32_t m_simulationState = EMPTY;
+    bool m_showsKeyedFrames = false;
     PhysicsAdapter* m_physics = nullptr;
     FrameBuffer m_frameBuffer;
     Characters m_characters;

@@ -101,17 +101,42 @@ void FileIOInterface::exportFile(const std::string& fileName)
 
 void FileIOInterface::importCharacter(const std::string& fileName, const ImportRequest& request)
 {
+    // Lent first, so the check sees the characters the file goes onto. The
+    // character found in the scene takes the file; otherwise the reader
+    // builds one.
     setImportRequest(request);
+    checkBeforeImport(fileName, request.result != nullptr);
     loadCharacterFile(fileName);
 }
 
 void FileIOInterface::importMotion(const std::string& fileName, const ImportRequest& request)
 {
     setImportRequest(request);
+    if (!refusesMotionBeforeChange())
+        checkBeforeImport(fileName, (request.result ? request.result : request.target) != nullptr);
     loadMotionFile(fileName);
 }
 
-void FileIOInterface::checkImportFile(const std::string&, bool) {}
+void FileIOInterface::checkImportFile(const std::string& fileName, bool characterSelected)
+{
+    m_passedCheck.reset();
+    checkFileContent(fileName, characterSelected);
+    PassedCheck passed{fileName, FileStamp(), characterSelected, m_importMotion};
+    if (FileStamp::of(fileName, passed.stamp))
+        m_passedCheck = std::move(passed);
+}
+
+void FileIOInterface::checkBeforeImport(const std::string& fileName, bool characterSelected)
+{
+    FileStamp now;
+    if (m_passedCheck && m_passedCheck->path == fileName && (m_passedCheck->importMotion || !m_importMotion) &&
+        (characterSelected || !m_passedCheck->characterSelected) && FileStamp::of(fileName, now) &&
+        now == m_passedCheck->stamp)
+        return;
+    checkImportFile(fileName, characterSelected);
+}
+
+void FileIOInterface::checkFileContent(const std::string&, bool) {}
 
 void FileIOInterface::setImportRequest(const ImportRequest& request, TargetState state)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/util/FileStamp.h"
 #include "scene/model/services/ExportRequest.h"
 #include "scene/model/services/IOOptions.h"
 #include "scene/model/services/ImportRequest.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class FrameBufferIterator;
@@ -100,9 +102,12 @@ public:
     // Reads as much of the file as tells whether its import would be
     // refused, and raises that refusal (QXException naming the file and the
     // fault) before an import changes anything; a format that cannot tell
-    // beforehand reads nothing. characterSelected: a character of the scene
-    // will take what the file holds.
-    virtual void checkImportFile(const std::string& fileName, bool characterSelected);
+    // beforehand reads nothing (checkFileContent). characterSelected: a
+    // character of the scene will take what the file holds. importCharacter
+    // (with the motion when getImportMotion() says it follows) and
+    // importMotion run it first themselves unless it passed already for the
+    // file as it is, so no caller builds a character from a damaged file.
+    void checkImportFile(const std::string& fileName, bool characterSelected);
 
     // Whether lending a request makes the format's per-target state (the
     // character it reads into or writes, with its records per joint) afresh
@@ -180,8 +185,27 @@ protected:
     // Makes the per-target state for the character an import or export is
     // lent; a format that keeps state per target joint overrides it.
     virtual void makeTargetState(QXData::CharacterData*) {}
+    // The format's own part of checkImportFile; getImportMotion() says
+    // whether the motion is read too.
+    virtual void checkFileContent(const std::string& fileName, bool characterSelected);
+    // Whether the format's motion import refuses a damaged file before it
+    // changes anything, so importMotion needs no check first.
+    virtual bool refusesMotionBeforeChange() const { return false; }
 
 private:
+    // The last file checkImportFile passed, as it was then, and what it
+    // was checked for: without a selected character the check is the
+    // stricter one.
+    struct PassedCheck {
+        std::string path;
+        FileStamp stamp;
+        bool characterSelected = false;
+        bool importMotion = false;
+    };
+    // Runs checkImportFile unless it passed for the file as it is now.
+    void checkBeforeImport(const std::string& fileName, bool characterSelected);
+
+    std::optional<PassedCheck> m_passedCheck;
     IOOptions m_importOptions;
     IOOptions m_exportOptions;
     ImportRequest m_request;

@@ -2,12 +2,16 @@
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
 
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -52,6 +56,43 @@ TEST_F(GifOptionsWindowTest, ControlsDriveTheOptionsAndOkExportsThroughTheProgre
     // The values stay for the next use.
     EXPECT_EQ(gif.delayEdit().value(), 25);
     EXPECT_EQ(gif.controller().Delay(), 25);
+}
+
+// A delay and a shrink typed below their smallest and left with Tab show the
+// smallest; OK exports with the values the boxes show.
+TEST_F(GifOptionsWindowTest, ValuesTypedBelowTheSmallestExportAsShown)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    GifOptionsWindow& gif = window.gifOptions();
+    gif.delayEdit().setValue(50);
+    gif.controller().SetDelay(50);
+    gif.shrinkEdit().setValue(3);
+    gif.controller().SetShrink(3);
+    gif.form().show();
+    gif.form().activate();
+    ASSERT_TRUE(waitFor([&] { return gif.form().active(); }));
+    for (SpinEdit* box : {&gif.delayEdit(), &gif.shrinkEdit()}) {
+        box->setFocus();
+        ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
+        box->typeText("");
+        typeCharacters(*box, "0");
+        pressKeys(*box, "Tab");
+        app().processEvents();
+        EXPECT_FALSE(box->hasFocus());
+    }
+    EXPECT_EQ(gif.delayEdit().text(), std::to_string(TGifOptionsForm::kMinDelay));
+    EXPECT_EQ(gif.shrinkEdit().text(), std::to_string(TGifOptionsForm::kMinShrink));
+
+    controller.NextFrameButtonClick();
+    controller.links().ShowGifOptions = [&](const std::string&) { gif.okButton().click(); };
+    dialogs.files.push_back(FileChoice{folder / "walk.gif", 2});
+    controller.SaveAnimation1Click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "walk.gif"));
+    EXPECT_EQ(gif.controller().Delay(), std::stoi(gif.delayEdit().text()));
+    EXPECT_EQ(gif.controller().Shrink(), std::stoi(gif.shrinkEdit().text()));
 }
 
 } // namespace

@@ -155,6 +155,34 @@ TEST_F(MainWindowTest, OptionsWindowResizesTheAnimation)
     EXPECT_EQ(window.drawingArea().contentHeight(), 200);
 }
 
+// A size typed below the smallest and left with Tab shows the smallest, and
+// OK makes the animation the size the boxes show.
+TEST_F(MainWindowTest, OptionsTypedBelowTheSmallestSizeUseTheSizeShown)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    window.form().menuBar().item("Options")->trigger();
+    OptionsWindow& options = window.options();
+    ASSERT_TRUE(waitFor([&] { return options.form().active(); }));
+    SpinEdit& width = options.widthEdit();
+    width.setFocus();
+    ASSERT_TRUE(waitFor([&] { return width.hasFocus(); }));
+    width.typeText("");
+    typeCharacters(width, "5");
+    pressKeys(width, "Tab");
+    app().processEvents();
+    ASSERT_TRUE(options.heightEdit().hasFocus());
+    EXPECT_EQ(width.text(), std::to_string(TOptionsForm::kMinSide));
+    const int shownWidth = std::stoi(width.text());
+    const int shownHeight = std::stoi(options.heightEdit().text());
+    options.okButton().click();
+    EXPECT_FALSE(options.form().visible());
+    EXPECT_EQ(controller.AnimationWidth(), shownWidth);
+    EXPECT_EQ(controller.AnimationHeight(), shownHeight);
+    EXPECT_EQ(window.editImage().width(), shownWidth);
+}
+
 TEST_F(MainWindowTest, CloseAsksToSaveUnsavedWork)
 {
     ScriptedDialogs dialogs;
@@ -299,6 +327,33 @@ TEST_F(MainWindowTest, EverySaveAsksBeforeReplacingAProject)
     ASSERT_TRUE(question.seen);
     EXPECT_EQ(LoadProject(existing).Frames.size(), 2u);
     EXPECT_FALSE(window.form().visible());
+}
+
+// Open of the project file that the save prompt has just written over shows
+// what the file holds now: the frames saved, not those read before.
+TEST_F(MainWindowTest, OpeningTheFileTheSavePromptWroteShowsWhatItHoldsNow)
+{
+    ScriptedDialogs dialogs;
+    const std::filesystem::path o1 = folder / "o1.tnk";
+    MainWindow window(controller);
+    window.start();
+    window.button("&Next Frame").click();
+    window.button("&Next Frame").click();
+    dialogs.files.push_back(FileChoice{o1, 1});
+    pressKeys(window.editImage(), "Alt+K");
+    ASSERT_EQ(LoadProject(o1).Frames.size(), 2u);
+    window.button("&Next Frame").click();
+    ASSERT_FALSE(controller.Saved());
+
+    dialogs.files.push_back(FileChoice{o1, 1});           // Open: o1.tnk
+    dialogs.answers.push_back(MessageAnswer::Yes);        // save the current project
+    dialogs.files.push_back(FileChoice{o1, 1});           // under the same name
+    dialogs.answers.push_back(MessageAnswer::Yes);        // replacing it
+    pressKeys(window.editImage(), "Alt+O");
+    EXPECT_EQ(LoadProject(o1).Frames.size(), 3u);
+    EXPECT_EQ(controller.FrameCount(), 3);
+    EXPECT_EQ(window.thumbnails().size(), 3u);
+    EXPECT_TRUE(controller.Saved());
 }
 
 TEST_F(MainWindowTest, AboutBoxTexts)

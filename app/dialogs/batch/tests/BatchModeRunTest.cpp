@@ -369,6 +369,39 @@ TEST_F(BatchModeRunTest, CancelledExportOptionsStartNothing)
     EXPECT_TRUE(batchExportNotes().empty());
 }
 
+// Run asks the program's question first (may the open scene's changes
+// go?): No starts nothing and loads no scene; Yes runs, and the dialog then
+// says that the engine holds a job's scene instead of the one open before.
+TEST_F(BatchModeRunTest, RunAsksFirstWhetherTheOpenScenesChangesMayGo)
+{
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        int asked = 0;
+        bool replaced = true;
+        optionsShown = 0;
+        runBatch([&](BatchModeDialog& batch) {
+            batch.setRunQuestion([&] {
+                ++asked;
+                EXPECT_EQ(0, optionsShown) << "asked before the export options";
+                return answer;
+            });
+            EXPECT_FALSE(batch.hasReplacedScene());
+            enterJobs(batch, {job("scene.kps", kBatchSecondFrames, "")});
+            batch.typeFormat(kBatchFormatA);
+            batch.dialog().click(B::kRunId);
+            EXPECT_EQ(answer, batch.isRunning());
+            ASSERT_TRUE(runToEnd(batch));
+            replaced = batch.hasReplacedScene();
+        });
+        EXPECT_EQ(1, asked);
+        EXPECT_EQ(answer ? 1 : 0, optionsShown);
+        EXPECT_EQ(answer, replaced);
+        if (!answer) {
+            EXPECT_EQ(ticksBefore, engine->getRuntimeEngine()->getNumTicksToRun()) << "no job's scene was loaded";
+        }
+    }
+}
+
 TEST_F(BatchModeRunTest, AnUnknownFormatNameIsRefusedByNameBeforeAnythingRuns)
 {
     runBatch([&](BatchModeDialog& batch) {

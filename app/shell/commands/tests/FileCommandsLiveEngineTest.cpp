@@ -193,26 +193,40 @@ TEST_F(FileCommandsLiveEngineTest, AMotionThatBreaksOffLeavesTheFormatNoCharacte
     }
 }
 
-// An AMC file whose skeleton file is missing, imported with no character
-// to take its motion, is refused saying so, and the scene keeps what it had.
+// An AMC file that brings no skeleton, imported with no character to take
+// its motion, is refused naming the file and what is missing, and the scene
+// keeps what it had: the skeleton file it names is missing, or its ":ASF"
+// line is damaged so that it names none.
 TEST_F(FileCommandsLiveEngineTest, AMotionFileWhoseSkeletonIsMissingSaysSoWithNoCharacterSelected)
 {
-    const std::filesystem::path take = files.path() / "Walk.amc";
-    std::ofstream(take) << ":FULLY-SPECIFIED\n:DEGREES\n:ASF missing_skeleton.asf\n1\nroot 0 0 0 0 0 0\n";
-    chosen = platform::ui::FileChoice{take, 1, {}};
-    const std::size_t charactersBefore = scene().getCharacters().size();
-    const std::size_t eventsBefore = scene().getEvents().size();
+    struct Case {
+        const char* what;
+        const char* text;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"a skeleton file that is missing", ":FULLY-SPECIFIED\n:DEGREES\n:ASF missing_skeleton.asf\n1\nroot 0 0 0 0 0 0\n",
+         "the skeleton file " + (files.path() / "missing_skeleton.asf").string() + " it names cannot be found"},
+        {"a damaged :ASF line", ":FULLY-SPECIFIED\n:DEGREES\n:AS missing_skeleton.asf\n1\nroot 0 0 0 0 0 0\n",
+         "its header names no skeleton file (it has no \":ASF\" line)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        questions.clear();
+        const std::filesystem::path take = files.path() / "Walk.amc";
+        std::ofstream(take) << c.text;
+        chosen = platform::ui::FileChoice{take, 1, {}};
+        const std::size_t charactersBefore = scene().getCharacters().size();
+        const std::size_t eventsBefore = scene().getEvents().size();
 
-    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+        EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
 
-    ASSERT_EQ(1u, questions.size());
-    EXPECT_NE(std::string::npos, questions.back().find(take.string())) << questions.back();
-    EXPECT_NE(std::string::npos,
-              questions.back().find("the skeleton file " + (files.path() / "missing_skeleton.asf").string() +
-                                    " it names cannot be found"))
-        << questions.back();
-    EXPECT_EQ(charactersBefore, scene().getCharacters().size());
-    EXPECT_EQ(eventsBefore, scene().getEvents().size());
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_NE(std::string::npos, questions.back().find(take.string())) << questions.back();
+        EXPECT_NE(std::string::npos, questions.back().find(c.missing)) << questions.back();
+        EXPECT_EQ(charactersBefore, scene().getCharacters().size());
+        EXPECT_EQ(eventsBefore, scene().getEvents().size());
+    }
 }
 
 // A mesh imported with nothing selected hangs on the environment, which the

@@ -4,6 +4,7 @@
 #include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/commands/SceneFileCommands.h"
 #include "app/shell/commands/tests/FileFormatsOnce.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "fileio/QXFileIO.h"
@@ -151,6 +152,9 @@ public:
     // The operation (the journal's first word) that throws QXException with
     // this message, after it is noted.
     std::map<std::string, std::string> failures;
+    // The operation that throws IOException for a file it could not write:
+    // the format's own words, then the file and why.
+    std::map<std::string, std::pair<std::string, std::string>> writeFailures;
     std::map<std::string, std::string> folders;
     std::map<std::string, std::unique_ptr<FileIOInterface>> formats;
     std::optional<IOOptions> importedOptions;
@@ -177,6 +181,9 @@ private:
         const auto failure = failures.find(line.substr(0, line.find(' ')));
         if (failure != failures.end())
             throw QXException(failure->second);
+        const auto writeFailure = writeFailures.find(line.substr(0, line.find(' ')));
+        if (writeFailure != writeFailures.end())
+            throw IOException(writeFailure->second.first, writeFailure->second.second);
     }
 };
 
@@ -203,6 +210,7 @@ protected:
         });
         platform::ui::setMessageHook([this](const platform::ui::MessageRequest& request) {
             messages.push_back(request.text);
+            icons.push_back(request.icon);
             if (messageAnswers.empty())
                 return platform::ui::MessageAnswer::Ok;
             const platform::ui::MessageAnswer answer = messageAnswers.front();
@@ -245,6 +253,7 @@ protected:
     std::vector<platform::ui::FileRequest> fileRequests;
     std::deque<std::optional<platform::ui::FileChoice>> fileAnswers;
     std::vector<std::string> messages;
+    std::vector<platform::ui::MessageIcon> icons;
     std::deque<platform::ui::MessageAnswer> messageAnswers;
     std::vector<int> dialogs;
     std::deque<std::function<void(platform::ui::TemplateDialog&)>> dialogActions;

@@ -493,6 +493,39 @@ TEST_F(ImportExportCommandsTest, AFailedExportIsShownAfterSaveFailure)
     EXPECT_EQ((RoadTexts{"Save failure: read-only"}), messages);
 }
 
+// A file the export could not write is named with the reason under the
+// warning icon, whichever format's words the failure came in; other
+// failures keep theirs.
+TEST_F(ImportExportCommandsTest, AnExportThatCannotWriteItsFileSaysWhichFileAndWhy)
+{
+    services.worldCharacters = 2;
+    services.selectedPositions = {1};
+    const struct {
+        const char* file;
+        bool all;
+        const char* words;
+        const char* failure;
+    } cases[] = {
+        {"/out/old.bvh", false,
+         "Error in \"void BVHIO::saveToFile(const String outputFileName) const\": Cannot open file /out/old.bvhfor "
+         "saving.\n/out/old.bvh: Permission denied\n",
+         "/out/old.bvh: Permission denied"},
+        {"/out/take.csm", false, "ERROR: Could not open file: /out/take.csm for writing. /out/take.csm: No space left",
+         "/out/take.csm: No space left"},
+        {"/out/all.fbx", true, "/out/all.fbx: Read-only file system", "/out/all.fbx: Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        services.writeFailures = {{c.all ? "exportAllCharacters" : "exportFile", {c.words, c.failure}}};
+        messages.clear();
+        icons.clear();
+        chooseFile(c.file);
+        c.all ? importExport.onExportAll() : importExport.onExport();
+        EXPECT_EQ((RoadTexts{std::string(SceneFileCommands::kCannotWrite) + c.failure}), messages);
+        EXPECT_EQ(std::vector<platform::ui::MessageIcon>{platform::ui::MessageIcon::Warning}, icons);
+    }
+}
+
 TEST_F(ImportExportCommandsTest, ExportAllWritesEveryCharacterThroughTheMode)
 {
     services.viewShown = true;

@@ -5,11 +5,14 @@
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
+#include "app/shell/commands/SceneFileCommands.h"
 #include "app/views/CommandIds.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix4.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/FileFormatDescription.h"
+#include "fileio/formats/CSMMotionIO.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "runtime/OrvSEngine.h"
@@ -25,10 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,7 +43,9 @@ namespace {
 
 using takefiletest::expectSameTake;
 using takefiletest::readTakeFile;
+using takefiletest::walkingFigure;
 using takefiletest::walkingTake;
+using takefiletest::walkingTemplate;
 
 class ImportedTakeRoundTripTest : public filecommandstest::FileCommandsToolScope,
                                   public mainframetest::LiveEngineMainFrameTest {
@@ -112,7 +119,41 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     }
 
+    // The walking take, written beside the test and imported with its keys,
+    // without an animation event.
+    QXData::CharacterData* importKeyedWalk()
+    {
+        keyedWalk = files.path() / "Walk.bvh";
+        std::ofstream(keyedWalk) << walkingTake(world().getFrameBuffer().getFrameRate());
+        return importThroughTheProgram(keyedWalk, false);
+    }
+    // File > Export of the character as BVH gives that take back.
+    void expectTheKeyedWalkExportedBack(QXData::CharacterData& character)
+    {
+        const std::filesystem::path output = files.path() / "Back.bvh";
+        exportThroughTheProgram(character, output);
+        expectSameTake(readTakeFile("BVH", keyedWalk.string(), keyedWalk.string()),
+                       readTakeFile("BVH", output.string(), output.string()), "BVH");
+    }
+
+    // Ctrl+Space for as many frames, then Space.
+    void simulateFrames(int frames)
+    {
+        const float ticksPerFrame = 1.0f / (world().getFrameBuffer().getFrameRate() * world().getPhysicsTimeStep());
+        engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
+        engine->getCurrentMode()->stop();
+        ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+    }
+    // The node's world transform at the frame the cursor stands on.
+    static QX::Matrix4 worldAt(ObjectNode& node, FrameBufferIterator& at)
+    {
+        QX::Matrix4 placed;
+        node.getTM(placed, ObjectNode::WorldFrame, &at);
+        return placed;
+    }
+
     TempDir files;
+    std::filesystem::path keyedWalk;
     std::optional<platform::ui::FileChoice> chosen;
     // The files the file dialogs choose in turn before `chosen`.
     std::deque<std::filesystem::path> choices;
@@ -136,6 +177,16 @@ struct RoundTripCase {
     // the take walks the hips away from that body part, and physics pulls
     // the two together when it takes the figure over.
     bool bodiedSceneRoot = false;
+    // The format and extension the simulated take is exported in when it is
+    // not the file's own: the take read back from that file is the one
+    // imported, joint for joint.
+    const char* backKey = nullptr;
+    const char* backExtension = nullptr;
+    // The extension of a figure of the take's skeleton, built from a file of
+    // that format ("cdl" or "vst") and selected, that the take goes onto in
+    // place of the take's own skeleton; its legs and head end in joints of
+    // their own.
+    const char* figure = nullptr;
 };
 
 class ImportedTakeRoundTrip : public ImportedTakeRoundTripTest,
@@ -185,12 +236,18 @@ protected:
             // preferences stay in the copy.
             project.project->load(project.file("sceneImport.qxp"));
             engine->openFile(project.file("scene.kps"));
-            if (format.motionAlone) {
+            if (format.motionAlone && !format.figure) {
                 // The skeleton alone: no to the question for its motion.
                 answers.push_back(platform::ui::MessageAnswer::No);
                 onto = importThroughTheProgram(skeleton, true);
                 ASSERT_NE(nullptr, onto);
             }
+        }
+        if (format.figure) {
+            const std::filesystem::path figure = files.path() / (std::string("Walker.") + format.figure);
+            std::ofstream(figure) << (std::string(format.figure) == "vst" ? walkingTemplate() : walkingFigure());
+            onto = importThroughTheProgram(figure, false);
+            ASSERT_NE(nullptr, onto);
         }
         if (format.motionExtension) {
             // Import asks whether a motion file follows, and for it.
@@ -223,19 +280,27 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     const int first = animation->getStartFrameNumber();
     const int last = animation->getEndFrameNumber();
 
-    // Ctrl+Space for longer than the take, then Space.
-    const float ticksPerFrame = 1.0f / (world().getFrameBuffer().getFrameRate() * world().getPhysicsTimeStep());
-    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * (last + 10))));
-    engine->getCurrentMode()->stop();
-    ASSERT_GT(world().getSimulationCursor().getNumFrames(), last);
+    // Ctrl+Space for two seconds past the take, so that physics has the
+    // figure fall and its joints give, then Space, and the view on the last
+    // frame: the fallen figure.
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(last + static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate())));
+    engine->getCurrentMode()->goToLastFrame();
 
+    const std::string key = format.key;
+    if (format.backKey) {
+        const std::filesystem::path output = files.path() / (std::string("Back.") + format.backExtension);
+        exportRange = std::pair<int, int>(first, last);
+        exportThroughTheProgram(*walker, output);
+        expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
+                       readTakeFile(format.backKey, output.string(), output.string()), key + " to " + format.backKey);
+        return;
+    }
     const std::filesystem::path output = files.path() / (std::string("Back.") + format.extension);
     exportRange = std::pair<int, int>(first, last);
     exportThroughTheProgram(*walker, output);
     if (format.motionExtension)
         exportThroughTheProgram(*walker, motionFile(output, format));
 
-    const std::string key = format.key;
     if (format.motionAlone) {
         expectSameTake(readTakeFile(key, walk.string(), input.string(), "BVH"),
                        readTakeFile(key, walk.string(), output.string(), "BVH"), key);
@@ -243,6 +308,13 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
     }
     expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
                    readTakeFile(key, output.string(), motionFile(output, format).string()), key);
+    if (format.motionExtension) {
+        // The skeleton written is the one the take was imported on, not the
+        // figure on view where the run left it: the file's own motion reads
+        // onto it as onto the file's skeleton.
+        expectSameTake(readTakeFile(key, input.string(), motionFile(input, format).string()),
+                       readTakeFile(key, output.string(), motionFile(input, format).string()), key + " skeleton");
+    }
 }
 
 // A take imported onto its character without an animation event is keyed
@@ -250,14 +322,142 @@ TEST_P(ImportedTakeRoundTrip, AnImportedTakeSimulatedAndExportedGivesTheFileBack
 // the file's first and last frames and every one between.
 TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEveryFrameOfTheFile)
 {
-    const std::filesystem::path walk = files.path() / "Walk.bvh";
-    std::ofstream(walk) << walkingTake(world().getFrameBuffer().getFrameRate());
-    QXData::CharacterData* walker = importThroughTheProgram(walk, false);
+    QXData::CharacterData* walker = importKeyedWalk();
     ASSERT_NE(nullptr, walker);
-    const std::filesystem::path output = files.path() / "Back.bvh";
+    expectTheKeyedWalkExportedBack(*walker);
+}
+
+// The keys of a take imported without an animation event are what the view
+// shows at their frames before any run: going to a frame puts every joint
+// of the figure, and every body part on it, where that frame recorded it,
+// the transforms the viewport draws from.
+TEST_F(ImportedTakeRoundTripTest, TheKeysOfATakeImportedWithoutAnAnimationEventShowAtTheirFrames)
+{
+    QXData::CharacterData* walker = importKeyedWalk();
+    ASSERT_NE(nullptr, walker);
+    std::vector<ObjectNode*> nodes{walker->getRoot()};
+    for (const auto& [name, joint] : walker->getRelationships())
+        nodes.push_back(joint.get());
+    for (const auto& [name, body] : walker->getMetaBodies())
+        nodes.push_back(body.get());
+    FrameBufferIterator& shown = world().getPlaybackCursor();
+    QX::Matrix4 firstHips;
+    for (const int frame : {0, 14, 29}) {
+        engine->getCurrentMode()->goToFrame(frame);
+        ASSERT_EQ(frame + FrameBuffer::kFirstRecordedFrame, shown.getFrameNumber());
+        for (ObjectNode* node : nodes) {
+            const QX::Matrix4& drawn = node->getTMForBuffer(nullptr);
+            const QX::Matrix4& recorded = node->getTMForBuffer(&shown);
+            EXPECT_LE(takefiletest::turnBetween(recorded, drawn), takefiletest::kTurnTolerance)
+                << node->getName() << " at frame " << frame;
+            EXPECT_LE(takefiletest::shiftBetween(recorded, drawn), takefiletest::kShiftTolerance)
+                << node->getName() << " at frame " << frame;
+        }
+        const QX::Matrix4& hips = walker->getRoot()->getTMForBuffer(nullptr);
+        if (frame == 0)
+            firstHips = hips;
+        else
+            EXPECT_GT(takefiletest::shiftBetween(firstHips, hips), 0.1) << "the hips walk by frame " << frame;
+    }
+}
+
+// Marker paths go onto no character: File > Import of a CSM file onto one
+// says what the file holds and that nothing was imported, with or without
+// an animation event asked for, and the scene stays as it was.
+TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImportedAndChangeNothing)
+{
+    QXData::CharacterData* walker = importKeyedWalk();
+    ASSERT_NE(nullptr, walker);
+    const std::filesystem::path markers = files.path() / "Markers.csm";
+    std::ofstream(markers) << "$comments\n\n$FirstFrame 1\n$LastFrame 3\n$rate 30\n$order\n a b\n$points\n"
+                              "1 250 0 1000 0 -1000 0\n2 500 0 1000 0 -1000 0\n3 750 0 1000 0 -1000 0\n";
+    const std::string said = std::string(SceneFileCommands::kLoadFailure) + "The CSM file " + markers.string() + " holds the paths of 2 markers over 3 frames. " +
+                             CSMMotionIO::kNotImportedText;
+    for (const bool animationEvent : {true, false}) {
+        SCOPED_TRACE(animationEvent ? "with an animation event" : "keyed");
+        const std::size_t events = scene().getEvents().size();
+        const std::size_t joints = walker->getRelationships().size();
+        const std::size_t bodies = walker->getMetaBodies().size();
+        const std::size_t walkerMarkers = walker->getMarkers().size();
+        const int frames = world().getSimulationCursor().getNumFrames();
+        const std::size_t characters = scene().getCharacters().size();
+        tools->selectedCharacters = {walker};
+        chosen = platform::ui::FileChoice{markers, 1, {}};
+        asAnimationEvent = animationEvent;
+        questions.clear();
+        EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+        EXPECT_EQ(std::vector<std::string>{said}, questions);
+        EXPECT_EQ(events, scene().getEvents().size());
+        EXPECT_EQ(characters, scene().getCharacters().size());
+        EXPECT_EQ(joints, walker->getRelationships().size());
+        EXPECT_EQ(bodies, walker->getMetaBodies().size());
+        EXPECT_EQ(walkerMarkers, walker->getMarkers().size());
+        EXPECT_EQ(frames, world().getSimulationCursor().getNumFrames());
+    }
+    // The keyed walk is still there to export.
+    questions.clear();
+    expectTheKeyedWalkExportedBack(*walker);
+}
+
+// A figure read from a CDL file is dynamic: each body part sits on its
+// segment's joint, at the centre the file gives in that joint's frame, and
+// with no ground in the scene the figure falls once simulated, every joint
+// holding its body part, so the recording changes from frame to frame.
+TEST_F(ImportedTakeRoundTripTest, AFigureReadFromACDLFileFallsWithItsBodiesOnTheirSegments)
+{
+    const std::filesystem::path figure = files.path() / "Walker.cdl";
+    std::ofstream(figure) << walkingFigure();
+    QXData::CharacterData* walker = importThroughTheProgram(figure, false);
+    ASSERT_NE(nullptr, walker);
+    ASSERT_EQ(7u, walker->getMetaBodies().size());
+
+    // Two seconds.
+    const int frames = static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate());
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(frames));
+
+    FrameBufferIterator at(&world().getFrameBuffer());
+    const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    std::vector<QXData::StoredJoint*> joints{walker->getRoot()};
+    for (const auto& [name, joint] : walker->getRelationships())
+        joints.push_back(joint.get());
+    // The centres the file gives, in each segment's joint frame.
+    const std::map<std::string, QX::Vector4> centres{
+        {"Hips", QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f)},       {"LeftUpLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},
+        {"LeftLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},   {"RightUpLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},
+        {"RightLeg", QX::Vector4(0.0f, -0.2f, 0.0f, 1.0f)},  {"Spine", QX::Vector4(0.0f, 0.18f, 0.0f, 1.0f)},
+        {"Head", QX::Vector4(0.0f, 0.08f, 0.0f, 1.0f)}};
+    // The physics joints give by a few millimetres as the figure falls.
+    constexpr float kMostGap = 0.02f;
+    for (const int frame : {1, frames / 2, frames - 1}) {
+        at.goToFrame(frame);
+        for (QXData::StoredJoint* joint : joints) {
+            QXData::MetaBodyData* body = joint ? joint->getMetaBody1() : nullptr;
+            ASSERT_NE(nullptr, body) << (joint ? joint->getName() : std::string());
+            const auto centre = centres.find(joint->getName());
+            ASSERT_NE(centres.end(), centre) << joint->getName();
+            QX::Matrix4 jointWorld;
+            joint->getTM(jointWorld, ObjectNode::WorldFrame, &at);
+            EXPECT_LT(distance(QX::Matrix4::transformPoint(jointWorld, centre->second), worldAt(*body, at).getPosition()),
+                      kMostGap)
+                << body->getName() << " is off its segment at frame " << frame;
+        }
+    }
+    QXData::MetaBodyData* hips = walker->getRoot()->getMetaBody1();
+    at.goToFrame(1);
+    const QX::Vector4 started = worldAt(*hips, at).getPosition();
+    at.goToFrame(frames - 1);
+    EXPECT_LT(worldAt(*hips, at).getPosition()[1], started[1] - 1.0f) << "the figure falls";
+
+    // The recording holds the fall: the exported root walks down with it.
+    const std::filesystem::path output = files.path() / "Fall.bvh";
     exportThroughTheProgram(*walker, output);
-    expectSameTake(readTakeFile("BVH", walk.string(), walk.string()),
-                   readTakeFile("BVH", output.string(), output.string()), "BVH");
+    const takefiletest::JointFrames fall = readTakeFile("BVH", output.string(), output.string());
+    const auto root = fall.find(walker->getRoot()->getName());
+    ASSERT_NE(fall.end(), root);
+    ASSERT_GE(root->second.size(), 2u);
+    EXPECT_LT(root->second.back()(3, 1), root->second.front()(3, 1) - 1.0f);
 }
 
 // An imported figure is one articulated body: its body parts hang on their
@@ -266,6 +466,9 @@ TEST_F(ImportedTakeRoundTripTest, ATakeImportedWithoutAnAnimationEventHoldsEvery
 // every joint holding its two body parts together.
 TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEventEnds)
 {
+    // The figure is the one its format's own case imports.
+    if (GetParam().backKey)
+        GTEST_SKIP() << "imported as in the " << GetParam().key << " case";
     ImportedWalk imported;
     ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(GetParam(), imported));
     QXData::CharacterData* walker = imported.walker;
@@ -273,19 +476,11 @@ TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEvent
     const int last = animation->getEndFrameNumber();
 
     // Ctrl+Space for two seconds past the take, then Space.
-    const float rate = world().getFrameBuffer().getFrameRate();
-    const int frames = last + static_cast<int>(2.0f * rate);
-    const float ticksPerFrame = 1.0f / (rate * world().getPhysicsTimeStep());
-    engine->getCurrentMode()->simulate(static_cast<int>(std::ceil(ticksPerFrame * frames)));
-    engine->getCurrentMode()->stop();
-    ASSERT_GE(world().getSimulationCursor().getNumFrames(), frames);
+    const int frames = last + static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate());
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(frames));
 
     FrameBufferIterator at(&world().getFrameBuffer());
-    const auto worldAt = [&at](ObjectNode& node) {
-        QX::Matrix4 placed;
-        node.getTM(placed, ObjectNode::WorldFrame, &at);
-        return placed;
-    };
+    const auto worldAt = [&at](ObjectNode& node) { return ImportedTakeRoundTripTest::worldAt(node, at); };
     const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     };
@@ -363,9 +558,17 @@ TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEvent
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
                          ::testing::Values(RoundTripCase{"BVH", "bvh"}, RoundTripCase{"ASF", "asf", "amc"},
                                            RoundTripCase{"FBX", "fbx"}, RoundTripCase{"XSI", "xsi", nullptr, false, true},
-                                           RoundTripCase{"V", "v", nullptr, true}),
+                                           RoundTripCase{"V", "v", nullptr, true},
+                                           RoundTripCase{"XSI", "xsi", nullptr, false, true, "BVH", "bvh"},
+                                           RoundTripCase{"BVH", "bvh", nullptr, false, false, nullptr, nullptr, "cdl"},
+                                           RoundTripCase{"V", "v", nullptr, true, false, nullptr, nullptr, "vst"}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
-                             return std::string(info.param.key);
+                             const RoundTripCase& format = info.param;
+                             std::string onto = format.figure ? std::string("Onto") + format.figure : std::string();
+                             if (!onto.empty())
+                                 onto[4] = static_cast<char>(std::toupper(static_cast<unsigned char>(onto[4])));
+                             return std::string(format.key) + onto +
+                                    (format.backKey ? std::string("To") + format.backKey : "");
                          });
 
 } // namespace

@@ -60,6 +60,50 @@ inline std::string walkingTake(float rate)
     return text.str();
 }
 
+// A CDL figure of the walking take's skeleton, joint for joint at the
+// take's offsets (inches in the take, metres here): its legs and head end
+// in joints of their own, with no end joints below them.
+inline std::string walkingFigure()
+{
+    return "units m\nobject Walker\nangles degrees\n"
+           "segment Hips\n  primitive box\n  size 0.25 0.1 0.15\n  centre 0 0 0\n  density 1000\n"
+           "segment LeftUpLeg\n  parent Hips\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.05\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate 0.0762 -0.0508 0\n"
+           "segment LeftLeg\n  parent LeftUpLeg\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.04\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate 0 -0.4064 0\n"
+           "segment RightUpLeg\n  parent Hips\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.05\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate -0.0762 -0.0508 0\n"
+           "segment RightLeg\n  parent RightUpLeg\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.04\n  length 0.3\n  centre 0 -0.2 0\n  density 1000\n  translate 0 -0.4064 0\n"
+           "segment Spine\n  parent Hips\n  dof rx ry rz\n  order rz rx ry\n  primitive tube\n"
+           "  radius 0.06\n  length 0.25\n  centre 0 0.18 0\n  density 1000\n  translate 0 0.127 0\n"
+           "segment Head\n  parent Spine\n  dof rx ry rz\n  order rz rx ry\n  primitive sphere\n"
+           "  radius 0.08\n  centre 0 0.08 0\n  density 1000\n  translate 0 0.3556 0\n"
+           "end\n";
+}
+
+// A Vicon skeleton template of the walking take's skeleton, in millimetres,
+// segment for segment under the take's joint names: the root stands in the
+// Z-up file's space, and each segment below it is placed in its parent's
+// frame as the take places it. The legs and the head have a segment below
+// them, so each is a joint of its own.
+inline std::string walkingTemplate()
+{
+    const auto segment = [](const char* name, const char* position, const std::string& inside) {
+        return std::string("<Segment NAME=\"") + name + "\" POSITION=\"" + position + "\" ORIENTATION=\"0 0 0\"" +
+               (inside.empty() ? "/>" : ">" + inside + "</Segment>");
+    };
+    const std::string leftLeg = segment("LeftLeg", "0 -406.4 0", segment("LeftLegEndJoint", "0 -406.4 0", ""));
+    const std::string rightLeg = segment("RightLeg", "0 -406.4 0", segment("RightLegEndJoint", "0 -406.4 0", ""));
+    const std::string head = segment("Head", "0 355.6 0", segment("HeadEndJoint", "0 152.4 0", ""));
+    const std::string hips = segment("Hips", "0 0 914.4",
+                                     segment("LeftUpLeg", "76.2 -50.8 0", leftLeg) +
+                                         segment("RightUpLeg", "-76.2 -50.8 0", rightLeg) +
+                                         segment("Spine", "0 127 0", head));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KinematicModel><Skeleton>" + hips +
+           "</Skeleton></KinematicModel>\n";
+}
+
 using JointFrames = std::map<std::string, std::vector<QX::Matrix4>>;
 
 // The file's motion as its format reads it onto the skeleton it holds, in

@@ -11,6 +11,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/commands/CommandTarget.h"
 #include "platform/ui/commands/CommandUpdate.h"
@@ -243,15 +244,27 @@ TEST_F(BottomPanelTest, EnterInOneBoxAppliesAllFourAsOneUndoStep)
     EXPECT_EQ(1.0, engine->zoom);
 }
 
-TEST_F(BottomPanelTest, TextThatIsNoNumberAndZeroOrNegativeSpeedsFollowTheEngineRules)
+TEST_F(BottomPanelTest, TextThatIsNoNumberGivesZeroFramesAndASpeedNotAboveZeroIsRefusedWithABox)
 {
     struct SpeedCase {
         const char* text;
+        bool refused;
         double wantZoom;
     };
-    const SpeedCase cases[] = {{"0", 1e6}, {"abc", 1e6}, {"0.0000001", 1e6}, {"-2", 1.0}, {"4", 0.25}};
+    constexpr double kZoomBefore = 0.5;
+    const SpeedCase cases[] = {{"0", true, kZoomBefore},         {"abc", true, kZoomBefore},
+                               {"-1", true, kZoomBefore},        {"-2", true, kZoomBefore},
+                               {"nan", true, kZoomBefore},       {"inf", true, kZoomBefore},
+                               {"0.0000001", false, 1e6},        {"4", false, 0.25}};
+    std::vector<platform::ui::MessageRequest> boxes;
+    platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+        boxes.push_back(request);
+        return platform::ui::MessageAnswer::Ok;
+    });
     for (const SpeedCase& c : cases) {
         SCOPED_TRACE(c.text);
+        engine->zoom = kZoomBefore;
+        boxes.clear();
         type(BottomPanel::kViewFrameBoxId, "x");
         type(BottomPanel::kStrobeRangeBoxId, "");
         type(BottomPanel::kStrobeIntervalBoxId, "none");
@@ -261,7 +274,18 @@ TEST_F(BottomPanelTest, TextThatIsNoNumberAndZeroOrNegativeSpeedsFollowTheEngine
         EXPECT_EQ(0, engine->range);
         EXPECT_EQ(1, engine->interval);
         EXPECT_NEAR(c.wantZoom, engine->zoom, c.wantZoom * 1e-6);
+        if (c.refused) {
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(std::string(BottomPanel::kReplaySpeedRefusedStart) + c.text + BottomPanel::kReplaySpeedRefusedEnd,
+                      boxes.front().text);
+            EXPECT_EQ(BottomPanel::kReplaySpeedCaption, boxes.front().caption);
+            EXPECT_EQ(platform::ui::MessageIcon::Warning, boxes.front().icon);
+            EXPECT_EQ("2.00", panel->boxText(BottomPanel::kReplaySpeedBoxId)) << "the speed shown stays";
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
     }
+    platform::ui::setMessageHook({});
 }
 
 TEST_F(BottomPanelTest, FrameLabelIsResizedWhenTheDigitCountChangesFrameZeroIncluded)

@@ -70,6 +70,16 @@ KeyMessage gridKey(int key, bool ctrl, bool alt)
     return message;
 }
 
+// A key while a tree or a list (Node View) has the focus.
+KeyMessage listKey(int key, bool typesCharacter, bool ctrl, bool alt)
+{
+    KeyMessage message = frameKey(key, ctrl, false, true);
+    message.alt = alt;
+    message.focusIsList = true;
+    message.typesCharacter = typesCharacter;
+    return message;
+}
+
 std::string menuTextOf(const platform::ui::MenuData& menu, int id)
 {
     const platform::ui::MenuData::Item* item = menu.find(id);
@@ -114,7 +124,7 @@ TEST_F(MainFrameTest, TheKeyboardCommandPreparesTheRunAndShowsTheKeyboardOptions
               services->journal);
 }
 
-TEST(FrameKeyFilterTest, EscIsTheFramesAndAnEditFieldOrTheGridKeepsPlainKeys)
+TEST(FrameKeyFilterTest, EscIsTheFramesAnEditFieldOrTheGridKeepsPlainKeysAndATreeTheCharactersTyped)
 {
     namespace VirtualKeys = platform::ui::VirtualKeys;
     const int keyC = VirtualKeys::kA + ('C' - 'A');
@@ -143,6 +153,13 @@ TEST(FrameKeyFilterTest, EscIsTheFramesAndAnEditFieldOrTheGridKeepsPlainKeys)
         {"Ctrl+Z in the property grid", gridKey(VirtualKeys::kA + ('Z' - 'A'), true, false),
          KeyRoute::Accelerators},
         {"Alt+S in the property grid", gridKey(keyS, false, true), KeyRoute::Accelerators},
+        {"A in Node View", listKey(VirtualKeys::kA, true, false, false), KeyRoute::Control},
+        {"I in Node View", listKey(VirtualKeys::kA + ('I' - 'A'), true, false, false), KeyRoute::Control},
+        {"1 in Node View", listKey(VirtualKeys::k0 + 1, true, false, false), KeyRoute::Control},
+        {"Space in Node View", listKey(VirtualKeys::kSpace, false, false, false), KeyRoute::Accelerators},
+        {"Delete in Node View", listKey(VirtualKeys::kDelete, false, false, false), KeyRoute::Accelerators},
+        {"Ctrl+S in Node View", listKey(keyS, true, true, false), KeyRoute::Accelerators},
+        {"Alt+S in Node View", listKey(keyS, true, false, true), KeyRoute::Accelerators},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.route, FrameKeyFilter::route(c.key)) << c.name;

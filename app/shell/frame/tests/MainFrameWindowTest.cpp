@@ -115,6 +115,8 @@ TEST_F(MainFrameTest, KeyboardProfilesThatCannotBeReadFallBackToTheStandardProfi
         ASSERT_EQ(1u, questions.size());
         EXPECT_EQ(0u, questions[0].rfind(std::string(MainWindowTexts::kKeyboardProfilesFailed) + "\n\n" + c.fault, 0))
             << questions[0];
+        EXPECT_EQ(0u, questions[0].rfind("Keyboard profiles cannot be loaded. The default keyboard profile will be used.", 0))
+            << "the box spells its words right: " << questions[0];
         EXPECT_EQ(KeyMappingManager::kStandardProfileName, made.getKeyMappingManager().getCurrentProfileName());
         frame.reset();
     }

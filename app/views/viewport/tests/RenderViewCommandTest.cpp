@@ -3,6 +3,8 @@
 #include "events/physics/ForceEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
+#include "tools/PoseTool.h"
+#include "tools/ToolEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,30 @@ TEST_F(RenderViewTest, CreationBindsTheRendererInputAndButtonFaceAndDestructionU
     EXPECT_EQ(nullptr, second.getRenderer());
     EXPECT_GE(std::count(other.calls.begin(), other.calls.end(), std::string("shutdown")), 1);
     EXPECT_EQ(nullptr, otherInput.getState().m_parentWindow);
+}
+
+// The pose tool reports its pose kind as its type; the view answers the
+// tool's place, which the Edit menu's and the tool bar's checks compare.
+TEST_F(RenderViewTest, ThePoseToolIsAnsweredByItsPlaceInEitherMode)
+{
+    auto made = std::make_unique<PoseTool>(&input.getViewports(), renderer, &input.getState());
+    PoseTool& pose = *made;
+    input.getTools().replaceTool(ToolNumbers::kPose, std::move(made));
+    tools[ToolNumbers::kPose] = nullptr;
+    struct Case {
+        int mode;
+        int kind;
+    };
+    for (const Case c : {Case{PoseTool::kMoveMode, ToolEngine::kPoseMoveToolKind},
+                         Case{PoseTool::kRotateMode, ToolEngine::kPoseRotateToolKind}}) {
+        input.setActiveTool(ToolNumbers::kPose);
+        pose.setMode(c.mode);
+        EXPECT_EQ(c.kind, pose.getType()) << "mode " << c.mode;
+        EXPECT_EQ(ToolNumbers::kPose, view->getToolType()) << "mode " << c.mode;
+        EXPECT_EQ(c.mode, view->getPoseToolMode());
+        input.setActiveTool(ToolNumbers::kTranslate);
+        EXPECT_EQ(ToolNumbers::kTranslate, view->getToolType());
+    }
 }
 
 } // namespace

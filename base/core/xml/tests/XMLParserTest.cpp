@@ -1,6 +1,7 @@
 #include "base/core/xml/CharRef.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/EntityRef.h"
+#include "base/core/xml/NodeContainer.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/Text.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -365,4 +367,47 @@ TEST(XMLParser, MalformedFixturesFailWithTheirCodes)
     EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).line, 3);
     auto duplicates = parseXMLTestText(fixture("duplicate-attributes.xml"));
     EXPECT_EQ(duplicates->getRootElement().getAttributes().size(), 2u);
+}
+
+// A bounded setting checks the number it uses: the whole text is one
+// number or it is none, whatever a prefix of it would read as.
+TEST(XMLNumberText, AWholeTextIsOneNumberOrNone)
+{
+    struct Case {
+        const char* text;
+        bool integer;
+        long long integerValue;
+        bool number;
+        double numberValue;
+    };
+    const Case cases[] = {
+        {"20", true, 20, true, 20.0},
+        {"  -3 \n", true, -3, true, -3.0},
+        {"+7", true, 7, true, 7.0},
+        {"9999999e-6", false, 0, true, 9.999999},
+        {"99999e-4", false, 0, true, 9.9999},
+        {"2.5", false, 0, true, 2.5},
+        {"20px", false, 0, false, 0},
+        {"2.0 4", false, 0, false, 0},
+        {"", false, 0, false, 0},
+        {"   ", false, 0, false, 0},
+        {"-", false, 0, false, 0},
+        {"+-5", false, 0, false, 0},
+        {"0x10", false, 0, true, 16.0},
+        {"99999999999999999999", true, LLONG_MAX, true, 1e20},
+        {"-99999999999999999999", true, LLONG_MIN, true, -1e20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        long long integer = 0;
+        EXPECT_EQ(c.integer, parseWholeInteger(c.text, integer));
+        if (c.integer) {
+            EXPECT_EQ(c.integerValue, integer);
+        }
+        double number = 0;
+        EXPECT_EQ(c.number, parseWholeDouble(c.text, number));
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(c.numberValue, number);
+        }
+    }
 }

@@ -164,6 +164,17 @@ TEST_F(PropertyManagerTest, FormatsRealsWithinTheirRestriction)
     EXPECT_EQ("0", out);
     manager.formatValue(row("offset"), intValue(-5), out);
     EXPECT_EQ("-5", out);
+    // Typed text: a whole number of the int range shows as the number; any
+    // other text stays as typed, for the property to take or refuse, never
+    // 0 or the range's end.
+    const std::pair<const char*, const char*> typed[] = {
+        {" 12", "12"}, {"-5", "-5"}, {"abc", "abc"}, {"99999999999999", "99999999999999"}, {"2.5", "2.5"}};
+    for (const auto& [text, shown] : typed) {
+        manager.formatValue(row("offset"), ValuePtr(text), out);
+        EXPECT_EQ(shown, out) << text;
+    }
+    manager.formatValue(row("size"), ValuePtr("-7"), out);
+    EXPECT_EQ("0", out) << "a count below 0 shows as 0";
     // A plain-text row shows the value as it is.
     level.plainText = true;
     manager.formatValue(level, ValuePtr("sin(t)"), out);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace ExprParser;
@@ -55,4 +56,18 @@ TEST(ValueText, RoundingHalfAwayFromZero)
     EXPECT_EQ(std::numeric_limits<int>::max(), roundHalfAwayFromZero(std::numeric_limits<double>::infinity()));
     EXPECT_EQ(std::numeric_limits<int>::min(), roundHalfAwayFromZero(-1e300));
     EXPECT_EQ(2147483647, roundHalfAwayFromZero(2147483646.6));
+}
+
+TEST(ValueText, WholeNumbersAreReadWideAndNothingElseIs)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } rows[] = {
+        {"7", 7.0},          {" -12 ", -12.0},     {"+3", 3.0},          {"99999999999999", 99999999999999.0},
+        {"abc", std::nullopt}, {"", std::nullopt},  {"-", std::nullopt},  {"1.5", std::nullopt},
+        {"1e3", std::nullopt}, {"12abc", std::nullopt}, {"1 2", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.value, wholeNumberOf(row.text)) << '"' << row.text << '"';
 }

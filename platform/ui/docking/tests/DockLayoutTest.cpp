@@ -234,6 +234,27 @@ TEST_F(DockLayoutTest, StoredPanePlacesAndSizesAreBoundToTheDesktop)
         ASSERT_TRUE(waitFor([&] { return stored.visible(); }));
         EXPECT_EQ(c.placed, stored.screenRect());
     }
+    // A pane stored a pixel high, or at the far ends of int, keeps its
+    // caption on the screen and room below it.
+    for (const char* thin : {"4,1,0,-2147483648,-2147483648,2147483647,1", "4,1,0,30,40,1,1"}) {
+        SCOPED_TRACE(thin);
+        Form other("Other");
+        DockPane stored(other, "Scene Notes", kLayoutFloating + 1);
+        DockLayout second(other);
+        second.addPane(stored, {DockSide::Floating, DockSides::kAny, false, 0});
+        profile.writeString("Bars", DockLayout::kPaneListValue, id);
+        profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, thin);
+        second.loadState(profile, "Bars");
+        other.show();
+        ASSERT_TRUE(waitFor([&] { return stored.visible(); }));
+        const Rect placed = stored.screenRect();
+        EXPECT_GE(placed.left, workArea.left);
+        EXPECT_GE(placed.top, workArea.top);
+        EXPECT_LE(placed.right, workArea.right);
+        EXPECT_LE(placed.bottom, workArea.bottom);
+        EXPECT_GE(placed.height(), stored.captionHeight() + DockPane::kMinimumTrackedSize);
+        EXPECT_GE(placed.width(), stored.captionWidth());
+    }
     // A docked pane's stored size is no larger than the screen either.
     profile.writeString("Bars", DockLayout::kPaneListValue, std::to_string(kLayoutRight));
     profile.writeString("Bars", DockLayout::kPaneValuePrefix + std::to_string(kLayoutRight), "3,1,100000,0,0,0,0");
@@ -328,9 +349,22 @@ TEST_F(DockLayoutTest, TheStateRoundTripsThroughTheProfileAndForeignPanesFailThe
         {"65595,59417", false}, // 65595 is 59 in its low 16 bits
         {"124947", true},       // 59411 + 65536
         {"59411,59999", false},
+        {"59411,59411", false},  // a pane named twice
+        {"59411,124947", false}, // the same pane, in its low 16 bits
     };
     for (const auto& c : kCases) {
         profile.writeString("Other", DockLayout::kPaneListValue, c.list);
         EXPECT_EQ(c.valid, layout->verifyState(profile, "Other")) << c.list;
     }
+    // Every pane once is a list this layout writes; one more entry is not.
+    std::string everyPane;
+    for (const DockPane* pane : layout->panes())
+        everyPane += (everyPane.empty() ? "" : ",") + std::to_string(pane->controlId());
+    profile.writeString("Other", DockLayout::kPaneListValue, everyPane);
+    EXPECT_TRUE(layout->verifyState(profile, "Other")) << everyPane;
+    profile.writeString("Other", DockLayout::kPaneListValue, everyPane + ",59999");
+    EXPECT_FALSE(layout->verifyState(profile, "Other")) << everyPane;
+    profile.writeString("Other", DockLayout::kPaneListValue,
+                        everyPane + "," + std::to_string(layout->panes().front()->controlId()));
+    EXPECT_FALSE(layout->verifyState(profile, "Other")) << "longer than the panes there are";
 }

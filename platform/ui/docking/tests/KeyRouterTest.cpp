@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/keys/KeyTable.h"
 #include "platform/ui/editing/LineEdit.h"
+#include "platform/ui/lists/TreeView.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "platform/ui/tests/support/Simulate.h"
 
@@ -18,6 +19,16 @@ namespace {
 
 constexpr int kRouterSaveCommand = 33147;
 constexpr int kRouterCopyCommand = 57634;
+
+// Notes every key press the form's router sees and hands each to the
+// focused control.
+void noteRoutedKeys(Form& form, std::vector<KeyMessage>& seen)
+{
+    setKeyRouter(form, [&seen](const KeyMessage& key) {
+        seen.push_back(key);
+        return KeyRoute::Control;
+    });
+}
 
 } // namespace
 
@@ -85,10 +96,7 @@ TEST_F(KeyRouterTest, AWindowThatKeepsPlainKeysSaysSoForItselfAndForTheFieldsIns
     elsewhere.setBounds(0, 120, 80, 24);
     grid.keepPlainKeys(true);
     std::vector<KeyMessage> seen;
-    setKeyRouter(form, [&](const KeyMessage& key) {
-        seen.push_back(key);
-        return KeyRoute::Control;
-    });
+    noteRoutedKeys(form, seen);
     form.show();
     form.activate();
     const struct {
@@ -110,4 +118,42 @@ TEST_F(KeyRouterTest, AWindowThatKeepsPlainKeysSaysSoForItselfAndForTheFieldsIns
     ASSERT_TRUE(waitFor([&] { return grid.hasFocus(); }));
     pressKeys(grid, "N");
     EXPECT_FALSE(seen.back().focusKeepsPlainKeys) << "no longer kept";
+}
+
+TEST_F(KeyRouterTest, ATreeSaysItIsAListAndWhichKeysTypeACharacter)
+{
+    Form form("Router");
+    TreeView tree(form);
+    tree.setBounds(0, 0, 200, 100);
+    Button elsewhere(form, "Go");
+    elsewhere.setBounds(0, 120, 80, 24);
+    std::vector<KeyMessage> seen;
+    noteRoutedKeys(form, seen);
+    form.show();
+    form.activate();
+    const struct {
+        const char* name;
+        Widget* focus;
+        // Typed as characters, else pressed as a key.
+        const char* characters;
+        const char* keys;
+        bool list;
+        bool typed;
+    } kCases[] = {{"a letter in the tree", &tree, "n", nullptr, true, true},
+                  {"a digit in the tree", &tree, "1", nullptr, true, true},
+                  {"a blank in the tree", &tree, " ", nullptr, true, false},
+                  {"Delete in the tree", &tree, nullptr, "Delete", true, false},
+                  {"a letter beside it", &elsewhere, "n", nullptr, false, true}};
+    for (const auto& c : kCases) {
+        c.focus->setFocus();
+        ASSERT_TRUE(waitFor([&] { return c.focus->hasFocus(); })) << c.name;
+        seen.clear();
+        if (c.characters)
+            typeCharacters(*c.focus, c.characters);
+        else
+            pressKeys(*c.focus, c.keys);
+        ASSERT_FALSE(seen.empty()) << c.name;
+        EXPECT_EQ(c.list, seen.back().focusIsList) << c.name;
+        EXPECT_EQ(c.typed, seen.back().typesCharacter) << c.name;
+    }
 }

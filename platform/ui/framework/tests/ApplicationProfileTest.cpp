@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +47,27 @@ TEST_F(ApplicationProfileTest, KeepsStringsAndIntegersBySectionAndName)
     EXPECT_EQ(again.getInt("Paths", "Scenes", 7), 7);
     EXPECT_EQ(again.getString("Settings", "FirstTime", "x"), "x");
     EXPECT_EQ(ApplicationProfile("Tavolant", "other").getString("Paths", "Scenes"), "");
+}
+
+// A stored text longer than any the program writes is no setting of its
+// own: a value of 50 MB once held every start.
+TEST_F(ApplicationProfileTest, ATextLongerThanAnyTheProgramWritesReadsAsTheDefault)
+{
+    const ApplicationProfile profile("Tavolant", "kestrovaTest");
+    struct Case {
+        std::size_t length; // with the terminating NUL the profile writes
+        bool read;
+    };
+    for (const Case& c : {Case{ApplicationProfile::kLargestText, true}, Case{ApplicationProfile::kLargestText + 1, false},
+                          Case{50u * 1024 * 1024, false}}) {
+        SCOPED_TRACE(c.length);
+        const std::string text(c.length - 1, 'x');
+        ASSERT_TRUE(profile.writeString("Paths", "Long", text));
+        EXPECT_EQ(c.read ? text : std::string("none"), profile.getString("Paths", "Long", "none"));
+        // The other values of the store are read as ever.
+        ASSERT_TRUE(profile.writeString("Paths", "Short", "kept"));
+        EXPECT_EQ("kept", profile.getString("Paths", "Short"));
+    }
 }
 
 TEST_F(ApplicationProfileTest, RecentFileListOfTenLivesInTheProfile)

@@ -44,6 +44,12 @@ ValuePtr property(MatrixWithProperties& m, const char* name)
     return MatrixWithProperties::getPropertyValue(m, XMLNames::getToken(name));
 }
 
+// The property as the property grid finds and shows it.
+ValuePtr shownProperty(MatrixWithProperties& m, const char* name)
+{
+    return Properties::getPropertyValue(m.getPropertyIterator(), XMLNames::getToken(name), name);
+}
+
 TEST(MatrixWithPropertiesTest, ReadingsOfTheXAxis)
 {
     struct Case {
@@ -240,9 +246,21 @@ TEST(MatrixWithPropertiesTest, NineNamesAnswerBoundRealsOthersNull)
         const char* name;
         float expected;
     };
-    // Without a scene the angles are in degrees.
+    // Scripts read the Euler angles in radians and the direction in
+    // degrees; the grid, without a scene, every angle in degrees.
     constexpr float kDegreesPerRadian = 57.2957795f;
-    const std::vector<Case> cases = {
+    const std::vector<Case> scripts = {
+        {"tx", 1.0f},
+        {"ty", 2.0f},
+        {"tz", 3.0f},
+        {"rx", m.getAlpha()},
+        {"ry", m.getBeta()},
+        {"rz", m.getGamma()},
+        {"theta", 90.0f},
+        {"phi", 90.0f},
+        {"magnitude", 2.0f},
+    };
+    const std::vector<Case> shown = {
         {"tx", 1.0f},
         {"ty", 2.0f},
         {"tz", 3.0f},
@@ -253,10 +271,16 @@ TEST(MatrixWithPropertiesTest, NineNamesAnswerBoundRealsOthersNull)
         {"phi", 90.0f},
         {"magnitude", 2.0f},
     };
-    for (const Case& c : cases) {
+    ASSERT_GT(std::fabs(m.getBeta()), 0.1f) << "radians and degrees differ";
+    for (const Case& c : scripts) {
         ValuePtr h = property(m, c.name);
         ASSERT_TRUE(h.getType()->isWritable()) << c.name;
-        EXPECT_NEAR(c.expected, h.getType()->getReal(h), 1e-5f) << c.name;
+        EXPECT_NEAR(c.expected, h.getType()->getReal(h), 1e-5f) << "script " << c.name;
+    }
+    for (const Case& c : shown) {
+        ValuePtr h = shownProperty(m, c.name);
+        ASSERT_TRUE(h.getType()->isWritable()) << c.name;
+        EXPECT_NEAR(c.expected, h.getType()->getReal(h), 1e-4f) << "grid " << c.name;
     }
     for (const char* other : {"scale", "name", "x", "ForceVector"}) {
         const ValuePtr h = property(m, other);
@@ -266,9 +290,11 @@ TEST(MatrixWithPropertiesTest, NineNamesAnswerBoundRealsOthersNull)
     EXPECT_EQ(ValuePtr().getType(), undefined.getType());
 }
 
-// Each of the five angles reads and takes the scene's angle unit: a turn of
-// 90 degrees about Y shows as 90, as a quarter of pi or as a quarter turn,
-// and the value typed in that unit turns the arrow back.
+// In the property grid each of the five angles reads and takes the scene's
+// angle unit: a turn of 90 degrees about Y shows as 90, as a quarter of pi
+// or as a quarter turn, and the value typed in that unit turns the arrow
+// back. Scripts keep radians for the Euler angles and degrees for the
+// direction whatever the unit.
 TEST(MatrixWithPropertiesTest, TheAnglesFollowTheScenesAngleUnit)
 {
     worldtest::registerOnce();
@@ -289,21 +315,37 @@ TEST(MatrixWithPropertiesTest, TheAnglesFollowTheScenesAngleUnit)
             const char* name;
             float turns;
         } angles[] = {{"ry", 1.0f}, {"theta", 1.0f}, {"phi", -1.0f}};
+        const struct {
+            const char* name;
+            float quarterTurn;
+        } scriptAngles[] = {{"ry", kHalfPi}, {"theta", 90.0f}, {"phi", -90.0f}};
         for (const auto& angle : angles) {
-            const ValuePtr h = property(m, angle.name);
+            const ValuePtr h = shownProperty(m, angle.name);
             EXPECT_NEAR(angle.turns * unit.quarterTurn, h.getType()->getReal(h), 1e-4f * unit.quarterTurn)
                 << angle.name;
         }
-        EXPECT_NEAR(0.0f, property(m, "rx").getType()->getReal(property(m, "rx")), 1e-5f);
-        ValuePtr ry = property(m, "ry");
+        for (const auto& angle : scriptAngles) {
+            const ValuePtr h = property(m, angle.name);
+            EXPECT_NEAR(angle.quarterTurn, h.getType()->getReal(h), 1e-4f * std::fabs(angle.quarterTurn))
+                << "script " << angle.name;
+        }
+        EXPECT_NEAR(0.0f, shownProperty(m, "rx").getType()->getReal(shownProperty(m, "rx")), 1e-5f);
+        ValuePtr ry = shownProperty(m, "ry");
         ry.getType()->assign(ry, ValuePtr(unit.quarterTurn / 2.0f));
         EXPECT_NEAR(kHalfPi / 2.0f, m.getBeta(), 1e-5f);
-        ValuePtr theta = property(m, "theta");
+        ValuePtr theta = shownProperty(m, "theta");
         theta.getType()->assign(theta, ValuePtr(0.0f));
         EXPECT_NEAR(1.0f, m(0, 1), 1e-5f) << "theta 0 aims the arrow up";
-        ValuePtr rz = property(m, "rz");
+        ValuePtr rz = shownProperty(m, "rz");
         rz.getType()->assign(rz, ValuePtr(unit.quarterTurn));
         EXPECT_NEAR(kHalfPi, m.getGamma(), 1e-5f);
+        // A script's radians and degrees, whatever the unit shown.
+        ValuePtr scriptRz = property(m, "rz");
+        scriptRz.getType()->assign(scriptRz, ValuePtr(kHalfPi / 2.0f));
+        EXPECT_NEAR(kHalfPi / 2.0f, m.getGamma(), 1e-5f);
+        ValuePtr scriptTheta = property(m, "theta");
+        scriptTheta.getType()->assign(scriptTheta, ValuePtr(180.0f));
+        EXPECT_NEAR(-1.0f, m(0, 1), 1e-5f) << "theta 180 degrees aims the arrow down";
     }
 }
 

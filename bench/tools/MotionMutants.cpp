@@ -1,0 +1,433 @@
+// The mutant pass over the program's own motion exports. A take of a few
+// joints is imported from a BVH file and written as AMC (2.0 and 1.1), ASF,
+// dotXSI and FBX; each file is then damaged in many seeded ways that never
+// give another valid number (a character other than a digit, a sign, a
+// point or an exponent dropped, doubled or put in, a line dropped, doubled
+// or run into the next, the file cut short inside a line, a number turned
+// into a word), and each damaged file is imported the way Import does it:
+// the scan, the check, then the character and the motion. It is refused,
+// read exactly as the whole file reads, or read as something else: a silent
+// mis-read, each listed with its damage.
+//
+// motion_mutants [mutants per format, 300] [seed, 1] [folder to keep the
+// whole exports in, none]
+#include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "fileio/formats/Acclaim2MotionIO.h"
+#include "fileio/formats/AcclaimIO.h"
+#include "fileio/formats/BVHIO.h"
+#include "fileio/formats/FBXIO.h"
+#include "fileio/formats/XSIIO.h"
+#include "runtime/RuntimeRegistration.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <tuple>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTakeFrames = 12;
+constexpr float kSameValue = 1e-4f;
+constexpr const char* kRootJoint = "Hips";
+
+std::string takeText()
+{
+    std::string text = "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n"
+                       "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "\tJOINT Chest\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "\t\tJOINT Arm\n\t\t{\n\t\t\tOFFSET 5 0 0\n\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "\t\t\tEnd Site\n\t\t\t{\n\t\t\t\tOFFSET 4 0 0\n\t\t\t}\n\t\t}\n\t}\n"
+                       "\tJOINT Leg\n\t{\n\t\tOFFSET 0 -10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 -8 0\n\t\t}\n\t}\n}\nMOTION\n";
+    text += "Frames: " + std::to_string(kTakeFrames) + "\nFrame Time: 0.04\n";
+    for (int f = 0; f < kTakeFrames; ++f) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%.3f 30 %.3f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", 1.0 * f, -0.5 * f,
+                      2.0 * f, -1.5 * f, 0.5 * f, 10.0 + f, 3.0 * f, -2.0 * f, 20.0 - f, 1.0 * f, 0.25 * f,
+                      -5.0 * f, 2.5 * f, 1.5 * f);
+        text += line;
+    }
+    return text;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A character and the recording it is read into, as a scene holds them.
+struct Figure {
+    QXData::CharacterData character;
+    FrameBuffer buffer;
+    FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
+    ImportRequest request(bool selected)
+    {
+        ImportRequest request;
+        request.target = &character;
+        request.result = selected ? &character : nullptr;
+        request.cursor = &cursor();
+        return request;
+    }
+    void record()
+    {
+        character.registerBufferedTransforms(nullptr, &cursor());
+        while (cursor().getNumFrames() < 2)
+            cursor().recordNextFrame();
+    }
+};
+
+// What an import gave: the joints with their parents, then every recorded
+// frame's joint transforms.
+struct Reading {
+    std::string names;
+    std::vector<float> values;
+    int frames = 0;
+};
+
+Reading readingOf(Figure& figure)
+{
+    Reading reading;
+    FrameBufferIterator& cursor = figure.cursor();
+    reading.frames = cursor.getNumFrames();
+    // The character's joints as read; asking their names and transforms
+    // changes nothing.
+    for (const auto& [name, held] : figure.character.getRelationships()) {
+        QXData::StoredJoint* parent = const_cast<QXData::StoredJoint&>(*held).getParentJoint();
+        reading.names += name + "<" + (parent ? parent->getName() : std::string()) + ";";
+    }
+    for (int f = 0; f < reading.frames; ++f) {
+        cursor.goToFrame(f);
+        for (const auto& [name, held] : figure.character.getRelationships()) {
+            const QX::Matrix4& tm = const_cast<QXData::StoredJoint&>(*held).getTMForBuffer(&cursor);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    reading.values.push_back(tm(r, c));
+        }
+    }
+    return reading;
+}
+
+bool sameReading(const Reading& a, const Reading& b)
+{
+    if (a.names != b.names || a.frames != b.frames || a.values.size() != b.values.size())
+        return false;
+    for (std::size_t i = 0; i < a.values.size(); ++i)
+        if (!(std::fabs(a.values[i] - b.values[i]) <= kSameValue))
+            return false;
+    return true;
+}
+
+// One format's import of a file into a fresh figure, as Import runs it.
+using Importer = std::function<Reading(const std::string& path)>;
+
+// The cursor the joints' transforms are read and written through, for as
+// long as it lives.
+class CurrentCursor {
+public:
+    explicit CurrentCursor(FrameBufferIterator& cursor) { FrameBufferPositions::setCurrent(&cursor); }
+    ~CurrentCursor() { FrameBufferPositions::setCurrent(nullptr); }
+    CurrentCursor(const CurrentCursor&) = delete;
+    CurrentCursor& operator=(const CurrentCursor&) = delete;
+};
+
+// The file's character, and its motion unless it holds none.
+template <typename IO, bool kWithMotion = true>
+Reading importWhole(const std::string& path)
+{
+    Figure figure;
+    const CurrentCursor current(figure.cursor());
+    IO io;
+    io.setImportRequest(figure.request(false));
+    io.scanFile(path);
+    // The node the import dialog offers for the take's figure.
+    if constexpr (kWithMotion)
+        io.getImportOptions().rootNodeName = kRootJoint;
+    io.checkImportFile(path, false);
+    io.importCharacter(path, figure.request(false));
+    figure.record();
+    if constexpr (kWithMotion)
+        io.importMotion(path, figure.request(false));
+    return readingOf(figure);
+}
+
+// The motion onto a character selected in the scene, built from the whole
+// skeleton file.
+Reading importMotionOnto(const std::string& skeleton, const std::string& path)
+{
+    Figure figure;
+    const CurrentCursor current(figure.cursor());
+    {
+        AcclaimIO builder;
+        builder.setImportRequest(figure.request(false));
+        builder.scanFile(skeleton);
+        builder.importCharacter(skeleton, figure.request(false));
+    }
+    figure.record();
+    Acclaim2MotionIO io;
+    io.setImportRequest(figure.request(true));
+    io.scanFile(path);
+    io.checkImportFile(path, true);
+    io.importMotion(path, figure.request(true));
+    return readingOf(figure);
+}
+
+bool keepsNumbers(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+struct Mutant {
+    std::string text;
+    std::string damage;
+};
+
+// One damage of the text, by the generator; none that gives another valid
+// number.
+Mutant mutate(const std::string& text, std::mt19937& random)
+{
+    const auto pick = [&random](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    const auto lineAt = [&text](std::size_t at) {
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    // A place whose character does not make a number.
+    const auto freePlace = [&]() {
+        for (;;) {
+            const std::size_t at = pick(text.size());
+            if (!keepsNumbers(text[at]))
+                return at;
+        }
+    };
+    static const std::string kPutIn[] = {"x", "=", ":", "#", "{", "}", ",", "\"", "\t", " ", "\n", std::string(1, '\0'),
+                                         "\xC2\xB2", "\xC3\xB2", "SI_Null", "begin", "end", "Model::"};
+    Mutant mutant;
+    mutant.text = text;
+    std::string& t = mutant.text;
+    switch (pick(8)) {
+    case 0: {
+        const std::size_t at = freePlace();
+        mutant.damage = "dropped byte " + std::to_string(static_cast<int>(static_cast<unsigned char>(t[at]))) +
+                        " on line " + std::to_string(lineAt(at));
+        t.erase(at, 1);
+        break;
+    }
+    case 1: {
+        const std::size_t at = freePlace();
+        mutant.damage = "doubled byte " + std::to_string(static_cast<int>(static_cast<unsigned char>(t[at]))) +
+                        " on line " + std::to_string(lineAt(at));
+        t.insert(at, 1, t[at]);
+        break;
+    }
+    case 2: {
+        const std::size_t at = pick(t.size());
+        const std::string& put = kPutIn[pick(std::size(kPutIn))];
+        mutant.damage = "put in \"" + (put[0] ? put : std::string("\\0")) + "\" on line " + std::to_string(lineAt(at));
+        t.insert(at, put);
+        break;
+    }
+    case 3:
+    case 4:
+    case 5: {
+        std::vector<std::size_t> starts = {0};
+        for (std::size_t i = 0; i + 1 < t.size(); ++i)
+            if (t[i] == '\n')
+                starts.push_back(i + 1);
+        const std::size_t line = pick(starts.size());
+        const std::size_t begin = starts[line];
+        const std::size_t end = line + 1 < starts.size() ? starts[line + 1] : t.size();
+        const std::string whole = t.substr(begin, end - begin);
+        const int kind = static_cast<int>(pick(3));
+        if (kind == 0) {
+            mutant.damage = "dropped line " + std::to_string(line + 1);
+            t.erase(begin, end - begin);
+        } else if (kind == 1) {
+            mutant.damage = "doubled line " + std::to_string(line + 1);
+            t.insert(begin, whole);
+        } else {
+            mutant.damage = "cut short inside line " + std::to_string(line + 1);
+            // After the line's first character and before its line feed.
+            const std::size_t inside = whole.back() == '\n' ? whole.size() - 1 : whole.size();
+            const std::size_t cut = begin + 1 + (inside > 1 ? pick(inside - 1) : 0);
+            t.erase(cut);
+        }
+        break;
+    }
+    default: {
+        // A number word turned into a word that is none.
+        for (int tries = 0; tries < 1000; ++tries) {
+            const std::size_t at = pick(t.size());
+            if (!(t[at] >= '0' && t[at] <= '9'))
+                continue;
+            std::size_t begin = at;
+            while (begin > 0 && keepsNumbers(t[begin - 1]))
+                --begin;
+            std::size_t end = at;
+            while (end < t.size() && keepsNumbers(t[end]))
+                ++end;
+            const std::string word = pick(2) ? "x" : "nan";
+            mutant.damage = "number \"" + t.substr(begin, end - begin) + "\" on line " + std::to_string(lineAt(at)) +
+                            " made \"" + word + "\"";
+            t.replace(begin, end - begin, word);
+            break;
+        }
+        break;
+    }
+    }
+    return mutant;
+}
+
+struct Tally {
+    int refused = 0;
+    int same = 0;
+    int misread = 0;
+};
+
+Tally runFormat(const char* name, const std::filesystem::path& whole, const Importer& import, int count,
+                unsigned seed, const std::filesystem::path& folder)
+{
+    const std::string text = readFile(whole);
+    const Reading expected = import(whole.string());
+    std::mt19937 random(seed);
+    Tally tally;
+    const std::filesystem::path damaged = folder / ("damaged" + whole.extension().string());
+    for (int i = 0; i < count; ++i) {
+        const Mutant mutant = mutate(text, random);
+        if (mutant.text == text) {
+            --i;
+            continue;
+        }
+        writeFile(damaged, mutant.text);
+        try {
+            if (sameReading(import(damaged.string()), expected)) {
+                ++tally.same;
+            } else {
+                ++tally.misread;
+                std::printf("  %s mutant %d: %s read as other motion\n", name, i + 1, mutant.damage.c_str());
+            }
+        } catch (const std::exception&) {
+            // Every refusal of the readers, whatever its kind.
+            ++tally.refused;
+        }
+    }
+    std::printf("%-8s %4d mutants: %4d refused, %4d read exactly, %4d silent mis-reads\n", name, count, tally.refused,
+                tally.same, tally.misread);
+    return tally;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 300;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
+    registerLibrariesUpToRuntime();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kestrova-motion-mutants-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+
+    // The take, recorded as a scene records an import.
+    const std::filesystem::path take = folder / "take.bvh";
+    writeFile(take, takeText());
+    Figure figure;
+    std::optional<CurrentCursor> current(std::in_place, figure.cursor());
+    BVHIO bvh;
+    bvh.setImportRequest(figure.request(false));
+    bvh.scanFile(take.string());
+    bvh.importCharacter(take.string(), figure.request(false));
+    figure.record();
+    bvh.importMotion(take.string(), figure.request(false));
+
+    // The exports, as the Export command writes them.
+    const auto exportTo = [&figure](QXFileIO& io, const std::filesystem::path& path) {
+        IOOptions& options = io.getExportOptions();
+        options.startFrame = 0;
+        options.endFrame = figure.cursor().getNumFrames() - 2;
+        options.frameRate = figure.cursor().getFrameRate();
+        io.setExportRequest(io.makeExportRequest(&figure.character, &figure.cursor()),
+                            FileIOInterface::TargetState::MadeAfresh);
+        io.exportFile(path.string());
+    };
+    const std::filesystem::path asf = folder / "take.asf";
+    const std::filesystem::path amc20 = folder / "take20.amc";
+    const std::filesystem::path amc11 = folder / "take11.amc";
+    const std::filesystem::path xsi = folder / "take.xsi";
+    const std::filesystem::path fbx = folder / "take.fbx";
+    AcclaimIO skeleton;
+    exportTo(skeleton, asf);
+    Acclaim2MotionIO motion20;
+    motion20.setFileVersion(Acclaim2MotionIO::kVersion20);
+    exportTo(motion20, amc20);
+    Acclaim2MotionIO motion11;
+    motion11.setFileVersion(Acclaim2MotionIO::kVersion11);
+    exportTo(motion11, amc11);
+    XSIIO dotXSI;
+    exportTo(dotXSI, xsi);
+    FBXIO fbxIO;
+    fbxIO.getExportOptions().useAscii = true;
+    exportTo(fbxIO, fbx);
+    current.reset();
+
+    const std::string skeletonPath = asf.string();
+    const auto onto = [skeletonPath](const std::string& path) { return importMotionOnto(skeletonPath, path); };
+    // A file of one's own in place of a mutant: how the AMC import onto
+    // the take's skeleton reads it.
+    if (const char* own = std::getenv("MOTION_MUTANTS_AMC")) {
+        try {
+            const Reading read = onto(own);
+            std::printf("%s: %s\n", own,
+                        sameReading(read, onto(amc11.string())) || sameReading(read, onto(amc20.string()))
+                            ? "read exactly"
+                            : "read as other motion");
+        } catch (const std::exception& refusal) {
+            std::printf("%s: refused: %s\n", own, refusal.what());
+        }
+    }
+    Tally all;
+    for (const auto& [name, file, import] :
+         std::vector<std::tuple<const char*, std::filesystem::path, Importer>>{
+             {"AMC 2.0", amc20, onto},
+             {"AMC 1.1", amc11, onto},
+             {"ASF", asf, importWhole<AcclaimIO, false>},
+             {"dotXSI", xsi, importWhole<XSIIO>},
+             {"FBX", fbx, importWhole<FBXIO>}}) {
+        const Tally tally = runFormat(name, file, import, count, seed, folder);
+        all.misread += tally.misread;
+    }
+    if (argc > 3) {
+        std::filesystem::create_directories(argv[3]);
+        for (const std::filesystem::path& file : {asf, amc20, amc11, xsi, fbx})
+            std::filesystem::copy_file(file, std::filesystem::path(argv[3]) / file.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return all.misread == 0 ? 0 : 1;
+}

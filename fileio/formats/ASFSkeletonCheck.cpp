@@ -1,0 +1,507 @@
+#include "fileio/formats/ASFSkeletonCheck.h"
+
+#include "fileio/NumberTextReader.h"
+#include "fileio/formats/ASFParser.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kAsfCheckUnits = ":units";
+constexpr const char* kAsfCheckBegin = "begin";
+constexpr const char* kAsfCheckEnd = "end";
+constexpr const char* kAsfCheckOpenLower = "-inf";
+constexpr const char* kAsfCheckOpenUpper = "inf";
+// The unit words of version 2.0 files, as the reader knows them.
+constexpr const char* kAsfCheckMassWords[] = {"kg", "g"};
+constexpr const char* kAsfCheckLengthWords[] = {"m", "cm", "mm", "in", "ft", "yd"};
+constexpr const char* kAsfCheckAngleWords[] = {"deg", "rad", "rev"};
+// Keywords followed by that many numbers.
+struct AsfCheckNumbers {
+    const char* keyword;
+    int count;
+};
+constexpr AsfCheckNumbers kAsfCheckRootNumbers[] = {{"id", 1}, {"position", 3}, {"orientation", 3}};
+constexpr AsfCheckNumbers kAsfCheckBoneNumbers[] = {{"id", 1},       {"direction", 3}, {"length", 1},
+                                          {"bodymass", 1}, {"cofmass", 1},   {"axis", 3}};
+// What every bone block of a whole file gives.
+constexpr const char* kAsfCheckBoneNeeds[] = {"name", "direction", "length"};
+
+std::string asfQuoted(std::string_view word)
+{
+    return "\"" + std::string(word) + "\"";
+}
+
+bool asfWholeNumber(std::string_view word)
+{
+    NumberTextReader number(word);
+    float value = 0.0f;
+    return !word.empty() && number.readFloat(value) && number.atEnd();
+}
+
+// The file's words with their lines; "#" ends its line's words.
+class AsfCheckWords {
+public:
+    explicit AsfCheckWords(std::string_view text) : m_text(text) {}
+
+    // The next word, empty at the end of the text.
+    std::string_view next()
+    {
+        for (;;) {
+            skipBlanks(true);
+            if (m_at >= m_text.size())
+                return {};
+            const std::size_t start = m_at;
+            while (m_at < m_text.size() && !isBlank(m_text[m_at]) && m_text[m_at] != '\n')
+                ++m_at;
+            const std::string_view word = m_text.substr(start, m_at - start);
+            m_line = m_lineAt;
+            if (word == "#") {
+                skipLine();
+                continue;
+            }
+            return word;
+        }
+    }
+    // The next word on the same line, empty at the line's end.
+    std::string_view nextOnLine()
+    {
+        skipBlanks(false);
+        if (m_at >= m_text.size() || m_text[m_at] == '\n' || m_text[m_at] == '\r')
+            return {};
+        return next();
+    }
+    // The rest of the line, its line feed consumed.
+    std::string_view restOfLine()
+    {
+        const std::size_t start = m_at;
+        while (m_at < m_text.size() && m_text[m_at] != '\n' && m_text[m_at] != '\r')
+            ++m_at;
+        const std::string_view rest = m_text.substr(start, m_at - start);
+        skipLine();
+        return rest;
+    }
+    // Characters up to and with the next of c; false at the end.
+    bool skipPast(char c)
+    {
+        while (m_at < m_text.size()) {
+            const char here = m_text[m_at++];
+            if (here == '\n')
+                ++m_lineAt;
+            if (here == c) {
+                m_line = m_lineAt;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether the next character past blanks and line ends is c.
+    bool nextIs(char c)
+    {
+        skipBlanks(true);
+        return m_at < m_text.size() && m_text[m_at] == c;
+    }
+    // Characters up to the next of c, which is consumed; the text before.
+    std::string_view upTo(char c)
+    {
+        const std::size_t start = m_at;
+        skipPast(c);
+        return m_text.substr(start, m_at - start - (m_at > start && m_text[m_at - 1] == c ? 1 : 0));
+    }
+    // The line of the last word read.
+    int line() const { return m_line; }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+    void skipBlanks(bool lines)
+    {
+        while (m_at < m_text.size() && (isBlank(m_text[m_at]) || (lines && m_text[m_at] == '\n'))) {
+            if (m_text[m_at] == '\r' && !lines)
+                return;
+            if (m_text[m_at] == '\n')
+                ++m_lineAt;
+            ++m_at;
+        }
+    }
+    void skipLine()
+    {
+        while (m_at < m_text.size() && m_text[m_at] != '\n')
+            ++m_at;
+        if (m_at < m_text.size()) {
+            ++m_at;
+            ++m_lineAt;
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    int m_lineAt = 1;
+    int m_line = 1;
+};
+
+// Reads the sections in the reader's order, noting the first fault.
+class AsfFileCheck {
+public:
+    explicit AsfFileCheck(std::string_view text) : m_words(text) {}
+
+    std::string run()
+    {
+        (void)(header() && units() && documentation() && roots() && boneData() && hierarchy() && placed());
+        return m_fault;
+    }
+
+private:
+    bool refuse(int line, const std::string& what)
+    {
+        if (m_fault.empty())
+            m_fault = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+    bool refuseHere(const std::string& what) { return refuse(m_words.line(), what); }
+    // Skips words up to the keyword; false, refused, at the end.
+    bool skipTo(std::string_view keyword, const std::string& why)
+    {
+        for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next())
+            if (word == keyword)
+                return true;
+        return refuseHere("the file ends without its " + asfQuoted(keyword) + " line" + why + ".");
+    }
+    // The numbers after a keyword, on its line or after it.
+    bool numbers(std::string_view keyword, int count)
+    {
+        const int line = m_words.line();
+        for (int i = 0; i < count; ++i) {
+            const std::string_view word = m_words.next();
+            if (!asfWholeNumber(word))
+                return refuse(word.empty() ? line : m_words.line(),
+                              asfQuoted(keyword) + " is followed by " + (word.empty() ? "the end of the file" : asfQuoted(word)) +
+                                  " where " + (count == 1 ? "a number" : std::to_string(count) + " numbers") +
+                                  " belong" + (count == 1 ? "s." : "."));
+        }
+        return true;
+    }
+    template <std::size_t N>
+    bool numbersOf(const AsfCheckNumbers (&table)[N], std::string_view word, bool& known)
+    {
+        for (const AsfCheckNumbers& entry : table)
+            if (word == entry.keyword) {
+                known = true;
+                return numbers(word, entry.count);
+            }
+        known = false;
+        return true;
+    }
+
+    bool header()
+    {
+        if (!skipTo(ASFParser::kVersionKeyword, ", which starts a skeleton file"))
+            return false;
+        const std::string_view version = m_words.nextOnLine();
+        if (!asfWholeNumber(version))
+            return refuseHere(asfQuoted(ASFParser::kVersionKeyword) + " is followed by " +
+                              (version.empty() ? std::string("nothing") : asfQuoted(version)) + " where its number belongs.");
+        NumberTextReader number(version);
+        float value = 0.0f;
+        number.readFloat(value);
+        m_wordUnits = value >= 2.0f;
+        return skipTo(ASFParser::kNameKeyword, ", which follows " + asfQuoted(ASFParser::kVersionKeyword));
+    }
+
+    template <std::size_t N>
+    bool unitWord(const char* const (&words)[N], std::string_view keyword)
+    {
+        const int line = m_words.line();
+        const std::string rest(m_words.restOfLine());
+        const std::size_t op = rest.find_first_of("*/");
+        std::string unit = rest.substr(0, op);
+        unit.erase(0, unit.find_first_not_of(" \t"));
+        unit.erase(std::min(unit.size(), unit.find_last_not_of(" \t") + 1));
+        if (std::find(std::begin(words), std::end(words), unit) == std::end(words))
+            return refuse(line, asfQuoted(keyword) + " is followed by " + asfQuoted(unit) + ", which is no unit of its kind.");
+        if (op == std::string::npos)
+            return true;
+        std::string factor = rest.substr(op + 1);
+        factor.erase(0, factor.find_first_not_of(" \t"));
+        factor.erase(std::min(factor.size(), factor.find_last_not_of(" \t") + 1));
+        if (!asfWholeNumber(factor))
+            return refuse(line, asfQuoted(rest) + " gives " + asfQuoted(factor) + " where the unit's factor belongs.");
+        return true;
+    }
+
+    static bool isUnitWord(const std::string& word)
+    {
+        const auto in = [&word](const auto& words) {
+            return std::find(std::begin(words), std::end(words), word) != std::end(words);
+        };
+        return in(kAsfCheckMassWords) || in(kAsfCheckLengthWords) || in(kAsfCheckAngleWords);
+    }
+
+    bool units()
+    {
+        for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next()) {
+            if (word == ASFParser::kDocumentationKeyword)
+                return true;
+            if (word == ASFParser::kAngleKeyword) {
+                if (!unitWord(kAsfCheckAngleWords, word))
+                    return false;
+            } else if (word == ASFParser::kMassKeyword || word == ASFParser::kLengthKeyword) {
+                if (!m_wordUnits) {
+                    if (!numbers(word, 1))
+                        return false;
+                } else if (!(word == ASFParser::kMassKeyword ? unitWord(kAsfCheckMassWords, word)
+                                                              : unitWord(kAsfCheckLengthWords, word))) {
+                    return false;
+                }
+            } else if (word[0] == ':' && word != kAsfCheckUnits) {
+                return refuseHere(asfQuoted(word) + " stands in the units, before " +
+                                  asfQuoted(ASFParser::kDocumentationKeyword) + ", which ends them.");
+            } else if (word != kAsfCheckUnits) {
+                // A word the units do not know is let be, unless a unit
+                // follows it: then it is a unit keyword damaged, and its
+                // unit would be the default.
+                const int line = m_words.line();
+                const std::string rest(m_words.restOfLine());
+                std::string unit = rest.substr(0, rest.find_first_of("*/"));
+                unit.erase(0, unit.find_first_not_of(" \t"));
+                unit.erase(std::min(unit.size(), unit.find_last_not_of(" \t") + 1));
+                if (isUnitWord(unit) || (!m_wordUnits && asfWholeNumber(unit)))
+                    return refuse(line, asfQuoted(word) + " is followed by the unit " + asfQuoted(unit) +
+                                            " but is no unit keyword.");
+            }
+        }
+        return refuseHere("the file ends without its " + asfQuoted(ASFParser::kDocumentationKeyword) +
+                          " line, which ends the units.");
+    }
+
+    bool documentation()
+    {
+        for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next()) {
+            if (word == ASFParser::kRootKeyword)
+                return true;
+            // The sections after the root would be read as documentation.
+            if (word == ASFParser::kBoneDataKeyword || word == ASFParser::kHierarchyKeyword)
+                return refuseHere(asfQuoted(word) + " comes before any " + asfQuoted(ASFParser::kRootKeyword) + ".");
+        }
+        return refuseHere("the file ends without its " + asfQuoted(ASFParser::kRootKeyword) + " line.");
+    }
+
+    bool roots()
+    {
+        int rootLine = m_words.line();
+        std::string name = "root";
+        bool given = false;
+        const auto closeRoot = [&]() {
+            if (!given)
+                return refuse(rootLine, asfQuoted(ASFParser::kRootKeyword) + " gives nothing before the next section.");
+            // Before 2.0 roots have no names of their own.
+            m_roots.insert(name);
+            ++m_rootCount;
+            return true;
+        };
+        for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next()) {
+            if (word == ASFParser::kBoneDataKeyword)
+                return closeRoot();
+            if (word == ASFParser::kRootKeyword) {
+                if (!closeRoot())
+                    return false;
+                rootLine = m_words.line();
+                name = "root";
+                given = false;
+                continue;
+            }
+            bool known = false;
+            if (!numbersOf(kAsfCheckRootNumbers, word, known))
+                return false;
+            if (word == "name") {
+                name = std::string(m_words.next());
+                known = true;
+            } else if (word == "axis") {
+                (void)m_words.next();
+                known = true;
+            } else if (word == "order" || word == "extraattr" || word == "extraconst") {
+                (void)m_words.restOfLine();
+                known = true;
+            } else if (word[0] == ':') {
+                return refuseHere(asfQuoted(word) + " stands in the root, before " +
+                                  asfQuoted(ASFParser::kBoneDataKeyword) + ".");
+            }
+            given = given || known;
+        }
+        return refuseHere("the file ends without its " + asfQuoted(ASFParser::kBoneDataKeyword) + " line.");
+    }
+
+    // The degrees a "dof" line names, as the reader counts them.
+    static int degreeCount(std::string_view dof)
+    {
+        int count = 0;
+        for (const char c : dof)
+            if (c == 't' || c == 'T' || c == 'r' || c == 'R' || c == 'l' || c == 'L')
+                ++count;
+        return std::min(count, 7);
+    }
+
+    bool limits(int degrees)
+    {
+        if (degrees == 0)
+            return refuseHere(asfQuoted("limits") + " comes before the bone's " + asfQuoted("dof") + " line.");
+        for (int degree = 0; degree < degrees; ++degree) {
+            // Each pair follows the last: looked for further on, it would be
+            // taken from the next bone's block.
+            if (!m_words.nextIs('('))
+                return refuseHere("the limits give " + std::to_string(degree) + " of the bone's " +
+                                  std::to_string(degrees) + " pairs.");
+            if (!m_words.skipPast('('))
+                return refuseHere("the file ends in the limits.");
+            const int line = m_words.line();
+            const std::string pair(m_words.upTo(')'));
+            std::vector<std::string> sides;
+            std::size_t at = 0;
+            while (at < pair.size()) {
+                at = pair.find_first_not_of(" \t\r\n", at);
+                if (at == std::string::npos)
+                    break;
+                const std::size_t end = std::min(pair.size(), pair.find_first_of(" \t\r\n", at));
+                sides.push_back(pair.substr(at, end - at));
+                at = end;
+            }
+            const bool whole = sides.size() == 2 && (sides[0] == kAsfCheckOpenLower || asfWholeNumber(sides[0])) &&
+                               (sides[1] == kAsfCheckOpenUpper || asfWholeNumber(sides[1]));
+            if (!whole)
+                return refuse(line, "the limits " + asfQuoted("(" + pair + ")") + " are not two numbers.");
+        }
+        return true;
+    }
+
+    bool bone()
+    {
+        const int opened = m_words.line();
+        std::string name;
+        std::set<std::string> given;
+        int degrees = 0;
+        for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next()) {
+            if (word == kAsfCheckEnd) {
+                for (const char* needed : kAsfCheckBoneNeeds)
+                    if (!given.count(needed))
+                        return refuse(opened, "the bone block" + (name.empty() ? std::string() : " of " + asfQuoted(name)) +
+                                                  " gives no " + asfQuoted(needed) + ".");
+                if (!m_bones.try_emplace(name, opened).second)
+                    return refuse(opened, "a second bone takes the name " + asfQuoted(name) + ".");
+                return true;
+            }
+            if (word == kAsfCheckBegin || word == ASFParser::kHierarchyKeyword)
+                return refuseHere(asfQuoted(word) + " comes before the " + asfQuoted(kAsfCheckEnd) + " of the bone block from line " +
+                                  std::to_string(opened) + "; the block does not close.");
+            bool known = false;
+            if (!numbersOf(kAsfCheckBoneNumbers, word, known))
+                return false;
+            if (word == "axis") {
+                (void)m_words.next();
+            } else if (word == "name") {
+                name = std::string(m_words.next());
+                known = true;
+            } else if (word == "dof") {
+                degrees = degreeCount(m_words.restOfLine());
+                known = true;
+            } else if (word == "limits") {
+                if (!limits(degrees))
+                    return false;
+                known = true;
+            } else if (word == "extraattr" || word == "extraconst") {
+                // Lines that may come again, each an entry of its own.
+                (void)m_words.restOfLine();
+                continue;
+            }
+            if (known && !given.insert(std::string(word)).second)
+                return refuseHere("the bone block from line " + std::to_string(opened) + " gives " + asfQuoted(word) +
+                                  " twice.");
+        }
+        return refuseHere("the file ends before the " + asfQuoted(kAsfCheckEnd) + " of the bone block from line " +
+                          std::to_string(opened) + ".");
+    }
+
+    bool boneData()
+    {
+        for (std::string_view word = m_words.next(); !word.empty(); word = m_words.next()) {
+            if (word == ASFParser::kHierarchyKeyword)
+                return true;
+            if (word != kAsfCheckBegin)
+                return refuseHere(asfQuoted(word) + " stands between bone blocks, where " + asfQuoted(kAsfCheckBegin) + " or " +
+                                  asfQuoted(ASFParser::kHierarchyKeyword) + " belongs.");
+            if (!bone())
+                return false;
+        }
+        return refuseHere("the file ends without its " + asfQuoted(ASFParser::kHierarchyKeyword) + " line.");
+    }
+
+    bool hierarchy()
+    {
+        const std::string_view begin = m_words.next();
+        if (begin != kAsfCheckBegin)
+            return refuseHere((begin.empty() ? std::string("the end of the file") : asfQuoted(begin)) + " stands where " +
+                              asfQuoted(kAsfCheckBegin) + " opens the hierarchy.");
+        const int opened = m_words.line();
+        for (std::string_view parent = m_words.next(); !parent.empty(); parent = m_words.next()) {
+            if (parent == kAsfCheckEnd)
+                return true;
+            const int line = m_words.line();
+            if (parent[0] == ':')
+                return refuse(line, asfQuoted(parent) + " comes before the " + asfQuoted(kAsfCheckEnd) +
+                                        " of the hierarchy from line " + std::to_string(opened) +
+                                        "; the block does not close.");
+            if (!m_roots.count(std::string(parent)) && !m_bones.count(std::string(parent)))
+                return refuse(line, "the hierarchy names " + asfQuoted(parent) + " as a parent, which is no root or bone.");
+            for (std::string_view child = m_words.nextOnLine(); !child.empty(); child = m_words.nextOnLine()) {
+                if (m_bones.count(std::string(child)))
+                    m_placed.insert(std::string(child));
+                else
+                    m_unknown += (m_unknown.empty() ? "" : ", ") + asfQuoted(child) + " on line " +
+                                 std::to_string(line);
+            }
+        }
+        return refuseHere("the hierarchy's " + asfQuoted(kAsfCheckBegin) + " on line " + std::to_string(opened) +
+                          " has no " + asfQuoted(kAsfCheckEnd) + "; the block does not close.");
+    }
+
+    // A bone the hierarchy leaves out would be lost with the bones below it.
+    // Before 2.0 only the first root's bones have their lines, so there a
+    // bone of a further root is left out unless the hierarchy names a bone
+    // that was never given, as a damaged name does.
+    bool placed()
+    {
+        if (!m_wordUnits && m_rootCount > 1 && m_unknown.empty())
+            return true;
+        for (const auto& [name, line] : m_bones) {
+            if (m_placed.count(name))
+                continue;
+            std::string text = "the bone " + asfQuoted(name) + " has no place in the hierarchy";
+            if (!m_unknown.empty())
+                text += "; the hierarchy names " + m_unknown + ", which no bone block gives";
+            return refuse(line, text + ".");
+        }
+        return true;
+    }
+
+    AsfCheckWords m_words;
+    bool m_wordUnits = false;
+    std::set<std::string> m_roots;
+    int m_rootCount = 0;
+    // Each bone's name with the line its block opens on.
+    std::map<std::string, int> m_bones;
+    std::set<std::string> m_placed;
+    // The children the hierarchy names that no bone block gives, with
+    // their lines, for the message of a bone left out.
+    std::string m_unknown;
+    std::string m_fault;
+};
+
+} // namespace
+
+std::string ASFSkeletonCheck::findFault(std::string_view text)
+{
+    return AsfFileCheck(text).run();
+}
