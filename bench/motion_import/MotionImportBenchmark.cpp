@@ -217,9 +217,15 @@ double peakMegabytes(const std::function<void()>& work)
     return static_cast<double>(statusBytes("VmHWM:") - before) / 1e6;
 }
 
-// A character imported and recorded the way a scene does it: the file's
-// check, the import dialog's scan, then character and motion.
-void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor)
+// How an import reads the file: as the program runs it (the file's check,
+// the import dialog's scan, then character and motion), or the same
+// character and motion read from one stream of the file, which checks
+// nothing: the reading alone.
+enum class Reading { kAsTheProgram, kUnchecked };
+
+// A character imported and recorded the way a scene does it.
+void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
+                   Reading reading = Reading::kAsTheProgram)
 {
     FrameBufferPositions::setCurrent(&cursor);
     BVHIO io;
@@ -228,45 +234,37 @@ void importBVHInto(const std::string& path, QXData::CharacterData& character, Fr
     request.target = &character;
     request.result = &character;
     request.cursor = &cursor;
-    io.checkImportFile(path, true);
-    io.scanFile(path);
-    io.importCharacter(path, request);
+    std::ifstream in;
+    if (reading == Reading::kAsTheProgram) {
+        io.checkImportFile(path, true);
+        io.scanFile(path);
+        io.importCharacter(path, request);
+    } else {
+        io.setImportRequest(request);
+        in.open(path, std::ios::binary);
+        io.loadCharacter(in, path);
+    }
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
         cursor.recordNextFrame();
-    io.importMotion(path, request);
+    if (reading == Reading::kAsTheProgram)
+        io.importMotion(path, request);
+    else
+        io.readMotion(in, path);
     benchmark::DoNotOptimize(cursor.getNumFrames());
     FrameBufferPositions::setCurrent(nullptr);
+}
+
+void importBVH(const std::string& path, Reading reading)
+{
+    QXData::CharacterData character;
+    FrameBuffer buffer;
+    importBVHInto(path, character, buffer.getRecordIterator(), reading);
 }
 
 void importBVH(const std::string& path)
 {
-    QXData::CharacterData character;
-    FrameBuffer buffer;
-    importBVHInto(path, character, buffer.getRecordIterator());
-}
-
-// The same character and motion read from one stream of the file, which
-// checks nothing: the reading alone.
-void importUncheckedBVH(const std::string& path)
-{
-    QXData::CharacterData character;
-    FrameBuffer buffer;
-    FrameBufferIterator& cursor = buffer.getRecordIterator();
-    FrameBufferPositions::setCurrent(&cursor);
-    BVHIO io;
-    ImportRequest request;
-    request.target = &character;
-    request.cursor = &cursor;
-    io.setImportRequest(request);
-    std::ifstream in(path, std::ios::binary);
-    io.loadCharacter(in, path);
-    character.registerBufferedTransforms(nullptr, &cursor);
-    while (cursor.getNumFrames() < 2)
-        cursor.recordNextFrame();
-    io.readMotion(in, path);
-    benchmark::DoNotOptimize(cursor.getNumFrames());
-    FrameBufferPositions::setCurrent(nullptr);
+    importBVH(path, Reading::kAsTheProgram);
 }
 
 // The least a reader of the file does: its bytes read, split into words,
@@ -401,7 +399,7 @@ void BM_CheckedPerUncheckedBVHImport(benchmark::State& state)
     const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
     const auto [ratio, unchecked] = pairedRatio(
         state, [&] { return secondsOf([&] { importBVH(path); }); },
-        [&] { return secondsOf([&] { importUncheckedBVH(path); }); });
+        [&] { return secondsOf([&] { importBVH(path, Reading::kUnchecked); }); });
     state.counters["unchecked ms"] = 1000.0 * unchecked;
     state.counters["checked per unchecked"] = ratio;
     if (ratio > kCheckedPerUncheckedGoal)
