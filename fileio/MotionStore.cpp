@@ -77,8 +77,18 @@ MotionStore::MotionStore(const MotionStore& other)
         m_layouts.push_back(std::make_unique<Layout>(*layout));
         copiedLayouts.emplace(layout.get(), m_layouts.back().get());
     }
+    std::unordered_map<const ValueSet*, const ValueSet*> copiedSets;
+    for (const auto& set : other.m_valueSets) {
+        m_valueSets.push_back(std::make_unique<ValueSet>(*set));
+        m_valueSets.back()->layout = copiedLayouts.at(set->layout);
+        copiedSets.emplace(set.get(), m_valueSets.back().get());
+    }
     for (const auto& [number, frame] : other.m_frames) {
         Held& copy = m_frames[number];
+        if (frame.valued.set) {
+            copy.valued = Valued{copiedSets.at(frame.valued.set), frame.valued.frame};
+            continue;
+        }
         if (!frame.flat.transforms) {
             copy.trees = copyFrameWithTransforms(frame.trees);
             continue;
@@ -117,6 +127,7 @@ void MotionStore::clear()
 {
     m_frames.clear();
     m_layouts.clear();
+    m_valueSets.clear();
     m_blocks.clear();
     m_blockSize = 0;
     m_blockUsed = 0;
@@ -167,22 +178,81 @@ QX::Matrix4* MotionStore::allocateTransforms(std::size_t count)
     return transforms;
 }
 
+const MotionStore::Layout& MotionStore::currentLayout()
+{
+    // Frame 0 may have changed shape since the last frame was appended.
+    const Frame& first = getFrame(0);
+    if (m_layouts.empty() || !hasShape(first, *m_layouts.back()))
+        m_layouts.push_back(makeLayout(first));
+    return *m_layouts.back();
+}
+
 int MotionStore::appendFrame()
 {
     if (m_frames.empty())
         return kNoFrameAppended;
     const int number = getNumFrames();
-    // Frame 0 may have changed shape since the last frame was appended.
-    const Frame& first = getFrame(0);
+    const Layout& layout = currentLayout();
     if (m_frames.contains(number))
         throw DuplicateNameException(kFrameStoreName, std::to_string(number));
-    if (m_layouts.empty() || !hasShape(first, *m_layouts.back()))
-        m_layouts.push_back(makeLayout(first));
-    const Layout& layout = *m_layouts.back();
     Held& added = m_frames[number];
     added.flat.layout = &layout;
     added.flat.transforms = allocateTransforms(layout.names.size());
     return number;
+}
+
+int MotionStore::appendValueFrames(std::vector<float> values, std::shared_ptr<const MotionValueTransform> transform)
+{
+    const std::size_t perFrame = transform ? transform->valuesPerFrame() : 0;
+    if (m_frames.empty() || perFrame == 0 || values.size() % perFrame != 0)
+        return kNoFrameAppended;
+    const int first = getNumFrames();
+    const std::size_t frames = values.size() / perFrame;
+    const Layout& layout = currentLayout();
+    for (std::size_t i = 0; i < frames; ++i)
+        if (m_frames.contains(first + static_cast<int>(i)))
+            throw DuplicateNameException(kFrameStoreName, std::to_string(first + static_cast<int>(i)));
+    auto set = std::make_unique<ValueSet>();
+    set->layout = &layout;
+    set->nodes.reserve(set->layout->names.size());
+    for (const std::string& name : set->layout->names)
+        set->nodes.push_back(transform->nodeIndex(name));
+    set->transform = std::move(transform);
+    set->values = std::move(values);
+    for (std::size_t i = 0; i < frames; ++i)
+        m_frames[first + static_cast<int>(i)].valued = Valued{set.get(), i};
+    m_valueSets.push_back(std::move(set));
+    return first;
+}
+
+QX::Matrix4 MotionStore::valuedTM(const Valued& valued, int place)
+{
+    const ValueSet& set = *valued.set;
+    const int node = set.nodes[static_cast<std::size_t>(place)];
+    if (node < 0)
+        return QX::Matrix4::identity();
+    return set.transform->transform(node, set.values.data() + valued.frame * set.transform->valuesPerFrame());
+}
+
+QX::Matrix4 MotionStore::valuedGlobalTM(const Valued& valued, int place)
+{
+    const std::vector<int>& parents = valued.set->layout->parents;
+    QX::Matrix4 global = valuedTM(valued, place);
+    for (int above = parents[static_cast<std::size_t>(place)]; above >= 0;
+         above = parents[static_cast<std::size_t>(above)])
+        global = global * valuedTM(valued, above);
+    return global;
+}
+
+void MotionStore::makeFlat(Held& frame)
+{
+    const Layout& layout = *frame.valued.set->layout;
+    const std::size_t count = layout.names.size();
+    QX::Matrix4* transforms = allocateTransforms(count);
+    for (std::size_t i = 0; i < count; ++i)
+        transforms[i] = valuedTM(frame.valued, static_cast<int>(i));
+    frame.flat = Flat{&layout, transforms};
+    frame.valued = Valued();
 }
 
 void MotionStore::insertFrame(int number, Frame&& frame)
@@ -202,9 +272,9 @@ MotionStore::Held& MotionStore::held(int number) const
 
 MotionStore::Frame& MotionStore::treesOf(Held& frame)
 {
-    if (frame.flat.transforms) {
+    if (frame.flat.transforms || frame.valued.set) {
         // From here on the frame is held as trees with its transforms.
-        const Layout& layout = *frame.flat.layout;
+        const Layout& layout = frame.valued.set ? *frame.valued.set->layout : *frame.flat.layout;
         std::vector<HierachicalTMObject*> nodes(layout.names.size());
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const int parent = layout.parents[i];
@@ -215,9 +285,11 @@ MotionStore::Frame& MotionStore::treesOf(Held& frame)
             } else {
                 nodes[i] = &nodes[static_cast<std::size_t>(parent)]->addChild(layout.names[i]);
             }
-            nodes[i]->setLocalTM(frame.flat.transforms[i]);
+            nodes[i]->setLocalTM(frame.valued.set ? valuedTM(frame.valued, static_cast<int>(i))
+                                                  : frame.flat.transforms[i]);
         }
         frame.flat = Flat();
+        frame.valued = Valued();
     }
     return frame.trees;
 }
@@ -261,6 +333,9 @@ HierachicalTMObject* MotionStore::findNode(const Frame& frame, const std::string
 QX::Matrix4& MotionStore::getLocalTM(const std::string& name, int frameNumber)
 {
     Held& frame = held(frameNumber);
+    // What is written through the reference must stay.
+    if (frame.valued.set)
+        makeFlat(frame);
     if (frame.flat.transforms) {
         if (const int at = place(frame.flat, name); at >= 0)
             return frame.flat.transforms[at];
@@ -271,10 +346,14 @@ QX::Matrix4& MotionStore::getLocalTM(const std::string& name, int frameNumber)
     return m_missingNodeTM;
 }
 
-const QX::Matrix4& MotionStore::getLocalTM(const std::string& name, int frameNumber) const
+QX::Matrix4 MotionStore::getLocalTM(const std::string& name, int frameNumber) const
 {
     const Held& frame = held(frameNumber);
-    if (frame.flat.transforms) {
+    if (frame.valued.set) {
+        const auto found = frame.valued.set->layout->found.find(name);
+        if (found != frame.valued.set->layout->found.end())
+            return valuedTM(frame.valued, found->second);
+    } else if (frame.flat.transforms) {
         if (const int at = place(frame.flat, name); at >= 0)
             return frame.flat.transforms[at];
     } else if (const HierachicalTMObject* node = findNode(frame.trees, name)) {
@@ -286,7 +365,11 @@ const QX::Matrix4& MotionStore::getLocalTM(const std::string& name, int frameNum
 QX::Matrix4 MotionStore::getGlobalTM(const std::string& name, int frameNumber) const
 {
     const Held& frame = held(frameNumber);
-    if (frame.flat.transforms) {
+    if (frame.valued.set) {
+        const auto found = frame.valued.set->layout->found.find(name);
+        if (found != frame.valued.set->layout->found.end())
+            return valuedGlobalTM(frame.valued, found->second);
+    } else if (frame.flat.transforms) {
         if (const int at = place(frame.flat, name); at >= 0)
             return globalTM(frame.flat, at);
     } else if (const HierachicalTMObject* node = findNode(frame.trees, name)) {

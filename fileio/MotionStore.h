@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/HierachicalTMObject.h"
+#include "fileio/MotionValueTransform.h"
 
 #include "base/math/Matrix4.h"
 
@@ -27,6 +28,11 @@ class StoredJoint;
 // name queries find them through an index of that order. Its trees are made
 // only when the frame is asked for as trees (getFrame), and from then on
 // the frame is held as those trees.
+//
+// Frames appended as a file's values (appendValueFrames) hold only those
+// values; a node's transform is made from them when it is read. A frame
+// whose transform is asked for to be written, or whose trees are asked
+// for, is held as transforms, or trees, from then on.
 class MotionStore {
 public:
     // The roots of one frame by name, in name order.
@@ -62,6 +68,13 @@ public:
     // of frames held so far and returns that number; kNoFrameAppended, adding
     // nothing, when the store is empty.
     int appendFrame();
+    // Adds one frame per run of transform->valuesPerFrame() values, numbered
+    // on from the frames held, holding the values: a node's transform in
+    // such a frame is the transform's of the node's values, and the
+    // identity for a node they do not move. Answers the first frame's
+    // number; kNoFrameAppended, adding nothing, when the store is empty or
+    // the values do not make whole frames.
+    int appendValueFrames(std::vector<float> values, std::shared_ptr<const MotionValueTransform> transform);
     // Takes the frame over under the number; a number already held raises
     // DuplicateNameException and leaves the store as it was.
     void insertFrame(int number, Frame&& frame);
@@ -77,7 +90,8 @@ public:
     // written through that reference is dropped before the next call. A
     // missing frame number raises NotFoundException.
     QX::Matrix4& getLocalTM(const std::string& name, int frameNumber);
-    const QX::Matrix4& getLocalTM(const std::string& name, int frameNumber) const;
+    // The same transform, read: a frame of values makes it.
+    QX::Matrix4 getLocalTM(const std::string& name, int frameNumber) const;
     // The node's transform in its tree (its local transform times each
     // ancestor's); the identity for a name the frame lacks.
     QX::Matrix4 getGlobalTM(const std::string& name, int frameNumber) const;
@@ -100,9 +114,24 @@ private:
         const Layout* layout = nullptr;
         QX::Matrix4* transforms = nullptr;
     };
+    // Frames held as values: the transform that reads them, the node each
+    // place of the layout is to it (-1: not moved), and the values of every
+    // frame one after another.
+    struct ValueSet {
+        const Layout* layout = nullptr;
+        std::shared_ptr<const MotionValueTransform> transform;
+        std::vector<int> nodes;
+        std::vector<float> values;
+    };
+    // A frame held as values: its set and its place in the set's frames.
+    struct Valued {
+        const ValueSet* set = nullptr;
+        std::size_t frame = 0;
+    };
     struct Held {
         Frame trees;
-        Flat flat; // null transforms: the frame is held as trees
+        Flat flat;     // null transforms: the frame is held as trees or values
+        Valued valued; // null set: the frame is held as trees or transforms
     };
 
     static HierachicalTMObject* findNode(const Frame& frame, const std::string& name);
@@ -115,12 +144,21 @@ private:
     // The place of the node of that name in the flat frame, or -1.
     static int place(const Flat& flat, const std::string& name);
     static QX::Matrix4 globalTM(const Flat& flat, int place);
+    // The local transform at the place of the layout of a frame of values.
+    static QX::Matrix4 valuedTM(const Valued& valued, int place);
+    static QX::Matrix4 valuedGlobalTM(const Valued& valued, int place);
+    // From here on the frame of values is held as transforms.
+    void makeFlat(Held& frame);
+    // The frame's layout: frame 0's shape for the frames appended.
+    const Layout& currentLayout();
 
     // Mutable: a const query for a frame's trees makes them (the same
     // transforms, held another way).
     mutable std::map<int, Held> m_frames;
     // Every layout appended frames use; the last one is frame 0's latest.
     std::vector<std::unique_ptr<Layout>> m_layouts;
+    // Every set of values frames are held as.
+    std::vector<std::unique_ptr<ValueSet>> m_valueSets;
     // The blocks appended frames' transforms lie in, each filled from the
     // front; a block never moves, so a transform's place stays.
     std::vector<std::unique_ptr<QX::Matrix4[]>> m_blocks;

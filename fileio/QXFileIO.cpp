@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -357,6 +358,34 @@ int QXFileIO::rotationOrderOfChannels(const std::vector<ChannelValue>& channels)
     return 0;
 }
 
+namespace {
+
+// The transform of a plan's channels, each given as its type and value.
+template <typename ChannelAt>
+QX::Matrix4 planTransform(const QXFileIO::ChannelPlan& plan, const IOOptions& options, std::size_t count,
+                          ChannelAt channelAt)
+{
+    QX::Matrix4 tm = plan.base;
+    QX::Vector3 angles(0.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [type, value] = channelAt(i);
+        if (ChannelValue::isRotation(type))
+            angles[plan.anglePlaces[i]] = options.importAngle(value);
+        else if (ChannelValue::isTranslation(type))
+            tm(3, type - ChannelValue::kTranslationX) = options.importLength(value);
+    }
+    tm.setRotationEulers(plan.eulerOrder, angles);
+    if (plan.offsetPose)
+        tm.preRotate(plan.offsetRotation);
+    if (plan.turnUp)
+        tm.multiplyInverse(upAxisTurn());
+    if (plan.intoCharacterFrame)
+        tm.multiplyInverse(plan.characterTM);
+    return tm;
+}
+
+} // namespace
+
 QXFileIO::ChannelPlan QXFileIO::makeChannelPlan(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node,
                                                 int flags, TransformNode* parent)
 {
@@ -366,6 +395,9 @@ QXFileIO::ChannelPlan QXFileIO::makeChannelPlan(const std::vector<ChannelValue>&
     const int order = rotationOrderOfChannels(channels);
     plan.eulerOrder = QX::eulerOrderFromIndex(order, usesStaticAxes(flags));
     plan.anglePlaces.reserve(channels.size());
+    plan.types.reserve(channels.size());
+    for (const ChannelValue& channel : channels)
+        plan.types.push_back(channel.type);
     for (const ChannelValue& channel : channels)
         plan.anglePlaces.push_back(ChannelValue::isRotation(channel.type) ? eulerIndexOfAxis(order, channel.type) : -1);
     if (plan.offsetPose)
@@ -382,24 +414,14 @@ QXFileIO::ChannelPlan QXFileIO::makeChannelPlan(const std::vector<ChannelValue>&
 
 QX::Matrix4 QXFileIO::channelTransform(const ChannelPlan& plan, const std::vector<ChannelValue>& channels)
 {
-    QX::Matrix4 tm = plan.base;
-    const IOOptions& options = getImportOptions();
-    QX::Vector3 angles(0.0f, 0.0f, 0.0f);
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        const ChannelValue& channel = channels[i];
-        if (ChannelValue::isRotation(channel.type))
-            angles[plan.anglePlaces[i]] = options.importAngle(channel.value);
-        else if (ChannelValue::isTranslation(channel.type))
-            tm(3, channel.type - ChannelValue::kTranslationX) = options.importLength(channel.value);
-    }
-    tm.setRotationEulers(plan.eulerOrder, angles);
-    if (plan.offsetPose)
-        tm.preRotate(plan.offsetRotation);
-    if (plan.turnUp)
-        tm.multiplyInverse(upAxisTurn());
-    if (plan.intoCharacterFrame)
-        tm.multiplyInverse(plan.characterTM);
-    return tm;
+    return planTransform(plan, getImportOptions(), channels.size(),
+                         [&](std::size_t i) { return std::pair(channels[i].type, channels[i].value); });
+}
+
+QX::Matrix4 QXFileIO::channelTransform(const ChannelPlan& plan, const IOOptions& options, const float* values)
+{
+    return planTransform(plan, options, plan.types.size(),
+                         [&](std::size_t i) { return std::pair(plan.types[i], values[i]); });
 }
 
 void QXFileIO::setNodeTMFromChannels(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,

@@ -19,7 +19,9 @@
 //   local transforms shaped like a character's joint trees
 //   (`HierachicalTMObject`); appended frames hold only their transforms, in
 //   shared blocks in the first frame's node order, and become trees only
-//   when asked for as trees;
+//   when asked for as trees; a file's frames may be held as the values it
+//   gives, each node's transform made from them when read
+//   (`MotionValueTransform`);
 // - the locale-independent reader of a text's numbers that the motion and
 //   mesh readers share (`NumberTextReader`, over `std::from_chars`);
 // - a character's joints and body parts built from an imported skeleton, and
@@ -306,6 +308,8 @@ public:
     // transform the values go into, the Euler order, the place of each
     // rotation value in the Euler triple and the root's turns.
     struct ChannelPlan {
+        // The channels' types in the list's order.
+        std::vector<int> types;
         QX::Matrix4 base;
         bool offsetPose = false;
         QX::Matrix4 offsetRotation;
@@ -320,6 +324,9 @@ public:
     // The node's local transform from the channels' values, as
     // setNodeTMFromChannels stores it.
     QX::Matrix4 channelTransform(const ChannelPlan& plan, const std::vector<ChannelValue>& channels);
+    // The same from the channels' values alone, one per type of the plan,
+    // under the import options given.
+    static QX::Matrix4 channelTransform(const ChannelPlan& plan, const IOOptions& options, const float* values);
     // Export: the value of every channel in the list (whose types the
     // caller set) from the node's transform at the recording cursor.
     void getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags);

@@ -1,10 +1,19 @@
 // Importing generated files of the shapes motion capture gives: a 31-joint
-// BVH of 3,000 and of 20,000 frames (the import dialog's scan, then
-// character and motion, as the program imports one), a 43-marker CSM of 2,500 frames and an OBJ mesh of 4,000
-// faces. Each import benchmark also reports in "peakMB" how far one import
-// raised the process's peak resident memory above what it held before.
-// Exporting: the 3,000-frame take, once imported, written as BVH and as FBX
-// in pairs of one run ("FBX per BVH", the goal being at most 3).
+// BVH of 3,000 and of 20,000 frames and a 61-joint one of 20,000 frames
+// (the file's check, the import dialog's scan, then character and motion,
+// as the program imports one), a 43-marker CSM of 2,500 frames and an OBJ
+// mesh of 4,000 faces. Each import benchmark also reports in "peakMB" how
+// far one import raised the process's peak resident memory above what it
+// held before; the 61-joint take's goal is under 150 MB.
+// Ratios of paired runs in one process, so that the host's load falls on
+// both sides alike:
+// - "checked per unchecked": a BVH import with the file's check before it
+//   per one without (the goal being at most 1.15);
+// - "import per tokenizer": a BVH import as the program runs it per a
+//   plain tokenizer that reads the same file's words and numbers, the
+//   least any reader of the file does;
+// - "FBX per BVH": the 3,000-frame take, once imported, written as FBX
+//   per written as BVH (the goal being at most 3).
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "fileio/formats/BVHIO.h"
@@ -19,27 +28,37 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kBVHChains = 5;
-constexpr int kBVHChainJoints = 6; // with the root, 31 joints
+// Takes of chains of six joints below the root: 31 and 61 joints.
+constexpr int kBVHChainJoints = 6;
+constexpr int kSmallTakeChains = 5;
+constexpr int kLargeTakeChains = 10;
 constexpr int kCSMMarkers = 43;
 constexpr int kCSMFrames = 2500;
 constexpr int kOBJColumns = 40;
 constexpr int kOBJRows = 50; // two triangles a cell: 4,000 faces
 // An FBX export of a take may take at most this many times its BVH export.
 constexpr double kFBXPerBVHGoal = 3.0;
+// A checked BVH import may take at most this many times an unchecked one.
+constexpr double kCheckedPerUncheckedGoal = 1.15;
+// The most one import of the large take may raise the peak memory by.
+constexpr double kLargeTakePeakGoalMB = 150.0;
 
 // The generated files' folder, removed with what it holds when the program
 // ends.
@@ -91,21 +110,22 @@ void writeBVHChain(std::ofstream& out, int chain, int joint, const std::string& 
     out << indent << "}\n";
 }
 
-std::string bvhFile(int frames)
+std::string bvhFile(int chains, int frames)
 {
-    const std::filesystem::path path = benchFolder() / ("walk" + std::to_string(frames) + ".bvh");
+    const std::filesystem::path path =
+        benchFolder() / ("walk" + std::to_string(chains) + "x" + std::to_string(frames) + ".bvh");
     if (std::filesystem::exists(path))
         return path.string();
     std::ofstream out(path);
     out << "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0.0000 0.0000 0.0000\n"
            "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
-    for (int chain = 0; chain < kBVHChains; ++chain)
+    for (int chain = 0; chain < chains; ++chain)
         writeBVHChain(out, chain, 0, "\t");
     out << "}\nMOTION\nFrames: " << frames << "\nFrame Time: 0.008333\n";
     std::mt19937 rng(31);
     std::uniform_real_distribution<float> angle(-90.0f, 90.0f);
     std::uniform_real_distribution<float> place(-50.0f, 50.0f);
-    const int values = 3 * kBVHChains * kBVHChainJoints;
+    const int values = 3 * chains * kBVHChainJoints;
     for (int frame = 0; frame < frames; ++frame) {
         std::string line = number(place(rng)) + " " + number(35.0f + place(rng) * 0.1f) + " " + number(place(rng));
         for (int i = 0; i < 3 + values; ++i)
@@ -197,29 +217,80 @@ double peakMegabytes(const std::function<void()>& work)
     return static_cast<double>(statusBytes("VmHWM:") - before) / 1e6;
 }
 
+// How an import reads the file: as the program runs it (the file's check,
+// the import dialog's scan, then character and motion), or the same
+// character and motion read from one stream of the file, which checks
+// nothing: the reading alone.
+enum class Reading { kAsTheProgram, kUnchecked };
+
 // A character imported and recorded the way a scene does it.
-void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor)
+void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
+                   Reading reading = Reading::kAsTheProgram)
 {
     FrameBufferPositions::setCurrent(&cursor);
     BVHIO io;
     ImportRequest request;
+    // The character of the scene takes the file, as the Import command has it.
     request.target = &character;
+    request.result = &character;
     request.cursor = &cursor;
-    io.scanFile(path);
-    io.importCharacter(path, request);
+    std::ifstream in;
+    if (reading == Reading::kAsTheProgram) {
+        io.checkImportFile(path, true);
+        io.scanFile(path);
+        io.importCharacter(path, request);
+    } else {
+        io.setImportRequest(request);
+        in.open(path, std::ios::binary);
+        io.loadCharacter(in, path);
+    }
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
         cursor.recordNextFrame();
-    io.importMotion(path, request);
+    if (reading == Reading::kAsTheProgram)
+        io.importMotion(path, request);
+    else
+        io.readMotion(in, path);
     benchmark::DoNotOptimize(cursor.getNumFrames());
     FrameBufferPositions::setCurrent(nullptr);
 }
 
-void importBVH(const std::string& path)
+void importBVH(const std::string& path, Reading reading)
 {
     QXData::CharacterData character;
     FrameBuffer buffer;
-    importBVHInto(path, character, buffer.getRecordIterator());
+    importBVHInto(path, character, buffer.getRecordIterator(), reading);
+}
+
+void importBVH(const std::string& path)
+{
+    importBVH(path, Reading::kAsTheProgram);
+}
+
+// The least a reader of the file does: its bytes read, split into words,
+// and every word after "MOTION" read as a number and kept.
+void tokenizeBVH(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> values;
+    bool inMotion = false;
+    std::size_t at = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (at < text.size()) {
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !blank(text[at]))
+            ++at;
+        const std::string_view word(text.data() + start, at - start);
+        if (word == "MOTION")
+            inMotion = true;
+        float value = 0.0f;
+        if (inMotion && std::from_chars(word.data(), word.data() + word.size(), value).ec == std::errc())
+            values.push_back(value);
+    }
+    benchmark::DoNotOptimize(values.data());
 }
 
 void importCSM(const std::string& path)
@@ -248,18 +319,66 @@ void registerKindsOnce()
     (void)kRegistered;
 }
 
-void run(benchmark::State& state, const std::string& path, void (*import)(const std::string&))
+// Answers the peak the import raised.
+double run(benchmark::State& state, const std::string& path, void (*import)(const std::string&))
 {
     registerKindsOnce();
-    state.counters["peakMB"] = peakMegabytes([&] { import(path); });
+    const double peak = peakMegabytes([&] { import(path); });
+    state.counters["peakMB"] = peak;
     for (auto _ : state)
         import(path);
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    return peak;
+}
+
+std::string overGoalText(const char* what, double value, double goal)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %.2f, over the goal of %.2f", what, value, goal);
+    return text;
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the two in pairs, which goes first taking turns, so that the host's
+// swings in speed fall on both alike; each iteration's time is the first's.
+// Answers the median of the pairs' ratios (the first's time per the
+// second's) and the second's mean time in seconds; 0 without pairs.
+std::pair<double, double> pairedRatio(benchmark::State& state, const std::function<double()>& first,
+                                      const std::function<double()>& second)
+{
+    std::vector<double> ratios;
+    double secondTotal = 0.0;
+    bool firstFirst = true;
+    for (auto _ : state) {
+        double firstSeconds = 0.0;
+        if (firstFirst)
+            firstSeconds = first();
+        const double secondSeconds = second();
+        if (!firstFirst)
+            firstSeconds = first();
+        firstFirst = !firstFirst;
+        secondTotal += secondSeconds;
+        state.SetIterationTime(firstSeconds);
+        ratios.push_back(firstSeconds / secondSeconds);
+    }
+    if (ratios.empty())
+        return {0.0, 0.0};
+    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+    return {ratios[ratios.size() / 2], secondTotal / static_cast<double>(ratios.size())};
 }
 
 void BM_BVHImport(benchmark::State& state)
 {
-    run(state, bvhFile(static_cast<int>(state.range(0))), importBVH);
+    const int chains = static_cast<int>(state.range(0));
+    const double peak = run(state, bvhFile(chains, static_cast<int>(state.range(1))), importBVH);
+    if (chains == kLargeTakeChains && peak >= kLargeTakePeakGoalMB)
+        state.SkipWithError(overGoalText("The import raised the peak memory (MB) by", peak, kLargeTakePeakGoalMB).c_str());
 }
 
 void BM_CSMImport(benchmark::State& state)
@@ -272,6 +391,35 @@ void BM_OBJImport(benchmark::State& state)
     run(state, objFile(), importOBJ);
 }
 
+// A BVH import as the program runs it, with the file's check, per the
+// same file read without it. The time shown is the checked import's.
+void BM_CheckedPerUncheckedBVHImport(benchmark::State& state)
+{
+    registerKindsOnce();
+    const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
+    const auto [ratio, unchecked] = pairedRatio(
+        state, [&] { return secondsOf([&] { importBVH(path); }); },
+        [&] { return secondsOf([&] { importBVH(path, Reading::kUnchecked); }); });
+    state.counters["unchecked ms"] = 1000.0 * unchecked;
+    state.counters["checked per unchecked"] = ratio;
+    if (ratio > kCheckedPerUncheckedGoal)
+        state.SkipWithError(overGoalText("A checked import took times an unchecked one:", ratio,
+                                         kCheckedPerUncheckedGoal).c_str());
+}
+
+// A BVH import as the program runs it per a plain tokenizer of the same
+// file. The time shown is the import's.
+void BM_BVHImportPerTokenizer(benchmark::State& state)
+{
+    registerKindsOnce();
+    const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
+    const auto [ratio, tokenizer] = pairedRatio(
+        state, [&] { return secondsOf([&] { importBVH(path); }); },
+        [&] { return secondsOf([&] { tokenizeBVH(path); }); });
+    state.counters["tokenizer ms"] = 1000.0 * tokenizer;
+    state.counters["import per tokenizer"] = ratio;
+}
+
 // The whole take written by the format to the file, as the Export command
 // has it write: the export range over every recorded frame at the take's
 // rate. Answers the seconds it took.
@@ -282,66 +430,44 @@ double exportSeconds(QXFileIO& io, QXData::CharacterData& character, FrameBuffer
     options.startFrame = 0;
     options.endFrame = cursor.getNumFrames() - 2;
     options.frameRate = cursor.getFrameRate();
-    const auto start = std::chrono::steady_clock::now();
-    io.setExportRequest(io.makeExportRequest(&character, &cursor), FileIOInterface::TargetState::MadeAfresh);
-    io.exportFile(path);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return secondsOf([&] {
+        io.setExportRequest(io.makeExportRequest(&character, &cursor), FileIOInterface::TargetState::MadeAfresh);
+        io.exportFile(path);
+    });
 }
 
-std::string overGoalText(double ratio)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "FBX export took %.2f times as long as BVH export, over the goal of %.1f", ratio,
-                  kFBXPerBVHGoal);
-    return text;
-}
-
-// BVH and FBX exports of one take in pairs, which goes first taking turns,
-// so that the host's swings in speed fall on both alike. The time shown is
-// the FBX export's; "FBX per BVH" is the median of the pairs' ratios.
+// BVH and FBX exports of one take in pairs. The time shown is the FBX
+// export's; "FBX per BVH" is the median of the pairs' ratios.
 void BM_FBXExportPerBVHExport(benchmark::State& state)
 {
     registerKindsOnce();
     QXData::CharacterData character;
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
-    importBVHInto(bvhFile(static_cast<int>(state.range(0))), character, cursor);
+    importBVHInto(bvhFile(kSmallTakeChains, static_cast<int>(state.range(0))), character, cursor);
     FrameBufferPositions::setCurrent(&cursor);
     const std::string bvhPath = (benchFolder() / "exported.bvh").string();
     const std::string fbxPath = (benchFolder() / "exported.fbx").string();
     BVHIO bvh;
     FBXIO fbx;
-    std::vector<double> ratios;
-    double bvhTotal = 0.0;
-    bool fbxFirst = false;
-    for (auto _ : state) {
-        double fbxSeconds = 0.0;
-        if (fbxFirst)
-            fbxSeconds = exportSeconds(fbx, character, cursor, fbxPath);
-        const double bvhSeconds = exportSeconds(bvh, character, cursor, bvhPath);
-        bvhTotal += bvhSeconds;
-        if (!fbxFirst)
-            fbxSeconds = exportSeconds(fbx, character, cursor, fbxPath);
-        fbxFirst = !fbxFirst;
-        state.SetIterationTime(fbxSeconds);
-        ratios.push_back(fbxSeconds / bvhSeconds);
-    }
+    const auto [ratio, bvhSeconds] =
+        pairedRatio(state, [&] { return exportSeconds(fbx, character, cursor, fbxPath); },
+                    [&] { return exportSeconds(bvh, character, cursor, bvhPath); });
     FrameBufferPositions::setCurrent(nullptr);
     state.counters["frames"] = cursor.getNumFrames() - 1;
-    state.counters["BVH ms"] = 1000.0 * bvhTotal / static_cast<double>(std::max<std::size_t>(ratios.size(), 1));
-    if (ratios.empty())
-        return;
-    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
+    state.counters["BVH ms"] = 1000.0 * bvhSeconds;
     state.counters["FBX per BVH"] = ratio;
     if (ratio > kFBXPerBVHGoal)
-        state.SkipWithError(overGoalText(ratio).c_str());
+        state.SkipWithError(overGoalText("FBX export took times as long as BVH export:", ratio, kFBXPerBVHGoal).c_str());
 }
 
 } // namespace
 
-BENCHMARK(BM_BVHImport)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BVHImport)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BVHImport)->Args({kSmallTakeChains, 3000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BVHImport)->Args({kSmallTakeChains, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BVHImport)->Args({kLargeTakeChains, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSMImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OBJImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckedPerUncheckedBVHImport)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BVHImportPerTokenizer)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXExportPerBVHExport)->Arg(3000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

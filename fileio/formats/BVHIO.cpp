@@ -9,6 +9,7 @@
 #include "fileio/HierachicalTMObject.h"
 #include "fileio/IOVocabulary.h"
 #include "fileio/MotionStore.h"
+#include "fileio/MotionValueTransform.h"
 #include "fileio/NumberTextReader.h"
 #include "platform/os/FileReplace.h"
 #include "physics/joints/NullRelationshipData.h"
@@ -31,6 +32,7 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -67,24 +69,55 @@ bool bvhIsNullJoint(const QXData::RelationshipData& joint)
     return dynamic_cast<const QXData::NullRelationshipData*>(&joint) != nullptr;
 }
 
-// Puts the motion store back as it was unless the reading completed.
-class BVHMotionStoreRollback {
+// A take's frames as the file's values: each joint's transform is made
+// from its channels' values of the frame, as the import options and the
+// joint's plan say, when the store is asked for it.
+class BVHFrameTransform : public MotionValueTransform {
 public:
-    explicit BVHMotionStoreRollback(MotionStore& store) : m_store(store), m_saved(store) {}
-    ~BVHMotionStoreRollback()
+    BVHFrameTransform(const IOOptions& options, std::size_t perFrame) : m_options(options), m_perFrame(perFrame) {}
+
+    // The joint's channels start at the offset in each frame's values.
+    void addJoint(const std::string& name, QXFileIO::ChannelPlan plan, std::size_t offset)
     {
-        if (!m_committed)
-            m_store = std::move(m_saved);
+        m_nodes.emplace(name, static_cast<int>(m_joints.size()));
+        m_joints.push_back(Joint{std::move(plan), offset});
     }
-    BVHMotionStoreRollback(const BVHMotionStoreRollback&) = delete;
-    BVHMotionStoreRollback& operator=(const BVHMotionStoreRollback&) = delete;
-    void commit() { m_committed = true; }
+
+    std::size_t valuesPerFrame() const override { return m_perFrame; }
+    int nodeIndex(const std::string& name) const override
+    {
+        const auto found = m_nodes.find(name);
+        return found == m_nodes.end() ? -1 : found->second;
+    }
+    QX::Matrix4 transform(int node, const float* frameValues) const override
+    {
+        const Joint& joint = m_joints[static_cast<std::size_t>(node)];
+        return QXFileIO::channelTransform(joint.plan, m_options, frameValues + joint.offset);
+    }
 
 private:
-    MotionStore& m_store;
-    MotionStore m_saved;
-    bool m_committed = false;
+    struct Joint {
+        QXFileIO::ChannelPlan plan;
+        std::size_t offset = 0;
+    };
+    // A copy: the options may change once the take is read.
+    IOOptions m_options;
+    std::size_t m_perFrame;
+    std::vector<Joint> m_joints;
+    std::unordered_map<std::string, int> m_nodes;
 };
+
+// How many bytes of the stream are left to read from where it stands; 0
+// when the stream cannot tell.
+std::size_t bvhBytesLeft(std::istream& in)
+{
+    const std::streampos at = in.tellg();
+    if (at < 0 || !in.seekg(0, std::ios::end))
+        return 0;
+    const std::streampos end = in.tellg();
+    in.seekg(at);
+    return end > at ? static_cast<std::size_t>(end - at) : 0;
+}
 
 } // namespace
 
@@ -709,6 +742,9 @@ void BVHIO::buildEndSite(QXData::RelationshipData& joint, const HierarchyItem& i
 
 void BVHIO::loadMotionFile(const std::string& path)
 {
+    // The frames the check read of the file as it is now are taken as read.
+    if (const Hierarchy* kept = keptHierarchy(path); kept && kept->checked.known && takeCheckedMotion())
+        return;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException(kMotionErrorText + std::string("Cannot open file ") + path + "\n");
@@ -776,10 +812,12 @@ public:
     // The next value, of frame key, after read of the frame's perFrame values.
     float value(int key, std::size_t read, std::size_t perFrame)
     {
-        const std::string frameName = "Frame " + std::to_string(key) + " of file " + m_path;
+        // Named only for a refusal: made for every value it cost more than
+        // the reading.
+        const auto frameName = [&] { return "Frame " + std::to_string(key) + " of file " + m_path; };
         const std::string_view word = m_words.readWord();
         if (word.empty()) {
-            std::string text = BVHIO::kMotionErrorText + frameName + " has a motion value missing: the file ends";
+            std::string text = BVHIO::kMotionErrorText + frameName() + " has a motion value missing: the file ends";
             if (m_lastLine > 0)
                 text += " on line " + std::to_string(m_lastLine);
             text += " after " + std::to_string(read) + " of the frame's " + std::to_string(perFrame) + " values.";
@@ -798,7 +836,7 @@ public:
         // two numbers it would shift every later value.
         float number = 0.0f;
         if (!bvhWholeNumber(word, number))
-            throw QXException(BVHIO::kMotionErrorText + frameName + ", line " + std::to_string(at) + ": the word " +
+            throw QXException(BVHIO::kMotionErrorText + frameName() + ", line " + std::to_string(at) + ": the word " +
                               bvhQuoted(std::string(word)) + " is not one number.\n");
         return number;
     }
@@ -863,13 +901,8 @@ QXException bvhNoChannelsFailure(const std::string& joint, int line, const std::
 
 } // namespace
 
-void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine)
+void BVHIO::reportMotionRange(std::int64_t frames)
 {
-    in.imbue(std::locale::classic());
-    BVHMotionWords words(in, path, std::max(motionLine, 1), motionLine != kFileStart);
-    const BVHMotionHeader header = words.header();
-    const std::int64_t frames = header.frames;
-
     const IOOptions& options = getImportOptions();
     std::int64_t range = frames * kProgressStepsPerFrame;
     if (options.useRetargeting)
@@ -877,12 +910,28 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine
                 std::max<std::int64_t>(frames - 1, 0) * kRetargetStepWeight + kRetargetFrameWeight;
     reportRange(0, static_cast<int>(std::clamp<std::int64_t>(range, 0, std::numeric_limits<int>::max())));
     reportMessage(kImportProgressText);
+}
 
-    // The joints in the order a frame lists their values, each with what
-    // turns its values into its transform, worked out once for all frames.
+std::vector<BVHIO::FrameJoint> BVHIO::frameJoints()
+{
     std::vector<FrameJoint> order;
     for (QXData::RelationshipData* root : m_rootJoints)
         collectFrameJoints(*root, order);
+    return order;
+}
+
+void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine)
+{
+    in.imbue(std::locale::classic());
+    ++m_motionReads;
+    BVHMotionWords words(in, path, std::max(motionLine, 1), motionLine != kFileStart);
+    const BVHMotionHeader header = words.header();
+    const std::int64_t frames = header.frames;
+    reportMotionRange(frames);
+
+    // The joints in the order a frame lists their values, each with what
+    // turns its values into its transform, worked out once for all frames.
+    std::vector<FrameJoint> order = frameJoints();
     std::size_t perFrame = 0;
     for (const FrameJoint& entry : order) {
         if (!entry.channels && frames > 0) {
@@ -898,23 +947,70 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine
     if (frames > 0 && perFrame == 0)
         throw words.failure("The frames have no channel values");
 
-    MotionStore& store = getMotionStore();
-    BVHMotionStoreRollback rollback(store);
+    // The values are kept as read, and go into the store only once every
+    // frame has read: a refused file leaves the store as it was.
+    std::vector<float> values;
+    // Each value takes at least a digit and a blank: a count larger than the
+    // file can hold reserves no more than it does.
+    const std::size_t total = static_cast<std::size_t>(frames) * perFrame;
+    values.reserve(std::min(total, bvhBytesLeft(in) / 2));
+    const int firstKey = getMotionStore().getNumFrames();
     for (std::int64_t frame = 0; frame < frames; ++frame) {
-        const int key = store.appendFrame();
-        std::size_t read = 0;
-        for (FrameJoint& entry : order) {
-            for (ChannelValue& channel : *entry.channels)
-                channel.value = words.value(key, read++, perFrame);
-            storeJointValues(entry, key);
-        }
+        const int key = firstKey + static_cast<int>(frame);
+        for (std::size_t read = 0; read < perFrame; ++read)
+            values.push_back(words.value(key, read, perFrame));
         reportPosition(key);
     }
     words.finish(frames);
-    rollback.commit();
+    storeMotion(order, perFrame, header.frameTime, std::move(values));
+}
+
+bool BVHIO::takeCheckedMotion()
+{
+    CheckedFrames& checked = m_hierarchy.checked;
+    std::vector<FrameJoint> order = frameJoints();
+    std::size_t perFrame = 0;
+    for (const FrameJoint& entry : order) {
+        // The joints built are not those the check counted: the file is
+        // read, and refused as it says.
+        if (!entry.channels)
+            return false;
+        perFrame += entry.channels->size();
+    }
+    if (perFrame != checked.perFrame || checked.values.size() != static_cast<std::size_t>(checked.frames) * perFrame)
+        return false;
+    reportMotionRange(checked.frames);
+    const int firstKey = getMotionStore().getNumFrames();
+    for (std::int64_t frame = 0; frame < checked.frames; ++frame)
+        reportPosition(firstKey + static_cast<int>(frame));
+    // Taken once: the store holds them from here on.
+    CheckedFrames taken = std::move(checked);
+    checked = CheckedFrames();
+    storeMotion(order, perFrame, taken.frameTime, std::move(taken.values));
+    return true;
+}
+
+void BVHIO::storeMotion(std::vector<FrameJoint>& order, std::size_t perFrame, float frameTime,
+                        std::vector<float> values)
+{
+    if (!values.empty()) {
+        auto transform = std::make_shared<BVHFrameTransform>(getImportOptions(), perFrame);
+        std::size_t offset = 0;
+        for (FrameJoint& entry : order) {
+            transform->addJoint(entry.joint->getName(), std::move(entry.plan), offset);
+            offset += entry.channels->size();
+        }
+        // The channel lists hold the last frame's values, as they would had
+        // every frame been read into them.
+        const float* last = values.data() + values.size() - perFrame;
+        for (FrameJoint& entry : order)
+            for (ChannelValue& channel : *entry.channels)
+                channel.value = *last++;
+        getMotionStore().appendValueFrames(std::move(values), std::move(transform));
+    }
 
     if (FrameBufferIterator* cursor = getImportRequest().cursor) {
-        const float rate = 1.0f / header.frameTime;
+        const float rate = 1.0f / frameTime;
         cursor->setFrameRate(std::isfinite(rate) && rate > 0.0f ? rate : kFallbackFrameRate);
     }
     transferMotion();
@@ -959,10 +1055,23 @@ void BVHIO::checkMotion(const std::string& path)
         perFrame += count;
     if (header.frames > 0 && perFrame == 0)
         throw words.failure("The frames have no channel values");
+    // Kept for the motion import of the file as it is now, which then reads
+    // its frames no more.
+    std::vector<float> values;
+    values.reserve(std::min(static_cast<std::size_t>(header.frames) * perFrame, bvhBytesLeft(in) / 2));
     for (std::int64_t frame = 0; frame < header.frames; ++frame)
         for (std::size_t read = 0; read < perFrame; ++read)
-            (void)words.value(static_cast<int>(frame + 1), read, perFrame);
+            values.push_back(words.value(static_cast<int>(frame + 1), read, perFrame));
     words.finish(header.frames);
+    ++m_motionReads;
+    if (m_hierarchy.known && header.frames > 0) {
+        CheckedFrames& checked = m_hierarchy.checked;
+        checked.known = true;
+        checked.frames = header.frames;
+        checked.frameTime = header.frameTime;
+        checked.perFrame = perFrame;
+        checked.values = std::move(values);
+    }
 }
 
 void BVHIO::transferFurtherRoots()
@@ -1014,12 +1123,6 @@ void BVHIO::collectFrameJoints(QXData::RelationshipData& joint, std::vector<Fram
         entry.plan = makeChannelPlan(*entry.channels, joint, ChannelValue::kRotatingAxesFlag, nullptr);
     for (QXData::RelationshipData* child : joint.getChildJoints())
         collectFrameJoints(*child, order);
-}
-
-void BVHIO::storeJointValues(FrameJoint& entry, int key)
-{
-    // Throws for a frame the store lacks; a name it lacks lands nowhere.
-    getMotionStore().getLocalTM(entry.joint->getName(), key) = channelTransform(entry.plan, *entry.channels);
 }
 
 // --- Export -------------------------------------------------------------------

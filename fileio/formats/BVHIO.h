@@ -125,8 +125,8 @@ public:
     // the character import would refuse, and, when motion is imported, one
     // whose frames the motion import would refuse, with their messages.
     void checkFileContent(const std::string& path, bool characterSelected) override;
-    // The frames are read into a store put back on refusal, before the
-    // transfer.
+    // The frames are all read before the store takes them, before the
+    // transfer: a refused file changes nothing.
     bool refusesMotionBeforeChange() const override { return true; }
     // The character import's work on a stream; path names the file.
     void loadCharacter(std::istream& in, const std::string& path);
@@ -151,6 +151,9 @@ public:
     void scan(std::istream& in);
     // How many times this object has read a file's hierarchy.
     int getHierarchyReads() const { return m_hierarchyReads; }
+    // How many times this object has read a file's frames, for the check
+    // or the motion import.
+    int getMotionReads() const { return m_motionReads; }
 
     // The channel type a channel name reads as; an unknown name is an X
     // rotation.
@@ -183,6 +186,16 @@ private:
         // The line of the joint's name, or of "End".
         int line = 0;
     };
+    // The frames the check read of the kept hierarchy's file, each frame's
+    // values one after another: the motion import of the file unchanged
+    // takes them instead of reading them again.
+    struct CheckedFrames {
+        bool known = false;
+        std::int64_t frames = 0;
+        float frameTime = 0.0f;
+        std::size_t perFrame = 0;
+        std::vector<float> values;
+    };
     struct Hierarchy {
         std::string path;
         FileStamp stamp;
@@ -196,6 +209,7 @@ private:
         std::streamoff motionStart = -1;
         // The line "MOTION" is on.
         int motionLine = 1;
+        CheckedFrames checked;
     };
     // The kept hierarchy when it was read from that file as it is now.
     const Hierarchy* keptHierarchy(const std::string& path) const;
@@ -218,7 +232,7 @@ private:
     // Raises the kept hierarchy's refusal, when it was refused.
     void refuseFaultyHierarchy(const std::string& path) const;
     // Reads the frames of the kept hierarchy's file as the motion import
-    // would, raising its refusal, and keeps nothing.
+    // would, raising its refusal, and keeps them with the hierarchy.
     void checkMotion(const std::string& path);
     void fillNodeTree(const Hierarchy& hierarchy);
     static void scanItem(ObjectNode& node, const HierarchyItem& item);
@@ -231,12 +245,19 @@ private:
     };
     // The joint and the joints below it in the order a frame lists them.
     void collectFrameJoints(QXData::RelationshipData& joint, std::vector<FrameJoint>& order);
+    // The last character import's joints in the order a frame lists them.
+    std::vector<FrameJoint> frameJoints();
+    void reportMotionRange(std::int64_t frames);
+    // The motion import of the frames the check kept; false, taking
+    // nothing, when the joints built do not list the values the check read.
+    bool takeCheckedMotion();
+    // Puts the frames' values into the store, sets the rate and transfers
+    // the motion; order lists the joints, each with its channels.
+    void storeMotion(std::vector<FrameJoint>& order, std::size_t perFrame, float frameTime,
+                     std::vector<float> values);
     // Puts the frames read for the joints of further roots onto the
     // target's joints of those names.
     void transferFurtherRoots();
-    // Puts the transform of the joint's values, read into its channels,
-    // into the store at the frame.
-    void storeJointValues(FrameJoint& entry, int key);
     void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
     // An end joint (a null joint without children) is written as an "End
     // Site"; every other joint as a joint with its channels, so that a leaf
@@ -263,4 +284,5 @@ private:
     // The line of each joint of the last character import, for messages.
     std::map<std::string, int> m_jointLines;
     int m_hierarchyReads = 0;
+    int m_motionReads = 0;
 };

@@ -875,9 +875,12 @@ void FBXIO::writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node)
     // written linear the frame before, is left to turn. Turning them all
     // again on every frame made an export's time grow with the square of
     // its frames.
-    if (m_exportFrameIndex == 0)
+    if (m_exportFrameIndex == 0) {
         setCurveInterpolation(take, FbxInterpolation::Cubic, FbxInterpolation::Cubic);
-    else
+        for (FbxChannel channel : {FbxChannel::Rotation, FbxChannel::Translation})
+            for (FbxAxis axis : kFbxAxes)
+                take.curve(channel, axis).reserveKeys(take.curve(channel, axis).keyCount() + m_exportFrames);
+    } else
         setLastKeyInterpolation(take, FbxInterpolation::Cubic);
 
     QX::Matrix4 m = keyTransform(joint);
@@ -990,6 +993,7 @@ void FBXIO::writeAnimation()
     const float takeRate = cursor.getFrameRate();
     if (!resamplesTake(takeRate, request.frameRate)) {
         m_keyRate = takeRate;
+        m_exportFrames = static_cast<std::size_t>(std::max(request.lastFrame - request.firstFrame + 1, 1));
         reportRange(request.firstFrame, request.lastFrame);
         cursor.goToFrame(request.firstFrame + 1);
         for (;;) {
@@ -1018,6 +1022,7 @@ void FBXIO::writeResampledFrames(float takeRate, const std::function<void()>& wr
     const int takeFrames = std::max(last - request.firstFrame + 1, 1);
     const double seconds = (takeFrames - 1) / static_cast<double>(takeRate);
     const int written = static_cast<int>(std::floor(seconds * m_keyRate + kSameRateTolerance)) + 1;
+    m_exportFrames = static_cast<std::size_t>(written);
     reportRange(0, written - 1);
     for (int frame = 0; frame < written; ++frame) {
         reportStep();

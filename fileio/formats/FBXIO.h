@@ -202,6 +202,8 @@ private:
     // The last scanned file's scene root, the node tree's root.
     std::string m_sceneRootName;
     int m_exportFrameIndex = 0;
+    // How many frames the export writes: each curve's keys.
+    std::size_t m_exportFrames = 0;
     // The rate the keys' times count frames in: the take's, or the file's
     // when the take is resampled.
     double m_keyRate = 0.0;

@@ -292,6 +292,81 @@ TEST_F(MotionStoreTest, AppendedFramesAskedForAsTreesKeepWhatTheQueriesWrote)
     EXPECT_EQ(quarterTurnAboutZ(3.0f, 2.0f, 0.0f), store.getFrame(2).at("root")->findDescendant("Knee")->getLocalTM());
 }
 
+// Moves "root" and "Knee" of the hero along x and y by the frame's values:
+// root by values 0 and 1, Knee by values 2 and 3.
+class TranslatingValues : public MotionValueTransform {
+public:
+    std::size_t valuesPerFrame() const override { return 4; }
+    int nodeIndex(const std::string& name) const override
+    {
+        if (name == "root")
+            return 0;
+        return name == "Knee" ? 1 : -1;
+    }
+    QX::Matrix4 transform(int node, const float* frameValues) const override
+    {
+        const float* values = frameValues + 2 * node;
+        return translation(values[0], values[1], 0.0f);
+    }
+};
+
+TEST_F(MotionStoreTest, FramesOfValuesMakeTheirTransformsFromTheValues)
+{
+    const auto values = std::make_shared<TranslatingValues>();
+    EXPECT_EQ(MotionStore::kNoFrameAppended, store.appendValueFrames({1, 2, 3, 4}, values));
+    EXPECT_TRUE(store.isEmpty());
+    store.initFromCharacter(hero);
+    // Values that do not make whole frames add none.
+    EXPECT_EQ(MotionStore::kNoFrameAppended, store.appendValueFrames({1, 2, 3}, values));
+    EXPECT_EQ(MotionStore::kNoFrameAppended, store.appendValueFrames({1, 2, 3, 4}, nullptr));
+    ASSERT_EQ(1, store.getNumFrames());
+
+    ASSERT_EQ(1, store.appendValueFrames({1, 2, 3, 4, 5, 6, 7, 8}, values));
+    ASSERT_EQ(3, store.getNumFrames());
+    EXPECT_EQ(3, store.appendFrame());
+
+    struct Case {
+        const char* name;
+        int frame;
+        QX::Matrix4 local;
+        QX::Matrix4 global;
+    };
+    const Case cases[] = {
+        {"root", 1, translation(1, 2, 0), translation(1, 2, 0)},
+        {"Knee", 1, translation(3, 4, 0), translation(4, 6, 0)},
+        {"root", 2, translation(5, 6, 0), translation(5, 6, 0)},
+        {"Knee", 2, translation(7, 8, 0), translation(12, 14, 0)},
+        // Nodes the values do not move, and names the frame lacks.
+        {"Hip", 2, QX::Matrix4(), translation(5, 6, 0)},
+        {"Lid", 1, QX::Matrix4(), QX::Matrix4()},
+        {"Loose", 1, QX::Matrix4(), QX::Matrix4()},
+        // The frame appended after them is held as transforms.
+        {"Knee", 3, QX::Matrix4(), QX::Matrix4()},
+    };
+    const MotionStore& reading = store;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in frame " + std::to_string(c.frame));
+        EXPECT_EQ(c.local, reading.getLocalTM(c.name, c.frame));
+        EXPECT_EQ(c.global, reading.getGlobalTM(c.name, c.frame));
+    }
+    EXPECT_THROW(reading.getLocalTM("root", 4), NotFoundException);
+
+    // A copy reads the same values after the store lets them go.
+    MotionStore copy(store);
+    store.clear();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.global, copy.getGlobalTM(c.name, c.frame)) << c.name << " in frame " << c.frame;
+
+    // A transform written keeps, beside the others made from the values;
+    // and the frame asked for as trees holds them.
+    copy.getLocalTM("Hip", 2) = translation(0, 0, 1);
+    EXPECT_EQ(translation(0, 0, 1), copy.getLocalTM("Hip", 2));
+    EXPECT_EQ(translation(12, 14, 1), copy.getGlobalTM("Knee", 2));
+    EXPECT_EQ(std::vector<std::string>({"prop", "prop/Lid", "root (moved)", "root/Hip", "root/Hip/Knee (moved)"}),
+              describe(copy.getFrame(1)));
+    EXPECT_EQ(translation(3, 4, 0), copy.getFrame(1).at("root")->findDescendant("Knee")->getLocalTM());
+}
+
 TEST(HierachicalTMObject, ACopyKeepsNamesAndHierarchyButNotTransforms)
 {
     HierachicalTMObject source;

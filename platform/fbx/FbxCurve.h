@@ -31,6 +31,10 @@ public:
     void endKeyModification();
 
     std::size_t keyCount() const { return m_keys.size(); }
+    // Room for that many keys in all, for a writer that knows how many it
+    // adds: a long take's keys are then not moved each time they outgrow
+    // their room.
+    void reserveKeys(std::size_t count) { m_keys.reserve(count); }
     // The key at the index, or none past the end.
     std::optional<FbxCurveKey> key(std::size_t index) const;
     // Replaces the key at the index; false past the end.

@@ -18,9 +18,9 @@ void storeLittleEndian(char* at, std::uint64_t value, std::size_t width)
 
 void ByteWriter::writeLittleEndian(std::uint64_t value, std::size_t width)
 {
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(at + width);
-    storeLittleEndian(m_bytes.data() + at, value, width);
+    char bytes[sizeof value];
+    storeLittleEndian(bytes, value, width);
+    m_bytes.append(bytes, width);
 }
 
 void ByteWriter::writeU16(std::uint16_t value) { writeLittleEndian(value, 2); }

@@ -27,7 +27,11 @@ public:
     // Throws std::out_of_range when they were not all written yet.
     void patchI64(std::size_t position, std::int64_t value);
 
+    // Room for that many bytes in all, so that a large output is not moved
+    // each time it outgrows its room.
+    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
     std::size_t size() const { return m_bytes.size(); }
+    std::size_t capacity() const { return m_bytes.capacity(); }
     const std::string& bytes() const { return m_bytes; }
     // The same bytes for callers that hold bytes as unsigned values.
     std::span<const std::uint8_t> byteSpan() const

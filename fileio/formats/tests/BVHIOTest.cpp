@@ -334,6 +334,59 @@ TEST_F(BVHIOTest, OneImportReadsTheHierarchyOnceUnlessTheFileChanges)
     }
 }
 
+// The check of a file reads its frames, and the motion import of the file
+// unchanged takes them as read: one import reads the frames once. A file
+// written again after the check is read again.
+TEST_F(BVHIOTest, ACheckedImportReadsTheFramesOnceUnlessTheFileChanges)
+{
+    TempDir dir;
+    const std::string path = (dir / "take.bvh").string();
+    const auto take = [](float chestTurn) {
+        return "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n CHANNELS 3 Xposition Yposition Zposition\n"
+               " JOINT Chest\n {\n  OFFSET 0 10 0\n  CHANNELS 1 Zrotation\n"
+               "  End Site\n  {\n   OFFSET 0 5 0\n  }\n }\n}\nMOTION\nFrames: 2\nFrame Time: 0.5\n"
+               "1 2 3 0\n4 5 6 " + std::to_string(chestTurn) + "\n";
+    };
+    enum class Check { kNone, kWithMotion, kWithoutMotion };
+    struct Case {
+        const char* name;
+        Check check;
+        bool writtenAgain;
+        int motionReads;
+        float chestY;
+    };
+    const Case cases[] = {
+        {"checked", Check::kWithMotion, false, 1, 1.0f},
+        // The character import checks the file itself.
+        {"not checked first", Check::kNone, false, 1, 1.0f},
+        {"checked without the motion", Check::kWithoutMotion, false, 1, 1.0f},
+        {"written again after the check", Check::kWithMotion, true, 2, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::writeFile(path, take(90.0f));
+        BVHScene scene;
+        if (c.check != Check::kNone) {
+            scene.io.setImportMotion(c.check == Check::kWithMotion);
+            scene.io.checkImportFile(path, false);
+            scene.io.setImportMotion(true);
+        }
+        if (c.writtenAgain)
+            TempDir::writeFile(path, take(-90.0f) + "\n");
+        scene.importBoth(path);
+        EXPECT_EQ(c.motionReads, scene.io.getMotionReads());
+        const MotionStore& store = scene.io.getMotionStore();
+        ASSERT_EQ(3, store.getNumFrames());
+        expectBVHVector(QX::Vector3(4, 5, 6) * kBVHInch, bvhRow(store.getLocalTM("Hips", 2), 3), "root translation");
+        expectBVHVector(QX::Vector3(0, c.chestY, 0), bvhRow(store.getLocalTM("Chest", 2), 0), "chest turned about Z");
+        EXPECT_FLOAT_EQ(2.0f, scene.cursor().getFrameRate());
+        // A second motion import reads the file: the checked frames were
+        // taken once.
+        scene.io.importMotion(path, scene.request());
+        EXPECT_EQ(c.motionReads + 1, scene.io.getMotionReads());
+    }
+}
+
 TEST_F(BVHIOTest, TheMotionGoesIntoTheStoreAndOntoTheCharacter)
 {
     BVHScene scene;

@@ -21,6 +21,14 @@ class FbxBinaryOutput {
 public:
     std::string write(const FbxDocument& document)
     {
+        const std::size_t footer = document.binaryFooter ? document.binaryFooter->size()
+                                                         : kFbxFooterId.size() + kFbxFooterZeros + kFbxFooterAlignment +
+                                                               sizeof(std::uint32_t) + kFbxFooterReserved +
+                                                               kFbxFooterMagic.size();
+        std::size_t room = kFbxBinaryHeaderSize + kFbxRecordHeaderSize + footer;
+        for (const FbxRecord& record : document.records)
+            room += roomFor(record);
+        m_out.reserve(room);
         m_out.writeBytes(kFbxBinaryMagic);
         m_out.writeU32(document.version);
         for (const FbxRecord& record : document.records)
@@ -42,6 +50,32 @@ private:
     [[noreturn]] static void fail(FbxErrorCode code, std::string problem)
     {
         throw FbxBinaryWriteFailure{code, std::move(problem)};
+    }
+
+    // About the bytes the record takes, at most a little more for arrays:
+    // room made once for a long take's curves, which otherwise would be
+    // moved each time they outgrew their room. A value made as it is
+    // written counts as the largest scalar.
+    static std::size_t roomFor(const FbxRecord& record)
+    {
+        constexpr std::size_t kTypeCode = 1;
+        constexpr std::size_t kLargestScalar = 8;
+        constexpr std::size_t kArrayHead = 12;
+        std::size_t room = kFbxRecordHeaderSize + record.name.size();
+        for (const FbxValue& value : record.values) {
+            room += kTypeCode;
+            if (value.type() == FbxValueType::String || value.type() == FbxValueType::Raw)
+                room += sizeof(std::uint32_t) + value.text().size();
+            else if (value.isArray())
+                room += kArrayHead + value.arraySize() * kLargestScalar;
+            else
+                room += kLargestScalar;
+        }
+        if (record.madeValues)
+            room += record.madeValues->size() * (kTypeCode + kLargestScalar);
+        for (const FbxRecord& child : record.children)
+            room += roomFor(child);
+        return room + kFbxRecordHeaderSize;
     }
 
     static void checkOffset(std::size_t offset, const std::string& path)

@@ -167,10 +167,13 @@ void visitKeyValues(const FbxCurveKey& key, Visit&& visit)
 // The values visitKeyValues makes for one key.
 constexpr std::size_t kFbxValuesPerKey = 12;
 
-// A curve's keys, a dozen values each, made as the record is written.
+// A curve's keys, a dozen values each, made as the record is written. The
+// keys are the curve's own, not a copy: a document is made from a scene
+// only to be written at once (FbxScene::save), while the scene stands
+// unchanged, and a long take's keys copied cost as much memory again.
 class FbxKeyValues : public FbxValueSource {
 public:
-    explicit FbxKeyValues(std::vector<FbxCurveKey> keys) : m_keys(std::move(keys)) {}
+    explicit FbxKeyValues(const std::vector<FbxCurveKey>& keys) : m_keys(keys) {}
     std::size_t size() const override { return kFbxValuesPerKey * m_keys.size(); }
     void forEach(const std::function<void(const FbxValue&)>& visit) const override
     {
@@ -179,7 +182,7 @@ public:
     }
 
 private:
-    std::vector<FbxCurveKey> m_keys;
+    const std::vector<FbxCurveKey>& m_keys;
 };
 
 FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::int32_t layer)

@@ -187,6 +187,21 @@ TEST(FbxCurve, KeysWrittenInTimeOrderCostNoSort)
         EXPECT_LT(curve.key(i - 1)->time, curve.key(i)->time) << i;
 }
 
+TEST(FbxCurve, KeysAddedWithinTheReservedRoomStayWhereTheyAre)
+{
+    constexpr int kReserved = 300;
+    FbxCurve curve;
+    curve.addKey(curveSeconds(0.0));
+    curve.reserveKeys(kReserved);
+    EXPECT_EQ(1u, curve.keyCount());
+    const FbxCurveKey* first = curve.keys().data();
+    for (int i = 1; i < kReserved; ++i)
+        curve.addKey(curveSeconds(i / 30.0));
+    ASSERT_EQ(static_cast<std::size_t>(kReserved), curve.keyCount());
+    // Never moved: the room was made once.
+    EXPECT_EQ(first, curve.keys().data());
+}
+
 TEST(FbxCurve, SetInterpolationChangesEveryKey)
 {
     FbxCurve curve = curveOf({curveKey(0, 0, FbxInterpolation::Linear), curveKey(1, 4, FbxInterpolation::Cubic)});

@@ -55,6 +55,21 @@ TEST(ByteWriterTest, AppendsBytesAndZeros)
               (std::vector<std::uint8_t>{'a', 'b', 0, 0, 0xFF, 0x01}));
 }
 
+TEST(ByteWriterTest, BytesWrittenWithinTheReservedRoomStayWhereTheyAre)
+{
+    constexpr std::size_t kRoom = 4096;
+    ByteWriter out;
+    out.writeU8(1);
+    out.reserve(kRoom);
+    EXPECT_GE(out.capacity(), kRoom);
+    const char* start = out.bytes().data();
+    while (out.size() + 8 <= kRoom)
+        out.writeI64(-2);
+    EXPECT_EQ(start, out.bytes().data());
+    EXPECT_EQ(1, out.bytes()[0]);
+    EXPECT_EQ("\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, out.bytes().substr(1, 8));
+}
+
 TEST(ByteWriterTest, PatchesAValueWrittenEarlier)
 {
     ByteWriter out;
