@@ -346,6 +346,7 @@ const QX::Matrix4& ToolEngine::getToolMatrix(int toolKind)
 
 void ToolEngine::toolActivated(bool keepSelection)
 {
+    showFirstRecordedFrame();
     if (m_runtimeEngine != nullptr)
         m_runtimeEngine->returnToEditing();
     if (keepSelection) {
@@ -363,6 +364,22 @@ void ToolEngine::toolActivated(bool keepSelection)
         clearSelection();
     }
     clearHistory();
+}
+
+void ToolEngine::showFirstRecordedFrame()
+{
+    // Editing keeps the pose of the frame on screen in the objects, and
+    // nothing recorded is shown in them again until the next run, which
+    // starts from the first recorded frame: left on a later frame, every
+    // frame would draw its pose, and the edits would go where no run reads
+    // them. Posing restarted on another frame is already editing.
+    if (m_runtimeEngine == nullptr)
+        return;
+    World* world = m_runtimeEngine->getWorld();
+    if (world == nullptr || world->getSimulationState() < World::SIMULATING ||
+        world->getFrameBuffer().getVisibleIterator().getFrameNumber() <= FrameBuffer::kFirstRecordedFrame)
+        return;
+    m_runtimeEngine->goToFirstFrame();
 }
 
 void ToolEngine::toolDeactivated() { m_selection.setPromoteToCharacter(false); }
@@ -711,6 +728,7 @@ void ToolEngine::poseToolActivated()
     endTargetObjectEditing();
     // A strobe is asked for when the posing ends.
     m_suspender = std::make_unique<RuntimeEngine::SimulationSuspender>(m_runtimeEngine, true);
+    showFirstRecordedFrame();
     m_poseEngine->beginPosing();
     if (m_runtimeEngine != nullptr)
         m_runtimeEngine->addFrameBufferListener(m_poseEngine.get());

@@ -221,6 +221,8 @@ private:
     void tellEdit();
     void tellStructure();
     void clearHistory();
+    // A tool that edits starts from the run's first recorded frame.
+    void showFirstRecordedFrame();
     void emptyClipboard();
     void dropPendingCommands();
     template <class C>

@@ -2561,6 +2561,44 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // A run stopped on its last frame, then a tool key: Q (Move) and A
+    // (Pose Move) take the scene back to editing. The recording stays, and
+    // its first frame still draws the pose the run started from, not the
+    // fallen one shown when the key was pressed.
+    void chooseAToolOnTheLastRecordedFrame()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        for (const char* key : {"Q", "A"}) {
+            SCOPED_TRACE(key);
+            keys("Ctrl+Space");
+            EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFramesASecondApart; }))
+                << "the simulation records frames";
+            keys("Space");
+            EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+            const int recorded = mode().getLastFrame();
+            keys("Ctrl+Left");
+            EXPECT_EQ(0, mode().getCurrentFrame());
+            const platform::ui::Image first = shownViewport();
+            keys("Ctrl+Right");
+            EXPECT_EQ(recorded - 1, mode().getCurrentFrame());
+            const platform::ui::Image fallen = shownViewport();
+            EXPECT_FALSE(sameImage(first, fallen)) << "the figure falls";
+            const int tool = frame().getRenderView()->getToolType();
+            keys(key);
+            EXPECT_NE(tool, frame().getRenderView()->getToolType()) << key << " chooses its tool";
+            keys("Ctrl+Left");
+            EXPECT_EQ(0, mode().getCurrentFrame());
+            EXPECT_EQ(recorded, mode().getLastFrame()) << key << " keeps the recording";
+            EXPECT_TRUE(sameImage(first, shownViewport())) << "after " << key
+                                                           << ", frame 0 draws the first recorded pose";
+            saveScreenshot(std::string("kestrova_program_tool_key_") + key + "_frame_0.png");
+            keys("R");
+        }
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     template <typename Steps>
     void runInItsOwnProcess(Steps steps)
     {
@@ -2647,6 +2685,11 @@ TEST_F(KestrovaProgramTest, ADamagedPreferencesFileStartsTheProgramToAWorkingWin
 TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithItsDialogsCancelled)
 {
     runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Character); });
+}
+
+TEST_F(KestrovaProgramTest, AToolKeyOnTheLastRecordedFrameKeepsTheRecordingsFirstFrame)
+{
+    runInItsOwnProcess([this] { chooseAToolOnTheLastRecordedFrame(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonMakesTheFiguresArmsWindmillThroughTheCharacterMenu)
