@@ -1518,12 +1518,7 @@ protected:
 
         // A recording of the figure's fall, viewed at its third frame, the
         // figure still in the air.
-        keys("Ctrl+Space");
-        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFramesASecondApart; }))
-            << "the simulation records frames";
-        keys("Space");
-        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
-        const int recorded = mode().getLastFrame();
+        const int recorded = recordASecondOfTheFall();
         keys("Ctrl+Left");
         for (int step = 0; step < 3; ++step)
             keys("Right");
@@ -2561,6 +2556,18 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // Ctrl+Space records about a second of the figure's fall and Space
+    // stops it on its last frame; the frames recorded.
+    int recordASecondOfTheFall()
+    {
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFramesASecondApart; }))
+            << "the simulation records frames";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        return mode().getLastFrame();
+    }
+
     // A run stopped on its last frame, then a tool key: Q (Move) and A
     // (Pose Move) take the scene back to editing. The recording stays, and
     // its first frame still draws the pose the run started from, not the
@@ -2572,12 +2579,7 @@ protected:
             return;
         for (const char* key : {"Q", "A"}) {
             SCOPED_TRACE(key);
-            keys("Ctrl+Space");
-            EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() >= kProgramFramesASecondApart; }))
-                << "the simulation records frames";
-            keys("Space");
-            EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
-            const int recorded = mode().getLastFrame();
+            const int recorded = recordASecondOfTheFall();
             keys("Ctrl+Left");
             EXPECT_EQ(0, mode().getCurrentFrame());
             const platform::ui::Image first = shownViewport();
