@@ -377,27 +377,22 @@ TEST(RenderPropertiesTest, RefusedValuesAreNamedInOneMessageAndASaveKeepsTheRest
     EXPECT_EQ(12, properties.fontSize);
 
     // Told once: the file now holds the kept values and the refused ones'
-    // defaults, so the next start reads it without a word.
-    {
-        ShownMessages nextStartMessages;
-        RenderProperties nextStart;
-        nextStart.loadUserSettings();
-        EXPECT_TRUE(nextStartMessages.shown.empty()) << nextStartMessages.shown.front().text;
-        EXPECT_EQ(RenderProperties::kDefaultNumMajor, nextStart.numMajor);
-        EXPECT_EQ(8, nextStart.numMinor);
-        EXPECT_EQ(1280, nextStart.hRes);
-    }
-
+    // defaults, so the next start reads it without a word, as it does the
+    // file a save of the display options writes.
+    const auto expectAQuietStartKeepingTheRest = [] {
+        ShownMessages nextStart;
+        RenderProperties reread;
+        reread.loadUserSettings();
+        EXPECT_TRUE(nextStart.shown.empty()) << nextStart.shown.front().text;
+        EXPECT_EQ(RenderProperties::kDefaultNumMajor, reread.numMajor);
+        EXPECT_EQ(8, reread.numMinor);
+        EXPECT_EQ(1280, reread.hRes);
+        EXPECT_EQ(12, reread.fontSize);
+        EXPECT_EQ(40.0f, reread.width);
+    };
+    expectAQuietStartKeepingTheRest();
     properties.saveUserSettings();
-    ShownMessages again;
-    RenderProperties reread;
-    reread.loadUserSettings();
-    EXPECT_TRUE(again.shown.empty()) << again.shown.front().text;
-    EXPECT_EQ(RenderProperties::kDefaultNumMajor, reread.numMajor);
-    EXPECT_EQ(8, reread.numMinor);
-    EXPECT_EQ(1280, reread.hRes);
-    EXPECT_EQ(12, reread.fontSize);
-    EXPECT_EQ(40.0f, reread.width);
+    expectAQuietStartKeepingTheRest();
 }
 
 TEST(RenderPropertiesTest, NoUserFileYetGivesTheDefaultsWithoutAWord)
