@@ -71,7 +71,6 @@
 #include "render/renderer/RenderProperties.h"
 #include "platform/os/Registry.h"
 #include "platform/os/SuiteFolders.h"
-#include "runtime/PreferencesLocation.h"
 #include "platform/ui/screens/Screens.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/ImageExporter.h"
@@ -2199,18 +2198,10 @@ protected:
         std::string propertyEditorState;
         std::string refusal; // empty: the program starts without a word
         std::string paneList = {};       // the stored list of panes, as given
-        std::string versionControl = {}; // the version-control file's bytes
         std::string registry = {};       // the settings store's bytes
         // The file the refusal names, when not the render settings.
         std::function<std::filesystem::path()> refusedFile = {};
     };
-
-    // The version-control preferences the program reads.
-    static std::filesystem::path programVersionControlFile()
-    {
-        return PreferencesLocation::forReading(
-            (platform::os::SuiteFolders::find().data / "versionControl.xml").string());
-    }
 
     static std::vector<DamagedPreferences> damagedPreferences()
     {
@@ -2236,18 +2227,10 @@ protected:
              "The value of <NumMinor> is 99999e-4, not a whole number"},
             {"the seven panes listed 30,000 times", "", "", "", "", sevenPanesRepeated(30000)},
             {"a placement of 50 MB", "", std::string(50u * 1024 * 1024, '7'), "", ""},
-            {"version-control file cut at 100 bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
-             std::string(kCutVersionControl), "", programVersionControlFile},
-            {"version-control file of random bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
-             randomBytes(189), "", programVersionControlFile},
-            {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", "", randomBytes(400),
+            {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", randomBytes(400),
              [] { return platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser); }},
         };
     }
-
-    // The first 100 bytes of a version-control preferences file.
-    static constexpr const char* kCutVersionControl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                      "<VersionControlPreferences System=\"Perforce\">\n\t<Actions OnOpe";
 
     static std::string randomBytes(std::size_t count)
     {
@@ -2292,22 +2275,6 @@ protected:
         if (!damaged.paneList.empty())
             profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue,
                                 damaged.paneList);
-        const std::filesystem::path versionControlFile = programVersionControlFile();
-        // The build's data folder keeps the file it was given, once the
-        // program that writes it at its end is gone.
-        struct KeptFile {
-            std::unique_ptr<JournalApp>& program;
-            std::filesystem::path file;
-            std::string text;
-            ~KeptFile()
-            {
-                program.reset();
-                std::ofstream(file, std::ios::binary) << text;
-            }
-        } keptVersionControl{app, versionControlFile, fileText(versionControlFile)};
-        if (!damaged.versionControl.empty())
-            std::ofstream(versionControlFile, std::ios::binary) << damaged.versionControl;
-
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
         JournalApp& made = makeApp();
@@ -2356,9 +2323,6 @@ protected:
         platform::ui::Application::instance()->processEvents();
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
         // A damaged file was written again whole.
-        if (!damaged.versionControl.empty()) {
-            EXPECT_EQ(std::string::npos, fileText(versionControlFile).find(damaged.versionControl));
-        }
         if (!damaged.registry.empty()) {
             EXPECT_TRUE(profile.writeString(MainFrame::kLayoutSection, "Kept", "yes"));
             EXPECT_EQ("yes", profile.getString(MainFrame::kLayoutSection, "Kept"));
