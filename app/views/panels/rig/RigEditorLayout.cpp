@@ -109,8 +109,12 @@ RigEditorLayout::ListHeights RigEditorLayout::shareListHeight(int available, int
     // Too little room: each list gets its share of it, never below the
     // minimum; the first leaves the second its minimum where the room holds
     // both, so the two never reach past the room.
+    // The share is taken in 64 bits: a tall list in a tall window passes
+    // the range of int in the product.
+    const long long groupShare =
+        static_cast<long long>(wantedGroups) * available / (static_cast<long long>(wantedGroups) + wantedNodes);
     const int groupHeight =
-        std::max(std::min(wantedGroups * available / (wantedGroups + wantedNodes), available - minimum), minimum);
+        std::max(std::min(static_cast<int>(groupShare), available - minimum), minimum);
     const int nodeHeight = std::max(std::min(available - groupHeight, wantedNodes), minimum);
     return {groupHeight, nodeHeight};
 }
