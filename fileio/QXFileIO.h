@@ -24,6 +24,9 @@
 //   (`MotionValueTransform`);
 // - the locale-independent reader of a text's numbers that the motion and
 //   mesh readers share (`NumberTextReader`, over `std::from_chars`);
+// - what a reader parsed of one file, kept with the file's stamp from one
+//   step of an import to the next so the file is parsed once
+//   (`KeptFileParse`);
 // - a character's joints and body parts built from an imported skeleton, and
 //   imported motion put onto a character kinematically or through a
 //   temporary rig event simulated in a physics world of its own

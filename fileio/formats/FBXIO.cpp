@@ -270,9 +270,24 @@ bool FBXIO::importScene(const std::string& fileName)
     return true;
 }
 
+void FBXIO::takeReadScene(const std::string& fileName)
+{
+    try {
+        m_scene = m_keptScene.take(fileName, [&] { return loadScene(fileName); });
+    } catch (const FBXIOException&) {
+        destroyManager();
+        throw;
+    }
+}
+
+void FBXIO::keepReadScene(const std::string& fileName)
+{
+    m_keptScene.keep(fileName, std::move(m_scene));
+}
+
 void FBXIO::checkFileContent(const std::string& fileName, bool)
 {
-    (void)loadScene(fileName);
+    m_keptScene.keep(fileName, m_keptScene.take(fileName, [&] { return loadScene(fileName); }));
 }
 
 bool FBXIO::exportScene(const std::string& fileName)
@@ -349,8 +364,8 @@ int FBXIO::scanFile(const std::string& fileName)
     FbxSessionScope session([this] { destroyManager(); });
     IOOptions& options = getImportOptions();
     FbxError error;
-    std::unique_ptr<FbxScene> loaded = FbxScene::load(fileName, getPassword(), error);
-    if (!loaded) {
+    m_scene = m_keptScene.take(fileName, [&] { return FbxScene::load(fileName, getPassword(), error); });
+    if (!m_scene) {
         if (error.code == FbxErrorCode::PasswordProtected) {
             options.passwordProtected = true;
             return kScanProtected;
@@ -358,13 +373,13 @@ int FBXIO::scanFile(const std::string& fileName)
         // The import that follows reports the problem.
         return kScanDone;
     }
-    m_scene = std::move(loaded);
     options.passwordProtected = false;
     m_fileMajorVersion = m_scene->fileVersion().major;
     options.takeNames = m_scene->takeNames();
     resetNodeTree();
     buildNodeTree(getNodeTree(), m_scene->root());
     m_sceneRootName = m_scene->root().name();
+    keepReadScene(fileName);
     return kScanDone;
 }
 
@@ -577,10 +592,15 @@ void FBXIO::loadCharacterFile(const std::string& fileName)
 
     createManager(fileName);
     FbxSessionScope session([this] { destroyManager(); });
-    importScene(fileName);
+    takeReadScene(fileName);
     selectImportTake();
     if (!buildCharacter())
         throw FBXIOException(kSkeletonError);
+    // The motion import that follows samples the same scene: every curve
+    // it reads gets its interpolation set before, so the character's
+    // sampling leaves nothing it would read otherwise.
+    if (getImportMotion())
+        keepReadScene(fileName);
 }
 
 void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isStart)
@@ -631,7 +651,7 @@ void FBXIO::loadMotionFile(const std::string& fileName)
     if (!cursor)
         throw FBXIOException(fileName + ": there is no frame buffer to read the motion into.");
     createManager(fileName);
-    importScene(fileName);
+    takeReadScene(fileName);
     const double rate = platform::fbx::fbxFrameRate(m_scene->timeMode());
     const double period = 1000.0 / rate;
     FbxNode* start = findNode(getImportOptions().rootNodeName);
@@ -1070,6 +1090,7 @@ void FBXIO::exportFile(const std::string& fileName)
         clearPassword();
         destroyManager();
     });
+    m_keptScene.release();
     // Protected files are not supported: nothing is written.
     if (!getPassword().empty())
         throw FBXIOException(kProtectedError);

@@ -546,6 +546,77 @@ TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameWithItsEnd)
     }
 }
 
+// The check of a file reads its scene, and the scan, the character and the
+// motion import of the file unchanged take it as read: one import reads the
+// file once. A file written again after the check is read again; the scene
+// read goes with the motion import, and with a character import that no
+// motion import follows.
+TEST_F(XSIIOTest, ACheckedImportReadsTheSceneOnceUnlessTheFileChanges)
+{
+    const std::filesystem::path file = dir / "take.xsi";
+    // The root's X translation holds its key frame number at every frame;
+    // the scene's range ends at the last frame given.
+    const auto take = [](int lastFrame) {
+        std::string keys;
+        for (int k = 0; k <= lastFrame; ++k)
+            keys += std::to_string(k) + "," + std::to_string(k) + ".0,\n";
+        const std::string curve = "SI_FCurve pelvis-TRANSLATION-X {\n\"pelvis\",\n\"TRANSLATION-X\",\n\"LINEAR\",\n1,\n1,\n" +
+                                  std::to_string(lastFrame + 1) + ",\n" + keys + "}\n";
+        return xsiText(xsiSceneInfo(0, lastFrame, 24) + xsiNullModel("pelvis", curve));
+    };
+    enum class Check { kNone, kWithMotion, kWithoutMotion };
+    struct Case {
+        const char* name;
+        bool scanned;
+        Check check;
+        bool writtenAgain;
+        bool characterAlone;
+        int sceneReads;
+        int lastFrame;
+    };
+    const Case cases[] = {
+        {"checked", false, Check::kWithMotion, false, false, 1, 3},
+        {"scanned, then checked", true, Check::kWithMotion, false, false, 1, 3},
+        {"not checked", false, Check::kNone, false, false, 1, 3},
+        {"scanned, not checked", true, Check::kNone, false, false, 1, 3},
+        {"checked without the motion", false, Check::kWithoutMotion, false, false, 1, 3},
+        {"written again after the check", true, Check::kWithMotion, true, false, 2, 5},
+        {"the character alone, then the motion", false, Check::kWithMotion, false, true, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::writeFile(file, take(3));
+        XSIIO io;
+        io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
+        XsiFigure figure(io, false);
+        io.getImportOptions().rootNodeName = "pelvis";
+        if (c.scanned) {
+            ASSERT_EQ(QXFileIO::kScanDone, io.scanFile(file.string()));
+        }
+        if (c.check != Check::kNone) {
+            io.setImportMotion(c.check == Check::kWithMotion);
+            io.checkImportFile(file.string(), false);
+            io.setImportMotion(true);
+        }
+        if (c.writtenAgain)
+            TempDir::writeFile(file, take(5));
+        io.setImportMotion(!c.characterAlone);
+        io.setImportRequest({.target = &figure.character, .cursor = nullptr});
+        io.importCharacter(file.string(), io.getImportRequest());
+        figure.bind();
+        io.setImportMotion(true);
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
+        io.importMotion(file.string(), io.getImportRequest());
+        EXPECT_EQ(c.sceneReads, io.getSceneReads());
+        ASSERT_EQ(c.lastFrame + 2, figure.cursor().getNumFrames());
+        EXPECT_FLOAT_EQ(static_cast<float>(c.lastFrame), figure.at(*figure.character.getRoot(), c.lastFrame + 1)(3, 0));
+        // A second motion import reads the file: the scene went with the
+        // first.
+        io.importMotion(file.string(), io.getImportRequest());
+        EXPECT_EQ(c.sceneReads + 1, io.getSceneReads());
+    }
+}
+
 struct XsiUnitsCase {
     const char* name;
     int angleType;
