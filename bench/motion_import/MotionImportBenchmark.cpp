@@ -41,6 +41,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -222,53 +223,73 @@ double peakMegabytes(const std::function<void()>& work)
 }
 
 // How an import reads the file: as the program runs it (the file's check,
-// the import dialog's scan, then character and motion), or the same
-// character and motion read from one stream of the file, which checks
-// nothing: the reading alone.
+// the import dialog's scan, then character and motion), or the same without
+// the check: BVH character and motion read from one stream of the file,
+// which checks nothing, FBX and dotXSI through their readers after the
+// scan. The reading alone.
 enum class Reading { kAsTheProgram, kUnchecked };
 
-// A character imported and recorded the way a scene does it.
-void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
-                   Reading reading = Reading::kAsTheProgram)
+// A character imported by the format and recorded the way a scene does it.
+// Answers the frames the buffer holds after it.
+template <class IO = BVHIO>
+int importInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
+               Reading reading = Reading::kAsTheProgram)
 {
+    constexpr bool kBVH = std::is_same_v<IO, BVHIO>;
     FrameBufferPositions::setCurrent(&cursor);
-    BVHIO io;
+    IO io;
     ImportRequest request;
     // The character of the scene takes the file, as the Import command has it.
     request.target = &character;
     request.result = &character;
     request.cursor = &cursor;
     std::ifstream in;
-    if (reading == Reading::kAsTheProgram) {
+    if (reading == Reading::kAsTheProgram)
         io.checkImportFile(path, true);
+    if (reading == Reading::kAsTheProgram || !kBVH)
         io.scanFile(path);
+    // The take's root joint, which the FBX dialog would offer.
+    if constexpr (!kBVH)
+        io.getImportOptions().rootNodeName = "Hips";
+    if (reading == Reading::kAsTheProgram) {
         io.importCharacter(path, request);
     } else {
         io.setImportRequest(request);
-        in.open(path, std::ios::binary);
-        io.loadCharacter(in, path);
+        if constexpr (kBVH) {
+            in.open(path, std::ios::binary);
+            io.loadCharacter(in, path);
+        } else {
+            io.loadCharacterFile(path);
+        }
     }
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
         cursor.recordNextFrame();
-    if (reading == Reading::kAsTheProgram)
+    if (reading == Reading::kAsTheProgram) {
         io.importMotion(path, request);
-    else
-        io.readMotion(in, path);
+    } else {
+        if constexpr (kBVH)
+            io.readMotion(in, path);
+        else
+            io.loadMotionFile(path);
+    }
     benchmark::DoNotOptimize(cursor.getNumFrames());
     FrameBufferPositions::setCurrent(nullptr);
+    return cursor.getNumFrames();
 }
 
-void importBVH(const std::string& path, Reading reading)
+// The file imported into a new character, as the Import command does.
+template <class IO = BVHIO>
+int importFile(const std::string& path, Reading reading)
 {
     QXData::CharacterData character;
     FrameBuffer buffer;
-    importBVHInto(path, character, buffer.getRecordIterator(), reading);
+    return importInto<IO>(path, character, buffer.getRecordIterator(), reading);
 }
 
 void importBVH(const std::string& path)
 {
-    importBVH(path, Reading::kAsTheProgram);
+    importFile(path, Reading::kAsTheProgram);
 }
 
 // The least a reader of the file does: its bytes read, split into words,
@@ -403,7 +424,7 @@ void BM_CheckedPerUncheckedBVHImport(benchmark::State& state)
     const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
     const auto [ratio, unchecked] = pairedRatio(
         state, [&] { return secondsOf([&] { importBVH(path); }); },
-        [&] { return secondsOf([&] { importBVH(path, Reading::kUnchecked); }); });
+        [&] { return secondsOf([&] { importFile(path, Reading::kUnchecked); }); });
     state.counters["unchecked ms"] = 1000.0 * unchecked;
     state.counters["checked per unchecked"] = ratio;
     if (ratio > kCheckedPerUncheckedGoal)
@@ -438,50 +459,12 @@ std::string sceneFile(const char* extension, int frames)
     QXData::CharacterData character;
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
-    importBVHInto(bvhFile(kSmallTakeChains, frames), character, cursor);
+    importInto(bvhFile(kSmallTakeChains, frames), character, cursor);
     FrameBufferPositions::setCurrent(&cursor);
     IO io;
     exportSeconds(io, character, cursor, path.string());
     FrameBufferPositions::setCurrent(nullptr);
     return path.string();
-}
-
-// An FBX or dotXSI character and its motion imported into a character of
-// the scene: as the program runs it (the file's check, the import dialog's
-// scan, then character and motion), or the same without the check.
-// Answers the frames the buffer holds after it.
-template <class IO>
-int importScene(const std::string& path, Reading reading)
-{
-    QXData::CharacterData character;
-    FrameBuffer buffer;
-    FrameBufferIterator& cursor = buffer.getRecordIterator();
-    FrameBufferPositions::setCurrent(&cursor);
-    IO io;
-    ImportRequest request;
-    request.target = &character;
-    request.result = &character;
-    request.cursor = &cursor;
-    if (reading == Reading::kAsTheProgram)
-        io.checkImportFile(path, true);
-    io.scanFile(path);
-    // The take's root joint, which the FBX dialog would offer.
-    io.getImportOptions().rootNodeName = "Hips";
-    if (reading == Reading::kAsTheProgram) {
-        io.importCharacter(path, request);
-    } else {
-        io.setImportRequest(request);
-        io.loadCharacterFile(path);
-    }
-    character.registerBufferedTransforms(nullptr, &cursor);
-    while (cursor.getNumFrames() < 2)
-        cursor.recordNextFrame();
-    if (reading == Reading::kAsTheProgram)
-        io.importMotion(path, request);
-    else
-        io.loadMotionFile(path);
-    FrameBufferPositions::setCurrent(nullptr);
-    return cursor.getNumFrames();
 }
 
 // An FBX or dotXSI import as the program runs it, with the file's check,
@@ -495,8 +478,8 @@ void checkedPerUncheckedSceneImport(benchmark::State& state, const char* extensi
     int checkedFrames = 0;
     int uncheckedFrames = 0;
     const auto [ratio, unchecked] = pairedRatio(
-        state, [&] { return secondsOf([&] { checkedFrames = importScene<IO>(path, Reading::kAsTheProgram); }); },
-        [&] { return secondsOf([&] { uncheckedFrames = importScene<IO>(path, Reading::kUnchecked); }); });
+        state, [&] { return secondsOf([&] { checkedFrames = importFile<IO>(path, Reading::kAsTheProgram); }); },
+        [&] { return secondsOf([&] { uncheckedFrames = importFile<IO>(path, Reading::kUnchecked); }); });
     // The buffer's live frame, then the take's.
     if (checkedFrames != frames + 1 || uncheckedFrames != frames + 1) {
         state.SkipWithError("An import did not read the take's frames.");
@@ -541,7 +524,7 @@ void BM_FBXExportPerBVHExport(benchmark::State& state)
     QXData::CharacterData character;
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
-    importBVHInto(bvhFile(kSmallTakeChains, static_cast<int>(state.range(0))), character, cursor);
+    importInto(bvhFile(kSmallTakeChains, static_cast<int>(state.range(0))), character, cursor);
     FrameBufferPositions::setCurrent(&cursor);
     const std::string bvhPath = (benchFolder() / "exported.bvh").string();
     const std::string fbxPath = (benchFolder() / "exported.fbx").string();

@@ -23,6 +23,7 @@
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "fileio/tests/BufferedTestCharacter.h"
+#include "fileio/tests/KeptSceneTestSupport.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
@@ -494,54 +495,20 @@ TEST_F(FBXIOTest, TheChosenTakeIsRead)
 TEST_F(FBXIOTest, ACheckedImportReadsTheSceneOnceUnlessTheFileChanges)
 {
     const std::filesystem::path file = dir / "take.fbx";
-    enum class Check { kNone, kWithMotion, kWithoutMotion };
-    struct Case {
-        const char* name;
-        bool scanned;
-        Check check;
-        bool writtenAgain;
-        bool characterAlone;
-        int sceneReads;
-        // The take's length in seconds: its frames at 30 a second, and the
-        // root's last X translation in metres.
-        int seconds;
-    };
-    const Case cases[] = {
-        {"checked", false, Check::kWithMotion, false, false, 1, 1},
-        {"scanned, then checked", true, Check::kWithMotion, false, false, 1, 1},
-        {"not checked", false, Check::kNone, false, false, 1, 1},
-        {"scanned, not checked", true, Check::kNone, false, false, 1, 1},
-        {"checked without the motion", false, Check::kWithoutMotion, false, false, 1, 1},
-        {"written again after the check", true, Check::kWithMotion, true, false, 2, 2},
-        {"the character alone, then the motion", false, Check::kWithMotion, false, true, 2, 1},
-    };
-    for (const Case& c : cases) {
+    for (const KeptSceneCase& c : kKeptSceneCases) {
         SCOPED_TRACE(c.name);
         writeTake(file, fbx::FbxTimeMode::Frames30, 1.0);
         FBXIO io;
         FbxFigure figure(io, false);
         io.getImportOptions().rootNodeName = "Root";
-        if (c.scanned) {
-            ASSERT_EQ(QXFileIO::kScanDone, io.scanFile(file.string()));
-        }
-        if (c.check != Check::kNone) {
-            io.setImportMotion(c.check == Check::kWithMotion);
-            io.checkImportFile(file.string(), false);
-            io.setImportMotion(true);
-        }
-        if (c.writtenAgain)
-            writeTake(file, fbx::FbxTimeMode::Frames30, 2.0);
-        io.setImportMotion(!c.characterAlone);
-        io.setImportRequest({.target = &figure.character, .cursor = nullptr});
-        io.importCharacter(file.string(), io.getImportRequest());
-        figure.bind();
-        io.setImportMotion(true);
-        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
-        io.importMotion(file.string(), io.getImportRequest());
+        importKeptSceneCase(io, figure, file.string(), c, [&] { writeTake(file, fbx::FbxTimeMode::Frames30, 2.0); });
         EXPECT_EQ(c.sceneReads, io.getSceneReads());
-        const int frames = 30 * c.seconds + 1;
+        // The take's length in seconds: its frames at 30 a second, and the
+        // root's last X translation in metres.
+        const int seconds = c.writtenAgain ? 2 : 1;
+        const int frames = 30 * seconds + 1;
         ASSERT_EQ(frames + 1, figure.cursor().getNumFrames());
-        EXPECT_NEAR(static_cast<float>(c.seconds), figure.at(*figure.character.getRoot(), frames)(3, 0), 1e-5f);
+        EXPECT_NEAR(static_cast<float>(seconds), figure.at(*figure.character.getRoot(), frames)(3, 0), 1e-5f);
         // A second motion import reads the file: the scene went with the
         // first.
         io.importMotion(file.string(), io.getImportRequest());

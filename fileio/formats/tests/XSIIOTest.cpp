@@ -18,6 +18,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "fileio/tests/BufferedTestCharacter.h"
+#include "fileio/tests/KeptSceneTestSupport.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
@@ -564,52 +565,18 @@ TEST_F(XSIIOTest, ACheckedImportReadsTheSceneOnceUnlessTheFileChanges)
                                   std::to_string(lastFrame + 1) + ",\n" + keys + "}\n";
         return xsiText(xsiSceneInfo(0, lastFrame, 24) + xsiNullModel("pelvis", curve));
     };
-    enum class Check { kNone, kWithMotion, kWithoutMotion };
-    struct Case {
-        const char* name;
-        bool scanned;
-        Check check;
-        bool writtenAgain;
-        bool characterAlone;
-        int sceneReads;
-        int lastFrame;
-    };
-    const Case cases[] = {
-        {"checked", false, Check::kWithMotion, false, false, 1, 3},
-        {"scanned, then checked", true, Check::kWithMotion, false, false, 1, 3},
-        {"not checked", false, Check::kNone, false, false, 1, 3},
-        {"scanned, not checked", true, Check::kNone, false, false, 1, 3},
-        {"checked without the motion", false, Check::kWithoutMotion, false, false, 1, 3},
-        {"written again after the check", true, Check::kWithMotion, true, false, 2, 5},
-        {"the character alone, then the motion", false, Check::kWithMotion, false, true, 2, 3},
-    };
-    for (const Case& c : cases) {
+    for (const KeptSceneCase& c : kKeptSceneCases) {
         SCOPED_TRACE(c.name);
         TempDir::writeFile(file, take(3));
         XSIIO io;
         io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
         XsiFigure figure(io, false);
         io.getImportOptions().rootNodeName = "pelvis";
-        if (c.scanned) {
-            ASSERT_EQ(QXFileIO::kScanDone, io.scanFile(file.string()));
-        }
-        if (c.check != Check::kNone) {
-            io.setImportMotion(c.check == Check::kWithMotion);
-            io.checkImportFile(file.string(), false);
-            io.setImportMotion(true);
-        }
-        if (c.writtenAgain)
-            TempDir::writeFile(file, take(5));
-        io.setImportMotion(!c.characterAlone);
-        io.setImportRequest({.target = &figure.character, .cursor = nullptr});
-        io.importCharacter(file.string(), io.getImportRequest());
-        figure.bind();
-        io.setImportMotion(true);
-        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
-        io.importMotion(file.string(), io.getImportRequest());
+        importKeptSceneCase(io, figure, file.string(), c, [&] { TempDir::writeFile(file, take(5)); });
         EXPECT_EQ(c.sceneReads, io.getSceneReads());
-        ASSERT_EQ(c.lastFrame + 2, figure.cursor().getNumFrames());
-        EXPECT_FLOAT_EQ(static_cast<float>(c.lastFrame), figure.at(*figure.character.getRoot(), c.lastFrame + 1)(3, 0));
+        const int lastFrame = c.writtenAgain ? 5 : 3;
+        ASSERT_EQ(lastFrame + 2, figure.cursor().getNumFrames());
+        EXPECT_FLOAT_EQ(static_cast<float>(lastFrame), figure.at(*figure.character.getRoot(), lastFrame + 1)(3, 0));
         // A second motion import reads the file: the scene went with the
         // first.
         io.importMotion(file.string(), io.getImportRequest());
