@@ -26,7 +26,9 @@ class RelationshipData;
 // buffered motion written as FBX 6.0 or 5.0, ASCII or binary, alone or into
 // a template file. Every file goes through our FBX layer. Each operation
 // opens its own session (a scene, with the imported file made read-only
-// while it lasts) and closes it on every way out.
+// while it lasts) and closes it on every way out; the scene a check, scan
+// or character import read is kept for the next step of the import of the
+// file unchanged.
 class FBXIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "FBX";
