@@ -19,6 +19,9 @@
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/timeline/Frame.h"
 #include "app/views/timeline/View.h"
+#include "app/views/timeline/WholeFrame.h"
+#include "app/views/timeline/markers/Marker.h"
+#include "app/views/timeline/ruler/TimeRuler.h"
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/tree/NodeView.h"
@@ -406,6 +409,45 @@ protected:
                                << " overlaps transport button " << button->m_commandId << " at " << place.left
                                << ".." << place.right;
         }
+    }
+
+    // The frame the timeline's cursor stands on; -1 without a timeline.
+    int timelineCursorFrame()
+    {
+        auto* ruler = dynamic_cast<MultiTrackView::TimeRuler*>(
+            frame().panes().getTimelineFrame()->view().findTrack(MultiTrackView::View::kRulerTrackId));
+        return ruler ? MultiTrackView::wholeFrameAsInt(ruler->getReticule()->startFrame()) : -1;
+    }
+
+    // Goes to `frameIndex` as a person does: a click in the bottom bar's View
+    // Frame box, the number typed over what it shows, Return.
+    void typeTheViewFrame(int frameIndex)
+    {
+        platform::ui::EditField& viewFrame =
+            *frame().panes().getBottomPanel()->box(BottomPanel::kViewFrameBoxId)->window();
+        platform::ui::personClick(viewFrame, 4, viewFrame.height() / 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(viewFrame); }))
+            << "the click gives the View Frame box the keys, not " << platform::ui::keyboardFocusDescription();
+        keys("Ctrl+A");
+        for (const char digit : std::to_string(frameIndex))
+            keys(std::string(1, digit));
+        keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return mode().getCurrentFrame() == frameIndex; }))
+            << "typing " << frameIndex << " and Return in View Frame goes to that frame, not "
+            << mode().getCurrentFrame();
+    }
+
+    // The current frame is `frameIndex`, and the bottom bar's View Frame box
+    // and the timeline's cursor come to show it.
+    void expectTheFrameShownAround(int frameIndex)
+    {
+        EXPECT_EQ(frameIndex, mode().getCurrentFrame());
+        const BottomPanel& bottom = *frame().panes().getBottomPanel();
+        const std::string number = std::to_string(frameIndex);
+        EXPECT_TRUE(waitUntil([&] { return bottom.boxText(BottomPanel::kViewFrameBoxId) == number; }))
+            << "View Frame shows " << bottom.boxText(BottomPanel::kViewFrameBoxId) << ", not " << number;
+        EXPECT_TRUE(waitUntil([&] { return timelineCursorFrame() == frameIndex; }))
+            << "the timeline's cursor stands on frame " << timelineCursorFrame() << ", not " << number;
     }
 
     void saveScreenshot(const std::string& name)
@@ -2146,7 +2188,8 @@ protected:
 
         std::vector<platform::ui::Image> shown;
         for (const int key : kProgramKeyedTakeFrames) {
-            mode().goToFrame(key);
+            typeTheViewFrame(key);
+            expectTheFrameShownAround(key);
             shown.push_back(shownViewport());
             saveScreenshot("kestrova_program_keyed_take_frame_" + std::to_string(key) + ".png");
         }
