@@ -2635,6 +2635,8 @@ protected:
             const int tool = frame().getRenderView()->getToolType();
             keys(key);
             EXPECT_NE(tool, frame().getRenderView()->getToolType()) << key << " chooses its tool";
+            // Going back to the first frame moves View Frame and the cursor too.
+            expectTheFrameShownAround(0);
             keys("Ctrl+Left");
             EXPECT_EQ(0, mode().getCurrentFrame());
             EXPECT_EQ(recorded, mode().getLastFrame()) << key << " keeps the recording";
