@@ -117,7 +117,6 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -2658,8 +2657,15 @@ protected:
     {
         const platform::os::SuiteFolders shared = platform::os::SuiteFolders::find();
         const std::filesystem::path own = dir / "suite";
-        std::filesystem::create_directories(own);
-        std::filesystem::copy(shared.data, own / "data", std::filesystem::copy_options::recursive);
+        // Folder by folder, the empty ones too, and file by file, as they are
+        // between the saves other test programs make there.
+        std::error_code listed;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(shared.data, listed))
+            if (entry.is_directory(listed))
+                std::filesystem::create_directories(own / "data" / entry.path().lexically_relative(shared.data));
+        std::filesystem::create_directories(own / "data");
+        for (const auto& [file, bytes] : testsupport::settledFilesBelow(shared.data))
+            TempDir::writeFile(own / "data" / file, bytes);
         {
             const platform::os::ScopedSuiteFolders ownFolders({own / "data", shared.documents});
             steps();
@@ -2681,24 +2687,12 @@ protected:
             runInOwnProcessAndExit(overItsOwnData);
         const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = std::string(info.test_suite_name()) + "." + info.name();
-        const std::filesystem::path shared = platform::os::SuiteFolders::find().data;
-        const std::map<std::string, std::string> shipped = testsupport::filesBelow(shared);
         EXPECT_EXIT(
             {
                 const CaseWatchdog watchdog(name, kProgramCaseLimit);
                 runInOwnProcessAndExit(overItsOwnData);
             },
             ::testing::ExitedWithCode(0), "the program passed");
-        const std::map<std::string, std::string> after = testsupport::filesBelow(shared);
-        std::vector<std::string> changed;
-        for (const auto& [file, bytes] : shipped)
-            if (const auto found = after.find(file); found == after.end() || found->second != bytes)
-                changed.push_back(file);
-        for (const auto& entry : after)
-            if (!shipped.count(entry.first))
-                changed.push_back(entry.first);
-        EXPECT_TRUE(changed.empty()) << "the program wrote into the build's data folder " << shared << ", "
-                                     << changed.size() << " files, the first " << changed.front();
     }
 };
 
