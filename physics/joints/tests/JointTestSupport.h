@@ -1,10 +1,8 @@
 #pragma once
 
-#include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/xml/Element.h"
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/math/Matrix4.h"
-#include "physics/joints/EngineEvents.h"
 #include "physics/joints/JointRegistration.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/SkeletalJointData.h"
@@ -28,23 +26,6 @@ inline void registerOnce()
         registerJointClasses();
     });
 }
-
-// The engine's events as a test sees them: installed while it lives, it
-// notes each event fired and gives the frame-buffer event's dispatcher.
-class RecordingEngineEvents : public EngineEvents {
-public:
-    RecordingEngineEvents() { EngineEvents::setInstance(this); }
-    ~RecordingEngineEvents() override { EngineEvents::setInstance(nullptr); }
-    RecordingEngineEvents(const RecordingEngineEvents&) = delete;
-    RecordingEngineEvents& operator=(const RecordingEngineEvents&) = delete;
-    void fireEvent(int event, int) override { events.push_back(event); }
-    BaseEventDispatcher* getEventDispatcher(int event) override
-    {
-        return event == EngineEvents::kFrameBufferEvent ? &frameBuffer : nullptr;
-    }
-    std::vector<int> events;
-    BaseEventDispatcher frameBuffer;
-};
 
 // The node of a hinge at the position whose hinge axis (the node's x) is
 // world z and whose orthogonal axis (its y) is world x.

@@ -55,6 +55,19 @@ public:
     int refreshes = 0;
 };
 
+class RecordingEngine : public EngineEvents {
+public:
+    RecordingEngine() { EngineEvents::setInstance(this); }
+    ~RecordingEngine() override { EngineEvents::setInstance(nullptr); }
+    void fireEvent(int event, int) override { events.push_back(event); }
+    BaseEventDispatcher* getEventDispatcher(int event) override
+    {
+        return event == EngineEvents::kFrameBufferEvent ? &frameBuffer : nullptr;
+    }
+    std::vector<int> events;
+    BaseEventDispatcher frameBuffer;
+};
+
 
 // One frame as the root of a document.
 class FrameDocument : public LoadableFromXML {
@@ -299,7 +312,7 @@ TEST_F(LimitsAndFramesTest, InitialValuesRoundTripThroughTheStoredRotation)
 
 TEST_F(LimitsAndFramesTest, EnableFlagsReachTheRenderFlagsAndFireTheEngineEvent)
 {
-    jointtest::RecordingEngineEvents engine;
+    RecordingEngine engine;
     auto* hinge = new HingeConstraint;
     auto* kid = new nodetest::TestNode("kid");
     world.root.addChild(hinge, true);
