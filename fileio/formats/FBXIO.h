@@ -118,26 +118,10 @@ public:
     bool usesFBXTemplate() const override { return true; }
     int getContentKind() const override { return kCharacterContent | kMotionContent; }
 
-    bool canExportUnits() const override { return false; }
-    bool canEditExportFrameRate() const override { return false; }
-    bool hasExportFrameRateList() const override { return true; }
-    bool canExportPassword() const override { return true; }
-    bool canExportEnvironment() const override { return true; }
-    bool canExportAscii() const override { return true; }
-    bool canExportSpare() const override { return true; }
-    bool canExportSpace() const override { return true; }
-    bool canExportToTemplate() const override { return true; }
-    bool canCleanupCurves() const override { return true; }
-    bool canImportPassword() const override { return true; }
-    bool canSelectTake() const override { return true; }
-    bool canSelectRootNode() const override { return true; }
     // The scene's root chosen reads the whole skeleton, from its root: the
     // character read is the one imported, no branch of it.
     bool readsFromRootNode() const override;
     bool offersSingleNodeImport() const override { return readsFromRootNode(); }
-    bool canImportSpare() const override { return true; }
-    bool canImportSpace() const override { return true; }
-    bool canCreateTwistSwingLimits() const override { return true; }
 
 private:
     using FbxNode = platform::fbx::FbxNode;

@@ -87,12 +87,6 @@ public:
     bool usesXSITemplate() const override { return true; }
     int getContentKind() const override { return kCharacterContent | kMotionContent; }
 
-    bool canEditExportFrameRate() const override { return false; }
-    bool canExportToTemplate() const override { return true; }
-    bool canCleanupCurves() const override { return true; }
-    bool canSelectRootNode() const override { return true; }
-    bool canImportSpare() const override { return true; }
-
     // A model's full name, with the name given to an unnamed one.
     static std::string fullName(const platform::xsi::Model& model);
     // The part of a full name after its last "."; the name itself without one.

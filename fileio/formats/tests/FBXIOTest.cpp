@@ -24,6 +24,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "fileio/tests/BufferedTestCharacter.h"
 #include "fileio/tests/KeptSceneTestSupport.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
@@ -767,6 +768,7 @@ TEST_F(FBXIOTest, TemplatesReceiveTheKeysAndKeepTheRest)
 
 TEST_F(FBXIOTest, CopiesThroughTheFactoryKeepOptionsAndStartFresh)
 {
+    fileiotest::registerProgramFormats();
     FBXIO source;
     source.setFileVersion(FBXIO::kFileVersion50);
     source.getImportOptions().rootNodeName = "Hips";
@@ -778,8 +780,8 @@ TEST_F(FBXIOTest, CopiesThroughTheFactoryKeepOptionsAndStartFresh)
     EXPECT_TRUE(copy.getExportOptions().exportUnboundedAngles);
     EXPECT_EQ(FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent, copy.getContentKind());
     EXPECT_TRUE(copy.usesFBXTemplate());
-    EXPECT_FALSE(copy.canExportUnits());
-    EXPECT_TRUE(copy.canSelectTake());
+    EXPECT_FALSE(copy.getDialogOffers().exportUnits);
+    EXPECT_TRUE(copy.getDialogOffers().selectTake);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "fileio/tests/BufferedTestCharacter.h"
 #include "fileio/tests/KeptSceneTestSupport.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
@@ -839,46 +840,12 @@ TEST_F(XSIIOTest, ConstructionCopyElementAndCapabilities)
     EXPECT_TRUE(copy.usesXSITemplate());
     EXPECT_FALSE(copy.usesFBXTemplate());
     EXPECT_FALSE(copy.usesAMCTemplate());
-    const std::pair<const char*, bool> answers[] = {
-        {"canExportUpAxis", copy.canExportUpAxis()},
-        {"canExportUnits", copy.canExportUnits()},
-        {"canExportScale", copy.canExportScale()},
-        {"canExportToTemplate", copy.canExportToTemplate()},
-        {"canExportMotionTransfer", copy.canExportMotionTransfer()},
-        {"canCleanupCurves", copy.canCleanupCurves()},
-        {"canImportUpAxis", copy.canImportUpAxis()},
-        {"canImportLengthUnits", copy.canImportLengthUnits()},
-        {"canImportAngleUnits", copy.canImportAngleUnits()},
-        {"canImportScale", copy.canImportScale()},
-        {"canImportMotionTransfer", copy.canImportMotionTransfer()},
-        {"canSelectRootNode", copy.canSelectRootNode()},
-        {"canImportSpare", copy.canImportSpare()},
-        {"canImportFrameOffset", copy.canImportFrameOffset()},
-        {"canCreateAnimationEvent", copy.canCreateAnimationEvent()},
-        {"canCreateSimulationEvents", copy.canCreateSimulationEvents()},
-    };
-    for (const auto& [name, answer] : answers)
-        EXPECT_TRUE(answer) << name;
-    const std::pair<const char*, bool> refusals[] = {
-        {"canEditExportFrameRate", copy.canEditExportFrameRate()},
-        {"hasExportFrameRateList", copy.hasExportFrameRateList()},
-        {"canExportPassword", copy.canExportPassword()},
-        {"canExportEnvironment", copy.canExportEnvironment()},
-        {"canExportAscii", copy.canExportAscii()},
-        {"canExportSpare", copy.canExportSpare()},
-        {"canExportSpace", copy.canExportSpace()},
-        {"canExportCharacterOffset", copy.canExportCharacterOffset()},
-        {"canEditImportFrameRate", copy.canEditImportFrameRate()},
-        {"canImportPassword", copy.canImportPassword()},
-        {"canSelectTake", copy.canSelectTake()},
-        {"canImportSpace", copy.canImportSpace()},
-        {"canImportCharacterOffset", copy.canImportCharacterOffset()},
-        {"canCreateHingeLimits", copy.canCreateHingeLimits()},
-        {"canCreateTwistSwingLimits", copy.canCreateTwistSwingLimits()},
-        {"canAutoStretchLimits", copy.canAutoStretchLimits()},
-    };
-    for (const auto& [name, answer] : refusals)
-        EXPECT_FALSE(answer) << name;
+    // The copy's dialogs offer what the registered format's do.
+    fileiotest::registerProgramFormats();
+    EXPECT_EQ("exportUpAxis exportUnits exportScale exportToTemplate exportMotionTransfer cleanupCurves importUpAxis "
+              "importLengthUnits importAngleUnits importScale importMotionTransfer selectRootNode importSpare "
+              "importFrameOffset animationEvent simulationEvents",
+              fileiotest::offeredBy(copy));
 }
 
 } // namespace
