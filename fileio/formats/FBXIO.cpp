@@ -428,11 +428,12 @@ void FBXIO::setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpol
         }
 }
 
-QX::Vector3 FBXIO::sampleTranslation(FbxTakeNode& take, FbxTime time) const
+QX::Vector3 FBXIO::sampleTranslation(const FbxTakeNode& take, FbxTime time) const
 {
     QX::Vector3 t;
     for (int axis = 0; axis < 3; ++axis)
-        t[axis] = static_cast<float>(take.curve(FbxChannel::Translation, kFbxAxes[axis]).evaluate(time));
+        t[axis] = static_cast<float>(
+            take.curve(FbxChannel::Translation, kFbxAxes[axis]).evaluate(time, FbxInterpolation::Cubic));
     return t;
 }
 
@@ -442,15 +443,19 @@ QX::Vector3 FBXIO::nodeRotationProperty(const FbxNode& node, bool post) const
     return getImportOptions().fromAngleUnit(fbxToVector3(node.property(which)));
 }
 
-QX::Vector3 FBXIO::sampleRotation(FbxNode& node, FbxTakeNode& take, FbxTime time)
+QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, FbxTime time) const
 {
-    setCurveInterpolation(take, FbxInterpolation::Cubic, FbxInterpolation::Constant);
+    // The curves are read as the reader wants them, translation cubic and
+    // rotation constant, without changing their keys: turning every key
+    // for every sample made an import's time grow with the square of its
+    // frames.
     const platform::fbx::FbxCurveNode& rotation = take.channel(FbxChannel::Rotation);
     const IOOptions& options = getImportOptions();
     auto anglesAt = [&](FbxTime at) {
         QX::Vector3 angles;
         for (int axis = 0; axis < 3; ++axis)
-            angles[axis] = static_cast<float>(rotation.curve(kFbxAxes[axis]).evaluate(at));
+            angles[axis] =
+                static_cast<float>(rotation.curve(kFbxAxes[axis]).evaluate(at, FbxInterpolation::Constant));
         return options.fromAngleUnit(angles);
     };
     Vector3KeyList keys;
@@ -474,7 +479,6 @@ bool FBXIO::accumulateParentTransforms(FbxNode& node, QX::Matrix4& matrix, const
     if (parent && (stopName.empty() || resolveName(parent->name()) != stopName)) {
         FbxTakeNode& take = parent->currentTake();
         const QX::Vector3 rotation = sampleRotation(*parent, take, m_sampleTime);
-        setCurveInterpolation(take, FbxInterpolation::Cubic, FbxInterpolation::Cubic);
         QX::Matrix4 parentTM;
         parentTM.setRotationEulers(kFbxEulerOrder, rotation);
         fbxSetTranslation(parentTM, getImportOptions().importLength(sampleTranslation(take, m_sampleTime)));
@@ -532,7 +536,6 @@ bool FBXIO::buildJoint(QXData::RelationshipData& joint, FbxNode& node)
 
     m_sampleTime = FbxTime();
     FbxTakeNode& take = node.currentTake();
-    setCurveInterpolation(take, FbxInterpolation::Cubic, FbxInterpolation::Cubic);
     QX::Vector3 translation = sampleTranslation(take, m_sampleTime);
     if (m_fileMajorVersion >= kFirstMajorWithPreRotation) {
         joint.setPreRotation(nodeRotationProperty(node, false));
@@ -596,9 +599,8 @@ void FBXIO::loadCharacterFile(const std::string& fileName)
     selectImportTake();
     if (!buildCharacter())
         throw FBXIOException(kSkeletonError);
-    // The motion import that follows samples the same scene: every curve
-    // it reads gets its interpolation set before, so the character's
-    // sampling leaves nothing it would read otherwise.
+    // The motion import that follows samples the same scene, which the
+    // character's sampling read without changing it.
     if (getImportMotion())
         keepReadScene(fileName);
 }

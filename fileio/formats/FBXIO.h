@@ -156,8 +156,8 @@ private:
     static void setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpolation);
     bool buildCharacter();
     bool buildJoint(QXData::RelationshipData& joint, FbxNode& node);
-    QX::Vector3 sampleRotation(FbxNode& node, FbxTakeNode& take, platform::fbx::FbxTime time);
-    QX::Vector3 sampleTranslation(FbxTakeNode& take, platform::fbx::FbxTime time) const;
+    QX::Vector3 sampleRotation(const FbxNode& node, const FbxTakeNode& take, platform::fbx::FbxTime time) const;
+    QX::Vector3 sampleTranslation(const FbxTakeNode& take, platform::fbx::FbxTime time) const;
     QX::Vector3 nodeRotationProperty(const FbxNode& node, bool post) const;
     bool accumulateParentTransforms(FbxNode& node, QX::Matrix4& matrix, const std::string& stopName);
     void correctImportedRoot(FbxNode& node, QX::Matrix4& tm);

@@ -16,6 +16,16 @@ double FbxCurve::slopeAt(std::size_t index) const
 
 double FbxCurve::evaluate(FbxTime time) const
 {
+    return valueAt(time, std::nullopt);
+}
+
+double FbxCurve::evaluate(FbxTime time, FbxInterpolation interpolation) const
+{
+    return valueAt(time, interpolation);
+}
+
+double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation) const
+{
     if (m_keys.empty())
         return m_defaultValue;
     if (time <= m_keys.front().time)
@@ -32,7 +42,7 @@ double FbxCurve::evaluate(FbxTime time) const
         return left.value;
     const double span = right.time.seconds() - left.time.seconds();
     const double s = (time.seconds() - left.time.seconds()) / span;
-    switch (left.interpolation) {
+    switch (interpolation.value_or(left.interpolation)) {
     case FbxInterpolation::Constant:
         return left.value;
     case FbxInterpolation::Linear:

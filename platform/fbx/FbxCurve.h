@@ -19,6 +19,9 @@ public:
     // neighbouring keys (one-sided at the first and last key). Without keys,
     // the default value.
     double evaluate(FbxTime time) const;
+    // The value evaluate gives were every key of that interpolation: a
+    // reader samples the curve its own way without changing a key.
+    double evaluate(FbxTime time, FbxInterpolation interpolation) const;
 
     // Adds a key at the time, valued as the curve is there, cubic with
     // automatic tangents; a key already at that time is kept. Returns the
@@ -57,6 +60,8 @@ public:
 
 private:
     double slopeAt(std::size_t index) const;
+    // Between two keys as the earlier one says unless told otherwise.
+    double valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation) const;
     void sortKeys();
 
     std::vector<FbxCurveKey> m_keys;

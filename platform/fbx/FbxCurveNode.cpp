@@ -1,32 +1,35 @@
 #include "platform/fbx/FbxCurveNode.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform::fbx {
 
+// Keys are in time order: each curve's is found by halves, so a take
+// sampled frame by frame costs no walk over its keys per frame.
 std::optional<FbxTime> FbxCurveNode::nextKeyTime(FbxTime after) const
 {
     std::optional<FbxTime> found;
-    for (const FbxCurve& curve : m_curves)
-        for (const FbxCurveKey& key : curve.keys())
-            if (key.time > after) {
-                if (!found || key.time < *found)
-                    found = key.time;
-                break; // keys are in time order
-            }
+    for (const FbxCurve& curve : m_curves) {
+        const std::vector<FbxCurveKey>& keys = curve.keys();
+        const auto next = std::upper_bound(keys.begin(), keys.end(), after,
+                                           [](FbxTime t, const FbxCurveKey& key) { return t < key.time; });
+        if (next != keys.end() && (!found || next->time < *found))
+            found = next->time;
+    }
     return found;
 }
 
 std::optional<FbxTime> FbxCurveNode::lastKeyTime(FbxTime atOrBefore) const
 {
     std::optional<FbxTime> found;
-    for (const FbxCurve& curve : m_curves)
-        for (auto key = curve.keys().rbegin(); key != curve.keys().rend(); ++key)
-            if (key->time <= atOrBefore) {
-                if (!found || key->time > *found)
-                    found = key->time;
-                break;
-            }
+    for (const FbxCurve& curve : m_curves) {
+        const std::vector<FbxCurveKey>& keys = curve.keys();
+        const auto next = std::upper_bound(keys.begin(), keys.end(), atOrBefore,
+                                           [](FbxTime t, const FbxCurveKey& key) { return t < key.time; });
+        if (next != keys.begin() && (!found || std::prev(next)->time > *found))
+            found = std::prev(next)->time;
+    }
     return found;
 }
 

@@ -465,6 +465,86 @@ TEST_F(FBXIOTest, TakesAreSampledJustAfterEveryFrameTime)
     }
 }
 
+// The root's place and turn, read from a take whose curves have keys of
+// every kind at times of their own, at a few of its frames: what the reader
+// samples between keys is pinned.
+struct FbxPinnedFrame {
+    int frame;
+    QX::Vector3 place;  // metres
+    QX::Vector3 angles; // radians, the reader's Euler order
+};
+
+TEST_F(FBXIOTest, ATakeWithKeysOfEveryKindReadsThePinnedValues)
+{
+    using fbx::FbxAxis;
+    using fbx::FbxChannel;
+    using fbx::FbxInterpolation;
+    fbx::FbxScene scene;
+    scene.setTimeMode(fbx::FbxTimeMode::Frames30);
+    fbx::FbxNode* node = scene.createNode("Root");
+    node->setAttribute(std::make_unique<fbx::FbxSkeleton>(fbx::FbxSkeletonType::Root));
+    scene.root().addChild(node);
+    fbx::FbxTakeNode& take = node->addTake("Take 001");
+    struct Key {
+        FbxChannel channel;
+        FbxAxis axis;
+        double seconds;
+        double value;
+        FbxInterpolation interpolation;
+        fbx::FbxTangentMode tangents = fbx::FbxTangentMode::Automatic;
+        double data0 = 0.0;
+        double data1 = 0.0;
+    };
+    const Key keys[] = {
+        {FbxChannel::Translation, FbxAxis::X, 0.0, 0.0, FbxInterpolation::Linear},
+        {FbxChannel::Translation, FbxAxis::X, 0.5, 30.0, FbxInterpolation::Constant},
+        {FbxChannel::Translation, FbxAxis::X, 1.0, 10.0, FbxInterpolation::Linear},
+        {FbxChannel::Translation, FbxAxis::Y, 0.2, 5.0, FbxInterpolation::Cubic, fbx::FbxTangentMode::User, 20.0, -10.0},
+        {FbxChannel::Translation, FbxAxis::Y, 0.8, -5.0, FbxInterpolation::Cubic},
+        {FbxChannel::Rotation, FbxAxis::X, 0.0, 0.0, FbxInterpolation::Cubic},
+        {FbxChannel::Rotation, FbxAxis::X, 0.4, 40.0, FbxInterpolation::Cubic},
+        {FbxChannel::Rotation, FbxAxis::X, 1.0, 10.0, FbxInterpolation::Cubic},
+        {FbxChannel::Rotation, FbxAxis::Y, 0.0, 0.0, FbxInterpolation::Linear},
+        {FbxChannel::Rotation, FbxAxis::Y, 0.7, 20.0, FbxInterpolation::Linear},
+        {FbxChannel::Rotation, FbxAxis::Z, 0.5, 15.0, FbxInterpolation::Constant},
+    };
+    for (const Key& k : keys) {
+        fbx::FbxCurve& curve = take.curve(k.channel, k.axis);
+        fbx::FbxCurveKey key{fbx::FbxTime::fromSeconds(k.seconds), k.value};
+        key.interpolation = k.interpolation;
+        key.tangentMode = k.tangents;
+        key.data0 = k.data0;
+        key.data1 = k.data1;
+        curve.setKey(curve.addKey(key.time), key);
+    }
+    const std::filesystem::path file = dir / "kinds.fbx";
+    fbx::FbxError error;
+    ASSERT_TRUE(scene.save(file, fbx::FbxSaveOptions{}, error)) << error.message;
+
+    FBXIO io;
+    FbxFigure figure(io, false);
+    importFigure(io, figure, file, "Root");
+    ASSERT_EQ(32, figure.cursor().getNumFrames());
+    const FbxPinnedFrame pinned[] = {
+        {1, {0.0000200f, 0.0500000f, 0.0f}, {0.0000582f, 0.0f, 0.2617994f}},
+        {5, {0.0930624f, 0.0500000f, 0.0f}, {0.2327687f, 0.0f, 0.2617994f}},
+        {10, {0.2160220f, 0.0578693f, 0.0f}, {0.5236570f, 0.0f, 0.2617994f}},
+        {14, {0.2850484f, 0.0393580f, 0.0f}, {0.6981316f, 0.0f, 0.2617994f}},
+        {17, {0.3011843f, 0.0130905f, 0.0f}, {0.6981317f, 0.0582359f, 0.2617994f}},
+        {23, {0.2398349f, -0.0399928f, 0.0f}, {0.6398959f, 0.3490658f, 0.2617994f}},
+        {31, {0.1000000f, -0.0500000f, 0.0f}, {0.1745329f, 0.3490658f, 0.2617994f}},
+    };
+    for (const FbxPinnedFrame& p : pinned) {
+        SCOPED_TRACE("frame " + std::to_string(p.frame));
+        const QX::Matrix4 tm = figure.at(*figure.character.getRoot(), p.frame);
+        const QX::Vector3 angles = tm.getRotation().toEulers(0);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(p.place[axis], tm(3, axis), 1e-5f) << axis;
+            EXPECT_NEAR(p.angles[axis], angles[axis], 1e-5f) << axis;
+        }
+    }
+}
+
 TEST_F(FBXIOTest, TheChosenTakeIsRead)
 {
     fbx::FbxScene scene;

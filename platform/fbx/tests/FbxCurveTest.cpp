@@ -211,6 +211,32 @@ TEST(FbxCurve, SetInterpolationChangesEveryKey)
     EXPECT_DOUBLE_EQ(curve.evaluate(curveSeconds(0.5)), 0.0);
 }
 
+// A reader samples a curve as if every key had one interpolation: the same
+// values as turning the keys, which stay as they are.
+TEST(FbxCurve, EvaluatingAsAnInterpolationGivesWhatTurningEveryKeyGives)
+{
+    FbxCurveKey user = curveKey(1, 3, FbxInterpolation::Linear);
+    user.tangentMode = FbxTangentMode::User;
+    user.data0 = 4.0;
+    user.data1 = -2.0;
+    const FbxCurve curve = curveOf({curveKey(0, 0, FbxInterpolation::Constant), user,
+                                    curveKey(2, 1, FbxInterpolation::Cubic), curveKey(3.5, 5, FbxInterpolation::Linear)});
+    const FbxCurve unchanged = curve;
+    for (FbxInterpolation interpolation :
+         {FbxInterpolation::Constant, FbxInterpolation::Linear, FbxInterpolation::Cubic}) {
+        FbxCurve turned = curve;
+        turned.setInterpolation(interpolation);
+        for (double seconds : {-1.0, 0.0, 0.25, 1.0, 1.5, 1.9, 2.0, 2.7, 3.5, 4.0}) {
+            const double asTurned = turned.evaluate(curveSeconds(seconds));
+            EXPECT_EQ(curve.evaluate(curveSeconds(seconds), interpolation), asTurned)
+                << static_cast<int>(interpolation) << " at " << seconds;
+        }
+    }
+    EXPECT_EQ(curve, unchanged);
+    // The keys' own interpolations still give the plain evaluation.
+    EXPECT_DOUBLE_EQ(curve.evaluate(curveSeconds(0.5)), 0.0);
+}
+
 struct KeyTimeCase {
     const char* name;
     double seconds;
