@@ -501,7 +501,7 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
         keepReadScene(fileName);
 }
 
-void XSIIO::readModelMotion(const xsi::Model& model)
+void XSIIO::readModelMotion(const xsi::Model& model, CurveSamplers& samplers)
 {
     QXData::CharacterData* target = getImportRequest().target;
     QXData::StoredJoint* found = target ? target->findRelationship(shortName(fullName(model))) : nullptr;
@@ -518,11 +518,15 @@ void XSIIO::readModelMotion(const xsi::Model& model)
             bool hasRotation = false;
             for (const xsi::FCurve& curve : transform.curves()) {
                 const xsi::CurveType type = curve.type();
+                // Each curve's keys are sorted once for the whole take.
+                const auto sampled = [&] {
+                    return samplers.try_emplace(curve.node(), curve).first->second.valueAtPreviousFrame(m_sampleFrame);
+                };
                 if (const int axis = xsiAxisOf(type, kXsiPositionCurves); axis >= 0) {
-                    translation[axis] = options.importLength(curve.valueAtPreviousFrame(m_sampleFrame));
+                    translation[axis] = options.importLength(sampled());
                     hasTranslation = true;
                 } else if (const int turn = xsiAxisOf(type, kXsiRotationCurves); turn >= 0) {
-                    rotation[turn] = options.fromAngleUnit(curve.valueAtPreviousFrame(m_sampleFrame));
+                    rotation[turn] = options.fromAngleUnit(sampled());
                     hasRotation = true;
                 }
             }
@@ -542,7 +546,7 @@ void XSIIO::readModelMotion(const xsi::Model& model)
         handleRoot(*joint, model);
     }
     for (const xsi::Model& child : model.children())
-        readModelMotion(child);
+        readModelMotion(child, samplers);
 }
 
 void XSIIO::checkFileContent(const std::string& fileName, bool)
@@ -578,10 +582,11 @@ void XSIIO::loadMotionFile(const std::string& fileName)
             cursor->goToFrame(1);
             m_sampleFrame = static_cast<float>(start) + kSampleLead;
             reportRange(0, frames - 1);
+            CurveSamplers samplers;
             for (int i = 0; i < frames; ++i) {
                 if (i > 0)
                     cursor->advanceOrAppend();
-                readModelMotion(startModel);
+                readModelMotion(startModel, samplers);
                 m_sampleFrame += 1.0f;
                 reportPosition(i);
             }

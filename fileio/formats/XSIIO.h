@@ -4,10 +4,12 @@
 #include "base/math/Vector3.h"
 #include "fileio/KeptFileParse.h"
 #include "fileio/QXFileIO.h"
+#include "platform/xsi/FCurveSampler.h"
 #include "platform/xsi/Model.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::xsi {
@@ -98,6 +100,8 @@ public:
 
 private:
     using Model = platform::xsi::Model;
+    // The samplers of the curves a motion import has read, by curve.
+    using CurveSamplers = std::unordered_map<const platform::xsi::Template*, platform::xsi::FCurveSampler>;
 
     // Import.
     // The scene of the file a check, scan or import reads: the one the step
@@ -118,7 +122,7 @@ private:
     void handleRoot(QXData::RelationshipData& joint, const Model& model);
     void buildJointTree(QXData::RelationshipData& parent, const Model& model);
     QXData::RelationshipData& createJoint(QXData::RelationshipData& parent, const Model& model);
-    void readModelMotion(const Model& model);
+    void readModelMotion(const Model& model, CurveSamplers& samplers);
 
     // Export.
     bool usesTemplate() const;

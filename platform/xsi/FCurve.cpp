@@ -1,5 +1,6 @@
 #include "platform/xsi/FCurve.h"
 
+#include "platform/xsi/FCurveSampler.h"
 #include "platform/xsi/Template.h"
 #include "platform/xsi/detail/CurveKinds.h"
 #include "platform/xsi/detail/Layouts.h"
@@ -21,29 +22,23 @@ Interpolation FCurve::interpolation() const
 
 float FCurve::valueAtPreviousFrame(float frame) const
 {
+    return FCurveSampler(*this).valueAtPreviousFrame(frame);
+}
+
+std::vector<LinearKey> FCurve::frameValues() const
+{
     // The file's layout was checked on reading: counts are whole numbers and
     // every key parameter is a number.
-    const auto keys = static_cast<std::size_t>(*integerOf(m_node->parameter(kCurveKeyCountAt)));
+    const auto count = static_cast<std::size_t>(*integerOf(m_node->parameter(kCurveKeyCountAt)));
     const auto width = 1 + static_cast<std::size_t>(*integerOf(m_node->parameter(kCurveCountAt))) *
                                static_cast<std::size_t>(*integerOf(m_node->parameter(kCurveValuesAt)));
-    if (keys == 0)
-        return 0.0f;
-    const auto valueOf = [&](std::size_t key) {
-        // A key without values (no curves in it) holds nothing but a frame.
-        return width > 1 ? *m_node->parameter(kCurveHeaderParameters + key * width + 1).singleValue : 0.0f;
-    };
-    bool found = false;
-    float bestFrame = 0.0f;
-    float bestValue = valueOf(0);
-    for (std::size_t key = 0; key < keys; ++key) {
-        const float keyFrame = *m_node->parameter(kCurveHeaderParameters + key * width).singleValue;
-        if (keyFrame <= frame && (!found || keyFrame >= bestFrame)) {
-            found = true;
-            bestFrame = keyFrame;
-            bestValue = valueOf(key);
-        }
+    std::vector<LinearKey> keys;
+    keys.reserve(count);
+    for (std::size_t key = 0; key < count; ++key) {
+        const std::size_t at = kCurveHeaderParameters + key * width;
+        keys.push_back({*m_node->parameter(at).singleValue, width > 1 ? *m_node->parameter(at + 1).singleValue : 0.0f});
     }
-    return bestValue;
+    return keys;
 }
 
 LinearKeyList FCurve::linearKeys() const

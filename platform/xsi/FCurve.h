@@ -3,6 +3,8 @@
 #include "platform/xsi/CurveType.h"
 #include "platform/xsi/LinearKeyList.h"
 
+#include <vector>
+
 namespace platform::xsi {
 
 class Template;
@@ -21,8 +23,12 @@ public:
     Interpolation interpolation() const;
     // The value of the key with the greatest frame at or before `frame`.
     // Before the first key the curve holds its first value; a curve without
-    // keys gives 0.
+    // keys gives 0. Reads every key: a take read frame by frame samples
+    // through an FCurveSampler.
     float valueAtPreviousFrame(float frame) const;
+    // The keys as (frame, first value) pairs in the file's order; a key
+    // without values (no curves in it) has the value 0.
+    std::vector<LinearKey> frameValues() const;
     // The keys as (frame, value) pairs; an invalid list for a curve that is
     // not linear.
     LinearKeyList linearKeys() const;

@@ -548,6 +548,31 @@ TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameWithItsEnd)
     }
 }
 
+// A curve's keys need not stand in frame order: each frame takes the key
+// with the greatest frame at or before it, of two at one frame the later in
+// the file, and before every key the file's first.
+TEST_F(XSIIOTest, EachFrameTakesTheLastKeyAtOrBeforeItWhateverTheKeysOrder)
+{
+    const std::string curve = "SI_FCurve pelvis-TRANSLATION-X {\n\"pelvis\",\n\"TRANSLATION-X\",\n\"LINEAR\",\n1,\n1,\n"
+                              "5,\n6,7.0,\n0,1.0,\n3,4.0,\n3,5.0,\n9,2.0,\n}\n";
+    const std::filesystem::path file = dir / "keys.xsi";
+    TempDir::writeFile(file, xsiText(xsiSceneInfo(-2, 10, 24) + xsiNullModel("pelvis", curve)));
+    XSIIO io;
+    io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
+    XsiFigure figure(io, false);
+    io.getImportOptions().rootNodeName = "pelvis";
+    io.importCharacter(file.string(), io.getImportRequest());
+    figure.bind();
+    io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
+    io.importMotion(file.string(), io.getImportRequest());
+    // Frames -2 to 10.
+    const float expected[] = {7, 7, 1, 1, 1, 5, 5, 5, 7, 7, 7, 2, 2};
+    ASSERT_EQ(static_cast<int>(std::size(expected)) + 1, figure.cursor().getNumFrames());
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_FLOAT_EQ(expected[i], figure.at(*figure.character.getRoot(), static_cast<int>(i) + 1)(3, 0))
+            << "frame " << static_cast<int>(i) - 2;
+}
+
 // The check of a file reads its scene, and the scan, the character and the
 // motion import of the file unchanged take it as read: one import reads the
 // file once. A file written again after the check is read again; the scene
