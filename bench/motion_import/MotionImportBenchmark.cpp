@@ -14,7 +14,10 @@
 //   plain tokenizer that reads the same file's words and numbers, the
 //   least any reader of the file does;
 // - "FBX per BVH": the 3,000-frame take, once imported, written as FBX
-//   per written as BVH (the goal being at most 3).
+//   per written as BVH (the goal being at most 3);
+// - "3000 per 300": an FBX and a dotXSI import of the take written at
+//   3,000 frames per the same import at 300; an import linear in the
+//   frames gives about 10, the goal being at most 15.
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "fileio/formats/BVHIO.h"
@@ -64,6 +67,10 @@ constexpr double kCheckedPerUncheckedGoal = 1.15;
 constexpr double kLargeTakePeakGoalMB = 150.0;
 // The frames of the take the FBX and dotXSI imports read.
 constexpr int kSceneTakeFrames = 300;
+// A long take of ten times as many frames may take at most this many times
+// as long to import.
+constexpr int kLongSceneTakeFrames = 3000;
+constexpr double kLongPerShortGoal = 15.0;
 
 // The generated files' folder, removed with what it holds when the program
 // ends.
@@ -503,6 +510,41 @@ void BM_CheckedPerUncheckedXSIImport(benchmark::State& state)
     checkedPerUncheckedSceneImport<XSIIO>(state, ".xsi");
 }
 
+// An FBX or dotXSI import as the program runs it of the long take per the
+// same import of the short one. The time shown is the long take's.
+template <class IO>
+void longPerShortSceneImport(benchmark::State& state, const char* extension)
+{
+    registerKindsOnce();
+    const std::string longPath = sceneFile<IO>(extension, kLongSceneTakeFrames);
+    const std::string shortPath = sceneFile<IO>(extension, kSceneTakeFrames);
+    int longFrames = 0;
+    int shortFrames = 0;
+    const auto [ratio, shortSeconds] = pairedRatio(
+        state, [&] { return secondsOf([&] { longFrames = importFile<IO>(longPath, Reading::kAsTheProgram); }); },
+        [&] { return secondsOf([&] { shortFrames = importFile<IO>(shortPath, Reading::kAsTheProgram); }); });
+    // The buffer's live frame, then the take's.
+    if (longFrames != kLongSceneTakeFrames + 1 || shortFrames != kSceneTakeFrames + 1) {
+        state.SkipWithError("An import did not read the take's frames.");
+        return;
+    }
+    state.counters[std::to_string(kSceneTakeFrames) + " frames ms"] = 1000.0 * shortSeconds;
+    state.counters[std::to_string(kLongSceneTakeFrames) + " per " + std::to_string(kSceneTakeFrames)] = ratio;
+    if (ratio > kLongPerShortGoal)
+        state.SkipWithError(overGoalText("The long take's import took times the short one's:", ratio,
+                                         kLongPerShortGoal).c_str());
+}
+
+void BM_FBXImportLongPerShort(benchmark::State& state)
+{
+    longPerShortSceneImport<FBXIO>(state, ".fbx");
+}
+
+void BM_XSIImportLongPerShort(benchmark::State& state)
+{
+    longPerShortSceneImport<XSIIO>(state, ".xsi");
+}
+
 // A BVH import as the program runs it per a plain tokenizer of the same
 // file. The time shown is the import's.
 void BM_BVHImportPerTokenizer(benchmark::State& state)
@@ -551,5 +593,7 @@ BENCHMARK(BM_OBJImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedPerUncheckedBVHImport)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedPerUncheckedFBXImport)->Arg(kSceneTakeFrames)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedPerUncheckedXSIImport)->Arg(kSceneTakeFrames)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FBXImportLongPerShort)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XSIImportLongPerShort)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BVHImportPerTokenizer)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXExportPerBVHExport)->Arg(3000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
