@@ -41,6 +41,7 @@
 #include <functional>
 #include <iterator>
 #include <malloc.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -474,6 +475,34 @@ std::string sceneFile(const char* extension, int frames)
     return path.string();
 }
 
+// One side of a pair of FBX or dotXSI imports: the file, the frames of the
+// take written to it, and how it is read.
+struct SceneImport {
+    std::string path;
+    int frames = 0;
+    Reading reading = Reading::kAsTheProgram;
+};
+
+// The two imports in pairs, as pairedRatio runs them. Answers its ratio and
+// the second's mean seconds, or none, the run marked failed, when an import
+// did not read its take's frames.
+template <class IO>
+std::optional<std::pair<double, double>> pairedSceneImports(benchmark::State& state, const SceneImport& first,
+                                                            const SceneImport& second)
+{
+    int firstFrames = 0;
+    int secondFrames = 0;
+    const std::pair<double, double> paired = pairedRatio(
+        state, [&] { return secondsOf([&] { firstFrames = importFile<IO>(first.path, first.reading); }); },
+        [&] { return secondsOf([&] { secondFrames = importFile<IO>(second.path, second.reading); }); });
+    // The buffer's live frame, then the take's.
+    if (firstFrames != first.frames + 1 || secondFrames != second.frames + 1) {
+        state.SkipWithError("An import did not read the take's frames.");
+        return std::nullopt;
+    }
+    return paired;
+}
+
 // An FBX or dotXSI import as the program runs it, with the file's check,
 // per the same import without it. The time shown is the checked import's.
 template <class IO>
@@ -482,16 +511,11 @@ void checkedPerUncheckedSceneImport(benchmark::State& state, const char* extensi
     registerKindsOnce();
     const int frames = static_cast<int>(state.range(0));
     const std::string path = sceneFile<IO>(extension, frames);
-    int checkedFrames = 0;
-    int uncheckedFrames = 0;
-    const auto [ratio, unchecked] = pairedRatio(
-        state, [&] { return secondsOf([&] { checkedFrames = importFile<IO>(path, Reading::kAsTheProgram); }); },
-        [&] { return secondsOf([&] { uncheckedFrames = importFile<IO>(path, Reading::kUnchecked); }); });
-    // The buffer's live frame, then the take's.
-    if (checkedFrames != frames + 1 || uncheckedFrames != frames + 1) {
-        state.SkipWithError("An import did not read the take's frames.");
+    const auto paired = pairedSceneImports<IO>(state, {path, frames, Reading::kAsTheProgram},
+                                               {path, frames, Reading::kUnchecked});
+    if (!paired)
         return;
-    }
+    const auto [ratio, unchecked] = *paired;
     state.counters["unchecked ms"] = 1000.0 * unchecked;
     state.counters["checked per unchecked"] = ratio;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
@@ -516,18 +540,12 @@ template <class IO>
 void longPerShortSceneImport(benchmark::State& state, const char* extension)
 {
     registerKindsOnce();
-    const std::string longPath = sceneFile<IO>(extension, kLongSceneTakeFrames);
-    const std::string shortPath = sceneFile<IO>(extension, kSceneTakeFrames);
-    int longFrames = 0;
-    int shortFrames = 0;
-    const auto [ratio, shortSeconds] = pairedRatio(
-        state, [&] { return secondsOf([&] { longFrames = importFile<IO>(longPath, Reading::kAsTheProgram); }); },
-        [&] { return secondsOf([&] { shortFrames = importFile<IO>(shortPath, Reading::kAsTheProgram); }); });
-    // The buffer's live frame, then the take's.
-    if (longFrames != kLongSceneTakeFrames + 1 || shortFrames != kSceneTakeFrames + 1) {
-        state.SkipWithError("An import did not read the take's frames.");
+    const auto paired =
+        pairedSceneImports<IO>(state, {sceneFile<IO>(extension, kLongSceneTakeFrames), kLongSceneTakeFrames},
+                               {sceneFile<IO>(extension, kSceneTakeFrames), kSceneTakeFrames});
+    if (!paired)
         return;
-    }
+    const auto [ratio, shortSeconds] = *paired;
     state.counters[std::to_string(kSceneTakeFrames) + " frames ms"] = 1000.0 * shortSeconds;
     state.counters[std::to_string(kLongSceneTakeFrames) + " per " + std::to_string(kSceneTakeFrames)] = ratio;
     if (ratio > kLongPerShortGoal)
