@@ -278,6 +278,9 @@ void FBXIO::takeReadScene(const std::string& fileName)
         destroyManager();
         throw;
     }
+    // An import need not follow a scan of this file: the version whose
+    // nodes carry pre- and post-rotation is the one being read.
+    m_fileMajorVersion = m_scene->fileVersion().major;
 }
 
 void FBXIO::keepReadScene(const std::string& fileName)

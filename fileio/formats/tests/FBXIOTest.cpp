@@ -172,6 +172,42 @@ struct FbxRoundTripCase {
     bool ascii;
 };
 
+// An import with no scan before it (the runtime's own import checks the
+// file and reads it) still takes the version from the file it reads.
+TEST_F(FBXIOTest, AnImportWithoutAScanReadsThePreAndPostRotationOfItsOwnFile)
+{
+    const QX::Vector3 pre(0.1f, 0.0f, 0.0f);
+    const QX::Vector3 post(0.0f, 0.0f, -0.2f);
+    const std::filesystem::path six = dir / "six.fbx";
+    const std::filesystem::path five = dir / "five.fbx";
+    for (const auto& [file, version] : {std::pair{six, FBXIO::kFileVersion60}, std::pair{five, FBXIO::kFileVersion50}}) {
+        FBXIO io;
+        FbxFigure source(io, true);
+        auto& hip = dynamic_cast<RelationshipData&>(source.joint(1));
+        hip.setPreRotation(pre);
+        hip.setPostRotation(post);
+        source.record();
+        io.setFileVersion(version);
+        io.getExportOptions().useAscii = true;
+        exportFigure(io, source, file);
+    }
+    FBXIO reader;
+    // A 5.0 file read first leaves no version behind for the next file.
+    for (const auto& [file, major] : {std::pair{five, 5}, std::pair{six, 6}}) {
+        SCOPED_TRACE(file.filename().string());
+        FbxFigure imported(reader, false);
+        reader.getImportOptions().rootNodeName = "Root";
+        reader.setImportRequest({.target = &imported.character, .cursor = nullptr});
+        reader.importCharacter(file.string(), reader.getImportRequest());
+        EXPECT_EQ(major, reader.getFileMajorVersion());
+        auto& hipBack = dynamic_cast<RelationshipData&>(imported.character.getRelationship("Hip"));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(major == 6 ? pre[axis] : 0.0f, hipBack.getPreRotation()[axis], 1e-5f);
+            EXPECT_NEAR(major == 6 ? post[axis] : 0.0f, hipBack.getPostRotation()[axis], 1e-5f);
+        }
+    }
+}
+
 TEST_F(FBXIOTest, ExportedMotionComesBackAfterAScanInEveryForm)
 {
     const FbxRoundTripCase cases[] = {
