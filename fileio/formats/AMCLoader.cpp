@@ -169,6 +169,21 @@ int amcLineAt(std::istream& in)
     return line;
 }
 
+// The stream's last line when no line feed ends it; 0 when one does, for an
+// empty stream and for one that cannot go back.
+int amcUnendedLine(std::istream& in)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0)
+        return 0;
+    in.seekg(size - 1);
+    if (in.get() == '\n')
+        return 0;
+    return amcLineAt(in);
+}
+
 // A word that starts as a number does: a digit, or a sign and a digit.
 bool amcLooksLikeNumber(const std::string& word)
 {
@@ -272,6 +287,7 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
     if (!motion.m_hasFrameRangeEnd)
         motion.m_lastFrame = static_cast<int>(
             std::min<long long>(INT_MAX, static_cast<long long>(motion.m_firstFrame) + motion.m_frameCount));
+    motion.m_unendedLine = amcUnendedLine(in);
     motion.m_hasData = true;
     return true;
 }

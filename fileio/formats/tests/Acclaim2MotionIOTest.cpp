@@ -278,6 +278,45 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
     EXPECT_EQ(4, io.getMotionStore().getNumFrames());
 }
 
+// A file that ends inside its last line may have lost the end of its last
+// value, which still reads as a number: the check tells it, naming the file
+// and the line, and the import goes on; whole files are read without a word.
+TEST_F(Acclaim2MotionIOTest, AFileEndingInsideALineIsReadWithAWarningNamingTheLine)
+{
+    struct Case {
+        const char* fixture;
+        int line;
+    };
+    const Case cases[] = {
+        {"by_channel_cut_inside_last_value.amc", 21},
+        {"leg_by_channel.amc", 0},
+        {"leg_channels.amc", 0},
+        {"leg_v110.amc", 0},
+        {"written_v20.amc", 0},
+        {"written_v110.amc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = amcFixture(c.fixture);
+        AmcScene scene;
+        Acclaim2MotionIO io;
+        scene.lendTo(io);
+        io.scanFile(path);
+        io.checkImportFile(path, true);
+        const std::vector<ImportWarning> expected =
+            c.line > 0 ? std::vector<ImportWarning>{{path, c.line, Acclaim2MotionIO::kUnendedLineWarning}}
+                       : std::vector<ImportWarning>{};
+        EXPECT_EQ(expected, io.getImportWarnings());
+        if (c.line == 0)
+            continue;
+        // The import reads the file all the same.
+        io.importCharacter(path, io.getImportRequest());
+        io.importMotion(path, io.getImportRequest());
+        EXPECT_GT(io.getMotionStore().getNumFrames(), 0);
+        EXPECT_EQ(expected, io.getImportWarnings());
+    }
+}
+
 TEST_F(Acclaim2MotionIOTest, TheScanFindsTheSkeletonBesideTheFileOrTellsMotionOnly)
 {
     TempDir dir;
