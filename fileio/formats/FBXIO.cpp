@@ -272,7 +272,9 @@ bool FBXIO::importScene(const std::string& fileName)
 
 void FBXIO::checkFileContent(const std::string& fileName, bool)
 {
-    (void)loadScene(fileName);
+    const std::unique_ptr<FbxScene> scene = loadScene(fileName);
+    for (const platform::fbx::FbxReadWarning& warning : scene->readWarnings())
+        addImportWarning({fileName, warning.line, warning.text});
 }
 
 bool FBXIO::exportScene(const std::string& fileName)

@@ -20,6 +20,8 @@ void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
             build.readModel(object, i);
         } else if (object.name == kFbxGlobalSettingsName && !build.origin().globalSettingsIndex) {
             build.origin().globalSettingsIndex = i;
+            if (const FbxRecord* properties = fbxFindChild(object, kFbxProperties60Name))
+                build.warnUnknownChildren(*properties, {kFbxPropertyName}, std::string(kFbxGlobalSettingsName));
             const FbxRecord* property = fbxFindProperty(object, kFbxTimeModeProperty);
             if (!property)
                 continue;

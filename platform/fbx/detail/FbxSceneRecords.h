@@ -46,6 +46,10 @@ inline constexpr std::string_view kFbxEncryptionTypeName = "EncryptionType";
 inline constexpr std::string_view kFbxVersionRecordName = "Version";
 inline constexpr std::string_view kFbxVisibilityName = "Visibility";
 inline constexpr std::string_view kFbxRotationActiveName = "RotationActive";
+// The other records a take's channel holds.
+inline constexpr std::string_view kFbxKeyVersionName = "KeyVer";
+inline constexpr std::string_view kFbxColorName = "Color";
+inline constexpr std::string_view kFbxLayerTypeName = "LayerType";
 
 // Records of the FBX 5.x scene layout: a parent's children by model name,
 // and the global settings with the frame rate as text ("25", "29.97").
