@@ -92,6 +92,12 @@ std::string AMCMotionCheck::findFault(const AMCData::Motion& motion, const BoneF
     for (const auto& [number, frame] : motion.m_frames) {
         for (const std::string& bone : frame.m_boneOrder) {
             const AMCData::DofPairList* values = frame.m_bones.find(bone);
+            // A number alone on its line that is not the next frame's: the
+            // end of a value broken onto a line of its own, whose start
+            // still reads as the whole value.
+            if (values && values->empty() && amcWholeNumber(bone))
+                return "frame " + std::to_string(number) + ": the number " + amcShown(bone) +
+                       " stands alone on its line, where a bone or the next frame's number belongs.";
             if (!values || (takes && !takes(bone)))
                 continue;
             ++listings[bone];

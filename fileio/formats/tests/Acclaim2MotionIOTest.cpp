@@ -229,6 +229,11 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
          prefix + "%s, frame 2, bone \"lfemur\": \"\xC3\xB2x\" is no channel name.\n"},
         {"by_channel_lines_run_together.amc", true,
          prefix + "%s, frame 2, bone \"ltibia\": the value \"40.0lfoot\" is not one number.\n"},
+        // A line feed put into a value: its end stands alone on the next
+        // line, and its start still reads as a number.
+        {"by_channel_value_broken_onto_next_line.amc", true,
+         prefix + "%s, frame 2: the number \"0.0\" stands alone on its line, where a bone or the next frame's "
+                  "number belongs.\n"},
         {"by_channel_cut_short.amc", true,
          prefix + "%s, frame 3 lists 2 bones and not the bone \"lfoot\", which frame 1 lists.\n"},
         {"by_channel_cut_after_first_number.amc", true, prefix + "%s, frame 1 lists no bones.\n"},

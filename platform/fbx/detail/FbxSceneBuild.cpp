@@ -500,6 +500,7 @@ void FbxSceneBuild::finishHierarchy()
 
 void FbxSceneBuild::readTakes(const FbxRecord& takes)
 {
+    warnUnknownChildren(takes, {kFbxCurrentTakeName, kFbxTakeName}, std::string(kFbxTakesName));
     std::map<std::string, bool> seen;
     for (std::size_t i = 0; i < takes.children.size(); ++i) {
         const FbxRecord& take = takes.children[i];

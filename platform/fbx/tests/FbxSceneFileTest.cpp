@@ -341,6 +341,7 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
          {{98, "take \"walk\", model \"Model::Hips\": \"Channel\" holds a record \"Chaannel" + unread}}},
         {"take_channel_name_damaged61.fbx",
          {{90, "take \"walk\", model \"Model::Hips\": \"Model\" holds a record \"Cannel" + unread}}},
+        {"take_name_damaged61.fbx", {{81, "Takes: \"Takes\" holds a record \"Tke" + unread}}},
         {"scene_template61.fbx", {}},
         {"scene_template61_binary.fbx", {}},
         {"ascii61.fbx", {}},
