@@ -7,9 +7,10 @@
 // into a word), and each damaged file is imported the way Import does it:
 // the scan, the check, then the character and the motion. It is refused,
 // read with a warning that names the file and a line (told), read exactly
-// as the whole file reads, read as another valid file by a rule the format
-// states (an ASF ":units" line dropped whole: the unit's default holds), or
-// read as something else: a silent mis-read, each listed with its damage.
+// as the whole file reads, read as another valid file by a rule checked on
+// the damage (the file cut at a line end, a shorter file of whole records;
+// an ASF ":units" line dropped whole, whose unit's default holds), or read
+// as something else: a silent mis-read, each listed with its damage.
 // A warning on the whole export counts as a mis-read too.
 //
 // motion_mutants [mutants per format, 300] [seed, 1] [folder to keep the
@@ -333,15 +334,21 @@ struct Tally {
 // have meant: the rule each format states, checked on the damage itself.
 using ValidRule = std::function<bool(const std::string& whole, const Mutant&)>;
 
-bool noValidMutant(const std::string&, const Mutant&)
+// Cut at a line end: the whole file's first lines, each whole with its line
+// feed, are a shorter file of whole records, which no reader can tell from
+// one written so.
+bool cutAtALineEnd(const std::string& whole, const Mutant& mutant)
 {
-    return false;
+    return !mutant.text.empty() && mutant.text.back() == '\n' && mutant.text.size() < whole.size() &&
+           whole.compare(0, mutant.text.size(), mutant.text) == 0;
 }
 
 // An ASF ":units" line dropped whole: a file may leave out its mass,
 // length or angle line and take that unit's default.
 bool asfUnitLineDropped(const std::string& whole, const Mutant& mutant)
 {
+    if (cutAtALineEnd(whole, mutant))
+        return true;
     std::istringstream dropped(mutant.droppedLine);
     std::string keyword;
     if (mutant.droppedAt == 0 || !(dropped >> keyword) ||
@@ -491,11 +498,11 @@ int main(int argc, char** argv)
     Tally all;
     for (const auto& [name, file, import, valid] :
          std::vector<std::tuple<const char*, std::filesystem::path, Importer, ValidRule>>{
-             {"AMC 2.0", amc20, onto, noValidMutant},
-             {"AMC 1.1", amc11, onto, noValidMutant},
+             {"AMC 2.0", amc20, onto, cutAtALineEnd},
+             {"AMC 1.1", amc11, onto, cutAtALineEnd},
              {"ASF", asf, importWhole<AcclaimIO, false>, asfUnitLineDropped},
-             {"dotXSI", xsi, importWhole<XSIIO>, noValidMutant},
-             {"FBX", fbx, importWhole<FBXIO>, noValidMutant}}) {
+             {"dotXSI", xsi, importWhole<XSIIO>, cutAtALineEnd},
+             {"FBX", fbx, importWhole<FBXIO>, cutAtALineEnd}}) {
         const Tally tally = runFormat(name, file, import, valid, count, seed, folder, keep);
         all.misread += tally.misread;
     }

@@ -169,21 +169,6 @@ int amcLineAt(std::istream& in)
     return line;
 }
 
-// The stream's last line when no line feed ends it; 0 when one does, for an
-// empty stream and for one that cannot go back.
-int amcUnendedLine(std::istream& in)
-{
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0)
-        return 0;
-    in.seekg(size - 1);
-    if (in.get() == '\n')
-        return 0;
-    return amcLineAt(in);
-}
-
 // A word that starts as a number does: a digit, or a sign and a digit.
 bool amcLooksLikeNumber(const std::string& word)
 {
@@ -287,7 +272,6 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
     if (!motion.m_hasFrameRangeEnd)
         motion.m_lastFrame = static_cast<int>(
             std::min<long long>(INT_MAX, static_cast<long long>(motion.m_firstFrame) + motion.m_frameCount));
-    motion.m_unendedLine = amcUnendedLine(in);
     motion.m_hasData = true;
     return true;
 }
@@ -540,6 +524,10 @@ void AMCLoader::readBoneValues(std::istream& in, AMCData::DofPairList& values)
                 tokenize(piece, std::string("=") + kAmcLineBlanks, parts);
                 pair.m_channel = parts.empty() ? std::string() : parts[0];
                 pair.m_value = parts.size() > 1 ? parts[1] : std::string();
+                // A second "=" is inside the value, which is then no number;
+                // its first part alone would still read as one.
+                if (parts.size() > 2)
+                    pair.m_value = piece.substr(piece.find('=') + 1);
             } else {
                 pair.m_value = piece;
             }

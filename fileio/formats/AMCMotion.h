@@ -118,9 +118,6 @@ public:
     std::map<int, FrameData> m_frames;
     // A whole file was read, or an export's frames were gathered.
     bool m_hasData = false;
-    // The file's last line when no line feed ends it, as a file cut short
-    // inside its last value leaves it; 0 otherwise.
-    int m_unendedLine = 0;
 };
 
 } // namespace AMCData

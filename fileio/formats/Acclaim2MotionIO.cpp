@@ -271,10 +271,9 @@ void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterS
     const std::string fault = AMCMotionCheck::findFault(motion, joints);
     if (!fault.empty())
         throw QXException(std::string(AMCLoader::kLoadError) + "File " + path + ", " + fault + "\n");
-    // Our files end every line; one that ends inside its last line may have
-    // lost the end of its last value, which would still read as a number.
-    if (motion.m_unendedLine > 0)
-        addImportWarning({path, motion.m_unendedLine, kUnendedLineWarning});
+    // Cut inside its last value, the value's start would still read as a
+    // number.
+    warnOfUnendedLastLine(path);
     // The skeleton file the scan found is imported with the motion.
     if (scanned && !m_asfPath.empty()) {
         m_characterIO.checkImportFile(m_asfPath, characterSelected);

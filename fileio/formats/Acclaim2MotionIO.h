@@ -34,9 +34,6 @@ public:
     static constexpr const char* kOpeningText = "Opening AMC file...";
     static constexpr const char* kImportText = "Importing AMC animation...";
     static constexpr const char* kExportText = "Exporting AMC animation...";
-    // The warning of a file whose last line has no line feed.
-    static constexpr const char* kUnendedLineWarning =
-        "the file ends inside this line, without a line feed: it may have been cut short, its last value with it.";
     static constexpr const char* kShortBoneError = "Error during import";
     // The motion import's progress: three steps a frame, and with motion
     // transfer the accuracy's passes, a weight per frame after the first

@@ -275,6 +275,10 @@ void FBXIO::checkFileContent(const std::string& fileName, bool)
     const std::unique_ptr<FbxScene> scene = loadScene(fileName);
     for (const platform::fbx::FbxReadWarning& warning : scene->readWarnings())
         addImportWarning({fileName, warning.line, warning.text});
+    // A text file cut after a whole record still reads, short of the rest;
+    // the binary form ends as it will.
+    if (scene->form() == platform::fbx::FbxForm::Ascii)
+        warnOfUnendedLastLine(fileName);
 }
 
 bool FBXIO::exportScene(const std::string& fileName)

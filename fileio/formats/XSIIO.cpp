@@ -554,6 +554,8 @@ void XSIIO::checkFileContent(const std::string& fileName, bool)
     xsiWarnUnknownTemplates(scene.root(), fileName, warnings);
     for (ImportWarning& warning : warnings)
         addImportWarning(std::move(warning));
+    // A file cut after a whole template still reads, short of the rest.
+    warnOfUnendedLastLine(fileName);
 }
 
 void XSIIO::loadMotionFile(const std::string& fileName)

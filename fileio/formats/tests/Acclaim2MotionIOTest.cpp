@@ -222,6 +222,8 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
          prefix + "%s, frame 3, bone \"lfemur\": the value \"-.8.886643\" is not one number.\n"},
         {"by_channel_value_odd_byte.amc", true,
          prefix + "%s, frame 2, bone \"ltibia\": the value \"1.5\xC2\xB2" "6356\" is not one number.\n"},
+        {"by_channel_value_equals_inside.amc", true,
+         prefix + "%s, frame 2, bone \"ltibia\": the value \"4=0.0\" is not one number.\n"},
         {"by_channel_value_nul.amc", true,
          prefix + "%s, frame 2, bone \"ltibia\": the value \"4\\x000.0\" is not one number.\n"},
         {"by_channel_name_lost.amc", true, prefix + "%s, frame 2, bone \"lfemur\": \"z\" is no channel name.\n"},
@@ -234,6 +236,10 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
         {"by_channel_value_broken_onto_next_line.amc", true,
          prefix + "%s, frame 2: the number \"0.0\" stands alone on its line, where a bone or the next frame's "
                   "number belongs.\n"},
+        // A value split in two in the first frame: the later frames would
+        // pass for short lines.
+        {"leg_value_split_in_first_frame.amc", true,
+         prefix + "%s, frame 1, bone \"lfemur\": it gives 4 values where most frames give 3 values.\n"},
         {"by_channel_cut_short.amc", true,
          prefix + "%s, frame 3 lists 2 bones and not the bone \"lfoot\", which frame 1 lists.\n"},
         {"by_channel_cut_after_first_number.amc", true, prefix + "%s, frame 1 lists no bones.\n"},

@@ -655,9 +655,16 @@ TEST_F(FBXIOTest, ADamagedSceneThatStillReadsIsCheckedWithAWarningNamingTheLine)
                                            "model \"Model::Spine\" is connected to nothing in Connections: it is "
                                            "read at the top of the scene"}}),
               io.getImportWarnings());
-    const std::string whole = (folder / "scene_template61.fbx").string();
-    io.checkImportFile(whole, false);
-    EXPECT_TRUE(io.getImportWarnings().empty());
+    // Cut after a whole record, the text form reads short of the rest.
+    const std::string cut = (folder / "cut_after_connections61.fbx").string();
+    io.checkImportFile(cut, false);
+    EXPECT_EQ((std::vector<ImportWarning>{{cut, 75, FBXIO::kUnendedLineWarning}}), io.getImportWarnings());
+    // Whole files, and the binary form, which ends as it will.
+    for (const char* name : {"scene_template61.fbx", "scene_template61_binary.fbx", "scene_template50_binary.fbx"}) {
+        SCOPED_TRACE(name);
+        io.checkImportFile((folder / name).string(), false);
+        EXPECT_TRUE(io.getImportWarnings().empty());
+    }
 
     const std::string notFinite = (folder / "property_not_finite61.fbx").string();
     const std::string message =

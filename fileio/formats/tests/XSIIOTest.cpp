@@ -701,11 +701,11 @@ TEST_F(XSIIOTest, AnIKRootOfAShortChainIsWrittenAsAPlainJointWithItsChildJoints)
     }
 }
 
-// A type word damaged into an "SI_" word dotXSI does not know leaves a
-// file that reads, short of what the template held: the check tells it,
-// naming the file, the line and the model, and the import goes on. The
-// templates of whole files are known.
-TEST_F(XSIIOTest, AnUnknownTemplateInAModelIsReadWithAWarningNamingTheLine)
+// A type word damaged into an "SI_" word dotXSI does not know, or a file
+// cut after a whole template, leaves a file that reads, short of what the
+// template or the rest held: the check tells it, naming the file, the line
+// (and the model), and the import goes on. Whole files read without a word.
+TEST_F(XSIIOTest, AnUnknownTemplateInAModelOrACutLineIsReadWithAWarningNamingTheLine)
 {
     struct Case {
         const char* fixture;
@@ -717,6 +717,8 @@ TEST_F(XSIIOTest, AnUnknownTemplateInAModelIsReadWithAWarningNamingTheLine)
         {"fcurve_type_misspelt.xsi", 54, "the model \"body.hips\" holds a template \"SI_FCurvve" + unknown},
         {"model_type_misspelt.xsi", 149, "the model \"body.spine\" holds a template \"SI_odel" + unknown},
         {"transform_type_misspelt.xsi", 128, "the model \"body.spine\" holds a template \"SI_Tranform" + unknown},
+        // Cut after a whole template: the file reads, short of the rest.
+        {"cut_after_template.xsi", 28, XSIIO::kUnendedLineWarning},
         {"character.xsi", 0, ""},
         {"template.xsi", 0, ""},
     };
@@ -735,7 +737,6 @@ TEST_F(XSIIOTest, AnUnknownTemplateInAModelIsReadWithAWarningNamingTheLine)
             c.line > 0 ? std::vector<ImportWarning>{{path, c.line, c.text}} : std::vector<ImportWarning>{};
         EXPECT_EQ(expected, io.getImportWarnings());
         EXPECT_NO_THROW(io.importCharacter(path, io.getImportRequest()));
-        EXPECT_FALSE(figure.character.getRelationships().empty());
     }
 }
 

@@ -457,6 +457,10 @@ void FbxSceneBuild::readProperties(const FbxRecord& model, FbxNode& node, const 
         const auto which = static_cast<FbxVectorProperty>(k);
         const std::string_view name = six ? fbxVectorPropertyName(which) : fbx5VectorRecordName(which);
         if (const FbxRecord* property = find(name)) {
+            // A bare letter ("x") reads as its character's code.
+            for (std::size_t i = firstNumber; i < property->values.size(); ++i)
+                if (property->values[i].type() == FbxValueType::Boolean)
+                    fail(where + ": \"" + std::string(name) + "\" holds a letter where a number belongs");
             const std::vector<double> numbers = numbersOf(*property, name);
             if (numbers.size() < 3)
                 fail(where + ": \"" + std::string(name) + "\" has fewer than three numbers");
@@ -524,14 +528,23 @@ void FbxSceneBuild::readTakes(const FbxRecord& takes)
 
 void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName, std::size_t takeIndex)
 {
+    warnUnknownChildren(take,
+                        {kFbxFileNameName, kFbxCommentsName, kFbxLocalTimeName, kFbxReferenceTimeName, kFbxModelName},
+                        "take \"" + takeName + "\"");
     for (std::size_t i = 0; i < take.children.size(); ++i) {
         const FbxRecord& model = take.children[i];
         const std::string* modelName = model.name == kFbxModelName ? fbxTextValue(model, 0) : nullptr;
         if (!modelName)
             continue;
         FbxNode* found = modelNode(*modelName);
-        if (!found)
+        if (!found) {
+            // 6.x names what it animates as the object records do: a name
+            // no object gives was damaged, and its motion is lost.
+            if (m_layout == FbxLayout::Fbx6 && !namesObject(*modelName))
+                warn(model.line, "take \"" + takeName + "\": no model is named \"" + *modelName +
+                                     "\"; its motion is not read");
             continue; // animation of something this layer does not model
+        }
         FbxNode& node = *found;
         const std::string where = "take \"" + takeName + "\", model \"" + *modelName + "\"";
         if (node.take(takeName))
@@ -539,6 +552,7 @@ void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName,
         FbxTakeNode& nodeTake = node.addTake(takeName);
         warnUnknownChildren(model, {kFbxVersionRecordName, kFbxChannelName}, where);
         warnUnknownChannelRecords(model, where);
+        warnUnknownChannelNames(model, node, where);
         if (const FbxRecord* transform = fbxFindChild(model, kFbxChannelName, kFbxTransformChannel)) {
             readChannel(*transform, kFbxTranslationChannel, nodeTake.channel(FbxChannel::Translation), where);
             readChannel(*transform, kFbxRotationChannel, nodeTake.channel(FbxChannel::Rotation), where);
@@ -564,6 +578,42 @@ void FbxSceneBuild::warnUnknownChannelRecords(const FbxRecord& parent, const std
                             where);
         warnUnknownChannelRecords(channel, where);
     }
+}
+
+void FbxSceneBuild::warnUnknownChannelNames(const FbxRecord& model, const FbxNode& node, const std::string& where)
+{
+    const auto warnNames = [&](const FbxRecord& parent, std::initializer_list<std::string_view> known) {
+        for (const FbxRecord& channel : parent.children) {
+            if (channel.name != kFbxChannelName)
+                continue;
+            const std::string* name = fbxTextValue(channel, 0);
+            if (!name || std::find(known.begin(), known.end(), *name) == known.end())
+                warn(channel.line, where + ": \"" + std::string(parent.name) + "\" holds a channel " +
+                                       (name ? "\"" + *name + "\"" : std::string("of no name")) +
+                                       " it never holds; it is not read");
+        }
+    };
+    // A joint or a null moves and shows; other nodes have channels of their
+    // own kinds.
+    if (!node.attribute() || dynamic_cast<const FbxSkeleton*>(node.attribute()))
+        warnNames(model, {kFbxTransformChannel, kFbxVisibilityName});
+    const FbxRecord* transform = fbxFindChild(model, kFbxChannelName, kFbxTransformChannel);
+    if (!transform)
+        return;
+    warnNames(*transform, {kFbxTranslationChannel, kFbxRotationChannel, kFbxScalingChannel});
+    for (const std::string_view kind : {kFbxTranslationChannel, kFbxRotationChannel, kFbxScalingChannel})
+        if (const FbxRecord* channel = fbxFindChild(*transform, kFbxChannelName, kind))
+            warnNames(*channel, {kFbxAxisX, kFbxAxisY, kFbxAxisZ});
+}
+
+bool FbxSceneBuild::namesObject(const std::string& name) const
+{
+    if (!m_origin->objectsIndex)
+        return false;
+    for (const FbxRecord& object : document().records[*m_origin->objectsIndex].children)
+        if (const std::string* objectName = fbxTextValue(object, 0); objectName && *objectName == name)
+            return true;
+    return false;
 }
 
 void FbxSceneBuild::finish()

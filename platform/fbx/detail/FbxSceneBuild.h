@@ -68,6 +68,12 @@ public:
     // The same for the records of each channel under the parent, and under
     // those.
     void warnUnknownChannelRecords(const FbxRecord& parent, const std::string& where);
+    // Warns of each channel of a take's model whose name is none its parent
+    // channel holds: a joint's or a null's Transform and Visibility, the
+    // Transform's T, R and S, and their X, Y and Z.
+    void warnUnknownChannelNames(const FbxRecord& model, const FbxNode& node, const std::string& where);
+    // Whether a record among the 6.x objects has that name.
+    bool namesObject(const std::string& name) const;
 
 private:
     void readProperties(const FbxRecord& model, FbxNode& node, const std::string& where) const;

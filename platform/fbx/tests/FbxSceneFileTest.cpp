@@ -310,15 +310,21 @@ TEST(FbxSceneFile, AConnectionOfAModelNamedNowhereIsRefused)
 
 // "nan" reads as a number: a model's property of no finite value would
 // place or hide the node by it.
-TEST(FbxSceneFile, APropertyOfNoFiniteValueIsRefused)
+TEST(FbxSceneFile, APropertyOfNoFiniteValueOrOfALetterIsRefused)
 {
-    FbxError error;
-    EXPECT_FALSE(FbxScene::load(sceneFixture("property_not_finite61.fbx"), "", error));
-    EXPECT_EQ(error.code, FbxErrorCode::BadSceneContent);
-    EXPECT_NE(error.message.find("property_not_finite61.fbx"), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find("model \"Model::Spine\": \"Lcl Translation\" holds a value that is no finite number"),
-              std::string::npos)
-        << error.message;
+    const std::pair<const char*, const char*> cases[] = {
+        {"property_not_finite61.fbx", "model \"Model::Spine\": \"Lcl Translation\" holds a value that is no finite number"},
+        // A bare letter reads as its character's code.
+        {"property_letter61.fbx", "model \"Model::Spine\": \"Lcl Translation\" holds a letter where a number belongs"},
+    };
+    for (const auto& [fixture, problem] : cases) {
+        SCOPED_TRACE(fixture);
+        FbxError error;
+        EXPECT_FALSE(FbxScene::load(sceneFixture(fixture), "", error));
+        EXPECT_EQ(error.code, FbxErrorCode::BadSceneContent);
+        EXPECT_NE(error.message.find(fixture), std::string::npos) << error.message;
+        EXPECT_NE(error.message.find(problem), std::string::npos) << error.message;
+    }
 }
 
 // Damage that leaves a well-formed file short of what it meant: a record
@@ -342,11 +348,23 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
         {"take_channel_name_damaged61.fbx",
          {{90, "take \"walk\", model \"Model::Hips\": \"Model\" holds a record \"Cannel" + unread}}},
         {"take_name_damaged61.fbx", {{81, "Takes: \"Takes\" holds a record \"Tke" + unread}}},
+        {"takes_name_damaged61.fbx",
+         {{79, "the record \"Takkes\" is none an FBX 6 file holds at its top; it is not read"}}},
+        {"time_mode_lost61.fbx",
+         {{66, "GlobalSettings gives no \"TimeMode\": the takes are read at the default rate"}}},
+        {"take_model_record_damaged61.fbx", {{88, "take \"walk\": \"Take\" holds a record \"MModel" + unread}}},
+        {"take_model_name_damaged61.fbx",
+         {{88, "take \"walk\": no model is named \"Model::Hipps\"; its motion is not read"}}},
+        {"transform_channel_name_damaged61.fbx",
+         {{90, "take \"walk\", model \"Model::Hips\": \"Model\" holds a channel \"Traansform\" it never holds; it "
+               "is not read"}}},
+        {"axis_channel_name_damaged61.fbx",
+         {{98, "take \"walk\", model \"Model::Hips\": \"Channel\" holds a channel \"{Y\" it never holds; it is not "
+               "read"}}},
         {"scene_template61.fbx", {}},
         {"scene_template61_binary.fbx", {}},
-        {"ascii61.fbx", {}},
-        {"binary61.fbx", {}},
         {"scene_template50.fbx", {}},
+        {"scene_template50_binary.fbx", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
