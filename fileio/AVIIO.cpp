@@ -29,8 +29,21 @@ AVIIO::~AVIIO()
 
 void AVIIO::registerInFactory()
 {
-    // The video plane's movies: neither imported nor offered in a file dialog.
-    QXFileIO::registerFormat<AVIIO>({.key = kFormatKey, .extensions = {"avi"}}, true);
+    // The video plane's movies: neither imported nor offered in a file
+    // dialog; their options are frames and timing, nothing of a figure.
+    QXFileIO::registerFormat<AVIIO>({.key = kFormatKey,
+                                     .extensions = {"avi"},
+                                     .dialogs = {.exportUpAxis = false,
+                                                 .exportUnits = false,
+                                                 .exportScale = false,
+                                                 .editExportFrameRate = false,
+                                                 .exportMotionTransfer = false,
+                                                 .importUpAxis = false,
+                                                 .importLengthUnits = false,
+                                                 .importAngleUnits = false,
+                                                 .importScale = false,
+                                                 .importMotionTransfer = false}},
+                                    true);
 }
 
 void AVIIO::loadMotionFile(const std::string& path)

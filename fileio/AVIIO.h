@@ -45,16 +45,6 @@ public:
     int getVideoFrameTime() const override;
 
     int getContentKind() const override { return kOtherContent; }
-    bool canExportUpAxis() const override { return false; }
-    bool canExportUnits() const override { return false; }
-    bool canExportScale() const override { return false; }
-    bool canEditExportFrameRate() const override { return false; }
-    bool canExportMotionTransfer() const override { return false; }
-    bool canImportUpAxis() const override { return false; }
-    bool canImportLengthUnits() const override { return false; }
-    bool canImportAngleUnits() const override { return false; }
-    bool canImportScale() const override { return false; }
-    bool canImportMotionTransfer() const override { return false; }
 
     const AVIFrameReader& getReader() const { return *m_reader; }
 

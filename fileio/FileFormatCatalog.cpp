@@ -37,6 +37,12 @@ void FileFormatCatalog::add(const FileFormatDescription& description)
     m_formats.push_back(description);
 }
 
+void FileFormatCatalog::add(const FileFormatDescription& description, const std::type_info& formatClass)
+{
+    add(description);
+    m_keysByClass[std::type_index(formatClass)] = description.key;
+}
+
 bool FileFormatCatalog::remove(const std::string& key)
 {
     const auto found = std::find_if(m_formats.begin(), m_formats.end(),
@@ -44,6 +50,7 @@ bool FileFormatCatalog::remove(const std::string& key)
     if (found == m_formats.end())
         return false;
     m_formats.erase(found);
+    std::erase_if(m_keysByClass, [&](const auto& entry) { return entry.second == key; });
     return true;
 }
 
@@ -53,6 +60,12 @@ const FileFormatDescription* FileFormatCatalog::find(const std::string& key) con
         if (format.key == key)
             return &format;
     return nullptr;
+}
+
+const FileFormatDescription* FileFormatCatalog::findByClass(const std::type_info& formatClass) const
+{
+    const auto found = m_keysByClass.find(std::type_index(formatClass));
+    return found != m_keysByClass.end() ? find(found->second) : nullptr;
 }
 
 std::string FileFormatCatalog::importFilterPairs(bool characterDocument, bool characterSelected) const

@@ -2,7 +2,10 @@
 
 #include "fileio/FileFormatDescription.h"
 
+#include <map>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 // The descriptions of the registered file formats, in the order of their
@@ -15,12 +18,17 @@ public:
 
     static FileFormatCatalog& getInstance();
 
-    // A taken key raises DuplicateNameException and changes nothing.
+    // A taken key raises DuplicateNameException and changes nothing. With
+    // the format's class, findByClass finds the description too.
     void add(const FileFormatDescription& description);
+    void add(const FileFormatDescription& description, const std::type_info& formatClass);
     // False for a key not in the catalog.
     bool remove(const std::string& key);
     // Null for a key not in the catalog.
     const FileFormatDescription* find(const std::string& key) const;
+    // The description the class was added with; null for a class added
+    // without one, and for a class derived from one added.
+    const FileFormatDescription* findByClass(const std::type_info& formatClass) const;
     const std::vector<FileFormatDescription>& getFormats() const { return m_formats; }
 
     // The import file dialog's entries, without the closing "All Files"
@@ -39,4 +47,6 @@ public:
 
 private:
     std::vector<FileFormatDescription> m_formats;
+    // The key each format class was added under.
+    std::map<std::type_index, std::string> m_keysByClass;
 };

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "fileio/FileDialogOffers.h"
+
 #include <climits>
 #include <optional>
 #include <string>
 #include <vector>
 
-// What one registered file format offers the Import command and the import
-// and export file dialogs. It is entered with the format's class
-// (QXFileIO::registerFormat), so a format is named in one place only.
+// What one registered file format offers the Import command, the import
+// and export file dialogs and its import and export options dialogs. It is
+// entered with the format's class (QXFileIO::registerFormat), so a format
+// is named in one place only.
 struct FileFormatDescription {
     // What Import does with a file of the format.
     enum class ImportRoad {
@@ -61,4 +64,7 @@ struct FileFormatDescription {
     // The format's name in the Batch Mode dialog's format list (none: not
     // offered there).
     std::string batchEntry{};
+
+    // What its import and export dialogs offer.
+    FileDialogOffers dialogs{};
 };

@@ -40,17 +40,30 @@ void registerFileIOClasses()
     // order; a new format adds its call here. The movie reader's "AVI" is
     // registered by the program through the reader's own function. Each
     // description gives the format's place in the import and export file
-    // dialogs' filters; the animation files' entry lists the animation
-    // formats' patterns in this order.
+    // dialogs' filters (the animation files' entry lists the animation
+    // formats' patterns in this order) and what its options dialogs offer
+    // where that differs from FileDialogOffers' defaults.
     QXFileIO::registerFormat<QXCIO>({.key = QXCIO::kKey,
                                      .extensions = {"kpc"},
                                      .exportEntries = {{FileTypes::kCharacterFilter, std::nullopt}},
-                                     .exportPlace = 80});
+                                     .exportPlace = 80,
+                                     .dialogs = {.exportUpAxis = false,
+                                                 .exportUnits = false,
+                                                 .exportScale = false,
+                                                 .editExportFrameRate = false,
+                                                 .exportMotionTransfer = false,
+                                                 .importMotionTransfer = false}});
     QXFileIO::registerFormat<QXCamIO>({.key = QXCamIO::kKey,
                                        .extensions = {"qxcam"},
                                        .importRoad = Road::kWithOptions,
                                        .importFilterPair = FileTypes::kCameraFilter,
-                                       .importPlace = 100});
+                                       .importPlace = 100,
+                                       .dialogs = {.importUpAxis = false,
+                                                   .importLengthUnits = false,
+                                                   .importAngleUnits = false,
+                                                   .importFrameOffset = false,
+                                                   .animationEvent = false,
+                                                   .simulationEvents = false}});
     QXFileIO::registerFormat<AcclaimIO>(
         {.key = AcclaimIO::kKey,
          .extensions = {"asf"},
@@ -64,7 +77,16 @@ void registerFileIOClasses()
          .exportPlace = 10,
          // Batch Mode lists the skeleton-and-motion pair under one name; the
          // scene copies the skeleton's options into the motion format's.
-         .batchEntry = "ASF/AMC"});
+         .batchEntry = "ASF/AMC",
+         // The root node, the whole tree, the character offset, the import
+         // frame rate and the export's motion transfer follow the files
+         // chosen: the format answers those itself.
+         .dialogs = {.exportUpAxis = false,
+                     .importLengthUnits = false,
+                     .importAngleUnits = false,
+                     .importScale = false,
+                     .importSpace = true,
+                     .twistSwingLimits = true}});
     QXFileIO::registerFormat<Acclaim2MotionIO>(
         {.key = Acclaim2MotionIO::kKey,
          .extensions = {"amc"},
@@ -75,7 +97,19 @@ void registerFileIOClasses()
          .exportEntries = {{kAmcFilter, Acclaim2MotionIO::kVersion20},
                            {"AMC 1.1 Files (*.amc)|*.amc|", Acclaim2MotionIO::kVersion11},
                            {"AMC 2.0 Files (*.amc)|*.amc|", Acclaim2MotionIO::kVersion20}},
-         .exportPlace = 20});
+         .exportPlace = 20,
+         // The root node, the whole tree and the limits follow whether a
+         // skeleton file was found: the format answers those itself.
+         .dialogs = {.exportSpace = true,
+                     .exportCharacterOffset = true,
+                     .exportToTemplate = true,
+                     .cleanupCurves = true,
+                     .importLengthUnits = false,
+                     .importAngleUnits = false,
+                     .importScale = false,
+                     .editImportFrameRate = true,
+                     .importSpace = true,
+                     .importCharacterOffset = true}});
     QXFileIO::registerFormat<BVHIO>({.key = BVHIO::kKey,
                                      .extensions = {"bvh"},
                                      .importRoad = Road::kWithOptions,
@@ -84,14 +118,28 @@ void registerFileIOClasses()
                                      .animationFile = true,
                                      .exportEntries = {{"BVH Files (*.bvh)|*.bvh|", std::nullopt}},
                                      .exportPlace = 30,
-                                     .batchEntry = BVHIO::kKey});
+                                     .batchEntry = BVHIO::kKey,
+                                     // The file's frame time is always the recording's period.
+                                     .dialogs = {.editExportFrameRate = false,
+                                                 .exportSpace = true,
+                                                 .cleanupCurves = true,
+                                                 .selectRootNode = true,
+                                                 .importSpace = true,
+                                                 .twistSwingLimits = true}});
     // A character description makes a new character.
     QXFileIO::registerFormat<CDLCharacterIO>({.key = CDLCharacterIO::kKey,
                                               .extensions = {"cdl"},
                                               .importRoad = Road::kWithoutOptions,
                                               .importFilterPair = "CDL Files (*.cdl)|*.cdl|",
                                               .importPlace = 50,
-                                              .offeredWithSelection = false});
+                                              .offeredWithSelection = false,
+                                              .dialogs = {.exportUpAxis = false,
+                                                          .exportUnits = false,
+                                                          .editExportFrameRate = false,
+                                                          .importFrameOffset = false,
+                                                          .animationEvent = false,
+                                                          .simulationEvents = false,
+                                                          .twistSwingLimits = true}});
     // Marker motion: imported by its extension, offered in the export dialog only.
     QXFileIO::registerFormat<CSMMotionIO>({.key = CSMMotionIO::kKey,
                                            .extensions = {"csm"},
@@ -109,7 +157,23 @@ void registerFileIOClasses()
                                                        {"FBX 6.0 Files (*.fbx)|*.fbx|", FBXIO::kFileVersion60},
                                                        {"FBX 5.0 Files (*.fbx)|*.fbx|", FBXIO::kFileVersion50}},
                                      .exportPlace = 50,
-                                     .batchEntry = FBXIO::kKey});
+                                     .batchEntry = FBXIO::kKey,
+                                     .dialogs = {.exportUnits = false,
+                                                 .editExportFrameRate = false,
+                                                 .exportFrameRateList = true,
+                                                 .exportPassword = true,
+                                                 .exportEnvironment = true,
+                                                 .exportAscii = true,
+                                                 .exportSpare = true,
+                                                 .exportSpace = true,
+                                                 .exportToTemplate = true,
+                                                 .cleanupCurves = true,
+                                                 .importPassword = true,
+                                                 .selectTake = true,
+                                                 .selectRootNode = true,
+                                                 .importSpare = true,
+                                                 .importSpace = true,
+                                                 .twistSwingLimits = true}});
     QXFileIO::registerFormat<XSIIO>({.key = XSIIO::kKey,
                                      .extensions = {"xsi"},
                                      .importRoad = Road::kWithOptions,
@@ -117,24 +181,35 @@ void registerFileIOClasses()
                                      .importPlace = 90,
                                      .animationFile = true,
                                      .exportEntries = {{"XSI Files (*.xsi)|*.xsi|", std::nullopt}},
-                                     .exportPlace = 60});
+                                     .exportPlace = 60,
+                                     .dialogs = {.editExportFrameRate = false,
+                                                 .exportToTemplate = true,
+                                                 .cleanupCurves = true,
+                                                 .selectRootNode = true,
+                                                 .importSpare = true}});
     QXFileIO::registerFormat<OBJIO>({.key = OBJIO::kKey,
                                      .extensions = {"obj"},
                                      .importRoad = Road::kWithOptions,
                                      .importFilterPair = "OBJ Files (*.obj)|*.obj|",
                                      .importPlace = 60,
-                                     .offeredInCharacterDocument = true});
+                                     .offeredInCharacterDocument = true,
+                                     .dialogs = {.importAngleUnits = false,
+                                                 .importFrameOffset = false,
+                                                 .animationEvent = false,
+                                                 .simulationEvents = false}});
     // One import entry offers the skeleton templates and the skeletons.
     QXFileIO::registerFormat<VSTIO>({.key = VSTIO::kKey,
                                      .extensions = {"vst"},
                                      .importRoad = Road::kWithOptions,
                                      .importFilterPair = "VST/VSK Files (*.vst, *.vsk)|*.vst;*.vsk|",
                                      .importPlace = 70,
-                                     .animationFile = true});
+                                     .animationFile = true,
+                                     .dialogs = {.selectRootNode = true, .animationEvent = false}});
     QXFileIO::registerFormat<VSKIO>({.key = VSKIO::kKey,
                                      .extensions = {"vsk"},
                                      .importRoad = Road::kWithOptions,
-                                     .animationFile = true});
+                                     .animationFile = true,
+                                     .dialogs = {.selectRootNode = true, .animationEvent = false}});
     QXFileIO::registerFormat<VIO>({.key = VIO::kKey,
                                    .extensions = {"v"},
                                    .importRoad = Road::kWithOptions,
@@ -142,5 +217,6 @@ void registerFileIOClasses()
                                    .importPlace = 80,
                                    .animationFile = true,
                                    .exportEntries = {{"V Files (*.v)|*.v|", std::nullopt}},
-                                   .exportPlace = 70});
+                                   .exportPlace = 70,
+                                   .dialogs = {.exportSpace = true, .selectRootNode = true, .importSpace = true}});
 }

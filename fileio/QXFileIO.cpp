@@ -116,6 +116,12 @@ bool QXFileIO::unregisterFormat(const std::string& key)
     return described || made;
 }
 
+FileDialogOffers QXFileIO::getDialogOffers() const
+{
+    const FileFormatDescription* registered = FileFormatCatalog::getInstance().findByClass(typeid(*this));
+    return registered ? registered->dialogs : FileDialogOffers{};
+}
+
 QXFileIO::QXFileIO(const QXFileIO& other)
     : FileIOInterface(other),
       LoadableFromXML(other),

@@ -2,15 +2,17 @@
 
 // The folder fileio holds what every format and the movie classes share:
 // - `QXFileIO`, the base of every importer and exporter, over the scene's
-//   `FileIOInterface`: options stored as "IOOptions" children, the dialogs'
-//   capability queries and export frame rates, the scanned node tree, rig
+//   `FileIOInterface`: options stored as "IOOptions" children, what the
+//   options dialogs offer (`FileDialogOffers`, given at the format's
+//   registration) and export frame rates, the scanned node tree, rig
 //   name lists, number formats, the password held in memory only, the
 //   character round trip through a private temporary file;
 // - the formats' creators, `QXFileIO::createOrClone` and
 //   `QXFileIO::registerFormat`, which enters each format with its
 //   `FileFormatDescription` (import road, file dialog entries, file
-//   versions) in the `FileFormatCatalog`, the one list the Import command
-//   and both file dialogs read; `registerFileIOClasses` makes the calls;
+//   versions, the options dialogs' offers) in the `FileFormatCatalog`, the
+//   one list the Import command and both file dialogs read;
+//   `registerFileIOClasses` makes the calls;
 // - channel conversion between a joint's `ChannelValue`s and its local
 //   transform, with Euler orders from channel orders, and the per-joint
 //   record that keeps exported Euler angles continuous
@@ -24,6 +26,9 @@
 //   (`MotionValueTransform`);
 // - the locale-independent reader of a text's numbers that the motion and
 //   mesh readers share (`NumberTextReader`, over `std::from_chars`);
+// - what a reader parsed of one file, kept with the file's stamp from one
+//   step of an import to the next so the file is parsed once
+//   (`KeptFileParse`);
 // - a character's joints and body parts built from an imported skeleton, and
 //   imported motion put onto a character kinematically or through a
 //   temporary rig event simulated in a physics world of its own
@@ -42,6 +47,7 @@
 #include "base/math/Vector3.h"
 #include "fileio/AngleContinuityRecord.h"
 #include "fileio/ChannelValue.h"
+#include "fileio/FileDialogOffers.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/MotionStore.h"
 #include "fileio/NumberFormat.h"
@@ -51,6 +57,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -72,8 +79,8 @@ class StoredJoint;
 // reach through FileIOInterface (options, lent characters, cursor,
 // progress) lives there; this adds what one import or export needs of this
 // library: the scanned node tree, the motion store, the angle-continuity
-// table, the rig name lists, number formats and the password, and the
-// questions the import and export dialogs ask to enable their controls.
+// table, the rig name lists, number formats and the password, and what the
+// import and export dialogs offer for it.
 //
 // A format overrides six functions; the rest it takes as they are, or
 // overrides only where it differs from them:
@@ -83,6 +90,7 @@ class StoredJoint;
 // - `getContentKind`: what Import does with its files;
 // - `saveToXML`, `loadFromXML`: its options, under an element named by its
 //   `kKey`.
+// What its options dialogs offer it states where it is registered.
 class QXFileIO : public FileIOInterface, public LoadableFromXML, public GlobalHelpers::PasswordableClass {
 public:
     // What scanFile answers.
@@ -166,7 +174,7 @@ public:
             throw DuplicateNameException("File format", description.key);
         ClassFactory<FileIOInterface>::getInstance().registerClass<C>(description.key, recordBase,
                                                                       &createOrClone<C>);
-        catalog.add(description);
+        catalog.add(description, typeid(C));
     }
     // Takes the key's class and description out again (a test's stand-in
     // format); false for a key not registered.
@@ -204,16 +212,21 @@ public:
     virtual bool usesXSITemplate() const { return false; }
     virtual bool usesAMCTemplate() const { return false; }
 
-    // Export dialog questions.
-    virtual bool canExportUpAxis() const { return true; }
-    virtual bool canExportUnits() const { return true; }
-    virtual bool canExportScale() const { return true; }
-    virtual bool canEditExportFrameRate() const { return true; }
-    virtual bool hasExportFrameRateList() const { return false; }
-    virtual bool canExportPassword() const { return false; }
-    virtual bool canExportEnvironment() const { return false; }
-    virtual bool canExportAscii() const { return false; }
-    virtual bool canExportSpare() const { return false; }
+    // What the import and export dialogs offer for this format: the
+    // description it was registered with (FileFormatDescription::dialogs),
+    // the defaults for a class not registered.
+    virtual FileDialogOffers getDialogOffers() const;
+    // The dialogs' questions whose answer follows the files chosen (the
+    // Acclaim formats' content and template): the offers' answer unless the
+    // format overrides.
+    bool canSelectRootNode() const override { return getDialogOffers().selectRootNode; }
+    virtual bool canExportCharacterOffset() const { return getDialogOffers().exportCharacterOffset; }
+    virtual bool canExportMotionTransfer() const { return getDialogOffers().exportMotionTransfer; }
+    virtual bool canEditImportFrameRate() const { return getDialogOffers().editImportFrameRate; }
+    virtual bool canImportSpare() const { return getDialogOffers().importSpare; }
+    virtual bool canImportCharacterOffset() const { return getDialogOffers().importCharacterOffset; }
+    virtual bool canCreateHingeLimits() const { return getDialogOffers().hingeLimits; }
+    virtual bool canCreateTwistSwingLimits() const { return getDialogOffers().twistSwingLimits; }
     // Appends the export frame rates offered for a scene rate: each whole
     // rate / d for d from 1 to the rate's half, rounded. Answers the index
     // to preselect, kNoPreselectedRate here.
@@ -222,29 +235,6 @@ public:
     // rate is resampled, the file playing at a rate of its own; false where
     // the file takes the export rate as it is.
     virtual bool resamplesTakeAt(float, float) const { return false; }
-    virtual bool canExportSpace() const { return false; }
-    virtual bool canExportCharacterOffset() const { return false; }
-    virtual bool canExportToTemplate() const { return false; }
-    virtual bool canExportMotionTransfer() const { return true; }
-    virtual bool canCleanupCurves() const { return false; }
-    // Import dialog questions (canSelectRootNode is the interface's).
-    virtual bool canImportUpAxis() const { return true; }
-    virtual bool canImportLengthUnits() const { return true; }
-    virtual bool canImportAngleUnits() const { return true; }
-    virtual bool canImportScale() const { return true; }
-    virtual bool canEditImportFrameRate() const { return false; }
-    virtual bool canImportPassword() const { return false; }
-    virtual bool canImportMotionTransfer() const { return true; }
-    virtual bool canSelectTake() const { return false; }
-    virtual bool canImportSpare() const { return false; }
-    virtual bool canImportSpace() const { return false; }
-    virtual bool canImportCharacterOffset() const { return false; }
-    virtual bool canImportFrameOffset() const { return true; }
-    virtual bool canCreateAnimationEvent() const { return true; }
-    virtual bool canCreateSimulationEvents() const { return true; }
-    virtual bool canCreateHingeLimits() const { return false; }
-    virtual bool canCreateTwistSwingLimits() const { return false; }
-    virtual bool canAutoStretchLimits() const { return false; }
     // 1 character, 2 motion, 3 both, 4 other (the interface's bits).
     int getContentKind() const override = 0;
 

@@ -86,6 +86,16 @@ VideoExporter::FrameSource VideoExporter::FrameSource::forRunningEngine()
     return source;
 }
 
+FileDialogOffers VideoExporter::getDialogOffers() const
+{
+    return {.exportUpAxis = false,
+            .exportUnits = false,
+            .exportScale = false,
+            .editExportFrameRate = false,
+            .exportFrameRateList = true,
+            .exportMotionTransfer = false};
+}
+
 VideoExporter::VideoExporter(ProgressClient* progress) : m_progress(progress)
 {
     getExportOptions().frameRate = kDefaultExportFrameRate;

@@ -96,12 +96,9 @@ public:
     void exportFile(const std::string& path) override;
 
     int getContentKind() const override { return kMotionContent; }
-    bool canExportUpAxis() const override { return false; }
-    bool canExportUnits() const override { return false; }
-    bool canExportScale() const override { return false; }
-    bool canEditExportFrameRate() const override { return false; }
-    bool hasExportFrameRateList() const override { return true; }
-    bool canExportMotionTransfer() const override { return false; }
+    // The movie export is no registered format: its dialog offers the
+    // frame rates of the list, nothing of a figure's file.
+    FileDialogOffers getDialogOffers() const override;
 
 private:
     // Closes (or abandons, see m_abandonOnFailure) and raises message.

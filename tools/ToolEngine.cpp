@@ -4,6 +4,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "events/TriggeredEventData.h"
+#include "physics/joints/EngineEvents.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineClient.h"
 #include "scene/model/characters/BackGroundData.h"
@@ -380,6 +381,8 @@ void ToolEngine::showFirstRecordedFrame()
         world->getFrameBuffer().getVisibleIterator().getFrameNumber() <= FrameBuffer::kFirstRecordedFrame)
         return;
     m_runtimeEngine->goToFirstFrame();
+    // The frame read-out and the timeline's cursor follow the frame shown.
+    EngineEvents::fire(EngineEvents::kFrameBufferEvent, kFrameShownArgument);
 }
 
 void ToolEngine::toolDeactivated() { m_selection.setPromoteToCharacter(false); }

@@ -45,6 +45,9 @@ public:
     static constexpr float kZeroMatrixTolerance = 1e-6f;
     // A snap candidate this close to the mover's parent is that parent.
     static constexpr float kSnapParentTolerance = 1e-4f;
+    // The frame-buffer event fired when choosing a tool moved the frame
+    // shown; its views read the frame from the engine.
+    static constexpr int kFrameShownArgument = 0;
 
     // The engine may be null for an engine of the tools alone.
     explicit ToolEngine(RuntimeEngine* runtimeEngine);

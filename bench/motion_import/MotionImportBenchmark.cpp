@@ -8,7 +8,8 @@
 // Ratios of paired runs in one process, so that the host's load falls on
 // both sides alike:
 // - "checked per unchecked": a BVH import with the file's check before it
-//   per one without (the goal being at most 1.15);
+//   per one without (the goal being at most 1.15), and the same for FBX and
+//   dotXSI files the 3,000-frame take was written to;
 // - "import per tokenizer": a BVH import as the program runs it per a
 //   plain tokenizer that reads the same file's words and numbers, the
 //   least any reader of the file does;
@@ -20,6 +21,7 @@
 #include "fileio/formats/CSMMotionIO.h"
 #include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
+#include "fileio/formats/XSIIO.h"
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -39,6 +41,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -55,10 +58,12 @@ constexpr int kOBJColumns = 40;
 constexpr int kOBJRows = 50; // two triangles a cell: 4,000 faces
 // An FBX export of a take may take at most this many times its BVH export.
 constexpr double kFBXPerBVHGoal = 3.0;
-// A checked BVH import may take at most this many times an unchecked one.
+// A checked import may take at most this many times an unchecked one.
 constexpr double kCheckedPerUncheckedGoal = 1.15;
 // The most one import of the large take may raise the peak memory by.
 constexpr double kLargeTakePeakGoalMB = 150.0;
+// The frames of the take the FBX and dotXSI imports read.
+constexpr int kSceneTakeFrames = 300;
 
 // The generated files' folder, removed with what it holds when the program
 // ends.
@@ -218,53 +223,73 @@ double peakMegabytes(const std::function<void()>& work)
 }
 
 // How an import reads the file: as the program runs it (the file's check,
-// the import dialog's scan, then character and motion), or the same
-// character and motion read from one stream of the file, which checks
-// nothing: the reading alone.
+// the import dialog's scan, then character and motion), or the same without
+// the check: BVH character and motion read from one stream of the file,
+// which checks nothing, FBX and dotXSI through their readers after the
+// scan. The reading alone.
 enum class Reading { kAsTheProgram, kUnchecked };
 
-// A character imported and recorded the way a scene does it.
-void importBVHInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
-                   Reading reading = Reading::kAsTheProgram)
+// A character imported by the format and recorded the way a scene does it.
+// Answers the frames the buffer holds after it.
+template <class IO = BVHIO>
+int importInto(const std::string& path, QXData::CharacterData& character, FrameBufferIterator& cursor,
+               Reading reading = Reading::kAsTheProgram)
 {
+    constexpr bool kBVH = std::is_same_v<IO, BVHIO>;
     FrameBufferPositions::setCurrent(&cursor);
-    BVHIO io;
+    IO io;
     ImportRequest request;
     // The character of the scene takes the file, as the Import command has it.
     request.target = &character;
     request.result = &character;
     request.cursor = &cursor;
     std::ifstream in;
-    if (reading == Reading::kAsTheProgram) {
+    if (reading == Reading::kAsTheProgram)
         io.checkImportFile(path, true);
+    if (reading == Reading::kAsTheProgram || !kBVH)
         io.scanFile(path);
+    // The take's root joint, which the FBX dialog would offer.
+    if constexpr (!kBVH)
+        io.getImportOptions().rootNodeName = "Hips";
+    if (reading == Reading::kAsTheProgram) {
         io.importCharacter(path, request);
     } else {
         io.setImportRequest(request);
-        in.open(path, std::ios::binary);
-        io.loadCharacter(in, path);
+        if constexpr (kBVH) {
+            in.open(path, std::ios::binary);
+            io.loadCharacter(in, path);
+        } else {
+            io.loadCharacterFile(path);
+        }
     }
     character.registerBufferedTransforms(nullptr, &cursor);
     while (cursor.getNumFrames() < 2)
         cursor.recordNextFrame();
-    if (reading == Reading::kAsTheProgram)
+    if (reading == Reading::kAsTheProgram) {
         io.importMotion(path, request);
-    else
-        io.readMotion(in, path);
+    } else {
+        if constexpr (kBVH)
+            io.readMotion(in, path);
+        else
+            io.loadMotionFile(path);
+    }
     benchmark::DoNotOptimize(cursor.getNumFrames());
     FrameBufferPositions::setCurrent(nullptr);
+    return cursor.getNumFrames();
 }
 
-void importBVH(const std::string& path, Reading reading)
+// The file imported into a new character, as the Import command does.
+template <class IO = BVHIO>
+int importFile(const std::string& path, Reading reading)
 {
     QXData::CharacterData character;
     FrameBuffer buffer;
-    importBVHInto(path, character, buffer.getRecordIterator(), reading);
+    return importInto<IO>(path, character, buffer.getRecordIterator(), reading);
 }
 
 void importBVH(const std::string& path)
 {
-    importBVH(path, Reading::kAsTheProgram);
+    importFile(path, Reading::kAsTheProgram);
 }
 
 // The least a reader of the file does: its bytes read, split into words,
@@ -399,25 +424,12 @@ void BM_CheckedPerUncheckedBVHImport(benchmark::State& state)
     const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
     const auto [ratio, unchecked] = pairedRatio(
         state, [&] { return secondsOf([&] { importBVH(path); }); },
-        [&] { return secondsOf([&] { importBVH(path, Reading::kUnchecked); }); });
+        [&] { return secondsOf([&] { importFile(path, Reading::kUnchecked); }); });
     state.counters["unchecked ms"] = 1000.0 * unchecked;
     state.counters["checked per unchecked"] = ratio;
     if (ratio > kCheckedPerUncheckedGoal)
         state.SkipWithError(overGoalText("A checked import took times an unchecked one:", ratio,
                                          kCheckedPerUncheckedGoal).c_str());
-}
-
-// A BVH import as the program runs it per a plain tokenizer of the same
-// file. The time shown is the import's.
-void BM_BVHImportPerTokenizer(benchmark::State& state)
-{
-    registerKindsOnce();
-    const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
-    const auto [ratio, tokenizer] = pairedRatio(
-        state, [&] { return secondsOf([&] { importBVH(path); }); },
-        [&] { return secondsOf([&] { tokenizeBVH(path); }); });
-    state.counters["tokenizer ms"] = 1000.0 * tokenizer;
-    state.counters["import per tokenizer"] = ratio;
 }
 
 // The whole take written by the format to the file, as the Export command
@@ -436,6 +448,74 @@ double exportSeconds(QXFileIO& io, QXData::CharacterData& character, FrameBuffer
     });
 }
 
+// The generated BVH take of that many frames written by the format, once.
+template <class IO>
+std::string sceneFile(const char* extension, int frames)
+{
+    const std::filesystem::path path =
+        benchFolder() / ("walk" + std::to_string(kSmallTakeChains) + "x" + std::to_string(frames) + extension);
+    if (std::filesystem::exists(path))
+        return path.string();
+    QXData::CharacterData character;
+    FrameBuffer buffer;
+    FrameBufferIterator& cursor = buffer.getRecordIterator();
+    importInto(bvhFile(kSmallTakeChains, frames), character, cursor);
+    FrameBufferPositions::setCurrent(&cursor);
+    IO io;
+    exportSeconds(io, character, cursor, path.string());
+    FrameBufferPositions::setCurrent(nullptr);
+    return path.string();
+}
+
+// An FBX or dotXSI import as the program runs it, with the file's check,
+// per the same import without it. The time shown is the checked import's.
+template <class IO>
+void checkedPerUncheckedSceneImport(benchmark::State& state, const char* extension)
+{
+    registerKindsOnce();
+    const int frames = static_cast<int>(state.range(0));
+    const std::string path = sceneFile<IO>(extension, frames);
+    int checkedFrames = 0;
+    int uncheckedFrames = 0;
+    const auto [ratio, unchecked] = pairedRatio(
+        state, [&] { return secondsOf([&] { checkedFrames = importFile<IO>(path, Reading::kAsTheProgram); }); },
+        [&] { return secondsOf([&] { uncheckedFrames = importFile<IO>(path, Reading::kUnchecked); }); });
+    // The buffer's live frame, then the take's.
+    if (checkedFrames != frames + 1 || uncheckedFrames != frames + 1) {
+        state.SkipWithError("An import did not read the take's frames.");
+        return;
+    }
+    state.counters["unchecked ms"] = 1000.0 * unchecked;
+    state.counters["checked per unchecked"] = ratio;
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    if (ratio > kCheckedPerUncheckedGoal)
+        state.SkipWithError(overGoalText("A checked import took times an unchecked one:", ratio,
+                                         kCheckedPerUncheckedGoal).c_str());
+}
+
+void BM_CheckedPerUncheckedFBXImport(benchmark::State& state)
+{
+    checkedPerUncheckedSceneImport<FBXIO>(state, ".fbx");
+}
+
+void BM_CheckedPerUncheckedXSIImport(benchmark::State& state)
+{
+    checkedPerUncheckedSceneImport<XSIIO>(state, ".xsi");
+}
+
+// A BVH import as the program runs it per a plain tokenizer of the same
+// file. The time shown is the import's.
+void BM_BVHImportPerTokenizer(benchmark::State& state)
+{
+    registerKindsOnce();
+    const std::string path = bvhFile(kSmallTakeChains, static_cast<int>(state.range(0)));
+    const auto [ratio, tokenizer] = pairedRatio(
+        state, [&] { return secondsOf([&] { importBVH(path); }); },
+        [&] { return secondsOf([&] { tokenizeBVH(path); }); });
+    state.counters["tokenizer ms"] = 1000.0 * tokenizer;
+    state.counters["import per tokenizer"] = ratio;
+}
+
 // BVH and FBX exports of one take in pairs. The time shown is the FBX
 // export's; "FBX per BVH" is the median of the pairs' ratios.
 void BM_FBXExportPerBVHExport(benchmark::State& state)
@@ -444,7 +524,7 @@ void BM_FBXExportPerBVHExport(benchmark::State& state)
     QXData::CharacterData character;
     FrameBuffer buffer;
     FrameBufferIterator& cursor = buffer.getRecordIterator();
-    importBVHInto(bvhFile(kSmallTakeChains, static_cast<int>(state.range(0))), character, cursor);
+    importInto(bvhFile(kSmallTakeChains, static_cast<int>(state.range(0))), character, cursor);
     FrameBufferPositions::setCurrent(&cursor);
     const std::string bvhPath = (benchFolder() / "exported.bvh").string();
     const std::string fbxPath = (benchFolder() / "exported.fbx").string();
@@ -469,5 +549,7 @@ BENCHMARK(BM_BVHImport)->Args({kLargeTakeChains, 20000})->Unit(benchmark::kMilli
 BENCHMARK(BM_CSMImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OBJImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedPerUncheckedBVHImport)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckedPerUncheckedFBXImport)->Arg(kSceneTakeFrames)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckedPerUncheckedXSIImport)->Arg(kSceneTakeFrames)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BVHImportPerTokenizer)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXExportPerBVHExport)->Arg(3000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -97,14 +97,6 @@ public:
     int getFileVersion() const { return m_fileVersion; }
 
     bool usesAMCTemplate() const override { return true; }
-    bool canExportSpace() const override { return true; }
-    bool canExportCharacterOffset() const override { return true; }
-    bool canExportToTemplate() const override { return true; }
-    bool canCleanupCurves() const override { return true; }
-    bool canImportLengthUnits() const override { return false; }
-    bool canImportAngleUnits() const override { return false; }
-    bool canImportScale() const override { return false; }
-    bool canEditImportFrameRate() const override { return true; }
     bool canSelectRootNode() const override { return hasCharacterContent(); }
     // The whole tree is chosen: only with a skeleton file, as its format
     // answers. Callers ask under all three names.
@@ -112,8 +104,6 @@ public:
     bool canImportSpare() const override { return isWholeTreeSelected(); }
     bool readsFromRootNode() const override { return isWholeTreeSelected(); }
     bool offersSingleNodeImport() const override { return isWholeTreeSelected(); }
-    bool canImportSpace() const override { return true; }
-    bool canImportCharacterOffset() const override { return true; }
     bool canCreateHingeLimits() const override { return hasCharacterContent(); }
     bool canCreateTwistSwingLimits() const override { return hasCharacterContent(); }
 

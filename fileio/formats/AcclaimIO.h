@@ -51,12 +51,8 @@ public:
     // The export template is a motion file when motion goes with the
     // skeleton onto the timeline.
     bool usesAMCTemplate() const override;
-    bool canExportUpAxis() const override { return false; }
     bool canExportCharacterOffset() const override { return usesAMCTemplate(); }
     bool canExportMotionTransfer() const override;
-    bool canImportLengthUnits() const override { return false; }
-    bool canImportAngleUnits() const override { return false; }
-    bool canImportScale() const override { return false; }
     bool canEditImportFrameRate() const override { return usesAMCTemplate(); }
     bool canSelectRootNode() const override { return (m_contentKind & kCharacterContent) != 0; }
     // The whole tree is chosen, as the owned format that reads the tree
@@ -65,9 +61,7 @@ public:
     bool canImportSpare() const override { return isWholeTreeSelected(); }
     bool readsFromRootNode() const override { return isWholeTreeSelected(); }
     bool offersSingleNodeImport() const override { return isWholeTreeSelected(); }
-    bool canImportSpace() const override { return true; }
     bool canImportCharacterOffset() const override { return usesAMCTemplate(); }
-    bool canCreateTwistSwingLimits() const override { return true; }
 
     const Acclaim2CharacterIO& getCharacterIO() const { return m_characterIO; }
     const Acclaim2MotionIO& getMotionIO() const { return m_motionIO; }

@@ -101,17 +101,10 @@ public:
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 
-    // The file's frame time is always the recording's period.
-    bool canEditExportFrameRate() const override { return false; }
-    bool canExportSpace() const override { return true; }
-    bool canCleanupCurves() const override { return true; }
-    bool canSelectRootNode() const override { return true; }
     // The whole tree is selected: only a single-node import starts at the
     // chosen node.
     bool readsFromRootNode() const override { return true; }
     bool offersSingleNodeImport() const override { return true; }
-    bool canImportSpace() const override { return true; }
-    bool canCreateTwistSwingLimits() const override { return true; }
 
     // Builds the chosen character from the file's hierarchy. A file that
     // cannot be opened, or whose hierarchy is refused (no "ROOT", a channel

@@ -58,13 +58,6 @@ public:
     CDLCharacterIO(const CDLCharacterIO& other) = default;
 
     int getContentKind() const override { return kCharacterContent; }
-    bool canExportUpAxis() const override { return false; }
-    bool canExportUnits() const override { return false; }
-    bool canEditExportFrameRate() const override { return false; }
-    bool canImportFrameOffset() const override { return false; }
-    bool canCreateAnimationEvent() const override { return false; }
-    bool canCreateSimulationEvents() const override { return false; }
-    bool canCreateTwistSwingLimits() const override { return true; }
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 

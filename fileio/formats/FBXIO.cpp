@@ -270,15 +270,31 @@ bool FBXIO::importScene(const std::string& fileName)
     return true;
 }
 
+void FBXIO::takeReadScene(const std::string& fileName)
+{
+    try {
+        m_scene = m_keptScene.take(fileName, [&] { return loadScene(fileName); });
+    } catch (const FBXIOException&) {
+        destroyManager();
+        throw;
+    }
+}
+
+void FBXIO::keepReadScene(const std::string& fileName)
+{
+    m_keptScene.keep(fileName, std::move(m_scene));
+}
+
 void FBXIO::checkFileContent(const std::string& fileName, bool)
 {
-    const std::unique_ptr<FbxScene> scene = loadScene(fileName);
+    std::unique_ptr<FbxScene> scene = m_keptScene.take(fileName, [&] { return loadScene(fileName); });
     for (const platform::fbx::FbxReadWarning& warning : scene->readWarnings())
         addImportWarning({fileName, warning.line, warning.text});
     // A text file cut after a whole record still reads, short of the rest;
     // the binary form ends as it will.
     if (scene->form() == platform::fbx::FbxForm::Ascii)
         warnOfUnendedLastLine(fileName);
+    m_keptScene.keep(fileName, std::move(scene));
 }
 
 bool FBXIO::exportScene(const std::string& fileName)
@@ -355,8 +371,8 @@ int FBXIO::scanFile(const std::string& fileName)
     FbxSessionScope session([this] { destroyManager(); });
     IOOptions& options = getImportOptions();
     FbxError error;
-    std::unique_ptr<FbxScene> loaded = FbxScene::load(fileName, getPassword(), error);
-    if (!loaded) {
+    m_scene = m_keptScene.take(fileName, [&] { return FbxScene::load(fileName, getPassword(), error); });
+    if (!m_scene) {
         if (error.code == FbxErrorCode::PasswordProtected) {
             options.passwordProtected = true;
             return kScanProtected;
@@ -364,13 +380,13 @@ int FBXIO::scanFile(const std::string& fileName)
         // The import that follows reports the problem.
         return kScanDone;
     }
-    m_scene = std::move(loaded);
     options.passwordProtected = false;
     m_fileMajorVersion = m_scene->fileVersion().major;
     options.takeNames = m_scene->takeNames();
     resetNodeTree();
     buildNodeTree(getNodeTree(), m_scene->root());
     m_sceneRootName = m_scene->root().name();
+    keepReadScene(fileName);
     return kScanDone;
 }
 
@@ -583,10 +599,15 @@ void FBXIO::loadCharacterFile(const std::string& fileName)
 
     createManager(fileName);
     FbxSessionScope session([this] { destroyManager(); });
-    importScene(fileName);
+    takeReadScene(fileName);
     selectImportTake();
     if (!buildCharacter())
         throw FBXIOException(kSkeletonError);
+    // The motion import that follows samples the same scene: every curve
+    // it reads gets its interpolation set before, so the character's
+    // sampling leaves nothing it would read otherwise.
+    if (getImportMotion())
+        keepReadScene(fileName);
 }
 
 void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isStart)
@@ -637,7 +658,7 @@ void FBXIO::loadMotionFile(const std::string& fileName)
     if (!cursor)
         throw FBXIOException(fileName + ": there is no frame buffer to read the motion into.");
     createManager(fileName);
-    importScene(fileName);
+    takeReadScene(fileName);
     const double rate = platform::fbx::fbxFrameRate(m_scene->timeMode());
     const double period = 1000.0 / rate;
     FbxNode* start = findNode(getImportOptions().rootNodeName);
@@ -1076,6 +1097,7 @@ void FBXIO::exportFile(const std::string& fileName)
         clearPassword();
         destroyManager();
     });
+    m_keptScene.release();
     // Protected files are not supported: nothing is written.
     if (!getPassword().empty())
         throw FBXIOException(kProtectedError);

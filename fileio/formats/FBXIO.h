@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/KeptFileParse.h"
 #include "fileio/QXFileIO.h"
 #include "fileio/formats/FBXIOException.h"
 #include "fileio/formats/Vector3KeyList.h"
@@ -25,7 +26,9 @@ class RelationshipData;
 // buffered motion written as FBX 6.0 or 5.0, ASCII or binary, alone or into
 // a template file. Every file goes through our FBX layer. Each operation
 // opens its own session (a scene, with the imported file made read-only
-// while it lasts) and closes it on every way out.
+// while it lasts) and closes it on every way out; the scene a check, scan
+// or character import read is kept for the next step of the import of the
+// file unchanged.
 class FBXIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "FBX";
@@ -81,13 +84,17 @@ public:
     // frame 1 on; reads the joints the last character import built.
     void loadMotionFile(const std::string& fileName) override;
     // Refuses, before an import changes anything, a file the scene reader
-    // refuses, with the import's message.
+    // refuses, with the import's message. The scene read is kept for the
+    // scan, the character and the motion import of the file unchanged.
     void checkFileContent(const std::string& fileName, bool characterSelected) override;
     // Raises FBXIOException when the file cannot be written.
     void exportFile(const std::string& fileName) override;
     // Takes, version and node tree of the file; kScanProtected for a
     // protected file, else kScanDone.
     int scanFile(const std::string& fileName) override;
+    // How many times this object has read a file's scene for a check, a
+    // scan or an import.
+    int getSceneReads() const { return m_keptScene.getParses(); }
     void setFileVersion(int version) override { m_fileVersion = version; }
     int getFileVersion() const { return m_fileVersion; }
     // The major version of the last scanned file; 0 before any scan.
@@ -111,26 +118,10 @@ public:
     bool usesFBXTemplate() const override { return true; }
     int getContentKind() const override { return kCharacterContent | kMotionContent; }
 
-    bool canExportUnits() const override { return false; }
-    bool canEditExportFrameRate() const override { return false; }
-    bool hasExportFrameRateList() const override { return true; }
-    bool canExportPassword() const override { return true; }
-    bool canExportEnvironment() const override { return true; }
-    bool canExportAscii() const override { return true; }
-    bool canExportSpare() const override { return true; }
-    bool canExportSpace() const override { return true; }
-    bool canExportToTemplate() const override { return true; }
-    bool canCleanupCurves() const override { return true; }
-    bool canImportPassword() const override { return true; }
-    bool canSelectTake() const override { return true; }
-    bool canSelectRootNode() const override { return true; }
     // The scene's root chosen reads the whole skeleton, from its root: the
     // character read is the one imported, no branch of it.
     bool readsFromRootNode() const override;
     bool offersSingleNodeImport() const override { return readsFromRootNode(); }
-    bool canImportSpare() const override { return true; }
-    bool canImportSpace() const override { return true; }
-    bool canCreateTwistSwingLimits() const override { return true; }
 
 private:
     using FbxNode = platform::fbx::FbxNode;
@@ -141,6 +132,11 @@ private:
     bool createManager(const std::string& fileName);
     void destroyManager();
     bool importScene(const std::string& fileName);
+    // The scene of the file a check, scan or import reads: the one the step
+    // before kept of the file as it is now, else loaded.
+    void takeReadScene(const std::string& fileName);
+    // Keeps the scene for the next step of the import.
+    void keepReadScene(const std::string& fileName);
     // The file's scene; FBXIOException with the import's message when it
     // cannot be read.
     std::unique_ptr<platform::fbx::FbxScene> loadScene(const std::string& fileName) const;
@@ -193,6 +189,10 @@ private:
     QX::Matrix4 exportTransform(QXData::StoredJoint& joint);
 
     std::unique_ptr<platform::fbx::FbxScene> m_scene;
+    // The scene the last check, scan or character import read, until the
+    // next step of the import takes it: one file's at most, let go by the
+    // motion import, a character import without motion and an export.
+    KeptFileParse<platform::fbx::FbxScene> m_keptScene;
     std::string m_protectedPath;
     bool m_madeReadOnly = false;
     platform::fbx::FbxTime m_sampleTime;

@@ -30,10 +30,6 @@ public:
     OBJIO(const OBJIO& other) = default;
 
     int getContentKind() const override { return kOtherContent; }
-    bool canImportAngleUnits() const override { return false; }
-    bool canImportFrameOffset() const override { return false; }
-    bool canCreateAnimationEvent() const override { return false; }
-    bool canCreateSimulationEvents() const override { return false; }
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 

@@ -12,12 +12,6 @@ public:
     static constexpr const char* kKey = "KPC";
 
     int getContentKind() const override { return kCharacterContent; }
-    bool canExportUpAxis() const override { return false; }
-    bool canExportUnits() const override { return false; }
-    bool canExportScale() const override { return false; }
-    bool canEditExportFrameRate() const override { return false; }
-    bool canExportMotionTransfer() const override { return false; }
-    bool canImportMotionTransfer() const override { return false; }
     // The scene file keeps no options element for this format.
     void saveToXML(AdvXMLParser::Element&) const override {}
     void loadFromXML(AdvXMLParser::Element&) override {}

@@ -28,12 +28,6 @@ public:
     ~QXCamIO() override;
 
     int getContentKind() const override { return kOtherContent; }
-    bool canImportUpAxis() const override { return false; }
-    bool canImportLengthUnits() const override { return false; }
-    bool canImportAngleUnits() const override { return false; }
-    bool canImportFrameOffset() const override { return false; }
-    bool canCreateAnimationEvent() const override { return false; }
-    bool canCreateSimulationEvents() const override { return false; }
     // Nothing is read ahead of the dialog.
     int scanFile(const std::string&) override { return kScanDone; }
 

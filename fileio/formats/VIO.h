@@ -114,10 +114,7 @@ public:
     ~VIO() override;
 
     int getContentKind() const override { return kMotionContent; }
-    bool canSelectRootNode() const override { return true; }
     bool offersSingleNodeImport() const override { return true; }
-    bool canExportSpace() const override { return true; }
-    bool canImportSpace() const override { return true; }
 
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;

@@ -49,12 +49,11 @@ public:
     ~VSTIO() override;
 
     int getContentKind() const override { return kCharacterContent; }
-    // The user picks the segment the character starts from; the reader
-    // builds from it, and importing that node alone is a choice.
-    bool canSelectRootNode() const override { return true; }
+    // The user picks the segment the character starts from (the registered
+    // offers select the root node); the reader builds from it, and
+    // importing that node alone is a choice.
     bool readsFromRootNode() const override { return true; }
     bool offersSingleNodeImport() const override { return true; }
-    bool canCreateAnimationEvent() const override { return false; }
 
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;

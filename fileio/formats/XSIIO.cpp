@@ -190,9 +190,31 @@ private:
     bool m_open = false;
 };
 
+// The scene of the file, read whole.
+std::unique_ptr<xsi::Scene> xsiReadScene(const std::string& fileName)
+{
+    auto scene = std::make_unique<xsi::Scene>();
+    XsiFileSession session(*scene, fileName);
+    session.close();
+    return scene;
+}
+
+// Lets go of the scene of a read or an export as it ends, on every way out;
+// a step that keeps it for the next one has handed it over before.
+class XsiSceneRelease {
+public:
+    explicit XsiSceneRelease(std::unique_ptr<xsi::Scene>& scene) : m_scene(scene) {}
+    ~XsiSceneRelease() { m_scene.reset(); }
+    XsiSceneRelease(const XsiSceneRelease&) = delete;
+    XsiSceneRelease& operator=(const XsiSceneRelease&) = delete;
+
+private:
+    std::unique_ptr<xsi::Scene>& m_scene;
+};
+
 } // namespace
 
-XSIIO::XSIIO() : m_xsiScene(std::make_unique<xsi::Scene>())
+XSIIO::XSIIO()
 {
     IOOptions& options = getImportOptions();
     options.distanceUnit = IOOptions::kDistanceInches;
@@ -207,7 +229,7 @@ XSIIO::XSIIO() : m_xsiScene(std::make_unique<xsi::Scene>())
     setExportOptions(exportOptions);
 }
 
-XSIIO::XSIIO(const XSIIO& other) : QXFileIO(other), m_xsiScene(std::make_unique<xsi::Scene>()) {}
+XSIIO::XSIIO(const XSIIO& other) : QXFileIO(other) {}
 
 XSIIO::~XSIIO() = default;
 
@@ -288,15 +310,26 @@ void XSIIO::buildNodeTree(ObjectNode& treeNode, const xsi::Model& model)
     }
 }
 
+void XSIIO::takeReadScene(const std::string& fileName)
+{
+    m_xsiScene = m_keptScene.take(fileName, [&] { return xsiReadScene(fileName); });
+}
+
+void XSIIO::keepReadScene(const std::string& fileName)
+{
+    m_keptScene.keep(fileName, std::move(m_xsiScene));
+}
+
 int XSIIO::scanFile(const std::string& fileName)
 {
-    XsiFileSession session(*m_xsiScene, fileName);
+    XsiSceneRelease release(m_xsiScene);
+    takeReadScene(fileName);
     resetNodeTree();
     reportMessage(IOVocabulary::kXSIImportProgress);
     readUnits();
     if (const xsi::Model root = m_xsiScene->root())
         buildNodeTree(getNodeTree(), root);
-    session.close();
+    keepReadScene(fileName);
     return kScanDone;
 }
 
@@ -484,7 +517,8 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
     auto* root = character ? dynamic_cast<QXData::RelationshipData*>(character->getRoot()) : nullptr;
     if (!root)
         throw QXException(fileName + ": there is no character to import the skeleton into.");
-    XsiFileSession session(*m_xsiScene, fileName);
+    XsiSceneRelease release(m_xsiScene);
+    takeReadScene(fileName);
     // The root joint outlives the reset.
     character->reset();
     character->setName(IOVocabulary::kImportedCharacterName);
@@ -497,7 +531,10 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
         buildJointTree(*root, start);
         addSkeletonBones();
     }
-    session.close();
+    // The motion import that follows reads the same scene, which reading
+    // the character left as read.
+    if (getImportMotion())
+        keepReadScene(fileName);
 }
 
 void XSIIO::readModelMotion(const xsi::Model& model)
@@ -546,16 +583,16 @@ void XSIIO::readModelMotion(const xsi::Model& model)
 
 void XSIIO::checkFileContent(const std::string& fileName, bool)
 {
-    xsi::Scene scene;
-    XsiFileSession session(scene, fileName);
-    if (getImportMotion() && !scene.sceneInfo())
+    std::unique_ptr<xsi::Scene> scene = m_keptScene.take(fileName, [&] { return xsiReadScene(fileName); });
+    if (getImportMotion() && !scene->sceneInfo())
         throw IOException(fileName + kNoSceneInfoText);
     std::vector<ImportWarning> warnings;
-    xsiWarnUnknownTemplates(scene.root(), fileName, warnings);
+    xsiWarnUnknownTemplates(scene->root(), fileName, warnings);
     for (ImportWarning& warning : warnings)
         addImportWarning(std::move(warning));
     // A file cut after a whole template still reads, short of the rest.
     warnOfUnendedLastLine(fileName);
+    m_keptScene.keep(fileName, std::move(scene));
 }
 
 void XSIIO::loadMotionFile(const std::string& fileName)
@@ -563,7 +600,8 @@ void XSIIO::loadMotionFile(const std::string& fileName)
     FrameBufferIterator* cursor = getImportRequest().cursor;
     if (!cursor)
         throw QXException(fileName + ": there is no frame buffer to read the motion into.");
-    XsiFileSession session(*m_xsiScene, fileName);
+    XsiSceneRelease release(m_xsiScene);
+    takeReadScene(fileName);
     xsi::SceneInfo info = m_xsiScene->sceneInfo();
     if (!info)
         throw IOException(fileName + kNoSceneInfoText);
@@ -592,7 +630,6 @@ void XSIIO::loadMotionFile(const std::string& fileName)
         }
     }
     cursor->setFrameRate(static_cast<float>(rate));
-    session.close();
 }
 
 // ------------------------------------------------------------------ export
@@ -960,6 +997,9 @@ void XSIIO::exportFile(const std::string& fileName)
     reportMessage(IOVocabulary::kXSIExportProgress);
     reportRange(getExportRequest().firstFrame, getExportRequest().lastFrame);
 
+    m_keptScene.release();
+    m_xsiScene = std::make_unique<xsi::Scene>();
+    XsiSceneRelease release(m_xsiScene);
     const bool withTemplate = usesTemplate();
     std::optional<XsiFileSession> templateFile;
     if (withTemplate)

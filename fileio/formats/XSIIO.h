@@ -2,6 +2,7 @@
 
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"
+#include "fileio/KeptFileParse.h"
 #include "fileio/QXFileIO.h"
 #include "platform/xsi/Model.h"
 
@@ -23,7 +24,9 @@ class StoredJoint;
 // physical character, the function curves sampled into the frame buffer,
 // and characters and the environment written as null models and IK chains
 // with linear curves, alone or into a template file. Every file goes through
-// our dotXSI layer, whose scene this object makes once and reuses.
+// our dotXSI layer, in a scene each read or export makes and lets go of at
+// its end; the scene a check, scan or character import read is kept for the
+// next step of the import of the file unchanged.
 class XSIIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "XSI";
@@ -50,7 +53,7 @@ public:
     static constexpr float kDefaultExportFrameRate = 60.0f;
 
     XSIIO();
-    // The factory's copy: the source's options and lent objects; the scene,
+    // The factory's copy: the source's options and lent objects; the scenes,
     // the export file, the frame index and the sample frame as in a new one.
     XSIIO(const XSIIO& other);
     ~XSIIO() override;
@@ -68,7 +71,8 @@ public:
     void loadMotionFile(const std::string& fileName) override;
     // Refuses, before an import changes anything, a file the scene reader
     // refuses, and, when motion is imported, one without scene information,
-    // with the import's messages.
+    // with the import's messages. The scene read is kept for the scan, the
+    // character and the motion import of the file unchanged.
     void checkFileContent(const std::string& fileName, bool characterSelected) override;
     // Writes the characters and the environment the export options choose;
     // IOException with the layer's text when the template or the file
@@ -76,15 +80,12 @@ public:
     void exportFile(const std::string& fileName) override;
     // Units and node tree of the file; kScanDone.
     int scanFile(const std::string& fileName) override;
+    // How many times this object has read a file's scene for a check, a
+    // scan or an import.
+    int getSceneReads() const { return m_keptScene.getParses(); }
 
     bool usesXSITemplate() const override { return true; }
     int getContentKind() const override { return kCharacterContent | kMotionContent; }
-
-    bool canEditExportFrameRate() const override { return false; }
-    bool canExportToTemplate() const override { return true; }
-    bool canCleanupCurves() const override { return true; }
-    bool canSelectRootNode() const override { return true; }
-    bool canImportSpare() const override { return true; }
 
     // A model's full name, with the name given to an unnamed one.
     static std::string fullName(const platform::xsi::Model& model);
@@ -99,6 +100,12 @@ private:
     using Model = platform::xsi::Model;
 
     // Import.
+    // The scene of the file a check, scan or import reads: the one the step
+    // before kept of the file as it is now, else read whole; IOException
+    // with the layer's text when it cannot be read.
+    void takeReadScene(const std::string& fileName);
+    // Keeps the scene for the next step of the import.
+    void keepReadScene(const std::string& fileName);
     void readUnits();
     void resetNodeTree();
     void buildNodeTree(ObjectNode& treeNode, const Model& model);
@@ -131,7 +138,12 @@ private:
     void writeKey(const Model& model, QXData::StoredJoint* joint, bool withTemplate);
     QX::Vector3 toFileAngles(const QX::Vector3& radians) const;
 
+    // The scene of the read or export under way; none between them.
     std::unique_ptr<platform::xsi::Scene> m_xsiScene;
+    // The scene the last check, scan or character import read, until the
+    // next step of the import takes it: one file's at most, let go by the
+    // motion import, a character import without motion and an export.
+    KeptFileParse<platform::xsi::Scene> m_keptScene;
     std::string m_exportFileName;
     int m_exportFrameIndex = 0;
     float m_sampleFrame = 0.0f;

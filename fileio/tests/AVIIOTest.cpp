@@ -117,14 +117,6 @@ TEST(AVIIOTest, AnAVIObjectStoresNothingAndItsCopyOpensNothing)
     EXPECT_EQ(copy.getVideoFrame(1), nullptr);
     EXPECT_EQ(copy.getReader().getFrameCount(), 0);
     EXPECT_EQ(io.getContentKind(), FileIOInterface::kOtherContent);
-    EXPECT_TRUE(io.canImportFrameOffset());
-    EXPECT_TRUE(io.canCreateAnimationEvent());
-    EXPECT_TRUE(io.canCreateSimulationEvents());
-    for (const bool other : {io.canExportUpAxis(), io.canExportUnits(), io.canExportScale(), io.canEditExportFrameRate(),
-                             io.hasExportFrameRateList(), io.canExportMotionTransfer(), io.canImportUpAxis(),
-                             io.canImportLengthUnits(), io.canImportAngleUnits(), io.canImportScale(),
-                             io.canImportMotionTransfer(), io.canEditImportFrameRate(), io.canSelectTake()})
-        EXPECT_FALSE(other);
 }
 
 TEST(AVIIOTest, TheRegistrationPutsItUnderAVIOnce)
@@ -133,8 +125,20 @@ TEST(AVIIOTest, TheRegistrationPutsItUnderAVIOnce)
     if (ClassFactory<FileIOInterface>::getInstance().findCreator(AVIIO::kFormatKey) == nullptr)
         AVIIO::registerInFactory();
     std::unique_ptr<FileIOInterface> made = ClassFactory<FileIOInterface>::getInstance().create("AVI", nullptr, true);
-    EXPECT_NE(dynamic_cast<AVIIO*>(made.get()), nullptr);
+    const auto* io = dynamic_cast<AVIIO*>(made.get());
+    ASSERT_NE(io, nullptr);
     EXPECT_THROW(AVIIO::registerInFactory(), DuplicateNameException);
+    // Its dialogs offer the frame offset and the events, nothing of a
+    // figure's transform or motion transfer.
+    const FileDialogOffers offers = io->getDialogOffers();
+    EXPECT_TRUE(offers.importFrameOffset);
+    EXPECT_TRUE(offers.animationEvent);
+    EXPECT_TRUE(offers.simulationEvents);
+    for (const bool other : {offers.exportUpAxis, offers.exportUnits, offers.exportScale, offers.editExportFrameRate,
+                             offers.exportFrameRateList, io->canExportMotionTransfer(), offers.importUpAxis,
+                             offers.importLengthUnits, offers.importAngleUnits, offers.importScale,
+                             offers.importMotionTransfer, io->canEditImportFrameRate(), offers.selectTake})
+        EXPECT_FALSE(other);
 }
 
 struct MovieReaderErrorCase {

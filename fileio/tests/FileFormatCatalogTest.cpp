@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -91,6 +92,28 @@ TEST(FileFormatCatalogTest, AKeyIsEnteredOnceAndCanBeTakenOutAgain)
     EXPECT_FALSE(catalog.remove("ONE"));
     EXPECT_EQ(nullptr, catalog.find("ONE"));
     EXPECT_EQ(3u, catalog.getFormats().size());
+}
+
+// Two classes of format, one derived from the other.
+struct CatalogedFormat {
+    virtual ~CatalogedFormat() = default;
+};
+struct DerivedFormat : CatalogedFormat {};
+
+TEST(FileFormatCatalogTest, AFormatClassFindsItsOwnDescriptionUntilItsKeyIsTakenOut)
+{
+    FileFormatCatalog catalog = catalogOfFour();
+    EXPECT_EQ(nullptr, catalog.findByClass(typeid(CatalogedFormat))) << "entered without its class";
+    catalog.add({.key = "CLS", .dialogs = {.selectTake = true}}, typeid(CatalogedFormat));
+    const FileFormatDescription* found = catalog.findByClass(typeid(CatalogedFormat));
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ("CLS", found->key);
+    EXPECT_TRUE(found->dialogs.selectTake);
+    EXPECT_EQ(nullptr, catalog.findByClass(typeid(DerivedFormat))) << "a derived class is a class of its own";
+    EXPECT_THROW(catalog.add({.key = "CLS"}, typeid(DerivedFormat)), DuplicateNameException);
+    EXPECT_EQ(nullptr, catalog.findByClass(typeid(DerivedFormat))) << "a refused key enters no class";
+    EXPECT_TRUE(catalog.remove("CLS"));
+    EXPECT_EQ(nullptr, catalog.findByClass(typeid(CatalogedFormat)));
 }
 
 } // namespace

@@ -165,6 +165,7 @@ TEST_F(QXFileIOTest, AFreshFormatStartsAtTheConstructionValues)
 TEST_F(QXFileIOTest, TheDialogsQuestionsHaveTheBasesAnswers)
 {
     const PlainFormat io;
+    const FileDialogOffers offers = io.getDialogOffers();
     struct Case {
         const char* question;
         bool answer;
@@ -174,41 +175,60 @@ TEST_F(QXFileIOTest, TheDialogsQuestionsHaveTheBasesAnswers)
         {"usesFBXTemplate", io.usesFBXTemplate(), false},
         {"usesXSITemplate", io.usesXSITemplate(), false},
         {"usesAMCTemplate", io.usesAMCTemplate(), false},
-        {"canExportUpAxis", io.canExportUpAxis(), true},
-        {"canExportUnits", io.canExportUnits(), true},
-        {"canExportScale", io.canExportScale(), true},
-        {"canEditExportFrameRate", io.canEditExportFrameRate(), true},
-        {"hasExportFrameRateList", io.hasExportFrameRateList(), false},
-        {"canExportPassword", io.canExportPassword(), false},
-        {"canExportEnvironment", io.canExportEnvironment(), false},
-        {"canExportAscii", io.canExportAscii(), false},
-        {"canExportSpare", io.canExportSpare(), false},
-        {"canExportSpace", io.canExportSpace(), false},
+        {"exportUpAxis", offers.exportUpAxis, true},
+        {"exportUnits", offers.exportUnits, true},
+        {"exportScale", offers.exportScale, true},
+        {"editExportFrameRate", offers.editExportFrameRate, true},
+        {"exportFrameRateList", offers.exportFrameRateList, false},
+        {"exportPassword", offers.exportPassword, false},
+        {"exportEnvironment", offers.exportEnvironment, false},
+        {"exportAscii", offers.exportAscii, false},
+        {"exportSpare", offers.exportSpare, false},
+        {"exportSpace", offers.exportSpace, false},
         {"canExportCharacterOffset", io.canExportCharacterOffset(), false},
-        {"canExportToTemplate", io.canExportToTemplate(), false},
+        {"exportToTemplate", offers.exportToTemplate, false},
         {"canExportMotionTransfer", io.canExportMotionTransfer(), true},
-        {"canCleanupCurves", io.canCleanupCurves(), false},
-        {"canImportUpAxis", io.canImportUpAxis(), true},
-        {"canImportLengthUnits", io.canImportLengthUnits(), true},
-        {"canImportAngleUnits", io.canImportAngleUnits(), true},
-        {"canImportScale", io.canImportScale(), true},
+        {"cleanupCurves", offers.cleanupCurves, false},
+        {"importUpAxis", offers.importUpAxis, true},
+        {"importLengthUnits", offers.importLengthUnits, true},
+        {"importAngleUnits", offers.importAngleUnits, true},
+        {"importScale", offers.importScale, true},
         {"canEditImportFrameRate", io.canEditImportFrameRate(), false},
-        {"canImportPassword", io.canImportPassword(), false},
-        {"canImportMotionTransfer", io.canImportMotionTransfer(), true},
-        {"canSelectTake", io.canSelectTake(), false},
+        {"importPassword", offers.importPassword, false},
+        {"importMotionTransfer", offers.importMotionTransfer, true},
+        {"selectTake", offers.selectTake, false},
         {"canSelectRootNode", io.canSelectRootNode(), false},
         {"canImportSpare", io.canImportSpare(), false},
-        {"canImportSpace", io.canImportSpace(), false},
+        {"importSpace", offers.importSpace, false},
         {"canImportCharacterOffset", io.canImportCharacterOffset(), false},
-        {"canImportFrameOffset", io.canImportFrameOffset(), true},
-        {"canCreateAnimationEvent", io.canCreateAnimationEvent(), true},
-        {"canCreateSimulationEvents", io.canCreateSimulationEvents(), true},
+        {"importFrameOffset", offers.importFrameOffset, true},
+        {"animationEvent", offers.animationEvent, true},
+        {"simulationEvents", offers.simulationEvents, true},
         {"canCreateHingeLimits", io.canCreateHingeLimits(), false},
         {"canCreateTwistSwingLimits", io.canCreateTwistSwingLimits(), false},
-        {"canAutoStretchLimits", io.canAutoStretchLimits(), false},
+        {"autoStretchLimits", offers.autoStretchLimits, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.answer) << c.question;
+}
+
+// A registered format's dialogs offer what its registration gives, also
+// where its own function answers from the offers; taken out again, it has
+// the base's answers.
+TEST_F(QXFileIOTest, ARegisteredFormatsDialogsOfferWhatItsRegistrationGives)
+{
+    const std::string key = "OFFERS";
+    QXFileIO::registerFormat<PlainFormat>(
+        {.key = key, .dialogs = {.exportUnits = false, .selectTake = true, .hingeLimits = true}});
+    const PlainFormat io;
+    EXPECT_FALSE(io.getDialogOffers().exportUnits);
+    EXPECT_TRUE(io.getDialogOffers().selectTake);
+    EXPECT_TRUE(io.canCreateHingeLimits());
+    EXPECT_TRUE(io.getDialogOffers().exportScale) << "what the registration leaves out keeps its default";
+    ASSERT_TRUE(QXFileIO::unregisterFormat(key));
+    EXPECT_TRUE(io.getDialogOffers().exportUnits);
+    EXPECT_FALSE(io.getDialogOffers().selectTake);
+    EXPECT_FALSE(io.canCreateHingeLimits());
 }
 
 TEST_F(QXFileIOTest, AFreshFormatsTwoRecordsAreStoredAndReadBackByteForByte)

@@ -381,11 +381,12 @@ TEST(VideoExporterTest, ItAnswersTheExportDialogsQuestions)
     VideoExporter exporter;
     EXPECT_FLOAT_EQ(exporter.getExportOptions().frameRate, 30.0f);
     EXPECT_EQ(exporter.getContentKind(), FileIOInterface::kMotionContent);
-    EXPECT_TRUE(exporter.hasExportFrameRateList());
-    EXPECT_FALSE(exporter.canEditExportFrameRate());
-    EXPECT_FALSE(exporter.canExportUnits());
-    EXPECT_TRUE(exporter.canImportScale());
-    EXPECT_FALSE(exporter.canSelectTake());
+    const FileDialogOffers offers = exporter.getDialogOffers();
+    EXPECT_TRUE(offers.exportFrameRateList);
+    EXPECT_FALSE(offers.editExportFrameRate);
+    EXPECT_FALSE(offers.exportUnits);
+    EXPECT_TRUE(offers.importScale);
+    EXPECT_FALSE(offers.selectTake);
 }
 
 } // namespace

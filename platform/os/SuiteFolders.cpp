@@ -1,5 +1,6 @@
 #include "platform/os/SuiteFolders.h"
 
+#include "platform/os/ScopedSuiteFolders.h"
 #include "platform/os/SystemPaths.h"
 
 namespace platform::os {
@@ -16,6 +17,8 @@ SuiteFolders SuiteFolders::find(const std::filesystem::path& programFolder)
 
 SuiteFolders SuiteFolders::find()
 {
+    if (std::optional<SuiteFolders> substitute = ScopedSuiteFolders::current())
+        return *substitute;
     return find(programFolder());
 }
 

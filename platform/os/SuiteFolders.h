@@ -17,6 +17,8 @@ struct SuiteFolders {
     // otherwise the installed ones when they exist, otherwise the build
     // tree's.
     static SuiteFolders find(const std::filesystem::path& programFolder);
+    // The running program's: those of a living ScopedSuiteFolders, else
+    // those beside the executable.
     static SuiteFolders find();
 
     // Whether `file` lies in the data folder: a file the suite ships, which

@@ -1,5 +1,6 @@
 #include "tools/tests/PoseToolTestSupport.h"
 
+#include "events/commands/tests/CommandTestSupport.h"
 #include "tests/support/MatrixNear.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,10 @@ TEST(ToolActivation, AToolChosenOnTheLastFrameEditsTheFirstRecordedPoseAndKeepsT
         const std::vector<QX::Matrix4> fallen = armPoseAtFrame(scene, last);
         ASSERT_FALSE(nearMatrix(first.front(), fallen.front(), kActivationTolerance)) << "the arm falls";
 
+        const commandtest::RecordingEngineEvents events;
         c.choose(*scene.tools);
         EXPECT_EQ(FrameBuffer::kFirstRecordedFrame, buffer.getVisibleIterator().getFrameNumber());
+        EXPECT_EQ(1u, events.frameBuffer.codes.size()) << "the views that show the frame are told once";
         expectArmPose(first, armPose(scene, buffer.getRecordIterator()), "the pose edited");
         c.leave(*scene.tools);
 

@@ -149,6 +149,7 @@ void ExportDialog::updateFileLabel()
 
 void ExportDialog::OnInitDialog()
 {
+    const FileDialogOffers offers = m_io.getDialogOffers();
     ProgramIcons().applyTo(m_dialog);
     updateFileLabel();
 
@@ -164,22 +165,22 @@ void ExportDialog::OnInitDialog()
     m_dialog.setItems(kSpaceListId, spaces);
     m_dialog.setSelection(kSpaceListId, m_options.refFrame);
 
-    m_dialog.setEnabled(kCleanupBoxId, m_io.canCleanupCurves());
+    m_dialog.setEnabled(kCleanupBoxId, offers.cleanupCurves);
     m_dialog.setChecked(kCleanupBoxId, m_options.exportUnboundedAngles);
 
     m_dialog.setNumber(kStartFrameEditId, m_options.startFrame);
     m_dialog.setNumber(kEndFrameEditId, m_options.endFrame);
     m_dialog.setText(kScaleEditId, floatToString(m_options.scale));
 
-    m_dialog.setEnabled(kLinearUnitsId, m_io.canExportUnits());
-    m_dialog.setEnabled(kAngularUnitsId, m_io.canExportUnits());
-    m_dialog.setEnabled(kScaleEditId, m_io.canExportScale());
-    m_dialog.setEnabled(kSpaceListId, m_io.canExportSpace());
-    m_dialog.setEnabled(kEnvironmentBoxId, m_io.canExportEnvironment());
+    m_dialog.setEnabled(kLinearUnitsId, offers.exportUnits);
+    m_dialog.setEnabled(kAngularUnitsId, offers.exportUnits);
+    m_dialog.setEnabled(kScaleEditId, offers.exportScale);
+    m_dialog.setEnabled(kSpaceListId, offers.exportSpace);
+    m_dialog.setEnabled(kEnvironmentBoxId, offers.exportEnvironment);
 
     // Where both are offered, the edit wins: the rate stays as it is.
-    const bool editable = m_io.canEditExportFrameRate();
-    const bool listed = m_io.hasExportFrameRateList();
+    const bool editable = offers.editExportFrameRate;
+    const bool listed = offers.exportFrameRateList;
     m_frameRateControl = 0;
     m_dialog.setVisible(kFrameRateListId, false);
     m_dialog.setVisible(kFrameRateEditId, true);
@@ -209,18 +210,18 @@ void ExportDialog::OnInitDialog()
             m_dialog.setEnabled(id, false);
     }
 
-    m_dialog.setEnabled(kOrientationListId, m_io.canExportUpAxis());
+    m_dialog.setEnabled(kOrientationListId, offers.exportUpAxis);
     m_dialog.setItems(kOrientationListId, {IOVocabulary::kUpAxes.begin(), IOVocabulary::kUpAxes.end()});
     m_dialog.setSelection(kOrientationListId, m_options.isYUp ? 0 : 1);
 
-    if (!m_io.canExportPassword()) {
+    if (!offers.exportPassword) {
         m_dialog.setEnabled(kPasswordBoxId, false);
         setPasswordEditsEnabled(false);
     } else {
         setPasswordEditsEnabled(m_dialog.isChecked(kPasswordBoxId));
     }
 
-    if (m_io.canExportAscii()) {
+    if (offers.exportAscii) {
         m_dialog.setChecked(kAsciiBoxId, m_options.useAscii);
         m_dialog.setEnabled(kAsciiBoxId, true);
     } else {
@@ -228,7 +229,7 @@ void ExportDialog::OnInitDialog()
         m_dialog.setEnabled(kAsciiBoxId, false);
     }
 
-    if (m_io.canExportToTemplate()) {
+    if (offers.exportToTemplate) {
         std::error_code error;
         const bool exists =
             !m_options.exportMergeFile.empty() && std::filesystem::is_regular_file(m_options.exportMergeFile, error);
@@ -338,7 +339,7 @@ void ExportDialog::OnOK()
     m_options.distanceUnit = m_dialog.selection(kLinearUnitsId);
     m_options.refFrame = m_dialog.selection(kSpaceListId);
     m_options.exportUnboundedAngles = m_dialog.isChecked(kCleanupBoxId);
-    if (m_io.canExportUpAxis())
+    if (m_io.getDialogOffers().exportUpAxis)
         m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
     if (protect)
         m_io.setPassword(password);
@@ -362,7 +363,7 @@ void ExportDialog::onTemplateBox()
 {
     const bool checked = m_dialog.isChecked(kTemplateBoxId);
     m_options.exportMerging = checked;
-    const bool enabled = checked && m_io.canExportToTemplate();
+    const bool enabled = checked && m_io.getDialogOffers().exportToTemplate;
     m_dialog.setEnabled(kTemplateEditId, enabled);
     m_dialog.setEnabled(kTemplateBrowseId, enabled);
 }

@@ -5,11 +5,11 @@
 // 289) and the single-line password and read-only edits both options dialogs
 // make themselves (`MadeTextEdit`), the reference character of their motion
 // transfer, found beside a character's file or chosen from the library
-// (`ReferenceCharacterChoice`), which offers what the format object's
-// capability queries allow and writes its export options, and the "Import
-// Options" dialog (`ImportDialog`, template 519), which scans the chosen file
-// first and writes the import options, its node tree kept in a hidden window
-// of its own while no window shows the dialog.
+// (`ReferenceCharacterChoice`), which offers what the format's offers
+// (`QXFileIO::getDialogOffers`) allow and writes its export options, and the
+// "Import Options" dialog (`ImportDialog`, template 519), which scans the
+// chosen file first and writes the import options, its node tree kept in a
+// hidden window of its own while no window shows the dialog.
 
 #include "app/dialogs/character/CharacterDialog.h"
 #include "platform/ui/Image.h"

@@ -278,6 +278,7 @@ const ImportDialogLimitIds& importDialogLimitIds(ImportDialog::Limit limit)
 
 void ImportDialog::OnInitDialog()
 {
+    const FileDialogOffers offers = m_io.getDialogOffers();
     using platform::ui::kDialogIdCancel;
     using platform::ui::kDialogIdOk;
     ProgramIcons().applyTo(m_dialog);
@@ -297,7 +298,7 @@ void ImportDialog::OnInitDialog()
     else
         m_dialog.setText(kFrameRateEditId, floatToString(m_options.frameRate));
 
-    const bool offset = m_io.canImportFrameOffset() && motion;
+    const bool offset = offers.importFrameOffset && motion;
     if (offset)
         m_dialog.setNumber(kFrameOffsetEditId, m_options.frameOffset);
     else
@@ -306,7 +307,7 @@ void ImportDialog::OnInitDialog()
     m_dialog.setChecked(kDeleteKeysBoxId, offset);
     m_dialog.setEnabled(kDeleteKeysBoxId, offset);
 
-    if (m_io.canCreateAnimationEvent() && motion) {
+    if (offers.animationEvent && motion) {
         m_dialog.setEnabled(kAnimationEventBoxId, true);
         m_dialog.setChecked(kAnimationEventBoxId, m_options.mustCreateAnimEvent);
         if (m_options.mustCreateAnimEvent) {
@@ -320,21 +321,21 @@ void ImportDialog::OnInitDialog()
         m_dialog.setEnabled(kAnimationEventBoxId, false);
     }
 
-    const bool simulationEvents = m_io.canCreateSimulationEvents() && motion;
+    const bool simulationEvents = offers.simulationEvents && motion;
     m_dialog.setChecked(kSimulationEventsBoxId, simulationEvents);
     m_dialog.setEnabled(kSimulationEventsBoxId, simulationEvents);
 
     m_dialog.setChecked(kAllTranslationsBoxId, false);
     m_dialog.setEnabled(kAllTranslationsBoxId, motion);
 
-    if (m_io.canImportAngleUnits()) {
+    if (offers.importAngleUnits) {
         m_dialog.setItems(kAngularUnitsId, {IOVocabulary::kAngleUnits.begin(), IOVocabulary::kAngleUnits.end()});
         m_dialog.setSelection(kAngularUnitsId, m_options.angleUnit);
     } else {
         m_dialog.setItems(kAngularUnitsId, {});
         m_dialog.setEnabled(kAngularUnitsId, false);
     }
-    if (m_io.canImportLengthUnits()) {
+    if (offers.importLengthUnits) {
         m_dialog.setItems(kLinearUnitsId, {IOVocabulary::kLengthUnits.begin(), IOVocabulary::kLengthUnits.end()});
         m_dialog.setSelection(kLinearUnitsId, m_options.distanceUnit);
     } else {
@@ -342,7 +343,7 @@ void ImportDialog::OnInitDialog()
         m_dialog.setEnabled(kLinearUnitsId, false);
     }
 
-    if (m_io.canImportSpace()) {
+    if (offers.importSpace) {
         std::vector<std::string> spaces{IOVocabulary::kSpaceWorld};
         if (m_io.canImportCharacterOffset())
             spaces.emplace_back(IOVocabulary::kSpaceCharacterOffset);
@@ -355,12 +356,12 @@ void ImportDialog::OnInitDialog()
         m_dialog.setEnabled(kSpaceListId, false);
     }
 
-    if (m_io.canImportScale())
+    if (offers.importScale)
         m_dialog.setText(kScaleEditId, floatToString(1.0f / m_options.lengthScale));
     else
         m_dialog.setEnabled(kScaleEditId, false);
 
-    if (m_io.canImportUpAxis()) {
+    if (offers.importUpAxis) {
         m_dialog.setEnabled(kOrientationListId, true);
         m_dialog.setItems(kOrientationListId, {IOVocabulary::kUpAxes.begin(), IOVocabulary::kUpAxes.end()});
         m_dialog.setSelection(kOrientationListId, m_options.isYUp ? 0 : 1);
@@ -368,7 +369,7 @@ void ImportDialog::OnInitDialog()
         m_dialog.setEnabled(kOrientationListId, false);
     }
 
-    if (!m_io.canImportMotionTransfer() || !m_characterSelected) {
+    if (!offers.importMotionTransfer || !m_characterSelected) {
         m_dialog.setChecked(kTransferBoxId, false);
         for (const int id : {kTransferBoxId, kReferenceEditId, kReferenceBrowseId, kAccuracyListId,
                              kCheckLimitsBoxId, kRigTypeListId, kRigGroupListId})
@@ -388,14 +389,14 @@ void ImportDialog::OnInitDialog()
         fillRigGroups();
     }
 
-    const bool locked = m_io.canImportPassword() && m_options.passwordProtected;
+    const bool locked = offers.importPassword && m_options.passwordProtected;
     m_dialog.setEnabled(kPasswordEditId, locked);
     if (locked) {
         m_dialog.setEnabled(kNodeTreeId, false);
         m_dialog.setEnabled(kDialogIdOk, false);
     }
 
-    if (m_io.canSelectTake()) {
+    if (offers.selectTake) {
         if (!m_options.passwordProtected) {
             const std::vector<std::string>& takes = m_options.takeNames;
             m_dialog.setItems(kTakeListId, {takes.begin() + (takes.empty() ? 0 : 1), takes.end()});
@@ -432,7 +433,7 @@ void ImportDialog::OnInitDialog()
         }
     }
 
-    if (m_io.canAutoStretchLimits() && !m_characterSelected) {
+    if (offers.autoStretchLimits && !m_characterSelected) {
         m_dialog.setChecked(kAutoStretchBoxId, m_options.autoStretchLimits);
         onAutoStretch();
     } else {
@@ -554,7 +555,7 @@ void ImportDialog::onTransferBox()
 
 void ImportDialog::onAnimationEventBox()
 {
-    if (!m_io.canImportFrameOffset())
+    if (!m_io.getDialogOffers().importFrameOffset)
         return;
     const bool checked = m_dialog.isChecked(kAnimationEventBoxId);
     if (!checked) {
@@ -590,7 +591,7 @@ void ImportDialog::onPasswordChange()
 
 void ImportDialog::onReferenceBrowse()
 {
-    if (!m_io.canImportMotionTransfer())
+    if (!m_io.getDialogOffers().importMotionTransfer)
         return;
     const std::optional<ReferenceCharacter> chosen = chooseReferenceCharacter(m_referenceLibrary);
     if (!chosen)
@@ -606,29 +607,30 @@ void ImportDialog::OnOK()
 {
     // Every check comes first: a refused OK leaves the options as they
     // were, so Cancel afterwards keeps nothing of what was chosen.
+    const FileDialogOffers offers = m_io.getDialogOffers();
     const std::string root = m_io.canSelectRootNode() && m_tree ? m_tree->getSelectedText() : std::string();
     if (m_io.canSelectRootNode() && root.empty()) {
         platform::ui::messageBox({m_dialog.title(), kNoRootNode, platform::ui::MessageIcon::Warning});
         return;
     }
-    if (m_io.canImportUpAxis())
+    if (offers.importUpAxis)
         m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
     // A character document shows no rate, so there is none to read back.
     if (m_io.canEditImportFrameRate() && !m_characterDocument)
         m_options.frameRate = importDialogFloat(m_dialog.text(kFrameRateEditId));
-    if (m_io.canImportFrameOffset()) {
+    if (offers.importFrameOffset) {
         m_options.frameOffset = m_dialog.number(kFrameOffsetEditId);
         m_options.deleteExisting = m_dialog.isChecked(kDeleteKeysBoxId);
     }
-    if (m_io.canCreateAnimationEvent())
+    if (offers.animationEvent)
         m_options.mustCreateAnimEvent = m_dialog.isChecked(kAnimationEventBoxId);
-    if (m_io.canCreateSimulationEvents() && !m_simulationEventsFixed)
+    if (offers.simulationEvents && !m_simulationEventsFixed)
         m_options.mustCreateSimulationEvents = m_dialog.isChecked(kSimulationEventsBoxId);
     m_options.includeAllChannels = m_dialog.isChecked(kAllTranslationsBoxId);
     // The list leaves out the file's first take.
-    if (m_io.canSelectTake())
+    if (offers.selectTake)
         m_options.takeIndex = m_dialog.selection(kTakeListId) + 1;
-    if (m_io.canImportMotionTransfer()) {
+    if (offers.importMotionTransfer) {
         m_options.useRetargeting = m_dialog.isChecked(kTransferBoxId);
         if (m_options.useRetargeting) {
             m_options.retargetRefFile = m_referencePath;
@@ -642,17 +644,17 @@ void ImportDialog::OnOK()
         m_options.rootNodeName = root;
         m_options.singleNode = m_dialog.isChecked(kSelectedNodeOnlyBoxId);
     }
-    if (m_io.canImportLengthUnits())
+    if (offers.importLengthUnits)
         m_options.distanceUnit = m_dialog.selection(kLinearUnitsId);
-    if (m_io.canImportAngleUnits())
+    if (offers.importAngleUnits)
         m_options.angleUnit = m_dialog.selection(kAngularUnitsId);
-    if (m_io.canImportScale()) {
+    if (offers.importScale) {
         // A scale of 0 has no reciprocal: the length scale stays as it was.
         const float scale = importDialogFloat(m_dialog.text(kScaleEditId));
         if (scale != 0.0f)
             m_options.lengthScale = 1.0f / scale;
     }
-    if (m_io.canImportSpace())
+    if (offers.importSpace)
         m_options.refFrame = m_dialog.selection(kSpaceListId);
     const int unit = angleUnit();
     const auto limitSize = [this, unit](int editId) {
@@ -662,7 +664,7 @@ void ImportDialog::OnOK()
         m_options.createHingeLimits = m_dialog.isChecked(kHingeBoxId);
         m_options.hingeLimitSize = limitSize(kHingeEditId);
     }
-    if (m_io.canAutoStretchLimits())
+    if (offers.autoStretchLimits)
         m_options.autoStretchLimits = m_dialog.isChecked(kAutoStretchBoxId);
     if (m_io.canCreateTwistSwingLimits()) {
         m_options.createTwistLimits = m_dialog.isChecked(kTwistBoxId);

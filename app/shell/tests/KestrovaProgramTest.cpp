@@ -19,6 +19,9 @@
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/timeline/Frame.h"
 #include "app/views/timeline/View.h"
+#include "app/views/timeline/WholeFrame.h"
+#include "app/views/timeline/markers/Marker.h"
+#include "app/views/timeline/ruler/TimeRuler.h"
 #include "app/views/panels/ButtonPanel.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/tree/NodeView.h"
@@ -39,6 +42,7 @@
 #include "events/physics/ForceEventData.h"
 #include "fileio/VideoGeneratorDialog.h"
 #include "scene/model/document/MatrixWithProperties.h"
+#include "base/core/persist/FileProject.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyRow.h"
@@ -70,7 +74,11 @@
 #include "app/shell/frame/tests/ProgramTestWindow.h"
 #include "render/renderer/RenderProperties.h"
 #include "platform/os/Registry.h"
+#include "platform/os/ScopedSuiteFolders.h"
 #include "platform/os/SuiteFolders.h"
+#include "platform/os/SystemPaths.h"
+#include "runtime/PreferencesLocation.h"
+#include "runtime/VersionControlManager.h"
 #include "platform/ui/screens/Screens.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/ImageExporter.h"
@@ -92,6 +100,7 @@
 #include "tools/cameras/CameraOrbit.h"
 #include "tools/viewports/ViewportManager.h"
 #include "tests/support/CaseWatchdog.h"
+#include "tests/support/FilesBelow.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -399,6 +408,45 @@ protected:
                                << " overlaps transport button " << button->m_commandId << " at " << place.left
                                << ".." << place.right;
         }
+    }
+
+    // The frame the timeline's cursor stands on; -1 without a timeline.
+    int timelineCursorFrame()
+    {
+        auto* ruler = dynamic_cast<MultiTrackView::TimeRuler*>(
+            frame().panes().getTimelineFrame()->view().findTrack(MultiTrackView::View::kRulerTrackId));
+        return ruler ? MultiTrackView::wholeFrameAsInt(ruler->getReticule()->startFrame()) : -1;
+    }
+
+    // Goes to `frameIndex` as a person does: a click in the bottom bar's View
+    // Frame box, the number typed over what it shows, Return.
+    void typeTheViewFrame(int frameIndex)
+    {
+        platform::ui::EditField& viewFrame =
+            *frame().panes().getBottomPanel()->box(BottomPanel::kViewFrameBoxId)->window();
+        platform::ui::personClick(viewFrame, 4, viewFrame.height() / 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(viewFrame); }))
+            << "the click gives the View Frame box the keys, not " << platform::ui::keyboardFocusDescription();
+        keys("Ctrl+A");
+        for (const char digit : std::to_string(frameIndex))
+            keys(std::string(1, digit));
+        keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return mode().getCurrentFrame() == frameIndex; }))
+            << "typing " << frameIndex << " and Return in View Frame goes to that frame, not "
+            << mode().getCurrentFrame();
+    }
+
+    // The current frame is `frameIndex`, and the bottom bar's View Frame box
+    // and the timeline's cursor come to show it.
+    void expectTheFrameShownAround(int frameIndex)
+    {
+        EXPECT_EQ(frameIndex, mode().getCurrentFrame());
+        const BottomPanel& bottom = *frame().panes().getBottomPanel();
+        const std::string number = std::to_string(frameIndex);
+        EXPECT_TRUE(waitUntil([&] { return bottom.boxText(BottomPanel::kViewFrameBoxId) == number; }))
+            << "View Frame shows " << bottom.boxText(BottomPanel::kViewFrameBoxId) << ", not " << number;
+        EXPECT_TRUE(waitUntil([&] { return timelineCursorFrame() == frameIndex; }))
+            << "the timeline's cursor stands on frame " << timelineCursorFrame() << ", not " << number;
     }
 
     void saveScreenshot(const std::string& name)
@@ -2139,7 +2187,8 @@ protected:
 
         std::vector<platform::ui::Image> shown;
         for (const int key : kProgramKeyedTakeFrames) {
-            mode().goToFrame(key);
+            typeTheViewFrame(key);
+            expectTheFrameShownAround(key);
             shown.push_back(shownViewport());
             saveScreenshot("kestrova_program_keyed_take_frame_" + std::to_string(key) + ".png");
         }
@@ -2198,10 +2247,19 @@ protected:
         std::string propertyEditorState;
         std::string refusal; // empty: the program starts without a word
         std::string paneList = {};       // the stored list of panes, as given
+        std::string versionControl = {}; // the version-control file's bytes
         std::string registry = {};       // the settings store's bytes
         // The file the refusal names, when not the render settings.
         std::function<std::filesystem::path()> refusedFile = {};
     };
+
+    // The version-control preferences the program reads, found as it finds
+    // them: in its own copy of the data folder.
+    static std::filesystem::path programVersionControlFile()
+    {
+        return PreferencesLocation::forReading(FileProject::getSystemProject().getImportPath(
+            OrvSEngine::kVersionControlImportType, OrvSEngine::kVersionControlImportName));
+    }
 
     static std::vector<DamagedPreferences> damagedPreferences()
     {
@@ -2227,10 +2285,18 @@ protected:
              "The value of <NumMinor> is 99999e-4, not a whole number"},
             {"the seven panes listed 30,000 times", "", "", "", "", sevenPanesRepeated(30000)},
             {"a placement of 50 MB", "", std::string(50u * 1024 * 1024, '7'), "", ""},
-            {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", randomBytes(400),
+            {"version-control file cut at 100 bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
+             std::string(kCutVersionControl), "", programVersionControlFile},
+            {"version-control file of random bytes", "", "", "", OrvSEngine::kVersionControlLoadFailedText, "",
+             randomBytes(189), "", programVersionControlFile},
+            {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", "", randomBytes(400),
              [] { return platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser); }},
         };
     }
+
+    // The first 100 bytes of a version-control preferences file.
+    static constexpr const char* kCutVersionControl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                      "<VersionControlPreferences System=\"Perforce\">\n\t<Actions OnOpe";
 
     static std::string randomBytes(std::size_t count)
     {
@@ -2275,6 +2341,12 @@ protected:
         if (!damaged.paneList.empty())
             profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue,
                                 damaged.paneList);
+        const std::filesystem::path versionControlFile = programVersionControlFile();
+        if (!damaged.versionControl.empty()) {
+            ASSERT_FALSE(platform::os::SuiteFolders::find(platform::os::programFolder()).holdsData(versionControlFile))
+                << versionControlFile << " lies in the build's data folder, which other test programs read";
+            std::ofstream(versionControlFile, std::ios::binary) << damaged.versionControl;
+        }
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
         JournalApp& made = makeApp();
@@ -2320,9 +2392,17 @@ protected:
         }
         // The viewport goes on drawing: no grid holds its thread.
         shownViewport();
-        platform::ui::Application::instance()->processEvents();
+        std::string picture = std::string("kestrova_program_damaged_") + damaged.name + ".png";
+        std::replace_if(picture.begin(), picture.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+        saveScreenshot(picture);
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
         // A damaged file was written again whole.
+        if (!damaged.versionControl.empty()) {
+            const std::filesystem::path defaults = dir / "defaultVersionControl.xml";
+            VersionControlManager().save(defaults.string());
+            EXPECT_EQ(fileText(defaults), fileText(versionControlFile))
+                << versionControlFile << " holds the defaults";
+        }
         if (!damaged.registry.empty()) {
             EXPECT_TRUE(profile.writeString(MainFrame::kLayoutSection, "Kept", "yes"));
             EXPECT_EQ("yes", profile.getString(MainFrame::kLayoutSection, "Kept"));
@@ -2554,6 +2634,8 @@ protected:
             const int tool = frame().getRenderView()->getToolType();
             keys(key);
             EXPECT_NE(tool, frame().getRenderView()->getToolType()) << key << " chooses its tool";
+            // Going back to the first frame moves View Frame and the cursor too.
+            expectTheFrameShownAround(0);
             keys("Ctrl+Left");
             EXPECT_EQ(0, mode().getCurrentFrame());
             EXPECT_EQ(recorded, mode().getLastFrame()) << key << " keeps the recording";
@@ -2565,21 +2647,50 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // Runs `steps` with the program over a copy of the build's data folder,
+    // found in its place: what the program writes there (the preferences it
+    // saves as it ends, a damaged file it rewrites) reaches none of the test
+    // programs that read the build's data folder while this one runs. The
+    // copy goes when the program has ended.
+    template <typename Steps>
+    void runOverItsOwnData(Steps& steps)
+    {
+        const platform::os::SuiteFolders shared = platform::os::SuiteFolders::find();
+        const std::filesystem::path own = dir / "suite";
+        // Folder by folder, the empty ones too, and file by file, as they are
+        // between the saves other test programs make there.
+        std::error_code listed;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(shared.data, listed))
+            if (entry.is_directory(listed))
+                std::filesystem::create_directories(own / "data" / entry.path().lexically_relative(shared.data));
+        std::filesystem::create_directories(own / "data");
+        for (const auto& [file, bytes] : testsupport::settledFilesBelow(shared.data))
+            TempDir::writeFile(own / "data" / file, bytes);
+        {
+            const platform::os::ScopedSuiteFolders ownFolders({own / "data", shared.documents});
+            steps();
+            app.reset();
+        }
+        std::error_code error;
+        std::filesystem::remove_all(own, error);
+    }
+
     template <typename Steps>
     void runInItsOwnProcess(Steps steps)
     {
         const char* wanted = std::getenv(kProgramTestSwitch);
         if (!wanted)
             GTEST_SKIP() << "the program-level entry kestrova_program_test runs this";
+        const auto overItsOwnData = [&] { runOverItsOwnData(steps); };
         // Inline, for a debugger, whose pauses no watchdog should count.
         if (std::string(wanted) == "inline")
-            runInOwnProcessAndExit(steps);
+            runInOwnProcessAndExit(overItsOwnData);
         const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = std::string(info.test_suite_name()) + "." + info.name();
         EXPECT_EXIT(
             {
                 const CaseWatchdog watchdog(name, kProgramCaseLimit);
-                runInOwnProcessAndExit(steps);
+                runInOwnProcessAndExit(overItsOwnData);
             },
             ::testing::ExitedWithCode(0), "the program passed");
     }

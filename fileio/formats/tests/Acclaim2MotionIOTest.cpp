@@ -8,6 +8,7 @@
 #include "fileio/FileIORegistration.h"
 #include "fileio/formats/AMCLoader.h"
 #include "fileio/formats/AcclaimIO.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -584,6 +585,7 @@ TEST_F(Acclaim2MotionIOTest, ProgressTextsAndRanges)
 
 TEST_F(Acclaim2MotionIOTest, SettingsCapabilitiesAndOptionsElement)
 {
+    fileiotest::registerProgramFormats();
     Acclaim2MotionIO io;
     EXPECT_EQ(FileIOInterface::kMotionContent, io.getContentKind());
     EXPECT_EQ(ObjectNode::CharacterFrame, io.getImportOptions().refFrame);
@@ -592,8 +594,9 @@ TEST_F(Acclaim2MotionIOTest, SettingsCapabilitiesAndOptionsElement)
     EXPECT_TRUE(io.getExportOptions().exportUnboundedAngles);
     EXPECT_EQ(" %14.3f", io.getNumberFormat().getFloatFormat());
     EXPECT_EQ(Acclaim2MotionIO::kVersion20, io.getFileVersion());
-    EXPECT_TRUE(io.usesAMCTemplate() && io.canExportToTemplate() && io.canCleanupCurves());
-    EXPECT_FALSE(io.canImportLengthUnits() || io.canImportAngleUnits() || io.canImportScale());
+    const FileDialogOffers offers = io.getDialogOffers();
+    EXPECT_TRUE(io.usesAMCTemplate() && offers.exportToTemplate && offers.cleanupCurves);
+    EXPECT_FALSE(offers.importLengthUnits || offers.importAngleUnits || offers.importScale);
     EXPECT_TRUE(io.canEditImportFrameRate());
     EXPECT_FALSE(io.isWholeTreeSelected());
 
@@ -622,6 +625,7 @@ TEST_F(Acclaim2MotionIOTest, ThePairAnswersByContentKindAndAnimationEventFlag)
     const int skeleton = FileIOInterface::kCharacterContent;
     const int motion = FileIOInterface::kMotionContent;
     const int both = skeleton | motion;
+    fileiotest::registerProgramFormats();
     const Case cases[] = {
         {skeleton, true, false, true}, {skeleton, false, false, true}, {motion, true, true, false},
         {motion, false, false, false}, {both, true, true, true},       {both, false, false, true},
@@ -639,9 +643,10 @@ TEST_F(Acclaim2MotionIOTest, ThePairAnswersByContentKindAndAnimationEventFlag)
         EXPECT_EQ(c.selectsRoot, pair.canSelectRootNode());
         // Only the skeleton format refuses motion transfer.
         EXPECT_EQ(c.kind != skeleton, pair.canExportMotionTransfer());
-        EXPECT_FALSE(pair.canExportUpAxis());
-        EXPECT_FALSE(pair.canImportLengthUnits() || pair.canImportAngleUnits() || pair.canImportScale());
-        EXPECT_TRUE(pair.canImportSpace() && pair.canCreateTwistSwingLimits());
+        const FileDialogOffers offers = pair.getDialogOffers();
+        EXPECT_FALSE(offers.exportUpAxis);
+        EXPECT_FALSE(offers.importLengthUnits || offers.importAngleUnits || offers.importScale);
+        EXPECT_TRUE(offers.importSpace && pair.canCreateTwistSwingLimits());
         EXPECT_FALSE(pair.isWholeTreeSelected());
     }
     EXPECT_EQ(FileIOInterface::kCharacterContent, AcclaimIO().getContentKind());

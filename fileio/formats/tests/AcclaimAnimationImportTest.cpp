@@ -10,6 +10,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/QuatChannel.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

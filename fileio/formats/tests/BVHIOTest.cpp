@@ -1,4 +1,5 @@
 #include "fileio/formats/BVHIO.h"
+#include "fileio/tests/RegisteredFormats.h"
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/IOException.h"
@@ -586,9 +587,10 @@ TEST_F(BVHIOTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
 // rate is not offered: the export dialog keeps its rate field off.
 TEST_F(BVHIOTest, TheExportOffersNoFrameRateAndWritesTheRecordingsPeriod)
 {
+    fileiotest::registerProgramFormats();
     BVHScene scene;
-    EXPECT_FALSE(scene.io.canEditExportFrameRate());
-    EXPECT_FALSE(scene.io.hasExportFrameRateList());
+    EXPECT_FALSE(scene.io.getDialogOffers().editExportFrameRate);
+    EXPECT_FALSE(scene.io.getDialogOffers().exportFrameRateList);
     scene.importBoth(bvhFixture("walk.bvh"));
     TempDir dir;
     for (const float asked : {30.0f, 60.0f}) {
@@ -1043,6 +1045,7 @@ TEST_F(BVHIOTest, ProgressTextsAndRanges)
 
 TEST_F(BVHIOTest, SettingsAndOptionsElement)
 {
+    fileiotest::registerProgramFormats();
     BVHIO io;
     EXPECT_EQ(FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent, io.getContentKind());
     EXPECT_EQ(IOOptions::kDistanceInches, io.getImportOptions().distanceUnit);
@@ -1053,11 +1056,12 @@ TEST_F(BVHIOTest, SettingsAndOptionsElement)
     EXPECT_EQ(IOOptions::kDistanceInches, io.getExportOptions().distanceUnit);
     EXPECT_EQ(" %14.6f", io.getNumberFormat().getFloatFormat());
     EXPECT_EQ("%6d", io.getNumberFormat().getIntFormat());
-    EXPECT_TRUE(io.canExportSpace());
-    EXPECT_TRUE(io.canCleanupCurves());
+    const FileDialogOffers offers = io.getDialogOffers();
+    EXPECT_TRUE(offers.exportSpace);
+    EXPECT_TRUE(offers.cleanupCurves);
     EXPECT_TRUE(io.canSelectRootNode());
     EXPECT_TRUE(io.offersSingleNodeImport());
-    EXPECT_TRUE(io.canImportSpace());
+    EXPECT_TRUE(offers.importSpace);
     EXPECT_TRUE(io.canCreateTwistSwingLimits());
     EXPECT_FALSE(io.canCreateHingeLimits());
 

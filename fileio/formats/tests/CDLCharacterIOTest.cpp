@@ -1,4 +1,5 @@
 #include "fileio/formats/CDLCharacterIO.h"
+#include "fileio/tests/RegisteredFormats.h"
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
@@ -229,6 +230,7 @@ TEST_F(CDLCharacterIOTest, PlacementKeywordsMoveTheBodyOrTheJoint)
 
 TEST_F(CDLCharacterIOTest, SettingsAndOptionsElement)
 {
+    fileiotest::registerProgramFormats();
     EXPECT_EQ(FileIOInterface::kCharacterContent, io.getContentKind());
     EXPECT_EQ(IOOptions::kDistanceMetres, io.getImportOptions().distanceUnit);
     EXPECT_EQ(IOOptions::kAngleDegrees, io.getImportOptions().angleUnit);
@@ -237,8 +239,9 @@ TEST_F(CDLCharacterIOTest, SettingsAndOptionsElement)
     EXPECT_EQ("%11.3f", io.getNumberFormat().getFloatFormat());
     EXPECT_EQ("%d", io.getNumberFormat().getIntFormat());
     EXPECT_TRUE(io.canCreateTwistSwingLimits());
-    for (bool answer : {io.canExportUpAxis(), io.canExportUnits(), io.canEditExportFrameRate(),
-                        io.canImportFrameOffset(), io.canCreateAnimationEvent(), io.canCreateSimulationEvents()})
+    const FileDialogOffers offers = io.getDialogOffers();
+    for (bool answer : {offers.exportUpAxis, offers.exportUnits, offers.editExportFrameRate, offers.importFrameOffset,
+                        offers.animationEvent, offers.simulationEvents})
         EXPECT_FALSE(answer);
 
     AdvXMLParser::Document document("Formats");

@@ -23,6 +23,8 @@
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "fileio/tests/BufferedTestCharacter.h"
+#include "fileio/tests/KeptSceneTestSupport.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
@@ -490,6 +492,35 @@ TEST_F(FBXIOTest, TheChosenTakeIsRead)
     }
 }
 
+// The check of a file reads its scene, and the scan, the character and the
+// motion import of the file unchanged take it as read: one import reads the
+// file once. A file written again after the check is read again; the scene
+// read goes with the motion import, and with a character import that no
+// motion import follows.
+TEST_F(FBXIOTest, ACheckedImportReadsTheSceneOnceUnlessTheFileChanges)
+{
+    const std::filesystem::path file = dir / "take.fbx";
+    for (const KeptSceneCase& c : kKeptSceneCases) {
+        SCOPED_TRACE(c.name);
+        writeTake(file, fbx::FbxTimeMode::Frames30, 1.0);
+        FBXIO io;
+        FbxFigure figure(io, false);
+        io.getImportOptions().rootNodeName = "Root";
+        importKeptSceneCase(io, figure, file.string(), c, [&] { writeTake(file, fbx::FbxTimeMode::Frames30, 2.0); });
+        EXPECT_EQ(c.sceneReads, io.getSceneReads());
+        // The take's length in seconds: its frames at 30 a second, and the
+        // root's last X translation in metres.
+        const int seconds = c.writtenAgain ? 2 : 1;
+        const int frames = 30 * seconds + 1;
+        ASSERT_EQ(frames + 1, figure.cursor().getNumFrames());
+        EXPECT_NEAR(static_cast<float>(seconds), figure.at(*figure.character.getRoot(), frames)(3, 0), 1e-5f);
+        // A second motion import reads the file: the scene went with the
+        // first.
+        io.importMotion(file.string(), io.getImportRequest());
+        EXPECT_EQ(c.sceneReads + 1, io.getSceneReads());
+    }
+}
+
 TEST_F(FBXIOTest, AFileWithoutAnimationGivesOneFrameAndAConsoleLine)
 {
     fbx::FbxScene scene;
@@ -775,6 +806,7 @@ TEST_F(FBXIOTest, TemplatesReceiveTheKeysAndKeepTheRest)
 
 TEST_F(FBXIOTest, CopiesThroughTheFactoryKeepOptionsAndStartFresh)
 {
+    fileiotest::registerProgramFormats();
     FBXIO source;
     source.setFileVersion(FBXIO::kFileVersion50);
     source.getImportOptions().rootNodeName = "Hips";
@@ -786,8 +818,8 @@ TEST_F(FBXIOTest, CopiesThroughTheFactoryKeepOptionsAndStartFresh)
     EXPECT_TRUE(copy.getExportOptions().exportUnboundedAngles);
     EXPECT_EQ(FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent, copy.getContentKind());
     EXPECT_TRUE(copy.usesFBXTemplate());
-    EXPECT_FALSE(copy.canExportUnits());
-    EXPECT_TRUE(copy.canSelectTake());
+    EXPECT_FALSE(copy.getDialogOffers().exportUnits);
+    EXPECT_TRUE(copy.getDialogOffers().selectTake);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "fileio/FileIORegistration.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
@@ -281,15 +282,16 @@ TEST_F(QXCamIOTest, TheRenderersInputNamesTheCameraAmongTheScenesCameras)
 
 TEST_F(QXCamIOTest, TheFormatReadsCamerasOnlyAndKeepsItsOptionsUnderItsKey)
 {
+    fileiotest::registerProgramFormats();
     QXCamIO io;
     EXPECT_EQ(FileIOInterface::kOtherContent, io.getContentKind());
     EXPECT_EQ(QXFileIO::kScanDone, io.scanFile(cameraFixture("animated.qxcam")));
-    const bool offered[] = {io.canImportUpAxis(),         io.canImportLengthUnits(),  io.canImportAngleUnits(),
-                            io.canImportFrameOffset(),    io.canCreateAnimationEvent(),
-                            io.canCreateSimulationEvents()};
+    const FileDialogOffers offers = io.getDialogOffers();
+    const bool offered[] = {offers.importUpAxis,      offers.importLengthUnits, offers.importAngleUnits,
+                            offers.importFrameOffset, offers.animationEvent,    offers.simulationEvents};
     for (const bool on : offered)
         EXPECT_FALSE(on);
-    EXPECT_TRUE(io.canImportScale());
+    EXPECT_TRUE(offers.importScale);
 
     // Characters, motion and exports do nothing.
     TempDir folder;

@@ -6,6 +6,7 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "fileio/formats/ViconRotation.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/tests/JointTestSupport.h"
@@ -720,18 +721,20 @@ TEST_F(VIOTest, TheFormatsOptionsAnswersAndCopies)
     EXPECT_EQ(IOOptions::kDistanceMillimetres, exported.distanceUnit);
 
     EXPECT_EQ(FileIOInterface::kMotionContent, io.getContentKind());
-    const std::vector<bool> yes = {io.canExportUpAxis(),     io.canExportUnits(),          io.canExportScale(),
-                                   io.canEditExportFrameRate(), io.canExportSpace(),       io.canExportMotionTransfer(),
-                                   io.canImportUpAxis(),     io.canImportLengthUnits(),    io.canImportAngleUnits(),
-                                   io.canImportScale(),      io.canImportMotionTransfer(), io.canSelectRootNode(),
-                                   io.offersSingleNodeImport(), io.canImportSpace(),       io.canImportFrameOffset(),
-                                   io.canCreateAnimationEvent(), io.canCreateSimulationEvents()};
+    fileiotest::registerProgramFormats();
+    const FileDialogOffers offers = io.getDialogOffers();
+    const std::vector<bool> yes = {offers.exportUpAxis,         offers.exportUnits,         offers.exportScale,
+                                   offers.editExportFrameRate,  offers.exportSpace,         io.canExportMotionTransfer(),
+                                   offers.importUpAxis,         offers.importLengthUnits,   offers.importAngleUnits,
+                                   offers.importScale,          offers.importMotionTransfer, io.canSelectRootNode(),
+                                   io.offersSingleNodeImport(), offers.importSpace,         offers.importFrameOffset,
+                                   offers.animationEvent,       offers.simulationEvents};
     EXPECT_EQ(std::vector<bool>(yes.size(), true), yes);
-    const std::vector<bool> no = {io.hasExportFrameRateList(), io.canExportPassword(),  io.canExportEnvironment(),
-                                  io.canExportAscii(),         io.canExportCharacterOffset(), io.canExportToTemplate(),
-                                  io.canCleanupCurves(),       io.canEditImportFrameRate(), io.canImportPassword(),
-                                  io.canSelectTake(),          io.canImportCharacterOffset(), io.canCreateHingeLimits(),
-                                  io.canCreateTwistSwingLimits(), io.canAutoStretchLimits(), io.readsFromRootNode()};
+    const std::vector<bool> no = {offers.exportFrameRateList,     offers.exportPassword,          offers.exportEnvironment,
+                                  offers.exportAscii,             io.canExportCharacterOffset(),  offers.exportToTemplate,
+                                  offers.cleanupCurves,           io.canEditImportFrameRate(),    offers.importPassword,
+                                  offers.selectTake,              io.canImportCharacterOffset(),  io.canCreateHingeLimits(),
+                                  io.canCreateTwistSwingLimits(), offers.autoStretchLimits,       io.readsFromRootNode()};
     EXPECT_EQ(std::vector<bool>(no.size(), false), no);
 
     // The factory's creator copies; the options live in an element "V".

@@ -1,6 +1,7 @@
 #include "fileio/formats/VSKIO.h"
 #include "fileio/formats/VSTIO.h"
 #include "fileio/formats/ViconRotation.h"
+#include "fileio/tests/RegisteredFormats.h"
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/QXException.h"
@@ -412,6 +413,7 @@ TEST_F(VSTIOTest, BrokenFilesEndWithTheXMLLayersErrorNamingTheFile)
 
 TEST_F(VSTIOTest, BothKeysMakeTheirOwnClassWithTheTemplateDefaults)
 {
+    fileiotest::registerProgramFormats();
     std::unique_ptr<FileIOInterface> made = QXFileIO::createOrClone<VSKIO>(nullptr);
     auto* vsk = dynamic_cast<VSKIO*>(made.get());
     ASSERT_NE(nullptr, vsk);
@@ -426,7 +428,7 @@ TEST_F(VSTIOTest, BothKeysMakeTheirOwnClassWithTheTemplateDefaults)
     EXPECT_FLOAT_EQ(60.0f, vsk->getExportOptions().frameRate);
     EXPECT_FALSE(vsk->getExportOptions().useAscii);
     EXPECT_EQ(FileIOInterface::kCharacterContent, vsk->getContentKind());
-    EXPECT_FALSE(vsk->canCreateAnimationEvent());
+    EXPECT_FALSE(vsk->getDialogOffers().animationEvent);
     EXPECT_TRUE(vsk->canSelectRootNode());
     EXPECT_TRUE(vsk->offersSingleNodeImport());
 

@@ -18,6 +18,8 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "fileio/tests/BufferedTestCharacter.h"
+#include "fileio/tests/KeptSceneTestSupport.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
@@ -548,6 +550,43 @@ TEST_F(XSIIOTest, TheSceneRangeIsReadJustAfterEachFrameWithItsEnd)
     }
 }
 
+// The check of a file reads its scene, and the scan, the character and the
+// motion import of the file unchanged take it as read: one import reads the
+// file once. A file written again after the check is read again; the scene
+// read goes with the motion import, and with a character import that no
+// motion import follows.
+TEST_F(XSIIOTest, ACheckedImportReadsTheSceneOnceUnlessTheFileChanges)
+{
+    const std::filesystem::path file = dir / "take.xsi";
+    // The root's X translation holds its key frame number at every frame;
+    // the scene's range ends at the last frame given.
+    const auto take = [](int lastFrame) {
+        std::string keys;
+        for (int k = 0; k <= lastFrame; ++k)
+            keys += std::to_string(k) + "," + std::to_string(k) + ".0,\n";
+        const std::string curve = "SI_FCurve pelvis-TRANSLATION-X {\n\"pelvis\",\n\"TRANSLATION-X\",\n\"LINEAR\",\n1,\n1,\n" +
+                                  std::to_string(lastFrame + 1) + ",\n" + keys + "}\n";
+        return xsiText(xsiSceneInfo(0, lastFrame, 24) + xsiNullModel("pelvis", curve));
+    };
+    for (const KeptSceneCase& c : kKeptSceneCases) {
+        SCOPED_TRACE(c.name);
+        TempDir::writeFile(file, take(3));
+        XSIIO io;
+        io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
+        XsiFigure figure(io, false);
+        io.getImportOptions().rootNodeName = "pelvis";
+        importKeptSceneCase(io, figure, file.string(), c, [&] { TempDir::writeFile(file, take(5)); });
+        EXPECT_EQ(c.sceneReads, io.getSceneReads());
+        const int lastFrame = c.writtenAgain ? 5 : 3;
+        ASSERT_EQ(lastFrame + 2, figure.cursor().getNumFrames());
+        EXPECT_FLOAT_EQ(static_cast<float>(lastFrame), figure.at(*figure.character.getRoot(), lastFrame + 1)(3, 0));
+        // A second motion import reads the file: the scene went with the
+        // first.
+        io.importMotion(file.string(), io.getImportRequest());
+        EXPECT_EQ(c.sceneReads + 1, io.getSceneReads());
+    }
+}
+
 struct XsiUnitsCase {
     const char* name;
     int angleType;
@@ -842,46 +881,12 @@ TEST_F(XSIIOTest, ConstructionCopyElementAndCapabilities)
     EXPECT_TRUE(copy.usesXSITemplate());
     EXPECT_FALSE(copy.usesFBXTemplate());
     EXPECT_FALSE(copy.usesAMCTemplate());
-    const std::pair<const char*, bool> answers[] = {
-        {"canExportUpAxis", copy.canExportUpAxis()},
-        {"canExportUnits", copy.canExportUnits()},
-        {"canExportScale", copy.canExportScale()},
-        {"canExportToTemplate", copy.canExportToTemplate()},
-        {"canExportMotionTransfer", copy.canExportMotionTransfer()},
-        {"canCleanupCurves", copy.canCleanupCurves()},
-        {"canImportUpAxis", copy.canImportUpAxis()},
-        {"canImportLengthUnits", copy.canImportLengthUnits()},
-        {"canImportAngleUnits", copy.canImportAngleUnits()},
-        {"canImportScale", copy.canImportScale()},
-        {"canImportMotionTransfer", copy.canImportMotionTransfer()},
-        {"canSelectRootNode", copy.canSelectRootNode()},
-        {"canImportSpare", copy.canImportSpare()},
-        {"canImportFrameOffset", copy.canImportFrameOffset()},
-        {"canCreateAnimationEvent", copy.canCreateAnimationEvent()},
-        {"canCreateSimulationEvents", copy.canCreateSimulationEvents()},
-    };
-    for (const auto& [name, answer] : answers)
-        EXPECT_TRUE(answer) << name;
-    const std::pair<const char*, bool> refusals[] = {
-        {"canEditExportFrameRate", copy.canEditExportFrameRate()},
-        {"hasExportFrameRateList", copy.hasExportFrameRateList()},
-        {"canExportPassword", copy.canExportPassword()},
-        {"canExportEnvironment", copy.canExportEnvironment()},
-        {"canExportAscii", copy.canExportAscii()},
-        {"canExportSpare", copy.canExportSpare()},
-        {"canExportSpace", copy.canExportSpace()},
-        {"canExportCharacterOffset", copy.canExportCharacterOffset()},
-        {"canEditImportFrameRate", copy.canEditImportFrameRate()},
-        {"canImportPassword", copy.canImportPassword()},
-        {"canSelectTake", copy.canSelectTake()},
-        {"canImportSpace", copy.canImportSpace()},
-        {"canImportCharacterOffset", copy.canImportCharacterOffset()},
-        {"canCreateHingeLimits", copy.canCreateHingeLimits()},
-        {"canCreateTwistSwingLimits", copy.canCreateTwistSwingLimits()},
-        {"canAutoStretchLimits", copy.canAutoStretchLimits()},
-    };
-    for (const auto& [name, answer] : refusals)
-        EXPECT_FALSE(answer) << name;
+    // The copy's dialogs offer what the registered format's do.
+    fileiotest::registerProgramFormats();
+    EXPECT_EQ("exportUpAxis exportUnits exportScale exportToTemplate exportMotionTransfer cleanupCurves importUpAxis "
+              "importLengthUnits importAngleUnits importScale importMotionTransfer selectRootNode importSpare "
+              "importFrameOffset animationEvent simulationEvents",
+              fileiotest::offeredBy(copy));
 }
 
 } // namespace

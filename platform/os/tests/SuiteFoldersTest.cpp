@@ -1,9 +1,11 @@
 #include "platform/os/SuiteFolders.h"
+#include "platform/os/ScopedSuiteFolders.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+using platform::os::ScopedSuiteFolders;
 using platform::os::SuiteFolders;
 
 TEST(SuiteFolders, BuildTreeAndInstalledLayout)
@@ -64,4 +66,30 @@ TEST(SuiteFolders, TheTestProgramFindsTheDataCopiedBesideIt)
     EXPECT_TRUE(std::filesystem::is_directory(folders.data / "schema")) << folders.data;
     // The help file every program opens ships with the data.
     EXPECT_TRUE(std::filesystem::is_regular_file(folders.documents / "README.md")) << folders.documents;
+}
+
+TEST(SuiteFolders, AScopeNamesTheFoldersUntilItEnds)
+{
+    TempDir root;
+    const SuiteFolders beside = SuiteFolders::find();
+    const SuiteFolders outer{root / "outer/data", root / "outer"};
+    const SuiteFolders inner{root / "inner/data", root / "inner/doc"};
+    {
+        const ScopedSuiteFolders outerScope(outer);
+        EXPECT_EQ(outer.data, SuiteFolders::find().data);
+        EXPECT_EQ(outer.documents, SuiteFolders::find().documents);
+        {
+            const ScopedSuiteFolders innerScope(inner);
+            EXPECT_EQ(inner.data, SuiteFolders::find().data);
+            EXPECT_EQ(inner.documents, SuiteFolders::find().documents);
+            EXPECT_TRUE(SuiteFolders::find().holdsData(root / "inner/data/versionControl.xml"));
+            EXPECT_FALSE(SuiteFolders::find().holdsData(beside.data / "versionControl.xml"));
+        }
+        EXPECT_EQ(outer.data, SuiteFolders::find().data) << "the inner scope gives the outer one back";
+        // A folder given explicitly is never substituted.
+        EXPECT_EQ(root / "build/bin/data", SuiteFolders::find(root / "build/bin").data);
+    }
+    EXPECT_FALSE(ScopedSuiteFolders::current().has_value());
+    EXPECT_EQ(beside.data, SuiteFolders::find().data);
+    EXPECT_EQ(beside.documents, SuiteFolders::find().documents);
 }

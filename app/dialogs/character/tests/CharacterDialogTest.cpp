@@ -14,6 +14,7 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "runtime/PreferencesLocation.h"
+#include "tests/support/FilesBelow.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -701,17 +702,6 @@ const std::map<std::string, std::string> kShippedLibrary = {
     {"characters/standard/Standard Prop Character_ref.kpc", "standard prop"},
 };
 
-// Every file below folder, by its path there, with its bytes.
-std::map<std::string, std::string> filesBelow(const std::filesystem::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).string()] = TempDir::readFile(entry.path());
-    return files;
-}
-
 // What a person meets with the library of the data folder `data` as the
 // custom folder's home: "Save Character" of a new "Mine" and over the
 // shipped "Shipped" (each pair written as the document writes it, through
@@ -812,7 +802,7 @@ Rows customCharactersSavedIn(const std::string& savedIn)
     std::map<std::string, std::string> shipped;
     for (const auto& [name, bytes] : kShippedLibrary)
         shipped[std::filesystem::path(name).string()] = bytes;
-    const bool shippedKept = filesBelow(install.data) == shipped;
+    const bool shippedKept = testsupport::filesBelow(install.data) == shipped;
     install.remove();
     if (seen != expected) {
         for (const std::string& line : seen)

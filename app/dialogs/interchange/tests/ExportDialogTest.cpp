@@ -1,7 +1,10 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/character/OpenReferenceCharacterDialog.h"
+#include "fileio/FileFormatCatalog.h"
 #include "fileio/QXFileIO.h"
+#include "fileio/VideoExporter.h"
 #include "fileio/formats/FBXIO.h"
+#include "fileio/tests/RegisteredFormats.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/editing/TextEditField.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -68,19 +72,22 @@ public:
         givenPassword = password;
     }
     std::string givenPassword;
-    bool canExportUpAxis() const override { return caps.upAxis; }
-    bool canExportUnits() const override { return caps.units; }
-    bool canExportScale() const override { return caps.scale; }
-    bool canEditExportFrameRate() const override { return caps.editRate; }
-    bool hasExportFrameRateList() const override { return caps.rateList; }
-    bool canExportPassword() const override { return caps.password; }
-    bool canExportEnvironment() const override { return caps.environment; }
-    bool canExportAscii() const override { return caps.ascii; }
-    bool canExportSpace() const override { return caps.space; }
-    bool canExportCharacterOffset() const override { return caps.offset; }
-    bool canExportToTemplate() const override { return caps.toTemplate; }
-    bool canCleanupCurves() const override { return caps.cleanup; }
-    bool canExportMotionTransfer() const override { return caps.transfer; }
+    FileDialogOffers getDialogOffers() const override
+    {
+        return {.exportUpAxis = caps.upAxis,
+                .exportUnits = caps.units,
+                .exportScale = caps.scale,
+                .editExportFrameRate = caps.editRate,
+                .exportFrameRateList = caps.rateList,
+                .exportPassword = caps.password,
+                .exportEnvironment = caps.environment,
+                .exportAscii = caps.ascii,
+                .exportSpace = caps.space,
+                .exportCharacterOffset = caps.offset,
+                .exportToTemplate = caps.toTemplate,
+                .exportMotionTransfer = caps.transfer,
+                .cleanupCurves = caps.cleanup};
+    }
     bool usesXSITemplate() const override { return true; }
     int getFrameRates(int, std::vector<float>& rates) override
     {
@@ -226,6 +233,8 @@ TEST(ExportDialogTest, TheRateListSaysWhenTheTakeIsResampled)
         {30.0f, "30.0", "", "24.0", E::kResampledNote},
         {60.0f, "60.0", "", "60.0", ""},
     };
+    // The rate list is what the registered FBX format offers.
+    fileiotest::registerProgramFormats();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.takeRate);
         FBXIO io;
@@ -750,6 +759,7 @@ TEST_F(ExportDialogWindowTest, ItIsDrawnForFormatsWithEveryCapabilityAndWithNone
     }
     // FBX with a take the file cannot play at its own rate: the note beside
     // the rate list is read whole.
+    fileiotest::registerProgramFormats();
     FBXIO fbx;
     fbx.getExportOptions().frameRate = 37.0f;
     ExportDialog resampled(fbx, "walk.fbx");
@@ -757,6 +767,74 @@ TEST_F(ExportDialogWindowTest, ItIsDrawnForFormatsWithEveryCapabilityAndWithNone
     EXPECT_EQ(E::kResampledNote, resampled.dialog().text(E::kFrameRateNoteId));
     platform::ui::savePngFile(picture, folder / "export-dialog-fbx-resampled.png");
     EXPECT_EQ(std::vector<std::string>{}, resampled.dialog().unreadableTexts());
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What the export dialog shows for a format: one digit per control below (1
+// enabled), the frame rate's control shown, and the space list's entries.
+std::string exportDialogShown(QXFileIO& io, const std::string& key)
+{
+    const int ids[] = {E::kLinearUnitsId,    E::kAngularUnitsId, E::kScaleEditId,       E::kSpaceListId,
+                       E::kEnvironmentBoxId, E::kCleanupBoxId,   E::kOrientationListId, E::kPasswordBoxId,
+                       E::kTemplateBoxId,    E::kAsciiBoxId,     E::kTransferBoxId,     E::kStartFrameEditId,
+                       E::kFrameRateEditId,  E::kFrameRateListId};
+    std::string shown;
+    ExportDialog dialog(io, "/nowhere/take." + lowerCase(key));
+    runExportDialog(dialog, [&](platform::ui::TemplateDialog& seen) {
+        for (const int id : ids)
+            shown += seen.isEnabled(id) ? '1' : '0';
+        shown += seen.isVisible(E::kFrameRateListId) ? " rate list" : " rate edit";
+        for (const std::string& space : seen.items(E::kSpaceListId))
+            shown += " " + space;
+        seen.click(platform::ui::kDialogIdCancel);
+    });
+    return shown;
+}
+
+// What each format's export dialog shows, for the program's registered
+// formats and the movie export. A format registered later states its offers
+// at its registration, and its own tests check them.
+TEST(ExportDialogTest, EveryRegisteredFormatsDialogShowsWhatItsRowSays)
+{
+    // The controls above in their order; "| 1:", "| 2:" and "| 3:" give what
+    // a format shows otherwise once told the file holds a skeleton, motion
+    // or both.
+    const std::map<std::string, std::string> expected = {
+        {"KPC", "00000000000000 rate edit World Character"},
+        {"QXCAM", "11100010001000 rate edit World Character"},
+        {"ASF", "11100000000000 rate edit World Character | 2: 11100000001111 rate edit World Character+Offset "
+                "Character | 3: 11100000001111 rate edit World Character+Offset Character"},
+        {"AMC", "11110110101111 rate edit World Character+Offset Character"},
+        {"BVH", "11110110001101 rate edit World Character"},
+        {"CDL", "00100000001000 rate edit World Character"},
+        {"CSM", "11100010001111 rate edit World Character"},
+        {"FBX", "00111111111111 rate list World Character"},
+        {"XSI", "11100110101101 rate edit World Character"},
+        {"OBJ", "11100010001000 rate edit World Character"},
+        {"VST", "11100010001000 rate edit World Character"},
+        {"VSK", "11100010001000 rate edit World Character"},
+        {"V", "11110010001111 rate edit World Character"},
+        {"AVI", "00000000000000 rate edit World Character"},
+        {"movie", "00000000000111 rate list World Character"},
+    };
+    ClearExportHooks clear;
+    fileiotest::registerProgramFormats();
+    std::map<std::string, std::string> seen;
+    for (const FileFormatDescription& format : FileFormatCatalog::getInstance().getFormats())
+        seen[format.key] = fileiotest::describeByContentKind(
+            format.key, [&](QXFileIO& io) { return exportDialogShown(io, format.key); });
+    VideoExporter movie(nullptr);
+    seen["movie"] = exportDialogShown(movie, "avi");
+    for (const auto& [key, row] : expected) {
+        ASSERT_TRUE(seen.contains(key)) << key << " is no longer registered";
+        EXPECT_EQ(row, seen[key]) << key;
+    }
 }
 
 } // namespace

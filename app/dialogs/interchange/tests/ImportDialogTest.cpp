@@ -112,23 +112,26 @@ public:
         QXFileIO::releaseScanData();
     }
 
-    bool canImportUpAxis() const override { return caps.upAxis; }
-    bool canImportLengthUnits() const override { return caps.lengthUnits; }
-    bool canImportAngleUnits() const override { return caps.angleUnits; }
-    bool canImportScale() const override { return caps.scale; }
-    bool canEditImportFrameRate() const override { return caps.editRate; }
-    bool canImportPassword() const override { return caps.password; }
-    bool canImportMotionTransfer() const override { return caps.transfer; }
-    bool canSelectTake() const override { return caps.take; }
-    bool canSelectRootNode() const override { return caps.rootNode; }
-    bool canImportSpace() const override { return caps.space; }
-    bool canImportCharacterOffset() const override { return caps.offsetSpace; }
-    bool canImportFrameOffset() const override { return caps.frameOffset; }
-    bool canCreateAnimationEvent() const override { return caps.animationEvent; }
-    bool canCreateSimulationEvents() const override { return caps.simulationEvents; }
-    bool canCreateHingeLimits() const override { return caps.hinge; }
-    bool canCreateTwistSwingLimits() const override { return caps.twistSwing; }
-    bool canAutoStretchLimits() const override { return caps.autoStretch; }
+    FileDialogOffers getDialogOffers() const override
+    {
+        return {.importUpAxis = caps.upAxis,
+                .importLengthUnits = caps.lengthUnits,
+                .importAngleUnits = caps.angleUnits,
+                .importScale = caps.scale,
+                .editImportFrameRate = caps.editRate,
+                .importPassword = caps.password,
+                .importMotionTransfer = caps.transfer,
+                .selectTake = caps.take,
+                .selectRootNode = caps.rootNode,
+                .importSpace = caps.space,
+                .importCharacterOffset = caps.offsetSpace,
+                .importFrameOffset = caps.frameOffset,
+                .animationEvent = caps.animationEvent,
+                .simulationEvents = caps.simulationEvents,
+                .hingeLimits = caps.hinge,
+                .twistSwingLimits = caps.twistSwing,
+                .autoStretchLimits = caps.autoStretch};
+    }
 
 private:
     static ObjectNode& addNode(ObjectNode& parent, const std::string& name)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "fileio/FileIORegistration.h"
-
-#include <mutex>
+#include "fileio/tests/RegisteredFormats.h"
 
 namespace filecommandstest {
 
@@ -10,8 +8,7 @@ namespace filecommandstest {
 // run: every test of this executable that needs the real formats comes here.
 inline void registerFileFormatsOnce()
 {
-    static std::once_flag formats;
-    std::call_once(formats, registerFileIOClasses);
+    fileiotest::registerProgramFormats();
 }
 
 } // namespace filecommandstest
