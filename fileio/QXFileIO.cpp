@@ -497,3 +497,9 @@ QX::Vector3 QXFileIO::makeAnglesContinuous(const QXData::StoredJoint& joint, con
     }
     return result;
 }
+
+void QXFileIO::warnOfUnendedLastLine(const std::string& path)
+{
+    if (const int line = unendedLastLine(path); line > 0)
+        addImportWarning({path, line, kUnendedLineWarning});
+}

@@ -97,6 +97,11 @@ public:
     static constexpr int kScanDone = 0;
     static constexpr int kNothingToScan = 2;
     static constexpr int kScanFailed = 3;
+    // The warning of a text file whose last line has no line feed: the
+    // program's files end every line, and one cut short inside its last
+    // value, or after a whole record, may still read.
+    static constexpr const char* kUnendedLineWarning =
+        "the file ends inside this line, without a line feed: it may have been cut short.";
     // What getFrameRates answers when no rate is to be preselected.
     static constexpr int kNoPreselectedRate = -1;
     // The element name of the persistence base.
@@ -430,6 +435,9 @@ public:
 
 protected:
     void makeTargetState(QXData::CharacterData* target) override { setCharacter(target); }
+
+    // Adds the warning kUnendedLineWarning to the check running now when the file ends so.
+    void warnOfUnendedLastLine(const std::string& path);
 
     // Progress, skipped while no client is set.
     void reportStep();

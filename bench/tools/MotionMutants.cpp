@@ -6,11 +6,15 @@
 // or run into the next, the file cut short inside a line, a number turned
 // into a word), and each damaged file is imported the way Import does it:
 // the scan, the check, then the character and the motion. It is refused,
-// read exactly as the whole file reads, or read as something else: a silent
-// mis-read, each listed with its damage.
+// read with a warning that names the file and a line (told), read exactly
+// as the whole file reads, read as another valid file by a rule checked on
+// the damage (the file cut at a line end, a shorter file of whole records;
+// an ASF ":units" line dropped whole, whose unit's default holds), or read
+// as something else: a silent mis-read, each listed with its damage.
+// A warning on the whole export counts as a mis-read too.
 //
 // motion_mutants [mutants per format, 300] [seed, 1] [folder to keep the
-// whole exports in, none]
+// whole exports and every mis-read mutant in, none]
 #include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
@@ -21,6 +25,7 @@
 #include "fileio/formats/XSIIO.h"
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/services/ImportWarning.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 
@@ -108,6 +113,8 @@ struct Reading {
     std::string names;
     std::vector<float> values;
     int frames = 0;
+    // What the check told the person about the file without refusing it.
+    std::vector<ImportWarning> warnings;
 };
 
 Reading readingOf(Figure& figure)
@@ -169,11 +176,14 @@ Reading importWhole(const std::string& path)
     if constexpr (kWithMotion)
         io.getImportOptions().rootNodeName = kRootJoint;
     io.checkImportFile(path, false);
+    const std::vector<ImportWarning> warnings = io.getImportWarnings();
     io.importCharacter(path, figure.request(false));
     figure.record();
     if constexpr (kWithMotion)
         io.importMotion(path, figure.request(false));
-    return readingOf(figure);
+    Reading reading = readingOf(figure);
+    reading.warnings = warnings;
+    return reading;
 }
 
 // The motion onto a character selected in the scene, built from the whole
@@ -193,8 +203,11 @@ Reading importMotionOnto(const std::string& skeleton, const std::string& path)
     io.setImportRequest(figure.request(true));
     io.scanFile(path);
     io.checkImportFile(path, true);
+    const std::vector<ImportWarning> warnings = io.getImportWarnings();
     io.importMotion(path, figure.request(true));
-    return readingOf(figure);
+    Reading reading = readingOf(figure);
+    reading.warnings = warnings;
+    return reading;
 }
 
 bool keepsNumbers(char c)
@@ -205,6 +218,10 @@ bool keepsNumbers(char c)
 struct Mutant {
     std::string text;
     std::string damage;
+    // The whole line the damage dropped, and its number; none for other
+    // damage.
+    std::string droppedLine;
+    int droppedAt = 0;
 };
 
 // One damage of the text, by the generator; none that gives another valid
@@ -266,6 +283,8 @@ Mutant mutate(const std::string& text, std::mt19937& random)
         const int kind = static_cast<int>(pick(3));
         if (kind == 0) {
             mutant.damage = "dropped line " + std::to_string(line + 1);
+            mutant.droppedLine = whole;
+            mutant.droppedAt = static_cast<int>(line) + 1;
             t.erase(begin, end - begin);
         } else if (kind == 1) {
             mutant.damage = "doubled line " + std::to_string(line + 1);
@@ -305,17 +324,67 @@ Mutant mutate(const std::string& text, std::mt19937& random)
 
 struct Tally {
     int refused = 0;
+    int told = 0;
     int same = 0;
+    int valid = 0;
     int misread = 0;
 };
 
-Tally runFormat(const char* name, const std::filesystem::path& whole, const Importer& import, int count,
-                unsigned seed, const std::filesystem::path& folder)
+// Whether a mutant is another valid file of the format, one a writer could
+// have meant: the rule each format states, checked on the damage itself.
+using ValidRule = std::function<bool(const std::string& whole, const Mutant&)>;
+
+// Cut at a line end: the whole file's first lines, each whole with its line
+// feed, are a shorter file of whole records, which no reader can tell from
+// one written so.
+bool cutAtALineEnd(const std::string& whole, const Mutant& mutant)
+{
+    return !mutant.text.empty() && mutant.text.back() == '\n' && mutant.text.size() < whole.size() &&
+           whole.compare(0, mutant.text.size(), mutant.text) == 0;
+}
+
+// An ASF ":units" line dropped whole: a file may leave out its mass,
+// length or angle line and take that unit's default.
+bool asfUnitLineDropped(const std::string& whole, const Mutant& mutant)
+{
+    if (cutAtALineEnd(whole, mutant))
+        return true;
+    std::istringstream dropped(mutant.droppedLine);
+    std::string keyword;
+    if (mutant.droppedAt == 0 || !(dropped >> keyword) ||
+        (keyword != "mass" && keyword != "length" && keyword != "angle"))
+        return false;
+    // The section the line stood in: the last ":" keyword above it.
+    std::istringstream lines(whole);
+    std::string line;
+    std::string section;
+    for (int at = 1; at < mutant.droppedAt && std::getline(lines, line); ++at)
+        if (!line.empty() && line[0] == ':')
+            section = line.substr(0, line.find_first_of(" \t\r"));
+    return section == ":units";
+}
+
+// Whether the check told the person of the damaged file: a warning naming
+// the file and a line of it.
+bool toldOf(const Reading& reading, const std::string& path)
+{
+    return !reading.warnings.empty() &&
+           std::all_of(reading.warnings.begin(), reading.warnings.end(),
+                       [&path](const ImportWarning& warning) { return warning.file == path && warning.line > 0; });
+}
+
+Tally runFormat(const char* name, const std::filesystem::path& whole, const Importer& import, const ValidRule& valid,
+                int count, unsigned seed, const std::filesystem::path& folder, const std::filesystem::path& keep)
 {
     const std::string text = readFile(whole);
     const Reading expected = import(whole.string());
-    std::mt19937 random(seed);
     Tally tally;
+    // A file of our own reads without a word.
+    for (const ImportWarning& warning : expected.warnings) {
+        std::printf("  %s export warned: %s\n", name, warning.message().c_str());
+        ++tally.misread;
+    }
+    std::mt19937 random(seed);
     const std::filesystem::path damaged = folder / ("damaged" + whole.extension().string());
     for (int i = 0; i < count; ++i) {
         const Mutant mutant = mutate(text, random);
@@ -325,19 +394,32 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
         }
         writeFile(damaged, mutant.text);
         try {
-            if (sameReading(import(damaged.string()), expected)) {
+            const Reading reading = import(damaged.string());
+            if (toldOf(reading, damaged.string())) {
+                ++tally.told;
+            } else if (!reading.warnings.empty()) {
+                ++tally.misread;
+                std::printf("  %s mutant %d: %s warned without its file and line\n", name, i + 1,
+                            mutant.damage.c_str());
+            } else if (sameReading(reading, expected)) {
                 ++tally.same;
+            } else if (valid(text, mutant)) {
+                ++tally.valid;
             } else {
                 ++tally.misread;
                 std::printf("  %s mutant %d: %s read as other motion\n", name, i + 1, mutant.damage.c_str());
+                if (!keep.empty())
+                    writeFile(keep / (whole.stem().string() + "-" + std::to_string(i + 1) + whole.extension().string()),
+                              mutant.text);
             }
         } catch (const std::exception&) {
             // Every refusal of the readers, whatever its kind.
             ++tally.refused;
         }
     }
-    std::printf("%-8s %4d mutants: %4d refused, %4d read exactly, %4d silent mis-reads\n", name, count, tally.refused,
-                tally.same, tally.misread);
+    std::printf("%-8s %4d mutants: %4d refused, %4d told with file and line, %4d read exactly, %4d another valid "
+                "file, %4d silent mis-reads\n",
+                name, count, tally.refused, tally.told, tally.same, tally.valid, tally.misread);
     return tally;
 }
 
@@ -410,21 +492,23 @@ int main(int argc, char** argv)
             std::printf("%s: refused: %s\n", own, refusal.what());
         }
     }
+    const std::filesystem::path keep = argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::path();
+    if (!keep.empty())
+        std::filesystem::create_directories(keep);
     Tally all;
-    for (const auto& [name, file, import] :
-         std::vector<std::tuple<const char*, std::filesystem::path, Importer>>{
-             {"AMC 2.0", amc20, onto},
-             {"AMC 1.1", amc11, onto},
-             {"ASF", asf, importWhole<AcclaimIO, false>},
-             {"dotXSI", xsi, importWhole<XSIIO>},
-             {"FBX", fbx, importWhole<FBXIO>}}) {
-        const Tally tally = runFormat(name, file, import, count, seed, folder);
+    for (const auto& [name, file, import, valid] :
+         std::vector<std::tuple<const char*, std::filesystem::path, Importer, ValidRule>>{
+             {"AMC 2.0", amc20, onto, cutAtALineEnd},
+             {"AMC 1.1", amc11, onto, cutAtALineEnd},
+             {"ASF", asf, importWhole<AcclaimIO, false>, asfUnitLineDropped},
+             {"dotXSI", xsi, importWhole<XSIIO>, cutAtALineEnd},
+             {"FBX", fbx, importWhole<FBXIO>, cutAtALineEnd}}) {
+        const Tally tally = runFormat(name, file, import, valid, count, seed, folder, keep);
         all.misread += tally.misread;
     }
-    if (argc > 3) {
-        std::filesystem::create_directories(argv[3]);
+    if (!keep.empty()) {
         for (const std::filesystem::path& file : {asf, amc20, amc11, xsi, fbx})
-            std::filesystem::copy_file(file, std::filesystem::path(argv[3]) / file.filename(),
+            std::filesystem::copy_file(file, keep / file.filename(),
                                        std::filesystem::copy_options::overwrite_existing);
     }
     std::error_code ignored;

@@ -524,6 +524,10 @@ void AMCLoader::readBoneValues(std::istream& in, AMCData::DofPairList& values)
                 tokenize(piece, std::string("=") + kAmcLineBlanks, parts);
                 pair.m_channel = parts.empty() ? std::string() : parts[0];
                 pair.m_value = parts.size() > 1 ? parts[1] : std::string();
+                // A second "=" is inside the value, which is then no number;
+                // its first part alone would still read as one.
+                if (parts.size() > 2)
+                    pair.m_value = piece.substr(piece.find('=') + 1);
             } else {
                 pair.m_value = piece;
             }

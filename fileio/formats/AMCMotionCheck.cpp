@@ -89,9 +89,17 @@ std::string AMCMotionCheck::findFault(const AMCData::Motion& motion, const BoneF
     // frames list it.
     std::map<std::string, std::pair<int, std::vector<std::string>>> layouts;
     std::map<std::string, int> listings;
+    // How many frames give each bone each layout.
+    std::map<std::string, std::map<std::vector<std::string>, int>> layoutCounts;
     for (const auto& [number, frame] : motion.m_frames) {
         for (const std::string& bone : frame.m_boneOrder) {
             const AMCData::DofPairList* values = frame.m_bones.find(bone);
+            // A number alone on its line that is not the next frame's: the
+            // end of a value broken onto a line of its own, whose start
+            // still reads as the whole value.
+            if (values && values->empty() && amcWholeNumber(bone))
+                return "frame " + std::to_string(number) + ": the number " + amcShown(bone) +
+                       " stands alone on its line, where a bone or the next frame's number belongs.";
             if (!values || (takes && !takes(bone)))
                 continue;
             ++listings[bone];
@@ -112,6 +120,7 @@ std::string AMCMotionCheck::findFault(const AMCData::Motion& motion, const BoneF
                     return amcPlace(number, bone) + "the value " + amcShown(pair.m_value) + " is not one number.";
             }
             std::vector<std::string> layout = amcLayout(*values, byChannel);
+            ++layoutCounts[bone][layout];
             const auto [known, added] = layouts.try_emplace(bone, number, layout);
             const std::vector<std::string>& first = known->second.second;
             const bool shorter = layout.size() < first.size() && std::equal(layout.begin(), layout.end(), first.begin());
@@ -120,6 +129,17 @@ std::string AMCMotionCheck::findFault(const AMCData::Motion& motion, const BoneF
                        std::to_string(known->second.first) + " gives " +
                        amcLayoutText(known->second.second, byChannel) + ".";
         }
+    }
+    // The first frame is measured by the others too: a value split in two
+    // there gives the bone more values than most frames do, and the later
+    // frames would pass for short lines.
+    for (const auto& [bone, counts] : layoutCounts) {
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto& [first, firstLayout] = layouts[bone];
+        if (most->first != firstLayout && most->second * 2 > listings[bone])
+            return amcPlace(first, bone) + "it gives " + amcLayoutText(firstLayout, byChannel) +
+                   " where most frames give " + amcLayoutText(most->first, byChannel) + ".";
     }
     // A bone most frames list is missing from the others, as from a frame
     // cut short; one that few list is most likely damage in those.

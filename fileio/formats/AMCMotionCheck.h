@@ -24,9 +24,10 @@ public:
     // Of the bones the filter takes (all without one): every value one
     // whole number; in a file by channel each value after a channel name,
     // each name once in its bone; every frame lists bones, and the bones
-    // most frames list; no bone gives more values, or other channels, than in the
-    // first frame that lists it (fewer are the import's own refusal of a
-    // short bone line). The first fault found, as "frame N, bone B: what",
-    // or empty for a whole take.
+    // most frames list; no bone gives more values, or other channels, than
+    // in the first frame that lists it (fewer are the import's own refusal
+    // of a short bone line). Of every line of a frame: no number alone on
+    // it. The first fault found, as "frame N, bone B: what", or empty for a
+    // whole take.
     static std::string findFault(const AMCData::Motion& motion, const BoneFilter& takes = BoneFilter());
 };

@@ -68,13 +68,16 @@ public:
             return word;
         }
     }
-    // The next word on the same line, empty at the line's end.
+    // The next word on the same line, empty at the line's end and at a "#"
+    // that ends the line's words.
     std::string_view nextOnLine()
     {
         skipBlanks(false);
         if (m_at >= m_text.size() || m_text[m_at] == '\n' || m_text[m_at] == '\r')
             return {};
-        return next();
+        const bool comment = m_text[m_at] == '#' && (m_at + 1 == m_text.size() || isBlank(m_text[m_at + 1]) ||
+                                                     m_text[m_at + 1] == '\n');
+        return comment ? std::string_view() : next();
     }
     // The rest of the line, its line feed consumed.
     std::string_view restOfLine()
@@ -191,7 +194,17 @@ private:
         for (const AsfCheckNumbers& entry : table)
             if (word == entry.keyword) {
                 known = true;
-                return numbers(word, entry.count);
+                if (!numbers(word, entry.count))
+                    return false;
+                // A number split in two would read as its first part; the
+                // axis alone has its order word after its numbers.
+                if (word == "axis")
+                    return true;
+                const std::string_view extra = m_words.nextOnLine();
+                return extra.empty() ||
+                       refuseHere(asfQuoted(word) + " is followed by " + asfQuoted(extra) + " after its " +
+                                  (entry.count == 1 ? std::string("number") : std::to_string(entry.count) + " numbers") +
+                                  ", where its line ends.");
             }
         known = false;
         return true;
@@ -445,9 +458,26 @@ private:
             return refuseHere((begin.empty() ? std::string("the end of the file") : asfQuoted(begin)) + " stands where " +
                               asfQuoted(kAsfCheckBegin) + " opens the hierarchy.");
         const int opened = m_words.line();
+        // Two lines run together ("a b  c d") name c as a child once more,
+        // with its own children after it, and leave c no line of its own.
+        struct RunTogether {
+            std::string bone;
+            std::string parent;
+            int line;
+        };
+        std::vector<RunTogether> runTogether;
+        std::set<std::string> parents;
         for (std::string_view parent = m_words.next(); !parent.empty(); parent = m_words.next()) {
-            if (parent == kAsfCheckEnd)
+            if (parent == kAsfCheckEnd) {
+                for (const RunTogether& joined : runTogether)
+                    if (!parents.count(joined.bone))
+                        return refuse(joined.line, "the hierarchy names the bone " + asfQuoted(joined.bone) +
+                                                       " as a child of " + asfQuoted(joined.parent) +
+                                                       " a second time, with children after it, and gives it no "
+                                                       "line of its own: two lines run together.");
                 return true;
+            }
+            parents.insert(std::string(parent));
             const int line = m_words.line();
             if (parent[0] == ':')
                 return refuse(line, asfQuoted(parent) + " comes before the " + asfQuoted(kAsfCheckEnd) +
@@ -455,8 +485,14 @@ private:
                                         "; the block does not close.");
             if (!m_roots.count(std::string(parent)) && !m_bones.count(std::string(parent)))
                 return refuse(line, "the hierarchy names " + asfQuoted(parent) + " as a parent, which is no root or bone.");
-            for (std::string_view child = m_words.nextOnLine(); !child.empty(); child = m_words.nextOnLine()) {
-                if (m_bones.count(std::string(child)))
+            std::vector<std::string> children;
+            for (std::string_view child = m_words.nextOnLine(); !child.empty(); child = m_words.nextOnLine())
+                children.emplace_back(child);
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                const std::string& child = children[i];
+                if (m_placed.count(child) && i + 1 < children.size())
+                    runTogether.push_back({child, std::string(parent), line});
+                if (m_bones.count(child))
                     m_placed.insert(std::string(child));
                 else
                     m_unknown += (m_unknown.empty() ? "" : ", ") + asfQuoted(child) + " on line " +

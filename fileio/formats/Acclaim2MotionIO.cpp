@@ -271,9 +271,15 @@ void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterS
     const std::string fault = AMCMotionCheck::findFault(motion, joints);
     if (!fault.empty())
         throw QXException(std::string(AMCLoader::kLoadError) + "File " + path + ", " + fault + "\n");
+    // Cut inside its last value, the value's start would still read as a
+    // number.
+    warnOfUnendedLastLine(path);
     // The skeleton file the scan found is imported with the motion.
-    if (scanned && !m_asfPath.empty())
+    if (scanned && !m_asfPath.empty()) {
         m_characterIO.checkImportFile(m_asfPath, characterSelected);
+        for (const ImportWarning& warning : m_characterIO.getImportWarnings())
+            addImportWarning(warning);
+    }
     if (characterSelected)
         return;
     if (scanned && !m_missingAsf.empty())

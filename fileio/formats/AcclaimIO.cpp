@@ -100,9 +100,13 @@ void AcclaimIO::checkFileContent(const std::string& path, bool characterSelected
         // The check counts the bones of the character the motion goes onto.
         m_motionIO.borrowCharacters(*this);
         m_motionIO.checkImportFile(path, true);
-    }
-    else
+        for (const ImportWarning& warning : m_motionIO.getImportWarnings())
+            addImportWarning(warning);
+    } else {
         m_characterIO.checkImportFile(path, characterSelected);
+        for (const ImportWarning& warning : m_characterIO.getImportWarnings())
+            addImportWarning(warning);
+    }
 }
 
 void AcclaimIO::loadMotionFile(const std::string& path)

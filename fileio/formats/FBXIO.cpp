@@ -290,7 +290,14 @@ void FBXIO::keepReadScene(const std::string& fileName)
 
 void FBXIO::checkFileContent(const std::string& fileName, bool)
 {
-    m_keptScene.keep(fileName, m_keptScene.take(fileName, [&] { return loadScene(fileName); }));
+    std::unique_ptr<FbxScene> scene = m_keptScene.take(fileName, [&] { return loadScene(fileName); });
+    for (const platform::fbx::FbxReadWarning& warning : scene->readWarnings())
+        addImportWarning({fileName, warning.line, warning.text});
+    // A text file cut after a whole record still reads, short of the rest;
+    // the binary form ends as it will.
+    if (scene->form() == platform::fbx::FbxForm::Ascii)
+        warnOfUnendedLastLine(fileName);
+    m_keptScene.keep(fileName, std::move(scene));
 }
 
 bool FBXIO::exportScene(const std::string& fileName)

@@ -20,9 +20,14 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xsi = platform::xsi;
 
@@ -119,6 +124,37 @@ const IOOptions& xsiDegreeOptions()
         return options;
     }();
     return degrees;
+}
+
+// The dotXSI templates a model may hold, of those named "SI_": one of
+// another name there is a type word damaged into a word dotXSI does not
+// know, and what it holds would be passed over.
+constexpr std::string_view kXsiModelTemplates[] = {
+    "SI_Model",        "SI_Transform",   "SI_Visibility", "SI_GlobalMaterial", "SI_FCurve",     "SI_Envelope",
+    "SI_Null",         "SI_Mesh",        "SI_Patch",      "SI_Camera",         "SI_Light",      "SI_NurbsSurface",
+    "SI_NurbsCurve",   "SI_Surface",     "SI_Instance",   "SI_IK_Root",        "SI_IK_Joint",   "SI_IK_Effector",
+    "SI_Constraint",   "SI_ShapeAnimation", "SI_UserDataList", "SI_CurveList", "SI_Material"};
+
+// The warnings of the model and the models under it: each "SI_" template
+// among a model's own that dotXSI does not know there.
+void xsiWarnUnknownTemplates(const xsi::Model& model, const std::string& fileName, std::vector<ImportWarning>& out)
+{
+    const xsi::Template* node = model.node();
+    if (!node)
+        return;
+    for (std::size_t i = 0; i < node->childCount(); ++i) {
+        const xsi::Template& child = node->child(i);
+        const std::string& type = child.type();
+        if (!type.starts_with("SI_") ||
+            std::find(std::begin(kXsiModelTemplates), std::end(kXsiModelTemplates), type) !=
+                std::end(kXsiModelTemplates))
+            continue;
+        out.push_back({fileName, child.line(),
+                       "the model \"" + model.name() + "\" holds a template \"" + type +
+                           "\" that dotXSI does not know there: what it holds is not read."});
+    }
+    for (const xsi::Model& child : model.children())
+        xsiWarnUnknownTemplates(child, fileName, out);
 }
 
 // The open file of one import or template export: read whole or refused
@@ -554,6 +590,12 @@ void XSIIO::checkFileContent(const std::string& fileName, bool)
     std::unique_ptr<xsi::Scene> scene = m_keptScene.take(fileName, [&] { return xsiReadScene(fileName); });
     if (getImportMotion() && !scene->sceneInfo())
         throw IOException(fileName + kNoSceneInfoText);
+    std::vector<ImportWarning> warnings;
+    xsiWarnUnknownTemplates(scene->root(), fileName, warnings);
+    for (ImportWarning& warning : warnings)
+        addImportWarning(std::move(warning));
+    // A file cut after a whole template still reads, short of the rest.
+    warnOfUnendedLastLine(fileName);
     m_keptScene.keep(fileName, std::move(scene));
 }
 

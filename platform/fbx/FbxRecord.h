@@ -38,6 +38,10 @@ struct FbxRecord {
     // before the record in the ASCII form, and those before its closing '}'.
     std::vector<std::string> comments;
     std::vector<std::string> closingComments;
+    // The line the record starts on in the ASCII form, from 1; 0 for a
+    // record read from the binary form or made. Not compared: it is where
+    // the record was read, not what it holds.
+    int line = 0;
 
     FbxRecord() = default;
     explicit FbxRecord(std::string recordName, std::vector<FbxValue> recordValues = {},

@@ -15,6 +15,7 @@
 #include "platform/fbx/FbxError.h"
 #include "platform/fbx/FbxLayout.h"
 #include "platform/fbx/FbxNode.h"
+#include "platform/fbx/FbxReadWarning.h"
 #include "platform/fbx/FbxTimeMode.h"
 
 #include <cstdint>
@@ -95,6 +96,9 @@ public:
     // Empty when no take is current.
     const std::string& currentTakeName() const { return m_currentTake; }
 
+    // What the read of the file found without refusing it.
+    const std::vector<FbxReadWarning>& readWarnings() const { return m_readWarnings; }
+
     FbxTimeMode timeMode() const { return m_timeMode; }
     void setTimeMode(FbxTimeMode mode) { m_timeMode = mode; }
 
@@ -126,6 +130,7 @@ private:
     FbxLayout m_layout = FbxLayout::Fbx6;
     std::uint64_t m_takeSerial = 0;
     std::unique_ptr<detail::FbxSceneOrigin> m_origin;
+    std::vector<FbxReadWarning> m_readWarnings;
 };
 
 } // namespace platform::fbx

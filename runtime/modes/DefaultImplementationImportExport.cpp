@@ -485,8 +485,8 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
         return;
     QXData::CharacterData* target = firstSelectedCharacter(runtime);
     // A file the format would refuse is refused before the selection, the
-    // history or any character changes.
-    io.checkImportFile(paths.front(), target != nullptr);
+    // history or any character changes: the motion file of a pair too.
+    io.checkImportFiles(paths, target != nullptr);
     const int content = io.getContentKind();
     GraphicsRestoreOnFailure restore(m_engine);
 
@@ -561,7 +561,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
     QXData::CharacterData* character = firstSelectedCharacter(runtime);
-    io.checkImportFile(paths.front(), character != nullptr);
+    io.checkImportFiles(paths, character != nullptr);
     const int content = io.getContentKind();
     const std::string eventName = getFileNameWithExtension(paths.front());
     GraphicsRestoreOnFailure restore(m_engine);

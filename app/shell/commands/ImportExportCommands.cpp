@@ -230,8 +230,21 @@ void ImportExportCommands::runImport(const std::vector<std::string>& files, QXFi
         }
     }
     m_services.postOpen(files.front());
-    if (failed)
+    if (failed) {
         showImportExportMessage(SceneFileCommands::kLoadFailure + failure);
+        return;
+    }
+    // What the check read without refusing it, once the import is done.
+    const std::vector<ImportWarning>& warnings = io.getImportWarnings();
+    if (warnings.empty())
+        return;
+    std::string text = kImportWarningIntro;
+    for (const ImportWarning& warning : warnings) {
+        text += "\n";
+        text += warning.message();
+    }
+    printConsoleLine(text);
+    showImportExportMessage(text);
 }
 
 std::string ImportExportCommands::exportFilter()

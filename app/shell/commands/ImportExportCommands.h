@@ -35,6 +35,8 @@ public:
     static constexpr const char* kAmcTitle = "Select Acclaim Motion Capture (*.amc) file to import";
     static constexpr const char* kAmcExtension = "amc";
     static constexpr const char* kImportProgressCaption = "Import progress";
+    // Before the warnings of a file that was imported but may be damaged.
+    static constexpr const char* kImportWarningIntro = "The file was imported, but it may not be whole:";
     static constexpr const char* kNoCharacterToExport = "Please select a character.";
 
     ImportExportCommands(FileCommandServices& services, SceneFileCommands& sceneFiles);

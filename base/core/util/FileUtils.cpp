@@ -34,6 +34,25 @@ void readTextFile(const std::string& path, std::string& text)
     text = std::move(bytes);
 }
 
+int unendedLastLine(const std::string& path)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return 0;
+    int line = 0;
+    if (std::fseek(in, -1, SEEK_END) == 0 && std::fgetc(in) != '\n' && std::fseek(in, 0, SEEK_SET) == 0) {
+        line = 1;
+        char chunk[65536];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+            line += static_cast<int>(std::count(chunk, chunk + got, '\n'));
+        if (std::ferror(in) != 0)
+            line = 0;
+    }
+    std::fclose(in);
+    return line;
+}
+
 void writeTextFile(const std::string& path, const std::string& text)
 {
     std::string error;

@@ -18,6 +18,11 @@ void readTextFile(const std::string& path, std::string& text);
 // to the run log) when the file cannot be written.
 void writeTextFile(const std::string& path, const std::string& text);
 
+// The number of the file's last line when no line feed ends it, as a file
+// cut short inside a line is left; 0 when one does, and for an empty file or
+// one that cannot be read.
+int unendedLastLine(const std::string& path);
+
 // True for files and folders alike.
 bool fileExists(const std::string& path);
 

@@ -214,6 +214,12 @@ const AcclaimRefusal kRefusedSkeletons[] = {
     {"dof_lost.asf", "line 35: \"limits\" comes before the bone's \"dof\" line."},
     {"limits_pair_lost.asf", "line 37: the limits give 2 of the bone's 3 pairs."},
     {"unit_keyword_damaged.asf", "line 7: \"lenggth\" is followed by the unit \"0.45\" but is no unit keyword."},
+    // A number split in two: its first part would read as the length.
+    {"length_two_numbers.asf", "line 44: \"length\" is followed by \"0.5\" after its number, where its line ends."},
+    // Two lines run together: the second parent's own line is lost.
+    {"hierarchy_lines_run_together.asf",
+     "line 63: the hierarchy names the bone \"lfemur\" as a child of \"lhip\" a second time, with children after "
+     "it, and gives it no line of its own: two lines run together."},
 };
 
 // A damaged file is refused, by the check before an import and by the

@@ -223,6 +223,8 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
          prefix + "%s, frame 3, bone \"lfemur\": the value \"-.8.886643\" is not one number.\n"},
         {"by_channel_value_odd_byte.amc", true,
          prefix + "%s, frame 2, bone \"ltibia\": the value \"1.5\xC2\xB2" "6356\" is not one number.\n"},
+        {"by_channel_value_equals_inside.amc", true,
+         prefix + "%s, frame 2, bone \"ltibia\": the value \"4=0.0\" is not one number.\n"},
         {"by_channel_value_nul.amc", true,
          prefix + "%s, frame 2, bone \"ltibia\": the value \"4\\x000.0\" is not one number.\n"},
         {"by_channel_name_lost.amc", true, prefix + "%s, frame 2, bone \"lfemur\": \"z\" is no channel name.\n"},
@@ -230,6 +232,15 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
          prefix + "%s, frame 2, bone \"lfemur\": \"\xC3\xB2x\" is no channel name.\n"},
         {"by_channel_lines_run_together.amc", true,
          prefix + "%s, frame 2, bone \"ltibia\": the value \"40.0lfoot\" is not one number.\n"},
+        // A line feed put into a value: its end stands alone on the next
+        // line, and its start still reads as a number.
+        {"by_channel_value_broken_onto_next_line.amc", true,
+         prefix + "%s, frame 2: the number \"0.0\" stands alone on its line, where a bone or the next frame's "
+                  "number belongs.\n"},
+        // A value split in two in the first frame: the later frames would
+        // pass for short lines.
+        {"leg_value_split_in_first_frame.amc", true,
+         prefix + "%s, frame 1, bone \"lfemur\": it gives 4 values where most frames give 3 values.\n"},
         {"by_channel_cut_short.amc", true,
          prefix + "%s, frame 3 lists 2 bones and not the bone \"lfoot\", which frame 1 lists.\n"},
         {"by_channel_cut_after_first_number.amc", true, prefix + "%s, frame 1 lists no bones.\n"},
@@ -277,6 +288,45 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
     io.importCharacter(whole, io.getImportRequest());
     io.importMotion(whole, io.getImportRequest());
     EXPECT_EQ(4, io.getMotionStore().getNumFrames());
+}
+
+// A file that ends inside its last line may have lost the end of its last
+// value, which still reads as a number: the check tells it, naming the file
+// and the line, and the import goes on; whole files are read without a word.
+TEST_F(Acclaim2MotionIOTest, AFileEndingInsideALineIsReadWithAWarningNamingTheLine)
+{
+    struct Case {
+        const char* fixture;
+        int line;
+    };
+    const Case cases[] = {
+        {"by_channel_cut_inside_last_value.amc", 21},
+        {"leg_by_channel.amc", 0},
+        {"leg_channels.amc", 0},
+        {"leg_v110.amc", 0},
+        {"written_v20.amc", 0},
+        {"written_v110.amc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = amcFixture(c.fixture);
+        AmcScene scene;
+        Acclaim2MotionIO io;
+        scene.lendTo(io);
+        io.scanFile(path);
+        io.checkImportFile(path, true);
+        const std::vector<ImportWarning> expected =
+            c.line > 0 ? std::vector<ImportWarning>{{path, c.line, Acclaim2MotionIO::kUnendedLineWarning}}
+                       : std::vector<ImportWarning>{};
+        EXPECT_EQ(expected, io.getImportWarnings());
+        if (c.line == 0)
+            continue;
+        // The import reads the file all the same.
+        io.importCharacter(path, io.getImportRequest());
+        io.importMotion(path, io.getImportRequest());
+        EXPECT_GT(io.getMotionStore().getNumFrames(), 0);
+        EXPECT_EQ(expected, io.getImportWarnings());
+    }
 }
 
 TEST_F(Acclaim2MotionIOTest, TheScanFindsTheSkeletonBesideTheFileOrTellsMotionOnly)

@@ -27,12 +27,14 @@
 #include "fileio/tests/RegisteredFormats.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -239,6 +241,8 @@ TEST_F(FBXIOTest, ExportedMotionComesBackAfterAScanInEveryForm)
             FbxFigure imported(reader, false);
             importFigure(reader, imported, file, "Root");
             EXPECT_EQ(c.version == FBXIO::kFileVersion60 ? 6 : 5, reader.getFileMajorVersion());
+            // A file of ours reads without a word.
+            EXPECT_TRUE(reader.getImportWarnings().empty());
 
             // The same tree.
             StoredJoint* parent = imported.character.getRoot();
@@ -783,6 +787,40 @@ TEST_F(FBXIOTest, ARefusedFileLeavesTheCharacterAsItWas)
         EXPECT_NE(nullptr, figure.character.findRelationship(name)) << name;
 }
 
+// Damage that leaves a well-formed scene reads with a warning naming the
+// file and the line, before the import changes anything; a property of no
+// finite value is refused naming the file.
+TEST_F(FBXIOTest, ADamagedSceneThatStillReadsIsCheckedWithAWarningNamingTheLine)
+{
+    // The FBX layer's own fixtures, which seed the import's fuzz target too.
+    const std::filesystem::path folder =
+        std::filesystem::path(KESTROVA_TEST_DATA_DIR) / ".." / ".." / ".." / "platform" / "fbx" / "tests" / "data";
+    const std::string lost = (folder / "connect_lost61.fbx").string();
+    FBXIO io;
+    io.checkImportFile(lost, false);
+    EXPECT_EQ((std::vector<ImportWarning>{{lost, 53,
+                                           "model \"Model::Spine\" is connected to nothing in Connections: it is "
+                                           "read at the top of the scene"}}),
+              io.getImportWarnings());
+    // Cut after a whole record, the text form reads short of the rest.
+    const std::string cut = (folder / "cut_after_connections61.fbx").string();
+    io.checkImportFile(cut, false);
+    EXPECT_EQ((std::vector<ImportWarning>{{cut, 75, FBXIO::kUnendedLineWarning}}), io.getImportWarnings());
+    // Whole files, and the binary form, which ends as it will.
+    for (const char* name : {"scene_template61.fbx", "scene_template61_binary.fbx", "scene_template50_binary.fbx"}) {
+        SCOPED_TRACE(name);
+        io.checkImportFile((folder / name).string(), false);
+        EXPECT_TRUE(io.getImportWarnings().empty());
+    }
+
+    const std::string notFinite = (folder / "property_not_finite61.fbx").string();
+    const std::string message =
+        testsupport::messageOf<FBXIOException>([&] { io.checkImportFile(notFinite, false); });
+    EXPECT_EQ(0u, message.rfind(FBXIO::kLoadErrorPrefix, 0)) << message;
+    EXPECT_NE(std::string::npos, message.find(notFinite)) << message;
+    EXPECT_NE(std::string::npos, message.find("\"Lcl Translation\" holds a value that is no finite number")) << message;
+}
+
 TEST_F(FBXIOTest, ExportErrorsWriteNothing)
 {
     FBXIO io;
@@ -989,6 +1027,12 @@ TEST_F(FBXIOSceneTest, TheEnvironmentIsWrittenHiddenWithItsShapes)
     ASSERT_NE(nullptr, surface);
     EXPECT_EQ(FBXIO::kShapeSegments, surface->u.controlPointCount);
     EXPECT_EQ(FBXIO::kShapeRings, surface->v.controlPointCount);
+    // A file of ours holds finite numbers only: the reader refuses others.
+    const auto finite = [](const fbx::FbxVector4& point) {
+        return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) && std::isfinite(point.w);
+    };
+    EXPECT_TRUE(std::all_of(surface->controlPoints.begin(), surface->controlPoints.end(), finite));
+    EXPECT_TRUE(std::all_of(mesh->controlPoints().begin(), mesh->controlPoints().end(), finite));
     // The environment's keys go to its own root node; its name is its own again.
     EXPECT_NE(nullptr, root->take(FBXIO::kTakeName));
     EXPECT_NE(FBXIO::kEnvironmentRootName, world->getScene().getBackground().getRoot()->getName());

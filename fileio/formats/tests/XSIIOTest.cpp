@@ -22,12 +22,14 @@
 #include "fileio/tests/RegisteredFormats.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -760,6 +762,45 @@ TEST_F(XSIIOTest, AnIKRootOfAShortChainIsWrittenAsAPlainJointWithItsChildJoints)
         EXPECT_EQ(XSIIO::kIKRoot,
                   dynamic_cast<RelationshipData&>(source.character.getRelationship("Arm")).getJointIKType());
         EXPECT_EQ(XSIIO::kIKJoint, elbow.getJointIKType());
+    }
+}
+
+// A type word damaged into an "SI_" word dotXSI does not know, or a file
+// cut after a whole template, leaves a file that reads, short of what the
+// template or the rest held: the check tells it, naming the file, the line
+// (and the model), and the import goes on. Whole files read without a word.
+TEST_F(XSIIOTest, AnUnknownTemplateInAModelOrACutLineIsReadWithAWarningNamingTheLine)
+{
+    struct Case {
+        const char* fixture;
+        int line;
+        std::string text;
+    };
+    const std::string unknown = "\" that dotXSI does not know there: what it holds is not read.";
+    const Case cases[] = {
+        {"fcurve_type_misspelt.xsi", 54, "the model \"body.hips\" holds a template \"SI_FCurvve" + unknown},
+        {"model_type_misspelt.xsi", 149, "the model \"body.spine\" holds a template \"SI_odel" + unknown},
+        {"transform_type_misspelt.xsi", 128, "the model \"body.spine\" holds a template \"SI_Tranform" + unknown},
+        // Cut after a whole template: the file reads, short of the rest.
+        {"cut_after_template.xsi", 28, XSIIO::kUnendedLineWarning},
+        {"character.xsi", 0, ""},
+        {"template.xsi", 0, ""},
+    };
+    // The dotXSI layer's own fixtures, which seed its fuzz target too.
+    const std::filesystem::path folder =
+        std::filesystem::path(KESTROVA_TEST_DATA_DIR) / ".." / ".." / ".." / "platform" / "xsi" / "tests" / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = (folder / c.fixture).string();
+        XSIIO io;
+        XsiFigure figure(io, false);
+        io.scanFile(path);
+        io.setRootNodeName(io.getNodeTree().getName());
+        io.checkImportFile(path, false);
+        const std::vector<ImportWarning> expected =
+            c.line > 0 ? std::vector<ImportWarning>{{path, c.line, c.text}} : std::vector<ImportWarning>{};
+        EXPECT_EQ(expected, io.getImportWarnings());
+        EXPECT_NO_THROW(io.importCharacter(path, io.getImportRequest()));
     }
 }
 

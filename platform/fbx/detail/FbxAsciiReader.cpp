@@ -4,6 +4,8 @@
 #include "platform/fbx/detail/FbxBinaryFormat.h"
 #include "platform/fbx/detail/FbxNumberText.h"
 
+#include <algorithm>
+#include <climits>
 #include <limits>
 #include <optional>
 #include <string>
@@ -131,6 +133,7 @@ private:
         record.comments = std::move(m_pendingComments);
         m_pendingComments.clear();
         const std::size_t recordLine = m_line;
+        record.line = static_cast<int>(std::min<std::size_t>(recordLine + 1, INT_MAX));
         m_rest = line.substr(colon + 1);
         const bool opens = readValues(record);
         makeArray(record);

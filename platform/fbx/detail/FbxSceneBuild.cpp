@@ -8,6 +8,7 @@
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::fbx::detail {
@@ -216,7 +217,8 @@ std::unique_ptr<FbxMesh> readMesh(const FbxRecord& model, const std::string& whe
 {
     auto mesh = std::make_unique<FbxMesh>();
     if (const FbxRecord* vertices = fbxFindChild(model, kFbxVerticesName)) {
-        const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*vertices, 0, where);
+        const std::vector<double> numbers =
+            FbxSceneBuild::requiredFiniteNumbers(*vertices, 0, where, kFbxVerticesName);
         if (numbers.size() % kFbxMeshPointSize != 0)
             FbxSceneBuild::fail(where + ": the vertices are not whole points of three numbers");
         std::vector<FbxVector4> points;
@@ -280,7 +282,7 @@ std::unique_ptr<FbxNurbsSurface> readNurbs(const FbxRecord& model, const std::st
         surface->flipLinks = wholes[1] != 0;
     }
     if (const FbxRecord* points = fbxFindChild(model, kFbxPointsName)) {
-        const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*points, 0, where);
+        const std::vector<double> numbers = FbxSceneBuild::requiredFiniteNumbers(*points, 0, where, kFbxPointsName);
         if (numbers.size() % kFbxNurbsPointSize != 0)
             FbxSceneBuild::fail(where + ": the surface points are not whole points of four numbers");
         for (std::size_t i = 0; i < numbers.size(); i += kFbxNurbsPointSize) {
@@ -368,12 +370,35 @@ void FbxSceneBuild::fail(std::string problem)
     throw FbxSceneFailure{FbxErrorCode::BadSceneContent, std::move(problem)};
 }
 
+void FbxSceneBuild::warn(int line, std::string text)
+{
+    m_scene.m_readWarnings.push_back({line, std::move(text)});
+}
+
+void FbxSceneBuild::warnUnknownChildren(const FbxRecord& record, std::initializer_list<std::string_view> known,
+                                        const std::string& where)
+{
+    for (const FbxRecord& child : record.children)
+        if (std::find(known.begin(), known.end(), child.name) == known.end())
+            warn(child.line, where + ": \"" + record.name + "\" holds a record \"" + child.name +
+                                 "\" its list never holds; it is not read");
+}
+
 std::vector<double> FbxSceneBuild::requiredNumbers(const FbxRecord& record, std::size_t from, const std::string& where)
 {
     std::optional<std::vector<double>> numbers = fbxNumberValues(record, from);
     if (!numbers)
         fail(where + ": \"" + record.name + "\" holds a value that is no number");
     return std::move(*numbers);
+}
+
+std::vector<double> FbxSceneBuild::requiredFiniteNumbers(const FbxRecord& record, std::size_t from,
+                                                        const std::string& where, std::string_view label)
+{
+    std::vector<double> numbers = requiredNumbers(record, from, where);
+    if (!std::all_of(numbers.begin(), numbers.end(), [](double number) { return std::isfinite(number); }))
+        fail(where + ": \"" + std::string(label) + "\" holds a value that is no finite number");
+    return numbers;
 }
 
 void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
@@ -391,6 +416,10 @@ void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
     FbxNode* node = m_scene.createNode(fbxNodeNameFromModel(*modelName, m_layout));
     m_byModelName[*modelName] = node;
     m_inRecordOrder.push_back(node);
+    m_modelRecords[node] = {*modelName, model.line};
+    if (m_layout == FbxLayout::Fbx6)
+        if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name))
+            warnUnknownChildren(*properties, {kFbxPropertyName}, where);
 
     readProperties(model, *node, where);
     if (const FbxRecord* shading = fbxFindChild(model, kFbxShadingName);
@@ -421,11 +450,18 @@ void FbxSceneBuild::readProperties(const FbxRecord& model, FbxNode& node, const 
             return nullptr;
         return six ? fbxFindProperty(model, name) : fbxFindChild(model, name);
     };
+    auto numbersOf = [&](const FbxRecord& property, std::string_view name) {
+        return requiredFiniteNumbers(property, firstNumber, where, name);
+    };
     for (std::size_t k = 0; k < kFbxVectorPropertyCount; ++k) {
         const auto which = static_cast<FbxVectorProperty>(k);
         const std::string_view name = six ? fbxVectorPropertyName(which) : fbx5VectorRecordName(which);
         if (const FbxRecord* property = find(name)) {
-            const std::vector<double> numbers = requiredNumbers(*property, firstNumber, where);
+            // A bare letter ("x") reads as its character's code.
+            for (std::size_t i = firstNumber; i < property->values.size(); ++i)
+                if (property->values[i].type() == FbxValueType::Boolean)
+                    fail(where + ": \"" + std::string(name) + "\" holds a letter where a number belongs");
+            const std::vector<double> numbers = numbersOf(*property, name);
             if (numbers.size() < 3)
                 fail(where + ": \"" + std::string(name) + "\" has fewer than three numbers");
             node.setProperty(which, vectorOf(numbers, 0));
@@ -433,11 +469,11 @@ void FbxSceneBuild::readProperties(const FbxRecord& model, FbxNode& node, const 
     }
     if (six)
         if (const FbxRecord* property = find(kFbxRotationActiveName)) {
-            const std::vector<double> numbers = requiredNumbers(*property, firstNumber, where);
+            const std::vector<double> numbers = numbersOf(*property, kFbxRotationActiveName);
             node.setRotationActive(!numbers.empty() && numbers.front() != 0.0);
         }
     if (const FbxRecord* property = find(kFbxVisibilityName)) {
-        const std::vector<double> numbers = requiredNumbers(*property, firstNumber, where);
+        const std::vector<double> numbers = numbersOf(*property, kFbxVisibilityName);
         node.setVisibility(numbers.empty() || numbers.front() != 0.0);
     }
 }
@@ -451,14 +487,24 @@ FbxNode* FbxSceneBuild::modelNode(const std::string& modelName) const
 void FbxSceneBuild::finishHierarchy()
 {
     for (FbxNode* node : m_inRecordOrder) {
-        if (!node->parent())
+        if (!node->parent()) {
+            // 6.x connects every model, those at the top to the scene: in
+            // a file that lists its connections, a model connected to
+            // nothing lost its connection.
+            if (m_layout == FbxLayout::Fbx6 && m_origin->connectionsIndex) {
+                const auto& [name, line] = m_modelRecords.at(node);
+                warn(line, "model \"" + name + "\" is connected to nothing in " + std::string(kFbxConnectionsName) +
+                               ": it is read at the top of the scene");
+            }
             m_scene.root().addChild(node);
+        }
         m_origin->nodes.at(node).parent = node->parent();
     }
 }
 
 void FbxSceneBuild::readTakes(const FbxRecord& takes)
 {
+    warnUnknownChildren(takes, {kFbxCurrentTakeName, kFbxTakeName}, std::string(kFbxTakesName));
     std::map<std::string, bool> seen;
     for (std::size_t i = 0; i < takes.children.size(); ++i) {
         const FbxRecord& take = takes.children[i];
@@ -482,19 +528,31 @@ void FbxSceneBuild::readTakes(const FbxRecord& takes)
 
 void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName, std::size_t takeIndex)
 {
+    warnUnknownChildren(take,
+                        {kFbxFileNameName, kFbxCommentsName, kFbxLocalTimeName, kFbxReferenceTimeName, kFbxModelName},
+                        "take \"" + takeName + "\"");
     for (std::size_t i = 0; i < take.children.size(); ++i) {
         const FbxRecord& model = take.children[i];
         const std::string* modelName = model.name == kFbxModelName ? fbxTextValue(model, 0) : nullptr;
         if (!modelName)
             continue;
         FbxNode* found = modelNode(*modelName);
-        if (!found)
+        if (!found) {
+            // 6.x names what it animates as the object records do: a name
+            // no object gives was damaged, and its motion is lost.
+            if (m_layout == FbxLayout::Fbx6 && !namesObject(*modelName))
+                warn(model.line, "take \"" + takeName + "\": no model is named \"" + *modelName +
+                                     "\"; its motion is not read");
             continue; // animation of something this layer does not model
+        }
         FbxNode& node = *found;
         const std::string where = "take \"" + takeName + "\", model \"" + *modelName + "\"";
         if (node.take(takeName))
             fail(where + ": the model is animated twice in the take");
         FbxTakeNode& nodeTake = node.addTake(takeName);
+        warnUnknownChildren(model, {kFbxVersionRecordName, kFbxChannelName}, where);
+        warnUnknownChannelRecords(model, where);
+        warnUnknownChannelNames(model, node, where);
         if (const FbxRecord* transform = fbxFindChild(model, kFbxChannelName, kFbxTransformChannel)) {
             readChannel(*transform, kFbxTranslationChannel, nodeTake.channel(FbxChannel::Translation), where);
             readChannel(*transform, kFbxRotationChannel, nodeTake.channel(FbxChannel::Rotation), where);
@@ -507,6 +565,55 @@ void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName,
         origin.rotation = nodeTake.channel(FbxChannel::Rotation);
         m_origin->nodes.at(&node).takes.push_back(std::move(origin));
     }
+}
+
+void FbxSceneBuild::warnUnknownChannelRecords(const FbxRecord& parent, const std::string& where)
+{
+    for (const FbxRecord& channel : parent.children) {
+        if (channel.name != kFbxChannelName)
+            continue;
+        warnUnknownChildren(channel,
+                            {kFbxDefaultName, kFbxKeyVersionName, kFbxKeyCountName, kFbxKeyName, kFbxColorName,
+                             kFbxChannelName, kFbxLayerTypeName},
+                            where);
+        warnUnknownChannelRecords(channel, where);
+    }
+}
+
+void FbxSceneBuild::warnUnknownChannelNames(const FbxRecord& model, const FbxNode& node, const std::string& where)
+{
+    const auto warnNames = [&](const FbxRecord& parent, std::initializer_list<std::string_view> known) {
+        for (const FbxRecord& channel : parent.children) {
+            if (channel.name != kFbxChannelName)
+                continue;
+            const std::string* name = fbxTextValue(channel, 0);
+            if (!name || std::find(known.begin(), known.end(), *name) == known.end())
+                warn(channel.line, where + ": \"" + std::string(parent.name) + "\" holds a channel " +
+                                       (name ? "\"" + *name + "\"" : std::string("of no name")) +
+                                       " it never holds; it is not read");
+        }
+    };
+    // A joint or a null moves and shows; other nodes have channels of their
+    // own kinds.
+    if (!node.attribute() || dynamic_cast<const FbxSkeleton*>(node.attribute()))
+        warnNames(model, {kFbxTransformChannel, kFbxVisibilityName});
+    const FbxRecord* transform = fbxFindChild(model, kFbxChannelName, kFbxTransformChannel);
+    if (!transform)
+        return;
+    warnNames(*transform, {kFbxTranslationChannel, kFbxRotationChannel, kFbxScalingChannel});
+    for (const std::string_view kind : {kFbxTranslationChannel, kFbxRotationChannel, kFbxScalingChannel})
+        if (const FbxRecord* channel = fbxFindChild(*transform, kFbxChannelName, kind))
+            warnNames(*channel, {kFbxAxisX, kFbxAxisY, kFbxAxisZ});
+}
+
+bool FbxSceneBuild::namesObject(const std::string& name) const
+{
+    if (!m_origin->objectsIndex)
+        return false;
+    for (const FbxRecord& object : document().records[*m_origin->objectsIndex].children)
+        if (const std::string* objectName = fbxTextValue(object, 0); objectName && *objectName == name)
+            return true;
+    return false;
 }
 
 void FbxSceneBuild::finish()

@@ -4,10 +4,12 @@
 #include "platform/fbx/FbxLayout.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::fbx {
@@ -51,7 +53,27 @@ public:
 
     // The values from the index on as numbers, refused when one is not.
     static std::vector<double> requiredNumbers(const FbxRecord& record, std::size_t from, const std::string& where);
+    // The same, refused too when one is no finite number ("nan" reads as a
+    // number, and would place the node or the point by it); label names the
+    // values in the refusal.
+    static std::vector<double> requiredFiniteNumbers(const FbxRecord& record, std::size_t from,
+                                                     const std::string& where, std::string_view label);
     [[noreturn]] static void fail(std::string problem);
+    // Notes what the read does not refuse but the file may not have meant.
+    void warn(int line, std::string text);
+    // Warns of each child of the record whose name is none of those its
+    // kind of list holds: a name damaged, whose record is not read.
+    void warnUnknownChildren(const FbxRecord& record, std::initializer_list<std::string_view> known,
+                             const std::string& where);
+    // The same for the records of each channel under the parent, and under
+    // those.
+    void warnUnknownChannelRecords(const FbxRecord& parent, const std::string& where);
+    // Warns of each channel of a take's model whose name is none its parent
+    // channel holds: a joint's or a null's Transform and Visibility, the
+    // Transform's T, R and S, and their X, Y and Z.
+    void warnUnknownChannelNames(const FbxRecord& model, const FbxNode& node, const std::string& where);
+    // Whether a record among the 6.x objects has that name.
+    bool namesObject(const std::string& name) const;
 
 private:
     void readProperties(const FbxRecord& model, FbxNode& node, const std::string& where) const;
@@ -62,6 +84,8 @@ private:
     std::unique_ptr<FbxSceneOrigin> m_origin;
     std::map<std::string, FbxNode*> m_byModelName;
     std::vector<FbxNode*> m_inRecordOrder;
+    // The name and the line of each node's model record.
+    std::map<const FbxNode*, std::pair<std::string, int>> m_modelRecords;
 };
 
 } // namespace platform::fbx::detail

@@ -5,12 +5,20 @@
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <map>
 
 namespace platform::fbx::detail {
 
 namespace {
+
+// The records an FBX 6 file holds at its top.
+constexpr std::string_view kFbx6TopRecords[] = {"FBXHeaderExtension", "CreationTimeStamp", "CreationTime", "Creator",
+                                                "Document",           "References",        "Definitions",  "Objects",
+                                                "Relations",          "Connections",       "Takes",        "Version5"};
 
 void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
 {
@@ -20,9 +28,17 @@ void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
             build.readModel(object, i);
         } else if (object.name == kFbxGlobalSettingsName && !build.origin().globalSettingsIndex) {
             build.origin().globalSettingsIndex = i;
+            if (const FbxRecord* properties = fbxFindChild(object, kFbxProperties60Name))
+                build.warnUnknownChildren(*properties, {kFbxPropertyName}, std::string(kFbxGlobalSettingsName));
             const FbxRecord* property = fbxFindProperty(object, kFbxTimeModeProperty);
-            if (!property)
+            if (!property) {
+                // The settings give the takes' rate: without it they play at
+                // the default one.
+                build.warn(object.line, std::string(kFbxGlobalSettingsName) + " gives no \"" +
+                                            std::string(kFbxTimeModeProperty) +
+                                            "\": the takes are read at the default rate");
                 continue;
+            }
             const std::vector<double> numbers =
                 FbxSceneBuild::requiredNumbers(*property, 3, std::string(kFbxGlobalSettingsName));
             if (!numbers.empty() && numbers.front() == std::floor(numbers.front()) &&
@@ -75,6 +91,11 @@ void FbxSceneReader6::read(FbxDocument document, FbxScene& scene)
     FbxSceneBuild build(scene, std::move(document), FbxLayout::Fbx6);
     FbxSceneOrigin& origin = build.origin();
     const FbxDocument& source = build.document();
+    // A top record's name damaged leaves its section unread.
+    for (const FbxRecord& record : source.records)
+        if (std::find(std::begin(kFbx6TopRecords), std::end(kFbx6TopRecords), record.name) == std::end(kFbx6TopRecords))
+            build.warn(record.line, "the record \"" + record.name + "\" is none an FBX 6 file holds at its top; it is "
+                                                                     "not read");
     origin.objectsIndex = fbxTopRecordIndex(source, kFbxObjectsName);
     origin.connectionsIndex = fbxTopRecordIndex(source, kFbxConnectionsName);
     origin.takesIndex = fbxTopRecordIndex(source, kFbxTakesName);

@@ -35,10 +35,16 @@ inline constexpr std::string_view kFbxChannelName = "Channel";
 inline constexpr std::string_view kFbxTransformChannel = "Transform";
 inline constexpr std::string_view kFbxTranslationChannel = "T";
 inline constexpr std::string_view kFbxRotationChannel = "R";
+inline constexpr std::string_view kFbxScalingChannel = "S";
+inline constexpr std::string_view kFbxAxisX = "X";
+inline constexpr std::string_view kFbxAxisY = "Y";
+inline constexpr std::string_view kFbxAxisZ = "Z";
 inline constexpr std::string_view kFbxDefaultName = "Default";
 inline constexpr std::string_view kFbxKeyCountName = "KeyCount";
 inline constexpr std::string_view kFbxKeyName = "Key";
 inline constexpr std::string_view kFbxLocalTimeName = "LocalTime";
+inline constexpr std::string_view kFbxFileNameName = "FileName";
+inline constexpr std::string_view kFbxCommentsName = "Comments";
 inline constexpr std::string_view kFbxReferenceTimeName = "ReferenceTime";
 inline constexpr std::string_view kFbxShadingName = "Shading";
 inline constexpr std::string_view kFbxTimeModeProperty = "TimeMode";
@@ -46,6 +52,10 @@ inline constexpr std::string_view kFbxEncryptionTypeName = "EncryptionType";
 inline constexpr std::string_view kFbxVersionRecordName = "Version";
 inline constexpr std::string_view kFbxVisibilityName = "Visibility";
 inline constexpr std::string_view kFbxRotationActiveName = "RotationActive";
+// The other records a take's channel holds.
+inline constexpr std::string_view kFbxKeyVersionName = "KeyVer";
+inline constexpr std::string_view kFbxColorName = "Color";
+inline constexpr std::string_view kFbxLayerTypeName = "LayerType";
 
 // Records of the FBX 5.x scene layout: a parent's children by model name,
 // and the global settings with the frame rate as text ("25", "29.97").

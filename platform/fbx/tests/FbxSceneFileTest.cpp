@@ -1,3 +1,4 @@
+#include "platform/fbx/FbxReadWarning.h"
 #include "platform/fbx/FbxReader.h"
 #include "platform/fbx/FbxWriter.h"
 #include "platform/fbx/tests/FbxBuiltScene.h"
@@ -280,6 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "Objects:  {\n\tModel: \"Model::N\", \"NurbsSurface\" {\n\t\tDimensions: 2,2\n"
                      "\t\tPoints: 0.0,0.0,0.0,1.0\n\t}\n}\n",
                      FbxErrorCode::BadSceneContent},
+        // "nan" reads as a number: a point or a property of none.
+        BadSceneCase{"vertexNotFinite",
+                     "Objects:  {\n\tModel: \"Model::M\", \"Mesh\" {\n\t\tVertices: 0.0,nan,0.0\n\t}\n}\n",
+                     FbxErrorCode::BadSceneContent},
+        BadSceneCase{"surfacePointNotFinite",
+                     "Objects:  {\n\tModel: \"Model::N\", \"NurbsSurface\" {\n\t\tDimensions: 1,1\n"
+                     "\t\tPoints: 0.0,nan,0.0,1.0\n\t}\n}\n",
+                     FbxErrorCode::BadSceneContent},
+        BadSceneCase{"propertyNotFinite",
+                     "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t\tProperties60:  {\n"
+                     "\t\t\tProperty: \"Lcl Rotation\", \"Lcl Rotation\", \"A+\", 0,nan,0\n\t\t}\n\t}\n}\n",
+                     FbxErrorCode::BadSceneContent},
         BadSceneCase{"brokenDocument", "Objects:  {\n", FbxErrorCode::UnbalancedBraces}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -293,6 +306,76 @@ TEST(FbxSceneFile, AConnectionOfAModelNamedNowhereIsRefused)
     EXPECT_NE(error.message.find("\"Model::Spinx\", connected to \"Model::Hips\", is no model"), std::string::npos)
         << error.message;
     EXPECT_TRUE(FbxScene::load(sceneFixture("scene_template61.fbx"), "", error));
+}
+
+// "nan" reads as a number: a model's property of no finite value would
+// place or hide the node by it.
+TEST(FbxSceneFile, APropertyOfNoFiniteValueOrOfALetterIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"property_not_finite61.fbx", "model \"Model::Spine\": \"Lcl Translation\" holds a value that is no finite number"},
+        // A bare letter reads as its character's code.
+        {"property_letter61.fbx", "model \"Model::Spine\": \"Lcl Translation\" holds a letter where a number belongs"},
+    };
+    for (const auto& [fixture, problem] : cases) {
+        SCOPED_TRACE(fixture);
+        FbxError error;
+        EXPECT_FALSE(FbxScene::load(sceneFixture(fixture), "", error));
+        EXPECT_EQ(error.code, FbxErrorCode::BadSceneContent);
+        EXPECT_NE(error.message.find(fixture), std::string::npos) << error.message;
+        EXPECT_NE(error.message.find(problem), std::string::npos) << error.message;
+    }
+}
+
+// Damage that leaves a well-formed file short of what it meant: a record
+// whose name its list never holds, a model connected to nothing. The scene
+// reads, and says so with the record's line; whole files read without a
+// word, in either form.
+TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<FbxReadWarning> warnings;
+    };
+    const std::string unread = "\" its list never holds; it is not read";
+    const Case cases[] = {
+        {"connect_lost61.fbx",
+         {{53, "model \"Model::Spine\" is connected to nothing in Connections: it is read at the top of the scene"}}},
+        {"property_name_damaged61.fbx",
+         {{57, "model \"Model::Spine\": \"Properties60\" holds a record \"Propperty" + unread}}},
+        {"channel_name_damaged61.fbx",
+         {{98, "take \"walk\", model \"Model::Hips\": \"Channel\" holds a record \"Chaannel" + unread}}},
+        {"take_channel_name_damaged61.fbx",
+         {{90, "take \"walk\", model \"Model::Hips\": \"Model\" holds a record \"Cannel" + unread}}},
+        {"take_name_damaged61.fbx", {{81, "Takes: \"Takes\" holds a record \"Tke" + unread}}},
+        {"takes_name_damaged61.fbx",
+         {{79, "the record \"Takkes\" is none an FBX 6 file holds at its top; it is not read"}}},
+        {"time_mode_lost61.fbx",
+         {{66, "GlobalSettings gives no \"TimeMode\": the takes are read at the default rate"}}},
+        {"take_model_record_damaged61.fbx", {{88, "take \"walk\": \"Take\" holds a record \"MModel" + unread}}},
+        {"take_model_name_damaged61.fbx",
+         {{88, "take \"walk\": no model is named \"Model::Hipps\"; its motion is not read"}}},
+        {"transform_channel_name_damaged61.fbx",
+         {{90, "take \"walk\", model \"Model::Hips\": \"Model\" holds a channel \"Traansform\" it never holds; it "
+               "is not read"}}},
+        {"axis_channel_name_damaged61.fbx",
+         {{98, "take \"walk\", model \"Model::Hips\": \"Channel\" holds a channel \"{Y\" it never holds; it is not "
+               "read"}}},
+        {"scene_template61.fbx", {}},
+        {"scene_template61_binary.fbx", {}},
+        {"scene_template50.fbx", {}},
+        {"scene_template50_binary.fbx", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FbxError error;
+        const std::unique_ptr<FbxScene> scene = FbxScene::load(sceneFixture(c.fixture), "", error);
+        ASSERT_TRUE(scene) << error.message;
+        std::string read;
+        for (const FbxReadWarning& warning : scene->readWarnings())
+            read += std::to_string(warning.line) + ": " + warning.text + "\n";
+        EXPECT_EQ(c.warnings, scene->readWarnings()) << read;
+    }
 }
 
 TEST(FbxSceneFile, AMissingFileIsAnErrorNamingIt)

@@ -119,20 +119,33 @@ void FileIOInterface::importMotion(const std::string& fileName, const ImportRequ
 
 void FileIOInterface::checkImportFile(const std::string& fileName, bool characterSelected)
 {
-    m_passedCheck.reset();
-    checkFileContent(fileName, characterSelected);
-    PassedCheck passed{fileName, FileStamp(), characterSelected, m_importMotion};
-    if (FileStamp::of(fileName, passed.stamp))
-        m_passedCheck = std::move(passed);
+    checkImportFiles({fileName}, characterSelected);
+}
+
+void FileIOInterface::checkImportFiles(const std::vector<std::string>& fileNames, bool characterSelected)
+{
+    m_passedChecks.clear();
+    m_importWarnings.clear();
+    std::vector<PassedCheck> passed;
+    bool selected = characterSelected;
+    for (const std::string& fileName : fileNames) {
+        checkFileContent(fileName, selected);
+        PassedCheck check{fileName, FileStamp(), selected, m_importMotion};
+        if (FileStamp::of(fileName, check.stamp))
+            passed.push_back(std::move(check));
+        // The files after the first are read onto the character it gives.
+        selected = true;
+    }
+    m_passedChecks = std::move(passed);
 }
 
 void FileIOInterface::checkBeforeImport(const std::string& fileName, bool characterSelected)
 {
     FileStamp now;
-    if (m_passedCheck && m_passedCheck->path == fileName && (m_passedCheck->importMotion || !m_importMotion) &&
-        (characterSelected || !m_passedCheck->characterSelected) && FileStamp::of(fileName, now) &&
-        now == m_passedCheck->stamp)
-        return;
+    for (const PassedCheck& check : m_passedChecks)
+        if (check.path == fileName && (check.importMotion || !m_importMotion) &&
+            (characterSelected || !check.characterSelected) && FileStamp::of(fileName, now) && now == check.stamp)
+            return;
     checkImportFile(fileName, characterSelected);
 }
 

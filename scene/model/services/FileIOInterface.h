@@ -5,10 +5,12 @@
 #include "scene/model/services/ExportRequest.h"
 #include "scene/model/services/IOOptions.h"
 #include "scene/model/services/ImportRequest.h"
+#include "scene/model/services/ImportWarning.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class FrameBufferIterator;
 class ObjectNode;
@@ -108,6 +110,13 @@ public:
     // importMotion run it first themselves unless it passed already for the
     // file as it is, so no caller builds a character from a damaged file.
     void checkImportFile(const std::string& fileName, bool characterSelected);
+    // The same for the files one import reads together (a skeleton file,
+    // then the motion file read onto the character it builds), all before
+    // the import changes anything.
+    void checkImportFiles(const std::vector<std::string>& fileNames, bool characterSelected);
+    // What the last checkImportFile found suspicious in the file without
+    // refusing it, for the person to be told once the import is done.
+    const std::vector<ImportWarning>& getImportWarnings() const { return m_importWarnings; }
 
     // Whether lending a request makes the format's per-target state (the
     // character it reads into or writes, with its records per joint) afresh
@@ -188,14 +197,16 @@ protected:
     // The format's own part of checkImportFile; getImportMotion() says
     // whether the motion is read too.
     virtual void checkFileContent(const std::string& fileName, bool characterSelected);
+    // Adds a warning of the check running now.
+    void addImportWarning(ImportWarning warning) { m_importWarnings.push_back(std::move(warning)); }
     // Whether the format's motion import refuses a damaged file before it
     // changes anything, so importMotion needs no check first.
     virtual bool refusesMotionBeforeChange() const { return false; }
 
 private:
-    // The last file checkImportFile passed, as it was then, and what it
-    // was checked for: without a selected character the check is the
-    // stricter one.
+    // The files the last checkImportFiles passed, as they were then, and
+    // what each was checked for: without a selected character the check is
+    // the stricter one.
     struct PassedCheck {
         std::string path;
         FileStamp stamp;
@@ -205,7 +216,8 @@ private:
     // Runs checkImportFile unless it passed for the file as it is now.
     void checkBeforeImport(const std::string& fileName, bool characterSelected);
 
-    std::optional<PassedCheck> m_passedCheck;
+    std::vector<PassedCheck> m_passedChecks;
+    std::vector<ImportWarning> m_importWarnings;
     IOOptions m_importOptions;
     IOOptions m_exportOptions;
     ImportRequest m_request;

@@ -7,6 +7,7 @@
 #include "scene/nodes/tree/PrimitiveFactory.h"
 #include "scene/nodes/tree/RuntimeBody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,10 +59,15 @@ void appendRing(std::vector<QX::Vector3>& points, float radius, float z, int seg
     }
 }
 
-// The radius of a sphere's circle at height z.
+// The radius of a sphere's circle at height z: none for a sphere of no
+// radius, where z / r is no number, and none at or past its poles, where a
+// rounded z / r may pass 1; outlines are written to files, which must hold
+// numbers.
 float capRadius(float z, float r)
 {
-    return std::cos(std::asin(z / r)) * r;
+    if (r == 0.0f)
+        return 0.0f;
+    return std::cos(std::asin(std::clamp(z / r, -1.0f, 1.0f))) * r;
 }
 
 } // namespace

@@ -40,9 +40,16 @@ public:
     int scanFile(const std::string&) override { return kNothingToScan; }
     void setContentKind(int kind) override { contentKinds.push_back(kind); }
     void setFileVersion(int version) override { fileVersions.push_back(version); }
+    void checkFileContent(const std::string&, bool) override
+    {
+        for (const ImportWarning& warning : warnings)
+            addImportWarning(warning);
+    }
 
     std::vector<int> contentKinds;
     std::vector<int> fileVersions;
+    // What the format's check tells of every file.
+    std::vector<ImportWarning> warnings;
     // Whether a progress client was lent while the mode imported.
     bool progressLent = false;
 
@@ -86,6 +93,8 @@ public:
         for (const std::string& path : paths)
             line += " " + path;
         line += " @" + std::to_string(frame) + " row " + std::to_string(row);
+        // The mode checks the files before it changes anything.
+        io.checkImportFiles(paths, false);
         if (auto* format = dynamic_cast<RecordingFormat*>(&io))
             format->progressLent = io.getProgressClient() != nullptr;
         importedOptions = io.getImportOptions();

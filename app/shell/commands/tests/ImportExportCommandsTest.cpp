@@ -245,6 +245,19 @@ TEST_F(ImportExportCommandsTest, AFailedImportIsShownAfterLoadFailureAndStillClo
     EXPECT_EQ(nullptr, format("BVH").getProgressClient());
 }
 
+// What the check read without refusing it is told once the import is done,
+// each warning with its file and line.
+TEST_F(ImportExportCommandsTest, AFileReadWithWarningsIsImportedAndTheWarningsShownAfter)
+{
+    format("BVH").warnings = {{"/in/walk.bvh", 12, "the file ends inside this line"}, {"/in/walk.bvh", 30, "odd"}};
+    importExport.importFile("/in/walk.bvh", "BVH", 0, 0, false);
+    EXPECT_EQ((RoadJournal{"preView /in/walk.bvh", "importFiles /in/walk.bvh @0 row 0", "postOpen /in/walk.bvh"}),
+              services.journal);
+    EXPECT_EQ((RoadTexts{std::string(ImportExportCommands::kImportWarningIntro) +
+                         "\n/in/walk.bvh, line 12: the file ends inside this line\n/in/walk.bvh, line 30: odd"}),
+              messages);
+}
+
 TEST_F(ImportExportCommandsTest, CancellingTheImportOptionsImportsNothing)
 {
     dialogActions.push_back([](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdCancel); });

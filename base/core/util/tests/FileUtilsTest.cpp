@@ -65,6 +65,27 @@ TEST(FileUtils, ReadTakesTheBytesUnchanged)
     EXPECT_EQ(text, "");
 }
 
+// A file that ends inside a line gives that line's number; one that ends
+// with a line feed, an empty one and a missing one give none.
+TEST(FileUtils, TheLastLineWithoutALineFeedIsNumbered)
+{
+    TempDir dir;
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"one\ntwo\nthr", 3}, {"one", 1}, {"one\r\ntwo\r", 2}, {"one\ntwo\n", 0}, {"\n", 0}, {"", 0},
+    };
+    const std::string path = (dir / "text.txt").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir::writeFile(path, c.text);
+        EXPECT_EQ(c.line, unendedLastLine(path));
+    }
+    EXPECT_EQ(0, unendedLastLine((dir / "missing.txt").string()));
+}
+
 TEST(FileUtils, ReadFailuresNameTheFile)
 {
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "scene/model/services/FileIOInterface.h"
 
+#include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/xml/Document.h"
@@ -335,6 +336,65 @@ TEST(FileIOInterfaceTest, TheChosenRootNodeTravelsWithTheImportOptions)
     io.saveToXML(document.getRootElement());
     io.loadFromXML(document.getRootElement().getElement(OptionsOnlyIO::kFormatName));
     EXPECT_EQ("", io.getRootNodeName());
+}
+
+// A format that notes each check and each read, refuses the files named
+// "damaged" and warns of those named "cut".
+class CheckedIO : public OptionsOnlyIO {
+public:
+    std::vector<std::string> events;
+
+protected:
+    void checkFileContent(const std::string& fileName, bool characterSelected) override
+    {
+        events.push_back("check " + fileName + (characterSelected ? " onto a character" : ""));
+        if (fileName.find("damaged") != std::string::npos)
+            throw QXException(fileName + " is damaged.");
+        if (fileName.find("cut") != std::string::npos)
+            addImportWarning({fileName, 3, "cut short"});
+    }
+    void loadCharacterFile(const std::string& fileName) override { events.push_back("character " + fileName); }
+    void loadMotionFile(const std::string& fileName) override { events.push_back("motion " + fileName); }
+};
+
+// The files one import reads together are all checked before it changes
+// anything, the later ones as read onto the character the first builds; an
+// import of a file that passed checks nothing again, and the warnings of
+// every file stay until the next check.
+TEST(FileIOInterfaceTest, FilesImportedTogetherAreCheckedBeforeAnyIsRead)
+{
+    TempDir dir;
+    const std::string skeleton = (dir / "walk.asf").string();
+    const std::string motion = (dir / "walk_cut.amc").string();
+    const std::string damaged = (dir / "walk_damaged.amc").string();
+    const std::string other = (dir / "run.amc").string();
+    for (const std::string& path : {skeleton, motion, damaged, other})
+        TempDir::writeFile(path, "text\n");
+    QXData::CharacterData character;
+    ImportRequest request;
+    request.target = &character;
+
+    CheckedIO refused;
+    EXPECT_THROW(refused.checkImportFiles({skeleton, damaged}, false), QXException);
+    EXPECT_EQ((std::vector<std::string>{"check " + skeleton, "check " + damaged + " onto a character"}),
+              refused.events);
+    EXPECT_TRUE(refused.getImportWarnings().empty());
+
+    CheckedIO io;
+    io.checkImportFiles({skeleton, motion}, false);
+    EXPECT_EQ((std::vector<ImportWarning>{{motion, 3, "cut short"}}), io.getImportWarnings());
+    io.importCharacter(skeleton, request);
+    io.importMotion(motion, request);
+    EXPECT_EQ((std::vector<std::string>{"check " + skeleton, "check " + motion + " onto a character",
+                                        "character " + skeleton, "motion " + motion}),
+              io.events);
+    EXPECT_EQ((std::vector<ImportWarning>{{motion, 3, "cut short"}}), io.getImportWarnings());
+    // A file not among them is checked on its own, and its warnings replace
+    // the others'.
+    io.events.clear();
+    io.importMotion(other, request);
+    EXPECT_EQ((std::vector<std::string>{"check " + other + " onto a character", "motion " + other}), io.events);
+    EXPECT_TRUE(io.getImportWarnings().empty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <limits>
 #include <string>
@@ -320,6 +321,23 @@ TEST_F(GeometryTest, SurfacePoints)
     points.assign(3, QX::Vector3());
     make(Geometry::Plane, 1, 1, 1).getSurfacePoints(points, 29, 30);
     EXPECT_EQ(3u, points.size());
+}
+
+// Outlines are written to files: a sphere or capsule of no radius gives
+// its rings at the axis, not points of no number.
+TEST_F(GeometryTest, SurfacePointsOfAShapeOfNoRadiusLieOnTheAxis)
+{
+    for (const Geometry& shape : {make(Geometry::Sphere, 0.0f), make(Geometry::Sphyl, 0.0f, 2.0f)}) {
+        SCOPED_TRACE(shape.getTypeName());
+        std::vector<QX::Vector3> points;
+        shape.getSurfacePoints(points, 29, 30);
+        ASSERT_FALSE(points.empty());
+        for (const QX::Vector3& point : points) {
+            EXPECT_EQ(0.0f, point[0]);
+            EXPECT_EQ(0.0f, point[1]);
+            EXPECT_TRUE(std::isfinite(point[2]));
+        }
+    }
 }
 
 TEST_F(GeometryTest, KindChangesByName)
