@@ -5,6 +5,7 @@
 #include "app/dialogs/character/NewCharacterDialog.h"
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
+#include "app/shell/commands/ImportExportCommands.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/commands/ExportMovieCommand.h"
@@ -171,6 +172,20 @@ constexpr float kProgramArmRise = 0.05f;
 constexpr std::array<int, 3> kProgramKeyedTakeFrames = {1, 15, 29};
 // The frames of the run the movie export is asked for.
 constexpr int kProgramMovieFrames = 5;
+// A leg's skeleton, and a take of it cut inside its last value: the
+// file ends with no line feed, as a file cut short leaves it.
+constexpr const char* kLegSkeleton =
+    ":version 1.10\n:name leg\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:documentation\n"
+    ":root\n  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n"
+    ":bonedata\n"
+    "  begin\n    id 1\n    name lfemur\n    direction 0 -1 0\n    length 10\n    axis 0 0 0 XYZ\n"
+    "    dof rx ry rz\n  end\n"
+    "  begin\n    id 2\n    name ltibia\n    direction 0 -1 0\n    length 8\n    axis 0 0 0 XYZ\n"
+    "    dof rx\n  end\n"
+    ":hierarchy\n  begin\n    root lfemur\n    lfemur ltibia\n  end\n";
+constexpr const char* kLegTakeCutInItsLastValue = ":FULLY-SPECIFIED\n:DEGREES\n:ASF leg.asf\n"
+                                                  "1\nroot 0 20 0 0 0 0\nlfemur 12 -3 0\nltibia 20\n"
+                                                  "2\nroot 0 20 1 0 0 0\nlfemur 10 -2 0\nltibia 1";
 // Two markers' positions over three frames, with no character to take them.
 constexpr const char* kMarkerTake =
     "$comments\n"
@@ -1086,6 +1101,37 @@ protected:
         EXPECT_EQ(platform::ui::MessageButtons::Ok, boxes.front().buttons);
         EXPECT_EQ(beforeMarkers, programCharacterNames());
         EXPECT_EQ(eventsBeforeMarkers, programEventCount());
+
+        // File > Import of a leg's take whose file is cut inside its last
+        // value: the leg and its take come in, and a box then says the file
+        // may not be whole, naming it and its last line; Ctrl+Z takes both
+        // away.
+        const std::filesystem::path legTake = dir / "takes" / "leg.amc";
+        std::ofstream(dir / "takes" / "leg.asf") << kLegSkeleton;
+        std::ofstream(legTake) << kLegTakeCutInItsLastValue;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            shown.click(shown.id() == ImportDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                : platform::ui::kDialogIdCancel);
+        });
+        boxes.clear();
+        recorder = platform::ui::setMessageHook([&boxes](const platform::ui::MessageRequest& request) {
+            boxes.push_back(request);
+            return platform::ui::MessageAnswer::Ok;
+        });
+        fileAnswers.push_back(legTake);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+        EXPECT_TRUE(waitUntil([&] { return !boxes.empty(); })) << "the cut take is told of";
+        platform::ui::setMessageHook(std::move(recorder));
+        platform::ui::setDialogHook({});
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(0u, boxes.front().text.rfind(ImportExportCommands::kImportWarningIntro, 0)) << boxes.front().text;
+        EXPECT_NE(std::string::npos, boxes.front().text.find(legTake.string() + ", line 11")) << boxes.front().text;
+        EXPECT_EQ(beforeMarkers.size() + 1, programCharacterNames().size()) << "the leg is imported";
+        EXPECT_GT(programEventCount(), eventsBeforeMarkers) << "with its take";
+        keys("Ctrl+Z");
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() == beforeMarkers; }))
+            << "Ctrl+Z removes the imported leg";
+        EXPECT_EQ(eventsBeforeMarkers, programEventCount()) << "and its take";
 
         // A drag with the middle button moves the camera, on the renderer's
         // thread some time after the drag, and the view then shows it.
