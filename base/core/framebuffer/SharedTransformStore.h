@@ -26,6 +26,10 @@ public:
     SharedTransformStore();
     SharedTransformStore(const SharedTransformStore&) = delete;
     SharedTransformStore& operator=(const SharedTransformStore&) = delete;
+    // Hands its chunks to a bounded pool of the process, for the stores made
+    // next: a scene loaded again (every batch job) then records into memory
+    // the process already has instead of faulting in new pages.
+    ~SharedTransformStore();
 
     // A new entry with the value, held once.
     Id add(const QX::Matrix4& value);
@@ -57,6 +61,8 @@ private:
         // Per entry, how many hold it; 0 for a free entry.
         std::uint32_t holders[std::size_t(1) << kChunkBits];
     };
+    // Chunks of stores that went, kept for the next; defined with the store.
+    class ChunkPool;
 
     std::uint32_t& holdersOf(Id id) { return m_chunks[id >> kChunkBits]->holders[id & kChunkMask]; }
 

@@ -303,4 +303,20 @@ TEST_F(FrameTransformTableTest, EntriesNeverMoveWhileTheStoreGrows)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&entry) % alignof(FrameTransformTable::Entry), 0u);
 }
 
+TEST(SharedTransformStoreTest, AStoreMadeAfterAnotherWentRecordsIntoItsChunks)
+{
+    std::uintptr_t first = 0;
+    {
+        SharedTransformStore gone;
+        first = reinterpret_cast<std::uintptr_t>(&gone.at(gone.identity()));
+        gone.add(at(1.0f));
+    }
+    SharedTransformStore next;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&next.at(next.identity())), first);
+    EXPECT_EQ(next.at(next.identity()).matrix, QX::Matrix4::identity());
+    EXPECT_EQ(next.countHeld(), 1u);
+    const SharedTransformStore::Id added = next.add(at(2.0f));
+    EXPECT_EQ(next.at(added).matrix, at(2.0f));
+}
+
 } // namespace
