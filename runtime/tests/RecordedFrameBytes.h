@@ -32,7 +32,7 @@ inline std::vector<std::string> recordedFrameBytes(FrameBuffer& buffer)
             put(table.data(), count * sizeof(Entry));
         };
         put(&frame.frameNumber, sizeof frame.frameNumber);
-        putTable(frame.transforms);
+        putTable(std::vector<FrameBuffer::Frame::StoredTM>(frame.transforms.begin(), frame.transforms.end()));
         putTable(frame.vectors);
         putTable(frame.reals);
         putTable(frame.flags);

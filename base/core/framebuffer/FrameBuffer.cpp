@@ -14,16 +14,6 @@ using Frame = FrameBufferFrame;
 
 // How each kind's object hands its current value over and takes a stored
 // one back. Flags are kept as one byte; the interface speaks bool.
-void fillValue(HasBufferedTM* object, Frame::StoredTM& out)
-{
-    object->fillTM(out.matrix);
-}
-
-void applyValue(HasBufferedTM* object, const Frame::StoredTM& value)
-{
-    object->getTMToBuffer() = value.matrix;
-}
-
 void fillValue(HasBufferedBool* object, std::uint8_t& out)
 {
     bool value = false;
@@ -142,8 +132,12 @@ public:
     // to be freed with it. The values they hold are let go now.
     void give(FrameBuffer::Frames& frames)
     {
-        for (Frame& frame : frames)
+        // Transform entries belong to the buffer's store: a frame kept here
+        // holds none, nor the store.
+        for (Frame& frame : frames) {
             frame.valuePtrs.clear();
+            frame.transforms.detach();
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         while (!frames.empty()) {
             const std::size_t bytes = storageOf(frames.front());
@@ -178,7 +172,7 @@ private:
 
     static std::size_t storageOf(const Frame& frame)
     {
-        return sizeof(Frame) + tableBytes(frame.transforms) + tableBytes(frame.vectors) + tableBytes(frame.reals) +
+        return sizeof(Frame) + frame.transforms.capacityBytes() + tableBytes(frame.vectors) + tableBytes(frame.reals) +
                tableBytes(frame.flags) + tableBytes(frame.unsignedInts) + tableBytes(frame.valuePtrs);
     }
 
@@ -207,6 +201,26 @@ std::atomic<FrameBuffer::RepeatGate> installedRepeatGate{nullptr};
 bool sameBytes(const QX::Matrix4& a, const QX::Matrix4& b)
 {
     return std::memcmp(&a, &b, sizeof(QX::Matrix4)) == 0;
+}
+
+// Stores a transform an object filled into the slot: the frame before shares
+// its entry when it holds the same bytes, which every transform that stands
+// still does from one frame to the next.
+void storeFilled(FrameTransformTable& table, std::size_t slot, const QX::Matrix4& filled,
+                 const FrameTransformTable* before)
+{
+    if (before && slot < before->size() && sameBytes(filled, before->read(slot)))
+        table.share(slot, *before, slot);
+    else
+        table.set(slot, filled);
+}
+
+// A slot for every registered transform, the new ones the identity.
+void fitToRegistry(FrameTransformTable& table, std::size_t registered)
+{
+    table.reserve(registered);
+    if (table.size() < registered)
+        table.resize(registered);
 }
 
 } // namespace
@@ -285,8 +299,11 @@ void FrameBuffer::releaseTransforms()
 
 void FrameBuffer::clear()
 {
-    // The new frame 0 is made first: when memory runs out nothing changes.
+    // The new frame 0 and store are made first: when memory runs out nothing
+    // changes. The entries of the frames given up go with the old store.
     Frames fresh(1);
+    auto store = std::make_shared<SharedTransformStore>();
+    fresh.front().transforms.attach(store);
     releaseTransforms();
     m_vectors.clear();
     m_reals.clear();
@@ -301,6 +318,7 @@ void FrameBuffer::clear()
     FrameBufferStoragePool::instance().give(m_spareFrames);
     m_spareFrames.clear();
     FrameBufferStoragePool::instance().give(fresh);
+    m_store = std::move(store);
     m_recordIterator.resetToStart();
     m_visibleIterator.resetToStart();
     m_loopingEnabled = true;
@@ -316,13 +334,29 @@ int FrameBuffer::registerTM(HasBufferedTM* object, bool tellOnRelease)
     m_tellOnRelease.reserve(m_transforms.size() + 1);
     if (m_liveTMsKept)
         m_liveTMs.reserve(m_transforms.size() + 1);
-    const int index = registerObject(m_transforms, m_frames, &Frame::transforms, object,
-                                     m_recordIterator.isOnLiveFrame());
+    const std::size_t index = m_transforms.size();
+    m_transforms.reserve(index + 1);
+    if (!m_recordIterator.isOnLiveFrame()) {
+        // Every frame takes the object's current transform: one entry they
+        // all share.
+        QX::Matrix4 value;
+        if (object)
+            object->fillTM(value);
+        Frame added;
+        added.transforms.attach(m_store);
+        added.transforms.resize(1);
+        added.transforms.set(0, value);
+        for (Frame& frame : m_frames)
+            frame.transforms.resize(std::max(frame.transforms.size(), index + 1));
+        for (Frame& frame : m_frames)
+            frame.transforms.share(index, added.transforms, 0);
+    }
+    m_transforms.push_back(object);
     m_tellOnRelease.push_back(tellOnRelease);
     // No frame has been handed to a newcomer: its own transform is live.
     if (m_liveTMsKept)
         m_liveTMs.push_back(object ? object->getTMToBuffer() : QX::Matrix4());
-    return index;
+    return static_cast<int>(index);
 }
 
 int FrameBuffer::registerVector(HasBufferedVector* object)
@@ -465,12 +499,12 @@ FrameBuffer::Frames::iterator FrameBuffer::appendFrame()
     if (!m_spareFrames.empty())
         m_frames.splice(m_frames.end(), m_spareFrames, m_spareFrames.begin());
     else if (!FrameBufferStoragePool::instance().take(m_frames))
-        return m_frames.emplace(m_frames.end());
+        m_frames.emplace(m_frames.end());
     // Empty tables, as a new frame's: entries an object leaves unwritten read
     // as the kind's default, as they would in a new frame.
     Frame& frame = m_frames.back();
     frame.frameNumber = kLiveFrame;
-    frame.transforms.clear();
+    frame.transforms.attach(m_store);
     frame.vectors.clear();
     frame.reals.clear();
     frame.flags.clear();
@@ -489,32 +523,45 @@ void FrameBuffer::storeTransforms(FrameBufferIterator& position)
         }
         return;
     }
-    // Each object writes its transform into its entry: the capture may
+    // Each object writes its transform over its entry: the capture may
     // differ from the transform the object keeps (a joint records its runtime
     // joint's while it simulates), and may leave the entry as it is.
-    storeValues(m_transforms, *position.getPosition(), &Frame::transforms);
+    const Frames::iterator at = position.getPosition();
+    const FrameTransformTable* before = nullptr;
+    if (at != m_frames.begin() && std::prev(at)->frameNumber >= kFirstRecordedFrame)
+        before = &std::prev(at)->transforms;
+    FrameTransformTable& table = at->transforms;
+    fitToRegistry(table, m_transforms.size());
+    for (std::size_t i = 0; i < m_transforms.size(); ++i) {
+        HasBufferedTM* object = m_transforms[i];
+        if (!object)
+            continue;
+        QX::Matrix4 filled = table.read(i);
+        object->fillTM(filled);
+        storeFilled(table, i, filled, before);
+    }
 }
 
 void FrameBuffer::storeTransformsAfter(Frame& target, const Frame& from)
 {
-    std::vector<Frame::StoredTM>& values = target.transforms;
-    const std::vector<Frame::StoredTM>& previous = from.transforms;
-    values.reserve(m_transforms.size());
+    FrameTransformTable& values = target.transforms;
+    const FrameTransformTable& previous = from.transforms;
+    fitToRegistry(values, m_transforms.size());
     for (std::size_t i = 0; i < m_transforms.size(); ++i) {
-        if (i == values.size())
-            values.emplace_back();
         HasBufferedTM* object = m_transforms[i];
         if (!object)
             continue;
-        const QX::Matrix4* read = i < previous.size() ? &previous[i].matrix : nullptr;
-        QX::Matrix4& entry = values[i].matrix;
-        if (const QX::Matrix4* repeated = read ? m_repeatingTMs.repeatFor(i, *read) : nullptr) {
-            entry = *repeated;
+        const QX::Matrix4* read = i < previous.size() ? &previous.read(i) : nullptr;
+        // A repeat holds the bytes the frame before holds: it shares them.
+        if (read && m_repeatingTMs.repeatFor(i, *read)) {
+            values.share(i, previous, i);
             continue;
         }
+        QX::Matrix4 filled = values.read(i);
         m_repeatingTMs.offered = false;
-        object->fillTM(entry);
-        m_repeatingTMs.endFill(i, entry, read);
+        object->fillTM(filled);
+        m_repeatingTMs.endFill(i, filled, read);
+        storeFilled(values, i, filled, &previous);
     }
 }
 
@@ -546,7 +593,10 @@ void FrameBuffer::applyFrame(const FrameBufferIterator& position)
     }
     keepLiveTMs();
     const Frame& frame = *position.getPosition();
-    applyValues(m_transforms, frame, &Frame::transforms);
+    for (std::size_t i = 0; i < m_transforms.size() && i < frame.transforms.size(); ++i) {
+        if (m_transforms[i])
+            m_transforms[i]->getTMToBuffer() = frame.transforms.read(i);
+    }
     applyValues(m_vectors, frame, &Frame::vectors);
     applyValues(m_reals, frame, &Frame::reals);
     applyValues(m_bools, frame, &Frame::flags);
@@ -617,8 +667,10 @@ void FrameBuffer::truncateToCursor()
         const Frames::iterator cut = std::next(at);
         // The values the frames hold are let go now, as when they were
         // erased; only the storage stays.
-        for (Frames::iterator frame = cut; frame != m_frames.end(); ++frame)
+        for (Frames::iterator frame = cut; frame != m_frames.end(); ++frame) {
             frame->valuePtrs.clear();
+            frame->transforms.clear();
+        }
         if (at == m_frames.begin())
             m_firstRecordedTMs.clear();
         m_spareFrames.splice(m_spareFrames.end(), m_frames, cut, m_frames.end());
@@ -648,9 +700,9 @@ QX::Matrix4* FrameBuffer::getFirstRecordedTM(int index)
         return nullptr;
     // A table is shorter than its registry while its frame has not been
     // written since the object registered; the entry is then the default.
-    std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
-    extend(table, m_transforms.size());
-    return &table[static_cast<std::size_t>(index)].matrix;
+    FrameTransformTable& table = std::next(m_frames.begin())->transforms;
+    fitToRegistry(table, m_transforms.size());
+    return &table.write(static_cast<std::size_t>(index));
 }
 
 void FrameBuffer::keepFirstRecordedTMs()
@@ -658,7 +710,7 @@ void FrameBuffer::keepFirstRecordedTMs()
     m_firstRecordedTMs.clear();
     if (m_frames.size() < 2)
         return;
-    const std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
+    const FrameTransformTable& table = std::next(m_frames.begin())->transforms;
     m_firstRecordedTMs.reserve(table.size());
     for (const Frame::StoredTM& entry : table)
         m_firstRecordedTMs.push_back(entry.matrix);
@@ -668,11 +720,11 @@ bool FrameBuffer::isFirstRecordedTMAsKept(int index) const
 {
     if (m_frames.size() < 2 || index < 0 || static_cast<std::size_t>(index) >= m_firstRecordedTMs.size())
         return false;
-    const std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
+    const FrameTransformTable& table = std::next(m_frames.begin())->transforms;
     if (static_cast<std::size_t>(index) >= table.size())
         return false;
     // Bits, not values: a NaN left by the run still counts as unedited.
-    return std::memcmp(&table[static_cast<std::size_t>(index)].matrix,
+    return std::memcmp(&table.read(static_cast<std::size_t>(index)),
                        &m_firstRecordedTMs[static_cast<std::size_t>(index)], sizeof(QX::Matrix4)) == 0;
 }
 
@@ -695,4 +747,9 @@ void FrameBuffer::setPlaybackRange(int start, int end)
 {
     setPlaybackStart(start);
     setPlaybackEnd(end);
+}
+
+std::size_t FrameBuffer::countTransformEntries() const
+{
+    return m_store->countHeld();
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The simulated frames of a run, so they can be played back and edited
@@ -79,6 +80,9 @@ public:
     HasBufferedValuePtr* getBufferedValuePtrObject(int index) const;
     // Transform indices handed out so far (those given up included).
     int getTMCount() const { return static_cast<int>(m_transforms.size()); }
+    // Distinct transforms the frames hold, the shared identity included: a
+    // transform that stands still from one frame to the next is held once.
+    std::size_t countTransformEntries() const;
 
     // Fills the frame after the position (storeFrame), appending one when
     // the position stands on the last and numbering it one above, then
@@ -202,6 +206,9 @@ private:
     // is one.
     Frames::iterator appendFrame();
 
+    // Where every frame's transform entries are kept, shared between frames
+    // that hold the same bytes.
+    std::shared_ptr<SharedTransformStore> m_store;
     std::vector<HasBufferedTM*> m_transforms;
     // Per transform slot: registered with tellOnRelease.
     std::vector<bool> m_tellOnRelease;

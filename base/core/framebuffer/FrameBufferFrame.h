@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/framebuffer/FrameTransformTable.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"
@@ -12,15 +13,12 @@
 // its registry; it grows when the frame is written or an object registers.
 // The tables' allocators raise std::bad_alloc when memory runs out.
 struct FrameBufferFrame {
-    // Transform tables are aligned for the renderer's vector loads, and each
-    // entry fills one cache line of its own: reading or writing an entry
-    // fetches one line, not two.
-    struct alignas(64) StoredTM {
-        QX::Matrix4 matrix;
-    };
+    using StoredTM = SharedTransformStore::Entry;
 
     int frameNumber = 0;
-    std::vector<StoredTM> transforms;
+    // Entries of the buffer's store, shared with the frames around it where
+    // they hold the same bytes.
+    FrameTransformTable transforms;
     std::vector<QX::Vector3> vectors;
     std::vector<float> reals;
     // One byte per flag, 0 or 1.

@@ -73,8 +73,9 @@ const QX::Matrix4& FrameBufferIterator::getBufferedTM(int index) const
         HasBufferedTM* object = m_buffer->getBufferedTMObject(index);
         return object ? object->getTMToBufferConst() : QX::Matrix4::identity();
     }
-    const FrameBufferFrame::StoredTM* entry = entryAt(m_position->transforms, index);
-    return entry ? entry->matrix : QX::Matrix4::identity();
+    const FrameTransformTable& table = m_position->transforms;
+    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table.read(static_cast<std::size_t>(index))
+                                                                        : QX::Matrix4::identity();
 }
 
 QX::Vector3 FrameBufferIterator::getBufferedVector3(int index) const
@@ -137,14 +138,26 @@ ExprParser::ValuePtr FrameBufferIterator::getBufferedValuePtr(int index) const
     return value;
 }
 
-QX::Matrix4* FrameBufferIterator::getStoredTM(int index)
+FrameTransformTable* FrameBufferIterator::tableHolding(int index)
 {
     if (index < 0 || m_position == frames().end())
         return nullptr;
-    auto& table = m_position->transforms;
+    FrameTransformTable& table = m_position->transforms;
     if (table.size() <= static_cast<std::size_t>(index))
         table.resize(static_cast<std::size_t>(index) + 1);
-    return &table[static_cast<std::size_t>(index)].matrix;
+    return &table;
+}
+
+QX::Matrix4* FrameBufferIterator::getStoredTM(int index)
+{
+    FrameTransformTable* table = tableHolding(index);
+    return table ? &table->write(static_cast<std::size_t>(index)) : nullptr;
+}
+
+const QX::Matrix4* FrameBufferIterator::getStoredTMToRead(int index)
+{
+    FrameTransformTable* table = tableHolding(index);
+    return table ? &table->read(static_cast<std::size_t>(index)) : nullptr;
 }
 
 void FrameBufferIterator::moved()

@@ -64,8 +64,12 @@ public:
     ExprParser::ValuePtr getBufferedValuePtr(int index) const;
     // The writable transform entry i of the frame the iterator stands on
     // (the table grows with identities when needed); null for a negative
-    // index.
+    // index. An entry the frame shares with others is made its own first,
+    // so only this frame changes.
     QX::Matrix4* getStoredTM(int index);
+    // Entry i as getStoredTM finds it, to read: a shared entry stays shared.
+    // It holds the frame's value until that frame's entry is written.
+    const QX::Matrix4* getStoredTMToRead(int index);
 
     void goToStart();
     bool goOneStepForwardUnbounded();
@@ -121,6 +125,9 @@ public:
 
 private:
     Frames& frames() const;
+    // The transform table of the frame the iterator stands on, grown to hold
+    // the index; null for a negative index.
+    FrameTransformTable* tableHolding(int index);
     void moved();
 
     bool m_changed = true;

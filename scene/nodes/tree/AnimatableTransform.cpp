@@ -156,6 +156,11 @@ Matrix4& AnimatableTransform::workingTM()
     return getUseOwnTransform() ? getLocalTMRef() : getCurrentTMRef();
 }
 
+const Matrix4& AnimatableTransform::workingTMToRead()
+{
+    return getUseOwnTransform() ? getLocalTM() : getTMForBuffer(FrameBufferPositions::getCurrent());
+}
+
 Matrix4& AnimatableTransform::frameTM()
 {
     return getTMForBufferRef(FrameBufferPositions::getCurrent());
@@ -169,7 +174,7 @@ void AnimatableTransform::setTranslation(int axis, float v)
 
 const Vector3& AnimatableTransform::getEulers()
 {
-    m_eulerCache = workingTM().getRotation().toEulers(0);
+    m_eulerCache = workingTMToRead().getRotation().toEulers(0);
     return m_eulerCache;
 }
 
@@ -279,7 +284,7 @@ bool AnimatableTransform::composeChannelTransform(Matrix4& matrix)
     if (sourcesReadOwnTransform()) {
         // What the sources would read, the same operations on the same
         // bytes, done once while the working transform stays as it was.
-        const Matrix4& working = workingTM();
+        const Matrix4& working = workingTMToRead();
         if (!m_composed.valid || std::memcmp(&working, &m_composed.from, sizeof(Matrix4)) != 0) {
             m_composed.from = working;
             m_composed.eulers = working.getRotation().toEulers(0);

@@ -67,9 +67,9 @@ public:
     static int channelIndexFromName(const std::string& name);
     static const char* degreeName(int degree);
 
-    float getTX() { return workingTM()(3, 0); }
-    float getTY() { return workingTM()(3, 1); }
-    float getTZ() { return workingTM()(3, 2); }
+    float getTX() { return workingTMToRead()(3, 0); }
+    float getTY() { return workingTMToRead()(3, 1); }
+    float getTZ() { return workingTMToRead()(3, 2); }
     void setTX(float v) { setTranslation(0, v); }
     void setTY(float v) { setTranslation(1, v); }
     void setTZ(float v) { setTranslation(2, v); }
@@ -117,6 +117,9 @@ protected:
 
 private:
     QX::Matrix4& workingTM();
+    // The working transform to read: the frame's entry stays shared with
+    // its neighbours where it is.
+    const QX::Matrix4& workingTMToRead();
     QX::Matrix4& frameTM();
     void setTranslation(int axis, float v);
     void setEuler(int axis, float v);

@@ -62,7 +62,11 @@ void Transform::setRefFrameValue(int frame)
 
 const Matrix4& Transform::getTMForBuffer(FrameBufferIterator* frameBuffer)
 {
-    return getTMForBufferRef(frameBuffer);
+    // Read without being written: an entry the frame shares with its
+    // neighbours stays shared.
+    if (!isBuffered() || !frameBuffer || frameBuffer->isOnLiveFrame())
+        return m_localTM.matrix();
+    return *frameBuffer->getStoredTMToRead(m_bufferIndex);
 }
 
 Matrix4& Transform::getTMForBufferRef(FrameBufferIterator* frameBuffer)

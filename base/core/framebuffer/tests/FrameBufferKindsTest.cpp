@@ -565,9 +565,8 @@ TEST(FrameBufferChurnTest, ManyRegistrationsAndTruncationsKeepTablesAlignedAndWh
     }
     EXPECT_EQ(slots.back().tm, 199);
     for (const FrameBufferFrame& frame : buffer.getFrames()) {
-        if (!frame.transforms.empty()) {
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(frame.transforms.data()) % 16, 0u) << frame.frameNumber;
-        }
+        for (const FrameBufferFrame::StoredTM& entry : frame.transforms)
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&entry.matrix) % 16, 0u) << frame.frameNumber;
     }
     FrameBufferIterator it(&buffer);
     it.goToStartAndStep();
