@@ -53,6 +53,9 @@ constexpr float kFbxTestRate = 60.0f;
 // Buffer frames 1 to 3 hold the motion written.
 constexpr int kFbxTestFrames = 3;
 const char* const kFbxTestJoints[] = {"Hip", "Knee", "Toe"};
+// The hip's turns before and after its joint, which only 6.0 files keep.
+const QX::Vector3 kHipPreRotation(0.1f, 0.0f, 0.0f);
+const QX::Vector3 kHipPostRotation(0.0f, 0.0f, -0.2f);
 
 std::string fbxTestRead(const std::filesystem::path& file)
 {
@@ -132,6 +135,21 @@ protected:
     }
 
     // Scan, skeleton and motion into a fresh figure.
+    // The test figure's take, its hip turned before and after its joint,
+    // exported in the version and form.
+    void exportTurnedHip(const std::filesystem::path& file, int version, bool ascii)
+    {
+        FBXIO io;
+        FbxFigure source(io, true);
+        auto& hip = dynamic_cast<RelationshipData&>(source.joint(1));
+        hip.setPreRotation(kHipPreRotation);
+        hip.setPostRotation(kHipPostRotation);
+        source.record();
+        io.setFileVersion(version);
+        io.getExportOptions().useAscii = ascii;
+        exportFigure(io, source, file);
+    }
+
     void importFigure(FBXIO& io, FbxFigure& figure, const std::filesystem::path& file, const std::string& root)
     {
         ASSERT_EQ(QXFileIO::kScanDone, io.scanFile(file.string()));
@@ -178,21 +196,10 @@ struct FbxRoundTripCase {
 // file and reads it) still takes the version from the file it reads.
 TEST_F(FBXIOTest, AnImportWithoutAScanReadsThePreAndPostRotationOfItsOwnFile)
 {
-    const QX::Vector3 pre(0.1f, 0.0f, 0.0f);
-    const QX::Vector3 post(0.0f, 0.0f, -0.2f);
     const std::filesystem::path six = dir / "six.fbx";
     const std::filesystem::path five = dir / "five.fbx";
-    for (const auto& [file, version] : {std::pair{six, FBXIO::kFileVersion60}, std::pair{five, FBXIO::kFileVersion50}}) {
-        FBXIO io;
-        FbxFigure source(io, true);
-        auto& hip = dynamic_cast<RelationshipData&>(source.joint(1));
-        hip.setPreRotation(pre);
-        hip.setPostRotation(post);
-        source.record();
-        io.setFileVersion(version);
-        io.getExportOptions().useAscii = true;
-        exportFigure(io, source, file);
-    }
+    exportTurnedHip(six, FBXIO::kFileVersion60, true);
+    exportTurnedHip(five, FBXIO::kFileVersion50, true);
     FBXIO reader;
     // A 5.0 file read first leaves no version behind for the next file.
     for (const auto& [file, major] : {std::pair{five, 5}, std::pair{six, 6}}) {
@@ -204,8 +211,8 @@ TEST_F(FBXIOTest, AnImportWithoutAScanReadsThePreAndPostRotationOfItsOwnFile)
         EXPECT_EQ(major, reader.getFileMajorVersion());
         auto& hipBack = dynamic_cast<RelationshipData&>(imported.character.getRelationship("Hip"));
         for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(major == 6 ? pre[axis] : 0.0f, hipBack.getPreRotation()[axis], 1e-5f);
-            EXPECT_NEAR(major == 6 ? post[axis] : 0.0f, hipBack.getPostRotation()[axis], 1e-5f);
+            EXPECT_NEAR(major == 6 ? kHipPreRotation[axis] : 0.0f, hipBack.getPreRotation()[axis], 1e-5f);
+            EXPECT_NEAR(major == 6 ? kHipPostRotation[axis] : 0.0f, hipBack.getPostRotation()[axis], 1e-5f);
         }
     }
 }
@@ -218,21 +225,13 @@ TEST_F(FBXIOTest, ExportedMotionComesBackAfterAScanInEveryForm)
         {"5.0 ascii", FBXIO::kFileVersion50, true},
         {"5.0 binary", FBXIO::kFileVersion50, false},
     };
-    const QX::Vector3 pre(0.1f, 0.0f, 0.0f);
-    const QX::Vector3 post(0.0f, 0.0f, -0.2f);
+    const QX::Vector3& pre = kHipPreRotation;
+    const QX::Vector3& post = kHipPostRotation;
     for (const FbxRoundTripCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path file = dir / (std::string(c.ascii ? "a" : "b") + std::to_string(c.version) + ".fbx");
         {
-            FBXIO io;
-            FbxFigure source(io, true);
-            auto& hip = dynamic_cast<RelationshipData&>(source.joint(1));
-            hip.setPreRotation(pre);
-            hip.setPostRotation(post);
-            source.record();
-            io.setFileVersion(c.version);
-            io.getExportOptions().useAscii = c.ascii;
-            exportFigure(io, source, file);
+            exportTurnedHip(file, c.version, c.ascii);
             ASSERT_TRUE(std::filesystem::exists(file));
             const bool isAscii = fbxTestRead(file).rfind("; FBX", 0) == 0;
             EXPECT_EQ(c.ascii, isAscii);

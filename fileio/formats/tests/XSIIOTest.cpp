@@ -562,11 +562,7 @@ TEST_F(XSIIOTest, EachFrameTakesTheLastKeyAtOrBeforeItWhateverTheKeysOrder)
     XSIIO io;
     io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
     XsiFigure figure(io, false);
-    io.getImportOptions().rootNodeName = "pelvis";
-    io.importCharacter(file.string(), io.getImportRequest());
-    figure.bind();
-    io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
-    io.importMotion(file.string(), io.getImportRequest());
+    importFigure(io, figure, file, "pelvis");
     // Frames -2 to 10.
     const float expected[] = {7, 7, 1, 1, 1, 5, 5, 5, 7, 7, 7, 2, 2};
     ASSERT_EQ(static_cast<int>(std::size(expected)) + 1, figure.cursor().getNumFrames());
