@@ -12,6 +12,7 @@
 #include "render/tests/RenderTestSupport.h"
 #include "runtime/PreferencesLocation.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/TestDataDir.h"
 #include "tools/Input.h"
@@ -449,7 +450,7 @@ protected:
         CHILD_CHECK(keptWritten);
         CHILD_CHECK(shippedKept);
         CHILD_CHECK(readBack);
-        std::_Exit(0);
+        ::testsupport::endChildProcess(0);
     }
 
     inline static const QX::Color kShippedColour{0.1f, 0.8f, 0.2f, 1.0f};
