@@ -11,6 +11,7 @@
 #include "runtime/ImageExporter.h"
 #include "runtime/NullRenderer.h"
 #include "scene/nodes/tree/ProgressClient.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
 
@@ -341,9 +342,9 @@ TEST(VideoExporterTest, AReadOnlyDestinationFolderRaisesTheReadOnlyMessage)
             const std::string message =
                 testsupport::messageOf<AVIException>([&] { exporter.createFromImages({image}, nullptr, 12, 16, 12); });
             if (message != AVIException::kReadOnly)
-                std::_Exit(10);
+                ::testsupport::endChildProcess(10);
             if (!std::filesystem::is_empty(locked))
-                std::_Exit(11);
+                ::testsupport::endChildProcess(11);
         },
         status);
     if (outcome == movietest::ChildOutcome::Skipped)

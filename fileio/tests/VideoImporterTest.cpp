@@ -4,6 +4,7 @@
 
 #include "render/materials/DIB.h"
 #include "scene/nodes/tree/ProgressClient.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
 
@@ -144,12 +145,12 @@ TEST(VideoImporterTest, AReadOnlyMovieDoesNotOpenForSplitting)
         [](const std::filesystem::path& folder) {
             const std::filesystem::path movie = folder / "locked.avi";
             if (!writeMarkedMovie(movie, 2, 25).empty())
-                std::_Exit(10);
+                ::testsupport::endChildProcess(10);
             std::filesystem::permissions(movie, std::filesystem::perms::owner_read);
             VideoImporter importer;
             importer.setFileName(movie.string());
             if (testsupport::messageOf<AVIException>([&] { importer.open(); }) != AVIException::kOpenDiscError)
-                std::_Exit(11);
+                ::testsupport::endChildProcess(11);
         },
         status);
     if (outcome == movietest::ChildOutcome::Skipped)

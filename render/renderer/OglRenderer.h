@@ -251,7 +251,7 @@ public:
     void toggleUpAxis() override;
     void toggleCameraSync() override;
     void setFourViewLayout(int layout) override;
-    void setCameraTracking(bool tracking) override { m_properties.useCameraTracking = tracking; }
+    void setCameraTracking(bool tracking) override;
     void setCameraTrackingValue(int value) override;
     void toggleWireframe() override;
     // The clear colour, until the materials are applied again; the

@@ -247,8 +247,17 @@ void OglRenderer::loadViewports(const std::string& path)
     m_viewports.load(path);
 }
 
+void OglRenderer::setCameraTracking(bool tracking)
+{
+    // Each frame reads it on the renderer thread.
+    CriticalSection::Scope scope(lock);
+    m_properties.useCameraTracking = tracking;
+}
+
 void OglRenderer::setViewportSettings(const ViewportLayout& layout)
 {
+    // A scene's layout arrives on the window's thread while frames are drawn.
+    CriticalSection::Scope scope(lock);
     m_viewports.applyLayout(layout);
     setCameraTracking(layout.cameraTracking);
 }

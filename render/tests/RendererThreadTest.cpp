@@ -11,7 +11,9 @@
 #include "render/renderer/RenderObject.h"
 #include "render/tests/RenderTestSupport.h"
 #include "runtime/PreferencesLocation.h"
+#include "scene/model/document/ViewportLayout.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/TestDataDir.h"
 #include "tools/Input.h"
@@ -19,6 +21,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -257,6 +260,36 @@ TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRenderer
     EXPECT_EQ(kFrameHeight, viewport[3]);
 }
 
+TEST_F(OglRendererThreadTest, AViewportLayoutAppliedWhileFramesAreDrawnIsReadUnderTheRendererLock)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    // Frames asked for by another thread, as the refresh timer does, and
+    // drawn on the renderer thread, which reads the camera tracking in each;
+    // meanwhile the window's thread applies a scene's layout. Unordered,
+    // the thread sanitizer reports the two.
+    std::atomic<bool> stop{false};
+    std::atomic<int> framesAsked{0};
+    std::thread asking([&] {
+        while (!stop) {
+            renderer->redraw(true);
+            ++framesAsked;
+        }
+    });
+    ViewportLayout layout;
+    renderer->getViewportSettings(layout);
+    for (int round = 0; round < 6; ++round) {
+        const int asked = framesAsked;
+        EXPECT_TRUE(waitFor([&] { return framesAsked > asked; }));
+        layout.cameraTracking = round % 2 == 0;
+        renderer->setViewportSettings(layout);
+        EXPECT_EQ(layout.cameraTracking, renderer->isCameraTracking());
+    }
+    const int asked = framesAsked;
+    EXPECT_TRUE(waitFor([&] { return framesAsked > asked; })) << "frames go on after the last change";
+    stop = true;
+    asking.join();
+}
+
 TEST_F(OglRendererThreadTest, TheSelectionRectangleContrastsWithTheBackground)
 {
     struct Case {
@@ -449,7 +482,7 @@ protected:
         CHILD_CHECK(keptWritten);
         CHILD_CHECK(shippedKept);
         CHILD_CHECK(readBack);
-        std::_Exit(0);
+        ::testsupport::endChildProcess(0);
     }
 
     inline static const QX::Color kShippedColour{0.1f, 0.8f, 0.2f, 1.0f};

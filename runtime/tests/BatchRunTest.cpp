@@ -24,6 +24,7 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/QXException.h"
 #include "base/expr/properties/BaseRegistration.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ThrownMessage.h"
 
@@ -646,7 +647,7 @@ TEST_F(BatchRunTest, AProgramsStartUpRegistrationRunsOnceAndCarriesABatchJob)
     const auto check = [](bool condition, const char* what) {
         if (!condition) {
             std::fprintf(stderr, "failed: %s\n", what);
-            std::_Exit(1);
+            ::testsupport::endChildProcess(1);
         }
     };
     EXPECT_EXIT(
@@ -665,7 +666,7 @@ TEST_F(BatchRunTest, AProgramsStartUpRegistrationRunsOnceAndCarriesABatchJob)
                 refused = true;
             }
             check(refused, "a second registration is refused");
-            std::_Exit(0);
+            ::testsupport::endChildProcess(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

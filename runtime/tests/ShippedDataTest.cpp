@@ -7,6 +7,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/PreferencesLocation.h"
 #include "runtime/VersionControlManager.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnprivilegedChild.h"
 
@@ -68,7 +69,7 @@ TEST(ShippedDataTest, AnEngineOverTheSystemProjectFindsItsSchemaTableAndPreferen
     }
     std::error_code error;
     std::filesystem::remove_all(state, error);
-    std::_Exit(0);
+    ::testsupport::endChildProcess(0);
 }
 
 TEST(ShippedDataTest, WithDataReadOnlyThePreferencesGoToTheStateFolderAndComeBackFromIt)

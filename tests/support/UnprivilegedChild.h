@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/EndChildProcess.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,10 +31,10 @@ inline bool dropRootForNobody()
 inline std::filesystem::path enterUnprivilegedChild(const std::string& folderPrefix)
 {
     if (!dropRootForNobody())
-        std::_Exit(2);
+        ::testsupport::endChildProcess(2);
     std::string pattern = "/tmp/" + folderPrefix + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
-        std::_Exit(3);
+        ::testsupport::endChildProcess(3);
     return pattern;
 }
 
@@ -45,6 +47,6 @@ inline std::filesystem::path enterUnprivilegedChild(const std::string& folderPre
     do {                                                                         \
         if (!(condition)) {                                                      \
             std::fprintf(stderr, "check failed: %s\n", #condition);              \
-            std::_Exit(__LINE__ % 250 + 4);                                      \
+            ::testsupport::endChildProcess(__LINE__ % 250 + 4);                  \
         }                                                                        \
     } while (false)

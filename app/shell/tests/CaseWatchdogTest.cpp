@@ -1,4 +1,5 @@
 #include "tests/support/CaseWatchdog.h"
+#include "tests/support/EndChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(CaseWatchdogDeathTest, ACaseThatEndsInTimeEndsItsWatchdogWithoutWaitingOutT
     EXPECT_EXIT(
         {
             { const CaseWatchdog watchdog("Program.QuickCase", std::chrono::hours(1)); }
-            std::_Exit(0);
+            ::testsupport::endChildProcess(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

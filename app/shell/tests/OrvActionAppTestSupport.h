@@ -13,6 +13,7 @@
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
@@ -223,7 +224,7 @@ protected:
         std::cerr << (failed ? "the program failed a check" : "the program passed") << std::endl;
         // Threads of the renderer and the runtime may still be winding down:
         // the process ends here, without running static destructors.
-        std::_Exit(failed ? 1 : 0);
+        ::testsupport::endChildProcess(failed ? 1 : 0);
     }
 };
 

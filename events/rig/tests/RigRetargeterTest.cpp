@@ -655,10 +655,11 @@ TEST(RigRetargeterTest, TheTargetRigNodesAreShownWhileEngagedAndReleasedUnderThe
 
     renderer.journal.clear();
     scene.event->update(0);
-    EXPECT_EQ(Names({"flag 4096 on"}), renderer.journal) << "shown with the event's visibility";
+    EXPECT_EQ(Names({"lock", "flag 4096 on"}), renderer.journal) << "shown with the event's visibility, under the lock";
     renderer.journal.clear();
     scene.event->update(3);
-    EXPECT_EQ(Names({"flag 4096 off"}), renderer.journal);
+    // Hidden under the lock, and the source rig's subtree after it.
+    EXPECT_EQ(Names({"lock", "flag 4096 off", "lock"}), renderer.journal);
 
     renderer.journal.clear();
     scene.event->stopSimulation();

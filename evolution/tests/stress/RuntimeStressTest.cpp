@@ -22,6 +22,7 @@
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "base/core/framebuffer/FrameBuffer.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -85,7 +86,7 @@ public:
             if (!m_ended.wait_for(guard, kStressWatchdogLimit, [this] { return m_done; })) {
                 std::fprintf(stderr, "The stress run is stuck in: %s\n", m_step.load());
                 std::fflush(stderr);
-                std::_Exit(EXIT_FAILURE);
+                ::testsupport::endChildProcess(EXIT_FAILURE);
             }
         });
     }

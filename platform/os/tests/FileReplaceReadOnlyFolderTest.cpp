@@ -1,5 +1,6 @@
 #include "platform/os/FileReplace.h"
 
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnprivilegedChild.h"
@@ -22,7 +23,7 @@ namespace {
 [[noreturn]] void runUnprivileged(const std::function<void(const std::filesystem::path& folder)>& body)
 {
     body(testsupport::enterUnprivilegedChild("kestrova-readonly"));
-    std::_Exit(0);
+    ::testsupport::endChildProcess(0);
 }
 
 std::string contentsOf(const std::filesystem::path& file)

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -63,7 +64,7 @@ TEST(ApplicationStartTest, WithoutDisplayItSaysSoAndStartsNothing)
     char name[] = "prog";
     char* argv[] = {name, nullptr};
     auto app = Application::start(argc, argv, "pelmorra");
-    std::_Exit(app ? 0 : 3);
+    ::testsupport::endChildProcess(app ? 0 : 3);
 }
 
 TEST(ApplicationStartTest, ADisplayThatCannotBeReachedEndsWithStatusOne)

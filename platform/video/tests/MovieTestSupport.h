@@ -6,6 +6,7 @@
 #include "platform/video/CompressionOptions.h"
 #include "platform/video/MovieReader.h"
 #include "platform/video/MovieWriter.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/UnprivilegedChild.h"
 
 #include <cmath>
@@ -329,10 +330,10 @@ inline ChildOutcome runUnprivileged(const std::function<void(const std::filesyst
     const pid_t child = ::fork();
     if (child == 0) {
         if (!testsupport::dropRootForNobody())
-            std::_Exit(kSkippedExit);
+            ::testsupport::endChildProcess(kSkippedExit);
         char pattern[] = "/tmp/kestrova-video-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
-            std::_Exit(3);
+            ::testsupport::endChildProcess(3);
         const std::filesystem::path folder(pattern);
         const std::filesystem::path probe = folder / "probe";
         std::FILE* made = std::fopen(probe.c_str(), "w");
@@ -343,13 +344,13 @@ inline ChildOutcome runUnprivileged(const std::function<void(const std::filesyst
         std::filesystem::remove(probe);
         if (writesReadOnly) {
             std::filesystem::remove_all(folder);
-            std::_Exit(kSkippedExit);
+            ::testsupport::endChildProcess(kSkippedExit);
         }
         body(folder);
         ::chmod(folder.c_str(), 0700);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
-        std::_Exit(0);
+        ::testsupport::endChildProcess(0);
     }
     int raw = 0;
     ::waitpid(child, &raw, 0);

@@ -2,6 +2,7 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "scene/nodes/renderer/RenderObjectOption.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
@@ -64,11 +65,26 @@ void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
     }
 }
 
+namespace {
+
+void setRenderFlagOverSubtree(ObjectNode& node, unsigned mask, bool on)
+{
+    node.setDrawModeFlag(mask, on);
+    for (ObjectNode* child : node.getChildren())
+        setRenderFlagOverSubtree(*child, mask, on);
+}
+
+} // namespace
+
 void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
 {
-    setDrawModeFlag(mask, on);
-    for (ObjectNode* child : m_children)
-        child->setRenderFlagRecursive(mask, on);
+    // The renderer thread reads the flags in each frame while a physics tick
+    // changes them (a character switching its physics level): the whole
+    // subtree under one hold of the renderer lock.
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
+    const OptionalRendererLock drawing(handle ? handle->renderer : nullptr);
+    setRenderFlagOverSubtree(*this, mask, on);
 }
 
 void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position)

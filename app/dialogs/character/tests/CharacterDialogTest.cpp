@@ -14,6 +14,7 @@
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "runtime/PreferencesLocation.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/FilesBelow.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/ScopedEnv.h"
@@ -812,7 +813,7 @@ Rows customCharactersSavedIn(const std::string& savedIn)
     }
     CHILD_CHECK(seen == expected);
     CHILD_CHECK(shippedKept);
-    std::_Exit(0);
+    ::testsupport::endChildProcess(0);
 }
 
 // A read-only install: the saves go to the state folder below the custom

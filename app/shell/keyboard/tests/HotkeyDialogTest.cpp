@@ -6,6 +6,7 @@
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 #include "runtime/PreferencesLocation.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ReadOnlyInstall.h"
 
 #include <gtest/gtest.h>
@@ -334,7 +335,7 @@ protected:
         CHILD_CHECK(shippedKept);
         CHILD_CHECK(readBack == "Mine Alt+F10");
         CHILD_CHECK(atRestart == "Mine Alt+F10");
-        std::_Exit(0);
+        ::testsupport::endChildProcess(0);
     }
 
     // The current profile and the binding the dialog gave, or why not.

@@ -6,10 +6,15 @@
 #include "scene/nodes/renderer/FadeSource.h"
 #include "scene/nodes/tree/ProgressClient.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
+#include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace nodetest;
 
@@ -327,6 +332,44 @@ struct RenderedTopAndKid {
     FakeRenderObject* topObject = nullptr;
     FakeRenderObject* kidObject = nullptr;
 };
+
+TEST_F(ObjectNodeTreeTest, RenderFlagsChangeUnderTheRendererLockWhileAnotherThreadDraws)
+{
+    RenderedTopAndKid scene;
+    auto& [world, top, kid, topObject, kidObject] = scene;
+    ASSERT_NE(kidObject, nullptr);
+    // Reads the flags as the renderer thread does, under the renderer lock,
+    // while this thread switches them as a physics tick does. Unordered,
+    // the thread sanitizer reports the two.
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<unsigned> lastSeen{0};
+    std::thread drawing([&] {
+        while (!stop) {
+            const RendererLock locked(world.renderer);
+            lastSeen = kidObject->flags;
+            ++reads;
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        const int before = reads;
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
+        while (reads == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_GT(reads, before) << "the drawing thread reads the flags";
+        const bool on = round % 2 == 0;
+        world.root.setRenderFlagRecursive(0x20000u, on);
+        EXPECT_EQ(on, (kidObject->flags & 0x20000u) != 0);
+    }
+    const int afterLastSwitch = reads;
+    const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
+    while (reads == afterLastSwitch && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    stop = true;
+    drawing.join();
+    EXPECT_GT(reads, afterLastSwitch);
+    EXPECT_EQ(0u, lastSeen & 0x20000u) << "a read after the last switch sees it, off";
+}
 
 TEST_F(ObjectNodeTreeTest, VisibilityWalkersReachTheRenderObjects)
 {

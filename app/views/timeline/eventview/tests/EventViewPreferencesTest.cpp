@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/PngFile.h"
 #include "runtime/PreferencesLocation.h"
+#include "tests/support/EndChildProcess.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/ScreenshotFolder.h"
 
@@ -234,7 +235,7 @@ protected:
         CHILD_CHECK(keptWritten);
         CHILD_CHECK(shippedKept);
         CHILD_CHECK(readBack == 444);
-        std::_Exit(0);
+        ::testsupport::endChildProcess(0);
     }
 };
 
