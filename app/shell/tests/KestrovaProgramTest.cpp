@@ -1077,23 +1077,30 @@ protected:
         const std::filesystem::path markers = dir / "takes" / "markers.csm";
         std::filesystem::create_directories(markers.parent_path());
         std::ofstream(markers) << kMarkerTake;
-        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
-            shown.click(shown.id() == ImportDialog::kTemplateId ? platform::ui::kDialogIdOk
-                                                                : platform::ui::kDialogIdCancel);
-        });
-        std::vector<platform::ui::MessageRequest> boxes;
-        platform::ui::MessageHook recorder =
-            platform::ui::setMessageHook([&boxes](const platform::ui::MessageRequest& request) {
-                boxes.push_back(request);
-                return platform::ui::MessageAnswer::Ok;
+        // File > Import of the file, the Import dialog answered OK and any
+        // other cancelled; the message boxes it shows, once one is shown.
+        const auto importAndReadBoxes = [&](const std::filesystem::path& file, const char* what) {
+            platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+                shown.click(shown.id() == ImportDialog::kTemplateId ? platform::ui::kDialogIdOk
+                                                                    : platform::ui::kDialogIdCancel);
             });
+            std::vector<platform::ui::MessageRequest> shownBoxes;
+            platform::ui::MessageHook recorder =
+                platform::ui::setMessageHook([&shownBoxes](const platform::ui::MessageRequest& request) {
+                    shownBoxes.push_back(request);
+                    return platform::ui::MessageAnswer::Ok;
+                });
+            fileAnswers.push_back(file);
+            EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+            EXPECT_TRUE(waitUntil([&] { return !shownBoxes.empty(); })) << what;
+            platform::ui::setMessageHook(std::move(recorder));
+            platform::ui::setDialogHook({});
+            return shownBoxes;
+        };
         const std::set<std::string> beforeMarkers = programCharacterNames();
         const std::size_t eventsBeforeMarkers = programEventCount();
-        fileAnswers.push_back(markers);
-        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
-        EXPECT_TRUE(waitUntil([&] { return !boxes.empty(); })) << "the import without a character says so";
-        platform::ui::setMessageHook(std::move(recorder));
-        platform::ui::setDialogHook({});
+        std::vector<platform::ui::MessageRequest> boxes =
+            importAndReadBoxes(markers, "the import without a character says so");
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(OrvSModes::DefaultImplementation::kImportErrorTitle, boxes.front().caption);
         EXPECT_EQ(OrvSModes::DefaultImplementation::kSelectCharacterMessage, boxes.front().text);
@@ -1109,20 +1116,7 @@ protected:
         const std::filesystem::path legTake = dir / "takes" / "leg.amc";
         std::ofstream(dir / "takes" / "leg.asf") << kLegSkeleton;
         std::ofstream(legTake) << kLegTakeCutInItsLastValue;
-        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
-            shown.click(shown.id() == ImportDialog::kTemplateId ? platform::ui::kDialogIdOk
-                                                                : platform::ui::kDialogIdCancel);
-        });
-        boxes.clear();
-        recorder = platform::ui::setMessageHook([&boxes](const platform::ui::MessageRequest& request) {
-            boxes.push_back(request);
-            return platform::ui::MessageAnswer::Ok;
-        });
-        fileAnswers.push_back(legTake);
-        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
-        EXPECT_TRUE(waitUntil([&] { return !boxes.empty(); })) << "the cut take is told of";
-        platform::ui::setMessageHook(std::move(recorder));
-        platform::ui::setDialogHook({});
+        boxes = importAndReadBoxes(legTake, "the cut take is told of");
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(0u, boxes.front().text.rfind(ImportExportCommands::kImportWarningIntro, 0)) << boxes.front().text;
         EXPECT_NE(std::string::npos, boxes.front().text.find(legTake.string() + ", line 11")) << boxes.front().text;
