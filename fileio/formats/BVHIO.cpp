@@ -568,6 +568,8 @@ void BVHIO::checkFileContent(const std::string& path, bool)
     refuseFaultyHierarchy(path);
     if (getImportMotion())
         checkMotion(path);
+    // A cut inside the last frame's last value leaves every count whole.
+    warnOfUnendedLastLine(path);
 }
 
 void BVHIO::refuseFaultyHierarchy(const std::string& path) const

@@ -1007,6 +1007,32 @@ TEST_F(BVHIOTest, EveryFixtureIsRefusedOrReadExactly)
     }
 }
 
+// A take cut inside its last value still has every count it needs: the
+// check reads it and says its last line may be cut; a whole one, nothing.
+TEST_F(BVHIOTest, ATakeEndingInsideItsLastLineReadsWithAWarningNamingTheLine)
+{
+    TempDir dir;
+    const std::string whole = TempDir::readFile(std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "bvh" / "walk.bvh");
+    ASSERT_EQ('\n', whole.back());
+    // "…45\n" cut to "…4": the last value loses a digit.
+    const std::string cut = whole.substr(0, whole.size() - 2);
+    const int lastLine = static_cast<int>(std::count(cut.begin(), cut.end(), '\n')) + 1;
+    const std::string wholePath = (dir / "whole.bvh").string();
+    const std::string cutPath = (dir / "cut.bvh").string();
+    TempDir::writeFile(wholePath, whole);
+    TempDir::writeFile(cutPath, cut);
+    for (const bool motion : {true, false}) {
+        SCOPED_TRACE(motion ? "with motion" : "without motion");
+        BVHScene scene;
+        scene.io.setImportMotion(motion);
+        scene.io.checkImportFile(wholePath, false);
+        EXPECT_TRUE(scene.io.getImportWarnings().empty());
+        scene.io.checkImportFile(cutPath, false);
+        EXPECT_EQ((std::vector<ImportWarning>{{cutPath, lastLine, BVHIO::kUnendedLineWarning}}),
+                  scene.io.getImportWarnings());
+    }
+}
+
 // Notes the texts and ranges it is shown.
 class BVHProgress : public ProgressClient {
 public:
