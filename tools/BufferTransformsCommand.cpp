@@ -43,7 +43,6 @@ void BufferTransformsCommand::apply(const std::vector<QX::Matrix4>& from)
         roots[i]->setDirtyRecursive();
         roots[i]->markRenderObjectDirty();
     }
-    m_buffer->markViewsStale();
     if (m_client != nullptr)
         m_client->sceneModified();
     m_dispatcher->notify();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/LiveSceneRendererLock.h"
 #include "scene/nodes/renderer/RendererHandle.h"
-#include "scene/nodes/tree/WorldAccessor.h"
 
 // A change of data the renderer draws (a scene camera's lens, its video
 // plane): the renderer lock is held for the scope, which ends by asking for
@@ -10,11 +9,7 @@
 // or asked.
 class DisplayDataChange {
 public:
-    DisplayDataChange()
-        : m_handle(currentHandle())
-        , m_lock(m_handle ? m_handle->renderer : nullptr)
-    {
-    }
+    DisplayDataChange() : m_handle(LiveSceneRendererLock::liveHandle()) {}
     ~DisplayDataChange()
     {
         if (m_handle)
@@ -26,12 +21,6 @@ public:
     RendererHandle* getHandle() const { return m_handle; }
 
 private:
-    static RendererHandle* currentHandle()
-    {
-        WorldAccessor* world = WorldAccessor::getInstance();
-        return world ? world->getRendererHandle() : nullptr;
-    }
-
     RendererHandle* m_handle;
-    OptionalRendererLock m_lock;
+    LiveSceneRendererLock m_lock;
 };

@@ -11,6 +11,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
@@ -143,6 +144,13 @@ void Input::withContext(const std::function<void()>& job)
     m_renderer.withContext(job);
 }
 
+void Input::switchTool(int number, bool suspend)
+{
+    // Each frame draws the current tool on the renderer's thread.
+    const RendererLock drawing(m_renderer);
+    m_tools.setCurrent(number, suspend);
+}
+
 Tool* Input::fallbackFor(Tool* current) const
 {
     // The selection tool never stands in for itself: a second call would
@@ -155,7 +163,7 @@ void Input::setActiveTool(int n)
     if (n == ToolNumbers::kRotate && m_state.m_selectedEventKind == ToolInputState::kForceEventKind)
         n = ToolNumbers::kForceApplication;
     m_requestedTool = n;
-    m_tools.setCurrent(n, false);
+    switchTool(n, false);
     m_renderer.requestRedraw();
 }
 
@@ -425,10 +433,10 @@ void Input::executeViewCommand(int command)
     case kSuspendForCamera:
         if (m_tools.getCurrent() == m_cameraTool)
             return;
-        m_tools.setCurrent(ToolNumbers::kCamera, true);
+        switchTool(ToolNumbers::kCamera, true);
         break;
     case kRestoreRequestedTool:
-        m_tools.setCurrent(m_requestedTool, false);
+        switchTool(m_requestedTool, false);
         break;
     default:
         withContext([&] {
@@ -534,8 +542,6 @@ void Input::drawToolGraphics(int renderMode, ViewportRecord* viewport)
 void Input::updateCameraFocus()
 {
     m_cameraTool->focusSelection(m_state.m_focusMode);
-    if (ToolClient* client = m_cameraTool->getClient())
-        client->invalidateSelectionCentre();
     m_state.m_focusMode = 0;
 }
 
@@ -687,7 +693,7 @@ void Input::resetDefaults()
     m_state.m_pickBuffer.assign(kDefaultPickBufferEntries, 0);
     m_state.m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
     m_cameraTool->resetCalibration();
-    m_tools.setCurrent(ToolNumbers::kSelection, false);
+    switchTool(ToolNumbers::kSelection, false);
 }
 
 AdvXMLParser::Element& Input::saveToElement(AdvXMLParser::Element& element)
@@ -711,10 +717,10 @@ void Input::loadFromElement(AdvXMLParser::Element& element)
         } else if (name == "CameraTool") {
             m_cameraTool->loadSettings(*child);
         } else if (name == "ForceTool") {
-            m_tools.setCurrent(ToolNumbers::kForceApplication, false);
+            switchTool(ToolNumbers::kForceApplication, false);
             if (Tool* force = m_tools.getTool(ToolNumbers::kForceApplication))
                 force->loadSettings(*child);
         }
     }
-    m_tools.setCurrent(ToolNumbers::kSelection, false);
+    switchTool(ToolNumbers::kSelection, false);
 }

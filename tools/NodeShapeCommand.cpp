@@ -89,7 +89,6 @@ void NodeShapeCommand::apply(const std::vector<QX::Matrix4>& transforms,
         node->refresh();
         ++entry;
     }
-    m_buffer->markViewsStale();
     if (m_client != nullptr)
         m_client->sceneModified();
     m_dispatcher->notify();

@@ -29,7 +29,6 @@ public:
     virtual void removeSelectionListener(SelectionListener*) {}
     virtual void setLocalCoordinates(bool) {}
     virtual void toggleLocalCoordinates() {}
-    virtual void invalidateSelectionCentre() {}
     // Valid until the next call.
     virtual const QX::Matrix4& getToolMatrix(int toolKind) = 0;
     virtual bool isSelectionEmpty() { return true; }

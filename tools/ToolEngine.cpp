@@ -166,8 +166,6 @@ void ToolEngine::setLocalCoordinates(bool on)
 
 void ToolEngine::toggleLocalCoordinates() { setLocalCoordinates(!m_localCoordinates); }
 
-void ToolEngine::invalidateSelectionCentre() { m_selection.getPrimary().markViewsStale(); }
-
 bool ToolEngine::isSelectionEmpty()
 {
     SelectionBuffer& primary = m_selection.getPrimary();
@@ -277,7 +275,7 @@ const std::vector<ObjectNode*>& ToolEngine::selectedRoots()
 
 // --- Tool frame ----------------------------------------------------------------
 
-const QX::Vector3& ToolEngine::orbitCentre()
+QX::Vector3 ToolEngine::orbitCentre()
 {
     std::vector<ObjectNode*> wanted = selectedNodes();
     if (wanted != m_orbitSelection.getSelectedObjectNodes()) {
@@ -295,7 +293,6 @@ const QX::Vector3& ToolEngine::orbitCentre()
             m_orbitCharacters.applyChange(m_orbitSelection.objects, nullptr, kToolEngineReplace, SelectionFilter(),
                                           SelectionFilter(), true, false);
     }
-    m_orbitCharacters.markViewsStale();
     return m_orbitCharacters.getSelectionCentre();
 }
 
@@ -312,7 +309,7 @@ const QX::Matrix4& ToolEngine::getToolMatrix(int toolKind)
         if (isSelectionEmpty()) {
             setAllZero(m_toolMatrix);
         } else {
-            const QX::Vector3& centre = orbitCentre();
+            const QX::Vector3 centre = orbitCentre();
             setPosition(m_toolMatrix, centre);
         }
         break;
@@ -407,19 +404,12 @@ void ToolEngine::tellStructure()
         m_client->refreshMode();
 }
 
-void ToolEngine::editDone(bool centreStale)
-{
-    if (centreStale)
-        m_selection.getPrimary().markViewsStale();
-    tellEdit();
-}
-
 void ToolEngine::translateSelection(const QX::Vector3& delta)
 {
     playCursorToRecordCursor();
     for (ObjectNode* node : selectedRoots())
         node->translate(delta);
-    editDone(true);
+    tellEdit();
 }
 
 void ToolEngine::rotateSelection(const QX::Vector3& axis, const QX::Vector3& centre, float angle)
@@ -427,7 +417,7 @@ void ToolEngine::rotateSelection(const QX::Vector3& axis, const QX::Vector3& cen
     playCursorToRecordCursor();
     for (ObjectNode* node : selectedRoots())
         node->rotateAbout(axis, centre, angle);
-    editDone(true);
+    tellEdit();
 }
 
 void ToolEngine::scaleSelection(const QX::Vector3& value, const QX::Vector3&, int)
@@ -444,7 +434,7 @@ void ToolEngine::scaleSelection(const QX::Vector3& value, const QX::Vector3&, in
         for (ObjectNode* node : selectedNodes())
             node->scaleBy(value);
     }
-    editDone(true);
+    tellEdit();
 }
 
 void ToolEngine::setSelectionScale(const QX::Vector3& scale)
@@ -467,7 +457,7 @@ void ToolEngine::reshapeTranslateSelection(const QX::Vector3& delta)
     playCursorToRecordCursor();
     for (ObjectNode* node : selectedRoots())
         node->translate(delta);
-    editDone(true);
+    tellEdit();
 }
 
 bool ToolEngine::findSnapTarget(const Picks& picked, QX::Vector4& offset)

@@ -61,7 +61,6 @@ public:
     void removeSelectionListener(SelectionListener* listener) override;
     void setLocalCoordinates(bool on) override;
     void toggleLocalCoordinates() override;
-    void invalidateSelectionCentre() override;
     const QX::Matrix4& getToolMatrix(int toolKind) override;
     bool isSelectionEmpty() override;
     bool isNothingManipulable() override { return !hasVisibleSelection(); }
@@ -204,7 +203,7 @@ private:
     // The selection, or its top-level nodes, without the default objects.
     const std::vector<ObjectNode*>& selectedNodes();
     const std::vector<ObjectNode*>& selectedRoots();
-    const QX::Vector3& orbitCentre();
+    QX::Vector3 orbitCentre();
     void playCursorToRecordCursor();
     std::vector<QXData::MetaBodyData*> pasteTargets();
     // The environment's "background" body part, made when it has none (then
@@ -219,8 +218,6 @@ private:
     // The viewport input scene cameras register with: the connected one,
     // else the renderer's; null without one.
     Input* viewportInput();
-    // After a transform edit: centre stale, the facade told.
-    void editDone(bool centreStale);
     void tellEdit();
     void tellStructure();
     void clearHistory();

@@ -386,6 +386,7 @@ public:
     void acquireContext() override;
     void releaseContext() override;
     CriticalSection& getCriticalSection() override { return lock; }
+    bool isOwnThread() const override { return isCurrentThread(); }
     void beginGL() override;
     void endGL() override;
     RenderableList* getOpaqueList() override { return &m_opaqueList; }

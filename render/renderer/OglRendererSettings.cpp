@@ -2,6 +2,7 @@
 
 #include "render/renderer/OglRendererDetail.h"
 #include "scene/model/document/ViewportLayout.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 
@@ -42,7 +43,7 @@ void OglRenderer::setFourViewLayout(int layout)
 void OglRenderer::setCameraTrackingValue(int value)
 {
     // The look-at mode of the next tracking step.
-    CriticalSection::Scope scope(lock);
+    const RendererLock drawing(*this);
     m_input->setFocusMode(value);
 }
 
@@ -250,14 +251,14 @@ void OglRenderer::loadViewports(const std::string& path)
 void OglRenderer::setCameraTracking(bool tracking)
 {
     // Each frame reads it on the renderer thread.
-    CriticalSection::Scope scope(lock);
+    const RendererLock drawing(*this);
     m_properties.useCameraTracking = tracking;
 }
 
 void OglRenderer::setViewportSettings(const ViewportLayout& layout)
 {
     // A scene's layout arrives on the window's thread while frames are drawn.
-    CriticalSection::Scope scope(lock);
+    const RendererLock drawing(*this);
     m_viewports.applyLayout(layout);
     setCameraTracking(layout.cameraTracking);
 }

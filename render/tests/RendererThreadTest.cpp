@@ -12,6 +12,7 @@
 #include "render/tests/RenderTestSupport.h"
 #include "runtime/PreferencesLocation.h"
 #include "scene/model/document/ViewportLayout.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "tests/support/EndChildProcess.h"
 #include "tests/support/ReadOnlyInstall.h"
@@ -288,6 +289,28 @@ TEST_F(OglRendererThreadTest, AViewportLayoutAppliedWhileFramesAreDrawnIsReadUnd
     EXPECT_TRUE(waitFor([&] { return framesAsked > asked; })) << "frames go on after the last change";
     stop = true;
     asking.join();
+}
+
+TEST_F(OglRendererThreadTest, WorkOnTheRenderersOwnThreadChangesWhatItReadsWithoutWaitingForTheLock)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    // A tool's click runs on the renderer thread while the window's thread
+    // holds the lock and waits for it; the selection it changes takes the
+    // renderer lock, which must not wait for the waiting thread.
+    EXPECT_FALSE(renderer->isOwnThread());
+    bool ownThread = false;
+    bool changed = false;
+    renderer->withContext([&] {
+        ownThread = renderer->isOwnThread();
+        const RendererLock change(*renderer);
+        const OptionalRendererLock optional(renderer.get());
+        changed = true;
+    });
+    EXPECT_TRUE(ownThread);
+    EXPECT_TRUE(changed);
+    // Elsewhere the lock is still taken.
+    const RendererLock held(*renderer);
+    EXPECT_TRUE(renderer->getCriticalSection().isHeldByCurrentThread());
 }
 
 TEST_F(OglRendererThreadTest, TheSelectionRectangleContrastsWithTheBackground)

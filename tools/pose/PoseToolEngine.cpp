@@ -501,7 +501,6 @@ void PoseToolEngine::settle()
     world->getSimulationCursor().setChanged(true);
     FrameBufferIterator& shown = world->getPlaybackCursor();
     shown.goToFrame(shown.getFrameNumber());
-    m_dragSelection.markViewsStale();
 }
 
 QX::Matrix4 PoseToolEngine::getHandleMatrix(int toolKind)

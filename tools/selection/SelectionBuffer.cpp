@@ -13,9 +13,11 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
+#include "scene/nodes/renderer/LiveSceneRendererLock.h"
 #include "tools/selection/SelectionBufferStack.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -80,9 +82,7 @@ SelectionBuffer::SelectionBuffer(const SelectionBuffer& other)
       m_fluidObjects(other.m_fluidObjects),
       m_triggeredEvents(other.m_triggeredEvents),
       m_objectNodes(other.m_objectNodes),
-      m_rootNodes(other.m_rootNodes),
-      m_centre(other.m_centre),
-      m_centreStale(other.m_centreStale)
+      m_rootNodes(other.m_rootNodes)
 {
 }
 
@@ -90,6 +90,7 @@ SelectionBuffer& SelectionBuffer::operator=(const SelectionBuffer& other)
 {
     if (this == &other)
         return *this;
+    const LiveSceneRendererLock shown;
     SelectionBufferData::operator=(other);
     m_metaBodies = other.m_metaBodies;
     m_relationships = other.m_relationships;
@@ -101,94 +102,101 @@ SelectionBuffer& SelectionBuffer::operator=(const SelectionBuffer& other)
     m_triggeredEvents = other.m_triggeredEvents;
     m_objectNodes = other.m_objectNodes;
     m_rootNodes = other.m_rootNodes;
-    m_centre = other.m_centre;
-    m_centreStale = other.m_centreStale;
     return *this;
 }
 
 template <class T>
-const std::vector<T*>& SelectionBuffer::refreshView(View<T>& view)
+void SelectionBuffer::rebuildView(View<T>& view)
 {
-    if (view.stale) {
-        view.objects.clear();
-        view.objects.reserve(objects.size());
-        for (PropertySource* object : objects)
-            if (auto* member = dynamic_cast<T*>(object))
-                view.objects.push_back(member);
-        view.stale = false;
+    view.clear();
+    for (PropertySource* object : objects)
+        if (auto* member = dynamic_cast<T*>(object))
+            view.push_back(member);
+}
+
+void SelectionBuffer::rebuildRootNodes()
+{
+    m_rootNodes.clear();
+    const std::unordered_set<ObjectNode*> selected(m_objectNodes.begin(), m_objectNodes.end());
+    for (ObjectNode* node : m_objectNodes) {
+        bool ancestorSelected = false;
+        for (ObjectNode* up = node->getParent(); up && !ancestorSelected; up = up->getParent())
+            ancestorSelected = selected.count(up) != 0;
+        if (!ancestorSelected)
+            m_rootNodes.push_back(node);
     }
-    return view.objects;
+}
+
+void SelectionBuffer::rebuildViews()
+{
+    rebuildView(m_metaBodies);
+    rebuildView(m_relationships);
+    rebuildView(m_characters);
+    rebuildView(m_markers);
+    rebuildView(m_graphics);
+    rebuildView(m_collisionModels);
+    rebuildView(m_fluidObjects);
+    rebuildView(m_triggeredEvents);
+    rebuildView(m_objectNodes);
+    rebuildRootNodes();
 }
 
 template <class T>
-void SelectionBuffer::collectNames(View<T>& view, std::vector<std::string>& names)
+void SelectionBuffer::collectNames(const View<T>& view, std::vector<std::string>& names)
 {
     names.clear();
-    for (T* object : refreshView(view))
+    for (T* object : view)
         names.push_back(object->getName());
 }
 
 const std::vector<ObjectNode*>& SelectionBuffer::getSelectedObjectNodes()
 {
-    return refreshView(m_objectNodes);
+    return m_objectNodes;
 }
 
 const std::vector<ObjectNode*>& SelectionBuffer::getSelectedRootNodes()
 {
-    if (m_rootNodes.stale) {
-        const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
-        m_rootNodes.objects.clear();
-        m_rootNodes.objects.reserve(nodes.size());
-        for (ObjectNode* node : nodes) {
-            bool ancestorSelected = false;
-            for (ObjectNode* up = node->getParent(); up && !ancestorSelected; up = up->getParent())
-                ancestorSelected = std::find(nodes.begin(), nodes.end(), up) != nodes.end();
-            if (!ancestorSelected)
-                m_rootNodes.objects.push_back(node);
-        }
-        m_rootNodes.stale = false;
-    }
-    return m_rootNodes.objects;
+    return m_rootNodes;
 }
 
 const std::vector<QXData::MetaBodyData*>& SelectionBuffer::getSelectedMetaBodies()
 {
-    return refreshView(m_metaBodies);
+    return m_metaBodies;
 }
 
 const std::vector<QXData::RelationshipData*>& SelectionBuffer::getSelectedRelationships()
 {
-    return refreshView(m_relationships);
+    return m_relationships;
 }
 
 const std::vector<QXData::CharacterData*>& SelectionBuffer::getSelectedCharacters()
 {
-    return refreshView(m_characters);
+    return m_characters;
 }
 
 const std::vector<QXData::GraphicData*>& SelectionBuffer::getSelectedGraphics()
 {
-    return refreshView(m_graphics);
+    return m_graphics;
 }
 
 const std::vector<QXData::CollisionModelData*>& SelectionBuffer::getSelectedCollisionModels()
 {
-    return refreshView(m_collisionModels);
+    return m_collisionModels;
 }
 
 const std::vector<QXData::Marker*>& SelectionBuffer::getSelectedMarkers()
 {
-    return refreshView(m_markers);
+    return m_markers;
 }
 
 const std::vector<QXData::TriggeredEventData*>& SelectionBuffer::getSelectedTriggeredEvents()
 {
-    return refreshView(m_triggeredEvents);
+    return m_triggeredEvents;
 }
 
 const std::vector<QXData::FluidObjectData*>& SelectionBuffer::getSelectedFluidObjects()
 {
-    return refreshView(m_fluidObjects);
+    return m_fluidObjects;
 }
 
 void SelectionBuffer::getSelectedObjectNodeNames(std::vector<std::string>& names)
@@ -231,64 +239,47 @@ void SelectionBuffer::getSelectedTriggeredEventNames(std::vector<std::string>& n
     collectNames(m_triggeredEvents, names);
 }
 
-const QX::Vector3& SelectionBuffer::getSelectionCentre()
+QX::Vector3 SelectionBuffer::getSelectionCentre() const
 {
-    if (m_centreStale) {
-        const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
-        QX::Vector3 sum(0.0f, 0.0f, 0.0f);
-        FrameBufferIterator* position = FrameBufferPositions::getCurrent();
-        for (ObjectNode* node : nodes) {
-            const QX::Matrix4& world = node->getWorldTM(position);
-            sum = sum + QX::Vector3(world(3, 0), world(3, 1), world(3, 2));
-        }
-        if (!nodes.empty())
-            sum = sum * (1.0f / static_cast<float>(nodes.size()));
-        m_centre = sum;
-        m_centreStale = false;
+    QX::Vector3 sum(0.0f, 0.0f, 0.0f);
+    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
+    for (ObjectNode* node : m_objectNodes) {
+        const QX::Matrix4& world = node->getWorldTM(position);
+        sum = sum + QX::Vector3(world(3, 0), world(3, 1), world(3, 2));
     }
-    return m_centre;
-}
-
-void SelectionBuffer::markViewsStale()
-{
-    m_metaBodies.stale = true;
-    m_relationships.stale = true;
-    m_characters.stale = true;
-    m_markers.stale = true;
-    m_graphics.stale = true;
-    m_collisionModels.stale = true;
-    m_fluidObjects.stale = true;
-    m_triggeredEvents.stale = true;
-    m_objectNodes.stale = true;
-    m_rootNodes.stale = true;
-    m_centreStale = true;
+    if (!m_objectNodes.empty())
+        sum = sum * (1.0f / static_cast<float>(m_objectNodes.size()));
+    return sum;
 }
 
 void SelectionBuffer::clear()
 {
+    const LiveSceneRendererLock shown;
     isDefault = false;
     if (objects.empty())
         return;
     unhighlight();
     objects.clear();
-    markViewsStale();
+    rebuildViews();
 }
 
 void SelectionBuffer::setData(const SelectionBufferData& data)
 {
+    const LiveSceneRendererLock shown;
     clear();
     objects = data.objects;
     isDefault = data.isDefault;
     refreshTarget = data.refreshTarget;
     drawMode = data.drawMode;
     secondaryDrawMode = data.secondaryDrawMode;
-    markViewsStale();
+    rebuildViews();
 }
 
 void SelectionBuffer::applyChange(const std::vector<PropertySource*>& input, BaseEventDispatcher* target, int op,
                                   const SelectionFilter& inFilter, const SelectionFilter& outFilter, bool sort,
                                   bool promote)
 {
+    const LiveSceneRendererLock shown;
     refreshTarget = target;
     isDefault = false;
 
@@ -341,11 +332,12 @@ void SelectionBuffer::applyChange(const std::vector<PropertySource*>& input, Bas
     for (PropertySource* object : kept)
         if (std::find(objects.begin(), objects.end(), object) == objects.end())
             objects.push_back(object);
-    markViewsStale();
+    rebuildViews();
 }
 
 void SelectionBuffer::highlight()
 {
+    const LiveSceneRendererLock shown;
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     for (ObjectNode* node : nodes)
         markSelectedNodePart(node, secondaryDrawMode);
@@ -357,6 +349,7 @@ void SelectionBuffer::unhighlight()
 {
     if (drawMode == kLeaveAlone && secondaryDrawMode == kLeaveAlone)
         return;
+    const LiveSceneRendererLock shown;
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     if (secondaryDrawMode != kLeaveAlone)
         for (ObjectNode* node : nodes)
@@ -370,6 +363,7 @@ void SelectionBuffer::setDrawModes(int mode, bool on)
 {
     // The render object's secondary part takes its mode without a flag.
     (void)on;
+    const LiveSceneRendererLock shown;
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     for (ObjectNode* node : nodes)
         markSelectedNodePart(node, mode);

@@ -22,17 +22,21 @@ struct PickHit {
     RenderObjectOwner* owner = nullptr;
 };
 
-// An ordered selection of scene objects with views of it by class, rebuilt
-// on demand after a change, and the mean position of its nodes. Its own
-// changes (applyChange and the direct changes) submit no command and tell
-// no one. The stack's primary buffer routes the editing operations that
-// the data model calls through the stack, so they become undoable steps;
-// a free-standing buffer applies them to itself.
+// An ordered selection of scene objects with views of it by class, and the
+// mean position of its nodes. Its own changes (applyChange and the direct
+// changes) submit no command and tell no one. The stack's primary buffer
+// routes the editing operations that the data model calls through the
+// stack, so they become undoable steps; a free-standing buffer applies them
+// to itself.
+//
+// The renderer's thread reads the selection and the marks it puts on the
+// selected objects while it draws, so every change of a buffer holds the
+// live scene's renderer lock, and the views are rebuilt with each change:
+// reading a buffer never writes it, on whichever thread it is read.
 class SelectionBuffer : public EditingSelection, public SelectionBufferData {
 public:
     SelectionBuffer() = default;
-    // Copies everything, views and stale flags included; a copy is
-    // free-standing.
+    // Copies everything, views included; a copy is free-standing.
     SelectionBuffer(const SelectionBuffer& other);
     // The same; the buffer keeps its own stack.
     SelectionBuffer& operator=(const SelectionBuffer& other);
@@ -107,10 +111,9 @@ public:
     // Both marks of every selected node become the mode.
     void setDrawModes(int mode, bool on);
     const std::vector<QXData::FluidObjectData*>& getSelectedFluidObjects();
-    // The mean world position of the selected nodes at the current frame;
-    // (0, 0, 0) without any.
-    const QX::Vector3& getSelectionCentre();
-    void markViewsStale();
+    // The mean world position of the selected nodes at the current frame,
+    // worked out at each call since the nodes move; (0, 0, 0) without any.
+    QX::Vector3 getSelectionCentre() const;
 
     // The stack whose primary selection this buffer is; null for none.
     void setStack(SelectionBufferStack* stack) { m_stack = stack; }
@@ -118,15 +121,15 @@ public:
 
 private:
     template <class T>
-    struct View {
-        std::vector<T*> objects;
-        bool stale = true;
-    };
+    using View = std::vector<T*>;
 
+    // Every view from the list; called by each change of it.
+    void rebuildViews();
     template <class T>
-    const std::vector<T*>& refreshView(View<T>& view);
+    void rebuildView(View<T>& view);
+    void rebuildRootNodes();
     template <class T>
-    void collectNames(View<T>& view, std::vector<std::string>& names);
+    static void collectNames(const View<T>& view, std::vector<std::string>& names);
     template <class T>
     void changeSelectionOf(const std::vector<T*>& objects, int op, const SelectionFilter& filter, bool sort);
     void applyDirectly(const std::vector<ObjectNode*>& objects, Change change, BaseEventDispatcher* target);
@@ -141,8 +144,6 @@ private:
     View<QXData::TriggeredEventData> m_triggeredEvents;
     View<ObjectNode> m_objectNodes;
     View<ObjectNode> m_rootNodes;
-    QX::Vector3 m_centre{0.0f, 0.0f, 0.0f};
-    bool m_centreStale = true;
     SelectionBufferStack* m_stack = nullptr;
 };
 

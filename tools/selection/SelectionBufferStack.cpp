@@ -1,5 +1,7 @@
 #include "tools/selection/SelectionBufferStack.h"
 
+#include "scene/nodes/renderer/LiveSceneRendererLock.h"
+
 #include "base/expr/values/PropertySource.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "tools/selection/ChangePrimarySelectionCommand.h"
@@ -107,6 +109,8 @@ void SelectionBufferStack::changeSecondarySelection(const std::vector<PropertySo
 
 void SelectionBufferStack::setSecondarySelectionTarget(HasDependentSelection* owner)
 {
+    // One change as the renderer's thread sees it.
+    const LiveSceneRendererLock shown;
     m_secondary.clear();
     m_target = owner;
     if (owner) {
@@ -137,6 +141,8 @@ void SelectionBufferStack::clearSecondarySelection()
 
 void SelectionBufferStack::applyPrimaryState(const SelectionBufferData& data)
 {
+    // One change as the renderer's thread sees it.
+    const LiveSceneRendererLock shown;
     unmarkDependents();
     m_target = nullptr;
     m_secondary.clear();
@@ -155,6 +161,8 @@ void SelectionBufferStack::applyPrimaryState(const SelectionBufferData& data)
 void SelectionBufferStack::applySecondaryState(const SelectionBufferData& primaryData, HasDependentSelection* owner,
                                                const SelectionBufferData& secondaryData)
 {
+    // One change as the renderer's thread sees it.
+    const LiveSceneRendererLock shown;
     const bool starts = !m_target && owner;
     m_primary.setData(primaryData);
     m_target = owner;

@@ -132,7 +132,6 @@ public:
     explicit NotingClient(std::vector<std::string>& log) : m_log(log) {}
     void addSelectionListener(SelectionListener*) override { m_log.push_back("client addSelectionListener"); }
     void toggleLocalCoordinates() override { m_log.push_back("client toggleLocalCoordinates"); }
-    void invalidateSelectionCentre() override { m_log.push_back("client invalidateSelectionCentre"); }
     void restoreCharacterPoses() override { m_log.push_back("client restoreCharacterPoses"); }
     void editSelectedEventPose() override { m_log.push_back("client editSelectedEventPose"); }
     const QX::Matrix4& getToolMatrix(int) override { return m_matrix; }
@@ -626,14 +625,12 @@ TEST_F(InputEventTest, TheToolEngineBecomesTheToolsClientWhileConnected)
     EXPECT_EQ(nullptr, input.getCameraTool().getClient());
 }
 
-TEST_F(InputEventTest, CameraTrackingInvalidatesTheCentreAndResetsTheFocusMode)
+TEST_F(InputEventTest, CameraTrackingResetsTheFocusMode)
 {
     input.onLeftButtonUp(0, 1, 1);
     EXPECT_EQ(1, input.getFocusMode());
-    log.clear();
     input.updateCameraFocus();
     EXPECT_EQ(0, input.getFocusMode());
-    EXPECT_EQ((std::vector<std::string>{"client invalidateSelectionCentre"}), log);
 }
 
 TEST_F(InputEventTest, SelectionTransformChangeResyncsAToolWhoseHandleIsFree)

@@ -224,6 +224,10 @@ TEST_F(SelectionBufferTest, TheCentreIsTheMeanPositionOfTheSelectedNodes)
     scene.root.setDirtyRecursive();
     selectAndMark({"b", "c"});
     EXPECT_EQ(QX::Vector3(3.0f, 0.0f, -3.0f), buffer.getSelectionCentre());
+    // A selected node that moves moves the centre, with nobody saying so.
+    scene.c.getLocalTMRef()(3, 0) = 8.0f;
+    scene.root.setDirtyRecursive();
+    EXPECT_EQ(QX::Vector3(5.0f, 0.0f, -3.0f), buffer.getSelectionCentre());
     buffer.clear();
     EXPECT_EQ(QX::Vector3(0.0f, 0.0f, 0.0f), buffer.getSelectionCentre());
 }

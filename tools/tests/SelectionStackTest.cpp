@@ -6,13 +6,18 @@
 #include "tools/selection/ChangeSelectionCommand.h"
 #include "tools/selection/SelectionBufferStack.h"
 #include "tools/ToolRegistration.h"
+#include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using selectiontest::Marks;
@@ -358,6 +363,55 @@ TEST_F(SelectionWithCharactersTest, AScratchBufferChangesOnlyItselfAndConvertsOl
     event.convertLegacyObjectNames();
     EXPECT_EQ((Names{"arm"}), event.getObjectNames());
     EXPECT_EQ(recorded, history.getNumUndo());
+}
+
+TEST_F(SelectionStackTest, TheSelectionAndItsMarksChangeUnderTheRendererLockWhileAnotherThreadDraws)
+{
+    // The renderer's thread reads the selection and the selected objects'
+    // marks for each frame (the selection tool's cross), under the renderer
+    // lock; this thread changes them as the window's commands do. A mark
+    // given outside the lock is counted; unordered reads of the list are
+    // what the thread sanitizer reports.
+    nodetest::FakeWorld world;
+    for (selectiontest::MarkedNode* node : scene.nodes())
+        node->watchedLock = &world.renderer.getCriticalSection();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<std::size_t> lastCount{0};
+    std::thread drawing([&] {
+        while (!stop) {
+            const RendererLock locked(world.renderer);
+            lastCount = stack.getPrimary().getSelectedObjectNodes().size();
+            ++reads;
+        }
+    });
+    const auto waitForARead = [&] {
+        const int before = reads;
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
+        while (reads == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_GT(reads, before) << "the drawing thread reads the selection";
+    };
+    const std::function<void()> changes[] = {
+        [&] { change({"a", "b"}, SelectionEventSource::SelectReplace); },
+        [&] { change({"b"}, SelectionEventSource::SelectToggle); },
+        [&] { history.undo(); },
+        [&] { history.redo(); },
+        [&] { stack.setSecondarySelectionTarget(&scene.owner); },
+        [&] { stack.setSecondarySelectionTarget(nullptr); },
+        [&] { change({"c"}, SelectionEventSource::SelectReplace); },
+        [&] { stack.getPrimary().clear(); },
+    };
+    for (const std::function<void()>& step : changes) {
+        waitForARead();
+        step();
+    }
+    waitForARead();
+    stop = true;
+    drawing.join();
+    EXPECT_EQ(0u, lastCount.load()) << "a read after the last change sees it";
+    for (selectiontest::MarkedNode* node : scene.nodes())
+        EXPECT_EQ(0, node->marksOutsideLock) << node->getName();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/threads/CriticalSection.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "runtime/SecondarySelectionStatusListener.h"
 #include "runtime/SelectionListener.h"
@@ -32,12 +33,30 @@ class MarkedNode : public nodetest::TestNode {
 public:
     explicit MarkedNode(const std::string& name, std::uint32_t category = 1) : TestNode(name), category(category) {}
 
-    void setDrawMode(int mode) override { marks.mode = mode; }
-    void setContainerMembersDrawMode(int mode) override { marks.part = mode; }
+    void setDrawMode(int mode) override
+    {
+        noteLock();
+        marks.mode = mode;
+    }
+    void setContainerMembersDrawMode(int mode) override
+    {
+        noteLock();
+        marks.part = mode;
+    }
     std::uint32_t getSelectionCategory() override { return category; }
 
     std::uint32_t category;
     Marks marks;
+    // When set, the marks given while this thread did not hold it.
+    CriticalSection* watchedLock = nullptr;
+    int marksOutsideLock = 0;
+
+private:
+    void noteLock()
+    {
+        if (watchedLock && !watchedLock->isHeldByCurrentThread())
+            ++marksOutsideLock;
+    }
 };
 
 // A node whose target objects are edited as the secondary selection.

@@ -4,11 +4,12 @@
 
 // The renderer lock while there is a renderer to hold it: before the first
 // renderer is made (a headless run, ticks on the evolution thread) nothing
-// draws, so there is nothing to keep out.
+// draws, so there is nothing to keep out. Like RendererLock, it takes
+// nothing on the renderer's own thread.
 class OptionalRendererLock {
 public:
     explicit OptionalRendererLock(Renderer* renderer)
-        : m_section(renderer ? &renderer->getCriticalSection() : nullptr)
+        : m_section(RendererLock::sectionToTake(renderer))
     {
         if (m_section)
             m_section->enter();

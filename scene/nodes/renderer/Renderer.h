@@ -229,6 +229,10 @@ public:
     virtual void releaseContext() = 0;
     // The renderer lock.
     virtual CriticalSection& getCriticalSection() = 0;
+    // Whether the calling thread is the renderer's own drawing thread. What
+    // runs there was handed over by a thread that holds the lock and waits
+    // for it, so it must not take the lock itself (RendererLock does not).
+    virtual bool isOwnThread() const { return false; }
     // Enters the lock and makes the context current on the calling thread;
     // the lock stays held until endGL, which the same thread calls.
     virtual void beginGL() = 0;

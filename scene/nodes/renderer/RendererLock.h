@@ -5,13 +5,33 @@
 
 // Holds the renderer lock for its own lifetime, so a change of what the
 // renderer reads never interleaves with a frame being drawn. Nests on one
-// thread.
+// thread. On the renderer's own thread it takes nothing: the work there was
+// handed over by a thread that holds the lock while it waits, and taking it
+// again from this thread would wait for ever.
 class RendererLock {
 public:
-    explicit RendererLock(Renderer& renderer) : m_scope(renderer.getCriticalSection()) {}
+    explicit RendererLock(Renderer& renderer) : m_section(sectionToTake(&renderer))
+    {
+        if (m_section)
+            m_section->enter();
+    }
+    ~RendererLock()
+    {
+        if (m_section)
+            m_section->leave();
+    }
     RendererLock(const RendererLock&) = delete;
     RendererLock& operator=(const RendererLock&) = delete;
 
+    // The lock the calling thread must take to change what the renderer
+    // reads: none without a renderer or on the renderer's own thread.
+    static CriticalSection* sectionToTake(Renderer* renderer)
+    {
+        if (!renderer || renderer->isOwnThread())
+            return nullptr;
+        return &renderer->getCriticalSection();
+    }
+
 private:
-    CriticalSection::Scope m_scope;
+    CriticalSection* m_section;
 };

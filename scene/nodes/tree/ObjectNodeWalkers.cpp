@@ -2,13 +2,11 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/LiveSceneRendererLock.h"
 #include "scene/nodes/renderer/RenderObjectOption.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
-#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/StretchRecord.h"
-#include "scene/nodes/tree/WorldAccessor.h"
 
 // The operations that walk a node's subtree: flags, visibility, channels,
 // render objects and scaling, each passed on to every descendant.
@@ -81,9 +79,7 @@ void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
     // The renderer thread reads the flags in each frame while a physics tick
     // changes them (a character switching its physics level): the whole
     // subtree under one hold of the renderer lock.
-    WorldAccessor* accessor = WorldAccessor::getInstance();
-    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-    const OptionalRendererLock drawing(handle ? handle->renderer : nullptr);
+    const LiveSceneRendererLock drawing;
     setRenderFlagOverSubtree(*this, mask, on);
 }
 
@@ -216,11 +212,10 @@ void ObjectNode::createRenderObjects(ObjectNode* node)
     Renderable* object = getRenderObject();
     if (!node || !object || !object->getContainer())
         return;
-    WorldAccessor* accessor = WorldAccessor::getInstance();
-    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
+    RendererHandle* handle = LiveSceneRendererLock::liveHandle();
     if (!handle || !handle->renderer)
         return;
-    RendererLock lock(*handle->renderer);
+    const LiveSceneRendererLock drawing;
     node->createRenderObjectsRecursive(handle, object->getContainer());
 }
 
