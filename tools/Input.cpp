@@ -11,7 +11,6 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
@@ -100,6 +99,7 @@ public:
 Input::Input(Renderer& renderer, ViewportManager& viewports)
     : m_renderer(renderer)
     , m_viewports(viewports)
+    , m_tools(renderer)
 {
     auto camera = std::make_unique<CameraTool>(&m_viewports, &m_renderer, &m_state);
     m_cameraTool = camera.get();
@@ -144,13 +144,6 @@ void Input::withContext(const std::function<void()>& job)
     m_renderer.withContext(job);
 }
 
-void Input::switchTool(int number, bool suspend)
-{
-    // Each frame draws the current tool on the renderer's thread.
-    const RendererLock drawing(m_renderer);
-    m_tools.setCurrent(number, suspend);
-}
-
 Tool* Input::fallbackFor(Tool* current) const
 {
     // The selection tool never stands in for itself: a second call would
@@ -163,7 +156,7 @@ void Input::setActiveTool(int n)
     if (n == ToolNumbers::kRotate && m_state.m_selectedEventKind == ToolInputState::kForceEventKind)
         n = ToolNumbers::kForceApplication;
     m_requestedTool = n;
-    switchTool(n, false);
+    m_tools.setCurrent(n, false);
     m_renderer.requestRedraw();
 }
 
@@ -433,10 +426,10 @@ void Input::executeViewCommand(int command)
     case kSuspendForCamera:
         if (m_tools.getCurrent() == m_cameraTool)
             return;
-        switchTool(ToolNumbers::kCamera, true);
+        m_tools.setCurrent(ToolNumbers::kCamera, true);
         break;
     case kRestoreRequestedTool:
-        switchTool(m_requestedTool, false);
+        m_tools.setCurrent(m_requestedTool, false);
         break;
     default:
         withContext([&] {
@@ -693,7 +686,7 @@ void Input::resetDefaults()
     m_state.m_pickBuffer.assign(kDefaultPickBufferEntries, 0);
     m_state.m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
     m_cameraTool->resetCalibration();
-    switchTool(ToolNumbers::kSelection, false);
+    m_tools.setCurrent(ToolNumbers::kSelection, false);
 }
 
 AdvXMLParser::Element& Input::saveToElement(AdvXMLParser::Element& element)
@@ -717,10 +710,10 @@ void Input::loadFromElement(AdvXMLParser::Element& element)
         } else if (name == "CameraTool") {
             m_cameraTool->loadSettings(*child);
         } else if (name == "ForceTool") {
-            switchTool(ToolNumbers::kForceApplication, false);
+            m_tools.setCurrent(ToolNumbers::kForceApplication, false);
             if (Tool* force = m_tools.getTool(ToolNumbers::kForceApplication))
                 force->loadSettings(*child);
         }
     }
-    switchTool(ToolNumbers::kSelection, false);
+    m_tools.setCurrent(ToolNumbers::kSelection, false);
 }

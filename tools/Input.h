@@ -215,8 +215,6 @@ public:
 private:
     // Runs the job under the renderer lock with the context current.
     void withContext(const std::function<void()>& job);
-    // The tool list's change of the current tool, under the renderer lock.
-    void switchTool(int number, bool suspend);
     // The current tool, then the selection tool when the current one does
     // not take the move.
     void dispatchMove(MousePoint from, MousePoint to, int flags);

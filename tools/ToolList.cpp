@@ -1,5 +1,6 @@
 #include "tools/ToolList.h"
 
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/Tool.h"
 
 #include <stdexcept>
@@ -18,7 +19,7 @@ void checkToolPlace(int number, const std::unique_ptr<Tool>& tool)
 
 } // namespace
 
-ToolList::ToolList() = default;
+ToolList::ToolList(Renderer& renderer) : m_renderer(renderer) {}
 
 ToolList::~ToolList() = default;
 
@@ -57,7 +58,12 @@ void ToolList::setCurrent(int n, bool suspend)
         else
             m_current->deactivate();
     }
-    m_current = tool;
+    {
+        const RendererLock drawing(m_renderer);
+        m_current = tool;
+    }
+    // The tool activates while the list still answers the number it
+    // replaces.
     m_current->activate();
     m_currentIndex = n;
 }

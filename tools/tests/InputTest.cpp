@@ -7,14 +7,19 @@
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
 #include "tools/viewports/ViewportManager.h"
+#include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,17 +48,23 @@ public:
                         + std::to_string(flags));
         return takesMoves ? 1 : 0;
     }
-    void onActivate() override { m_log.push_back(name() + " activate"); }
-    void onDeactivate() override { m_log.push_back(name() + " deactivate"); }
-    void suspend() override { m_log.push_back(name() + " suspend"); }
+    void onActivate() override { m_log.push_back(name() + " activate" + underLock()); }
+    void onDeactivate() override { m_log.push_back(name() + " deactivate" + underLock()); }
+    void suspend() override { m_log.push_back(name() + " suspend" + underLock()); }
     bool isHandleEngaged() override { return false; }
     int getType() override { return m_type; }
     void draw(int, ViewportRecord*) override {}
 
     bool takesMoves = true;
+    // Noted when held while the tool is switched.
+    CriticalSection* watchedLock = nullptr;
 
 private:
     std::string name() const { return "tool" + std::to_string(m_type); }
+    std::string underLock() const
+    {
+        return watchedLock && watchedLock->isHeldByCurrentThread() ? " under the renderer lock" : "";
+    }
 
     int m_type;
     std::vector<std::string>& m_log;
@@ -125,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(EventKinds, InputToolChoiceTest,
 
 TEST_F(InputTest, ToolListDeactivatesOrSuspendsTheToolItReplaces)
 {
+    // Activating a tool may take the engine lock, which comes before the
+    // renderer's: neither activation nor its end runs under the latter.
+    for (NotingTool* tool : tools)
+        if (tool)
+            tool->watchedLock = &renderer.getCriticalSection();
     ToolList& list = input.getTools();
     list.setCurrent(ToolNumbers::kTranslate, false);
     list.setCurrent(ToolNumbers::kRotate, false);
@@ -136,6 +152,38 @@ TEST_F(InputTest, ToolListDeactivatesOrSuspendsTheToolItReplaces)
                                         "tool4 activate"}),
               log);
     EXPECT_EQ(ToolNumbers::kResize, list.getCurrentIndex());
+}
+
+TEST_F(InputTest, TheCurrentToolChangesUnderTheRendererLockWhileAnotherThreadDraws)
+{
+    // Each frame draws the current tool on the renderer's thread, under the
+    // renderer lock; this thread switches tools as the tool keys do.
+    // Unordered, the thread sanitizer reports the two.
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<Tool*> lastSeen{nullptr};
+    std::thread drawing([&] {
+        while (!stop) {
+            const RendererLock locked(renderer);
+            lastSeen = input.getTools().getCurrent();
+            ++reads;
+        }
+    });
+    const auto waitForARead = [&] {
+        const int before = reads;
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
+        while (reads == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_GT(reads, before) << "the drawing thread reads the current tool";
+    };
+    for (int tool : {ToolNumbers::kTranslate, ToolNumbers::kRotate, ToolNumbers::kResize, ToolNumbers::kSelection}) {
+        waitForARead();
+        input.setActiveTool(tool);
+    }
+    waitForARead();
+    stop = true;
+    drawing.join();
+    EXPECT_EQ(input.getTools().getTool(ToolNumbers::kSelection), lastSeen.load());
 }
 
 TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
