@@ -8,35 +8,42 @@
 
 #include <exception>
 
-// Settings
+// Settings. Each frame reads them on the renderer thread, so every change
+// holds the renderer lock, whichever thread makes it.
 
 void OglRenderer::setFrameColour(const QX::Color& colour)
 {
+    const RendererLock drawing(*this);
     m_viewports.setActiveFrameColour(colour);
 }
 
 void OglRenderer::toggleUpAxis()
 {
+    const RendererLock drawing(*this);
     m_viewports.toggleUpAxis();
 }
 
 void OglRenderer::toggleCameraSync()
 {
+    const RendererLock drawing(*this);
     m_viewports.toggleAllViewports();
 }
 
 void OglRenderer::toggleOrthoLock()
 {
+    const RendererLock drawing(*this);
     m_viewports.setOrthoRotationLocked(!m_viewports.isOrthoRotationLocked());
 }
 
 void OglRenderer::setInputTracking(bool tracking)
 {
+    const RendererLock drawing(*this);
     m_input->setTracking(tracking);
 }
 
 void OglRenderer::setFourViewLayout(int layout)
 {
+    const RendererLock drawing(*this);
     m_viewports.setMultiView(layout);
 }
 
@@ -54,6 +61,7 @@ ViewportInput* OglRenderer::getInput()
 
 void OglRenderer::toggleWireframe()
 {
+    const RendererLock drawing(*this);
     ViewportRecord& active = m_viewports.getActiveViewport();
     active.setWireframe(!active.isWireframe());
     m_cachedList.markForRecompilation();
@@ -66,12 +74,14 @@ bool OglRenderer::isWireframe()
 
 void OglRenderer::setCharacterEditView(bool characterEditing)
 {
+    const RendererLock drawing(*this);
     m_properties.characterEditingView = characterEditing;
     applyGridSettings();
 }
 
 void OglRenderer::changeGrid(const std::function<void(bool characterEditing)>& change)
 {
+    const RendererLock drawing(*this);
     change(m_properties.characterEditingView);
     applyGridSettings();
     requestRedraw();
@@ -131,6 +141,7 @@ int OglRenderer::getGridNumMajor()
 
 void OglRenderer::setFontName(const std::string& name)
 {
+    const RendererLock drawing(*this);
     m_properties.fontTypeFace = name;
     m_textFont.setTypeface(name);
     m_messageFont.setTypeface(name);
@@ -144,6 +155,7 @@ void OglRenderer::setFontName(const std::string& name)
 
 void OglRenderer::setFontSize(int size)
 {
+    const RendererLock drawing(*this);
     m_properties.fontSize = size;
     m_textFont.setHeight(size);
     m_messageFont.setHeight(size);
@@ -157,31 +169,37 @@ void OglRenderer::setFontSize(int size)
 
 void OglRenderer::setCameraShowAxes(bool show)
 {
+    const RendererLock drawing(*this);
     m_input->getCameraTool().setShowAxes(show);
 }
 
 void OglRenderer::setCameraYawPitch(float factor)
 {
+    const RendererLock drawing(*this);
     m_input->getCameraTool().setYawPitch(factor);
 }
 
 void OglRenderer::setCameraPanCrane(float factor)
 {
+    const RendererLock drawing(*this);
     m_input->getCameraTool().setPanCrane(factor);
 }
 
 void OglRenderer::setCameraMouseDolly(float factor)
 {
+    const RendererLock drawing(*this);
     m_input->getCameraTool().setMouseDolly(factor);
 }
 
 void OglRenderer::setCameraWheelDolly(float factor)
 {
+    const RendererLock drawing(*this);
     m_input->getCameraTool().setWheelDolly(factor);
 }
 
 void OglRenderer::setPickingSensitivity(int pixels)
 {
+    const RendererLock drawing(*this);
     m_input->setPickingSensitivity(pixels);
 }
 
@@ -217,6 +235,7 @@ int OglRenderer::getPickingSensitivity()
 
 void OglRenderer::setVisibleRenderableTypes(RenderableTypes types)
 {
+    const RendererLock drawing(*this);
     m_viewports.setVisibleTypes(types);
     m_currentRenderableTypes = types;
 }
@@ -233,6 +252,7 @@ void OglRenderer::saveUserSettings(std::string& errorText)
 
 void OglRenderer::restoreDefaultSettings(std::string&)
 {
+    const RendererLock drawing(*this);
     m_properties.setDefaults();
     setFourViewLayout(ViewportManager::kSingleView);
     applyGridSettings();
@@ -245,19 +265,18 @@ void OglRenderer::saveViewports(const std::string& path)
 
 void OglRenderer::loadViewports(const std::string& path)
 {
+    const RendererLock drawing(*this);
     m_viewports.load(path);
 }
 
 void OglRenderer::setCameraTracking(bool tracking)
 {
-    // Each frame reads it on the renderer thread.
     const RendererLock drawing(*this);
     m_properties.useCameraTracking = tracking;
 }
 
 void OglRenderer::setViewportSettings(const ViewportLayout& layout)
 {
-    // A scene's layout arrives on the window's thread while frames are drawn.
     const RendererLock drawing(*this);
     m_viewports.applyLayout(layout);
     setCameraTracking(layout.cameraTracking);

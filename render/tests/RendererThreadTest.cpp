@@ -15,6 +15,7 @@
 #include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "tests/support/EndChildProcess.h"
+#include "tools/viewports/ViewportManager.h"
 #include "tests/support/ReadOnlyInstall.h"
 #include "tests/support/TestDataDir.h"
 #include "tools/Input.h"
@@ -261,13 +262,13 @@ TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRenderer
     EXPECT_EQ(kFrameHeight, viewport[3]);
 }
 
-TEST_F(OglRendererThreadTest, AViewportLayoutAppliedWhileFramesAreDrawnIsReadUnderTheRendererLock)
+TEST_F(OglRendererThreadTest, SettingsChangedWhileFramesAreDrawnAreChangedUnderTheRendererLock)
 {
     ASSERT_NE(nullptr, renderer->startRenderer());
     // Frames asked for by another thread, as the refresh timer does, and
-    // drawn on the renderer thread, which reads the camera tracking in each;
-    // meanwhile the window's thread applies a scene's layout. Unordered,
-    // the thread sanitizer reports the two.
+    // drawn on the renderer thread, which reads these settings in each;
+    // meanwhile the window's thread changes them, as its commands and the
+    // scene's layout do. Unordered, the thread sanitizer reports the two.
     std::atomic<bool> stop{false};
     std::atomic<int> framesAsked{0};
     std::thread asking([&] {
@@ -278,12 +279,33 @@ TEST_F(OglRendererThreadTest, AViewportLayoutAppliedWhileFramesAreDrawnIsReadUnd
     });
     ViewportLayout layout;
     renderer->getViewportSettings(layout);
-    for (int round = 0; round < 6; ++round) {
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> took;
+    };
+    const Change changes[] = {
+        {"a scene's layout",
+         [&] {
+             layout.cameraTracking = !layout.cameraTracking;
+             renderer->setViewportSettings(layout);
+         },
+         [&] { return renderer->isCameraTracking() == layout.cameraTracking; }},
+        {"wireframe", [&] { renderer->toggleWireframe(); }, [&] { return renderer->isWireframe(); }},
+        {"the four views", [&] { renderer->setFourViewLayout(ViewportManager::kFourViews); }, [] { return true; }},
+        {"the up axis", [&] { renderer->toggleUpAxis(); }, [] { return true; }},
+        {"the grid's width", [&] { renderer->setGridWidth(7.0f); }, [&] { return renderer->getGridWidth() == 7.0f; }},
+        {"the character editing view", [&] { renderer->setCharacterEditView(true); }, [] { return true; }},
+        {"the shown kinds", [&] { renderer->setVisibleRenderableTypes(Renderer::RenderableTypes(0)); },
+         [] { return true; }},
+        {"the single view", [&] { renderer->setFourViewLayout(ViewportManager::kSingleView); }, [] { return true; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
         const int asked = framesAsked;
         EXPECT_TRUE(waitFor([&] { return framesAsked > asked; }));
-        layout.cameraTracking = round % 2 == 0;
-        renderer->setViewportSettings(layout);
-        EXPECT_EQ(layout.cameraTracking, renderer->isCameraTracking());
+        change.make();
+        EXPECT_TRUE(change.took());
     }
     const int asked = framesAsked;
     EXPECT_TRUE(waitFor([&] { return framesAsked > asked; })) << "frames go on after the last change";

@@ -655,7 +655,10 @@ TEST(RigRetargeterTest, TheTargetRigNodesAreShownWhileEngagedAndReleasedUnderThe
 
     renderer.journal.clear();
     scene.event->update(0);
-    EXPECT_EQ(Names({"lock", "flag 4096 on"}), renderer.journal) << "shown with the event's visibility, under the lock";
+    // The pulled bodies' live and recorded flags, each walk under the lock,
+    // then the rig node shown with the event's visibility, still under it.
+    EXPECT_EQ(Names({"lock", "lock", "flag 4096 on"}), renderer.journal)
+        << "shown with the event's visibility, under the lock";
     renderer.journal.clear();
     scene.event->update(3);
     // Hidden under the lock, and the source rig's subtree after it.

@@ -39,64 +39,73 @@ void ObjectNode::setRefFrameRecursive(int frame, const Matrix4& parentBasis, con
         child->setRefFrameRecursive(frame, world, characterBasis);
 }
 
-void ObjectNode::setVisibilityRecursive(bool visible)
-{
-    setVisibility(visible);
-    for (ObjectNode* child : m_children) {
-        child->setDrawModeFlag(0x80000, visible);
-        child->setDrawModeFlag(0x20000, visible);
-        child->markRenderObjectDirty();
-        child->setVisibilityRecursive(visible);
-    }
-}
-
-void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
-{
-    if (getRenderableType() == renderableType)
-        setVisibility(visible);
-    const unsigned flag = renderableType == 12 ? 0x80000u : renderableType == 10 ? 0x20000u : 0u;
-    for (ObjectNode* child : m_children) {
-        if (flag)
-            child->setDrawModeFlag(flag, visible);
-        child->markRenderObjectDirty();
-        child->setVisibilityOfKind(visible, renderableType);
-    }
-}
-
 namespace {
 
-void setRenderFlagOverSubtree(ObjectNode& node, unsigned mask, bool on)
+// The change on the node, then on every node below it, parents first.
+template <class Change>
+void overSubtree(ObjectNode& node, const Change& change)
 {
-    node.setDrawModeFlag(mask, on);
+    change(node);
     for (ObjectNode* child : node.getChildren())
-        setRenderFlagOverSubtree(*child, mask, on);
+        overSubtree(*child, change);
 }
 
 } // namespace
 
+// The walkers below change what the renderer thread reads for each frame
+// (visibility, draw-mode flags, fade colours), and physics ticks and the
+// window's commands run them while frames are drawn: each walk holds the
+// renderer lock once for its whole subtree.
+
+void ObjectNode::setVisibilityRecursive(bool visible)
+{
+    const LiveSceneRendererLock drawing;
+    setVisibility(visible);
+    for (ObjectNode* child : m_children)
+        overSubtree(*child, [visible](ObjectNode& node) {
+            node.setDrawModeFlag(0x80000, visible);
+            node.setDrawModeFlag(0x20000, visible);
+            node.markRenderObjectDirty();
+            node.setVisibility(visible);
+        });
+}
+
+void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
+{
+    const LiveSceneRendererLock drawing;
+    const auto showIfOfKind = [visible, renderableType](ObjectNode& node) {
+        if (node.getRenderableType() == renderableType)
+            node.setVisibility(visible);
+    };
+    const unsigned flag = renderableType == 12 ? 0x80000u : renderableType == 10 ? 0x20000u : 0u;
+    showIfOfKind(*this);
+    for (ObjectNode* child : m_children)
+        overSubtree(*child, [&](ObjectNode& node) {
+            if (flag)
+                node.setDrawModeFlag(flag, visible);
+            node.markRenderObjectDirty();
+            showIfOfKind(node);
+        });
+}
+
 void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
 {
-    // The renderer thread reads the flags in each frame while a physics tick
-    // changes them (a character switching its physics level): the whole
-    // subtree under one hold of the renderer lock.
     const LiveSceneRendererLock drawing;
-    setRenderFlagOverSubtree(*this, mask, on);
+    overSubtree(*this, [mask, on](ObjectNode& node) { node.setDrawModeFlag(mask, on); });
 }
 
 void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position)
 {
     if (!position)
         return;
-    setBufferedDrawModeFlag(mask, on, *position);
-    for (ObjectNode* child : m_children)
-        child->setRenderFlagsRecursive(mask, on, position);
+    const LiveSceneRendererLock drawing;
+    overSubtree(*this, [mask, on, position](ObjectNode& node) { node.setBufferedDrawModeFlag(mask, on, *position); });
 }
 
 void ObjectNode::setFadeColourRecursive(const QX::Color* colour, FadeSource* source)
 {
-    setFadeColour(colour, source);
-    for (ObjectNode* child : m_children)
-        child->setFadeColourRecursive(colour, source);
+    const LiveSceneRendererLock drawing;
+    overSubtree(*this, [colour, source](ObjectNode& node) { node.setFadeColour(colour, source); });
 }
 
 // --- Set-up ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/threads/CriticalSection.h"
+
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/framebuffer/FrameBuffer.h"
@@ -159,20 +161,31 @@ public:
     explicit FakeRenderObject(const QX::Matrix4* binding, std::vector<std::string>* log) : binding(binding), log(log)
     {
     }
-    void setDrawMode(int mode) override { drawMode = mode; }
-    void setDrawModeFlag(unsigned mask, bool on) override { flags = on ? (flags | mask) : (flags & ~mask); }
+    void setDrawMode(int mode) override
+    {
+        noteLock();
+        drawMode = mode;
+    }
+    void setDrawModeFlag(unsigned mask, bool on) override
+    {
+        noteLock();
+        flags = on ? (flags | mask) : (flags & ~mask);
+    }
     void setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position) override
     {
+        noteLock();
         unsigned& recorded = bufferedFlags[position.getFrameNumber()];
         recorded = on ? (recorded | mask) : (recorded & ~mask);
     }
     void setDirty() override
     {
+        noteLock();
         Renderable::setDirty();
         ++dirtyMarks;
     }
     void setFadeColour(const QX::Color* colour, FadeSource* source) override
     {
+        noteLock();
         fadeColour = colour;
         fadeSource = source;
     }
@@ -187,6 +200,16 @@ public:
     // Flags recorded per frame number.
     std::map<int, unsigned> bufferedFlags;
     int dirtyMarks = 0;
+    // When set, the changes made while this thread did not hold it.
+    CriticalSection* watchedLock = nullptr;
+    int changesOutsideLock = 0;
+
+private:
+    void noteLock()
+    {
+        if (watchedLock && !watchedLock->isHeldByCurrentThread())
+            ++changesOutsideLock;
+    }
 };
 
 // A compound as the rendering layer makes it: it owns its head and members,

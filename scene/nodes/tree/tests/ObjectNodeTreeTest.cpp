@@ -333,6 +333,38 @@ struct RenderedTopAndKid {
     FakeRenderObject* kidObject = nullptr;
 };
 
+TEST_F(ObjectNodeTreeTest, EveryWalkOfWhatTheRendererDrawsHoldsTheRendererLock)
+{
+    // Physics ticks and the window's commands run these walks while the
+    // renderer thread draws: each change a render object is given comes
+    // with the renderer lock held.
+    RenderedTopAndKid scene;
+    auto& [world, top, kid, topObject, kidObject] = scene;
+    ASSERT_NE(kidObject, nullptr);
+    ASSERT_NE(topObject, nullptr);
+    for (FakeRenderObject* object : {topObject, kidObject})
+        object->watchedLock = &world.renderer.getCriticalSection();
+    const QX::Color colour(1.0f, 0.0f, 0.0f, 1.0f);
+    struct Walk {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Walk walks[] = {
+        {"visibility", [&] { world.root.setVisibilityRecursive(false); }},
+        {"visibility of a kind", [&] { world.root.setVisibilityOfKind(true, 12); }},
+        {"a render flag", [&] { world.root.setRenderFlagRecursive(0x20000u, true); }},
+        {"a recorded render flag", [&] { world.root.setRenderFlagsRecursive(0x20000u, false, &world.position); }},
+        {"a fade colour", [&] { world.root.setFadeColourRecursive(&colour, nullptr); }},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.what);
+        walk.run();
+        EXPECT_EQ(0, topObject->changesOutsideLock);
+        EXPECT_EQ(0, kidObject->changesOutsideLock);
+    }
+    EXPECT_EQ(&colour, kidObject->fadeColour) << "the walks reach the kid";
+}
+
 TEST_F(ObjectNodeTreeTest, RenderFlagsChangeUnderTheRendererLockWhileAnotherThreadDraws)
 {
     RenderedTopAndKid scene;
