@@ -613,31 +613,28 @@ TEST(RigRetargeterTest, ReleaseHandsTheLastBufferedMotionsVelocityToTheTarget)
     EXPECT_NEAR(0.0f, kit->linearVelocity().z, 1e-3f);
 }
 
-// A renderer that notes each time its lock is taken, and a rig node's render
-// object that notes its draw flags and its release in the same journal.
-struct LockJournalRenderer : nodetest::RecordingRenderer {
-    CriticalSection& getCriticalSection() override
-    {
-        journal.push_back("lock");
-        return nodetest::RecordingRenderer::getCriticalSection();
-    }
-    Names journal;
-};
-
+// A rig node's render object that notes its draw flags and its release, and
+// whether the renderer's lock was held for each.
 struct RenderProbe : Renderable {
-    explicit RenderProbe(Names& journal) : m_journal(journal) {}
+    RenderProbe(CriticalSection& rendererLock, Names& journal) : m_lock(rendererLock), m_journal(journal) {}
     void draw(unsigned) override {}
     void setDrawModeFlag(unsigned mask, bool on) override
     {
-        m_journal.push_back("flag " + std::to_string(mask) + (on ? " on" : " off"));
+        note("flag " + std::to_string(mask) + (on ? " on" : " off"));
     }
     void detachFromContainer() override
     {
-        m_journal.push_back("release");
+        note("release");
         Renderable::detachFromContainer();
     }
 
 private:
+    void note(const std::string& what)
+    {
+        m_journal.push_back(what + (m_lock.isHeldByCurrentThread() ? " under the lock" : " unlocked"));
+    }
+
+    CriticalSection& m_lock;
     Names& m_journal;
 };
 
@@ -645,33 +642,25 @@ TEST(RigRetargeterTest, TheTargetRigNodesAreShownWhileEngagedAndReleasedUnderThe
 {
     RigRetargeter::clearInitialPoseRepeat();
     // Both outlive the scene, which points at them.
-    LockJournalRenderer renderer;
-    RenderProbe probe(renderer.journal);
+    nodetest::RecordingRenderer renderer;
+    Names journal;
+    RenderProbe probe(renderer.getCriticalSection(), journal);
     TransferScene scene(RigNode::TranslationHold);
     scene.world->getRendererHandle()->renderer = &renderer;
     scene.targetNode->setRenderObject(&probe);
     scene.event->setIsInitTargetPoseEnabled(false);
     scene.transfer();
 
-    renderer.journal.clear();
+    journal.clear();
     scene.event->update(0);
-    // The pulled bodies' live and recorded flags, each walk under the lock,
-    // then the rig node shown with the event's visibility, still under it.
-    EXPECT_EQ(Names({"lock", "lock", "flag 4096 on"}), renderer.journal)
-        << "shown with the event's visibility, under the lock";
-    renderer.journal.clear();
+    EXPECT_EQ(Names({"flag 4096 on under the lock"}), journal) << "shown with the event's visibility";
+    journal.clear();
     scene.event->update(3);
-    // Hidden under the lock, and the source rig's subtree after it.
-    EXPECT_EQ(Names({"lock", "flag 4096 off", "lock"}), renderer.journal);
+    EXPECT_EQ(Names({"flag 4096 off under the lock"}), journal) << "hidden";
 
-    renderer.journal.clear();
+    journal.clear();
     scene.event->stopSimulation();
-    // The rig copy is emptied under the lock, then the target rig node's
-    // render object goes under it.
-    ASSERT_FALSE(renderer.journal.empty());
-    EXPECT_EQ("release", renderer.journal.back());
-    ASSERT_GE(renderer.journal.size(), 2u);
-    EXPECT_EQ("lock", renderer.journal[renderer.journal.size() - 2]);
+    EXPECT_EQ(Names({"release under the lock"}), journal) << "the target rig node's render object goes";
     EXPECT_EQ(nullptr, scene.targetNode->getRenderObject());
     scene.world->getRendererHandle()->renderer = nullptr;
 }

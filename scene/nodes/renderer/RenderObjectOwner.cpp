@@ -1,5 +1,6 @@
 #include "scene/nodes/renderer/RenderObjectOwner.h"
 
+#include "scene/nodes/renderer/LiveSceneRendererLock.h"
 #include "scene/nodes/tree/ObjectNode.h"
 
 RenderObjectOwner::~RenderObjectOwner()
@@ -30,24 +31,33 @@ void RenderObjectOwner::releaseRenderObject()
     object->detachFromContainer();
 }
 
+// The draw modes and the fade colour below are read by the renderer thread
+// for each frame, and the window's commands and physics ticks set them: each
+// change holds the live scene's renderer lock.
+
 void RenderObjectOwner::setDrawMode(int mode)
 {
-    if (m_renderObject)
-        m_renderObject->setDrawMode(mode);
+    if (!m_renderObject)
+        return;
+    const LiveSceneRendererLock drawing;
+    m_renderObject->setDrawMode(mode);
 }
 
 void RenderObjectOwner::setContainerMembersDrawMode(int mode)
 {
     if (!m_renderObject)
         return;
+    const LiveSceneRendererLock drawing;
     if (Renderable* container = m_renderObject->getContainer())
         container->setMembersDrawMode(mode);
 }
 
 void RenderObjectOwner::setDrawModeFlag(unsigned mask, bool on)
 {
-    if (m_renderObject)
-        m_renderObject->setDrawModeFlag(mask, on);
+    if (!m_renderObject)
+        return;
+    const LiveSceneRendererLock drawing;
+    m_renderObject->setDrawModeFlag(mask, on);
 }
 
 bool RenderObjectOwner::hasDrawModeFlags(unsigned mask)
@@ -57,14 +67,18 @@ bool RenderObjectOwner::hasDrawModeFlags(unsigned mask)
 
 void RenderObjectOwner::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position)
 {
-    if (m_renderObject)
-        m_renderObject->setBufferedDrawModeFlag(mask, on, position);
+    if (!m_renderObject)
+        return;
+    const LiveSceneRendererLock drawing;
+    m_renderObject->setBufferedDrawModeFlag(mask, on, position);
 }
 
 void RenderObjectOwner::setFadeColour(const QX::Color* colour, FadeSource* source)
 {
-    if (m_renderObject)
-        m_renderObject->setFadeColour(colour, source);
+    if (!m_renderObject)
+        return;
+    const LiveSceneRendererLock drawing;
+    m_renderObject->setFadeColour(colour, source);
 }
 
 Renderable* RenderObjectOwner::markRenderObjectDirty()

@@ -333,9 +333,9 @@ struct RenderedTopAndKid {
     FakeRenderObject* kidObject = nullptr;
 };
 
-TEST_F(ObjectNodeTreeTest, EveryWalkOfWhatTheRendererDrawsHoldsTheRendererLock)
+TEST_F(ObjectNodeTreeTest, EveryChangeOfWhatTheRendererDrawsHoldsTheRendererLock)
 {
-    // Physics ticks and the window's commands run these walks while the
+    // Physics ticks and the window's commands make these changes while the
     // renderer thread draws: each change a render object is given comes
     // with the renderer lock held.
     RenderedTopAndKid scene;
@@ -355,6 +355,12 @@ TEST_F(ObjectNodeTreeTest, EveryWalkOfWhatTheRendererDrawsHoldsTheRendererLock)
         {"a render flag", [&] { world.root.setRenderFlagRecursive(0x20000u, true); }},
         {"a recorded render flag", [&] { world.root.setRenderFlagsRecursive(0x20000u, false, &world.position); }},
         {"a fade colour", [&] { world.root.setFadeColourRecursive(&colour, nullptr); }},
+        // One node's own changes, as a force event's tick and the selection's
+        // marks make them.
+        {"a node's recorded flag", [&] { kid->setBufferedDrawModeFlag(0x20000u, true, world.position); }},
+        {"a node's flag", [&] { kid->setDrawModeFlag(0x20000u, false); }},
+        {"a node's draw mode", [&] { kid->setDrawMode(1); }},
+        {"a node's fade colour", [&] { kid->setFadeColour(&colour, nullptr); }},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.what);
