@@ -8,7 +8,7 @@
 #include "tools/ToolNumbers.h"
 #include "tools/viewports/ViewportManager.h"
 #include "scene/nodes/renderer/RendererLock.h"
-#include "tests/support/Patience.h"
+#include "tests/support/RepeatingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -159,30 +157,16 @@ TEST_F(InputTest, TheCurrentToolChangesUnderTheRendererLockWhileAnotherThreadDra
     // Each frame draws the current tool on the renderer's thread, under the
     // renderer lock; this thread switches tools as the tool keys do.
     // Unordered, the thread sanitizer reports the two.
-    std::atomic<bool> stop{false};
-    std::atomic<int> reads{0};
     std::atomic<Tool*> lastSeen{nullptr};
-    std::thread drawing([&] {
-        while (!stop) {
-            const RendererLock locked(renderer);
-            lastSeen = input.getTools().getCurrent();
-            ++reads;
-        }
+    const RepeatingThread drawing([&] {
+        const RendererLock locked(renderer);
+        lastSeen = input.getTools().getCurrent();
     });
-    const auto waitForARead = [&] {
-        const int before = reads;
-        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
-        while (reads == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        EXPECT_GT(reads, before) << "the drawing thread reads the current tool";
-    };
     for (int tool : {ToolNumbers::kTranslate, ToolNumbers::kRotate, ToolNumbers::kResize, ToolNumbers::kSelection}) {
-        waitForARead();
+        EXPECT_TRUE(drawing.waitForANewRound()) << "the drawing thread reads the current tool";
         input.setActiveTool(tool);
     }
-    waitForARead();
-    stop = true;
-    drawing.join();
+    EXPECT_TRUE(drawing.waitForANewRound());
     EXPECT_EQ(input.getTools().getTool(ToolNumbers::kSelection), lastSeen.load());
 }
 

@@ -7,17 +7,15 @@
 #include "tools/selection/SelectionBufferStack.h"
 #include "tools/ToolRegistration.h"
 #include "scene/nodes/renderer/RendererLock.h"
-#include "tests/support/Patience.h"
+#include "tests/support/RepeatingThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using selectiontest::Marks;
@@ -375,23 +373,11 @@ TEST_F(SelectionStackTest, TheSelectionAndItsMarksChangeUnderTheRendererLockWhil
     nodetest::FakeWorld world;
     for (selectiontest::MarkedNode* node : scene.nodes())
         node->watchedLock = &world.renderer.getCriticalSection();
-    std::atomic<bool> stop{false};
-    std::atomic<int> reads{0};
     std::atomic<std::size_t> lastCount{0};
-    std::thread drawing([&] {
-        while (!stop) {
-            const RendererLock locked(world.renderer);
-            lastCount = stack.getPrimary().getSelectedObjectNodes().size();
-            ++reads;
-        }
+    const RepeatingThread drawing([&] {
+        const RendererLock locked(world.renderer);
+        lastCount = stack.getPrimary().getSelectedObjectNodes().size();
     });
-    const auto waitForARead = [&] {
-        const int before = reads;
-        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
-        while (reads == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        EXPECT_GT(reads, before) << "the drawing thread reads the selection";
-    };
     const std::function<void()> changes[] = {
         [&] { change({"a", "b"}, SelectionEventSource::SelectReplace); },
         [&] { change({"b"}, SelectionEventSource::SelectToggle); },
@@ -403,12 +389,10 @@ TEST_F(SelectionStackTest, TheSelectionAndItsMarksChangeUnderTheRendererLockWhil
         [&] { stack.getPrimary().clear(); },
     };
     for (const std::function<void()>& step : changes) {
-        waitForARead();
+        EXPECT_TRUE(drawing.waitForANewRound()) << "the drawing thread reads the selection";
         step();
     }
-    waitForARead();
-    stop = true;
-    drawing.join();
+    EXPECT_TRUE(drawing.waitForANewRound());
     EXPECT_EQ(0u, lastCount.load()) << "a read after the last change sees it";
     for (selectiontest::MarkedNode* node : scene.nodes())
         EXPECT_EQ(0, node->marksOutsideLock) << node->getName();
