@@ -44,6 +44,19 @@ struct Scene {
     std::vector<PropertySource*> all;
 };
 
+// A stack whose selection holds every node of a scene.
+struct EverythingSelected {
+    explicit EverythingSelected(int count) : scene(count)
+    {
+        const SelectionFilter everything;
+        stack.changeSelection(scene.all, nullptr, SelectionEventSource::SelectReplace, everything, everything);
+    }
+    SelectionBuffer& primary() { return stack.getPrimary(); }
+
+    Scene scene;
+    SelectionBufferStack stack;
+};
+
 // One replace of the whole selection by the other half of the nodes, as a
 // click or a Select All does: the command, the marks and the views.
 void BM_SelectionReplace(benchmark::State& state)
@@ -64,12 +77,9 @@ BENCHMARK(BM_SelectionReplace)->Arg(10)->Arg(1000);
 // The centre of every selected node, as a tool's handle asks for it.
 void BM_SelectionCentre(benchmark::State& state)
 {
-    Scene scene(static_cast<int>(state.range(0)));
-    SelectionBufferStack stack;
-    const SelectionFilter everything;
-    stack.changeSelection(scene.all, nullptr, SelectionEventSource::SelectReplace, everything, everything);
+    EverythingSelected selected(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(stack.getPrimary().getSelectionCentre());
+        benchmark::DoNotOptimize(selected.primary().getSelectionCentre());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SelectionCentre)->Arg(10)->Arg(1000);
@@ -78,11 +88,8 @@ BENCHMARK(BM_SelectionCentre)->Arg(10)->Arg(1000);
 // tool reads them.
 void BM_SelectionRead(benchmark::State& state)
 {
-    Scene scene(static_cast<int>(state.range(0)));
-    SelectionBufferStack stack;
-    const SelectionFilter everything;
-    stack.changeSelection(scene.all, nullptr, SelectionEventSource::SelectReplace, everything, everything);
-    SelectionBuffer& primary = stack.getPrimary();
+    EverythingSelected selected(static_cast<int>(state.range(0)));
+    SelectionBuffer& primary = selected.primary();
     for (auto _ : state) {
         benchmark::DoNotOptimize(primary.getSelectedObjectNodes().size());
         benchmark::DoNotOptimize(primary.getSelectedRootNodes().size());

@@ -10,11 +10,7 @@
 // again from this thread would wait for ever.
 class RendererLock {
 public:
-    explicit RendererLock(Renderer& renderer) : m_section(sectionToTake(&renderer))
-    {
-        if (m_section)
-            m_section->enter();
-    }
+    explicit RendererLock(Renderer& renderer) : RendererLock(&renderer) {}
     ~RendererLock()
     {
         if (m_section)
@@ -23,6 +19,15 @@ public:
     RendererLock(const RendererLock&) = delete;
     RendererLock& operator=(const RendererLock&) = delete;
 
+protected:
+    // Takes nothing for a null renderer.
+    explicit RendererLock(Renderer* renderer) : m_section(sectionToTake(renderer))
+    {
+        if (m_section)
+            m_section->enter();
+    }
+
+private:
     // The lock the calling thread must take to change what the renderer
     // reads: none without a renderer or on the renderer's own thread.
     static CriticalSection* sectionToTake(Renderer* renderer)
@@ -32,6 +37,5 @@ public:
         return &renderer->getCriticalSection();
     }
 
-private:
     CriticalSection* m_section;
 };
