@@ -37,8 +37,11 @@ void OglRenderer::loadMaterials()
 {
     RenderGlobals::clearRenderMaterials();
     m_materials.setDefaults();
-    const std::string read = PreferencesLocation::forReading(userMaterialFile());
+    // The path table may name no user material file at all: that is looked
+    // up inside the guard too, logged, and the defaults taken.
+    std::string read;
     try {
+        read = PreferencesLocation::forReading(userMaterialFile());
         m_materials.load(read);
     } catch (const std::exception& e) {
         Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
@@ -46,7 +49,7 @@ void OglRenderer::loadMaterials()
         // No file yet is no fault: the defaults, as every first start. One
         // that is there and fails is told once, and the defaults take its
         // place, so the next start is quiet.
-        if (fileExists(read)) {
+        if (!read.empty() && fileExists(read)) {
             std::string fault = e.what();
             if (fault.find(read) == std::string::npos)
                 fault = read + ": " + fault;

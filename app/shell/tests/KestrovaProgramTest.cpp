@@ -2291,6 +2291,9 @@ protected:
         std::string registry = {};       // the settings store's bytes
         // The file the refusal names, when not the render settings.
         std::function<std::filesystem::path()> refusedFile = {};
+        // An entry of the path table's imports, by name, that the program's
+        // copy of the table no longer holds.
+        std::string droppedImport = {};
     };
 
     // The version-control preferences the program reads, found as it finds
@@ -2331,7 +2334,29 @@ protected:
              randomBytes(189), "", programVersionControlFile},
             {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", "", randomBytes(400),
              [] { return platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser); }},
+            // The materials take their defaults, as at a first start.
+            {"path table without the user material file", "", "", "", "", "", "", "", {}, "userMaterial"},
         };
+    }
+
+    // Takes the import of that name out of the program's own copy of the
+    // path table, before the program first reads it.
+    static void dropPathTableImport(const std::string& name)
+    {
+        const std::filesystem::path table = FileProject::getSystemPathsFile();
+        ASSERT_FALSE(platform::os::SuiteFolders::find(platform::os::programFolder()).holdsData(table))
+            << table << " lies in the build's data folder, which other test programs read";
+        std::istringstream lines(TempDir::readFile(table));
+        std::string kept;
+        bool dropped = false;
+        for (std::string line; std::getline(lines, line);) {
+            const bool named = line.find("name=\"" + name + "\"") != std::string::npos;
+            dropped = dropped || named;
+            if (!named)
+                kept += line + "\n";
+        }
+        ASSERT_TRUE(dropped) << table << " names no import " << name;
+        TempDir::writeFile(table, kept);
     }
 
     // The first 100 bytes of a version-control preferences file.
@@ -2361,6 +2386,9 @@ protected:
     // when it refuses a number; nothing ends it.
     void startOverDamagedPreferences(const DamagedPreferences& damaged)
     {
+        if (!damaged.droppedImport.empty()) {
+            ASSERT_NO_FATAL_FAILURE(dropPathTableImport(damaged.droppedImport));
+        }
         const std::filesystem::path rendererFile =
             platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser) / "userRenderer.xml";
         if (!damaged.renderSettings.empty()) {
