@@ -3,6 +3,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
+#include "physics/joints/tests/JointTestSupport.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/Marker.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -38,6 +39,9 @@ QX::Matrix4 at(float x, float y, float z)
 // x at 1 m height, "b" stands 1 m in front; other names stand where "a" does.
 class CSMExportTest : public ::testing::Test {
 protected:
+    // A character has a root joint only once the joint kinds are registered.
+    static void SetUpTestSuite() { jointtest::registerOnce(); }
+
     // Buffered transforms are read while a World's position is current.
     CSMExportTest() { FrameBufferPositions::setCurrent(&cursor); }
     ~CSMExportTest() override { FrameBufferPositions::setCurrent(nullptr); }
