@@ -87,6 +87,13 @@ constexpr int kShippedSettledFrame = 20;
 // The least an upper arm sweeps round against the torso while windmilling
 // (its turns run through some 1.4 radians), and the most it moves lying
 // still, in radians.
+// The default ground's collision model, at height 0; how many frames a
+// falling figure is followed (a second of the sample's recording); how many
+// metres below the ground a figure that fell through it is by then at
+// least (a free fall of a second drops about 4.9 m).
+constexpr const char* kShippedGroundModel = "background01";
+constexpr int kShippedFallFrames = 60;
+constexpr float kShippedFreeFall = 2.0f;
 constexpr float kShippedWindmillSweep = 0.5f;
 constexpr float kShippedRestingSweep = 0.25f;
 // The frame a failing behaviour event starts on, and the desired pose its
@@ -782,6 +789,81 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // Whether the environment holds the default ground, and whether
+    // Environment > Use Default Ground shows it ticked.
+    struct GroundShown {
+        bool held = false;
+        bool ticked = false;
+        bool operator==(const GroundShown&) const = default;
+    };
+    GroundShown defaultGround()
+    {
+        GroundShown shown;
+        QXData::MetaBodyData* background =
+            shippedWorld().getScene().getBackground().findMetaBody(QXData::BackGroundData::kBackgroundName);
+        shown.held = background && background->getCollisionModels().find(kShippedGroundModel);
+        shown.ticked = frame().getCommandRouter().update(CommandIds::kUseDefaultGround).checked.value_or(false);
+        return shown;
+    }
+
+    // The height of the body part after a run of a second from frame 0.
+    float heightAfterASecond(QXData::MetaBodyData& part)
+    {
+        questions.clear();
+        EXPECT_TRUE(route(CommandIds::kGoToStartFrame));
+        EXPECT_TRUE(route(CommandIds::kSimulate));
+        EXPECT_TRUE(waitFor([&] { return mode().getLastFrame() > kShippedFallFrames; }))
+            << "recorded " << mode().getLastFrame() << " frames";
+        EXPECT_TRUE(route(CommandIds::kStop));
+        EXPECT_TRUE(waitFor([&] { return !runtime().isRunning(); }));
+        EXPECT_EQ(std::vector<std::string>(), questions) << "the run failed";
+        mode().goToFrame(kShippedFallFrames);
+        return part.getWorldTM(&shippedWorld().getFrameBuffer().getVisibleIterator())(3, 1);
+    }
+
+    // The sample's figure lies on the ground its check mark shows; the
+    // toggle takes both away, and the figure falls, and brings both back.
+    // A new scene has the ground and the mark too, and the toggle takes the
+    // ground out of the physics world and puts it back.
+    void useTheDefaultGround()
+    {
+        startOnTheSample();
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        ASSERT_NE(nullptr, figure);
+        QXData::MetaBodyData* pelvis = figure->findMetaBody("Pelvis");
+        ASSERT_NE(nullptr, pelvis);
+        EXPECT_EQ((GroundShown{true, true}), defaultGround()) << "the sample";
+        EXPECT_GT(heightAfterASecond(*pelvis), 0.0f) << "on the ground";
+        const int surfaces = shippedWorld().countCollisionSurfaces();
+
+        ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
+        ASSERT_TRUE(route(CommandIds::kUseDefaultGround));
+        EXPECT_EQ((GroundShown{false, false}), defaultGround()) << "taken away";
+        EXPECT_EQ(surfaces - 1, shippedWorld().countCollisionSurfaces());
+        EXPECT_LT(heightAfterASecond(*pelvis), -kShippedFreeFall) << "with no ground";
+
+        ASSERT_TRUE(route(CommandIds::kGoToStartFrame));
+        ASSERT_TRUE(route(CommandIds::kUseDefaultGround));
+        EXPECT_EQ((GroundShown{true, true}), defaultGround()) << "brought back";
+        EXPECT_EQ(surfaces, shippedWorld().countCollisionSurfaces());
+        EXPECT_GT(heightAfterASecond(*pelvis), 0.0f) << "on the ground again";
+
+        questions.clear();
+        answers.push_back(platform::ui::MessageAnswer::No); // the toggled sample is not saved
+        ASSERT_TRUE(route(CommandIds::kNewScene));
+        EXPECT_EQ(1u, questions.size()) << "the save question";
+        EXPECT_EQ((GroundShown{true, true}), defaultGround()) << "a new scene";
+        const int newSurfaces = shippedWorld().countCollisionSurfaces();
+        EXPECT_LE(1, newSurfaces);
+        ASSERT_TRUE(route(CommandIds::kUseDefaultGround));
+        EXPECT_EQ((GroundShown{false, false}), defaultGround()) << "taken from the new scene";
+        EXPECT_EQ(newSurfaces - 1, shippedWorld().countCollisionSurfaces());
+        ASSERT_TRUE(route(CommandIds::kUseDefaultGround));
+        EXPECT_EQ((GroundShown{true, true}), defaultGround()) << "given back to the new scene";
+        EXPECT_EQ(newSurfaces, shippedWorld().countCollisionSurfaces());
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // The node view follows no selection while it is hidden; shown again by
     // its command, it marks what was selected meanwhile.
     void showTheNodeViewAfterASelection()
@@ -878,6 +960,12 @@ TEST_F(KestrovaShippedDataTest, UpgradeCharacterFindsTheDefaultCharacter)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { upgradeOffersTheDefaultCharactersType(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, ANewSceneHasTheDefaultGroundItsMenuShowsAndTheToggleTakesItAwayAndBack)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { useTheDefaultGround(); }), ::testing::ExitedWithCode(0),
+                "the program passed");
 }
 
 TEST_F(KestrovaShippedDataTest, TheNodeViewShownAgainMarksTheSelectionMadeWhileItWasHidden)
