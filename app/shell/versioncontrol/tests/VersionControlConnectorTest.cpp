@@ -1,14 +1,23 @@
 #include "app/shell/versioncontrol/AssetManagerConnector.h"
 #include "app/shell/versioncontrol/RevisionControlConnector.h"
 #include "app/shell/versioncontrol/tests/VersionControlTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -137,6 +146,37 @@ TEST(VersionControlConnectorTest, ALibraryOnTheSearchPathIsNeverLoaded)
         dlclose(searched);
 #endif
     }
+}
+
+// A copy of the build (moved, or copied to another machine) searches the
+// stand-ins beside its own test program, not those of the build it was
+// linked in: the case above passes there too.
+TEST(VersionControlConnectorTest, ACopyOfTheBuildSearchesItsOwnFolders)
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    TempDir copy;
+    const std::filesystem::path copied = copy / program.filename().string();
+    std::error_code linked;
+    std::filesystem::create_hard_link(program, copied, linked);
+    if (linked)
+        std::filesystem::copy_file(program, copied);
+    std::filesystem::copy(connectorsOnSearchPath(), copy / connectorsOnSearchPath().filename().string(),
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path output = copy / "output.txt";
+    std::string filter = "--gtest_filter=VersionControlConnectorTest.ALibraryOnTheSearchPathIsNeverLoaded";
+    std::string programName = copied.string();
+    std::vector<char*> argv{programName.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, programName.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(0, spawned) << programName;
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << TempDir::readFile(output);
 }
 
 TEST(VersionControlConnectorTest, TheProcessInstancesUseTheProgramsFolder)
