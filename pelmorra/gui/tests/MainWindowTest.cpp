@@ -707,6 +707,65 @@ TEST_F(MainWindowTest, TheZoomBoxShowsTheZoomTheViewUses)
     EXPECT_EQ(zoom.text(), "1");
 }
 
+// Every zoom the Zoom box takes keeps the window updating on the largest
+// document: the counter follows Next Frame, and a stroke shows where it was
+// drawn, at the top left and scrolled to the far corner.
+TEST_F(MainWindowTest, EveryZoomTheBoxTakesKeepsTheLargestDocumentShown)
+{
+    MainWindow window(frame, dir.path());
+    CMainFrame::Dialogs d;
+    d.newDocument = [](int& width, int& height) {
+        width = height = CPelmorraDoc::kMaxSize;
+        return true;
+    };
+    frame.SetDialogs(d);
+    ASSERT_TRUE(frame.InitInstance({}));
+    window.form().show();
+    app().processEvents();
+    for (const int zoom : {12, 32}) {
+        SCOPED_TRACE(zoom);
+        window.field(Cmd::kZoomField).typeText(std::to_string(zoom));
+        ASSERT_EQ(frame.GetView().GetZoom(), zoom);
+        const size_t first = frame.GetView().GetCurrentFrame();
+        stroke(window, {3, 4}, {9, 4});
+        pressKeys(window.view(), "Ctrl+Right");
+        EXPECT_EQ(window.frameCounter(), std::to_string(first + 2) + "/" + std::to_string(first + 2));
+        EXPECT_EQ(window.field(Cmd::kZoomField).text(), std::to_string(zoom));
+        stroke(window, {4, 8}, {9, 8});
+        const ImagePoint drawn = frame.GetView().WindowFromImage({6, 8});
+        EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), Color::black());
+        EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(first + 1)->GetPixel(6, 8)) << "drawn in the frame shown";
+        const ImagePoint before = frame.GetView().WindowFromImage({6, 4});
+        EXPECT_NE(window.shownPixel(before.x, before.y), Color::black()) << "the earlier frame's stroke is traced only";
+
+        // Scrolled to the far corner, a stroke there shows there.
+        const int last = CPelmorraDoc::kMaxSize - 1;
+        window.viewBox().scrollTo(window.viewBox().contentWidth(), window.viewBox().contentHeight());
+        app().processEvents();
+        stroke(window, {last - 6, last - 1}, {last, last - 1});
+        EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(first + 1)->GetPixel(last - 3, last - 1));
+        const ImagePoint corner = frame.GetView().WindowFromImage({last - 3, last - 1});
+        EXPECT_EQ(window.shownPixel(corner.x, corner.y), Color::black());
+        EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), std::nullopt) << "out of sight";
+        window.viewBox().scrollTo(0, 0);
+        app().processEvents();
+        EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), Color::black());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// A failure in a window's handler is shown in a box, and the window goes
+// on updating.
+TEST_F(MainWindowTest, AFailureIsShownInAMessageBox)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    Application::reportException(std::make_exception_ptr(std::runtime_error("the picture could not be drawn")));
+    EXPECT_EQ(messages, std::vector<std::string>{"the picture could not be drawn"});
+    pressKeys(window.view(), "Ctrl+Right");
+    EXPECT_EQ(window.frameCounter(), "2/2");
+}
+
 // The Preview as a person meets it: at the view's zoom, up to the largest,
 // the window lies inside the screen's work area with its Close button, and
 // Escape closes it.
