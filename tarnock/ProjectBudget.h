@@ -41,8 +41,19 @@ public:
 
     std::uint64_t Bytes() const { return m_bytes; }
 
+    // What the editors say when they refuse a change that would make a
+    // project no reader opens: `what` names the result ("An animation of
+    // 5000 x 5000"), `limit` is the limit it meets.
+    static std::string Refusal(const std::string& what, const std::string& limit)
+    {
+        return what + " could not be opened again once saved: " + limit;
+    }
+
     // Bytes of a 24-bit picture of that size.
     static std::uint64_t PictureBytes(std::int32_t width, std::int32_t height);
+    // Bytes of a BMP file of a picture of that size and bits per pixel, at
+    // most (with the largest headers and colour table).
+    static std::uint64_t BmpBytesAtMost(std::int32_t width, std::int32_t height, int bitsPerPixel);
 
 private:
     void Add(std::uint64_t bytes);

@@ -7,6 +7,8 @@
 #include "tarnock/gui/ProgressWindow.h"
 #include "tarnock/gui/tests/ReplaceQuestion.h"
 #include "tarnock/lite/LiteProject.h"
+#include "tarnock/ProjectBudget.h"
+#include "tarnock/TOptionsForm.h"
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "platform/ui/PngFile.h"
@@ -176,6 +178,69 @@ TEST_F(LiteMainWindowTest, OptionsBoxesFollowTheFrameList)
     window.button("Next Frame").click();
     EXPECT_FALSE(options.widthEdit().enabled());
     EXPECT_FALSE(options.heightEdit().enabled());
+}
+
+// What the forms let a person make opens again: Options takes the widest
+// animation up to the height whose project still opens and refuses one
+// pixel more, saying why; that project, with its background and frames, is
+// saved and opened. (Next Frame's limit is met in LiteProjectTest: reaching
+// it here would draw every thumbnail at full size.)
+TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    {
+        Image picture(300, 200);
+        picture.fill(Color::white());
+        picture.setPixelFormat(1, {Color::black(), Color::white()});
+        picture.saveBmpFile(folder / "small.bmp");
+    }
+    dialogs.files.push_back(FileChoice{folder / "small.bmp", 1});
+    window.form().menuBar().submenu("File")->item("Load Background")->trigger();
+    ASSERT_TRUE(controller.Project().Back.Present);
+
+    constexpr int kWidth = TOptionsForm::kMaxSide;
+    int accepted = TOptionsForm::kMinSide, refused = TOptionsForm::kMaxSide + 1;
+    while (refused - accepted > 1) {
+        const int middle = (accepted + refused) / 2;
+        (controller.SizeRefusal(kWidth, middle) ? refused : accepted) = middle;
+    }
+    ASSERT_LE(refused, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
+    window.form().menuBar().item("Options")->trigger();
+    OptionsWindow& options = window.options();
+    options.widthEdit().typeText(std::to_string(kWidth));
+    options.heightEdit().typeText(std::to_string(refused));
+    options.okButton().click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.rfind("An animation of " + std::to_string(kWidth) + " x " +
+                                                 std::to_string(refused) + " could not be opened again once saved: ",
+                                             0),
+              0u)
+        << dialogs.messages[0].text;
+    EXPECT_TRUE(options.form().visible());
+    options.heightEdit().typeText(std::to_string(accepted));
+    options.okButton().click();
+    EXPECT_FALSE(options.form().visible());
+    ASSERT_EQ(controller.AnimationHeight(), accepted);
+
+    constexpr int kFrames = 1;
+    for (int i = 0; i < kFrames; ++i)
+        window.button("Next Frame").click();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+
+    const std::filesystem::path saved = folder / "largest.tnk";
+    dialogs.files.push_back(FileChoice{saved, 1});
+    window.form().menuBar().submenu("File")->item("Save Animation")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    dialogs.files.push_back(FileChoice{saved, 1});
+    window.form().menuBar().submenu("File")->item("Open Animation")->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+    EXPECT_EQ(controller.AnimationWidth(), kWidth);
+    EXPECT_EQ(controller.AnimationHeight(), accepted);
+    EXPECT_EQ(controller.FrameCount(), kFrames);
+    EXPECT_TRUE(controller.Project().Back.Present);
+    EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(kFrames));
 }
 
 TEST_F(LiteMainWindowTest, GifExportThroughTheOptionsAndProgressWindows)
