@@ -608,7 +608,9 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
 
 // Undo as a person meets it: a drawing selected, moved and left with a
 // click outside comes back where it was with Ctrl+Z, also when the hand
-// slipped by an image pixel during the click.
+// slipped during the click, by window pixels that make one image pixel or
+// two at the zoom (a band over white only). A slipped click that lifted
+// white and then moves it saves its own undo picture.
 TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
 {
     MainWindow window(frame, dir.path());
@@ -616,19 +618,34 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
     const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
     const struct {
         const char* name;
-        ImagePoint slip; // image pixels between the press and the release
-    } clicks[] = {{"a still click", {0, 0}}, {"a click slipped by one pixel", {1, 1}}};
+        int slip; // window pixels between the press and the release, each way
+    } clicks[] = {{"a still click", 0}, {"a click slipped by two window pixels", 2},
+                  {"a click slipped by three window pixels", 3}, {"a click slipped by five window pixels", 5}};
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.name);
         window.button(Cmd::kSelect).click();
         stroke(window, {5, 5}, {30, 35});
         stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
-        stroke(window, {60, 50}, {60 + click.slip.x, 50 + click.slip.y}); // the click outside
-        ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
-        EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
+        const ImagePoint outside = frame.GetView().WindowFromImage({60, 50});
+        pressMouse(window.view(), outside.x, outside.y);
+        moveMouse(window.view(), outside.x + click.slip, outside.y + click.slip);
+        releaseMouse(window.view(), outside.x + click.slip, outside.y + click.slip);
+        ASSERT_EQ(window.shownPixel(upright.x, upright.y), Color::white()) << "moved";
         pressKeys(window.view(), "Ctrl+Z");
         EXPECT_TRUE(window.view().image().samePixels(before));
+        pressKeys(window.view(), "Ctrl+Z"); // Redo is not bound: a second Ctrl+Z changes nothing
+        EXPECT_TRUE(window.view().image().samePixels(before));
     }
+
+    // White lifted from a blank part, dragged over the drawing, rubs it out;
+    // Ctrl+Z gives the drawing back.
+    stroke(window, {50, 40}, {70, 60});
+    ASSERT_TRUE(frame.GetView().GetSelection().IsFloating());
+    stroke(window, {60, 50}, {20, 30}); // its middle onto (20, 30): it covers the upright
+    window.button(Cmd::kPencil).click(); // stamps it
+    EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 20)) << "rubbed out";
+    pressKeys(window.view(), "Ctrl+Z");
+    EXPECT_TRUE(window.view().image().samePixels(before));
 }
 
 TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
