@@ -13,6 +13,8 @@
 
 #include "platform/ui/PngFile.h"
 #include "platform/ui/editing/SpinEdit.h"
+#include "platform/ui/screens/Screens.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -337,6 +339,44 @@ TEST_F(LiteMainWindowTest, PreviewPlaysWhileActive)
     EXPECT_TRUE(preview.timer().enabled());
     preview.form().close();
     EXPECT_FALSE(preview.timer().enabled());
+}
+
+// The Preview of an animation larger than the screen as a person meets it:
+// the window lies inside the screen's work area, its picture scrolls, and
+// Escape closes it.
+TEST_F(LiteMainWindowTest, ThePreviewFitsTheScreenAndEscapeClosesIt)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    window.form().menuBar().item("Options")->trigger();
+    window.options().widthEdit().typeText("1920");
+    window.options().heightEdit().typeText("1080");
+    window.options().okButton().click();
+    ASSERT_EQ(controller.AnimationWidth(), 1920);
+    window.button("Next Frame").click();
+    window.button("Preview").click();
+    PreviewWindow& preview = window.preview();
+    ASSERT_TRUE(preview.form().visible());
+    app().processEvents();
+    const Rect frame = preview.form().frameRect();
+    const Rect area = Screens::workAreaNearest(Screens::list(), frame);
+    ASSERT_GT(area.width(), 0);
+    EXPECT_GE(frame.left, area.left);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.right, area.right);
+    EXPECT_LE(frame.bottom, area.bottom);
+    EXPECT_EQ(preview.pictureBox().contentWidth(), 1920) << "the whole picture scrolls";
+    EXPECT_EQ(preview.pictureBox().contentHeight(), 1080);
+    EXPECT_EQ(preview.speedBar().height(), preview.pictureBox().height());
+
+    preview.form().activate();
+    ASSERT_TRUE(waitFor([&] { return preview.form().active(); }));
+    EXPECT_TRUE(personKeys("Escape"));
+    app().processEvents();
+    EXPECT_FALSE(preview.form().visible());
+    EXPECT_FALSE(preview.timer().enabled());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // Pictures of the main and preview windows for a person to look at.
