@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 
 namespace {
@@ -585,6 +586,61 @@ TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
         EXPECT_EQ(frame.GetDocument().GetSize(), preset);
         EXPECT_FALSE(frame.GetDocument().IsModified());
     }
+}
+
+// New, Zoom and Time Interval as a person meets them: each opens with the
+// keyboard focus in its first box, digits typed at once replace its number,
+// and Return presses OK.
+TEST_F(MainWindowTest, NumberDialogsTakeTypedDigitsAndReturn)
+{
+    MainWindow window(frame, dir.path()); // with its real dialogs
+    window.form().show();
+    app().processEvents();
+    struct Typed {
+        bool delivered = false;
+        bool leftOpen = false;
+    };
+    // Queued before the command, it types once the command's dialog has the
+    // keyboard focus.
+    const auto typeInTheNextDialog = [this, &window](std::vector<std::string> keys, Typed& typed) {
+        GuiThread::post([this, &window, keys, &typed] {
+            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); })) {
+                typed.delivered = true;
+                for (const std::string& key : keys)
+                    typed.delivered = personKeys(key) && typed.delivered;
+            }
+            typed.leftOpen = dismissModalWindow();
+        });
+    };
+    Typed atStart;
+    typeInTheNextDialog({"6", "4", "Tab", "4", "8", "Return"}, atStart);
+    ASSERT_TRUE(frame.InitInstance({})); // asks for the new document's size
+    EXPECT_TRUE(atStart.delivered);
+    EXPECT_FALSE(atStart.leftOpen) << "Return presses OK";
+    EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{64, 48}));
+
+    const struct {
+        int id;
+        std::vector<std::string> keys;
+        std::function<int()> result;
+        int expected;
+    } dialogs[] = {
+        {Cmd::kZoomDialog, {"5", "Return"}, [&] { return frame.GetView().GetZoom(); }, 5},
+        {Cmd::kTimeInterval, {"3", "5", "Return"}, [&] { return frame.GetDocument().GetDefaultDelay(); }, 35},
+        {Cmd::kFileNew, {"1", "0", "0", "Tab", "9", "0", "Return"},
+         [&] { return frame.GetDocument().GetSize().width * 1000 + frame.GetDocument().GetSize().height; }, 100090},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.id);
+        Typed typed;
+        typeInTheNextDialog(d.keys, typed);
+        frame.GetDocument().SetModifiedFlag(false); // New asks nothing first
+        window.menuItem(d.id).trigger();
+        EXPECT_TRUE(typed.delivered) << "the dialog has the keyboard focus";
+        EXPECT_FALSE(typed.leftOpen) << "Return presses OK";
+        EXPECT_EQ(d.result(), d.expected);
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // Undo as a person meets it: a drawing selected and cut comes back as it

@@ -2,6 +2,8 @@
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
 
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/tests/MainFormSupport.h"
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,50 @@ TEST_F(GifOptionsWindowTest, ControlsDriveTheOptionsAndOkExportsThroughTheProgre
     // The values stay for the next use.
     EXPECT_EQ(gif.delayEdit().value(), 25);
     EXPECT_EQ(gif.controller().Delay(), 25);
+}
+
+// The form as a person meets it through Save Animation: it opens with the
+// keyboard focus in the delay box, digits typed at once replace the delay,
+// Return exports; Escape closes it without exporting.
+TEST_F(GifOptionsWindowTest, TypedDigitsAndReturnExportAndEscapeCloses)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    window.form().show();
+    app().processEvents();
+    controller.NextFrameButtonClick();
+    struct Typed {
+        bool delivered = false;
+        bool leftOpen = false;
+    };
+    const auto typeInTheNextDialog = [this, &window](std::vector<std::string> keys, Typed& typed) {
+        GuiThread::post([this, &window, keys, &typed] {
+            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); })) {
+                typed.delivered = true;
+                for (const std::string& key : keys)
+                    typed.delivered = personKeys(key) && typed.delivered;
+            }
+            typed.leftOpen = dismissModalWindow();
+        });
+    };
+    Typed exported;
+    typeInTheNextDialog({"7", "Return"}, exported);
+    dialogs.files.push_back(FileChoice{folder / "walk.gif", 2});
+    controller.SaveAnimation1Click();
+    EXPECT_TRUE(exported.delivered);
+    EXPECT_FALSE(exported.leftOpen) << "Return presses OK";
+    EXPECT_EQ(window.gifOptions().controller().Delay(), 7);
+    EXPECT_TRUE(std::filesystem::exists(folder / "walk.gif"));
+
+    Typed escaped;
+    typeInTheNextDialog({"9", "Escape"}, escaped);
+    dialogs.files.push_back(FileChoice{folder / "escaped.gif", 2});
+    controller.SaveAnimation1Click();
+    EXPECT_TRUE(escaped.delivered);
+    EXPECT_FALSE(escaped.leftOpen) << "Escape closes the form";
+    EXPECT_FALSE(std::filesystem::exists(folder / "escaped.gif"));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // A delay and a shrink typed below their smallest and left with Tab show the
