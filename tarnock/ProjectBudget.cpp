@@ -52,6 +52,24 @@ void ProjectBudget::AddAnimation(std::int32_t width, std::int32_t height)
     Add(Times(kAnimationPictures, PictureBytes(width, height)));
 }
 
+void ProjectBudget::AddOpening(std::uint64_t contentBytes, std::int32_t width, std::int32_t height)
+{
+    AddRecords(1, contentBytes);
+    AddAnimation(width, height);
+}
+
+void ProjectBudget::AddBackground(std::int32_t width, std::int32_t height)
+{
+    AddRecords(1, PictureBytes(width, height));
+}
+
+void ProjectBudget::AddOpening(std::uint64_t contentBytes, const ProjectPictures& pictures)
+{
+    AddOpening(contentBytes, pictures.Width, pictures.Height);
+    if (pictures.BackgroundPresent)
+        AddBackground(pictures.BackgroundWidth, pictures.BackgroundHeight);
+}
+
 void ProjectBudget::AddRecords(std::uint64_t count, std::uint64_t bytesEach)
 {
     Add(Times(count, bytesEach));

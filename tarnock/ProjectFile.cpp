@@ -31,20 +31,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the reader counts, one step each: the content with the pictures of
-// the animation's size, the background, the frames with their thumbnails,
-// the figures. ProjectOpenProblem counts the same steps.
-void CountOpenedContent(ProjectBudget& budget, std::uint64_t contentBytes, std::int32_t width, std::int32_t height)
-{
-    budget.AddRecords(1, contentBytes);
-    budget.AddAnimation(width, height);
-}
-
-void CountOpenedBackground(ProjectBudget& budget, std::int32_t width, std::int32_t height)
-{
-    budget.AddRecords(1, ProjectBudget::PictureBytes(width, height));
-}
-
+// What the reader counts beyond the opening and the background, one step
+// each: the frames with their thumbnails, the figures. ProjectOpenProblem
+// counts the same steps.
 void CountOpenedFrames(ProjectBudget& budget, std::int32_t width, std::int32_t height, std::uint64_t frames)
 {
     // Each frame gets a thumbnail once open, made through a render of twice its size.
@@ -101,13 +90,13 @@ void ReadBackground(ByteReader& in, TarnockProject& project, ProjectBudget& budg
             throw DamagedContent(std::string("the JPEG background: ") + e.what());
         }
         back.FromJpeg = true;
-        CountOpenedBackground(budget, back.Bitmap.width(), back.Bitmap.height());
+        budget.AddBackground(back.Bitmap.width(), back.Bitmap.height());
         return;
     }
     // The block holds every pixel, so it cannot ask for more than the content.
     back.Bitmap = ReadBmpBlock(in);
     back.FromJpeg = false;
-    CountOpenedBackground(budget, back.Bitmap.width(), back.Bitmap.height());
+    budget.AddBackground(back.Bitmap.width(), back.Bitmap.height());
 }
 
 void ReadFigureTypes(ByteReader& in, FigureTypeTable& table)
@@ -276,7 +265,7 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
             throw DamagedContent("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                  std::to_string(project.AnimationHeight) + " is not usable");
         ProjectBudget budget;
-        CountOpenedContent(budget, content.size(), project.AnimationWidth, project.AnimationHeight);
+        budget.AddOpening(content.size(), project.AnimationWidth, project.AnimationHeight);
         if (present)
             ReadBackground(in, project, budget);
         ReadFigureTypes(in, project.FigureTypes);
@@ -363,9 +352,7 @@ std::optional<std::string> ProjectOpenProblem(const TarnockProject& project, con
     }
     try {
         ProjectBudget budget;
-        CountOpenedContent(budget, content, change.Width, change.Height);
-        if (change.BackgroundPresent)
-            CountOpenedBackground(budget, change.BackgroundWidth, change.BackgroundHeight);
+        budget.AddOpening(content, change);
         CountOpenedFrames(budget, change.Width, change.Height, frames);
         CountOpenedFigures(budget, figures);
     } catch (const ProjectBudget::Exceeded& e) {

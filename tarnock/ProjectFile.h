@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/TarnockProject.h"
 
 #include <cstdint>
@@ -47,12 +48,7 @@ TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesyste
 // A change the editor is about to make, as far as opening the saved project
 // would cost: the animation size and the stored background after it, and a
 // frame stored (appended, or replacing frame `Replaces`).
-struct ProjectChange {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    bool BackgroundPresent = false;
-    std::int32_t BackgroundWidth = 0;
-    std::int32_t BackgroundHeight = 0;
+struct ProjectChange : ProjectPictures {
     // The background's block in the file, at most.
     std::uint64_t BackgroundBlockBytes = 0;
     const TFigures* Frame = nullptr;

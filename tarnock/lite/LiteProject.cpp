@@ -28,18 +28,8 @@ namespace {
     throw TarnockFileError(file, kLiteProjectNotReadable, detail);
 }
 
-// What the reader counts, one step each; LiteOpenProblem counts the same.
-void CountLiteOpening(ProjectBudget& budget, std::uint64_t fileBytes, std::int32_t width, std::int32_t height)
-{
-    budget.AddRecords(1, fileBytes);
-    budget.AddAnimation(width, height);
-}
-
-void CountLiteBackground(ProjectBudget& budget, std::int32_t width, std::int32_t height)
-{
-    budget.AddRecords(1, ProjectBudget::PictureBytes(width, height));
-}
-
+// What the reader counts for the frames beyond the opening and the
+// background; LiteOpenProblem counts the same.
 void CountLiteFrames(ProjectBudget& budget, std::int32_t width, std::int32_t height, std::uint64_t frames)
 {
     // Once open, every frame has a thumbnail shrunk from a full-size render.
@@ -85,9 +75,7 @@ std::optional<std::string> LiteOpenProblem(const LiteShape& shape)
         return "the animation must be 1 to " + std::to_string(LiteProject::kMaxSide) + " pixels wide and high";
     try {
         ProjectBudget budget;
-        CountLiteOpening(budget, fileBytes, shape.Width, shape.Height);
-        if (shape.BackgroundPresent)
-            CountLiteBackground(budget, shape.BackgroundWidth, shape.BackgroundHeight);
+        budget.AddOpening(fileBytes, shape);
         CountLiteFrames(budget, shape.Width, shape.Height, shape.Frames);
     } catch (const ProjectBudget::Exceeded& e) {
         return std::string(e.what());
@@ -136,12 +124,12 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
             throw std::runtime_error("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                      std::to_string(project.AnimationHeight) + " is not usable");
         ProjectBudget budget;
-        CountLiteOpening(budget, bytes.size(), project.AnimationWidth, project.AnimationHeight);
+        budget.AddOpening(bytes.size(), project.AnimationWidth, project.AnimationHeight);
         if (present) {
             // The block holds every pixel, so it cannot ask for more than the file.
             project.Back.Bitmap = ReadBmpBlock(in);
             project.Back.Present = true;
-            CountLiteBackground(budget, project.Back.Bitmap.width(), project.Back.Bitmap.height());
+            budget.AddBackground(project.Back.Bitmap.width(), project.Back.Bitmap.height());
         } else {
             project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
         }

@@ -2,6 +2,7 @@
 
 #include "tarnock/lite/TStickman.h"
 
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockProject.h"
 
@@ -35,12 +36,7 @@ struct LiteProject {
 
 // What opening a project would cost, as the reader counts its file: the
 // animation size, the stored background, the frames and their stickmen.
-struct LiteShape {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    bool BackgroundPresent = false;
-    std::int32_t BackgroundWidth = 0;
-    std::int32_t BackgroundHeight = 0;
+struct LiteShape : ProjectPictures {
     int BackgroundBits = 24;
     std::uint64_t Frames = 0;
     std::uint64_t Stickmen = 0; // in all frames

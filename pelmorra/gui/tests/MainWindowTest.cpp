@@ -550,21 +550,8 @@ TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
     MainWindow window(frame, dir.path()); // with its real dialogs
     window.form().show();
     app().processEvents();
-    struct Escape {
-        bool delivered = false;
-        bool leftOpen = false;
-    };
-    // Queued before the command, it runs once the command's dialog shows,
-    // and presses Escape as soon as the window system gives it the focus.
-    const auto pressEscapeInTheNextDialog = [this, &window](Escape& escape) {
-        GuiThread::post([this, &window, &escape] {
-            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); }))
-                escape.delivered = personKeys("Escape");
-            escape.leftOpen = dismissModalWindow(); // closes one that Escape left open
-        });
-    };
-    Escape atStart;
-    pressEscapeInTheNextDialog(atStart);
+    KeysInModalWindow atStart;
+    pressKeysInNextModalWindow(&window.form(), {"Escape"}, atStart);
     ASSERT_TRUE(frame.InitInstance({})); // asks for the new document's size
     EXPECT_TRUE(atStart.delivered);
     EXPECT_FALSE(atStart.leftOpen);
@@ -576,8 +563,8 @@ TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
 
     for (const int id : {Cmd::kZoomDialog, Cmd::kTimeInterval, Cmd::kFileNew}) {
         SCOPED_TRACE(id);
-        Escape escape;
-        pressEscapeInTheNextDialog(escape);
+        KeysInModalWindow escape;
+        pressKeysInNextModalWindow(&window.form(), {"Escape"}, escape);
         window.menuItem(id).trigger();
         EXPECT_TRUE(escape.delivered) << "the dialog has the keyboard focus";
         EXPECT_FALSE(escape.leftOpen) << "Escape closes the dialog";
@@ -596,24 +583,8 @@ TEST_F(MainWindowTest, NumberDialogsTakeTypedDigitsAndReturn)
     MainWindow window(frame, dir.path()); // with its real dialogs
     window.form().show();
     app().processEvents();
-    struct Typed {
-        bool delivered = false;
-        bool leftOpen = false;
-    };
-    // Queued before the command, it types once the command's dialog has the
-    // keyboard focus.
-    const auto typeInTheNextDialog = [this, &window](std::vector<std::string> keys, Typed& typed) {
-        GuiThread::post([this, &window, keys, &typed] {
-            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); })) {
-                typed.delivered = true;
-                for (const std::string& key : keys)
-                    typed.delivered = personKeys(key) && typed.delivered;
-            }
-            typed.leftOpen = dismissModalWindow();
-        });
-    };
-    Typed atStart;
-    typeInTheNextDialog({"6", "4", "Tab", "4", "8", "Return"}, atStart);
+    KeysInModalWindow atStart;
+    pressKeysInNextModalWindow(&window.form(), {"6", "4", "Tab", "4", "8", "Return"}, atStart);
     ASSERT_TRUE(frame.InitInstance({})); // asks for the new document's size
     EXPECT_TRUE(atStart.delivered);
     EXPECT_FALSE(atStart.leftOpen) << "Return presses OK";
@@ -632,8 +603,8 @@ TEST_F(MainWindowTest, NumberDialogsTakeTypedDigitsAndReturn)
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.id);
-        Typed typed;
-        typeInTheNextDialog(d.keys, typed);
+        KeysInModalWindow typed;
+        pressKeysInNextModalWindow(&window.form(), d.keys, typed);
         frame.GetDocument().SetModifiedFlag(false); // New asks nothing first
         window.menuItem(d.id).trigger();
         EXPECT_TRUE(typed.delivered) << "the dialog has the keyboard focus";

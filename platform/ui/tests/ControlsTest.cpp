@@ -292,13 +292,23 @@ TEST_F(ControlsTest, ImageViewKeepsItsPictureAndReportsTheMouse)
     EXPECT_EQ(clicks, 1);
 }
 
+// A window of 200 x 100 filled by a scroll box of contents of that size.
+struct ScrollingForm {
+    ScrollingForm(int contentWidth, int contentHeight)
+    {
+        form.setClientSize(200, 100);
+        box.setBounds(0, 0, 200, 100);
+        box.setContentSize(contentWidth, contentHeight);
+    }
+    Form form{"Scroll"};
+    ScrollBox box{form};
+};
+
 TEST_F(ControlsTest, ScrollBoxHoldsContentAndScrollsToItsEnd)
 {
-    Form form("Scroll");
-    form.setClientSize(200, 100);
-    ScrollBox box(form);
-    box.setBounds(0, 0, 200, 100);
-    box.setContentSize(1000, 60);
+    ScrollingForm scrolling(1000, 60);
+    Form& form = scrolling.form;
+    ScrollBox& box = scrolling.box;
     Label inside(box, "far");
     inside.setBounds(900, 0, 50, 20);
     form.show();
@@ -315,11 +325,9 @@ TEST_F(ControlsTest, ScrollBoxHoldsContentAndScrollsToItsEnd)
 // picture where it is put.
 TEST_F(ControlsTest, ScrollBoxReportsThePartInSightAndAViewShowsItsPictureThere)
 {
-    Form form("Scroll");
-    form.setClientSize(200, 100);
-    ScrollBox box(form);
-    box.setBounds(0, 0, 200, 100);
-    box.setContentSize(2000, 1000);
+    ScrollingForm scrolling(2000, 1000);
+    Form& form = scrolling.form;
+    ScrollBox& box = scrolling.box;
     ImageView view(box);
     view.setBounds(0, 0, 2000, 1000);
     int changes = 0;

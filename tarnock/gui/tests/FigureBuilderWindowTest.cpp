@@ -4,7 +4,6 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/GuiThread.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -210,19 +209,11 @@ TEST_F(FigureBuilderWindowTest, TheNameFormTakesTypingAndReturnAndClosesOnEscape
         NameWindow window;
         TNameForm name;
         name.Text = "Figure Type 1";
-        bool delivered = false;
-        bool leftOpen = false;
-        GuiThread::post([&] {
-            if (waitFor([&] { return programHasKeyboardFocus(); })) {
-                delivered = true;
-                for (const std::string& key : c.keys)
-                    delivered = personKeys(key) && delivered;
-            }
-            leftOpen = dismissModalWindow();
-        });
+        KeysInModalWindow keys;
+        pressKeysInNextModalWindow(nullptr, c.keys, keys);
         window.showModal(name);
-        EXPECT_TRUE(delivered);
-        EXPECT_FALSE(leftOpen);
+        EXPECT_TRUE(keys.delivered);
+        EXPECT_FALSE(keys.leftOpen);
         EXPECT_EQ(name.Text, c.text);
     }
 }

@@ -2,7 +2,6 @@
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
 
-#include "platform/ui/GuiThread.h"
 #include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -72,36 +71,23 @@ TEST_F(GifOptionsWindowTest, TypedDigitsAndReturnExportAndEscapeCloses)
     window.form().show();
     app().processEvents();
     controller.NextFrameButtonClick();
-    struct Typed {
-        bool delivered = false;
-        bool leftOpen = false;
-    };
-    const auto typeInTheNextDialog = [this, &window](std::vector<std::string> keys, Typed& typed) {
-        GuiThread::post([this, &window, keys, &typed] {
-            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); })) {
-                typed.delivered = true;
-                for (const std::string& key : keys)
-                    typed.delivered = personKeys(key) && typed.delivered;
-            }
-            typed.leftOpen = dismissModalWindow();
-        });
-    };
-    Typed exported;
-    typeInTheNextDialog({"7", "Return"}, exported);
-    dialogs.files.push_back(FileChoice{folder / "walk.gif", 2});
-    controller.SaveAnimation1Click();
-    EXPECT_TRUE(exported.delivered);
-    EXPECT_FALSE(exported.leftOpen) << "Return presses OK";
-    EXPECT_EQ(window.gifOptions().controller().Delay(), 7);
-    EXPECT_TRUE(std::filesystem::exists(folder / "walk.gif"));
-
-    Typed escaped;
-    typeInTheNextDialog({"9", "Escape"}, escaped);
-    dialogs.files.push_back(FileChoice{folder / "escaped.gif", 2});
-    controller.SaveAnimation1Click();
-    EXPECT_TRUE(escaped.delivered);
-    EXPECT_FALSE(escaped.leftOpen) << "Escape closes the form";
-    EXPECT_FALSE(std::filesystem::exists(folder / "escaped.gif"));
+    const struct {
+        const char* file;
+        std::vector<std::string> keys;
+        bool exports;
+        int delay;
+    } cases[] = {{"walk.gif", {"7", "Return"}, true, 7}, {"escaped.gif", {"9", "Escape"}, false, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        KeysInModalWindow keys;
+        pressKeysInNextModalWindow(&window.form(), c.keys, keys);
+        dialogs.files.push_back(FileChoice{folder / c.file, 2});
+        controller.SaveAnimation1Click();
+        EXPECT_TRUE(keys.delivered);
+        EXPECT_FALSE(keys.leftOpen) << "the key closes the form";
+        EXPECT_EQ(std::filesystem::exists(folder / c.file), c.exports);
+        EXPECT_EQ(window.gifOptions().controller().Delay(), c.delay) << "what was exported with";
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "tarnock/gui/AboutWindow.h"
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/tests/Captions.h"
+#include "tarnock/gui/tests/LargestAnimation.h"
 #include "tarnock/gui/tests/ReplaceQuestion.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
@@ -183,17 +184,6 @@ TEST_F(MainWindowTest, OptionsTypedBelowTheSmallestSizeUseTheSizeShown)
     EXPECT_EQ(window.editImage().width(), shownWidth);
 }
 
-// A white BMP file of that size, one bit a pixel.
-std::filesystem::path WhiteBmp(const TempDir& dir, const std::string& name, int width, int height)
-{
-    Image picture(width, height);
-    picture.fill(Color::white());
-    picture.setPixelFormat(1, {Color::black(), Color::white()});
-    const std::filesystem::path file = dir / name;
-    picture.saveBmpFile(file);
-    return file;
-}
-
 // What the forms let a person make opens again: a background too large is
 // refused at once, Options takes the widest animation up to the height
 // whose project still opens and refuses one pixel more, saying why; the
@@ -208,7 +198,7 @@ TEST_F(MainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
     for (int i = 0; i < kFrames; ++i)
         window.button("&Next Frame").click();
 
-    dialogs.files.push_back(FileChoice{WhiteBmp(folder, "photo.bmp", 6000, 5000), 1});
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "photo.bmp", 6000, 5000), 1});
     pressKeys(window.editImage(), "Alt+V");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text.find("photo.bmp: An animation with this 6000 x 5000 background could not be "
@@ -217,38 +207,20 @@ TEST_F(MainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
         << dialogs.messages[0].text;
     EXPECT_EQ(controller.AnimationWidth(), TarnockProject::kDefaultWidth);
 
-    dialogs.files.push_back(FileChoice{WhiteBmp(folder, "small.bmp", 300, 200), 1});
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "small.bmp", 300, 200), 1});
     dialogs.answers.push_back(MessageAnswer::Yes); // change all frames
     pressKeys(window.editImage(), "Alt+V");
     ASSERT_TRUE(controller.Project().Back.Present);
 
     // The tallest animation of the widest the boxes take.
     constexpr int kWidth = TOptionsForm::kMaxSide;
-    int accepted = TOptionsForm::kMinSide, refused = TOptionsForm::kMaxSide + 1;
-    while (refused - accepted > 1) {
-        const int middle = (accepted + refused) / 2;
-        (controller.SizeRefusal(kWidth, middle) ? refused : accepted) = middle;
-    }
-    ASSERT_LE(refused, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
+    const int tallest = TallestOpenable(controller, kWidth);
+    ASSERT_LT(tallest, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
     window.form().menuBar().item("Options")->trigger();
-    OptionsWindow& options = window.options();
-    options.widthEdit().typeText(std::to_string(kWidth));
-    options.heightEdit().typeText(std::to_string(refused));
-    const std::size_t shown = dialogs.messages.size();
-    options.okButton().click();
-    ASSERT_EQ(dialogs.messages.size(), shown + 1);
-    const std::string refusal =
-        "An animation of " + std::to_string(kWidth) + " x " + std::to_string(refused) + " could not be opened again";
-    EXPECT_EQ(dialogs.messages.back().text.rfind(refusal, 0), 0u) << dialogs.messages.back().text;
-    EXPECT_TRUE(options.form().visible()) << "the form stays open for another size";
-    EXPECT_EQ(controller.AnimationWidth(), 300);
-
-    options.heightEdit().typeText(std::to_string(accepted));
-    dialogs.answers.push_back(MessageAnswer::Yes); // change all frames
-    options.okButton().click();
-    EXPECT_FALSE(options.form().visible());
+    dialogs.answers.push_back(MessageAnswer::Yes); // change all frames, once the size is taken
+    RefuseThenTakeTheTallest(window.options(), dialogs.messages, kWidth, tallest);
     ASSERT_EQ(controller.AnimationWidth(), kWidth);
-    ASSERT_EQ(controller.AnimationHeight(), accepted);
+    ASSERT_EQ(controller.AnimationHeight(), tallest);
 
     const std::filesystem::path saved = folder / "largest.tnk";
     const std::size_t beforeSaving = dialogs.messages.size();
@@ -258,7 +230,7 @@ TEST_F(MainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
     pressKeys(window.editImage(), "Alt+O");
     EXPECT_EQ(dialogs.messages.size(), beforeSaving) << dialogs.messages.back().text;
     EXPECT_EQ(controller.AnimationWidth(), kWidth);
-    EXPECT_EQ(controller.AnimationHeight(), accepted);
+    EXPECT_EQ(controller.AnimationHeight(), tallest);
     EXPECT_EQ(controller.FrameCount(), kFrames);
     EXPECT_TRUE(controller.Project().Back.Present);
     EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(kFrames));

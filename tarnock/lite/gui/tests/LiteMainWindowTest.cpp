@@ -5,6 +5,7 @@
 #include "tarnock/gui/GifOptionsWindow.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
+#include "tarnock/gui/tests/LargestAnimation.h"
 #include "tarnock/gui/tests/ReplaceQuestion.h"
 #include "tarnock/lite/LiteProject.h"
 #include "tarnock/ProjectBudget.h"
@@ -192,44 +193,21 @@ TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain
     ScriptedDialogs dialogs;
     LiteMainWindow window(controller);
     window.start();
-    {
-        Image picture(300, 200);
-        picture.fill(Color::white());
-        picture.setPixelFormat(1, {Color::black(), Color::white()});
-        picture.saveBmpFile(folder / "small.bmp");
-    }
-    dialogs.files.push_back(FileChoice{folder / "small.bmp", 1});
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "small.bmp", 300, 200), 1});
     window.form().menuBar().submenu("File")->item("Load Background")->trigger();
     ASSERT_TRUE(controller.Project().Back.Present);
 
     constexpr int kWidth = TOptionsForm::kMaxSide;
-    int accepted = TOptionsForm::kMinSide, refused = TOptionsForm::kMaxSide + 1;
-    while (refused - accepted > 1) {
-        const int middle = (accepted + refused) / 2;
-        (controller.SizeRefusal(kWidth, middle) ? refused : accepted) = middle;
-    }
-    ASSERT_LE(refused, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
+    const int tallest = TallestOpenable(controller, kWidth);
+    ASSERT_LT(tallest, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
     window.form().menuBar().item("Options")->trigger();
-    OptionsWindow& options = window.options();
-    options.widthEdit().typeText(std::to_string(kWidth));
-    options.heightEdit().typeText(std::to_string(refused));
-    options.okButton().click();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text.rfind("An animation of " + std::to_string(kWidth) + " x " +
-                                                 std::to_string(refused) + " could not be opened again once saved: ",
-                                             0),
-              0u)
-        << dialogs.messages[0].text;
-    EXPECT_TRUE(options.form().visible());
-    options.heightEdit().typeText(std::to_string(accepted));
-    options.okButton().click();
-    EXPECT_FALSE(options.form().visible());
-    ASSERT_EQ(controller.AnimationHeight(), accepted);
+    RefuseThenTakeTheTallest(window.options(), dialogs.messages, kWidth, tallest);
+    ASSERT_EQ(controller.AnimationHeight(), tallest);
 
     constexpr int kFrames = 1;
     for (int i = 0; i < kFrames; ++i)
         window.button("Next Frame").click();
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "only the refusal";
 
     const std::filesystem::path saved = folder / "largest.tnk";
     dialogs.files.push_back(FileChoice{saved, 1});
@@ -239,7 +217,7 @@ TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain
     window.form().menuBar().submenu("File")->item("Open Animation")->trigger();
     EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
     EXPECT_EQ(controller.AnimationWidth(), kWidth);
-    EXPECT_EQ(controller.AnimationHeight(), accepted);
+    EXPECT_EQ(controller.AnimationHeight(), tallest);
     EXPECT_EQ(controller.FrameCount(), kFrames);
     EXPECT_TRUE(controller.Project().Back.Present);
     EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(kFrames));
