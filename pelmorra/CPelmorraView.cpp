@@ -441,10 +441,16 @@ void CPelmorraView::releaseStep(ImagePoint /*p*/)
             // selection was lifted or pasted, so Undo takes back its move too.
             const ImageRect band =
                 m_capture->dragged ? ImageRect{m_dragStart.x, m_dragStart.y, m_dragEnd.x, m_dragEnd.y} : ImageRect{};
-            if (!band.normalized().empty())
+            // A band over white only (a click whose hand slipped at a large
+            // zoom, most often) changes nothing yet: the undo picture of the
+            // step before stays until the lifted white is first dragged.
+            const bool onlyWhite = FrameOps::IsWhite(frame(), band.normalized());
+            if (!band.normalized().empty() && !onlyWhite)
                 SaveUndo(UndoKind::Picture);
-            if (m_selection.Lift(band, frame()))
+            if (m_selection.Lift(band, frame())) {
                 m_tool = ToolFloating;
+                m_undoBeforeDrag = onlyWhite;
+            }
             invalidateAll();
         } else if (m_selection.dragging()) {
             m_selection.EndDrag();
@@ -467,6 +473,8 @@ void CPelmorraView::selectPress(ImagePoint p)
         // A floating selection is dragged whichever of the two tools is
         // chosen, so it is never lifted over (and lost) by a stale band.
         m_tool = ToolFloating;
+        if (m_undoBeforeDrag)
+            SaveUndo(UndoKind::Picture); // the picture still as before the white was lifted
         m_selection.BeginDrag(hit, Clamp(p));
         if (!m_selection.scaleMode())
             invalidateAll(); // only the outline shows while it is dragged
@@ -480,6 +488,7 @@ void CPelmorraView::selectPress(ImagePoint p)
 
 void CPelmorraView::commitSelection()
 {
+    m_undoBeforeDrag = false; // stamping unmoved white changes nothing
     if (m_selection.Commit(frame()))
         invalidateAll();
 }
@@ -846,6 +855,7 @@ void CPelmorraView::OnNeighbourMerge()
 
 void CPelmorraView::SaveUndo(UndoKind kind)
 {
+    m_undoBeforeDrag = false;
     m_canUndo = true;
     m_canRedo = false;
     m_undoKind = kind;

@@ -206,6 +206,9 @@ private:
     std::optional<CFrameBitmap> m_redoImage;
     UndoKind m_undoKind = UndoKind::Picture;
     bool m_canUndo = false;
+    // A selection that lifted only white saves its undo picture when it is
+    // first dragged, not when it is lifted.
+    bool m_undoBeforeDrag = false;
     bool m_canRedo = false;
 
     ImageRect m_dirty;

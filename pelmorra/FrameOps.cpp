@@ -64,6 +64,16 @@ void FillWhite(CFrameBitmap& frame, const ImageRect& area)
             frame.SetPixel(x, y, true);
 }
 
+bool IsWhite(const CFrameBitmap& frame, const ImageRect& area)
+{
+    const ImageRect clipped = area.intersected({0, 0, frame.width(), frame.height()});
+    for (int y = clipped.top; y < clipped.bottom; ++y)
+        for (int x = clipped.left; x < clipped.right; ++x)
+            if (!frame.GetPixel(x, y))
+                return false;
+    return true;
+}
+
 void Stretch(const CFrameBitmap& source, const ImageRect& from, CFrameBitmap& target, const ImageRect& to)
 {
     if (from.empty() || to.empty())

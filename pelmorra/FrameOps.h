@@ -24,6 +24,8 @@ CFrameBitmap CopyArea(const CFrameBitmap& frame, const ImageRect& area);
 
 // Paints `area` of the frame white (clipped to the frame).
 void FillWhite(CFrameBitmap& frame, const ImageRect& area);
+// Whether the part of `area` inside the frame is all white.
+bool IsWhite(const CFrameBitmap& frame, const ImageRect& area);
 
 // Stretches the part `from` of `source` onto the part `to` of `target` by
 // nearest pixel: target pixel (x, y) takes source pixel

@@ -29,6 +29,17 @@ std::uint64_t ProjectBudget::PictureBytes(std::int32_t width, std::int32_t heigh
     return row * static_cast<std::uint64_t>(height);
 }
 
+std::uint64_t ProjectBudget::BmpBytesAtMost(std::int32_t width, std::int32_t height, int bitsPerPixel)
+{
+    // File header, the longest info header with its colour masks, 256 colours.
+    constexpr std::uint64_t kHeadersAtMost = 14 + 124 + 12 + 256 * 4;
+    if (width <= 0 || height <= 0)
+        return kHeadersAtMost;
+    const std::uint64_t bits = static_cast<std::uint64_t>(bitsPerPixel > 0 ? bitsPerPixel : 32);
+    const std::uint64_t row = (bits * static_cast<std::uint64_t>(width) + 31) / 32 * 4;
+    return kHeadersAtMost + row * static_cast<std::uint64_t>(height);
+}
+
 void ProjectBudget::Add(std::uint64_t bytes)
 {
     if (bytes > kMaxBytes - m_bytes)
@@ -39,6 +50,24 @@ void ProjectBudget::Add(std::uint64_t bytes)
 void ProjectBudget::AddAnimation(std::int32_t width, std::int32_t height)
 {
     Add(Times(kAnimationPictures, PictureBytes(width, height)));
+}
+
+void ProjectBudget::AddOpening(std::uint64_t contentBytes, std::int32_t width, std::int32_t height)
+{
+    AddRecords(1, contentBytes);
+    AddAnimation(width, height);
+}
+
+void ProjectBudget::AddBackground(std::int32_t width, std::int32_t height)
+{
+    AddRecords(1, PictureBytes(width, height));
+}
+
+void ProjectBudget::AddOpening(std::uint64_t contentBytes, const ProjectPictures& pictures)
+{
+    AddOpening(contentBytes, pictures.Width, pictures.Height);
+    if (pictures.BackgroundPresent)
+        AddBackground(pictures.BackgroundWidth, pictures.BackgroundHeight);
 }
 
 void ProjectBudget::AddRecords(std::uint64_t count, std::uint64_t bytesEach)

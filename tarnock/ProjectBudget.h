@@ -4,6 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+// The pictures of a project the readers count: the animation's size and
+// the stored background (none when absent).
+struct ProjectPictures {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool BackgroundPresent = false;
+    std::int32_t BackgroundWidth = 0;
+    std::int32_t BackgroundHeight = 0;
+};
+
 // What a project would take once open, counted from the sizes and counts its
 // file declares before anything is allocated, so that a file of a few bytes
 // cannot ask for gigabytes or hours: beyond a limit the file is refused at
@@ -34,6 +44,14 @@ public:
     // The pictures of an animation of that size (24-bit rows padded to four
     // bytes). Sides must be positive.
     void AddAnimation(std::int32_t width, std::int32_t height);
+    // What every reader counts first: the content it reads from, held to the
+    // end of reading, and the pictures of the animation's size.
+    void AddOpening(std::uint64_t contentBytes, std::int32_t width, std::int32_t height);
+    // A background picture of that size.
+    void AddBackground(std::int32_t width, std::int32_t height);
+    // The opening with those pictures, as the editors count a project
+    // before they change it.
+    void AddOpening(std::uint64_t contentBytes, const ProjectPictures& pictures);
     // `count` records of `bytesEach` bytes.
     void AddRecords(std::uint64_t count, std::uint64_t bytesEach);
     // Full-size renders of `frames` frames of `pixelsEach` pixels.
@@ -41,8 +59,19 @@ public:
 
     std::uint64_t Bytes() const { return m_bytes; }
 
+    // What the editors say when they refuse a change that would make a
+    // project no reader opens: `what` names the result ("An animation of
+    // 5000 x 5000"), `limit` is the limit it meets.
+    static std::string Refusal(const std::string& what, const std::string& limit)
+    {
+        return what + " could not be opened again once saved: " + limit;
+    }
+
     // Bytes of a 24-bit picture of that size.
     static std::uint64_t PictureBytes(std::int32_t width, std::int32_t height);
+    // Bytes of a BMP file of a picture of that size and bits per pixel, at
+    // most (with the largest headers and colour table).
+    static std::uint64_t BmpBytesAtMost(std::int32_t width, std::int32_t height, int bitsPerPixel);
 
 private:
     void Add(std::uint64_t bytes);

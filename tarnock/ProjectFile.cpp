@@ -12,6 +12,7 @@
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using platform::os::ByteReader;
@@ -30,6 +31,49 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the reader counts beyond the opening and the background, one step
+// each: the frames with their thumbnails, the figures. ProjectOpenProblem
+// counts the same steps.
+void CountOpenedFrames(ProjectBudget& budget, std::int32_t width, std::int32_t height, std::uint64_t frames)
+{
+    // Each frame gets a thumbnail once open, made through a render of twice its size.
+    const int thumbnailHeight = ThumbnailHeight();
+    const int thumbnailWidth = ThumbnailWidthFor(thumbnailHeight, width, height);
+    budget.AddRecords(1, ProjectBudget::PictureBytes(2 * thumbnailWidth, 2 * thumbnailHeight));
+    budget.AddRecords(frames, sizeof(TFigures) + ProjectBudget::PictureBytes(thumbnailWidth, thumbnailHeight));
+}
+
+void CountOpenedFigures(ProjectBudget& budget, std::uint64_t figures)
+{
+    budget.AddRecords(figures, sizeof(TFigure));
+}
+
+// Bytes of a figure's record: type, scale, colour, its angles, its root.
+std::uint64_t StoredFigureBytes(const TFigure& figure)
+{
+    return 1 + 4 + 4 + 8 * static_cast<std::uint64_t>(figure.Angles.size()) + 8;
+}
+
+std::uint64_t StoredFrameBytes(const TFigures& frame)
+{
+    std::uint64_t bytes = 1;
+    for (const TFigure& figure : frame.Figures())
+        bytes += StoredFigureBytes(figure);
+    return bytes;
+}
+
+// The background as the writer stores it: its JPEG bytes or a BMP file.
+void SetStoredBackground(ProjectChange& change, const Background& background)
+{
+    change.BackgroundPresent = background.Present;
+    change.BackgroundWidth = background.Bitmap.width();
+    change.BackgroundHeight = background.Bitmap.height();
+    change.BackgroundBlockBytes =
+        1 + (background.FromJpeg ? 8 + background.JpegBytes.size()
+                                 : ProjectBudget::BmpBytesAtMost(background.Bitmap.width(), background.Bitmap.height(),
+                                                                 background.Bitmap.bitsPerPixel()));
+}
+
 void ReadBackground(ByteReader& in, TarnockProject& project, ProjectBudget& budget)
 {
     Background& back = project.Back;
@@ -46,13 +90,13 @@ void ReadBackground(ByteReader& in, TarnockProject& project, ProjectBudget& budg
             throw DamagedContent(std::string("the JPEG background: ") + e.what());
         }
         back.FromJpeg = true;
-        budget.AddRecords(1, ProjectBudget::PictureBytes(back.Bitmap.width(), back.Bitmap.height()));
+        budget.AddBackground(back.Bitmap.width(), back.Bitmap.height());
         return;
     }
     // The block holds every pixel, so it cannot ask for more than the content.
     back.Bitmap = ReadBmpBlock(in);
     back.FromJpeg = false;
-    budget.AddRecords(1, ProjectBudget::PictureBytes(back.Bitmap.width(), back.Bitmap.height()));
+    budget.AddBackground(back.Bitmap.width(), back.Bitmap.height());
 }
 
 void ReadFigureTypes(ByteReader& in, FigureTypeTable& table)
@@ -80,16 +124,12 @@ void ReadFrames(ByteReader& in, TarnockProject& project, ProjectBudget& budget)
     // Every frame holds at least its figure-count byte.
     if (count < 0 || static_cast<std::size_t>(count) > in.remaining())
         throw DamagedContent("the frame count " + std::to_string(count) + " does not fit the file");
-    // Each frame gets a thumbnail once open, made through a render of twice its size.
-    const int height = ThumbnailHeight();
-    const int width = ThumbnailWidth(project, height);
-    budget.AddRecords(1, ProjectBudget::PictureBytes(2 * width, 2 * height));
-    budget.AddRecords(static_cast<std::uint64_t>(count), sizeof(TFigures) + ProjectBudget::PictureBytes(width, height));
+    CountOpenedFrames(budget, project.AnimationWidth, project.AnimationHeight, static_cast<std::uint64_t>(count));
     project.Frames.resize(static_cast<std::size_t>(count));
     for (std::int32_t f = 0; f < count; ++f) {
         TFigures& frame = project.Frames[static_cast<std::size_t>(f)];
         const int figures = in.readU8();
-        budget.AddRecords(static_cast<std::uint64_t>(figures), sizeof(TFigure));
+        CountOpenedFigures(budget, static_cast<std::uint64_t>(figures));
         frame.SetCount(figures);
         for (int i = 0; i < frame.Count(); ++i) {
             try {
@@ -225,8 +265,7 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
             throw DamagedContent("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                  std::to_string(project.AnimationHeight) + " is not usable");
         ProjectBudget budget;
-        budget.AddRecords(1, content.size());
-        budget.AddAnimation(project.AnimationWidth, project.AnimationHeight);
+        budget.AddOpening(content.size(), project.AnimationWidth, project.AnimationHeight);
         if (present)
             ReadBackground(in, project, budget);
         ReadFigureTypes(in, project.FigureTypes);
@@ -243,6 +282,83 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
         throw TarnockFileError(file, kTnkNotCompatible, e.what());
     }
     return project;
+}
+
+ProjectChange ProjectChange::Resized(const TarnockProject& project, std::int32_t width, std::int32_t height)
+{
+    ProjectChange change = Keeping(project);
+    change.Width = width;
+    change.Height = height;
+    if (change.BackgroundPresent) {
+        // A resized background is saved as a 24-bit picture of the new size.
+        change.BackgroundWidth = width;
+        change.BackgroundHeight = height;
+        change.BackgroundBlockBytes = 1 + ProjectBudget::BmpBytesAtMost(width, height, 24);
+    }
+    return change;
+}
+
+ProjectChange ProjectChange::WithBackground(const TarnockProject& project, const Background& background)
+{
+    ProjectChange change = Keeping(project);
+    change.Width = background.Bitmap.width();
+    change.Height = background.Bitmap.height();
+    SetStoredBackground(change, background);
+    return change;
+}
+
+ProjectChange ProjectChange::WithFrame(const TarnockProject& project, const TFigures& frame, int replaces)
+{
+    ProjectChange change = Keeping(project);
+    change.Frame = &frame;
+    change.Replaces = replaces;
+    return change;
+}
+
+ProjectChange ProjectChange::Keeping(const TarnockProject& project)
+{
+    ProjectChange change;
+    change.Width = project.AnimationWidth;
+    change.Height = project.AnimationHeight;
+    SetStoredBackground(change, project.Back);
+    return change;
+}
+
+std::optional<std::string> ProjectOpenProblem(const TarnockProject& project, const ProjectChange& change)
+{
+    // The content as the writer lays it out, counted without writing it.
+    std::uint64_t content = 1 + 1 + 4 + 4;
+    if (change.BackgroundPresent)
+        content += change.BackgroundBlockBytes;
+    content += 1;
+    const FigureTypeTable& types = project.FigureTypes;
+    for (int index = 2; index < types.Count(); ++index)
+        content += 1 + TSegment::kStoredSize * static_cast<std::uint64_t>(types[index].SegmentCount()) + 1 +
+            std::min(types.Name(index).size(), FigureTypeTable::kMaxNameBytes);
+    content += 4;
+    std::uint64_t frames = project.Frames.size();
+    std::uint64_t figures = 0;
+    for (std::size_t f = 0; f < project.Frames.size(); ++f) {
+        if (change.Frame && change.Replaces == static_cast<int>(f))
+            continue;
+        content += StoredFrameBytes(project.Frames[f]);
+        figures += project.Frames[f].Figures().size();
+    }
+    if (change.Frame) {
+        content += StoredFrameBytes(*change.Frame);
+        figures += change.Frame->Figures().size();
+        if (change.Replaces < 0)
+            ++frames;
+    }
+    try {
+        ProjectBudget budget;
+        budget.AddOpening(content, change);
+        CountOpenedFrames(budget, change.Width, change.Height, frames);
+        CountOpenedFigures(budget, figures);
+    } catch (const ProjectBudget::Exceeded& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
 }
 
 TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesystem::path& file)

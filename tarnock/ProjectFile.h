@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/TarnockProject.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,31 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
 // A project read from the bytes of a .tnk file: compression errors carry the
 // compression layer's message.
 TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesystem::path& file);
+
+// A change the editor is about to make, as far as opening the saved project
+// would cost: the animation size and the stored background after it, and a
+// frame stored (appended, or replacing frame `Replaces`).
+struct ProjectChange : ProjectPictures {
+    // The background's block in the file, at most.
+    std::uint64_t BackgroundBlockBytes = 0;
+    const TFigures* Frame = nullptr;
+    int Replaces = -1;
+
+    // The project as it is.
+    static ProjectChange Keeping(const TarnockProject& project);
+    // A new animation size (the background resized with it).
+    static ProjectChange Resized(const TarnockProject& project, std::int32_t width, std::int32_t height);
+    // A new background, whose size the animation takes.
+    static ProjectChange WithBackground(const TarnockProject& project, const Background& background);
+    // A frame stored: appended (replaces -1) or in place of another.
+    static ProjectChange WithFrame(const TarnockProject& project, const TFigures& frame, int replaces);
+};
+
+// Why the project, changed so, could not be opened again once saved (the
+// limit the reader would meet, in its words); nothing when it could. It
+// counts what the reader counts, without building anything, so the editor
+// asks it before each change that makes a project larger.
+std::optional<std::string> ProjectOpenProblem(const TarnockProject& project, const ProjectChange& change);
 
 // Reads a .tnk file. The caller's project is never touched: on any error the
 // exception leaves it as it was, and on success the caller replaces it.

@@ -5,6 +5,7 @@
 #include "tarnock/FileBytes.h"
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/Geometry.h"
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
@@ -341,6 +342,10 @@ void TMainForm::NextFrameButtonClick()
 {
     if (m_playing)
         return;
+    if (const auto why = ProjectOpenProblem(m_project, ProjectChange::WithFrame(m_project, m_current, m_edited))) {
+        ShowError(ProjectBudget::Refusal("An animation with this frame", *why));
+        return;
+    }
     m_saved = false;
     if (m_edited < 0) {
         m_project.Frames.push_back(m_current);
@@ -384,6 +389,12 @@ void TMainForm::Insert1Click()
         return;
     StopPlayback();
     auto& frames = m_project.Frames;
+    const std::size_t copied = p >= 1 ? static_cast<std::size_t>(p - 1) : 1;
+    if (copied < frames.size())
+        if (const auto why = ProjectOpenProblem(m_project, ProjectChange::WithFrame(m_project, frames[copied], -1))) {
+            ShowError(ProjectBudget::Refusal("An animation with one more frame", *why));
+            return;
+        }
     frames.emplace_back();
     m_frameImages.emplace_back();
     for (std::size_t i = frames.size() - 1; i > static_cast<std::size_t>(p); --i) {
@@ -643,6 +654,24 @@ void TMainForm::RedrawTimelineImages()
     m_saved = false;
 }
 
+ProjectChange TMainForm::WithAFrameToSave(ProjectChange change) const
+{
+    // Only a project with a frame is saved: a size that leaves no room for
+    // the frame being made is of no use.
+    if (m_project.Frames.empty() && !change.Frame) {
+        change.Frame = &m_current;
+        change.Replaces = -1;
+    }
+    return change;
+}
+
+std::optional<std::string> TMainForm::SizeRefusal(int width, int height) const
+{
+    if (const auto why = ProjectOpenProblem(m_project, WithAFrameToSave(ProjectChange::Resized(m_project, width, height))))
+        return ProjectBudget::Refusal("An animation of " + std::to_string(width) + " x " + std::to_string(height), *why);
+    return std::nullopt;
+}
+
 void TMainForm::ResizeAnimation(int width, int height)
 {
     m_project.Back.Resize(width, height);
@@ -751,6 +780,16 @@ void TMainForm::LoadBackground1Click()
         picture = Background::FromPictureFile(choice->file);
     } catch (const TarnockFileError& e) {
         ShowError(e.what());
+        return;
+    }
+    // The animation takes the picture's size: refused at once when its
+    // project could not be opened again.
+    if (const auto why =
+            ProjectOpenProblem(m_project, WithAFrameToSave(ProjectChange::WithBackground(m_project, picture)))) {
+        ShowError(choice->file.string() + ": " +
+                  ProjectBudget::Refusal("An animation with this " + std::to_string(picture.Bitmap.width()) + " x " +
+                                             std::to_string(picture.Bitmap.height()) + " background",
+                                         *why));
         return;
     }
     if (!m_project.Frames.empty() && !AskYes(kAskChangeAll))

@@ -2,6 +2,7 @@
 
 #include "tarnock/ExportProgress.h"
 #include "tarnock/MainFormBase.h"
+#include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockProject.h"
 #include "platform/ui/Image.h"
 
@@ -140,6 +141,10 @@ public:
     bool SaveProject(const std::string& baseName);
     void RedrawTimelineImages();
     // The Options form's new animation size (see TOptionsForm).
+    std::optional<std::string> SizeRefusal(int width, int height) const override;
+    // The change with the frame being made stored, when no frame is: the
+    // least a project has when it is saved.
+    ProjectChange WithAFrameToSave(ProjectChange change) const;
     void ResizeAnimation(int width, int height) override;
 
     static std::string RemoveExtention(const std::string& name);

@@ -11,6 +11,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
 #include <algorithm>
@@ -165,6 +166,19 @@ void InvertLine(Image& image, ImagePoint a, ImagePoint b)
     }
 }
 
+// Holds the window's refreshing flag for one refresh, and clears it on
+// every way out, so that a failure never leaves the window unrefreshed.
+class RefreshScope {
+public:
+    explicit RefreshScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RefreshScope() { m_flag = false; }
+    RefreshScope(const RefreshScope&) = delete;
+    RefreshScope& operator=(const RefreshScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 } // namespace
 
 std::string MainWindow::Prompt(int id)
@@ -226,6 +240,7 @@ MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
         view.OnMouseMove(x, y);
         paintView();
     });
+    m_viewBox.onViewChange([this] { paintView(); });
 
     m_form.onClose([this] { return m_frame.OnClose(); });
     dockBars();
@@ -236,12 +251,22 @@ MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
     // After the dock layout's own handler, which this one calls.
     m_form.onResize([this](int, int) { layOut(); });
     installDialogs();
+    if (Application* app = Application::instance())
+        m_previousExceptionHandler = app->setExceptionHandler([](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                messageBox({CMainFrame::kAppName, e.what(), MessageIcon::Error, MessageButtons::Ok});
+            }
+        });
     layOut();
     refresh();
 }
 
 MainWindow::~MainWindow()
 {
+    if (Application* app = Application::instance())
+        app->setExceptionHandler(std::move(m_previousExceptionHandler));
     m_layout->saveState(platform::ui::ApplicationProfile(CMainFrame::kRegistryKey, CMainFrame::kProfileName),
                         kBarStateSection);
     m_frame.SetDialogs({});
@@ -651,34 +676,58 @@ void MainWindow::layOut()
 
 void MainWindow::paintView()
 {
+    // Only the part in sight is drawn: the whole scroll size at a large
+    // zoom is far beyond what one picture may hold, and drawing it on every
+    // pointer move would cost more the larger the zoom.
     const CPelmorraView& view = m_frame.GetView();
     const ImagePoint size = view.GetScrollSize();
-    Image picture(std::max(size.x, 1), std::max(size.y, 1));
+    if (m_viewBox.contentWidth() != size.x || m_viewBox.contentHeight() != size.y) {
+        m_viewBox.setContentSize(size.x, size.y);
+        m_view.setBounds(0, 0, size.x, size.y);
+    }
+    const int left = std::clamp(m_viewBox.scrollX(), 0, size.x);
+    const int top = std::clamp(m_viewBox.scrollY(), 0, size.y);
+    // The box's own size holds the part in sight (and its scroll bars) also
+    // before the window first shows.
+    const int width = std::clamp(m_viewBox.width(), 1, std::max(size.x - left, 1));
+    const int height = std::clamp(m_viewBox.height(), 1, std::max(size.y - top, 1));
+    Image picture(width, height);
     picture.fill(Color::white());
     const Image composed = view.Compose();
     const ImagePoint origin = view.WindowFromImage({0, 0});
     const ImagePoint end = view.WindowFromImage({composed.width(), composed.height()});
-    Canvas(picture).stretchDraw(origin.x, origin.y, end.x, end.y, composed);
+    Canvas(picture).stretchDraw(origin.x - left, origin.y - top, end.x - left, end.y - top, composed);
+    const auto shown = [&](ImagePoint p) {
+        const ImagePoint w = view.WindowFromImage(p);
+        return ImagePoint{w.x - left, w.y - top};
+    };
     const FloatingSelection::Overlay overlay = view.GetOverlay();
     for (size_t i = 0; i < overlay.outline.size(); ++i)
-        InvertLine(picture, view.WindowFromImage(overlay.outline[i]),
-                   view.WindowFromImage(overlay.outline[(i + 1) % overlay.outline.size()]));
+        InvertLine(picture, shown(overlay.outline[i]), shown(overlay.outline[(i + 1) % overlay.outline.size()]));
     for (const ImagePoint& h : overlay.handles) {
-        const ImagePoint c = view.WindowFromImage(h);
+        const ImagePoint c = shown(h);
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
                 Invert(picture, c.x + dx, c.y + dy);
     }
-    m_viewBox.setContentSize(picture.width(), picture.height());
-    m_view.setBounds(0, 0, picture.width(), picture.height());
-    m_view.setImage(picture);
+    m_view.setImage(picture, left, top);
+}
+
+std::optional<Color> MainWindow::shownPixel(int x, int y) const
+{
+    const Image& picture = m_view.image();
+    const int px = x - m_view.imageLeft(), py = y - m_view.imageTop();
+    if (px < 0 || py < 0 || px >= picture.width() || py >= picture.height())
+        return std::nullopt;
+    return picture.pixel(px, py);
 }
 
 void MainWindow::refresh()
 {
     if (m_refreshing)
         return;
-    m_refreshing = true;
+    // Whatever fails below, the next refresh runs again.
+    const RefreshScope scope(m_refreshing);
     m_form.setCaption(m_frame.GetWindowTitle());
     for (auto& [id, item] : m_menuItems) {
         item->setEnabled(m_frame.IsCommandEnabled(id));
@@ -707,7 +756,6 @@ void MainWindow::refresh()
     m_statusCounter.setText(m_frame.GetFrameCounter());
     layOut();
     paintView();
-    m_refreshing = false;
 }
 
 // --- access for tests ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "pelmorra/CMainFrame.h"
 #include "pelmorra/gui/NumberDialog.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/buttons/Button.h"
 #include "platform/ui/docking/DockPane.h"
 #include "platform/ui/Form.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@
 // control bars (docked at the top at first, dockable on every side, and
 // where the user left them on the next start), the drawing view and the
 // status bar. It forwards every event to CMainFrame and then shows what the
-// controller says.
+// controller says. A failure in any of its handlers is shown in a message
+// box, and the window goes on updating.
 class MainWindow {
 public:
     static constexpr int kClientWidth = 1100;
@@ -70,6 +73,9 @@ public:
     platform::ui::MenuItem& menuItem(int id);
     std::string statusMessage() const;
     std::string frameCounter() const;
+    // The colour the view shows at a point of its scroll area; nothing for
+    // a point out of sight.
+    std::optional<platform::ui::Color> shownPixel(int x, int y) const;
 
 private:
     struct Bar {
@@ -116,4 +122,5 @@ private:
     std::map<int, platform::ui::MenuItem*> m_menuItems;
     std::vector<platform::ui::MenuItem*> m_recentItems;
     bool m_refreshing = false;
+    platform::ui::ExceptionHandler m_previousExceptionHandler;
 };

@@ -1,5 +1,6 @@
 #include "pelmorra/gui/NumberDialog.h"
 
+#include "platform/ui/buttons/DialogKeys.h"
 #include "platform/ui/dialogs/Dialogs.h"
 
 #include <climits>
@@ -35,15 +36,15 @@ NumberDialog::NumberDialog(const std::string& caption, const std::string& group,
     const int buttonsLeft = group.empty() ? 210 : 216;
     m_ok.setBounds(buttonsLeft, 8, 75, 26);
     m_cancel.setBounds(buttonsLeft, 40, 75, 26);
-    m_ok.setDefault(true);
     m_form.setClientSize(buttonsLeft + 87, std::max(76, top + (group.empty() ? 8 : 16)));
     m_ok.onClick([this] {
         if (accept())
             m_form.endModal(1);
     });
     m_cancel.onClick([this] { m_form.endModal(0); });
-    // Escape cancels, as in every other dialog, whichever field has the focus.
-    m_form.addShortcut("Escape", [this] { m_cancel.click(); });
+    // Return presses OK and Escape cancels, as in every other dialog,
+    // whichever field has the focus.
+    DialogKeys::install(m_form, m_ok, &m_cancel);
 }
 
 std::string NumberDialog::RangeMessage(int minimum, int maximum)
@@ -75,6 +76,8 @@ std::vector<int> NumberDialog::values() const
 std::optional<std::vector<int>> NumberDialog::ask()
 {
     m_form.centre();
+    if (!m_edits.empty())
+        DialogKeys::focusFirstBox(*m_edits.front());
     if (m_form.runModal() != 1)
         return std::nullopt;
     return values();

@@ -11,9 +11,10 @@
 #include <vector>
 
 // A small modal dialog of integer fields with OK and Cancel: New, Zoom Image
-// and Time Interval. OK checks each field against its range and, for a value
-// outside it, says so and stays open on that field. Cancel, Escape and the
-// title bar's close button leave without a value.
+// and Time Interval. It opens with the focus in the first field, its number
+// selected. OK (or Return) checks each field against its range and, for a
+// value outside it, says so and stays open on that field. Cancel, Escape and
+// the title bar's close button leave without a value.
 class NumberDialog {
 public:
     struct Field {

@@ -21,9 +21,8 @@ PreviewWindow::PreviewWindow(CPreviewDialog& preview)
     EditorControls::setFrameShown(m_box, false);
 
     // The window with its frame fits the work area of its screen.
-    const Rect area = Screens::workAreaNearest(Screens::list(), m_form.frameRect());
-    const CPreviewDialog::Layout layout = m_preview.GetLayout(area.width() - kWindowFrameRoom,
-                                                              area.height() - kWindowFrameRoom);
+    const Screens::Room room = Screens::clientRoom(Screens::list(), m_form.frameRect());
+    const CPreviewDialog::Layout layout = m_preview.GetLayout(room.width, room.height);
     m_box.setBounds(0, 0, layout.boxWidth, layout.boxHeight);
     m_form.setClientSize(layout.clientWidth, layout.clientHeight);
     m_close.setBounds(layout.closeLeft, layout.closeTop, CPreviewDialog::kCloseWidth, CPreviewDialog::kCloseHeight);

@@ -13,10 +13,6 @@
 // its Close button stay on the screen. Escape closes it as Close does.
 class PreviewWindow {
 public:
-    // Room left around the client area for the title bar and borders that
-    // the window system adds.
-    static constexpr int kWindowFrameRoom = 48;
-
     explicit PreviewWindow(CPreviewDialog& preview);
 
     // Starts the playback and runs the dialog until Close.

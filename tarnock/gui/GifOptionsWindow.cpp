@@ -1,5 +1,7 @@
 #include "tarnock/gui/GifOptionsWindow.h"
 
+#include "platform/ui/buttons/DialogKeys.h"
+
 using namespace platform::ui;
 
 GifOptionsWindow::GifOptionsWindow(GifExportHost& main)
@@ -25,7 +27,8 @@ GifOptionsWindow::GifOptionsWindow(GifExportHost& main)
     m_shrinkLabel.setBounds(8, 124, 140, 20);
     m_shrink.setBounds(152, 120, 50, 24);
     m_ok.setBounds(96, 156, 75, 28);
-    m_ok.setDefault(true);
+    // Return exports; Escape closes the form as its close button does.
+    DialogKeys::install(m_form, m_ok, nullptr);
     m_merge.setChecked(m_controller.Merge);
     m_crop.setChecked(m_controller.Crop);
     m_palette.setChecked(m_controller.Palette);
@@ -52,5 +55,6 @@ GifOptionsWindow::GifOptionsWindow(GifExportHost& main)
 void GifOptionsWindow::showModal()
 {
     m_form.centre();
+    DialogKeys::focusFirstBox(m_delay);
     m_form.runModal();
 }

@@ -28,7 +28,60 @@ namespace {
     throw TarnockFileError(file, kLiteProjectNotReadable, detail);
 }
 
+// What the reader counts for the frames beyond the opening and the
+// background; LiteOpenProblem counts the same.
+void CountLiteFrames(ProjectBudget& budget, std::int32_t width, std::int32_t height, std::uint64_t frames)
+{
+    // Once open, every frame has a thumbnail shrunk from a full-size render.
+    const int thumbnailHeight = ThumbnailHeight(); // both builds have the same timeline
+    const int thumbnailWidth = ThumbnailWidthFor(thumbnailHeight, width, height);
+    budget.AddRecords(frames, sizeof(TStickmanFrame) + ProjectBudget::PictureBytes(thumbnailWidth, thumbnailHeight));
+    budget.AddThumbnailRenders(frames, static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height));
+}
+
+std::uint64_t StoredStickmanBytes()
+{
+    static const std::uint64_t bytes = [] {
+        ByteWriter out;
+        TStickman().Write(out);
+        return static_cast<std::uint64_t>(out.size());
+    }();
+    return bytes;
+}
+
 } // namespace
+
+LiteShape LiteShape::Of(const LiteProject& project)
+{
+    LiteShape shape;
+    shape.Width = project.AnimationWidth;
+    shape.Height = project.AnimationHeight;
+    shape.BackgroundPresent = project.Back.Present;
+    shape.BackgroundWidth = project.Back.Bitmap.width();
+    shape.BackgroundHeight = project.Back.Bitmap.height();
+    shape.BackgroundBits = project.Back.Bitmap.bitsPerPixel();
+    shape.Frames = project.Frames.size();
+    for (const TStickmanFrame& frame : project.Frames)
+        shape.Stickmen += frame.Count;
+    return shape;
+}
+
+std::optional<std::string> LiteOpenProblem(const LiteShape& shape)
+{
+    std::uint64_t fileBytes = 1 + 4 + 4 + 4 + shape.Frames + shape.Stickmen * StoredStickmanBytes();
+    if (shape.BackgroundPresent)
+        fileBytes += ProjectBudget::BmpBytesAtMost(shape.BackgroundWidth, shape.BackgroundHeight, shape.BackgroundBits);
+    if (shape.Width <= 0 || shape.Height <= 0 || shape.Width > LiteProject::kMaxSide || shape.Height > LiteProject::kMaxSide)
+        return "the animation must be 1 to " + std::to_string(LiteProject::kMaxSide) + " pixels wide and high";
+    try {
+        ProjectBudget budget;
+        budget.AddOpening(fileBytes, shape);
+        CountLiteFrames(budget, shape.Width, shape.Height, shape.Frames);
+    } catch (const ProjectBudget::Exceeded& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
 
 LiteProject::LiteProject(bool whiteBackground)
 {
@@ -71,13 +124,12 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
             throw std::runtime_error("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                      std::to_string(project.AnimationHeight) + " is not usable");
         ProjectBudget budget;
-        budget.AddRecords(1, bytes.size());
-        budget.AddAnimation(project.AnimationWidth, project.AnimationHeight);
+        budget.AddOpening(bytes.size(), project.AnimationWidth, project.AnimationHeight);
         if (present) {
             // The block holds every pixel, so it cannot ask for more than the file.
             project.Back.Bitmap = ReadBmpBlock(in);
             project.Back.Present = true;
-            budget.AddRecords(1, ProjectBudget::PictureBytes(project.Back.Bitmap.width(), project.Back.Bitmap.height()));
+            budget.AddBackground(project.Back.Bitmap.width(), project.Back.Bitmap.height());
         } else {
             project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
         }
@@ -85,14 +137,7 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
         // Each frame takes at least its count byte.
         if (count < 0 || static_cast<std::uint64_t>(count) > in.remaining())
             throw std::runtime_error("the frame count " + std::to_string(count) + " does not fit the file");
-        // Once open, every frame has a thumbnail shrunk from a full-size render.
-        const int height = ThumbnailHeight(); // both builds have the same timeline
-        const int width = ThumbnailWidthFor(height, project.AnimationWidth, project.AnimationHeight);
-        budget.AddRecords(static_cast<std::uint64_t>(count),
-                          sizeof(TStickmanFrame) + ProjectBudget::PictureBytes(width, height));
-        budget.AddThumbnailRenders(static_cast<std::uint64_t>(count),
-                                   static_cast<std::uint64_t>(project.AnimationWidth) *
-                                       static_cast<std::uint64_t>(project.AnimationHeight));
+        CountLiteFrames(budget, project.AnimationWidth, project.AnimationHeight, static_cast<std::uint64_t>(count));
         project.Frames.resize(static_cast<std::size_t>(count));
         for (int f = 0; f < count; ++f) {
             TStickmanFrame& frame = project.Frames[f];

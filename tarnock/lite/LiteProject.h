@@ -2,11 +2,13 @@
 
 #include "tarnock/lite/TStickman.h"
 
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockProject.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,21 @@ struct LiteProject {
     // sets its own), no frames.
     explicit LiteProject(bool whiteBackground = true);
 };
+
+// What opening a project would cost, as the reader counts its file: the
+// animation size, the stored background, the frames and their stickmen.
+struct LiteShape : ProjectPictures {
+    int BackgroundBits = 24;
+    std::uint64_t Frames = 0;
+    std::uint64_t Stickmen = 0; // in all frames
+
+    static LiteShape Of(const LiteProject& project);
+};
+
+// Why a project of that shape could not be opened again once saved (the
+// limit the reader would meet); nothing when it could. The editor asks it
+// before each change that makes a project larger.
+std::optional<std::string> LiteOpenProblem(const LiteShape& shape);
 
 // The message of every project the reader refuses.
 inline constexpr const char* kLiteProjectNotReadable = "that file is not a Tarnock 1.3 animation";

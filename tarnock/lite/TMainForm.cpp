@@ -4,6 +4,7 @@
 #include "tarnock/lite/TPreviewForm.h"
 
 #include "tarnock/FrameDrawing.h"
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/TMainForm.h"
 #include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
@@ -186,6 +187,16 @@ void TMainForm::FollowCurrentFrame()
 
 void TMainForm::NextFrameButtonClick()
 {
+    LiteShape shape = LiteShape::Of(m_project);
+    if (m_edited < 0)
+        ++shape.Frames;
+    else
+        shape.Stickmen -= m_project.Frames[static_cast<std::size_t>(m_edited)].Count;
+    shape.Stickmen += m_current.Count;
+    if (const auto why = LiteOpenProblem(shape)) {
+        ShowError(ProjectBudget::Refusal("An animation with this frame", *why));
+        return;
+    }
     m_backgroundCommands = false;
     ++m_timelineRevision;
     m_scrollToEnd = true;
@@ -225,6 +236,13 @@ void TMainForm::Insert1Click(int p)
     // Before the first frame the former first frame is duplicated, else the
     // frame before p.
     const TStickmanFrame copy = frames[p == 0 ? 0 : p - 1];
+    LiteShape shape = LiteShape::Of(m_project);
+    ++shape.Frames;
+    shape.Stickmen += copy.Count;
+    if (const auto why = LiteOpenProblem(shape)) {
+        ShowError(ProjectBudget::Refusal("An animation with one more frame", *why));
+        return;
+    }
     frames.insert(frames.begin() + p, copy);
     m_current = frames[p];
     if (p == 0) {
@@ -376,11 +394,18 @@ void TMainForm::LoadBackground1Click()
         ShowError(e.what());
         return;
     }
-    // The project file could not be opened again with a larger animation.
-    if (picture.Bitmap.width() > LiteProject::kMaxSide || picture.Bitmap.height() > LiteProject::kMaxSide ||
-        picture.Bitmap.empty()) {
-        ShowError(choice->file.string() + ": a background must be 1 to " + std::to_string(LiteProject::kMaxSide) +
-                  " pixels wide and high");
+    // The animation takes the picture's size: refused at once when its
+    // project could not be opened again.
+    LiteShape shape = WithAFrameToSave(LiteShape::Of(m_project));
+    shape.Width = shape.BackgroundWidth = picture.Bitmap.width();
+    shape.Height = shape.BackgroundHeight = picture.Bitmap.height();
+    shape.BackgroundPresent = true;
+    shape.BackgroundBits = picture.Bitmap.bitsPerPixel();
+    if (const auto why = LiteOpenProblem(shape)) {
+        ShowError(choice->file.string() + ": " +
+                  ProjectBudget::Refusal("An animation with this " + std::to_string(picture.Bitmap.width()) + " x " +
+                                             std::to_string(picture.Bitmap.height()) + " background",
+                                         *why));
         return;
     }
     m_project.Back = std::move(picture);
@@ -388,6 +413,33 @@ void TMainForm::LoadBackground1Click()
     m_project.AnimationHeight = m_project.Back.Bitmap.height();
     CentreStickmen();
     m_ghostPlain = true;
+}
+
+LiteShape TMainForm::WithAFrameToSave(LiteShape shape) const
+{
+    // Only a project with a frame is saved: a size that leaves no room for
+    // the pose being made is of no use.
+    if (shape.Frames == 0) {
+        shape.Frames = 1;
+        shape.Stickmen += m_current.Count;
+    }
+    return shape;
+}
+
+std::optional<std::string> TMainForm::SizeRefusal(int width, int height) const
+{
+    LiteShape shape = WithAFrameToSave(LiteShape::Of(m_project));
+    shape.Width = width;
+    shape.Height = height;
+    if (shape.BackgroundPresent) {
+        // A resized background is saved as a 24-bit picture of the new size.
+        shape.BackgroundWidth = width;
+        shape.BackgroundHeight = height;
+        shape.BackgroundBits = 24;
+    }
+    if (const auto why = LiteOpenProblem(shape))
+        return ProjectBudget::Refusal("An animation of " + std::to_string(width) + " x " + std::to_string(height), *why);
+    return std::nullopt;
 }
 
 void TMainForm::ResizeAnimation(int width, int height)

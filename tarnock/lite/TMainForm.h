@@ -99,6 +99,10 @@ public:
     int AnimationWidth() const override { return m_project.AnimationWidth; }
     int AnimationHeight() const override { return m_project.AnimationHeight; }
     int FrameCount() const override { return static_cast<int>(m_project.Frames.size()); }
+    std::optional<std::string> SizeRefusal(int width, int height) const override;
+    // The shape with the pose being made stored, when no frame is: the
+    // least a project has when it is saved.
+    LiteShape WithAFrameToSave(LiteShape shape) const;
     void ResizeAnimation(int width, int height) override;
     bool SizeBoxesEnabled() const override { return m_backgroundCommands; }
 

@@ -1,5 +1,7 @@
 #include "tarnock/lite/TPreviewForm.h"
 
+#include <algorithm>
+
 #include "tarnock/lite/LiteProject.h"
 #include "tarnock/lite/StickmanDrawing.h"
 
@@ -15,6 +17,22 @@ void TPreviewForm::Open(const LiteProject& project)
     m_speedBarHeight = project.AnimationHeight;
     m_clientWidth = project.AnimationWidth + 32;
     m_clientHeight = project.AnimationHeight + 27;
+}
+
+TPreviewForm::Layout TPreviewForm::GetLayout(int roomWidth, int roomHeight) const
+{
+    const int aroundWidth = m_clientWidth - m_picture.width();
+    const int aroundHeight = m_clientHeight - m_picture.height();
+    Layout layout;
+    layout.boxWidth = m_picture.width();
+    layout.boxHeight = m_picture.height();
+    if (roomWidth > 0)
+        layout.boxWidth = std::clamp(roomWidth - aroundWidth, 1, layout.boxWidth);
+    if (roomHeight > 0)
+        layout.boxHeight = std::clamp(roomHeight - aroundHeight, 1, layout.boxHeight);
+    layout.clientWidth = layout.boxWidth + aroundWidth;
+    layout.clientHeight = layout.boxHeight + aroundHeight;
+    return layout;
 }
 
 void TPreviewForm::DrawFrame(int index)

@@ -35,6 +35,21 @@ public:
     int ClientHeight() const { return m_clientHeight; }
     int SpeedBarHeight() const { return m_speedBarHeight; }
 
+    // The window within the client room its screen leaves (0: no limit):
+    // the picture's box shrinks to fit and scrolls the rest, and the speed
+    // bar is as tall as the box.
+    struct Layout {
+        int clientWidth = 0;
+        int clientHeight = 0;
+        int boxWidth = 0;
+        int boxHeight = 0;
+    };
+    Layout GetLayout(int roomWidth, int roomHeight) const;
+    // Space around the picture: the speed bar's column at its left and the
+    // margins, as the window of (width + 32) × (height + 27) has.
+    static constexpr int kPictureLeft = 28;
+    static constexpr int kPictureTop = 4;
+
 private:
     void DrawFrame(int index);
 

@@ -95,3 +95,81 @@ TEST(ProjectLimits, TheBudgetCountsPicturesRecordsAndRenders)
     budget.AddRecords(10, 100);
     EXPECT_EQ(budget.Bytes(), before + 1000);
 }
+
+// The editor asks ProjectOpenProblem before it makes a project larger: the
+// largest change it accepts gives a file the reader opens, and one pixel
+// more is refused by both, with the reader's own words.
+TEST(ProjectLimits, TheLargestSizeTheEditorAcceptsOpensAndOneMoreIsRefused)
+{
+    TarnockProject project;
+    project.Back.Bitmap = platform::ui::Image(300, 200);
+    project.Back.Bitmap.fill(platform::ui::Color::white());
+    project.Back.Present = true;
+    project.Frames.resize(25);
+    for (TFigures& frame : project.Frames) {
+        frame.SetCount(2);
+        for (int i = 0; i < 2; ++i) {
+            frame[i].SetFigureType(project.FigureTypes, 1);
+            frame[i].PlaceHandles(project.FigureTypes, {100.0f + 50.0f * static_cast<float>(i), 100.0f});
+        }
+    }
+    constexpr int kWidth = 10000;
+    int accepted = 10, refused = kWidth + 1;
+    while (refused - accepted > 1) {
+        const int middle = (accepted + refused) / 2;
+        (ProjectOpenProblem(project, ProjectChange::Resized(project, kWidth, middle)) ? refused : accepted) = middle;
+    }
+    ASSERT_LE(refused, kWidth);
+    const auto resized = [&](int height) {
+        TarnockProject copy;
+        copy.Back = project.Back;
+        copy.Back.Resize(kWidth, height);
+        copy.AnimationWidth = kWidth;
+        copy.AnimationHeight = height;
+        copy.Frames = project.Frames;
+        return copy;
+    };
+    {
+        const TarnockProject largest = resized(accepted);
+        EXPECT_EQ(ProjectOpenProblem(largest, ProjectChange::Keeping(largest)), std::nullopt);
+        const TarnockProject opened = ReadProjectContent(BuildProjectContent(largest), "largest.tnk");
+        EXPECT_EQ(opened.AnimationHeight, accepted);
+        EXPECT_EQ(opened.Frames.size(), project.Frames.size());
+        EXPECT_TRUE(opened.Back.Present);
+    }
+    const TarnockProject beyond = resized(refused);
+    const auto problem = ProjectOpenProblem(beyond, ProjectChange::Keeping(beyond));
+    ASSERT_TRUE(problem.has_value());
+    try {
+        ReadProjectContent(BuildProjectContent(beyond), "beyond.tnk");
+        ADD_FAILURE() << "opened a project the editor refuses to make";
+    } catch (const TarnockFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(*problem), std::string::npos) << e.what();
+    }
+
+}
+
+// Next Frame asks the same: the last frame it stores opens, one more is
+// refused by both.
+TEST(ProjectLimits, TheLastFrameTheEditorStoresOpensAndOneMoreIsRefused)
+{
+    TarnockProject project;
+    const auto problemWith = [&](std::size_t frames) {
+        project.Frames.resize(frames);
+        return ProjectOpenProblem(project, ProjectChange::Keeping(project));
+    };
+    std::size_t accepted = 1, refused = std::size_t{1} << 20;
+    ASSERT_TRUE(problemWith(refused).has_value());
+    while (refused - accepted > 1) {
+        const std::size_t middle = (accepted + refused) / 2;
+        (problemWith(middle) ? refused : accepted) = middle;
+    }
+    ASSERT_EQ(problemWith(accepted), std::nullopt);
+    const auto appending = ProjectOpenProblem(project, ProjectChange::WithFrame(project, project.Frames[0], -1));
+    EXPECT_TRUE(appending.has_value()) << "appending is counted as the file holding one more";
+    EXPECT_EQ(appending, problemWith(refused));
+    project.Frames.resize(accepted);
+    EXPECT_EQ(ReadProjectContent(BuildProjectContent(project), "last.tnk").Frames.size(), accepted);
+    project.Frames.resize(refused);
+    EXPECT_THROW(ReadProjectContent(BuildProjectContent(project), "beyond.tnk"), TarnockFileError);
+}

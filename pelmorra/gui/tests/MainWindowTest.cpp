@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 
 namespace {
@@ -549,21 +550,8 @@ TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
     MainWindow window(frame, dir.path()); // with its real dialogs
     window.form().show();
     app().processEvents();
-    struct Escape {
-        bool delivered = false;
-        bool leftOpen = false;
-    };
-    // Queued before the command, it runs once the command's dialog shows,
-    // and presses Escape as soon as the window system gives it the focus.
-    const auto pressEscapeInTheNextDialog = [this, &window](Escape& escape) {
-        GuiThread::post([this, &window, &escape] {
-            if (waitFor([&] { return programHasKeyboardFocus() && !hasKeyboardFocus(window.form()); }))
-                escape.delivered = personKeys("Escape");
-            escape.leftOpen = dismissModalWindow(); // closes one that Escape left open
-        });
-    };
-    Escape atStart;
-    pressEscapeInTheNextDialog(atStart);
+    KeysInModalWindow atStart;
+    pressKeysInNextModalWindow(&window.form(), {"Escape"}, atStart);
     ASSERT_TRUE(frame.InitInstance({})); // asks for the new document's size
     EXPECT_TRUE(atStart.delivered);
     EXPECT_FALSE(atStart.leftOpen);
@@ -575,8 +563,8 @@ TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
 
     for (const int id : {Cmd::kZoomDialog, Cmd::kTimeInterval, Cmd::kFileNew}) {
         SCOPED_TRACE(id);
-        Escape escape;
-        pressEscapeInTheNextDialog(escape);
+        KeysInModalWindow escape;
+        pressKeysInNextModalWindow(&window.form(), {"Escape"}, escape);
         window.menuItem(id).trigger();
         EXPECT_TRUE(escape.delivered) << "the dialog has the keyboard focus";
         EXPECT_FALSE(escape.leftOpen) << "Escape closes the dialog";
@@ -585,6 +573,45 @@ TEST_F(MainWindowTest, EscapeCancelsTheNewZoomAndTimeIntervalDialogs)
         EXPECT_EQ(frame.GetDocument().GetSize(), preset);
         EXPECT_FALSE(frame.GetDocument().IsModified());
     }
+}
+
+// New, Zoom and Time Interval as a person meets them: each opens with the
+// keyboard focus in its first box, digits typed at once replace its number,
+// and Return presses OK.
+TEST_F(MainWindowTest, NumberDialogsTakeTypedDigitsAndReturn)
+{
+    MainWindow window(frame, dir.path()); // with its real dialogs
+    window.form().show();
+    app().processEvents();
+    KeysInModalWindow atStart;
+    pressKeysInNextModalWindow(&window.form(), {"6", "4", "Tab", "4", "8", "Return"}, atStart);
+    ASSERT_TRUE(frame.InitInstance({})); // asks for the new document's size
+    EXPECT_TRUE(atStart.delivered);
+    EXPECT_FALSE(atStart.leftOpen) << "Return presses OK";
+    EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{64, 48}));
+
+    const struct {
+        int id;
+        std::vector<std::string> keys;
+        std::function<int()> result;
+        int expected;
+    } dialogs[] = {
+        {Cmd::kZoomDialog, {"5", "Return"}, [&] { return frame.GetView().GetZoom(); }, 5},
+        {Cmd::kTimeInterval, {"3", "5", "Return"}, [&] { return frame.GetDocument().GetDefaultDelay(); }, 35},
+        {Cmd::kFileNew, {"1", "0", "0", "Tab", "9", "0", "Return"},
+         [&] { return frame.GetDocument().GetSize().width * 1000 + frame.GetDocument().GetSize().height; }, 100090},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.id);
+        KeysInModalWindow typed;
+        pressKeysInNextModalWindow(&window.form(), d.keys, typed);
+        frame.GetDocument().SetModifiedFlag(false); // New asks nothing first
+        window.menuItem(d.id).trigger();
+        EXPECT_TRUE(typed.delivered) << "the dialog has the keyboard focus";
+        EXPECT_FALSE(typed.leftOpen) << "Return presses OK";
+        EXPECT_EQ(d.result(), d.expected);
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // Undo as a person meets it: a drawing selected and cut comes back as it
@@ -608,7 +635,9 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingCutFromASelection)
 
 // Undo as a person meets it: a drawing selected, moved and left with a
 // click outside comes back where it was with Ctrl+Z, also when the hand
-// slipped by an image pixel during the click.
+// slipped during the click, by window pixels that make one image pixel or
+// two at the zoom (a band over white only). A slipped click that lifted
+// white and then moves it saves its own undo picture.
 TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
 {
     MainWindow window(frame, dir.path());
@@ -616,19 +645,34 @@ TEST_F(MainWindowTest, CtrlZGivesBackADrawingMovedWithASelection)
     const ImagePoint upright = frame.GetView().WindowFromImage({10, 20});
     const struct {
         const char* name;
-        ImagePoint slip; // image pixels between the press and the release
-    } clicks[] = {{"a still click", {0, 0}}, {"a click slipped by one pixel", {1, 1}}};
+        int slip; // window pixels between the press and the release, each way
+    } clicks[] = {{"a still click", 0}, {"a click slipped by two window pixels", 2},
+                  {"a click slipped by three window pixels", 3}, {"a click slipped by five window pixels", 5}};
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.name);
         window.button(Cmd::kSelect).click();
         stroke(window, {5, 5}, {30, 35});
         stroke(window, {15, 20}, {35, 25}); // inside: moves it by (20, 5)
-        stroke(window, {60, 50}, {60 + click.slip.x, 50 + click.slip.y}); // the click outside
-        ASSERT_FALSE(frame.GetView().GetSelection().IsFloating());
-        EXPECT_EQ(window.view().image().pixel(upright.x, upright.y), Color::white()) << "moved";
+        const ImagePoint outside = frame.GetView().WindowFromImage({60, 50});
+        pressMouse(window.view(), outside.x, outside.y);
+        moveMouse(window.view(), outside.x + click.slip, outside.y + click.slip);
+        releaseMouse(window.view(), outside.x + click.slip, outside.y + click.slip);
+        ASSERT_EQ(window.shownPixel(upright.x, upright.y), Color::white()) << "moved";
         pressKeys(window.view(), "Ctrl+Z");
         EXPECT_TRUE(window.view().image().samePixels(before));
+        pressKeys(window.view(), "Ctrl+Z"); // Redo is not bound: a second Ctrl+Z changes nothing
+        EXPECT_TRUE(window.view().image().samePixels(before));
     }
+
+    // White lifted from a blank part, dragged over the drawing, rubs it out;
+    // Ctrl+Z gives the drawing back.
+    stroke(window, {50, 40}, {70, 60});
+    ASSERT_TRUE(frame.GetView().GetSelection().IsFloating());
+    stroke(window, {60, 50}, {20, 30}); // its middle onto (20, 30): it covers the upright
+    window.button(Cmd::kPencil).click(); // stamps it
+    EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 20)) << "rubbed out";
+    pressKeys(window.view(), "Ctrl+Z");
+    EXPECT_TRUE(window.view().image().samePixels(before));
 }
 
 TEST_F(MainWindowTest, ASelectionInTheRotateModeShowsItsDrawingAtOnce)
@@ -705,6 +749,65 @@ TEST_F(MainWindowTest, TheZoomBoxShowsTheZoomTheViewUses)
     EXPECT_FALSE(zoom.hasFocus());
     EXPECT_EQ(frame.GetView().GetZoom(), 1);
     EXPECT_EQ(zoom.text(), "1");
+}
+
+// Every zoom the Zoom box takes keeps the window updating on the largest
+// document: the counter follows Next Frame, and a stroke shows where it was
+// drawn, at the top left and scrolled to the far corner.
+TEST_F(MainWindowTest, EveryZoomTheBoxTakesKeepsTheLargestDocumentShown)
+{
+    MainWindow window(frame, dir.path());
+    CMainFrame::Dialogs d;
+    d.newDocument = [](int& width, int& height) {
+        width = height = CPelmorraDoc::kMaxSize;
+        return true;
+    };
+    frame.SetDialogs(d);
+    ASSERT_TRUE(frame.InitInstance({}));
+    window.form().show();
+    app().processEvents();
+    for (const int zoom : {12, 32}) {
+        SCOPED_TRACE(zoom);
+        window.field(Cmd::kZoomField).typeText(std::to_string(zoom));
+        ASSERT_EQ(frame.GetView().GetZoom(), zoom);
+        const size_t first = frame.GetView().GetCurrentFrame();
+        stroke(window, {3, 4}, {9, 4});
+        pressKeys(window.view(), "Ctrl+Right");
+        EXPECT_EQ(window.frameCounter(), std::to_string(first + 2) + "/" + std::to_string(first + 2));
+        EXPECT_EQ(window.field(Cmd::kZoomField).text(), std::to_string(zoom));
+        stroke(window, {4, 8}, {9, 8});
+        const ImagePoint drawn = frame.GetView().WindowFromImage({6, 8});
+        EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), Color::black());
+        EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(first + 1)->GetPixel(6, 8)) << "drawn in the frame shown";
+        const ImagePoint before = frame.GetView().WindowFromImage({6, 4});
+        EXPECT_NE(window.shownPixel(before.x, before.y), Color::black()) << "the earlier frame's stroke is traced only";
+
+        // Scrolled to the far corner, a stroke there shows there.
+        const int last = CPelmorraDoc::kMaxSize - 1;
+        window.viewBox().scrollTo(window.viewBox().contentWidth(), window.viewBox().contentHeight());
+        app().processEvents();
+        stroke(window, {last - 6, last - 1}, {last, last - 1});
+        EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(first + 1)->GetPixel(last - 3, last - 1));
+        const ImagePoint corner = frame.GetView().WindowFromImage({last - 3, last - 1});
+        EXPECT_EQ(window.shownPixel(corner.x, corner.y), Color::black());
+        EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), std::nullopt) << "out of sight";
+        window.viewBox().scrollTo(0, 0);
+        app().processEvents();
+        EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), Color::black());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// A failure in a window's handler is shown in a box, and the window goes
+// on updating.
+TEST_F(MainWindowTest, AFailureIsShownInAMessageBox)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    Application::reportException(std::make_exception_ptr(std::runtime_error("the picture could not be drawn")));
+    EXPECT_EQ(messages, std::vector<std::string>{"the picture could not be drawn"});
+    pressKeys(window.view(), "Ctrl+Right");
+    EXPECT_EQ(window.frameCounter(), "2/2");
 }
 
 // The Preview as a person meets it: at the view's zoom, up to the largest,

@@ -140,4 +140,12 @@ Rect Screens::fitInto(const Rect& area, long long left, long long top, long long
     return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)};
 }
 
+Screens::Room Screens::clientRoom(const std::vector<Screen>& screens, const Rect& frame)
+{
+    const Rect area = workAreaNearest(screens, frame);
+    if (area.width() <= 0 || area.height() <= 0)
+        return {};
+    return {std::max(area.width() - kWindowFrameRoom, 1), std::max(area.height() - kWindowFrameRoom, 1)};
+}
+
 } // namespace platform::ui

@@ -39,6 +39,20 @@ public:
     // numbers, so a position near the end of int cannot overflow its far
     // edge. An empty area leaves the rectangle as given, cut to int.
     static Rect fitInto(const Rect& area, long long left, long long top, long long width, long long height);
+
+    // Room left around a window's client area for the title bar and borders
+    // that the window system adds.
+    static constexpr int kWindowFrameRoom = 48;
+    // The largest client area a window whose frame lies at `frame` may take
+    // and still fit, title bar and borders included, in the work area of
+    // the screen nearest it: the size a window larger than the screen (a
+    // preview of a large picture) shrinks to, scrolling the rest. Nothing
+    // known about the screens: no limit (0 each way).
+    struct Room {
+        int width = 0;
+        int height = 0;
+    };
+    static Room clientRoom(const std::vector<Screen>& screens, const Rect& frame);
 };
 
 } // namespace platform::ui

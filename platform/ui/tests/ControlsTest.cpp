@@ -292,13 +292,23 @@ TEST_F(ControlsTest, ImageViewKeepsItsPictureAndReportsTheMouse)
     EXPECT_EQ(clicks, 1);
 }
 
+// A window of 200 x 100 filled by a scroll box of contents of that size.
+struct ScrollingForm {
+    ScrollingForm(int contentWidth, int contentHeight)
+    {
+        form.setClientSize(200, 100);
+        box.setBounds(0, 0, 200, 100);
+        box.setContentSize(contentWidth, contentHeight);
+    }
+    Form form{"Scroll"};
+    ScrollBox box{form};
+};
+
 TEST_F(ControlsTest, ScrollBoxHoldsContentAndScrollsToItsEnd)
 {
-    Form form("Scroll");
-    form.setClientSize(200, 100);
-    ScrollBox box(form);
-    box.setBounds(0, 0, 200, 100);
-    box.setContentSize(1000, 60);
+    ScrollingForm scrolling(1000, 60);
+    Form& form = scrolling.form;
+    ScrollBox& box = scrolling.box;
     Label inside(box, "far");
     inside.setBounds(900, 0, 50, 20);
     form.show();
@@ -308,6 +318,42 @@ TEST_F(ControlsTest, ScrollBoxHoldsContentAndScrollsToItsEnd)
     box.scrollToEnd();
     EXPECT_GT(box.scrollX(), 700);
     EXPECT_EQ(box.scrollY(), 0);
+}
+
+// Contents that draw only what is in sight: the box says when the part in
+// sight moves or changes size, and a view larger than its picture shows the
+// picture where it is put.
+TEST_F(ControlsTest, ScrollBoxReportsThePartInSightAndAViewShowsItsPictureThere)
+{
+    ScrollingForm scrolling(2000, 1000);
+    Form& form = scrolling.form;
+    ScrollBox& box = scrolling.box;
+    ImageView view(box);
+    view.setBounds(0, 0, 2000, 1000);
+    int changes = 0;
+    box.onViewChange([&] {
+        ++changes;
+        Image sight(box.width(), box.height());
+        sight.fill(Color{0, 0, 200});
+        view.setImage(sight, box.scrollX(), box.scrollY());
+    });
+    form.show();
+    app().processEvents();
+    const int shown = changes;
+    box.scrollTo(1500, 700);
+    app().processEvents();
+    EXPECT_GT(changes, shown);
+    EXPECT_EQ(box.scrollX(), 1500);
+    EXPECT_EQ(box.scrollY(), 700);
+    EXPECT_EQ(view.imageLeft(), 1500);
+    EXPECT_EQ(view.imageTop(), 700);
+    EXPECT_EQ(form.render().pixel(20, 20), (Color{0, 0, 200})) << "the picture shows in sight";
+    box.scrollTo(5000, 5000);
+    EXPECT_LE(box.scrollX(), 2000 - 100) << "as far as the contents reach";
+    const int scrolled = changes;
+    box.setBounds(0, 0, 150, 80);
+    app().processEvents();
+    EXPECT_GT(changes, scrolled) << "a smaller part in sight";
 }
 
 TEST_F(ControlsTest, CursorsAndPointer)

@@ -19,6 +19,7 @@ public:
     using QWidget::QWidget;
     Image image;
     QImage shown;
+    QPoint origin;
     ImageView::MouseHandler down, move, up;
     std::function<void()> click, popupHandler;
     ImageView::ButtonHandler buttonDown, buttonUp, doubleClick;
@@ -39,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.drawImage(0, 0, shown);
+        painter.drawImage(origin, shown);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -105,11 +106,32 @@ static Picture* picture(const Widget& w)
 
 void ImageView::setImage(const Image& image)
 {
+    setImage(image, 0, 0);
+}
+
+void ImageView::setImage(const Image& image, int left, int top)
+{
     if (Picture* p = picture(*this)) {
+        const QRect before(p->origin, p->shown.size());
         p->image = image;
         p->shown = toQImage(image);
-        p->update();
+        p->origin = QPoint(left, top);
+        // Only what the old and the new picture cover: the control may be
+        // far larger than either.
+        p->update(before.united(QRect(p->origin, p->shown.size())));
     }
+}
+
+int ImageView::imageLeft() const
+{
+    Picture* p = picture(*this);
+    return p ? p->origin.x() : 0;
+}
+
+int ImageView::imageTop() const
+{
+    Picture* p = picture(*this);
+    return p ? p->origin.y() : 0;
 }
 
 const Image& ImageView::image() const

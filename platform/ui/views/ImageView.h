@@ -15,7 +15,13 @@ class ImageView : public Widget {
 public:
     explicit ImageView(Widget& parent);
     void setImage(const Image& image);
+    // Shows the picture with its top left at (left, top) of the control: a
+    // control larger than its picture (a zoomed drawing of which only the
+    // part in sight is drawn) shows it there. setImage(image) is (0, 0).
+    void setImage(const Image& image, int left, int top);
     const Image& image() const;
+    int imageLeft() const;
+    int imageTop() const;
     // Grows or shrinks the control to the picture.
     void fitToImage();
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PngFile.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/Geometry.h"
@@ -13,6 +14,9 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +191,31 @@ TEST_F(FigureBuilderWindowTest, RendersTheBuilderToAPicture)
     std::filesystem::create_directories(shots);
     savePngFile(shot, shots / "tarnock-builder.png");
     EXPECT_GT(std::filesystem::file_size(shots / "tarnock-builder.png"), 1000u);
+}
+
+// The name form as a person meets it: the keyboard focus is in its box
+// with the text selected, so typing replaces it, and Return presses OK;
+// Escape closes it as its close button does.
+TEST_F(FigureBuilderWindowTest, TheNameFormTakesTypingAndReturnAndClosesOnEscape)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> keys;
+        const char* text;
+    } cases[] = {{"typed and Return", {"w", "a", "l", "k", "Return"}, "walk"},
+                 {"Escape", {"Escape"}, "Figure Type 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameWindow window;
+        TNameForm name;
+        name.Text = "Figure Type 1";
+        KeysInModalWindow keys;
+        pressKeysInNextModalWindow(nullptr, c.keys, keys);
+        window.showModal(name);
+        EXPECT_TRUE(keys.delivered);
+        EXPECT_FALSE(keys.leftOpen);
+        EXPECT_EQ(name.Text, c.text);
+    }
 }
 
 TEST_F(FigureBuilderWindowTest, NameWindowHandsTheTypedTextBack)

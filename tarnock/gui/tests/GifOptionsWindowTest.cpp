@@ -2,6 +2,7 @@
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
 
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/tests/MainFormSupport.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,37 @@ TEST_F(GifOptionsWindowTest, ControlsDriveTheOptionsAndOkExportsThroughTheProgre
     // The values stay for the next use.
     EXPECT_EQ(gif.delayEdit().value(), 25);
     EXPECT_EQ(gif.controller().Delay(), 25);
+}
+
+// The form as a person meets it through Save Animation: it opens with the
+// keyboard focus in the delay box, digits typed at once replace the delay,
+// Return exports; Escape closes it without exporting.
+TEST_F(GifOptionsWindowTest, TypedDigitsAndReturnExportAndEscapeCloses)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    window.form().show();
+    app().processEvents();
+    controller.NextFrameButtonClick();
+    const struct {
+        const char* file;
+        std::vector<std::string> keys;
+        bool exports;
+        int delay;
+    } cases[] = {{"walk.gif", {"7", "Return"}, true, 7}, {"escaped.gif", {"9", "Escape"}, false, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        KeysInModalWindow keys;
+        pressKeysInNextModalWindow(&window.form(), c.keys, keys);
+        dialogs.files.push_back(FileChoice{folder / c.file, 2});
+        controller.SaveAnimation1Click();
+        EXPECT_TRUE(keys.delivered);
+        EXPECT_FALSE(keys.leftOpen) << "the key closes the form";
+        EXPECT_EQ(std::filesystem::exists(folder / c.file), c.exports);
+        EXPECT_EQ(window.gifOptions().controller().Delay(), c.delay) << "what was exported with";
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // A delay and a shrink typed below their smallest and left with Tab show the

@@ -1,6 +1,7 @@
 #include "tarnock/gui/AboutWindow.h"
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/tests/Captions.h"
+#include "tarnock/gui/tests/LargestAnimation.h"
 #include "tarnock/gui/tests/ReplaceQuestion.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
@@ -181,6 +182,58 @@ TEST_F(MainWindowTest, OptionsTypedBelowTheSmallestSizeUseTheSizeShown)
     EXPECT_EQ(controller.AnimationWidth(), shownWidth);
     EXPECT_EQ(controller.AnimationHeight(), shownHeight);
     EXPECT_EQ(window.editImage().width(), shownWidth);
+}
+
+// What the forms let a person make opens again: a background too large is
+// refused at once, Options takes the widest animation up to the height
+// whose project still opens and refuses one pixel more, saying why; the
+// largest accepted project, with its background and its frames, is saved
+// and opened.
+TEST_F(MainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    constexpr int kFrames = 40;
+    for (int i = 0; i < kFrames; ++i)
+        window.button("&Next Frame").click();
+
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "photo.bmp", 6000, 5000), 1});
+    pressKeys(window.editImage(), "Alt+V");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("photo.bmp: An animation with this 6000 x 5000 background could not be "
+                                            "opened again once saved: the project would take more than"),
+              std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(controller.AnimationWidth(), TarnockProject::kDefaultWidth);
+
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "small.bmp", 300, 200), 1});
+    dialogs.answers.push_back(MessageAnswer::Yes); // change all frames
+    pressKeys(window.editImage(), "Alt+V");
+    ASSERT_TRUE(controller.Project().Back.Present);
+
+    // The tallest animation of the widest the boxes take.
+    constexpr int kWidth = TOptionsForm::kMaxSide;
+    const int tallest = TallestOpenable(controller, kWidth);
+    ASSERT_LT(tallest, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
+    window.form().menuBar().item("Options")->trigger();
+    dialogs.answers.push_back(MessageAnswer::Yes); // change all frames, once the size is taken
+    RefuseThenTakeTheTallest(window.options(), dialogs.messages, kWidth, tallest);
+    ASSERT_EQ(controller.AnimationWidth(), kWidth);
+    ASSERT_EQ(controller.AnimationHeight(), tallest);
+
+    const std::filesystem::path saved = folder / "largest.tnk";
+    const std::size_t beforeSaving = dialogs.messages.size();
+    dialogs.files.push_back(FileChoice{saved, 1});
+    pressKeys(window.editImage(), "Alt+K");
+    dialogs.files.push_back(FileChoice{saved, 1});
+    pressKeys(window.editImage(), "Alt+O");
+    EXPECT_EQ(dialogs.messages.size(), beforeSaving) << dialogs.messages.back().text;
+    EXPECT_EQ(controller.AnimationWidth(), kWidth);
+    EXPECT_EQ(controller.AnimationHeight(), tallest);
+    EXPECT_EQ(controller.FrameCount(), kFrames);
+    EXPECT_TRUE(controller.Project().Back.Present);
+    EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(kFrames));
 }
 
 TEST_F(MainWindowTest, CloseAsksToSaveUnsavedWork)

@@ -2,18 +2,25 @@
 
 #include "tarnock/lite/TMainForm.h"
 
+#include "platform/ui/editing/EditorControls.h"
+#include "platform/ui/screens/Screens.h"
+
 using namespace platform::ui;
 
 namespace tarnocklite {
 
 PreviewWindow::PreviewWindow()
     : m_form("Preview", Form::Border::Dialog),
-      m_image(m_form),
+      m_box(m_form),
+      m_image(m_box),
       m_speed(m_form, true, TPreviewForm::kSpeedMin, TPreviewForm::kSpeedMax, TPreviewForm::kSpeedDefault),
       m_timer(TPreviewForm::kInitialInterval)
 {
     m_timer.setEnabled(false);
     m_image.setVisible(false);
+    // A box the picture fills shows no frame of its own.
+    EditorControls::setFrameShown(m_box, false);
+    m_form.addShortcut("Escape", [this] { m_form.close(); });
     m_speed.onChange([this](int position) {
         m_controller.SpeedBarChange(position);
         refresh();
@@ -23,6 +30,10 @@ PreviewWindow::PreviewWindow()
         refresh();
     });
     m_form.onActivate([this] {
+        // An activation the window system reports after the window closed
+        // starts no playback.
+        if (!m_form.visible())
+            return;
         m_controller.FormActivate();
         refresh();
     });
@@ -42,10 +53,13 @@ void PreviewWindow::open(TMainForm& main)
 {
     if (!main.PreviewButtonClick(m_controller))
         return;
-    const int height = m_controller.SpeedBarHeight();
-    m_form.setClientSize(m_controller.ClientWidth(), m_controller.ClientHeight());
-    m_speed.setBounds(4, 4, 20, height);
-    m_image.setBounds(28, 4, m_controller.Picture().width(), m_controller.Picture().height());
+    const Screens::Room room = Screens::clientRoom(Screens::list(), m_form.frameRect());
+    const TPreviewForm::Layout layout = m_controller.GetLayout(room.width, room.height);
+    m_form.setClientSize(layout.clientWidth, layout.clientHeight);
+    m_speed.setBounds(4, 4, 20, layout.boxHeight);
+    m_box.setBounds(TPreviewForm::kPictureLeft, TPreviewForm::kPictureTop, layout.boxWidth, layout.boxHeight);
+    m_box.setContentSize(m_controller.Picture().width(), m_controller.Picture().height());
+    m_image.setBounds(0, 0, m_controller.Picture().width(), m_controller.Picture().height());
     refresh();
     m_form.centre();
     m_form.show();

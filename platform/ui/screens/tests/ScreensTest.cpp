@@ -34,6 +34,20 @@ TEST(Screens, TheRectangleGoesToTheScreenItOverlapsMost)
         EXPECT_EQ(c.workArea, Screens::workAreaNearest(kTwoScreens, c.rect)) << c.rect.left << "," << c.rect.top;
 }
 
+TEST(Screens, AWindowsClientRoomIsItsScreensWorkAreaLessItsFrame)
+{
+    const int frame = Screens::kWindowFrameRoom;
+    const Screens::Room left = Screens::clientRoom(kTwoScreens, {-300, 100, -200, 200});
+    EXPECT_EQ(left.width, 1240 - frame);
+    EXPECT_EQ(left.height, 1024 - frame);
+    const Screens::Room primary = Screens::clientRoom(kTwoScreens, {10, 10, 3000, 2000});
+    EXPECT_EQ(primary.width, 1024 - frame);
+    EXPECT_EQ(primary.height, 738 - frame);
+    const Screens::Room none = Screens::clientRoom({}, {10, 10, 100, 100});
+    EXPECT_EQ(none.width, 0) << "no screens known: no limit";
+    EXPECT_EQ(none.height, 0);
+}
+
 TEST(Screens, AStoredRectangleIsMovedAndCutOntoTheArea)
 {
     struct Case {

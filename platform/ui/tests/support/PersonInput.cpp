@@ -1,7 +1,9 @@
 #include "platform/ui/tests/support/PersonInput.h"
 
 #include "platform/ui/Form.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/detail/WidgetImpl.h"
+#include "tests/support/Patience.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -12,6 +14,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+
+#include <chrono>
 
 namespace platform::ui {
 
@@ -283,6 +287,26 @@ bool dismissModalWindow()
     if (guard && guard->isVisible())
         guard->close();
     return true;
+}
+
+void pressKeysInNextModalWindow(const Form* owner, std::vector<std::string> keys, KeysInModalWindow& seen)
+{
+    GuiThread::post([owner, keys = std::move(keys), &seen] {
+        // The window system gives a new window the focus a little after it
+        // shows.
+        const auto deadline = std::chrono::steady_clock::now() + Patience::kLimit;
+        while (!(programHasKeyboardFocus() && !(owner && hasKeyboardFocus(*owner)))) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                seen.leftOpen = dismissModalWindow();
+                return;
+            }
+            QApplication::processEvents();
+        }
+        seen.delivered = true;
+        for (const std::string& key : keys)
+            seen.delivered = personKeys(key) && seen.delivered;
+        seen.leftOpen = dismissModalWindow();
+    });
 }
 
 std::optional<Rect> shownWindowFrame(const std::string& title)

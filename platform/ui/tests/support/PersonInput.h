@@ -59,6 +59,17 @@ std::vector<std::string> menuLabelsOfCommand(Form& window, int id);
 // Escape pressed on the modal window now shown, if there is one (it is
 // closed when Escape leaves it open); false when none is shown.
 bool dismissModalWindow();
+// What keys pressed in the next modal window met: whether a window other
+// than the owner took the keyboard focus and every key was delivered, and
+// whether the window was still open after them (it is then dismissed).
+struct KeysInModalWindow {
+    bool delivered = false;
+    bool leftOpen = false;
+};
+// Queued before the command that opens a modal window: once a window other
+// than `owner` (none: any window) has the keyboard focus, presses `keys` in
+// turn where the focus is, as a person would. `seen` must outlive the window.
+void pressKeysInNextModalWindow(const Form* owner, std::vector<std::string> keys, KeysInModalWindow& seen);
 // The frame, on the screen, of the shown top-level window whose title is
 // `title`, as a person sees it placed; nothing when none is shown.
 std::optional<Rect> shownWindowFrame(const std::string& title);

@@ -5,12 +5,17 @@
 #include "tarnock/gui/GifOptionsWindow.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
+#include "tarnock/gui/tests/LargestAnimation.h"
 #include "tarnock/gui/tests/ReplaceQuestion.h"
 #include "tarnock/lite/LiteProject.h"
+#include "tarnock/ProjectBudget.h"
+#include "tarnock/TOptionsForm.h"
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "platform/ui/PngFile.h"
 #include "platform/ui/editing/SpinEdit.h"
+#include "platform/ui/screens/Screens.h"
+#include "platform/ui/tests/support/PersonInput.h"
 #include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -178,6 +183,46 @@ TEST_F(LiteMainWindowTest, OptionsBoxesFollowTheFrameList)
     EXPECT_FALSE(options.heightEdit().enabled());
 }
 
+// What the forms let a person make opens again: Options takes the widest
+// animation up to the height whose project still opens and refuses one
+// pixel more, saying why; that project, with its background and frames, is
+// saved and opened. (Next Frame's limit is met in LiteProjectTest: reaching
+// it here would draw every thumbnail at full size.)
+TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "small.bmp", 300, 200), 1});
+    window.form().menuBar().submenu("File")->item("Load Background")->trigger();
+    ASSERT_TRUE(controller.Project().Back.Present);
+
+    constexpr int kWidth = TOptionsForm::kMaxSide;
+    const int tallest = TallestOpenable(controller, kWidth);
+    ASSERT_LT(tallest, TOptionsForm::kMaxSide) << "the boxes' largest size opens again";
+    window.form().menuBar().item("Options")->trigger();
+    RefuseThenTakeTheTallest(window.options(), dialogs.messages, kWidth, tallest);
+    ASSERT_EQ(controller.AnimationHeight(), tallest);
+
+    constexpr int kFrames = 1;
+    for (int i = 0; i < kFrames; ++i)
+        window.button("Next Frame").click();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "only the refusal";
+
+    const std::filesystem::path saved = folder / "largest.tnk";
+    dialogs.files.push_back(FileChoice{saved, 1});
+    window.form().menuBar().submenu("File")->item("Save Animation")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    dialogs.files.push_back(FileChoice{saved, 1});
+    window.form().menuBar().submenu("File")->item("Open Animation")->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+    EXPECT_EQ(controller.AnimationWidth(), kWidth);
+    EXPECT_EQ(controller.AnimationHeight(), tallest);
+    EXPECT_EQ(controller.FrameCount(), kFrames);
+    EXPECT_TRUE(controller.Project().Back.Present);
+    EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(kFrames));
+}
+
 TEST_F(LiteMainWindowTest, GifExportThroughTheOptionsAndProgressWindows)
 {
     LiteMainWindow window(controller);
@@ -272,6 +317,44 @@ TEST_F(LiteMainWindowTest, PreviewPlaysWhileActive)
     EXPECT_TRUE(preview.timer().enabled());
     preview.form().close();
     EXPECT_FALSE(preview.timer().enabled());
+}
+
+// The Preview of an animation larger than the screen as a person meets it:
+// the window lies inside the screen's work area, its picture scrolls, and
+// Escape closes it.
+TEST_F(LiteMainWindowTest, ThePreviewFitsTheScreenAndEscapeClosesIt)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    window.form().menuBar().item("Options")->trigger();
+    window.options().widthEdit().typeText("1920");
+    window.options().heightEdit().typeText("1080");
+    window.options().okButton().click();
+    ASSERT_EQ(controller.AnimationWidth(), 1920);
+    window.button("Next Frame").click();
+    window.button("Preview").click();
+    PreviewWindow& preview = window.preview();
+    ASSERT_TRUE(preview.form().visible());
+    app().processEvents();
+    const Rect frame = preview.form().frameRect();
+    const Rect area = Screens::workAreaNearest(Screens::list(), frame);
+    ASSERT_GT(area.width(), 0);
+    EXPECT_GE(frame.left, area.left);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.right, area.right);
+    EXPECT_LE(frame.bottom, area.bottom);
+    EXPECT_EQ(preview.pictureBox().contentWidth(), 1920) << "the whole picture scrolls";
+    EXPECT_EQ(preview.pictureBox().contentHeight(), 1080);
+    EXPECT_EQ(preview.speedBar().height(), preview.pictureBox().height());
+
+    preview.form().activate();
+    ASSERT_TRUE(waitFor([&] { return preview.form().active(); }));
+    EXPECT_TRUE(personKeys("Escape"));
+    app().processEvents();
+    EXPECT_FALSE(preview.form().visible());
+    EXPECT_FALSE(preview.timer().enabled());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // Pictures of the main and preview windows for a person to look at.
