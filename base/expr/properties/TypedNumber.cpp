@@ -88,6 +88,10 @@ TypedNumber::Range TypedNumber::rangeOf(const MetaXMLElement& definition)
     const MetaXMLElement::Restriction& facets = definition.getRestriction();
     if (facets.hasMinInclusive)
         range.lowest = std::max(range.lowest, facets.minInclusive);
+    if (facets.hasMinExclusive && facets.minExclusive >= range.lowest) {
+        range.lowest = facets.minExclusive;
+        range.lowestExcluded = true;
+    }
     if (facets.hasMaxInclusive)
         range.highest = std::min(range.highest, facets.maxInclusive);
     return range;
@@ -125,10 +129,15 @@ TypedNumber::Reading TypedNumber::read(Type type, const Range& range, const std:
     } else if (!hasOnlyDecimalCharacters(text) || !AdvXMLParser::parseWholeDouble(text, number)) {
         return refuse(Fault::NotOneNumber, "one number");
     }
-    if (!(number >= range.lowest && number <= range.highest))
-        return refuse(Fault::OutOfRange, std::string(whole ? "a whole number from " : "a number from ") +
-                                             typedNumberBoundText(range.lowest, whole) + " to " +
+    const bool aboveLowest = range.lowestExcluded ? number > range.lowest : number >= range.lowest;
+    if (!(aboveLowest && number <= range.highest)) {
+        const std::string kind = whole ? "a whole number " : "a number ";
+        if (range.lowestExcluded)
+            return refuse(Fault::OutOfRange, kind + "above " + typedNumberBoundText(range.lowest, whole) +
+                                                 " and at most " + typedNumberBoundText(range.highest, whole));
+        return refuse(Fault::OutOfRange, kind + "from " + typedNumberBoundText(range.lowest, whole) + " to " +
                                              typedNumberBoundText(range.highest, whole));
+    }
     reading.value = number;
     return reading;
 }

@@ -27,6 +27,8 @@ public:
     struct Range {
         double lowest = 0.0;
         double highest = 0.0;
+        // The number must lie above `lowest` rather than at or above it.
+        bool lowestExcluded = false;
     };
 
     // Why a text is refused: it reads as no number of the type at all, as

@@ -245,6 +245,8 @@ struct Texts {
     // for the bounds of its type alone.
     std::string lowest;
     std::string highest;
+    // A bound the number must lie above.
+    std::string above;
     // A real row that holds an angle: shown in the scene's unit, stepped by
     // a degree.
     bool angle = false;
@@ -266,6 +268,7 @@ Texts readTexts(const AdvXMLParser::Element& element)
     texts.hidden = element.getAttribute("hidden").getValue() == "true";
     texts.lowest = element.getAttribute("min").getValue();
     texts.highest = element.getAttribute("max").getValue();
+    texts.above = element.getAttribute("above").getValue();
     texts.angle = element.getAttribute("unit").getValue() == "angle";
     // "value=Shown Name|value|…"
     std::istringstream choices(element.getAttribute("choices").getValue());
@@ -349,7 +352,8 @@ void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser
         texts.displayName = wordsOf(name);
     const std::string indent = "\t\t\t";
     out << indent << "<xs:attribute name=\"" << escaped(name) << "\"";
-    const bool bounded = texts.choices.empty() && (!texts.lowest.empty() || !texts.highest.empty() || texts.angle);
+    const bool bounded = texts.choices.empty() &&
+                         (!texts.lowest.empty() || !texts.highest.empty() || !texts.above.empty() || texts.angle);
     if (texts.choices.empty() && !bounded)
         out << " type=\"" << typeOf(binding, texts) << "\"";
     if (!texts.defaultValue.empty())
@@ -371,6 +375,8 @@ void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser
         out << ">\n";
         if (!texts.lowest.empty())
             out << indent << "\t\t\t<xs:minInclusive value=\"" << escaped(texts.lowest) << "\"/>\n";
+        if (!texts.above.empty())
+            out << indent << "\t\t\t<xs:minExclusive value=\"" << escaped(texts.above) << "\"/>\n";
         if (!texts.highest.empty())
             out << indent << "\t\t\t<xs:maxInclusive value=\"" << escaped(texts.highest) << "\"/>\n";
         out << indent << "\t\t</xs:restriction>\n" << indent << "\t</xs:simpleType>\n";
