@@ -484,6 +484,9 @@ void BottomPanel::applyBox(int boxId)
     } else {
         apply();
     }
+    // What the engine took (the slowest speed for 0, the mode's interval
+    // for 0), at once.
+    showBoxValue(boxId);
 }
 
 void BottomPanel::onFrameStatus(int frame)

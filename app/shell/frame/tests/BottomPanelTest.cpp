@@ -341,6 +341,7 @@ TEST_F(BottomPanelTest, EachBoxTakesOneNumberOfItsRangeAndRefusesAnyOtherTextNam
             EXPECT_EQ(c.shown, panel->boxText(c.boxId)) << "the box shows the value in use again";
         } else {
             EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(c.shown, panel->boxText(c.boxId)) << "the box shows at once what was taken";
             panel->onFrameBufferChanged();
             panel->onUpdateTimer();
             EXPECT_EQ(c.shown, panel->boxText(c.boxId)) << "the value is shown as it is used";
