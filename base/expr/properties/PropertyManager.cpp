@@ -402,25 +402,23 @@ void PropertyManager::formatValue(PropertyRow& row, const ValuePtr& value, std::
         return;
     }
     ExprParser::ValuePtrType* type = value.getType();
+    // Typed text a numeric row cannot take stays as typed, to be refused
+    // with its reason: read as a number it would pass as 0 or as the nearest
+    // bound. What it takes shows as the number read.
+    std::optional<double> typed;
+    if (type->getKind() == ExprParser::ValueKinds::String &&
+        TypedNumber::typeOf(*row.definition) != TypedNumber::Type::None) {
+        typed = TypedNumber::read(*row.definition, row.getDisplayLabel(), valueText(value)).value;
+        if (!typed) {
+            out = valueText(value);
+            return;
+        }
+    }
     switch (row.definition->getKind()) {
     case MetaXMLElement::DOUBLE_KIND:
     case MetaXMLElement::DECIMAL_KIND: {
         const MetaXMLElement::Restriction& restriction = row.definition->getRestriction();
-        double real = 0.0;
-        if (type->getKind() == ExprParser::ValueKinds::String) {
-            // Typed text the row cannot take stays as typed, to be refused
-            // with its reason: read as a number it would pass as 0 or as the
-            // nearest bound.
-            const TypedNumber::Reading typed =
-                TypedNumber::read(*row.definition, row.getDisplayLabel(), valueText(value));
-            if (!typed.value) {
-                out = valueText(value);
-                return;
-            }
-            real = *typed.value;
-        } else {
-            real = type->getReal(value);
-        }
+        double real = typed ? *typed : type->getReal(value);
         if (restriction.hasMinInclusive && real < restriction.minInclusive)
             real = restriction.minInclusive;
         if (restriction.hasMaxInclusive && real > restriction.maxInclusive)
@@ -431,17 +429,8 @@ void PropertyManager::formatValue(PropertyRow& row, const ValuePtr& value, std::
     }
     case MetaXMLElement::INTEGER_KIND:
     case MetaXMLElement::NON_NEGATIVE_INTEGER_KIND: {
-        // Typed text that is no whole number of the row's range stays as
-        // typed, to be refused with its reason: read as a number it would
-        // pass as 0 or as the range's end.
-        if (type->getKind() == ExprParser::ValueKinds::String) {
-            const TypedNumber::Reading typed =
-                TypedNumber::read(*row.definition, row.getDisplayLabel(), valueText(value));
-            if (!typed.value) {
-                out = valueText(value);
-                return;
-            }
-            out = ExprParser::intToString(static_cast<int>(*typed.value));
+        if (typed) {
+            out = ExprParser::intToString(static_cast<int>(*typed));
             return;
         }
         const int number = type->getInt(value);
