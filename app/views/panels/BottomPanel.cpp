@@ -393,12 +393,17 @@ std::string BottomPanel::speedText(float timeZoomFactor)
 void BottomPanel::stepUp(int controlId)
 {
     if (m_engine) {
+        // A box may hold the largest whole number: a step up stays there.
+        constexpr int kLargest = std::numeric_limits<int>::max();
         if (controlId == kViewFrameSpinId) {
-            m_engine->goToFrame(m_engine->getCurrentFrame() + 1);
+            const int frame = m_engine->getCurrentFrame();
+            m_engine->goToFrame(frame < kLargest ? frame + 1 : frame);
         } else if (controlId == kStrobeRangeSpinId) {
-            m_engine->setStrobeRange(m_engine->getStrobeRange() + 1);
+            const int range = m_engine->getStrobeRange();
+            m_engine->setStrobeRange(range < kLargest ? range + 1 : range);
         } else if (controlId == kStrobeIntervalSpinId) {
-            m_engine->setStrobeInterval(m_engine->getStrobeInterval() + 1);
+            const int interval = m_engine->getStrobeInterval();
+            m_engine->setStrobeInterval(interval < kLargest ? interval + 1 : interval);
         } else if (controlId == kReplaySpeedSpinId) {
             // The speed is 1/z: a smaller factor is a faster replay.
             const float zoom = m_engine->getTimeZoomFactor();

@@ -199,6 +199,10 @@ TEST_F(BottomPanelTest, SpinArrowsFollowTheirRules)
         {BottomPanel::kStrobeIntervalSpinId, true, 0, 5, 2, 1, 0, 5, 3, 1},
         {BottomPanel::kStrobeIntervalSpinId, false, 0, 5, 2, 1, 0, 5, 1, 1},
         {BottomPanel::kStrobeIntervalSpinId, false, 0, 5, 1, 1, 0, 5, 1, 1},
+        // A box can take the largest whole number; a step up stays there.
+        {BottomPanel::kViewFrameSpinId, true, 2147483647, 5, 2, 1, 2147483647, 5, 2, 1},
+        {BottomPanel::kStrobeRangeSpinId, true, 0, 2147483647, 2, 1, 0, 2147483647, 2, 1},
+        {BottomPanel::kStrobeIntervalSpinId, true, 0, 5, 2147483647, 1, 0, 5, 2147483647, 1},
         // Up is faster: a smaller factor.
         {BottomPanel::kReplaySpeedSpinId, true, 0, 5, 2, 0.5, 0, 5, 2, 0.49},
         {BottomPanel::kReplaySpeedSpinId, false, 0, 5, 2, 0.5, 0, 5, 2, 0.51},
