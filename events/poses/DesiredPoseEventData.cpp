@@ -13,6 +13,8 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/bindings/WriteMethodType.h"
+#include "base/expr/properties/TypedNumber.h"
+#include "base/expr/script/Expression.h"
 #include "control/EffectorBase.h"
 #include "control/RuntimeCharacter.h"
 #include "events/TriggeredEventFactory.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace QXData {
 
@@ -267,6 +270,24 @@ void DesiredPoseEventData::setStrength(const std::string& strength)
 {
     if (strength.empty())
         return;
+    using Properties::TypedNumber;
+    const TypedNumber::Reading number = TypedNumber::read(
+        TypedNumber::Type::Real, {0.0, std::numeric_limits<float>::max()}, kStrengthLabel, strength);
+    // Text that reads as no number at all is an expression; a number the
+    // drive cannot use is refused as the reading says.
+    if (number.fault == TypedNumber::Fault::NotFinite || number.fault == TypedNumber::Fault::OutOfRange)
+        throw QXException(number.refusal);
+    if (number.fault == TypedNumber::Fault::NotOneNumber) {
+        ExprParser::Expression expression;
+        constexpr bool kAllowAssign = false;
+        constexpr bool kAllowEmpty = false;
+        constexpr bool kResolveNames = true;
+        try {
+            expression.setExpression(strength, nullptr, kAllowAssign, kAllowEmpty, nullptr, kResolveNames);
+        } catch (const QXException& error) {
+            throw QXException(std::string(kStrengthLabel) + " cannot be \"" + strength + "\": " + error.what());
+        }
+    }
     m_strength = strength;
     markSceneModified();
 }

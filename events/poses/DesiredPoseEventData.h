@@ -98,8 +98,14 @@ public:
 
     // Properties.
     const std::string& getStrength() const { return m_strength; }
-    // An empty text is ignored.
+    // An empty text is ignored. A number must be finite and not below 0 (a
+    // drive scales the calibration by it); any other text must be an
+    // expression whose names resolve now, as they must when a simulation
+    // builds the drive. Else a QXException names the text and why, and the
+    // strength stays.
     void setStrength(const std::string& strength);
+    // The row that shows the strength, as its refusals name it.
+    static constexpr const char* kStrengthLabel = "Strength";
     float getEntryBlendPeriod() const { return m_entryBlendPeriod; }
     void setEntryBlendPeriod(float seconds) { m_entryBlendPeriod = seconds; }
     std::string getCharacterName() const;

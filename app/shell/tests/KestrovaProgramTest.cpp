@@ -856,9 +856,80 @@ protected:
         clickPropertyValue(*steps);
         for (const char* key : {"Ctrl+A", "A", "B", "C", "Return"})
             keys(key);
-        EXPECT_TRUE(waitForQuestion("The steps to run cannot be abc, not a whole number")) << "a word says why";
+        EXPECT_TRUE(waitForQuestion("Steps To Run cannot be \"abc\": it must be one whole number"))
+            << "a word says why";
         EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
         EXPECT_FALSE(document().isProjectModified()) << "a refused word is no change";
+        // Every number row reads what is typed once, by its type and range:
+        // a picture wider than any view can be is refused, and so is a rate
+        // that is no number; the rows keep their values.
+        const struct {
+            const char* category;
+            const char* row;
+            const char* typed;
+            const char* refusal;
+        } refusedRows[] = {
+            {"Export Images", "Width", "2147483647",
+             "Width cannot be \"2147483647\": it must be a whole number from -1 to 16384"},
+            {"Simulation", "Recording Resolution", "nan", "Recording Resolution cannot be \"nan\": it must be a finite number"},
+            {"Simulation", "Recording Resolution", "12abc", "Recording Resolution cannot be \"12abc\": it must be one number"},
+        };
+        for (const auto& refused : refusedRows) {
+            SCOPED_TRACE(std::string(refused.row) + " " + refused.typed);
+            JOZPropertyItem* numberRow = propertyRow(refused.category, refused.row);
+            ASSERT_NE(nullptr, numberRow);
+            const std::string before = rowText(refused.category, refused.row);
+            questions.clear();
+            clickPropertyValue(*numberRow);
+            keys("Ctrl+A");
+            for (const char* c = refused.typed; *c; ++c)
+                keys(*c >= 'a' && *c <= 'z' ? std::string(1, static_cast<char>(*c - 'a' + 'A')) : std::string(1, *c));
+            keys("Return");
+            EXPECT_TRUE(waitForQuestion(refused.refusal)) << (questions.empty() ? "no box" : questions.back());
+            EXPECT_EQ(before, rowText(refused.category, refused.row));
+            EXPECT_FALSE(document().isProjectModified()) << "a refused number is no change";
+        }
+        // The bottom bar's boxes each apply alone: a Replay Speed of 0 is the
+        // slowest replay, taken without a word and shown as it is used; a
+        // Strobe Range past the largest count is refused naming the field
+        // and the text, the range kept.
+        const BottomPanel& bottom = *frame().panes().getBottomPanel();
+        const auto typeInTheBar = [&](int boxId, const std::string& text) {
+            platform::ui::EditField& box = *bottom.box(boxId)->window();
+            platform::ui::personClick(box, 4, box.height() / 2);
+            EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(box); }))
+                << "the click gives the box the keys, not " << platform::ui::keyboardFocusDescription();
+            keys("Ctrl+A");
+            for (const char c : text)
+                keys(std::string(1, c));
+            keys("Return");
+        };
+        RuntimeEngine& runtime = *OrvActionDoc::getEngine()->getRuntimeEngine();
+        questions.clear();
+        typeInTheBar(BottomPanel::kReplaySpeedBoxId, "0");
+        EXPECT_TRUE(waitUntil([&] { return bottom.boxText(BottomPanel::kReplaySpeedBoxId) == "1e-06"; }))
+            << "Replay Speed shows " << bottom.boxText(BottomPanel::kReplaySpeedBoxId);
+        EXPECT_FLOAT_EQ(static_cast<float>(1.0 / BottomPanel::kSmallestSpeed), runtime.getTimeZoomFactor());
+        EXPECT_EQ(std::vector<std::string>(), questions) << "a speed of 0 is taken without a word";
+        const auto strobeRangeNow = [&] {
+            int range = 0;
+            mode().getStrobeRange(range);
+            return range;
+        };
+        const int strobeRange = strobeRangeNow();
+        typeInTheBar(BottomPanel::kStrobeRangeBoxId, "99999999999");
+        EXPECT_TRUE(waitForQuestion("Strobe Range cannot be \"99999999999\": it must be a whole number from 0 to "
+                                    "2147483647."))
+            << (questions.empty() ? "no box" : questions.back());
+        EXPECT_EQ(strobeRange, strobeRangeNow());
+        EXPECT_TRUE(waitUntil([&] { return bottom.boxText(BottomPanel::kStrobeRangeBoxId) == std::to_string(strobeRange); }))
+            << "Strobe Range shows " << bottom.boxText(BottomPanel::kStrobeRangeBoxId);
+        saveScreenshot("kestrova_program_bottom_bar_typed.png");
+        typeInTheBar(BottomPanel::kReplaySpeedBoxId, "1");
+        EXPECT_TRUE(waitUntil([&] { return bottom.boxText(BottomPanel::kReplaySpeedBoxId) == "1.00"; }));
+        EXPECT_FLOAT_EQ(1.0f, runtime.getTimeZoomFactor());
+        keys("Ctrl+S");
+        EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the speed";
         steps = propertyRow("Simulation", "Steps To Run");
         ASSERT_NE(nullptr, steps);
         clickPropertyValue(*steps);

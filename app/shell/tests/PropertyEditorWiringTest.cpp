@@ -709,18 +709,24 @@ TEST_F(PropertyEditorWiringTest, ValuesTheScenesReaderRefusesAreRefusedInTheGrid
                         {kStepsToRunLabel, "-10000",
                          "The steps to run cannot be -10000, below 0: a run cannot have fewer than no ticks",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
-                        {kStepsToRunLabel, "abc", "The steps to run cannot be abc, not a whole number",
+                        // Text that is no whole number of the row's type is the grid's to refuse.
+                        {kStepsToRunLabel, "abc", "Steps To Run cannot be \"abc\": it must be one whole number",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
                         {kStepsToRunLabel, "99999999999999",
-                         "The steps to run cannot be 99999999999999, above 2147483647: the most ticks a run can count",
+                         "Steps To Run cannot be \"99999999999999\": it must be a whole number from -2147483648 to "
+                         "2147483647",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
                         {kStepsToRunLabel, "0", nullptr, [&] { return std::to_string(settings.m_numTicksToRun); }},
-                        {kUnitLengthLabel, "nan", "The unit length cannot be nan, not a finite number",
+                        {kUnitLengthLabel, "nan", "Unit Length cannot be \"nan\": it must be a finite number",
                          [&] { return readableNumber(settings.getUnitLength()); }},
-                        {kUnitLengthLabel, "-inf", "The unit length cannot be -inf, not a finite number",
+                        {kUnitLengthLabel, "-inf", "Unit Length cannot be \"-inf\": it must be a finite number",
+                         [&] { return readableNumber(settings.getUnitLength()); }},
+                        // The setting's own bound, past the grid's reading.
+                        {kUnitLengthLabel, "-1", "The unit length cannot be -1, not above 0: the physics world measures nothing in it",
                          [&] { return readableNumber(settings.getUnitLength()); }},
                         // Too large for the single precision it is kept in.
-                        {kUnitMassLabel, "1e39", "The unit mass cannot be inf, not a finite number",
+                        {kUnitMassLabel, "1e39",
+                         "Unit Mass cannot be \"1e39\": it must be a number from -3.40282e+38 to 3.40282e+38",
                          [&] { return readableNumber(settings.getUnitMass()); }},
                         {kUnitMassLabel, "2.5", nullptr, [&] { return readableNumber(settings.getUnitMass()); }},
                     };
@@ -776,7 +782,7 @@ TEST_F(PropertyEditorWiringTest, ASceneEditedThroughEveryWayToItsSettingsAndSize
                             typeInto(label, taken);
                         }
                     });
-                    EXPECT_NE(std::string::npos, gridConsole.find("The unit mass cannot be inf")) << gridConsole;
+                    EXPECT_NE(std::string::npos, gridConsole.find("Unit Mass cannot be \"inf\"")) << gridConsole;
 
                     // A size through its script name, as a script or an
                     // expression sets it: the change command of the grid.

@@ -17,6 +17,11 @@
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/PropertyManager.h"
+#include "base/expr/properties/TestControl.h"
+#include "base/expr/properties/TypedNumber.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/XMLFormatter.h"
+#include "app/views/panels/properties/ValidatingValue.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtr.h"
 #include "platform/os/SuiteFolders.h"
@@ -106,6 +111,79 @@ const std::map<std::string, std::vector<std::string>> kShownRows = {
     {"HingeConstraint", {"enabled", "initialAngle", "lowerLimit", "upperLimit", "upperRestitution"}},
     {"PrimaryTwistAndSwingConstraint", {"twistEnabled", "twistSize", "radius", "swingDamping"}},
 };
+
+// What a person types into every numeric row: a word, a number no later
+// step can use, one past every type's range and one below many rows' ranges.
+constexpr const char* kTypedIntoEveryNumericRow[] = {"abc", "nan", "1e40", "-1"};
+// Rows that take a number of their range and then show another, with why.
+const std::map<std::string, std::string> kRowsShowingAnotherValue = {
+    {"Current Angle", "poses the hinge, kept within its limits"},
+    {"Current Twist", "poses the joint, kept within its limits"},
+    {"Current Swing 1", "poses the joint, kept within its limits"},
+    {"Current Swing 2", "poses the joint, kept within its limits"},
+    // A skeletal joint's own twist and swings (its limit sets' sizes of the
+    // same names are refused below 0 before they are taken).
+    {"Twist", "poses the joint, kept within its limits"},
+    {"Swing 1", "poses the joint, kept within its limits"},
+    {"Swing 2", "poses the joint, kept within its limits"},
+    {"Save Characterization", "a button: any value writes the tweak, and the row shows 0 again"},
+};
+// The rows the person's reports named, with what they now answer.
+struct NamedTypedNumber {
+    const char* kind;
+    const char* row;
+    const char* text;
+    const char* refusal;
+};
+const NamedTypedNumber kNamedTypedNumbers[] = {
+    {"ForceEvent", "Frame Number", "99999999999",
+     "Frame Number cannot be \"99999999999\": it must be a whole number from 0 to 2147483647"},
+    {"ForceEvent", "Frame Number", "-10", "Frame Number cannot be \"-10\": it must be a whole number from 0 to 2147483647"},
+    {"ForceEvent", "Magnitude", "nan", "Magnitude cannot be \"nan\": it must be a finite number"},
+    {"RuntimeEngine", "Width", "abc", "Width cannot be \"abc\": it must be one whole number"},
+    {"RuntimeEngine", "Width", "2147483647", "Width cannot be \"2147483647\": it must be a whole number from -1 to 16384"},
+    {"RuntimeEngine", "Height", "2147483647",
+     "Height cannot be \"2147483647\": it must be a whole number from -1 to 16384"},
+    {"RuntimeEngine", "Recording Resolution", "x5", "Recording Resolution cannot be \"x5\": it must be one number"},
+    {"RuntimeEngine", "Recording Resolution", "12abc",
+     "Recording Resolution cannot be \"12abc\": it must be one number"},
+    {"RuntimeEngine", "Recording Resolution", "1e30",
+     "Recording Resolution cannot be \"1e30\": it must be a number from 1e-06 to 100000"},
+    {"DesiredPoseEvent", "Strength", "abc", "Strength cannot be \"abc\": "},
+    {"DesiredPoseEvent", "Strength", "-5", "Strength cannot be \"-5\": it must be a number from 0 to 3.40282e+38"},
+    {"DesiredPoseEvent", "Strength", "1e40", "Strength cannot be \"1e40\": it must be a number from 0 to 3.40282e+38"},
+};
+
+// The scene as its file holds it.
+std::string savedSceneText(QXData::SceneData& scene)
+{
+    AdvXMLParser::Document document("Scene");
+    scene.saveToElement(document.getRootElement());
+    std::string text;
+    XMLFormatter formatter(text);
+    document.write(formatter);
+    return text;
+}
+
+// Every row's label and value text as the view shows them now.
+std::vector<std::string> shownValues(Properties::PropertyManager& manager, Properties::TestControl& control)
+{
+    manager.refreshValues();
+    std::vector<std::string> values;
+    for (const auto& record : control.getRecords())
+        values.push_back(record->name + " = " + record->valueText);
+    return values;
+}
+
+bool containsIgnoringCase(const std::string& text, const std::string& part)
+{
+    const auto lowered = [](std::string word) {
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return word;
+    };
+    return lowered(text).find(lowered(part)) != std::string::npos;
+}
 
 // The element name under which the schema describes a scene object.
 std::string kindOf(PropertySource& object)
@@ -422,6 +500,121 @@ protected:
         // The families hold the kinds a person creates from the menus.
         for (const char* element : kFactoryKindsOfTheMenus)
             EXPECT_EQ(1u, elements.count(element)) << "no factory makes a " << element;
+    }
+
+    // One object of every kind of the sample after every Create command,
+    // the simulation's settings, and every kind the factories make besides:
+    // the words and numbers of kTypedIntoEveryNumericRow typed into each of
+    // its numeric rows through the row's editor value. What a row refuses is
+    // told in a sentence naming the row and the text, and the rows and the
+    // scene stay as they were; what it takes ("-1" where its range holds it)
+    // is one undo step, undone again.
+    void checkEveryNumericRowRefusesWhatItCannotTake()
+    {
+        std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
+        ASSERT_FALSE(objects.empty());
+        OrvSEngine& engine = *OrvActionDoc::getEngine();
+        objects.push_back(engine.getRuntimeEngine());
+        const schemagen::SelectableKinds made;
+        for (const schemagen::SelectableKind& kind : made.kinds())
+            objects.push_back(kind.object);
+        std::map<std::string, PropertySource*> kinds;
+        for (PropertySource* object : objects)
+            kinds.emplace(schemagen::SelectableKinds::elementOf(*object), object);
+
+        QXData::SceneData& scene = engine.getRuntimeEngine()->getWorld()->getScene();
+        CommandHistory& history = engine.getCommandHistory();
+        Properties::TestControl control;
+        Properties::PropertyManager manager(shownManager().getSchema(), &history);
+        manager.setControl(&control);
+        const auto show = [&](PropertySource* object) {
+            UnsortedSet<PropertySource*> selection;
+            selection.insert(object);
+            manager.setSelection(nullptr, selection, false);
+            manager.rebuild();
+        };
+        const auto numericRow = [&](std::size_t place) -> Properties::PropertyRow* {
+            std::size_t seen = 0;
+            for (Properties::PropertyRow& row : manager.getRows()) {
+                if (!row.definition || !row.definition->isVisible() || row.plainText ||
+                    Properties::TypedNumber::typeOf(*row.definition) == Properties::TypedNumber::Type::None)
+                    continue;
+                if (seen++ == place)
+                    return &row;
+            }
+            return nullptr;
+        };
+        const auto type = [&](Properties::PropertyRow& row, const std::string& text) {
+            Properties::ValidatingValue editor(&manager, &row, 0);
+            editor.setText(text);
+            editor.commit();
+        };
+
+        int typedRows = 0;
+        for (const auto& [kind, object] : kinds) {
+            SCOPED_TRACE(kind);
+            show(object);
+            for (std::size_t place = 0; numericRow(place); ++place) {
+                ++typedRows;
+                const std::string sceneBefore = savedSceneText(scene);
+                for (const char* text : kTypedIntoEveryNumericRow) {
+                    Properties::PropertyRow& row = *numericRow(place);
+                    const std::string label = row.getDisplayLabel();
+                    SCOPED_TRACE(label + " " + text);
+                    const Properties::TypedNumber::Range range = Properties::TypedNumber::rangeOf(*row.definition);
+                    const std::vector<std::string> before = shownValues(manager, control);
+                    const std::size_t refusals = control.refusals().size();
+                    const int steps = history.getNumUndo();
+                    type(row, text);
+                    if (control.refusals().size() == refusals) {
+                        // Taken: only a number of the row's range, shown as
+                        // the number it is, and one undo step unless the row
+                        // held it already.
+                        EXPECT_EQ(std::string("-1"), text) << "taken";
+                        EXPECT_LE(range.lowest, -1.0) << "taken below the row's range";
+                        manager.refreshValues();
+                        // An angle shows the rotation it made, which another
+                        // set of angles may describe.
+                        if (!kRowsShowingAnotherValue.count(label) &&
+                            Properties::TypedNumber::typeOf(*row.definition) != Properties::TypedNumber::Type::Angle) {
+                            EXPECT_EQ(-1.0,
+                                      std::stod(Properties::PropertyManager::valueText(numericRow(place)->value)));
+                        }
+                        if (history.getNumUndo() > steps)
+                            history.undo();
+                        continue;
+                    }
+                    const std::string& refusal = control.refusals().back();
+                    EXPECT_TRUE(containsIgnoringCase(refusal, label)) << refusal;
+                    EXPECT_NE(std::string::npos, refusal.find(text)) << refusal;
+                    EXPECT_EQ(before, shownValues(manager, control));
+                    EXPECT_TRUE(sceneBefore == savedSceneText(scene)) << "the scene changed";
+                    // A setting's own refusal leaves a step that changed
+                    // nothing; the grid's leaves none.
+                    if (history.getNumUndo() > steps)
+                        history.undo();
+                }
+            }
+        }
+        EXPECT_LT(0, typedRows);
+
+        for (const NamedTypedNumber& named : kNamedTypedNumbers) {
+            SCOPED_TRACE(std::string(named.kind) + " " + named.row + " " + named.text);
+            ASSERT_EQ(1u, kinds.count(named.kind));
+            show(kinds[named.kind]);
+            Properties::PropertyRow* row = nullptr;
+            for (Properties::PropertyRow& candidate : manager.getRows())
+                if (candidate.definition && candidate.getDisplayLabel() == named.row)
+                    row = &candidate;
+            ASSERT_NE(nullptr, row);
+            const std::vector<std::string> before = shownValues(manager, control);
+            const std::size_t refusals = control.refusals().size();
+            type(*row, named.text);
+            ASSERT_EQ(refusals + 1, control.refusals().size());
+            EXPECT_EQ(0u, control.refusals().back().find(named.refusal)) << control.refusals().back();
+            EXPECT_EQ(before, shownValues(manager, control));
+        }
+        manager.setSelection(nullptr, UnsortedSet<PropertySource*>(), false);
     }
 
     // The sample scene after every Create command of the menus: each node
@@ -754,6 +947,12 @@ TEST_F(SchemaCoverageTest, EveryRowOfNodeViewAfterEveryCreateCommandSelectsItsNo
 TEST_F(SchemaCoverageTest, ClosingTheWindowWhileEveryKindsRowsAreEditedChangesNothingAndEndsCleanly)
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { checkClosingWhileEditingEveryKind(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+TEST_F(SchemaCoverageTest, EveryNumericRowOfEveryKindRefusesTypedTextItCannotTakeNamingTheRowAndTheText)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { checkEveryNumericRowRefusesWhatItCannotTake(); }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }
 

@@ -7,6 +7,7 @@
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/BottomPanelEngine.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/expr/properties/TypedNumber.h"
 #include "base/math/NearlyEqual.h"
 #include "platform/ui/ChildColors.h"
 #include "platform/ui/ChildWindow.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -193,9 +193,10 @@ void BottomPanel::createControls()
         slot->boxId = spec.boxId;
         slot->spinId = spec.spinId;
         slot->box = std::make_unique<EditBox>();
-        slot->box->create(*m_window, spec.boxId, [this](const platform::ui::ControlNotification& notification) {
+        const int boxId = spec.boxId;
+        slot->box->create(*m_window, boxId, [this, boxId](const platform::ui::ControlNotification& notification) {
             if (notification.code == EditBox::kReturnNotification)
-                applyEdits();
+                applyBox(boxId);
         });
         platform::ui::EditField& field = *slot->box->window();
         field.setDigitsOnly(spec.digitsOnly);
@@ -359,21 +360,50 @@ void BottomPanel::onUpdateTimer()
     markClean();
     if (!m_engine)
         return;
-    setBoxText(kViewFrameBoxId, formatBottomInt(m_engine->getCurrentFrame()));
-    setBoxText(kStrobeRangeBoxId, formatBottomInt(m_engine->getStrobeRange()));
-    setBoxText(kStrobeIntervalBoxId, formatBottomInt(m_engine->getStrobeInterval()));
-    setBoxText(kReplaySpeedBoxId, formatBottomNumber("%.2f", 1.0 / m_engine->getTimeZoomFactor()));
+    for (const BoxRule& rule : kBoxRules)
+        showBoxValue(rule.boxId);
+}
+
+void BottomPanel::showBoxValue(int boxId)
+{
+    switch (boxId) {
+    case kViewFrameBoxId:
+        setBoxText(boxId, formatBottomInt(m_engine->getCurrentFrame()));
+        break;
+    case kStrobeRangeBoxId:
+        setBoxText(boxId, formatBottomInt(m_engine->getStrobeRange()));
+        break;
+    case kStrobeIntervalBoxId:
+        setBoxText(boxId, formatBottomInt(m_engine->getStrobeInterval()));
+        break;
+    case kReplaySpeedBoxId:
+        setBoxText(boxId, speedText(m_engine->getTimeZoomFactor()));
+        break;
+    default:
+        break;
+    }
+}
+
+std::string BottomPanel::speedText(float timeZoomFactor)
+{
+    const double speed = 1.0 / timeZoomFactor;
+    return formatBottomNumber(speed < kSmallestTwoDecimalSpeed ? "%.3g" : "%.2f", speed);
 }
 
 void BottomPanel::stepUp(int controlId)
 {
     if (m_engine) {
+        // A box may hold the largest whole number: a step up stays there.
+        constexpr int kLargest = std::numeric_limits<int>::max();
         if (controlId == kViewFrameSpinId) {
-            m_engine->goToFrame(m_engine->getCurrentFrame() + 1);
+            const int frame = m_engine->getCurrentFrame();
+            m_engine->goToFrame(frame < kLargest ? frame + 1 : frame);
         } else if (controlId == kStrobeRangeSpinId) {
-            m_engine->setStrobeRange(m_engine->getStrobeRange() + 1);
+            const int range = m_engine->getStrobeRange();
+            m_engine->setStrobeRange(range < kLargest ? range + 1 : range);
         } else if (controlId == kStrobeIntervalSpinId) {
-            m_engine->setStrobeInterval(m_engine->getStrobeInterval() + 1);
+            const int interval = m_engine->getStrobeInterval();
+            m_engine->setStrobeInterval(interval < kLargest ? interval + 1 : interval);
         } else if (controlId == kReplaySpeedSpinId) {
             // The speed is 1/z: a smaller factor is a faster replay.
             const float zoom = m_engine->getTimeZoomFactor();
@@ -406,40 +436,62 @@ void BottomPanel::stepDown(int controlId)
     }
 }
 
-void BottomPanel::applyEdits()
+const BottomPanel::BoxRule BottomPanel::kBoxRules[4] = {
+    {kViewFrameBoxId, "View Frame", true, 0.0, std::numeric_limits<int>::max()},
+    {kStrobeRangeBoxId, "Strobe Range", true, 0.0, std::numeric_limits<int>::max()},
+    {kStrobeIntervalBoxId, "Strobe Interval", true, 0.0, std::numeric_limits<int>::max()},
+    {kReplaySpeedBoxId, "Replay Speed", false, 0.0, kLargestSpeed},
+};
+
+void BottomPanel::applyBox(int boxId)
 {
     if (!m_engine)
         return;
-    const std::string frame = boxText(kViewFrameBoxId);
-    const std::string range = boxText(kStrobeRangeBoxId);
-    const std::string interval = boxText(kStrobeIntervalBoxId);
-    const std::string speedText = boxText(kReplaySpeedBoxId);
-    double speed = std::atof(speedText.c_str());
-    // A speed of no time, backwards or not a number has no time-zoom factor:
-    // the engine refuses one, and the speed shown stays.
-    const bool speedRefused = !std::isfinite(speed) || speed <= 0.0;
-    auto applyAll = [&] {
-        m_engine->goToFrame(std::atoi(frame.c_str()));
-        m_engine->setStrobeRange(std::atoi(range.c_str()));
-        m_engine->setStrobeInterval(std::atoi(interval.c_str()));
-        if (speedRefused)
-            return;
-        if (isNearlyEqual(speed, 0.0, kSmallestSpeed))
-            speed = kSmallestSpeed;
-        m_engine->setTimeZoomFactor(static_cast<float>(1.0 / speed));
+    const auto rule = std::find_if(std::begin(kBoxRules), std::end(kBoxRules),
+                                   [boxId](const BoxRule& candidate) { return candidate.boxId == boxId; });
+    if (rule == std::end(kBoxRules))
+        return;
+    const std::string text = boxText(boxId);
+    const Properties::TypedNumber::Reading typed = Properties::TypedNumber::read(
+        rule->whole ? Properties::TypedNumber::Type::Whole : Properties::TypedNumber::Type::Real,
+        {rule->lowest, rule->highest}, rule->name, text);
+    if (!typed.value) {
+        // The box shows the value in use again before the person reads why;
+        // the others keep what they show.
+        showBoxValue(boxId);
+        platform::ui::messageBox(
+            platform::ui::MessageRequest(rule->name, typed.refusal + ".", platform::ui::MessageIcon::Warning));
+        return;
+    }
+    const double number = *typed.value;
+    auto apply = [&] {
+        switch (boxId) {
+        case kViewFrameBoxId:
+            m_engine->goToFrame(static_cast<int>(number));
+            break;
+        case kStrobeRangeBoxId:
+            m_engine->setStrobeRange(static_cast<int>(number));
+            break;
+        case kStrobeIntervalBoxId:
+            m_engine->setStrobeInterval(static_cast<int>(number));
+            break;
+        default: {
+            // No time at all has no time-zoom factor: the slowest replay.
+            const double speed = isNearlyEqual(number, 0.0, kSmallestSpeed) ? kSmallestSpeed : number;
+            m_engine->setTimeZoomFactor(static_cast<float>(1.0 / speed));
+            break;
+        }
+        }
     };
     if (CommandHistory* history = m_engine->getCommandHistory()) {
         CommandHistory::MacroScope scope(*history, "");
-        applyAll();
+        apply();
     } else {
-        applyAll();
+        apply();
     }
-    if (speedRefused) {
-        setBoxText(kReplaySpeedBoxId, formatBottomNumber("%.2f", 1.0 / m_engine->getTimeZoomFactor()));
-        platform::ui::messageBox(platform::ui::MessageRequest(kReplaySpeedCaption,
-                                                              kReplaySpeedRefusedStart + speedText + kReplaySpeedRefusedEnd,
-                                                              platform::ui::MessageIcon::Warning));
-    }
+    // What the engine took (the slowest speed for 0, the mode's interval
+    // for 0), at once.
+    showBoxValue(boxId);
 }
 
 void BottomPanel::onFrameStatus(int frame)

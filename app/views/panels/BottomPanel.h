@@ -52,8 +52,8 @@ class Widget;
 // frame under the pointer in the timeline, and the transport buttons at
 // its right end; in a window too narrow for one row the fields that would
 // reach the buttons go to a row below. The boxes are refreshed from the engine
-// at the update tick after the frame buffer changed, and written back together
-// when Enter is pressed in one or the focus leaves a changed one.
+// at the update tick after the frame buffer changed; a box is written back
+// alone when Enter is pressed in it or the focus leaves it changed.
 class BottomPanel : public FrameBufferEventListener,
                     public UpdateTimerEventListener,
                     public SpinButtonModel,
@@ -90,14 +90,27 @@ public:
     static constexpr int kLargestShownFrame = std::numeric_limits<int>::max();
     static constexpr int kButtonTooltipDelayMs = 1000;
 
-    // A replay speed this near 0 is taken as this.
+    // A replay speed this near 0 is taken as this, without a word.
     static constexpr double kSmallestSpeed = 1e-6;
-    // A replay speed that is no number above 0 is refused with this box;
-    // the typed text goes between the two parts.
-    static constexpr const char* kReplaySpeedCaption = "Replay Speed";
-    static constexpr const char* kReplaySpeedRefusedStart = "The replay speed cannot be ";
-    static constexpr const char* kReplaySpeedRefusedEnd = ", it must be a number above 0.";
+    // The fastest replay: its time-zoom factor (1 / speed) is still a
+    // positive float the engine keeps, as the slowest one's is.
+    static constexpr double kLargestSpeed = 1e6;
+    // A speed below this shows in as many digits as it needs: "%.2f" would
+    // show the speed in use as "0.00".
+    static constexpr double kSmallestTwoDecimalSpeed = 0.005;
     static constexpr float kZoomStep = 0.01f;
+
+    // What each box takes: a whole number of frames (a frame, a count of
+    // them, an interval the mode turns from 0 into 1) or a speed; each
+    // named in the box that refuses a text by the label beside it.
+    struct BoxRule {
+        int boxId;
+        const char* name;
+        bool whole;
+        double lowest;
+        double highest;
+    };
+    static const BoxRule kBoxRules[4];
 
     // Where every control of the bar goes at a client width: the transport
     // buttons at the right end of the first row; left of them the fields in
@@ -151,10 +164,14 @@ public:
     void stepUp(int controlId);
     void stepDown(int controlId);
 
-    // The four boxes, applied as one undo step. A replay speed that is no
-    // number above 0 is refused with a box saying why; the speed and the
-    // box's text stay as they were.
-    void applyEdits();
+    // The box whose Enter was pressed (or which the focus left changed),
+    // applied alone as one undo step; the other boxes keep what they show.
+    // Text that is not one number of the box's range is refused with a box
+    // naming the field and the text; the value and the box show what they
+    // had.
+    void applyBox(int boxId);
+    // The replay speed of a time-zoom factor, as the box shows it.
+    static std::string speedText(float timeZoomFactor);
     // The transport buttons, and the fields when the width makes them wrap,
     // placed for a client width.
     void OnSize(int cx);
@@ -180,6 +197,8 @@ private:
     void createTransportButtons();
     void addTransportButton(const ButtonPanel::ButtonSpec& spec);
     void setBoxText(int controlId, const std::string& text);
+    // The box shows the engine's value it edits.
+    void showBoxValue(int boxId);
 
     std::unique_ptr<BottomPanelEngine> m_engine;
     MainFrameInterface* m_frame = nullptr;

@@ -301,6 +301,9 @@ int MetaXMLElement::readRestriction(const Element& restriction)
         } else if (tag == "xs:minInclusive") {
             m_restriction.minInclusive = value.getDoubleValue();
             m_restriction.hasMinInclusive = true;
+        } else if (tag == "xs:minExclusive") {
+            m_restriction.minExclusive = value.getDoubleValue();
+            m_restriction.hasMinExclusive = true;
         } else if (tag == "xs:maxInclusive") {
             m_restriction.maxInclusive = value.getDoubleValue();
             m_restriction.hasMaxInclusive = true;

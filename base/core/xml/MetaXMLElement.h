@@ -75,11 +75,14 @@ public:
         bool hasFractionDigits = false;
         bool hasMinInclusive = false;
         bool hasMaxInclusive = false;
+        // A lower bound the value must lie above (a size, a scale).
+        bool hasMinExclusive = false;
         int incrementKind = NO_INCREMENT;
         int totalDigits = 0;
         int fractionDigits = 0;
         double minInclusive = 0.0;
         double maxInclusive = 0.0;
+        double minExclusive = 0.0;
         // Value and label: the value as stored, the label (qx:displayName)
         // as shown, empty when the value is shown as it is.
         std::vector<std::pair<std::string, std::string>> enumeration;

@@ -7,6 +7,7 @@
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/ChangePropertyCommand.h"
+#include "base/expr/properties/TypedNumber.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/RestrictedType.h"
 #include "base/expr/values/StandardTypes.h"
@@ -401,11 +402,23 @@ void PropertyManager::formatValue(PropertyRow& row, const ValuePtr& value, std::
         return;
     }
     ExprParser::ValuePtrType* type = value.getType();
+    // Typed text a numeric row cannot take stays as typed, to be refused
+    // with its reason: read as a number it would pass as 0 or as the nearest
+    // bound. What it takes shows as the number read.
+    std::optional<double> typed;
+    if (type->getKind() == ExprParser::ValueKinds::String &&
+        TypedNumber::typeOf(*row.definition) != TypedNumber::Type::None) {
+        typed = TypedNumber::read(*row.definition, row.getDisplayLabel(), valueText(value)).value;
+        if (!typed) {
+            out = valueText(value);
+            return;
+        }
+    }
     switch (row.definition->getKind()) {
     case MetaXMLElement::DOUBLE_KIND:
     case MetaXMLElement::DECIMAL_KIND: {
         const MetaXMLElement::Restriction& restriction = row.definition->getRestriction();
-        double real = type->getReal(value);
+        double real = typed ? *typed : type->getReal(value);
         if (restriction.hasMinInclusive && real < restriction.minInclusive)
             real = restriction.minInclusive;
         if (restriction.hasMaxInclusive && real > restriction.maxInclusive)
@@ -416,15 +429,9 @@ void PropertyManager::formatValue(PropertyRow& row, const ValuePtr& value, std::
     }
     case MetaXMLElement::INTEGER_KIND:
     case MetaXMLElement::NON_NEGATIVE_INTEGER_KIND: {
-        // Typed text that is no whole number of the int range stays as
-        // typed, for the property to take or refuse with its reason: read
-        // as a number it would pass as 0 or as the range's end.
-        if (type->getKind() == ExprParser::ValueKinds::String) {
-            const std::optional<double> whole = ExprParser::wholeNumberOf(valueText(value));
-            if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max()) {
-                out = valueText(value);
-                return;
-            }
+        if (typed) {
+            out = ExprParser::intToString(static_cast<int>(*typed));
+            return;
         }
         const int number = type->getInt(value);
         out = ExprParser::intToString(row.definition->getKind() == MetaXMLElement::INTEGER_KIND ? number
@@ -459,6 +466,29 @@ void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& givenVal
         const auto& entries = row.definition->getRestriction().enumeration;
         if (index >= 0 && static_cast<std::size_t>(index) < entries.size())
             value = ValuePtr(entries[static_cast<std::size_t>(index)].first.c_str());
+    }
+    // A number typed into a numeric row is read once, by the row's type and
+    // range; text it cannot take is refused here, the old value shown again.
+    if (row.definition && !row.plainText && value.getType() &&
+        value.getType()->getKind() == ExprParser::ValueKinds::String &&
+        TypedNumber::typeOf(*row.definition) != TypedNumber::Type::None) {
+        const TypedNumber::Reading typed = TypedNumber::read(*row.definition, row.getDisplayLabel(), valueText(value));
+        if (!typed.value) {
+            // Told where a refused change is told: on the console, and in
+            // the view.
+            printConsoleLine(typed.refusal);
+            if (m_control) {
+                m_control->updateValue(row.handle, row.value);
+                m_control->showRefusal(row.handle, typed.refusal);
+            }
+            return;
+        }
+        ValuePtr number;
+        if (TypedNumber::typeOf(*row.definition) == TypedNumber::Type::Whole)
+            number.setInt(static_cast<int>(*typed.value));
+        else
+            number.setReal(static_cast<float>(*typed.value));
+        value = number;
     }
     if (row.value.getType() && row.value.getType()->equals(row.value, value))
         return;

@@ -242,6 +242,51 @@ TEST(DesiredPoseEventDataTest, SettersAndScriptSetters)
     EXPECT_EQ(QXData::TriggeredEventInterface::DESIRED_POSE, loaded.getEventType());
 }
 
+// A strength the drive cannot use is refused where it is set, naming the
+// text, and the strength and the scene stay; an expression whose names
+// resolve is taken, as a simulation then builds its drive.
+TEST(DesiredPoseEventDataTest, AStrengthTheDriveCannotUseIsRefusedNamingTheText)
+{
+    PoseRig rig;
+    QXData::SceneData& scene = rig.world->getScene();
+    struct Case {
+        const char* text;
+        // Empty when taken; else the start of the refusal.
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"abc", "Strength cannot be \"abc\": "},
+        {"12abc", "Strength cannot be \"12abc\": "},
+        {"-5", "Strength cannot be \"-5\": it must be a number from 0 to 3.40282e+38"},
+        {"1e40", "Strength cannot be \"1e40\": it must be a number from 0 to 3.40282e+38"},
+        {"nan", "Strength cannot be \"nan\": it must be a finite number"},
+        {"-inf", "Strength cannot be \"-inf\": it must be a finite number"},
+        {"2*(", "Strength cannot be \"2*(\": "},
+        {"0", ""},
+        {" 2.5 ", ""},
+        {"1+1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DesiredPoseEventData event("Pose", 0, 10, 2);
+        scene.setDirty(false);
+        if (*c.refusal) {
+            try {
+                event.setStrength(c.text);
+                ADD_FAILURE() << "taken";
+            } catch (const QXException& error) {
+                EXPECT_EQ(0u, std::string(error.what()).find(c.refusal)) << error.what();
+            }
+            EXPECT_EQ(DesiredPoseEventData::kDefaultStrength, event.getStrength());
+            EXPECT_FALSE(scene.isDirty());
+        } else {
+            event.setStrength(c.text);
+            EXPECT_EQ(c.text, event.getStrength());
+            EXPECT_TRUE(scene.isDirty());
+        }
+    }
+}
+
 TEST(DesiredPoseEventDataTest, ScriptNamesReachTheEvent)
 {
     LegRig rig;

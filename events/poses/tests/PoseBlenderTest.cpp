@@ -211,7 +211,9 @@ TEST(PoseBlenderTest, TheStrengthIsEvaluatedWhenZeroAndClamped)
         jointtest::TestJoint* knee = rig.addJoint("Knee");
         rig.addEffector(*knee);
         auto event = rig.makeEvent(0, 10, {{"Knee", Matrix4()}});
-        event->setStrength(c.text);
+        // As a script stores it: the grid refuses a strength below 0, but an
+        // expression may still give one, which the drive clamps.
+        event->setStrengthFromFSM(c.text);
         PoseBlender blender;
         blender.build(*event, {knee});
         blender.drive(c.given);

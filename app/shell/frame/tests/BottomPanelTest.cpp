@@ -199,6 +199,10 @@ TEST_F(BottomPanelTest, SpinArrowsFollowTheirRules)
         {BottomPanel::kStrobeIntervalSpinId, true, 0, 5, 2, 1, 0, 5, 3, 1},
         {BottomPanel::kStrobeIntervalSpinId, false, 0, 5, 2, 1, 0, 5, 1, 1},
         {BottomPanel::kStrobeIntervalSpinId, false, 0, 5, 1, 1, 0, 5, 1, 1},
+        // A box can take the largest whole number; a step up stays there.
+        {BottomPanel::kViewFrameSpinId, true, 2147483647, 5, 2, 1, 2147483647, 5, 2, 1},
+        {BottomPanel::kStrobeRangeSpinId, true, 0, 2147483647, 2, 1, 0, 2147483647, 2, 1},
+        {BottomPanel::kStrobeIntervalSpinId, true, 0, 5, 2147483647, 1, 0, 5, 2147483647, 1},
         // Up is faster: a smaller factor.
         {BottomPanel::kReplaySpeedSpinId, true, 0, 5, 2, 0.5, 0, 5, 2, 0.49},
         {BottomPanel::kReplaySpeedSpinId, false, 0, 5, 2, 0.5, 0, 5, 2, 0.51},
@@ -223,68 +227,142 @@ TEST_F(BottomPanelTest, SpinArrowsFollowTheirRules)
     }
 }
 
-TEST_F(BottomPanelTest, EnterInOneBoxAppliesAllFourAsOneUndoStep)
+TEST_F(BottomPanelTest, EnterInOneBoxAppliesThatBoxAloneAsOneUndoStep)
 {
-    type(BottomPanel::kViewFrameBoxId, "7");
-    type(BottomPanel::kStrobeRangeBoxId, "3");
-    type(BottomPanel::kStrobeIntervalBoxId, "4");
-    type(BottomPanel::kReplaySpeedBoxId, "2.00");
-    panel->box(BottomPanel::kStrobeIntervalBoxId)->notifyReturn();
+    struct Case {
+        int boxId;
+        const char* text;
+        const char* call;
+        double BottomRecordingEngine::*slot;
+        double want;
+    };
+    const Case cases[] = {
+        {BottomPanel::kViewFrameBoxId, "7", "frame", &BottomRecordingEngine::frame, 7},
+        {BottomPanel::kStrobeRangeBoxId, " 3 ", "range", &BottomRecordingEngine::range, 3},
+        {BottomPanel::kStrobeIntervalBoxId, "+4", "interval", &BottomRecordingEngine::interval, 4},
+        {BottomPanel::kStrobeIntervalBoxId, "0", "interval", &BottomRecordingEngine::interval, 1},
+        {BottomPanel::kReplaySpeedBoxId, "2.00", "zoom", &BottomRecordingEngine::zoom, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine->calls.clear();
+        engine->history.clear();
+        // Text in the other boxes that no box could take stays unread.
+        for (const BottomPanel::BoxRule& rule : BottomPanel::kBoxRules)
+            type(rule.boxId, "x");
+        const std::vector<double BottomRecordingEngine::*> slots = {
+            &BottomRecordingEngine::frame, &BottomRecordingEngine::range, &BottomRecordingEngine::interval,
+            &BottomRecordingEngine::zoom};
+        std::vector<double> before;
+        for (double BottomRecordingEngine::*slot : slots)
+            before.push_back((*engine).*slot);
+        type(c.boxId, c.text);
+        panel->box(c.boxId)->notifyReturn();
 
-    EXPECT_EQ((std::vector<std::string>{"frame", "range", "interval", "zoom"}), engine->calls);
-    EXPECT_EQ(7, engine->frame);
-    EXPECT_EQ(3, engine->range);
-    EXPECT_EQ(4, engine->interval);
-    EXPECT_NEAR(0.5, engine->zoom, 1e-6);
-    ASSERT_EQ(1, engine->history.getNumUndo());
-    engine->history.undo();
-    EXPECT_EQ(0, engine->frame);
-    EXPECT_EQ(5, engine->range);
-    EXPECT_EQ(2, engine->interval);
-    EXPECT_EQ(1.0, engine->zoom);
+        EXPECT_EQ(std::vector<std::string>{c.call}, engine->calls);
+        EXPECT_NEAR(c.want, (*engine).*(c.slot), 1e-6);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (slots[i] != c.slot) {
+                EXPECT_EQ(before[i], (*engine).*(slots[i]));
+            }
+        }
+        ASSERT_EQ(1, engine->history.getNumUndo());
+        engine->history.undo();
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            EXPECT_EQ(before[i], (*engine).*(slots[i]));
+    }
 }
 
-TEST_F(BottomPanelTest, TextThatIsNoNumberGivesZeroFramesAndASpeedNotAboveZeroIsRefusedWithABox)
+// The bar's typed numbers: one whole number (frames) or one number (the
+// speed) of the box's range, else a warning naming the field and the text,
+// with the value and the box as they were; a speed of 0 is the slowest one,
+// taken without a word, and shown as it is used.
+TEST_F(BottomPanelTest, EachBoxTakesOneNumberOfItsRangeAndRefusesAnyOtherTextNamingTheFieldAndTheText)
 {
-    struct SpeedCase {
+    struct Case {
+        int boxId;
         const char* text;
-        bool refused;
-        double wantZoom;
+        // Empty when the text is taken.
+        const char* refusal;
+        double BottomRecordingEngine::*slot;
+        double want;
+        const char* shown;
     };
-    constexpr double kZoomBefore = 0.5;
-    const SpeedCase cases[] = {{"0", true, kZoomBefore},         {"abc", true, kZoomBefore},
-                               {"-1", true, kZoomBefore},        {"-2", true, kZoomBefore},
-                               {"nan", true, kZoomBefore},       {"inf", true, kZoomBefore},
-                               {"0.0000001", false, 1e6},        {"4", false, 0.25}};
+    constexpr int kFrame = BottomPanel::kViewFrameBoxId;
+    constexpr int kRange = BottomPanel::kStrobeRangeBoxId;
+    constexpr int kInterval = BottomPanel::kStrobeIntervalBoxId;
+    constexpr int kSpeed = BottomPanel::kReplaySpeedBoxId;
+    auto frame = &BottomRecordingEngine::frame;
+    auto range = &BottomRecordingEngine::range;
+    auto interval = &BottomRecordingEngine::interval;
+    auto zoom = &BottomRecordingEngine::zoom;
+    const Case cases[] = {
+        {kFrame, "2147483648", "View Frame cannot be \"2147483648\": it must be a whole number from 0 to 2147483647.",
+         frame, 9, "9"},
+        {kFrame, "-1", "View Frame cannot be \"-1\": it must be a whole number from 0 to 2147483647.", frame, 9, "9"},
+        {kFrame, "abc", "View Frame cannot be \"abc\": it must be one whole number.", frame, 9, "9"},
+        {kFrame, "12abc", "View Frame cannot be \"12abc\": it must be one whole number.", frame, 9, "9"},
+        {kFrame, "2147483647", "", frame, 2147483647, "2147483647"},
+        {kRange, "99999999999",
+         "Strobe Range cannot be \"99999999999\": it must be a whole number from 0 to 2147483647.", range, 5, "5"},
+        {kRange, "", "Strobe Range cannot be \"\": it must be one whole number.", range, 5, "5"},
+        {kInterval, "4294967295",
+         "Strobe Interval cannot be \"4294967295\": it must be a whole number from 0 to 2147483647.", interval, 2,
+         "2"},
+        {kInterval, "nan", "Strobe Interval cannot be \"nan\": it must be a whole number.", interval, 2, "2"},
+        {kSpeed, "-1", "Replay Speed cannot be \"-1\": it must be a number from 0 to 1e+06.", zoom, 0.5, "2.00"},
+        {kSpeed, "abc", "Replay Speed cannot be \"abc\": it must be one number.", zoom, 0.5, "2.00"},
+        {kSpeed, "nan", "Replay Speed cannot be \"nan\": it must be a finite number.", zoom, 0.5, "2.00"},
+        {kSpeed, "inf", "Replay Speed cannot be \"inf\": it must be a finite number.", zoom, 0.5, "2.00"},
+        {kSpeed, "1e40", "Replay Speed cannot be \"1e40\": it must be a number from 0 to 1e+06.", zoom, 0.5, "2.00"},
+        {kSpeed, "0", "", zoom, 1e6, "1e-06"},
+        {kSpeed, "1e-30", "", zoom, 1e6, "1e-06"},
+        {kSpeed, "0.001", "", zoom, 1000, "0.001"},
+        {kSpeed, "4", "", zoom, 0.25, "4.00"},
+        {kSpeed, "1e6", "", zoom, 1e-6, "1000000.00"},
+    };
     std::vector<platform::ui::MessageRequest> boxes;
     platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
         boxes.push_back(request);
         return platform::ui::MessageAnswer::Ok;
     });
-    for (const SpeedCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        engine->zoom = kZoomBefore;
+        engine->frame = 9;
+        engine->range = 5;
+        engine->interval = 2;
+        engine->zoom = 0.5;
+        engine->history.clear();
         boxes.clear();
-        type(BottomPanel::kViewFrameBoxId, "x");
-        type(BottomPanel::kStrobeRangeBoxId, "");
-        type(BottomPanel::kStrobeIntervalBoxId, "none");
-        type(BottomPanel::kReplaySpeedBoxId, c.text);
-        panel->applyEdits();
-        EXPECT_EQ(0, engine->frame);
-        EXPECT_EQ(0, engine->range);
-        EXPECT_EQ(1, engine->interval);
-        EXPECT_NEAR(c.wantZoom, engine->zoom, c.wantZoom * 1e-6);
-        if (c.refused) {
+        type(c.boxId, c.text);
+        panel->applyBox(c.boxId);
+        EXPECT_NEAR(c.want, (*engine).*(c.slot), c.want * 1e-6);
+        if (*c.refusal) {
             ASSERT_EQ(1u, boxes.size());
-            EXPECT_EQ(std::string(BottomPanel::kReplaySpeedRefusedStart) + c.text + BottomPanel::kReplaySpeedRefusedEnd,
-                      boxes.front().text);
-            EXPECT_EQ(BottomPanel::kReplaySpeedCaption, boxes.front().caption);
+            EXPECT_EQ(c.refusal, boxes.front().text);
             EXPECT_EQ(platform::ui::MessageIcon::Warning, boxes.front().icon);
-            EXPECT_EQ("2.00", panel->boxText(BottomPanel::kReplaySpeedBoxId)) << "the speed shown stays";
+            EXPECT_EQ(0, engine->history.getNumUndo());
+            EXPECT_EQ(c.shown, panel->boxText(c.boxId)) << "the box shows the value in use again";
         } else {
             EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(c.shown, panel->boxText(c.boxId)) << "the box shows at once what was taken";
+            panel->onFrameBufferChanged();
+            panel->onUpdateTimer();
+            EXPECT_EQ(c.shown, panel->boxText(c.boxId)) << "the value is shown as it is used";
+            // What the box shows is taken again as the same value.
+            const double used = (*engine).*(c.slot);
+            panel->applyBox(c.boxId);
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_NEAR(used, (*engine).*(c.slot), used * 1e-6);
         }
     }
+    const std::map<int, int> labelOfBox = {{kFrame, BottomPanel::kViewFrameLabelId},
+                                           {kRange, BottomPanel::kStrobeRangeLabelId},
+                                           {kInterval, BottomPanel::kStrobeIntervalLabelId},
+                                           {kSpeed, BottomPanel::kReplaySpeedLabelId}};
+    for (const BottomPanel::BoxRule& rule : BottomPanel::kBoxRules)
+        EXPECT_EQ(std::string(rule.name) + ":", panel->label(labelOfBox.at(rule.boxId))->text())
+            << "the refusal names the field as its label does";
     platform::ui::setMessageHook({});
 }
 

@@ -241,6 +241,15 @@ struct Texts {
     bool readOnly = false;
     // Defined for scripts and files, but not shown in the grid.
     bool hidden = false;
+    // The bounds of a number row, as the schema's facets write them; empty
+    // for the bounds of its type alone.
+    std::string lowest;
+    std::string highest;
+    // A bound the number must lie above.
+    std::string above;
+    // A real row that holds an angle: shown in the scene's unit, stepped by
+    // a degree.
+    bool angle = false;
 };
 
 struct ClassTexts {
@@ -257,6 +266,10 @@ Texts readTexts(const AdvXMLParser::Element& element)
     texts.defaultValue = element.getAttribute("default").getValue();
     texts.readOnly = element.getAttribute("readOnly").getValue() == "true";
     texts.hidden = element.getAttribute("hidden").getValue() == "true";
+    texts.lowest = element.getAttribute("min").getValue();
+    texts.highest = element.getAttribute("max").getValue();
+    texts.above = element.getAttribute("above").getValue();
+    texts.angle = element.getAttribute("unit").getValue() == "angle";
     // "value=Shown Name|value|…"
     std::istringstream choices(element.getAttribute("choices").getValue());
     for (std::string choice; std::getline(choices, choice, '|');) {
@@ -339,19 +352,35 @@ void writeAttribute(std::ostringstream& out, const std::string& name, ExprParser
         texts.displayName = wordsOf(name);
     const std::string indent = "\t\t\t";
     out << indent << "<xs:attribute name=\"" << escaped(name) << "\"";
-    if (texts.choices.empty())
+    const bool bounded = texts.choices.empty() &&
+                         (!texts.lowest.empty() || !texts.highest.empty() || !texts.above.empty() || texts.angle);
+    if (texts.choices.empty() && !bounded)
         out << " type=\"" << typeOf(binding, texts) << "\"";
     if (!texts.defaultValue.empty())
         out << " default=\"" << escaped(texts.defaultValue) << "\"";
     out << displayNameAttribute(texts);
     if (texts.hidden)
         out << " qx:visible=\"false\"";
-    if (texts.documentation.empty() && texts.choices.empty()) {
+    if (texts.documentation.empty() && texts.choices.empty() && !bounded) {
         out << "/>\n";
         return;
     }
     out << ">\n";
     writeAnnotation(out, indent + "\t", texts.documentation);
+    if (bounded) {
+        out << indent << "\t<xs:simpleType>\n"
+            << indent << "\t\t<xs:restriction base=\"" << typeOf(binding, texts) << "\"";
+        if (texts.angle)
+            out << " qx:increment=\"1\" qx:incrementType=\"DegreeAngle\"";
+        out << ">\n";
+        if (!texts.lowest.empty())
+            out << indent << "\t\t\t<xs:minInclusive value=\"" << escaped(texts.lowest) << "\"/>\n";
+        if (!texts.above.empty())
+            out << indent << "\t\t\t<xs:minExclusive value=\"" << escaped(texts.above) << "\"/>\n";
+        if (!texts.highest.empty())
+            out << indent << "\t\t\t<xs:maxInclusive value=\"" << escaped(texts.highest) << "\"/>\n";
+        out << indent << "\t\t</xs:restriction>\n" << indent << "\t</xs:simpleType>\n";
+    }
     if (!texts.choices.empty()) {
         out << indent << "\t<xs:simpleType>\n" << indent << "\t\t<xs:restriction base=\"xs:string\">\n";
         for (const auto& [value, shown] : texts.choices) {

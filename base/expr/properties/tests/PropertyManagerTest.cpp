@@ -164,9 +164,8 @@ TEST_F(PropertyManagerTest, FormatsRealsWithinTheirRestriction)
     EXPECT_EQ("0", out);
     manager.formatValue(row("offset"), intValue(-5), out);
     EXPECT_EQ("-5", out);
-    // Typed text: a whole number of the int range shows as the number; any
-    // other text stays as typed, for the property to take or refuse, never
-    // 0 or the range's end.
+    // Typed text: a whole number of the row's range shows as the number; any
+    // other text stays as typed, to be refused, never 0 or the range's end.
     const std::pair<const char*, const char*> typed[] = {
         {" 12", "12"}, {"-5", "-5"}, {"abc", "abc"}, {"99999999999999", "99999999999999"}, {"2.5", "2.5"}};
     for (const auto& [text, shown] : typed) {
@@ -174,7 +173,11 @@ TEST_F(PropertyManagerTest, FormatsRealsWithinTheirRestriction)
         EXPECT_EQ(shown, out) << text;
     }
     manager.formatValue(row("size"), ValuePtr("-7"), out);
-    EXPECT_EQ("0", out) << "a count below 0 shows as 0";
+    EXPECT_EQ("-7", out) << "a count below 0 stays as typed, to be refused";
+    manager.formatValue(level, ValuePtr("250"), out);
+    EXPECT_EQ("250", out) << "a typed real beyond the row's bound stays as typed, to be refused";
+    manager.formatValue(level, ValuePtr("1e1"), out);
+    EXPECT_EQ("10.00", out);
     // A plain-text row shows the value as it is.
     level.plainText = true;
     manager.formatValue(level, ValuePtr("sin(t)"), out);
@@ -252,6 +255,61 @@ TEST_F(PropertyManagerTest, ARefusedChangeIsShownToThePersonAndIsNoChangeOfTheDo
     EXPECT_EQ(1, document.changes);
     EXPECT_EQ(1u, control.refusals().size());
     history.removeListener(&document);
+}
+
+// Text typed into each numeric row that the row cannot take: refused with
+// a sentence naming the row and the text, the value and the history as they
+// were, and the row showing its value again.
+TEST_F(PropertyManagerTest, TypedNumbersTheRowCannotTakeAreRefusedNamingTheRowAndTheText)
+{
+    show(&probe);
+    struct Case {
+        const char* row;
+        const char* text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Strength", "abc", "Strength cannot be \"abc\": it must be one number"},
+        {"Strength", "nan", "Strength cannot be \"nan\": it must be a finite number"},
+        {"Strength", "-inf", "Strength cannot be \"-inf\": it must be a finite number"},
+        {"Strength", "1e40", "Strength cannot be \"1e40\": it must be a number from 0 to 100"},
+        {"Strength", "-1", "Strength cannot be \"-1\": it must be a number from 0 to 100"},
+        {"Strength", "12abc", "Strength cannot be \"12abc\": it must be one number"},
+        {"Strength", "0x10", "Strength cannot be \"0x10\": it must be one number"},
+        {"gain", "1e40", "gain cannot be \"1e40\": it must be a number from -3.40282e+38 to 3.40282e+38"},
+        {"gain", "", "gain cannot be \"\": it must be one number"},
+        {"size", "-1", "size cannot be \"-1\": it must be a whole number from 0 to 2147483647"},
+        {"size", "2.5", "size cannot be \"2.5\": it must be one whole number"},
+        {"offset", "99999999999", "offset cannot be \"99999999999\": it must be a whole number from -2147483648 to "
+                                   "2147483647"},
+        {"offset", "nan", "offset cannot be \"nan\": it must be a whole number"},
+        {"offset", "1e40", "offset cannot be \"1e40\": it must be one whole number"},
+    };
+    for (const Case& typed : cases) {
+        SCOPED_TRACE(std::string(typed.row) + " " + typed.text);
+        const Lines before = lines();
+        const std::size_t refusals = control.refusals().size();
+        std::string shown;
+        manager.formatValue(row(typed.row), ValuePtr(typed.text), shown);
+        EXPECT_EQ(typed.text, shown) << "the text stays as typed until it is refused";
+        manager.propertyChanged(row(typed.row), ValuePtr(shown.c_str()));
+        ASSERT_EQ(refusals + 1, control.refusals().size());
+        EXPECT_EQ(typed.refusal, control.refusals().back());
+        EXPECT_EQ(before, lines()) << "the rows show the values they had";
+        EXPECT_EQ(0, history.getNumUndo());
+    }
+    EXPECT_EQ(12.345f, probe.level);
+    EXPECT_EQ(-5, probe.size);
+    EXPECT_EQ(-5, probe.offset);
+
+    // Numbers the rows take are handed on as numbers, not re-read as text.
+    manager.propertyChanged(row("Strength"), ValuePtr(" 1e1 "));
+    EXPECT_EQ(10.0f, probe.level);
+    manager.propertyChanged(row("offset"), ValuePtr("-2147483648"));
+    EXPECT_EQ(-2147483647 - 1, probe.offset);
+    manager.propertyChanged(row("size"), ValuePtr("+7"));
+    EXPECT_EQ(7, probe.size);
+    EXPECT_EQ(3, history.getNumUndo());
 }
 
 TEST_F(PropertyManagerTest, KeyEditsInASetRenameTheElement)
