@@ -1,5 +1,6 @@
 #include "tools/CameraTool.h"
 
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
@@ -160,19 +161,20 @@ void CameraTool::toggleUpAxis()
     m_viewports->toggleUpAxis();
 }
 
-void CameraTool::loadSettings(const AdvXMLParser::Element& element)
+void CameraTool::loadSettings(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
     const AdvXMLParser::Element& calibration = element.getElement(kCalibrationElement);
-    const auto factor = [&calibration](const char* name) {
-        if (AdvXMLParser::XMLNode::isNull(calibration))
-            return 0.0f;
-        const AdvXMLParser::Attribute& attribute = calibration.getAttribute(name);
-        return AdvXMLParser::XMLNode::isNull(attribute) ? 0.0f : attribute.getFloatValue();
+    // A missing factor reads 0; one that is no finite number within the
+    // bound takes its default.
+    const StoredNumbers::RealRange range{-kMostCalibration, kMostCalibration,
+                                         "a mouse movement would move the camera out of every view"};
+    const auto factor = [&](const char* name, float fallback) {
+        return numbers.realFloat(calibration, name, range, fallback, 0.0f);
     };
-    m_yawPitch = factor("yawPitch");
-    m_panCrane = factor("panCrane");
-    m_mouseDolly = factor("mouseDolly");
-    m_wheelDolly = factor("wheelDolly");
+    m_yawPitch = factor("yawPitch", kDefaultYawPitch);
+    m_panCrane = factor("panCrane", kDefaultPanCrane);
+    m_mouseDolly = factor("mouseDolly", kDefaultMouseDolly);
+    m_wheelDolly = factor("wheelDolly", kDefaultWheelDolly);
     const AdvXMLParser::Attribute& show = element.getAttribute("showAxes");
     m_showAxes = !AdvXMLParser::XMLNode::isNull(show) && show.getBoolValue();
 }

@@ -14,6 +14,10 @@ public:
     static constexpr float kDefaultPanCrane = 1.0f;
     static constexpr float kDefaultMouseDolly = 0.02f;
     static constexpr float kDefaultWheelDolly = -0.001f;
+    // The largest factor of a mouse movement a stored calibration may give,
+    // either way: one pixel of movement turning or moving a camera further
+    // than any view can follow blanks the view.
+    static constexpr float kMostCalibration = 1000.0f;
     static constexpr bool kDefaultShowAxes = true;
     // A mouse drag dollies by this times the pixels times the dolly factor.
     static constexpr float kMouseDollyScale = -0.1f;
@@ -55,7 +59,7 @@ public:
 
     // The four factors in a "MouseCalibration" child, "showAxes" on the
     // element itself. An absent child or attribute reads as 0 or false.
-    void loadSettings(const AdvXMLParser::Element& element) override;
+    void loadSettings(const AdvXMLParser::Element& element, StoredNumbers& numbers) override;
     AdvXMLParser::Element& saveSettings(AdvXMLParser::Element& element) override;
 
     // Current only while Alt or the middle button is held: the tool it

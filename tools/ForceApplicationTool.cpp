@@ -1,5 +1,6 @@
 #include "tools/ForceApplicationTool.h"
 
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/math/Vector3.h"
@@ -11,6 +12,7 @@
 #include "tools/handles/HandleFrame.h"
 #include "tools/handles/HandleFrameScope.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -42,15 +44,19 @@ int ForceApplicationTool::getType()
 
 // ------------------------------------------------------------------ settings
 
-void ForceApplicationTool::loadSettings(const AdvXMLParser::Element& element)
+void ForceApplicationTool::loadSettings(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
-    const float maximum = element.getAttribute(kMaxCentralVelocityAttribute).getFloatValue();
     // A maximum that is not a positive number would make every drag send
-    // no force and leave the strength of a stored force undefined.
-    m_maxCentralVelocity = std::isfinite(maximum) && maximum > 0.0f ? maximum : kDefaultMaxCentralVelocity;
-    m_relativeAcceleration = element.getAttribute(kRelativeAccelerationAttribute).getFloatValue();
+    // no force and leave the strength of a stored force undefined; a
+    // missing one takes the default.
+    m_maxCentralVelocity =
+        numbers.realFloat(element, kMaxCentralVelocityAttribute,
+                          {FLT_MIN, FLT_MAX, "a drag with no largest speed sends no force"}, kDefaultMaxCentralVelocity);
+    m_relativeAcceleration =
+        numbers.realFloat(element, kRelativeAccelerationAttribute, StoredNumbers::kAnyFloat, 0.0f, 0.0f);
     m_forceType = element.getAttribute(kTypeAttribute).getStringValue() == kImpulseText ? kImpulse : kLinearVelocity;
-    setStrength(element.getAttribute(kStrengthAttribute).getFloatValue());
+    // The strength is kept within its own limits, as a drag's is.
+    setStrength(numbers.realFloat(element, kStrengthAttribute, StoredNumbers::kAnyFloat, kMinStrength, 0.0f));
 }
 
 AdvXMLParser::Element& ForceApplicationTool::saveSettings(AdvXMLParser::Element& element)

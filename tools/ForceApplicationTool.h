@@ -51,7 +51,7 @@ public:
     // Tool
     // The four settings attributes, in order. A missing, zero or negative
     // maximum loads as the default, so the strength stays defined.
-    void loadSettings(const AdvXMLParser::Element& element) override;
+    void loadSettings(const AdvXMLParser::Element& element, StoredNumbers& numbers) override;
     AdvXMLParser::Element& saveSettings(AdvXMLParser::Element& element) override;
     bool isHandleEngaged() override;
     // Without the left button: nothing. With the arrow engaged: a strength

@@ -1,5 +1,7 @@
 #include "tools/Input.h"
 
+#include "base/core/persist/StoredNumbers.h"
+
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/commands/CommandHistoryChangedListener.h"
 #include "base/core/xml/Element.h"
@@ -701,18 +703,26 @@ AdvXMLParser::Element& Input::saveToElement(AdvXMLParser::Element& element)
 
 void Input::loadFromElement(AdvXMLParser::Element& element)
 {
+    StoredNumbers numbers;
+    loadSettings(element, numbers);
+    if (!numbers.refused().empty())
+        throw numbers.refused().front();
+}
+
+void Input::loadSettings(AdvXMLParser::Element& element, StoredNumbers& numbers)
+{
     for (AdvXMLParser::ElementIterator child(element); !child.atEnd(); ++child) {
         const std::string& name = child->getName();
         if (name == "SelectionTool") {
-            m_selectionTool->loadSettings(*child);
+            m_selectionTool->loadSettings(*child, numbers);
             if (AdvXMLParser::XMLNode::isNull(child->getElement("SelectRectColor")))
                 m_state.m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
         } else if (name == "CameraTool") {
-            m_cameraTool->loadSettings(*child);
+            m_cameraTool->loadSettings(*child, numbers);
         } else if (name == "ForceTool") {
             m_tools.setCurrent(ToolNumbers::kForceApplication, false);
             if (Tool* force = m_tools.getTool(ToolNumbers::kForceApplication))
-                force->loadSettings(*child);
+                force->loadSettings(*child, numbers);
         }
     }
     m_tools.setCurrent(ToolNumbers::kSelection, false);

@@ -23,6 +23,7 @@
 #include <vector>
 
 class Camera;
+class StoredNumbers;
 class CameraTool;
 class OrvSMode;
 class Renderer;
@@ -193,9 +194,13 @@ public:
 
     // LoadableFromXML: the tools' settings in "SelectionTool", "CameraTool"
     // and "ForceTool"; loading ends with the selection tool current.
+    // Loading alone refuses the first number that cannot be used.
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
     void loadFromElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override { return "Input"; }
+    // The same reading as part of the user's settings: a number refused
+    // takes its default and is kept in `numbers`; the others are read on.
+    void loadSettings(AdvXMLParser::Element& element, StoredNumbers& numbers);
 
     // A new mode starts from the selection tool at the next restore.
     void modeChanged(OrvSMode* mode) override;

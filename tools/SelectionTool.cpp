@@ -1,5 +1,6 @@
 #include "tools/SelectionTool.h"
 
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
@@ -12,6 +13,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 
 namespace {
@@ -115,14 +117,28 @@ int SelectionTool::getType()
     return ToolNumbers::kSelection;
 }
 
-void SelectionTool::loadSettings(const AdvXMLParser::Element& element)
+void SelectionTool::loadSettings(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
-    m_input->m_pickingSensitivity = element.getAttribute("pickingSensitivity").getIntValue();
-    const int entries = element.getAttribute("initialSelectBufSize").getIntValue();
-    // A buffer without entries could never grow on overflow; a missing,
-    // zero or negative size takes the default.
-    m_input->m_pickBuffer.assign(
-        entries > 0 ? static_cast<std::size_t>(entries) : ToolInputState::kDefaultPickBufferEntries, 0);
+    constexpr const char* kSensitivity = "pickingSensitivity";
+    constexpr const char* kBufferSize = "initialSelectBufSize";
+    m_input->m_pickingSensitivity =
+        numbers.whole(element, kSensitivity,
+                      {1, ToolInputState::kMostPickingSensitivity, "a wider pick square is no click"},
+                      ToolInputState::kDefaultPickingSensitivity, 0);
+    // A buffer without entries could never grow on overflow; a missing size
+    // takes the default.
+    constexpr auto kDefaultEntries = static_cast<int>(ToolInputState::kDefaultPickBufferEntries);
+    const int entries =
+        numbers.whole(element, kBufferSize,
+                      {1, ToolInputState::kMostPickBufferEntries, "a pick that needs more entries grows the buffer"},
+                      kDefaultEntries);
+    try {
+        m_input->m_pickBuffer.assign(static_cast<std::size_t>(entries), 0);
+    } catch (const std::exception&) {
+        // No memory for it: that value alone is lost.
+        numbers.refuse(element, kBufferSize, std::to_string(entries), "more than the memory left can hold");
+        m_input->m_pickBuffer.assign(ToolInputState::kDefaultPickBufferEntries, 0);
+    }
 }
 
 AdvXMLParser::Element& SelectionTool::saveSettings(AdvXMLParser::Element& element)

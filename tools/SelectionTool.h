@@ -36,7 +36,7 @@ public:
     // hidden, the click cycle restarted and the next release selecting.
     void reset();
 
-    void loadSettings(const AdvXMLParser::Element& element) override;
+    void loadSettings(const AdvXMLParser::Element& element, StoredNumbers& numbers) override;
     AdvXMLParser::Element& saveSettings(AdvXMLParser::Element& element) override;
     int mouseMove(MousePoint previous, MousePoint current, int flags) override;
     // Answers the name of the nearest handle part under the pick square, or

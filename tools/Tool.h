@@ -18,6 +18,7 @@
 #include "tools/viewports/ViewportPixel.h"
 
 class Camera;
+class StoredNumbers;
 class ToolClient;
 class ViewportManager;
 class ViewportRecord;
@@ -46,8 +47,9 @@ public:
     void selectionChanged(SelectionEventSource*) override {}
     ~Tool() override = default;
     // The tool's own settings, as attributes of the element the input
-    // gives it.
-    virtual void loadSettings(const AdvXMLParser::Element&) {}
+    // gives it; each number is read through `numbers`, which keeps what it
+    // refuses.
+    virtual void loadSettings(const AdvXMLParser::Element&, StoredNumbers&) {}
     virtual AdvXMLParser::Element& saveSettings(AdvXMLParser::Element& element) { return element; }
     virtual int getMode() { return 0; }
     virtual void setMode(int) {}

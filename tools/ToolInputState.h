@@ -23,6 +23,12 @@ struct ToolInputState {
     // Picking settings as the input starts and resets them.
     static constexpr int kDefaultPickingSensitivity = 10;
     static constexpr std::size_t kDefaultPickBufferEntries = 512;
+    // The widest pick square, in pixels: a wider one takes in most of a
+    // small viewport, and a click on empty ground would select what is near.
+    static constexpr int kMostPickingSensitivity = 100;
+    // The most entries a stored select buffer starts with (4 MiB); a pick
+    // that needs more grows it.
+    static constexpr int kMostPickBufferEntries = 1 << 20;
 
     // The view that shows the context menu; null until the view sets it.
     InputParentWindow* m_parentWindow = nullptr;

@@ -3,6 +3,7 @@
 // store: a pane list of 1.3 MB, a value of 50 MB). A start reads the store
 // some fifty times; the store's text is parsed again only when it changes.
 
+#include "platform/os/RegistryFile.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -31,5 +32,53 @@ void BM_ProfileTextBesideALargeValue(benchmark::State& state)
     state.SetLabel(std::to_string(state.range(0) / 1024) + " KiB beside it");
 }
 BENCHMARK(BM_ProfileTextBesideALargeValue)->Arg(1)->Arg(1300 * 1024)->Arg(50 * 1024 * 1024);
+
+// The first parse of a store that another program filled: the given number
+// of keys of a few values each, or one key holding the given number of
+// values. Each name is checked against those before it; the time per key
+// must stay flat as the store grows.
+std::string registryOfKeys(std::size_t keys)
+{
+    std::string text = "kestrova registry 1\n";
+    for (std::size_t i = 0; i < keys; ++i) {
+        text += "key \"Software\\\\Other Maker\\\\Tool\\\\Document " + std::to_string(i) + "\"\n";
+        text += "  string \"Path\" \"/home/person/documents/file " + std::to_string(i) + "\\x00\"\n";
+        text += "  dword \"Count\" 0x0000002a\n";
+    }
+    return text;
+}
+
+std::string registryOfValues(std::size_t values)
+{
+    std::string text = "kestrova registry 1\nkey \"Software\\\\Other Maker\\\\Tool\"\n";
+    for (std::size_t i = 0; i < values; ++i)
+        text += "  dword \"Value " + std::to_string(i) + "\" 0x0000002a\n";
+    return text;
+}
+
+void parseRegistry(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        std::string error;
+        auto file = platform::os::RegistryFile::parse(text, error);
+        if (!file)
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(file);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(std::to_string(text.size() / (1024 * 1024)) + " MiB");
+}
+
+void BM_RegistryFirstParseOfKeys(benchmark::State& state)
+{
+    parseRegistry(state, registryOfKeys(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_RegistryFirstParseOfKeys)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+void BM_RegistryFirstParseOfValues(benchmark::State& state)
+{
+    parseRegistry(state, registryOfValues(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_RegistryFirstParseOfValues)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -149,13 +149,6 @@ std::string formatDword(const std::string& data)
     return text;
 }
 
-// Whether `parent` names a key above `path`.
-bool isPrefixKey(std::string_view parent, std::string_view path)
-{
-    return path.size() > parent.size() && path[parent.size()] == '\\'
-        && RegistryFile::sameName(parent, path.substr(0, parent.size()));
-}
-
 } // namespace
 
 bool RegistryFile::sameName(std::string_view a, std::string_view b)
@@ -183,14 +176,20 @@ bool RegistryFile::isValidKeyPath(std::string_view path)
     }
 }
 
+std::string RegistryFile::matchedName(std::string_view name)
+{
+    std::string matched(name);
+    for (char& c : matched)
+        c = lowerAscii(c);
+    return matched;
+}
+
 bool RegistryFile::hasKey(std::string_view path) const
 {
     if (path.empty())
         return true;
-    for (const RegistryKeyEntry& key : m_keys)
-        if (sameName(key.path, path) || isPrefixKey(path, key.path))
-            return true;
-    return false;
+    const std::string matched = matchedName(path);
+    return m_keyIndex.count(matched) != 0 || m_parentKeys.count(matched) != 0;
 }
 
 RegistryKeyEntry* RegistryFile::findKey(std::string_view path)
@@ -200,16 +199,18 @@ RegistryKeyEntry* RegistryFile::findKey(std::string_view path)
 
 const RegistryKeyEntry* RegistryFile::findKey(std::string_view path) const
 {
-    for (const RegistryKeyEntry& key : m_keys)
-        if (sameName(key.path, path))
-            return &key;
-    return nullptr;
+    const auto found = m_keyIndex.find(matchedName(path));
+    return found == m_keyIndex.end() ? nullptr : &m_keys[found->second];
 }
 
 RegistryKeyEntry& RegistryFile::addKey(std::string_view path)
 {
-    if (RegistryKeyEntry* key = findKey(path))
-        return *key;
+    std::string matched = matchedName(path);
+    const auto [place, added] = m_keyIndex.try_emplace(matched, m_keys.size());
+    if (!added)
+        return m_keys[place->second];
+    for (std::size_t end = matched.find('\\'); end != std::string::npos; end = matched.find('\\', end + 1))
+        m_parentKeys.insert(matched.substr(0, end));
     m_keys.push_back(RegistryKeyEntry{std::string(path), {}});
     return m_keys.back();
 }
@@ -231,6 +232,9 @@ std::optional<RegistryFile> RegistryFile::parse(std::string_view bytes, std::str
 {
     RegistryFile file;
     RegistryKeyEntry* current = nullptr;
+    // The matched names of the current key's values, so that a key of many
+    // values is read without comparing each with those before it.
+    std::unordered_set<std::string> currentValueNames;
     size_t lineNumber = 0;
     size_t start = 0;
     auto fail = [&](const std::string& problem) {
@@ -265,6 +269,7 @@ std::optional<RegistryFile> RegistryFile::parse(std::string_view bytes, std::str
             if (file.findKey(name))
                 return fail("the key \"" + name + "\" appears twice");
             current = &file.addKey(name);
+            currentValueNames.clear();
         } else if (word == "string" || word == "expand" || word == "dword") {
             if (!current)
                 return fail("a value comes before any key");
@@ -274,7 +279,7 @@ std::optional<RegistryFile> RegistryFile::parse(std::string_view bytes, std::str
                                           : RegistryValueKind::Dword;
             if (!reader.quoted(value.name, problem))
                 return fail(problem);
-            if (findValue(*current, value.name))
+            if (!currentValueNames.insert(matchedName(value.name)).second)
                 return fail("the value \"" + value.name + "\" appears twice in one key");
             if (value.kind == RegistryValueKind::Dword) {
                 if (!parseDword(reader.word(), value.data))

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::os {
@@ -57,8 +59,16 @@ public:
 
     const std::vector<RegistryKeyEntry>& keys() const { return m_keys; }
 
+    // The name as names are matched: ASCII letters in lower case.
+    static std::string matchedName(std::string_view name);
+
 private:
     std::vector<RegistryKeyEntry> m_keys;
+    // Each key's matched path and its place in m_keys, and the matched paths
+    // of every key above one: a store of many keys is read, and a key found,
+    // without comparing a path with every other.
+    std::unordered_map<std::string, std::size_t> m_keyIndex;
+    std::unordered_set<std::string> m_parentKeys;
 };
 
 } // namespace platform::os

@@ -12,7 +12,7 @@ void InputSettings::saveSettings(AdvXMLParser::Element& input)
     m_input.saveToElement(input);
 }
 
-void InputSettings::loadSettings(AdvXMLParser::Element& input)
+void InputSettings::loadSettings(AdvXMLParser::Element& input, StoredNumbers& numbers)
 {
-    m_input.loadFromElement(input);
+    m_input.loadSettings(input, numbers);
 }

@@ -13,7 +13,7 @@ public:
 
     void setDefaults() override;
     void saveSettings(AdvXMLParser::Element& input) override;
-    void loadSettings(AdvXMLParser::Element& input) override;
+    void loadSettings(AdvXMLParser::Element& input, StoredNumbers& numbers) override;
 
 private:
     Input& m_input;

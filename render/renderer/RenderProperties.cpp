@@ -1,6 +1,7 @@
 #include "render/renderer/RenderProperties.h"
 
 #include "base/core/persist/FileProject.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/Log.h"
 #include "base/core/util/StringUtils.h"
@@ -40,121 +41,20 @@ constexpr const char* kRevertText = "kestrova will revert to defaults.";
 constexpr const char* kRendererRewriteFailedLogLine = "Renderer Preferences file could not be rewritten: ";
 constexpr const char* kNoUserFileLogLine = "No renderer preferences saved yet; using the defaults instead of ";
 
-// The frame rate of a View element; a missing or empty one, 0, or a text that
-// does not begin with digits gives no usable period and counts as missing.
-int readFrameRate(const Element& view)
-{
-    const Element& node = view.getElement("FrameRate");
-    const std::string text = node.getValue();
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return RenderProperties::kDefaultFrameRate;
-    const int rate = node.getIntValue();
-    return rate > 0 ? rate : RenderProperties::kDefaultFrameRate;
-}
+// What a stored count of facets of the round shapes may be.
+const StoredNumbers::WholeRange kRoundDivisions{0, Renderer::kMostRoundDivisions,
+                                                "a round shape shows no more facets than that"};
+// What a stored frame side may be.
+const StoredNumbers::WholeRange kFrameSide{0, RenderProperties::kLargestFrameSide,
+                                           "no frame is drawn larger than that"};
 
-// The double as a float; one beyond a float's range is the infinity of its
-// sign, as the narrowing would make it, without the undefined conversion.
-float narrowedToFloat(double wide)
+// A count of grid divisions: beyond the most lines a viewport can show
+// beside the other count, it is refused.
+StoredNumbers::WholeRange gridDivisions(int largest)
 {
-    if (std::fabs(wide) > std::numeric_limits<float>::max() && std::isfinite(wide))
-        return wide < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    return static_cast<float>(wide);
-}
-
-// The element's text, white space around it aside; a missing element's is
-// empty.
-std::string storedText(const Element& node)
-{
-    return trimmedCopy(node.getValue());
-}
-
-// A count of grid divisions from the element's text, read once as a whole
-// number: not one, below 0, or beyond the most lines a viewport can show
-// beside the other count, it is refused with the element and the text as
-// the file gives it. A missing count reads as 0, as every missing integer.
-int readDivisions(const Element& grid, const char* name, int largest)
-{
-    const Element& node = grid.getElement(name);
-    const std::string text = storedText(node);
-    if (text.empty())
-        return 0;
-    long long count = 0;
-    if (!AdvXMLParser::parseWholeInteger(text, count))
-        throw InvalidXMLException::impossibleValue(node, text, InvalidXMLException::kNotWholeNumber);
-    if (count < 0)
-        throw InvalidXMLException::impossibleValue(node, text, "below 0: a grid cannot have fewer than no divisions");
-    if (count > largest)
-        throw InvalidXMLException::impossibleValue(
-            node, text,
-            "above " + std::to_string(largest) + ": no viewport shows more than " +
-                std::to_string(Renderer::kMaximumGridLines) + " grid lines across");
-    return static_cast<int>(count);
-}
-
-// A grid size from the element's text, read once as a whole number; one
-// that is no number, or none a float holds, is refused.
-float readGridSize(const Element& grid, const char* name)
-{
-    const Element& node = grid.getElement(name);
-    const std::string text = storedText(node);
-    if (text.empty())
-        return 0.0f;
-    double wide = 0;
-    if (!AdvXMLParser::parseWholeDouble(text, wide))
-        throw InvalidXMLException::impossibleValue(node, text, InvalidXMLException::kNotANumber);
-    const float value = narrowedToFloat(wide);
-    if (!std::isfinite(value))
-        throw InvalidXMLException::impossibleValue(node, text, InvalidXMLException::kNotFiniteNumber);
-    return value;
-}
-
-// A number in one of the element's attributes, read once as a whole
-// number; one that is no number, or none a float holds, is refused.
-float readFiniteAttribute(const Element& element, const char* name)
-{
-    const std::string text = trimmedCopy(element.getAttribute(name).getValue());
-    if (text.empty())
-        return 0.0f;
-    double wide = 0;
-    if (!AdvXMLParser::parseWholeDouble(text, wide))
-        throw InvalidXMLException::impossibleNumber(element, name, text, InvalidXMLException::kNotANumber);
-    const float value = narrowedToFloat(wide);
-    if (!std::isfinite(value))
-        throw InvalidXMLException::impossibleNumber(element, name, value, InvalidXMLException::kNotFiniteNumber);
-    return value;
-}
-
-// The font's size, read once as a whole number: below 0, or beyond what an
-// int holds, it is refused.
-int readFontSize(const Element& font)
-{
-    constexpr const char* kSizeAttribute = "size";
-    const std::string text = trimmedCopy(font.getAttribute(kSizeAttribute).getValue());
-    if (text.empty())
-        return 0;
-    long long size = 0;
-    if (!AdvXMLParser::parseWholeInteger(text, size))
-        throw InvalidXMLException::impossibleNumber(font, kSizeAttribute, text, InvalidXMLException::kNotWholeNumber);
-    if (size < 0)
-        throw InvalidXMLException::impossibleNumber(font, kSizeAttribute, text,
-                                                    "below 0: a text cannot be smaller than nothing");
-    if (size > INT_MAX)
-        throw InvalidXMLException::impossibleNumber(font, kSizeAttribute, text,
-                                                    "above " + std::to_string(INT_MAX));
-    return static_cast<int>(size);
-}
-
-// Sets `field` to what `read` gives; a value refused takes `fallback` and is
-// noted, and the other settings are read on.
-template <typename T, typename Read>
-void readOrRefuse(std::vector<InvalidXMLException>& refused, T& field, T fallback, Read read)
-{
-    try {
-        field = read();
-    } catch (const InvalidXMLException& e) {
-        refused.push_back(e);
-        field = fallback;
-    }
+    static const std::string why =
+        "no viewport shows more than " + std::to_string(Renderer::kMaximumGridLines) + " grid lines across";
+    return {0, largest, why, "a grid cannot have fewer than no divisions"};
 }
 
 Element& addGeometry(Element& primitives, const char* type)
@@ -234,86 +134,109 @@ std::string RenderProperties::getElementName() const
 
 void RenderProperties::loadFromElement(Element& element)
 {
-    refused.clear();
+    // Every number goes through one bounded reader: one that no edit can
+    // make, or that a later step (the frame, the grid drawn each frame, a
+    // shape's display list) cannot use, is refused on its own and takes its
+    // default; the others are kept. A missing one reads as 0, as every
+    // missing integer, except the frame rate.
+    StoredNumbers numbers;
     name = element.getAttribute("name").getValue();
     const Element& view = element.getElement("View");
-    hRes = view.getElement("HRes").getIntValue();
-    vRes = view.getElement("VRes").getIntValue();
-    hFullscreenRes = view.getElement("HFullscreenRes").getIntValue();
-    vFullscreenRes = view.getElement("VFullscreenRes").getIntValue();
-    colorDepth = view.getElement("ColorDepth").getIntValue();
+    hRes = numbers.whole(view.getElement("HRes"), nullptr, kFrameSide, kDefaultHRes, 0);
+    vRes = numbers.whole(view.getElement("VRes"), nullptr, kFrameSide, kDefaultVRes, 0);
+    hFullscreenRes = numbers.whole(view.getElement("HFullscreenRes"), nullptr, kFrameSide, kDefaultHFullscreenRes, 0);
+    vFullscreenRes = numbers.whole(view.getElement("VFullscreenRes"), nullptr, kFrameSide, kDefaultVFullscreenRes, 0);
+    colorDepth = numbers.whole(view.getElement("ColorDepth"), nullptr, {0, kLargestColorDepth, "no pixel has more bits"},
+                               kDefaultColorDepth, 0);
     isSingleThreaded = view.getElement("IsSingleThreaded").getBoolValue();
     const Element& firstTime = view.getElement("IsRunningFirstTime");
     isRunningFirstTime = firstTime.getValue().empty() || firstTime.getBoolValue();
     useCameraTracking = view.getAttribute("useCameraTracking").getBoolValue();
-    refreshPeriod = refreshPeriodFromRate(readFrameRate(view));
+    refreshPeriod = refreshPeriodFromRate(numbers.whole(view.getElement("FrameRate"), nullptr,
+                                                        {1, INT_MAX, "", "a rate below 1 has no period"},
+                                                        kDefaultFrameRate, kDefaultFrameRate));
     fullScreen = view.getElement("FullScreen").getBoolValue();
 
     const Element& font = view.getElement("Font");
     fontTypeFace = font.getAttribute("typeFace").getValue();
-    readOrRefuse(refused, fontSize, kDefaultFontSize, [&] { return readFontSize(font); });
+    fontSize = numbers.whole(font, "size",
+                             {0, kLargestFontSize, "no text is drawn taller than a screen",
+                              "a text cannot be smaller than nothing"},
+                             kDefaultFontSize, 0);
 
-    // Numbers no edit can make are refused, each on its own: every line of
-    // a grid of 4294967295 divisions drawn each frame would hold the
-    // drawing thread before the window shows. The refused one takes its
-    // default; the others are kept.
     const Element& grid = view.getElement("Grid");
     gridOn = grid.getElement("GridOn").getBoolValue();
-    readOrRefuse(refused, width, kDefaultGridWidth, [&] { return readGridSize(grid, "Width"); });
-    readOrRefuse(refused, length, kDefaultGridLength, [&] { return readGridSize(grid, "Length"); });
-    readOrRefuse(refused, numMajor, kDefaultNumMajor,
-                 [&] { return readDivisions(grid, "NumMajor", Renderer::kMaximumGridLines); });
-    readOrRefuse(refused, numMinor, kDefaultNumMinor,
-                 [&] { return readDivisions(grid, "NumMinor", Renderer::largestGridDivisions(numMajor)); });
-    readOrRefuse(refused, altWidth, kDefaultAltWidth, [&] { return readGridSize(grid, "altWidth"); });
-    readOrRefuse(refused, altLength, kDefaultAltLength, [&] { return readGridSize(grid, "altLength"); });
-    readOrRefuse(refused, altNumMajor, kDefaultAltNumMajor,
-                 [&] { return readDivisions(grid, "altNumMajor", Renderer::kMaximumGridLines); });
-    readOrRefuse(refused, altNumMinor, kDefaultAltNumMinor,
-                 [&] { return readDivisions(grid, "altNumMinor", Renderer::largestGridDivisions(altNumMajor)); });
+    const auto gridSize = [&](const char* child, float fallback) {
+        return numbers.realFloat(grid.getElement(child), nullptr, StoredNumbers::kAnyFloat, fallback, 0.0f);
+    };
+    const auto divisions = [&](const char* child, int largest, int fallback) {
+        return numbers.whole(grid.getElement(child), nullptr, gridDivisions(largest), fallback, 0);
+    };
+    width = gridSize("Width", kDefaultGridWidth);
+    length = gridSize("Length", kDefaultGridLength);
+    numMajor = divisions("NumMajor", Renderer::kMaximumGridLines, kDefaultNumMajor);
+    numMinor = divisions("NumMinor", Renderer::largestGridDivisions(numMajor), kDefaultNumMinor);
+    altWidth = gridSize("altWidth", kDefaultAltWidth);
+    altLength = gridSize("altLength", kDefaultAltLength);
+    altNumMajor = divisions("altNumMajor", Renderer::kMaximumGridLines, kDefaultAltNumMajor);
+    altNumMinor = divisions("altNumMinor", Renderer::largestGridDivisions(altNumMajor), kDefaultAltNumMinor);
 
     if (viewportManager)
-        viewportManager->loadCameras(element.getElement("Cameras"));
-    loadGraphics(element.getElement("Graphics"));
+        viewportManager->loadCameras(element.getElement("Cameras"), numbers);
+    loadGraphics(element.getElement("Graphics"), numbers);
     if (input)
-        input->loadSettings(element.getElement("Input"));
+        input->loadSettings(element.getElement("Input"), numbers);
+    refused = std::move(numbers.refused());
 }
 
 void RenderProperties::loadGraphics(Element& graphics)
 {
+    StoredNumbers numbers;
+    loadGraphics(graphics, numbers);
+    refused = std::move(numbers.refused());
+}
+
+void RenderProperties::loadGraphics(Element& graphics, StoredNumbers& numbers)
+{
+    const auto count = [&](const Element& geometry, const char* child, const char* attribute, int fallback) {
+        const Element& node = child ? geometry.getElement(child) : geometry;
+        return numbers.whole(node, attribute, kRoundDivisions, fallback, 0);
+    };
+    const auto size = [&](const Element& node, const char* attribute, float fallback) {
+        return numbers.realFloat(node, attribute, StoredNumbers::kAnyFloat, fallback, 0.0f);
+    };
     const Element& primitives = graphics.getElement("PrimitiveGraphics");
     for (AdvXMLParser::ElementIterator geometry(primitives); !geometry.atEnd(); ++geometry) {
         if (geometry->getName() != "Geometry")
             continue;
         const std::string type = geometry->getAttribute("type").getValue();
         if (type == "Sphere") {
-            sphereSlices = geometry->getElement("Slices").getIntValue();
-            sphereStacks = geometry->getElement("Stacks").getIntValue();
+            sphereSlices = count(*geometry, "Slices", nullptr, kDefaultSphereSlices);
+            sphereStacks = count(*geometry, "Stacks", nullptr, kDefaultSphereStacks);
         } else if (type == "Cylinder") {
-            cylinderSlices = geometry->getElement("Slices").getIntValue();
-            cylinderStacks = geometry->getElement("Stacks").getIntValue();
+            cylinderSlices = count(*geometry, "Slices", nullptr, kDefaultCylinderSlices);
+            cylinderStacks = count(*geometry, "Stacks", nullptr, kDefaultCylinderStacks);
             cylinderCaps = geometry->getElement("Caps").getBoolValue();
             cylinderAxis = geometry->getElement("Axis").getValue();
         } else if (type == "Hinge") {
-            hingeSize = geometry->getElement("Size").getFloatValue();
+            hingeSize = size(geometry->getElement("Size"), nullptr, kDefaultHingeSize);
         } else if (type == "Sensor") {
             // Written as a child "Size"; files that give an attribute "size"
             // are read too.
-            const Element& size = geometry->getElement("Size");
-            sensorSize = AdvXMLParser::XMLNode::isNull(size) ? geometry->getAttribute("size").getFloatValue()
-                                                             : size.getFloatValue();
+            const Element& child = geometry->getElement("Size");
+            sensorSize = AdvXMLParser::XMLNode::isNull(child) ? size(*geometry, "size", kDefaultSensorSize)
+                                                              : size(child, nullptr, kDefaultSensorSize);
         } else if (type == "ForceArrow") {
-            forceArrowSize = geometry->getAttribute("size").getFloatValue();
-            forceArrowSlices = geometry->getAttribute("slices").getIntValue();
+            forceArrowSize = size(*geometry, "size", kDefaultForceArrowSize);
+            forceArrowSlices = count(*geometry, nullptr, "slices", kDefaultForceArrowSlices);
         } else if (type == "SwingLimit") {
-            swingLimitSlices = geometry->getAttribute("slices").getIntValue();
+            swingLimitSlices = count(*geometry, nullptr, "slices", kDefaultSwingLimitSlices);
         }
     }
     const Element& tools = graphics.getElement("ToolGraphics");
-    readOrRefuse(refused, toolLineWidth, kDefaultToolLineWidth, [&] { return readFiniteAttribute(tools, "lineWidth"); });
-    readOrRefuse(refused, toolScale, kDefaultToolScale, [&] { return readFiniteAttribute(tools, "scale"); });
-    readOrRefuse(refused, toolInactiveDim, kDefaultToolInactiveDim,
-                 [&] { return readFiniteAttribute(tools, "inactiveDim"); });
+    toolLineWidth = size(tools, "lineWidth", kDefaultToolLineWidth);
+    toolScale = size(tools, "scale", kDefaultToolScale);
+    toolInactiveDim = size(tools, "inactiveDim", kDefaultToolInactiveDim);
 }
 
 Element& RenderProperties::saveToElement(Element& element)

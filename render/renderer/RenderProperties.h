@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class StoredNumbers;
 class ViewportCameraSettings;
 class ViewportInputSettings;
 
@@ -17,6 +18,12 @@ class ViewportInputSettings;
 class RenderProperties : public LoadableFromXML {
 public:
     static constexpr int kDefaultHRes = 640;
+    // The largest frame side, window or full screen, a stored setting may
+    // give: past what a graphics card draws, or a screen shows.
+    static constexpr int kLargestFrameSide = 16384;
+    static constexpr int kLargestColorDepth = 64;
+    // The tallest text, in pixels: taller than a screen.
+    static constexpr int kLargestFontSize = 4096;
     static constexpr int kDefaultVRes = 480;
     static constexpr int kDefaultHFullscreenRes = 1024;
     static constexpr int kDefaultVFullscreenRes = 768;
@@ -66,6 +73,7 @@ public:
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override;
     void loadGraphics(AdvXMLParser::Element& graphics);
+    void loadGraphics(AdvXMLParser::Element& graphics, StoredNumbers& numbers);
     void saveGraphics(AdvXMLParser::Element& graphics);
 
     // Loads the user file once per run. A file that exists and fails to

@@ -12,9 +12,9 @@ void ViewportManagerSettings::saveCameras(AdvXMLParser::Element& cameras)
     m_viewports.saveToElement(cameras, true);
 }
 
-void ViewportManagerSettings::loadCameras(AdvXMLParser::Element& cameras)
+void ViewportManagerSettings::loadCameras(AdvXMLParser::Element& cameras, StoredNumbers& numbers)
 {
-    m_viewports.loadFromElement(cameras);
+    m_viewports.loadSettings(cameras, numbers);
 }
 
 void ViewportManagerSettings::selectSingleViewLayout()

@@ -14,7 +14,7 @@ public:
 
     void setDefaults() override;
     void saveCameras(AdvXMLParser::Element& cameras) override;
-    void loadCameras(AdvXMLParser::Element& cameras) override;
+    void loadCameras(AdvXMLParser::Element& cameras, StoredNumbers& numbers) override;
     void selectSingleViewLayout() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "render/renderer/RenderProperties.h"
 
 #include "base/core/persist/FileProject.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
 #include "render/renderer/ViewportCameraSettings.h"
 #include "render/renderer/ViewportInputSettings.h"
@@ -29,7 +30,7 @@ class CamerasDouble : public ViewportCameraSettings {
 public:
     void setDefaults() override { camera = "Perspective"; }
     void saveCameras(Element& cameras) override { cameras.addElement("Camera").addAttribute("name").setValue(camera); }
-    void loadCameras(Element& cameras) override
+    void loadCameras(Element& cameras, StoredNumbers&) override
     {
         camera = cameras.getElement("Camera").getAttribute("name").getValue();
     }
@@ -44,7 +45,7 @@ class InputDouble : public ViewportInputSettings {
 public:
     void setDefaults() override { sensitivity = 10; }
     void saveSettings(Element& input) override { input.addAttribute("pickingSensitivity").setIntValue(sensitivity); }
-    void loadSettings(Element& input) override
+    void loadSettings(Element& input, StoredNumbers&) override
     {
         sensitivity = input.getAttribute("pickingSensitivity").getIntValue();
     }
@@ -109,12 +110,12 @@ TEST(RenderPropertiesTest, ElementsReadAsTheirRulesSay)
         {"missing float", "<Renderer/>", [](const RenderProperties& p) { return p.toolLineWidth; }, 0},
         {"missing bool", "<Renderer/>", [](const RenderProperties& p) { return p.gridOn ? 1 : 0; }, 0},
         {"integer with trailing text", view("<HRes>800px</HRes>"), [](const RenderProperties& p) { return p.hRes; },
-         800},
+         RenderProperties::kDefaultHRes},
         {"missing geometry keeps its value", "<Renderer/>",
          [](const RenderProperties& p) { return p.sphereSlices; }, RenderProperties::kDefaultSphereSlices},
         {"FrameRate 30", view("<FrameRate>30</FrameRate>"), period, 33},
         {"FrameRate 60", view("<FrameRate>60</FrameRate>"), period, 17},
-        {"FrameRate with a unit", view("<FrameRate>25fps</FrameRate>"), period, 40},
+        {"FrameRate with a unit", view("<FrameRate>25fps</FrameRate>"), period, 33},
         {"FrameRate missing", "<Renderer/>", period, 33},
         {"FrameRate empty", view("<FrameRate/>"), period, 33},
         {"FrameRate 0", view("<FrameRate>0</FrameRate>"), period, 33},
@@ -293,7 +294,7 @@ TEST(RenderPropertiesTest, ImpossibleNumbersAreRefusedNamingTheFileElementAndVal
          "The attribute size of <Font> is -9, below 0: a text cannot be smaller than nothing", font},
         {"<Font typeFace=\"Tahoma\" size=\"9pt\"/>", "", "The attribute size of <Font> is 9pt, not a whole number",
          font},
-        {"<Font typeFace=\"Tahoma\" size=\"4294967296\"/>", "", "The attribute size of <Font> is 4294967296, above 2147483647",
+        {"<Font typeFace=\"Tahoma\" size=\"4294967296\"/>", "", "The attribute size of <Font> is 4294967296, above 4096: no text is drawn taller than a screen",
          font},
         {"", "<ToolGraphics lineWidth=\"nan\" scale=\"0.15\" inactiveDim=\"0.3\"/>",
          "The attribute lineWidth of <ToolGraphics> is nan, " + notFinite,

@@ -2,6 +2,7 @@
 #include "base/core/xml/Element.h"
 #include "events/physics/ForceEventData.h"
 #include "tests/support/XMLText.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "tools/ForceApplicationTool.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
@@ -111,7 +112,8 @@ TEST_P(ForceSettingsTest, SettingsLoadWithinTheirLimits)
     const ForceSettingsCase& c = GetParam();
     const std::unique_ptr<AdvXMLParser::Document> document = testsupport::parseXML(c.element);
     ASSERT_TRUE(document);
-    tool.loadSettings(document->getRootElement());
+    StoredNumbers numbers;
+    tool.loadSettings(document->getRootElement(), numbers);
     EXPECT_FLOAT_EQ(c.maximum, tool.getMaxCentralVelocity());
     EXPECT_FLOAT_EQ(c.relativeAcceleration, tool.getRelativeAcceleration());
     EXPECT_EQ(c.type, tool.getForceType());
@@ -161,7 +163,8 @@ TEST_F(ForceApplicationToolTest, TheSettingsElementIsWrittenAndReadBackByteForBy
     const std::unique_ptr<AdvXMLParser::Document> document = testsupport::parseXML(stored);
     ASSERT_TRUE(document);
     ForceApplicationTool other(&scene.viewports, scene.renderer, &selection, &scene.state);
-    other.loadSettings(document->getRootElement());
+    StoredNumbers numbers;
+    other.loadSettings(document->getRootElement(), numbers);
     AdvXMLParser::Element written(nullptr, "ForceTool");
     other.saveSettings(written);
     EXPECT_EQ(stored, testsupport::compactXML(written));
@@ -187,7 +190,8 @@ TEST_F(ForceApplicationToolTest, AStoredMagnitudeShowsTheStrengthOfTheInverseRul
     for (const Case& c : table) {
         const std::unique_ptr<AdvXMLParser::Document> document = testsupport::parseXML(c.settings);
         ASSERT_TRUE(document);
-        tool.loadSettings(document->getRootElement());
+        StoredNumbers numbers;
+        tool.loadSettings(document->getRootElement(), numbers);
         useMagnitude(c.magnitude);
         EXPECT_NEAR(c.strength, tool.getStrength(), kForceTolerance) << c.settings << " " << c.magnitude;
         // The handle keeps the direction without the magnitude.

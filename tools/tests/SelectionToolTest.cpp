@@ -3,6 +3,7 @@
 #include "platform/ui/keys/KeyState.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/XMLText.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "tools/cameras/Camera.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
@@ -367,7 +368,8 @@ TEST_F(SelectionToolTest, SettingsAreWrittenAndReadBackByteExactly)
     ToolInputState other;
     std::vector<PickHit> otherResult;
     SelectionTool reader(&viewports, &renderer, &otherResult, &other);
-    reader.loadSettings(testsupport::parseXML(text)->getRootElement());
+    StoredNumbers numbers;
+    reader.loadSettings(testsupport::parseXML(text)->getRootElement(), numbers);
     EXPECT_EQ(7, other.m_pickingSensitivity);
     EXPECT_EQ(1024u, other.m_pickBuffer.size());
     AdvXMLParser::Document again("SelectionTool");
@@ -390,7 +392,8 @@ TEST_F(SelectionToolTest, AStoredBufferSizeWithoutEntriesTakesTheDefaultAndPicks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tool.loadSettings(testsupport::parseXML(c.element)->getRootElement());
+        StoredNumbers numbers;
+        tool.loadSettings(testsupport::parseXML(c.element)->getRootElement(), numbers);
         EXPECT_EQ(c.sensitivity, state.m_pickingSensitivity);
         EXPECT_EQ(ToolInputState::kDefaultPickBufferEntries, state.m_pickBuffer.size());
         client.changes.clear();

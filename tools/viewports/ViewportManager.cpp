@@ -1,5 +1,7 @@
 #include "tools/viewports/ViewportManager.h"
 
+#include "base/core/persist/StoredNumbers.h"
+
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/util/StringUtils.h"
@@ -12,6 +14,7 @@
 #include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 
+#include <cmath>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -113,6 +116,30 @@ void checkActiveViewAttribute(const AdvXMLParser::Element& element)
         throw InvalidXMLException(element, InvalidXMLException::UNEXPECTED_ELEMENT,
                                   ": its activeView " + std::to_string(index) + " is not a viewport index from 0 to " +
                                       std::to_string(ViewportManager::kViewportCount - 1));
+}
+
+bool isFiniteOrbit(const CameraOrbit& orbit)
+{
+    bool finite = std::isfinite(orbit.pitch) && std::isfinite(orbit.yaw) && std::isfinite(orbit.zoom);
+    for (int i = 0; i < 3; ++i)
+        finite = finite && std::isfinite(orbit.direction[i]) && std::isfinite(orbit.lookAt[i]) &&
+                 std::isfinite(orbit.up[i]);
+    return finite;
+}
+
+// A camera whose orbit or cut planes hold a number that is not finite
+// blanks its view at the first frame.
+bool isFiniteCamera(const Camera& camera)
+{
+    return isFiniteOrbit(camera.getHomeOrbit()) && isFiniteOrbit(camera.getCurrentOrbit()) &&
+           std::isfinite(camera.getFrontCutPlane()) && std::isfinite(camera.getBackCutPlane());
+}
+
+void refuseCamera(StoredNumbers& numbers, const AdvXMLParser::Element& camera)
+{
+    numbers.refuse(InvalidXMLException(camera, InvalidXMLException::UNEXPECTED_ELEMENT,
+                                       ": the camera \"" + camera.getAttribute("name").getValue() +
+                                           "\" holds a number that is not finite"));
 }
 
 } // namespace
@@ -492,14 +519,29 @@ void ViewportManager::loadFromElement(AdvXMLParser::Element& element)
         checkActiveViewAttribute(layout);
     if (!AdvXMLParser::XMLNode::isNull(shown))
         checkActiveViewAttribute(shown);
+    StoredNumbers numbers;
+    loadSettings(element, numbers);
+    if (!numbers.refused().empty())
+        throw numbers.refused().front();
+}
 
-    m_activeView = layout.getAttribute("activeView").getIntValue();
-    setMultiView(layout.getAttribute("viewConfig").getIntValue());
+void ViewportManager::loadSettings(AdvXMLParser::Element& element, StoredNumbers& numbers)
+{
+    if (AdvXMLParser::XMLNode::isNull(element) || element.getName() != kElementName)
+        return;
+    const AdvXMLParser::Element& layout = element.getElement(ViewportLayout::kElementName);
+    const AdvXMLParser::Element& shown = layout.getElement(kViewportCamerasElementName);
+    const StoredNumbers::WholeRange viewIndex{0, kViewportCount - 1, "no viewport has that index"};
+
+    m_activeView = numbers.whole(layout, "activeView", viewIndex, 0, 0);
+    setMultiView(numbers.whole(layout, "viewConfig", StoredNumbers::kAnyInt, kSingleView, 0));
     m_isYUp = layout.getAttribute("isYUp").getBoolValue();
-    m_frameThickness = layout.getAttribute("frameThickness").getIntValue();
+    m_frameThickness = numbers.whole(layout, "frameThickness",
+                                     {0, kMostFrameThickness, "a wider line between the views hides them"},
+                                     kResetFrameThickness, 0);
     const AdvXMLParser::Element& centre = layout.getElement("Center");
-    m_centreX = centre.getAttribute("x").getIntValue();
-    m_centreY = centre.getAttribute("y").getIntValue();
+    m_centreX = numbers.whole(centre, "x", StoredNumbers::kAnyInt, kResetCentreX, 0);
+    m_centreY = numbers.whole(centre, "y", StoredNumbers::kAnyInt, kResetCentreY, 0);
 
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
         if (it->getName() != kCameraElementName)
@@ -507,7 +549,12 @@ void ViewportManager::loadFromElement(AdvXMLParser::Element& element)
         const std::string name = it->getAttribute("name").getValue();
         auto found = m_cameras.find(name);
         if (found != m_cameras.end()) {
+            const CameraOrbit kept = found->second->getCurrentOrbit();
             found->second->loadCurrent(*it);
+            if (!isFiniteCamera(*found->second)) {
+                refuseCamera(numbers, *it);
+                found->second->setCurrentOrbit(kept);
+            }
             continue;
         }
         std::string type = it->getAttribute("type").getValue();
@@ -519,10 +566,14 @@ void ViewportManager::loadFromElement(AdvXMLParser::Element& element)
             camera = std::make_unique<QXCamera::Orthogonal>(*it, &m_isYUp, &m_lockOrthoRotation);
         else
             continue;
+        if (!isFiniteCamera(*camera)) {
+            refuseCamera(numbers, *it);
+            continue;
+        }
         addCamera(name, std::move(camera));
     }
 
-    m_activeView = shown.getAttribute("activeView").getIntValue();
+    m_activeView = numbers.whole(shown, "activeView", viewIndex, m_activeView, 0);
     for (int i = 0; i < kViewportCount; ++i) {
         auto found = m_cameras.find(shown.getAttribute(viewportAttributeName(i)).getValue());
         m_viewports[i].setCamera(found != m_cameras.end() ? found->second.get() : &getDefaultCamera(i));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class StoredNumbers;
 class Camera;
 class ViewportLayout;
 
@@ -155,6 +156,12 @@ public:
     // changes.
     void loadFromElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override { return kElementName; }
+    // The same reading as part of the user's settings: a number that cannot
+    // be used, or a camera holding one that is not finite, is refused into
+    // `numbers` and the rest is read on.
+    void loadSettings(AdvXMLParser::Element& element, StoredNumbers& numbers);
+    // The widest line between the four views a stored layout may give.
+    static constexpr int kMostFrameThickness = 64;
 
 private:
     template <typename Operation>

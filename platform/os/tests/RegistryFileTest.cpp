@@ -95,6 +95,15 @@ TEST(RegistryFile, AcceptsCrLfAndBlankLines)
     EXPECT_EQ(file.keys()[0].values.at(0).data, "x");
 }
 
+TEST(RegistryFile, AValueNameRepeatsOnlyWithinOneKey)
+{
+    RegistryFile file = parsed("kestrova registry 1\nkey \"A\"\n  string \"v\" \"1\"\nkey \"B\"\n  string \"V\" \"2\"\n"
+                               "key \"A\\\\C\"\n  string \"v\" \"3\"\n");
+    ASSERT_EQ(file.keys().size(), 3u);
+    EXPECT_EQ(RegistryFile::findValue(*file.findKey("b"), "v")->data, "2");
+    EXPECT_EQ(RegistryFile::findValue(*file.findKey("a\\c"), "V")->data, "3");
+}
+
 TEST(RegistryFile, NamesMatchWithoutRegardToAsciiCase)
 {
     RegistryFile file;

@@ -46,6 +46,12 @@ public:
     // every line every frame, cannot hold the drawing thread with lines no
     // viewport can show.
     static constexpr int kMaximumGridLines = 4096;
+    // The most slices or stacks a round shape (sphere, cylinder, capsule,
+    // arrow, limit cone) is built of: at 256 a circle that fills a 4K
+    // screen departs from a true one by less than a pixel, while every
+    // shape's display list stays small. The settings file's reader and the
+    // display options bound every such count to 0..this.
+    static constexpr int kMostRoundDivisions = 256;
     // The most divisions one count may take beside the other.
     static constexpr int largestGridDivisions(int otherCount)
     {
