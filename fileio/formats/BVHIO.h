@@ -156,6 +156,8 @@ public:
     // A name of the channel table; where the hierarchy expects a keyword it
     // means a channel list longer than its count.
     static bool isChannelName(const std::string& word);
+    // The word in double quotes, as the refusals name it.
+    static std::string quoted(const std::string& word);
     // What an end site below the named joint is called.
     static std::string endJointName(const std::string& jointName);
 
