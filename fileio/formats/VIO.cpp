@@ -314,8 +314,13 @@ void VIO::readFrames(ByteReader& in)
     in.seek(static_cast<std::size_t>(m_dataStart));
     while (in.remaining() > 0) {
         const int length = vioSignedBlockLength(in);
-        if (length < 1)
+        // A length below 1 ends the frames; our writer never ends early,
+        // so bytes after it are records a damaged length cut off.
+        if (length < 1) {
+            if (in.remaining() > 0)
+                throw Unreadable();
             break;
+        }
         if (length < kRecordHeaderSize)
             throw Unreadable();
         ByteReader record(in.readBytes(static_cast<std::size_t>(length)));
