@@ -148,8 +148,8 @@ public:
     // or the motion import.
     int getMotionReads() const { return m_motionReads; }
 
-    // The channel type a channel name reads as; an unknown name is an X
-    // rotation.
+    // The channel type a channel name reads as; an unknown name, which the
+    // hierarchy's reading refuses, is an X rotation.
     static int channelIndex(const std::string& name);
     // A word that opens or closes a part of the hierarchy, never a channel name.
     static bool isStructureWord(const std::string& word);

@@ -258,6 +258,10 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
                 if (isStructureWord(name))
                     return words.refuse(list + " lists " + bvhNameCount(i) + ", then " + quoted(name) +
                                         "; the count does not match the names.");
+                // A damaged name ("Xpositon") would read as some channel, its
+                // values moving the joint another way.
+                if (!isChannelName(name))
+                    return words.refuse(list + " lists " + quoted(name) + ", which no channel is called.");
                 channels.push_back({channelIndex(name), 0.0f});
             }
             HierarchyItem& part = joint.body.emplace_back();

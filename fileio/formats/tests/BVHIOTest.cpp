@@ -764,6 +764,8 @@ const BVHRefusal kRefusedHierarchies[] = {
     // A word past the count that no channel is called shifts the values as much.
     {"channels_unknown_name_past_count.bvh",
      "Line 13: \"CHANNELS 3\" is followed by a further word, \"yrotation\"; the count does not match the names."},
+    // A name within the count that no channel is called would read as one.
+    {"channel_name_damaged.bvh", "Line 5: \"CHANNELS 6\" lists \"Xpositon\", which no channel is called."},
     {"channel_name_alone.bvh", "Line 23: the channel name \"Zrotation\" stands where \"OFFSET\", "
                                "\"CHANNELS\", \"JOINT\", \"End\" or \"}\" belongs."},
     {"channels_above_names.bvh",

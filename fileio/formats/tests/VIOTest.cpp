@@ -214,12 +214,14 @@ struct VPieces {
     std::size_t cutAtEnd = 0;
     // Bytes after the record.
     std::string after;
+    // In place of the first channel's component, when given.
+    std::string firstComponent;
 
     std::string bytes() const
     {
         std::vector<std::string> channels;
         for (const char* component : VIO::kLocalComponents)
-            channels.push_back(body + ' ' + component);
+            channels.push_back(body + ' ' + (channels.empty() && !firstComponent.empty() ? firstComponent : component));
         const std::string group = vDescriptorBody(groupId, VIO::kLocalGroupName, channelCount, channels);
         const std::string descriptors =
             vBlock(group, static_cast<std::uint16_t>(group.size() + descriptorSlack)) + std::string(2, '\0');
@@ -612,6 +614,10 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
              const std::string record = vRecordBody(0, 2, std::vector<double>(6, 0.25));
              p.after = std::string(2, '\0') + vBlock(record, static_cast<std::uint16_t>(record.size()));
          }},
+        // A component damaged into none of the triples' would drop its
+        // values from every frame.
+        {"a component of no triple", [](VPieces& p) { p.firstComponent = "<a-Q>"; }},
+        {"a component of no element", [](VPieces& p) { p.firstComponent = "<b-X>"; }},
         {"bytes after a length below 0", [](VPieces& p) { p.after = "\xf0\xff" + std::string(4, '\x01'); }},
     };
     // The sound file reads and applies.
@@ -645,10 +651,12 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         EXPECT_TRUE(testsupport::nearMatrix(figure.at("Spine", 1), before, 1e-6f));
         EXPECT_EQ(2, figure.cursor().getNumFrames());
     }
-    // The program's own file whose second record's length was lost: read
-    // up to it, the take would be one frame of two.
-    {
-        const std::string path = vFixturePath("record_length_lost.v");
+    // The program's own file whose second record's length was lost (read
+    // up to it, the take would be one frame of two), or whose first
+    // channel's component was damaged (its values would be dropped).
+    for (const char* fixture : {"record_length_lost.v", "component_damaged.v"}) {
+        SCOPED_TRACE(fixture);
+        const std::string path = vFixturePath(fixture);
         VIO io;
         VCharacter figure(io);
         const QX::Matrix4 before = figure.at("Spine", 1);
