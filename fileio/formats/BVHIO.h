@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NumberTextReader;
@@ -199,6 +200,9 @@ private:
         std::vector<HierarchyItem> roots;
         // Why the hierarchy was refused, with the line; empty when it was not.
         std::string fault;
+        // What the reading suspects but does not refuse, with the line of
+        // each: the check warns of them.
+        std::vector<std::pair<int, std::string>> notes;
         // Where the words after "MOTION" start; -1 when the file's frames
         // are to be looked for from its start.
         std::streamoff motionStart = -1;

@@ -9,6 +9,7 @@
 #include <istream>
 #include <locale>
 #include <map>
+#include <utility>
 #include <vector>
 
 // The check of a file before an import changes anything: the hierarchy's
@@ -53,6 +54,10 @@ public:
         return false;
     }
     const std::string& fault() const { return m_fault; }
+    // What the reading suspects but does not refuse, on the line of the
+    // last word read.
+    void note(const std::string& what) { m_notes.push_back({m_lastLine, what}); }
+    std::vector<std::pair<int, std::string>> takeNotes() { return std::move(m_notes); }
     // The line of the last word read.
     int line() const { return m_lastLine; }
 
@@ -111,6 +116,7 @@ private:
     std::string m_fault;
     // Each joint name read, with its line.
     std::map<std::string, int> m_names;
+    std::vector<std::pair<int, std::string>> m_notes;
 };
 
 namespace {
@@ -184,6 +190,7 @@ void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const File
         words.refuse(reachedMotion ? quoted(kMotionWord) + " comes before any " + quoted(kRootWord) + "."
                                    : "the file ends without a " + quoted(kRootWord) + ".");
     m_hierarchy.fault = words.fault();
+    m_hierarchy.notes = words.takeNotes();
     // A "Frames:" before "MOTION" is where the motion import would look
     // for the frame count, so then it still looks from the file's start.
     if (reachedMotion && !words.sawFramesWord()) {
@@ -295,8 +302,15 @@ bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
             for (;;) {
                 if (!words.word(word) || word == kMotionWord)
                     return words.refuseOpenBlock(endTitle, endLine);
-                if (word == kCloseBrace)
+                // Read as no offset, the end joint sits on its joint: told,
+                // as a line lost, since a file may leave the block empty.
+                if (word == kCloseBrace) {
+                    if (end.endOffsets.empty())
+                        words.note("the block of " + quoted(endTitle) + " from line " + std::to_string(endLine) +
+                                   " closes without its " + quoted(kOffsetWord) +
+                                   " line; its end sits on the joint");
                     break;
+                }
                 if (word != kOffsetWord)
                     return words.refuse(quoted(word) + " stands in the " + quoted(endTitle) +
                                         " block where " + quoted(kOffsetWord) + " or " +
@@ -329,6 +343,8 @@ void BVHIO::checkFileContent(const std::string& path, bool)
     if (!ensureHierarchy(path))
         throw QXException(kCannotOpenText + path + "\n");
     refuseFaultyHierarchy(path);
+    for (const auto& [line, text] : m_hierarchy.notes)
+        addImportWarning({path, line, text});
     if (getImportMotion())
         checkMotion(path);
     // A cut inside the last frame's last value leaves every count whole.
@@ -386,7 +402,12 @@ void BVHIO::checkMotion(const std::string& path)
     for (std::int64_t frame = 0; frame < header.frames; ++frame)
         for (std::size_t read = 0; read < perFrame; ++read)
             values.push_back(words.value(static_cast<int>(frame + 1), read, perFrame));
-    words.finish(header.frames);
+    // Our writer writes no line past the count: a line doubled among the
+    // frames shifts every frame after it, and the last is not read.
+    if (const int past = words.finish(header.frames); past > 0)
+        addImportWarning({path, past,
+                          "the frames' values go on past the " + std::to_string(header.frames) +
+                              " frames the file counts; from this line on they are not read"});
     ++m_motionReads;
     if (m_hierarchy.known && header.frames > 0) {
         CheckedFrames& checked = m_hierarchy.checked;

@@ -96,13 +96,13 @@ float BVHMotionWords::value(int key, std::size_t read, std::size_t perFrame)
     return number;
 }
 
-void BVHMotionWords::finish(std::int64_t frames)
+int BVHMotionWords::finish(std::int64_t frames)
 {
-    if (m_unevenLine == 0)
-        return;
     const std::string_view word = m_words.readWord();
     if (word.empty())
-        return;
+        return 0;
+    if (m_unevenLine == 0)
+        return line();
     throw QXException(BVHIO::kMotionErrorText + std::string("File ") + m_path + " holds the value " +
                       BVHIO::quoted(std::string(word)) + " on line " + std::to_string(line()) + " past its " +
                       std::to_string(frames) + " frames. Line " + std::to_string(m_unevenLine) +
@@ -113,6 +113,7 @@ QXException BVHMotionWords::failure(const std::string& what) const
 {
     return QXException(BVHIO::kMotionErrorText + what + " in file " + m_path + "\n");
 }
+
 QXException BVHMotionWords::noChannelsFailure(const std::string& joint, int line, const std::string& path)
 {
     const std::string where = line > 0 ? " on line " + std::to_string(line) : std::string();

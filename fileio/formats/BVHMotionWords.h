@@ -29,8 +29,9 @@ public:
     float value(int key, std::size_t read, std::size_t perFrame);
     // After the last frame: values left over on lines that do not make
     // whole frames mean a value split in two somewhere, which shifted
-    // every value after it. Whole lines past the count are let be.
-    void finish(std::int64_t frames);
+    // every value after it, and are refused. Whole lines past the count
+    // are let be: the line of the first word past it, 0 when none follows.
+    int finish(std::int64_t frames);
     QXException failure(const std::string& what) const;
 
     // The refusal of a joint without a channel list in a file with frames.
