@@ -3,7 +3,8 @@
 // The folder fileio/formats holds the interchange formats, one class each:
 // - stored characters (`QXCIO`, key "KPC") and character description files
 //   (`CDLCharacterIO`);
-// - BVH motion (`BVHIO`) and marker trajectories (`CSMMotionIO`);
+// - BVH motion (`BVHIO`, its frames read through `BVHMotionWords`) and
+//   marker trajectories (`CSMMotionIO`);
 // - OBJ meshes (`OBJIO`);
 // - Vicon skeleton templates and skeletons (`VSTIO` with `VSTParser`,
 //   `VSKIO`), Vicon motion files (`VIO`, key "V": every length checked,

@@ -15,6 +15,9 @@
 //   least any reader of the file does;
 // - "FBX per BVH": the 3,000-frame take, once imported, written as FBX
 //   per written as BVH (the goal being at most 3);
+// - "per BVH": an FBX and a dotXSI import of the 3,000-frame take as the
+//   program runs it per a BVH import of the same take (the goal being at
+//   most 5);
 // - "3000 per 300": an FBX and a dotXSI import of the take written at
 //   3,000 frames per the same import at 300; an import linear in the
 //   frames gives about 10, the goal being at most 15.
@@ -72,6 +75,9 @@ constexpr int kSceneTakeFrames = 300;
 // as long to import.
 constexpr int kLongSceneTakeFrames = 3000;
 constexpr double kLongPerShortGoal = 15.0;
+// An FBX or dotXSI import of a take may take at most this many times a BVH
+// import of the same take.
+constexpr double kScenePerBVHImportGoal = 5.0;
 
 // The generated files' folder, removed with what it holds when the program
 // ends.
@@ -563,6 +569,41 @@ void BM_XSIImportLongPerShort(benchmark::State& state)
     longPerShortSceneImport<XSIIO>(state, ".xsi");
 }
 
+// An FBX or dotXSI import of the long take as the program runs it per a
+// BVH import of the take it was written from. The time shown is the FBX or
+// dotXSI import's.
+template <class IO>
+void sceneImportPerBVHImport(benchmark::State& state, const char* extension)
+{
+    registerKindsOnce();
+    const std::string scene = sceneFile<IO>(extension, kLongSceneTakeFrames);
+    const std::string bvh = bvhFile(kSmallTakeChains, kLongSceneTakeFrames);
+    int sceneFrames = 0;
+    int bvhFrames = 0;
+    const auto [ratio, bvhSeconds] = pairedRatio(
+        state, [&] { return secondsOf([&] { sceneFrames = importFile<IO>(scene, Reading::kAsTheProgram); }); },
+        [&] { return secondsOf([&] { bvhFrames = importFile(bvh, Reading::kAsTheProgram); }); });
+    if (sceneFrames != bvhFrames || bvhFrames != kLongSceneTakeFrames + 1) {
+        state.SkipWithError("An import did not read the take's frames.");
+        return;
+    }
+    state.counters["BVH ms"] = 1000.0 * bvhSeconds;
+    state.counters["per BVH"] = ratio;
+    if (ratio > kScenePerBVHImportGoal)
+        state.SkipWithError(overGoalText("The import took times a BVH import of the take:", ratio,
+                                         kScenePerBVHImportGoal).c_str());
+}
+
+void BM_FBXImportPerBVHImport(benchmark::State& state)
+{
+    sceneImportPerBVHImport<FBXIO>(state, ".fbx");
+}
+
+void BM_XSIImportPerBVHImport(benchmark::State& state)
+{
+    sceneImportPerBVHImport<XSIIO>(state, ".xsi");
+}
+
 // A BVH import as the program runs it per a plain tokenizer of the same
 // file. The time shown is the import's.
 void BM_BVHImportPerTokenizer(benchmark::State& state)
@@ -613,5 +654,7 @@ BENCHMARK(BM_CheckedPerUncheckedFBXImport)->Arg(kSceneTakeFrames)->Iterations(6)
 BENCHMARK(BM_CheckedPerUncheckedXSIImport)->Arg(kSceneTakeFrames)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXImportLongPerShort)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XSIImportLongPerShort)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FBXImportPerBVHImport)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XSIImportPerBVHImport)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BVHImportPerTokenizer)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXExportPerBVHExport)->Arg(3000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,17 +1,23 @@
-// The mutant pass over the program's own motion exports. A take of a few
-// joints is imported from a BVH file and written as AMC (2.0 and 1.1), ASF,
-// dotXSI and FBX; each file is then damaged in many seeded ways that never
-// give another valid number (a character other than a digit, a sign, a
-// point or an exponent dropped, doubled or put in, a line dropped, doubled
-// or run into the next, the file cut short inside a line, a number turned
-// into a word), and each damaged file is imported the way Import does it:
-// the scan, the check, then the character and the motion. It is refused,
-// read with a warning that names the file and a line (told), read exactly
-// as the whole file reads, read as another valid file by a rule checked on
-// the damage (the file cut at a line end, a shorter file of whole records;
-// an ASF ":units" line dropped whole, whose unit's default holds), or read
-// as something else: a silent mis-read, each listed with its damage.
-// A warning on the whole export counts as a mis-read too.
+// The mutant pass over the program's own motion exports. A take of the
+// size motion capture gives (26 joints in five chains below the hips, 120
+// frames) is imported from a BVH file and written by the program as BVH,
+// AMC (2.0 and 1.1), ASF, dotXSI, FBX (ASCII and binary) and V; each file
+// is then damaged in many seeded ways: a character other than a digit, a
+// sign, a point or an exponent dropped, doubled or put in, a line dropped,
+// doubled or run into the next, the file cut short inside a line, a number
+// turned into a word, or one number swapped for another of the file (in the
+// binary files, four bytes copied over four others). Each damaged file is
+// imported the way Import does it: the scan, the check, then the character
+// and the motion (the AMC and V files onto the take's figure, selected). It
+// is refused (an error, or a box shown), read with a warning that names the
+// file and a line (told), read exactly as the whole file reads, read as
+// another valid file by a rule checked on the damage (the file cut at a
+// line end, a shorter file of whole records; an ASF ":units" line dropped
+// whole, whose unit's default holds; a number swapped that leaves the
+// joints and the frames as they were, or bytes of a binary file changed in
+// place that do so, which is only other values), or read
+// as something else: a silent mis-read, each listed with its damage. A
+// warning on the whole export counts as a mis-read too.
 //
 // motion_mutants [mutants per format, 300] [seed, 1] [folder to keep the
 // whole exports and every mis-read mutant in, none]
@@ -22,7 +28,9 @@
 #include "fileio/formats/AcclaimIO.h"
 #include "fileio/formats/BVHIO.h"
 #include "fileio/formats/FBXIO.h"
+#include "fileio/formats/VIO.h"
 #include "fileio/formats/XSIIO.h"
+#include "platform/os/MessageHook.h"
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/services/ImportWarning.h"
@@ -40,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <sstream>
 #include <tuple>
 #include <unistd.h>
@@ -48,27 +57,48 @@
 
 namespace {
 
-constexpr int kTakeFrames = 12;
+// Five chains of five joints below the hips, as a figure's legs, spine
+// and arms are.
+constexpr int kTakeChains = 5;
+constexpr int kChainJoints = 5;
+constexpr int kTakeFrames = 120;
 constexpr float kSameValue = 1e-4f;
 constexpr const char* kRootJoint = "Hips";
 
+void writeChain(std::string& text, int chain, int joint, const std::string& indent)
+{
+    char line[128];
+    if (joint == kChainJoints) {
+        text += indent + "End Site\n" + indent + "{\n" + indent + "\tOFFSET 0 -4 0\n" + indent + "}\n";
+        return;
+    }
+    text += indent + "JOINT Chain" + std::to_string(chain) + "_" + std::to_string(joint) + "\n" + indent + "{\n";
+    std::snprintf(line, sizeof line, "\tOFFSET %.2f %.2f %.2f\n", joint == 0 ? 2.0 * (chain - 2) : 0.0,
+                  joint == 0 ? 5.0 : -6.0 - joint, joint == 0 ? 0.5 : 0.25);
+    text += indent + line;
+    text += indent + "\tCHANNELS 3 Zrotation Xrotation Yrotation\n";
+    writeChain(text, chain, joint + 1, indent + "\t");
+    text += indent + "}\n";
+}
+
+// A walk of smooth turns: every value changes from frame to frame, no two
+// joints alike.
 std::string takeText()
 {
     std::string text = "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n"
-                       "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                       "\tJOINT Chest\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                       "\t\tJOINT Arm\n\t\t{\n\t\t\tOFFSET 5 0 0\n\t\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                       "\t\t\tEnd Site\n\t\t\t{\n\t\t\t\tOFFSET 4 0 0\n\t\t\t}\n\t\t}\n\t}\n"
-                       "\tJOINT Leg\n\t{\n\t\tOFFSET 0 -10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
-                       "\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 -8 0\n\t\t}\n\t}\n}\nMOTION\n";
-    text += "Frames: " + std::to_string(kTakeFrames) + "\nFrame Time: 0.04\n";
+                       "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
+    for (int chain = 0; chain < kTakeChains; ++chain)
+        writeChain(text, chain, 0, "\t");
+    text += "}\nMOTION\nFrames: " + std::to_string(kTakeFrames) + "\nFrame Time: 0.04\n";
     for (int f = 0; f < kTakeFrames; ++f) {
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      "%.3f 30 %.3f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", 1.0 * f, -0.5 * f,
-                      2.0 * f, -1.5 * f, 0.5 * f, 10.0 + f, 3.0 * f, -2.0 * f, 20.0 - f, 1.0 * f, 0.25 * f,
-                      -5.0 * f, 2.5 * f, 1.5 * f);
-        text += line;
+        char value[32];
+        std::snprintf(value, sizeof value, "%.3f 35 %.3f", 0.8 * f, 0.3 * std::sin(0.1 * f));
+        std::string line = value;
+        for (int i = 0; i < 3 + 3 * kTakeChains * kChainJoints; ++i) {
+            std::snprintf(value, sizeof value, " %.2f", 40.0 * std::sin(0.07 * f * (1 + i % 5) + 0.37 * i));
+            line += value;
+        }
+        text += line + "\n";
     }
     return text;
 }
@@ -210,6 +240,51 @@ Reading importMotionOnto(const std::string& skeleton, const std::string& path)
     return reading;
 }
 
+// A box the reader shows (the V reader tells of a file it cannot read in
+// one) ends the import as a refusal does.
+class BoxesRefuse {
+public:
+    BoxesRefuse()
+    {
+        m_previous = platform::os::setMessageHook(
+            [](const std::string& caption, const std::string& text, platform::os::MessageIcon) {
+                throw std::runtime_error(caption + ": " + text);
+            });
+    }
+    ~BoxesRefuse() { platform::os::setMessageHook(m_previous); }
+    BoxesRefuse(const BoxesRefuse&) = delete;
+    BoxesRefuse& operator=(const BoxesRefuse&) = delete;
+
+private:
+    platform::os::MessageHook m_previous;
+};
+
+// The V motion onto the take's figure, built from the whole BVH file and
+// selected.
+Reading importVOnto(const std::string& skeleton, const std::string& path)
+{
+    Figure figure;
+    const CurrentCursor current(figure.cursor());
+    {
+        BVHIO builder;
+        builder.setImportMotion(false);
+        builder.setImportRequest(figure.request(false));
+        builder.scanFile(skeleton);
+        builder.importCharacter(skeleton, figure.request(false));
+    }
+    figure.record();
+    VIO io;
+    io.setImportRequest(figure.request(true));
+    const BoxesRefuse boxes;
+    io.scanFile(path);
+    io.checkImportFile(path, true);
+    const std::vector<ImportWarning> warnings = io.getImportWarnings();
+    io.importMotion(path, figure.request(true));
+    Reading reading = readingOf(figure);
+    reading.warnings = warnings;
+    return reading;
+}
+
 bool keepsNumbers(char c)
 {
     return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -222,7 +297,15 @@ struct Mutant {
     // damage.
     std::string droppedLine;
     int droppedAt = 0;
+    // One number swapped for another (four bytes for four in a binary file).
+    bool swapped = false;
 };
+
+// Whether the file is text: no NUL among its bytes.
+bool isText(const std::string& text)
+{
+    return text.find('\0') == std::string::npos;
+}
 
 // One damage of the text, by the generator; none that gives another valid
 // number.
@@ -247,7 +330,44 @@ Mutant mutate(const std::string& text, std::mt19937& random)
     Mutant mutant;
     mutant.text = text;
     std::string& t = mutant.text;
-    switch (pick(8)) {
+    // The span of the number word around a digit, if one is found.
+    const auto numberAround = [&t, &pick]() -> std::optional<std::pair<std::size_t, std::size_t>> {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const std::size_t at = pick(t.size());
+            if (!(t[at] >= '0' && t[at] <= '9'))
+                continue;
+            std::size_t begin = at;
+            while (begin > 0 && keepsNumbers(t[begin - 1]))
+                --begin;
+            std::size_t end = at;
+            while (end < t.size() && keepsNumbers(t[end]))
+                ++end;
+            return std::pair(begin, end);
+        }
+        return std::nullopt;
+    };
+    switch (pick(10)) {
+    case 8:
+    case 9: {
+        mutant.swapped = true;
+        if (!isText(t) && t.size() > 8) {
+            const std::size_t from = pick(t.size() - 4);
+            const std::size_t to = pick(t.size() - 4);
+            mutant.damage = "4 bytes at " + std::to_string(from) + " copied over those at " + std::to_string(to);
+            t.replace(to, 4, text.substr(from, 4));
+            break;
+        }
+        const auto into = numberAround();
+        const auto from = numberAround();
+        if (!into || !from)
+            break;
+        const std::string word = text.substr(from->first, from->second - from->first);
+        mutant.damage = "number \"" + t.substr(into->first, into->second - into->first) + "\" on line " +
+                        std::to_string(lineAt(into->first)) + " swapped for \"" + word + "\" of line " +
+                        std::to_string(lineAt(from->first));
+        t.replace(into->first, into->second - into->first, word);
+        break;
+    }
     case 0: {
         const std::size_t at = freePlace();
         mutant.damage = "dropped byte " + std::to_string(static_cast<int>(static_cast<unsigned char>(t[at]))) +
@@ -300,21 +420,12 @@ Mutant mutate(const std::string& text, std::mt19937& random)
     }
     default: {
         // A number word turned into a word that is none.
-        for (int tries = 0; tries < 1000; ++tries) {
-            const std::size_t at = pick(t.size());
-            if (!(t[at] >= '0' && t[at] <= '9'))
-                continue;
-            std::size_t begin = at;
-            while (begin > 0 && keepsNumbers(t[begin - 1]))
-                --begin;
-            std::size_t end = at;
-            while (end < t.size() && keepsNumbers(t[end]))
-                ++end;
+        if (const auto number = numberAround()) {
+            const auto [begin, end] = *number;
             const std::string word = pick(2) ? "x" : "nan";
-            mutant.damage = "number \"" + t.substr(begin, end - begin) + "\" on line " + std::to_string(lineAt(at)) +
+            mutant.damage = "number \"" + t.substr(begin, end - begin) + "\" on line " + std::to_string(lineAt(begin)) +
                             " made \"" + word + "\"";
             t.replace(begin, end - begin, word);
-            break;
         }
         break;
     }
@@ -393,6 +504,9 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
             continue;
         }
         writeFile(damaged, mutant.text);
+        // In a binary file, bytes changed in place may be another number
+        // of a value, as a number swapped is in a text.
+        const bool onlyValues = mutant.swapped || (!isText(text) && mutant.text.size() == text.size());
         try {
             const Reading reading = import(damaged.string());
             if (toldOf(reading, damaged.string())) {
@@ -403,7 +517,10 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
                             mutant.damage.c_str());
             } else if (sameReading(reading, expected)) {
                 ++tally.same;
-            } else if (valid(text, mutant)) {
+            } else if (valid(text, mutant) || (onlyValues && reading.names == expected.names &&
+                                                  reading.frames == expected.frames)) {
+                // A number swapped that leaves the joints and the frames is
+                // only other values, which any writer may have written.
                 ++tally.valid;
             } else {
                 ++tally.misread;
@@ -457,6 +574,9 @@ int main(int argc, char** argv)
                             FileIOInterface::TargetState::MadeAfresh);
         io.exportFile(path.string());
     };
+    const std::filesystem::path ownBVH = folder / "take_export.bvh";
+    const std::filesystem::path binaryFBX = folder / "take_binary.fbx";
+    const std::filesystem::path v = folder / "take.v";
     const std::filesystem::path asf = folder / "take.asf";
     const std::filesystem::path amc20 = folder / "take20.amc";
     const std::filesystem::path amc11 = folder / "take11.amc";
@@ -475,10 +595,19 @@ int main(int argc, char** argv)
     FBXIO fbxIO;
     fbxIO.getExportOptions().useAscii = true;
     exportTo(fbxIO, fbx);
+    FBXIO binaryIO;
+    binaryIO.getExportOptions().useAscii = false;
+    exportTo(binaryIO, binaryFBX);
+    BVHIO ownExport;
+    exportTo(ownExport, ownBVH);
+    VIO vIO;
+    exportTo(vIO, v);
     current.reset();
 
     const std::string skeletonPath = asf.string();
     const auto onto = [skeletonPath](const std::string& path) { return importMotionOnto(skeletonPath, path); };
+    const std::string takePath = take.string();
+    const auto vOnto = [takePath](const std::string& path) { return importVOnto(takePath, path); };
     // A file of one's own in place of a mutant: how the AMC import onto
     // the take's skeleton reads it.
     if (const char* own = std::getenv("MOTION_MUTANTS_AMC")) {
@@ -498,16 +627,19 @@ int main(int argc, char** argv)
     Tally all;
     for (const auto& [name, file, import, valid] :
          std::vector<std::tuple<const char*, std::filesystem::path, Importer, ValidRule>>{
+             {"BVH", ownBVH, importWhole<BVHIO>, cutAtALineEnd},
              {"AMC 2.0", amc20, onto, cutAtALineEnd},
              {"AMC 1.1", amc11, onto, cutAtALineEnd},
              {"ASF", asf, importWhole<AcclaimIO, false>, asfUnitLineDropped},
              {"dotXSI", xsi, importWhole<XSIIO>, cutAtALineEnd},
-             {"FBX", fbx, importWhole<FBXIO>, cutAtALineEnd}}) {
+             {"FBX", fbx, importWhole<FBXIO>, cutAtALineEnd},
+             {"FBX bin", binaryFBX, importWhole<FBXIO>, cutAtALineEnd},
+             {"V", v, vOnto, cutAtALineEnd}}) {
         const Tally tally = runFormat(name, file, import, valid, count, seed, folder, keep);
         all.misread += tally.misread;
     }
     if (!keep.empty()) {
-        for (const std::filesystem::path& file : {asf, amc20, amc11, xsi, fbx})
+        for (const std::filesystem::path& file : {ownBVH, asf, amc20, amc11, xsi, fbx, binaryFBX, v})
             std::filesystem::copy_file(file, keep / file.filename(),
                                        std::filesystem::copy_options::overwrite_existing);
     }

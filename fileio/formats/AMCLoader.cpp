@@ -187,12 +187,14 @@ bool amcIsFrameNumber(const std::string& word)
 
 // Where a bone came twice: the frame, the file, and the number read as a
 // bone when the frames were not numbered one after another.
-std::string amcRepeatedBoneContext(int frame, const std::string& file, const std::string& bone,
+std::string amcRepeatedBoneContext(int frame, const std::string& file, int line, const std::string& bone,
                                    const std::string& strayNumber)
 {
     std::string text = "Frame " + std::to_string(frame);
     if (!file.empty())
         text += " of file " + file;
+    if (line > 0)
+        text += ", line " + std::to_string(line) + ",";
     text += " names the bone " + bone + " twice.";
     if (strayNumber.empty())
         return text;
@@ -238,6 +240,12 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
         const int keyword = amcKeywordOf(word);
         const bool passOver = afterUnits && keyword < kAmcFirstLateKeyword;
         afterUnits = false;
+        // A keyword misspelt reads as none, and what it set (the frame rate,
+        // the units) keeps its default without a word.
+        if (keyword == kAmcUnknownKeyword && motion.m_readNotes.empty())
+            motion.m_readNotes.push_back(
+                {amcLineAt(in), "the header keyword " + word + " is none an Acclaim motion file holds; its line is "
+                                "not read"});
         if (passOver) {
             skipLine(in);
         } else if (keyword == kAmcUnits) {
@@ -313,10 +321,20 @@ bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& 
         motion.m_hasLength = true;
         break;
     case kAmcFramesPerSecond:
-    case kAmcSamplesPerSecond:
-        motion.m_framesPerSecond = amcInt(amcWordOnLine(in));
+    case kAmcSamplesPerSecond: {
+        // A rate of no frames, or a damaged number, would play the take at
+        // another speed.
+        const std::string rate = amcWordOnLine(in);
+        int perSecond = 0;
+        const char* last = rate.data() + rate.size();
+        const auto [end, error] = std::from_chars(rate.data(), last, perSecond);
+        if (error != std::errc() || end != last || perSecond < 1)
+            return refuse(word + " is followed by \"" + rate + "\", which is not a whole number of frames a second.",
+                          amcLineAt(in));
+        motion.m_framesPerSecond = perSecond;
         motion.m_hasFramesPerSecond = true;
         break;
+    }
     case kAmcTimecodeBase: {
         Timecode timecode = motion.m_timecode;
         timecode.setFramesPerSecond(amcInt(amcWordOnLine(in)));
@@ -484,9 +502,9 @@ bool AMCLoader::readFrame(std::istream& in, int number)
             endsOnNumber = values.empty() && amcIsFrameNumber(word);
             if (endsOnNumber)
                 lastNumber = word;
-        } catch (DuplicateNameException& repeated) {
-            repeated.addContext(amcRepeatedBoneContext(number, m_file, word, strayNumber));
-            throw;
+        } catch (const DuplicateNameException&) {
+            throw QXException(std::string(kLoadError) +
+                              amcRepeatedBoneContext(number, m_file, amcLineAt(in), word, strayNumber) + "\n");
         }
         // A frame number written wrong ("2x") is read as a bone, as a
         // number that skips one is.

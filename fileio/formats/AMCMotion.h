@@ -118,6 +118,14 @@ public:
     std::map<int, FrameData> m_frames;
     // A whole file was read, or an export's frames were gathered.
     bool m_hasData = false;
+    // What the reader read over but suspects was damaged (a header keyword
+    // it does not know), with the file's line of each; the check before an
+    // import warns of them.
+    struct ReadNote {
+        int line = 0;
+        std::string text;
+    };
+    std::vector<ReadNote> m_readNotes;
 };
 
 } // namespace AMCData

@@ -4,6 +4,7 @@
 #include "fileio/formats/ASFParser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -29,12 +30,40 @@ struct AsfCheckNumbers {
 constexpr AsfCheckNumbers kAsfCheckRootNumbers[] = {{"id", 1}, {"position", 3}, {"orientation", 3}};
 constexpr AsfCheckNumbers kAsfCheckBoneNumbers[] = {{"id", 1},       {"direction", 3}, {"length", 1},
                                           {"bodymass", 1}, {"cofmass", 1},   {"axis", 3}};
+// The words of the closed lists: a "dof" line's degrees, a root's
+// "order" channels (either in any case), and the orders of the three axes.
+constexpr const char* kAsfCheckDegreeWords[] = {"rx", "ry", "rz", "tx", "ty", "tz", "l"};
+constexpr const char* kAsfCheckOrderWords[] = {"tx", "ty", "tz", "rx", "ry", "rz"};
+constexpr const char* kAsfCheckAxisOrders[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
 // What every bone block of a whole file gives.
 constexpr const char* kAsfCheckBoneNeeds[] = {"name", "direction", "length"};
 
 std::string asfQuoted(std::string_view word)
 {
     return "\"" + std::string(word) + "\"";
+}
+
+template <std::size_t N>
+bool asfInList(const char* const (&list)[N], std::string_view word)
+{
+    std::string lowered(word);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string raised(word);
+    std::transform(raised.begin(), raised.end(), raised.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return std::find_if(std::begin(list), std::end(list),
+                        [&](const char* entry) { return lowered == entry || raised == entry; }) != std::end(list);
+}
+
+// "a, b or c".
+template <std::size_t N>
+std::string asfListText(const char* const (&list)[N])
+{
+    std::string text;
+    for (std::size_t i = 0; i < N; ++i)
+        text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(list[i]);
+    return text;
 }
 
 bool asfWholeNumber(std::string_view word)
@@ -334,9 +363,14 @@ private:
                 name = std::string(m_words.next());
                 known = true;
             } else if (word == "axis") {
-                (void)m_words.next();
+                if (!axisOrder(word, m_words.next()))
+                    return false;
                 known = true;
-            } else if (word == "order" || word == "extraattr" || word == "extraconst") {
+            } else if (word == "order") {
+                if (!closedWords(kAsfCheckOrderWords, word, m_words.restOfLine(), "channel of the root"))
+                    return false;
+                known = true;
+            } else if (word == "extraattr" || word == "extraconst") {
                 (void)m_words.restOfLine();
                 known = true;
             } else if (word[0] == ':') {
@@ -346,6 +380,35 @@ private:
             given = given || known;
         }
         return refuseHere("the file ends without its " + asfQuoted(ASFParser::kBoneDataKeyword) + " line.");
+    }
+
+    // Each word of a keyword's line is one of the list's: a damaged one
+    // would be read as another degree or channel, or as none.
+    template <std::size_t N>
+    bool closedWords(const char* const (&list)[N], std::string_view keyword, std::string_view line, const char* what)
+    {
+        std::size_t at = 0;
+        while (at < line.size()) {
+            at = line.find_first_not_of(" \t\r", at);
+            if (at == std::string_view::npos)
+                break;
+            const std::size_t end = std::min(line.size(), line.find_first_of(" \t\r", at));
+            const std::string_view word = line.substr(at, end - at);
+            if (!asfInList(list, word))
+                return refuseHere(asfQuoted(keyword) + " names " + asfQuoted(word) + ", which is no " + what + " (" +
+                                  asfListText(list) + ").");
+            at = end;
+        }
+        return true;
+    }
+    // The order word of an "axis": the three axes, each once.
+    bool axisOrder(std::string_view keyword, std::string_view order)
+    {
+        if (asfInList(kAsfCheckAxisOrders, order))
+            return true;
+        return refuseHere(asfQuoted(keyword) + " is followed by the order " +
+                          (order.empty() ? std::string("nothing") : asfQuoted(order)) +
+                          ", which is no order of the three axes.");
     }
 
     // The degrees a "dof" line names, as the reader counts them.
@@ -413,12 +476,16 @@ private:
             if (!numbersOf(kAsfCheckBoneNumbers, word, known))
                 return false;
             if (word == "axis") {
-                (void)m_words.next();
+                if (!axisOrder(word, m_words.next()))
+                    return false;
             } else if (word == "name") {
                 name = std::string(m_words.next());
                 known = true;
             } else if (word == "dof") {
-                degrees = degreeCount(m_words.restOfLine());
+                const std::string dof(m_words.restOfLine());
+                if (!closedWords(kAsfCheckDegreeWords, word, dof, "degree of freedom"))
+                    return false;
+                degrees = degreeCount(dof);
                 known = true;
             } else if (word == "limits") {
                 if (!limits(degrees))

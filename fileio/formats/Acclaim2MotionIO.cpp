@@ -13,6 +13,7 @@
 #include "fileio/formats/AMCMotionCheck.h"
 #include "fileio/formats/AMCSaver.h"
 #include "physics/joints/NullRelationshipData.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/SystemPaths.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/StoredJoint.h"
@@ -271,9 +272,13 @@ void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterS
     const std::string fault = AMCMotionCheck::findFault(motion, joints);
     if (!fault.empty())
         throw QXException(std::string(AMCLoader::kLoadError) + "File " + path + ", " + fault + "\n");
+    for (const AMCData::Motion::ReadNote& note : motion.m_readNotes)
+        addImportWarning({path, note.line, note.text});
     // Cut inside its last value, the value's start would still read as a
     // number.
     warnOfUnendedLastLine(path);
+    if (scanned && !m_asfPath.empty())
+        warnOfBoneMissingAtEnd(path, motion);
     // The skeleton file the scan found is imported with the motion.
     if (scanned && !m_asfPath.empty()) {
         m_characterIO.checkImportFile(m_asfPath, characterSelected);
@@ -289,6 +294,30 @@ void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterS
     if (motion.m_asfFile.empty())
         throw QXException("There is no character to read the AMC file " + path + " onto: its header names no "
                           "skeleton file (it has no \":ASF\" line). Select a character to take the motion.");
+}
+
+void Acclaim2MotionIO::warnOfBoneMissingAtEnd(const std::string& path, const AMCData::Motion& motion)
+{
+    // Of a take of many frames the check refuses a last frame short of the
+    // bones the others list; one of a single frame has only the skeleton
+    // to go by.
+    if (motion.m_frames.empty())
+        return;
+    const AMCData::FrameData& last = motion.m_frames.rbegin()->second;
+    const ASFData::Skeleton& skeleton = m_characterIO.getSkeleton();
+    for (const std::unique_ptr<ASFData::Bone>& bone : skeleton.getBones()) {
+        if (!bone->hasDegreesOfFreedom() || last.m_bones.find(bone->m_name))
+            continue;
+        std::string text;
+        std::string problem;
+        platform::os::readRegularFile(path, text, problem);
+        const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                          (text.empty() || text.back() == '\n' ? 0 : 1);
+        addImportWarning({path, std::max(lines, 1),
+                          "the file ends in frame " + std::to_string(last.m_number) + ", which lists no values of the "
+                          "bone " + bone->m_name + " that the skeleton moves; the file may be cut short"});
+        return;
+    }
 }
 
 void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)

@@ -123,6 +123,9 @@ private:
     // Reads the file into the record; why it stopped short, with its line,
     // or empty when it did not.
     static std::string readMotion(AMCData::Motion& motion, const std::string& path);
+    // Warns when the take's last frame lacks a bone of the skeleton file
+    // the scan found that has degrees of freedom.
+    void warnOfBoneMissingAtEnd(const std::string& path, const AMCData::Motion& motion);
     // Reads the file into m_motion, keeping what readMotion says.
     void readMotionFile(const std::string& path);
     void copyDeclaredUnitsToImportOptions();

@@ -10,7 +10,7 @@
 #include "fileio/IOVocabulary.h"
 #include "fileio/MotionStore.h"
 #include "fileio/MotionValueTransform.h"
-#include "fileio/NumberTextReader.h"
+#include "fileio/formats/BVHMotionWords.h"
 #include "platform/os/FileReplace.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
@@ -37,10 +37,6 @@
 
 namespace {
 
-// Deeper nesting than any skeleton has: a file nesting further is refused
-// rather than recursed into until the stack runs out.
-constexpr int kBVHMaxJointDepth = 256;
-
 struct BVHChannelName {
     const char* name;
     int type;
@@ -62,11 +58,6 @@ QX::Vector3 bvhWorldTranslation(QXData::RelationshipData& joint, FrameBufferIter
 {
     const QX::Matrix4& world = joint.getWorldTM(cursor);
     return QX::Vector3(world(3, 0), world(3, 1), world(3, 2));
-}
-
-bool bvhIsNullJoint(const QXData::RelationshipData& joint)
-{
-    return dynamic_cast<const QXData::NullRelationshipData*>(&joint) != nullptr;
 }
 
 // A take's frames as the file's values: each joint's transform is made
@@ -107,20 +98,8 @@ private:
     std::unordered_map<std::string, int> m_nodes;
 };
 
-// How many bytes of the stream are left to read from where it stands; 0
-// when the stream cannot tell.
-std::size_t bvhBytesLeft(std::istream& in)
-{
-    const std::streampos at = in.tellg();
-    if (at < 0 || !in.seekg(0, std::ios::end))
-        return 0;
-    const std::streampos end = in.tellg();
-    in.seekg(at);
-    return end > at ? static_cast<std::size_t>(end - at) : 0;
-}
 
 } // namespace
-
 BVHIO::BVHIO()
 {
     IOOptions& options = getImportOptions();
@@ -170,6 +149,11 @@ bool BVHIO::isStructureWord(const std::string& word)
     return false;
 }
 
+std::string BVHIO::quoted(const std::string& word)
+{
+    return "\"" + word + "\"";
+}
+
 std::string BVHIO::endJointName(const std::string& jointName)
 {
     const std::size_t marker = jointName.find(kJointNameMarker);
@@ -212,339 +196,6 @@ bool BVHIO::ensureHierarchy(const std::string& path)
     return true;
 }
 
-namespace {
-
-std::string bvhQuotedWord(const std::string& word)
-{
-    return "\"" + word + "\"";
-}
-
-} // namespace
-
-// Reads the hierarchy's words as a stream's ">>" does, counting the lines
-// it passes, so that a refusal can say where the file is at fault.
-class BVHIO::HierarchyWords {
-public:
-    // The stream reads in the classic locale, whose blanks these are.
-    explicit HierarchyWords(std::istream& in)
-        : m_in(in), m_blanks(std::use_facet<std::ctype<char>>(std::locale::classic()))
-    {
-    }
-
-    bool word(std::string& read)
-    {
-        skipBlanks();
-        if (!(m_in >> read))
-            return false;
-        m_lastLine = m_line;
-        m_sawFramesWord = m_sawFramesWord || read == kFramesWord;
-        return true;
-    }
-    bool number(float& value)
-    {
-        skipBlanks();
-        if (!(m_in >> value))
-            return false;
-        m_lastLine = m_line;
-        return true;
-    }
-    bool offset(QX::Vector3& offset) { return number(offset[0]) && number(offset[1]) && number(offset[2]); }
-
-    // Notes the first fault, on the line where the reading stands (the
-    // last line read from when the file has ended); false, to return.
-    bool refuse(const std::string& what)
-    {
-        if (m_fault.empty())
-            m_fault = "Line " + std::to_string(m_in.eof() ? m_lastLine : m_line) + ": " + what;
-        return false;
-    }
-    const std::string& fault() const { return m_fault; }
-    // The line of the last word read.
-    int line() const { return m_lastLine; }
-
-    // Reads the "{" that opens the block of what the title names.
-    bool openBlock(const std::string& title)
-    {
-        std::string read;
-        if (!word(read))
-            return refuse(bvhQuotedWord(title) + " has no " + bvhQuotedWord(kOpenBrace) +
-                          " before the file ends; the hierarchy is cut off.");
-        if (read != kOpenBrace)
-            return refuse(bvhQuotedWord(title) + " is followed by " + bvhQuotedWord(read) + " where its block's " +
-                          bvhQuotedWord(kOpenBrace) + " belongs; the braces do not add up.");
-        return true;
-    }
-    // The block opened on the line ends without its "}": the file ends,
-    // or "MOTION" comes, first.
-    bool refuseOpenBlock(const std::string& title, int openedOn)
-    {
-        const std::string block = "the block of " + bvhQuotedWord(title) + " from line " + std::to_string(openedOn);
-        if (!m_in.eof())
-            return refuse(bvhQuotedWord(kMotionWord) + " comes before " + block + " is closed; the braces do not "
-                          "add up.");
-        return refuse("the file ends before " + block + " is closed; the hierarchy is cut off.");
-    }
-    // Takes a joint's name for the joint the words name; a name taken
-    // already is refused, naming where it was taken.
-    bool claimName(const std::string& name, const std::string& what)
-    {
-        const auto [taken, added] = m_names.try_emplace(name, m_lastLine);
-        if (added)
-            return true;
-        return refuse(what + " takes the joint name " + bvhQuotedWord(name) + " that the joint on line " +
-                      std::to_string(taken->second) + " has already.");
-    }
-    // A "Frames:" was read: where the motion import looks for the frame count.
-    bool sawFramesWord() const { return m_sawFramesWord; }
-
-private:
-    void skipBlanks()
-    {
-        for (int next = m_in.peek(); next != std::char_traits<char>::eof(); next = m_in.peek()) {
-            if (!m_blanks.is(std::ctype_base::space, static_cast<char>(next)))
-                break;
-            if (next == '\n')
-                ++m_line;
-            m_in.get();
-        }
-    }
-
-    std::istream& m_in;
-    const std::ctype<char>& m_blanks;
-    int m_line = 1;
-    int m_lastLine = 1;
-    bool m_sawFramesWord = false;
-    std::string m_fault;
-    // Each joint name read, with its line.
-    std::map<std::string, int> m_names;
-};
-
-namespace {
-
-std::string bvhQuoted(const std::string& word)
-{
-    return bvhQuotedWord(word);
-}
-
-// "no channel names", "1 channel name", "2 channel names".
-std::string bvhNameCount(int count)
-{
-    if (count == 0)
-        return "no channel names";
-    return std::to_string(count) + (count == 1 ? " channel name" : " channel names");
-}
-
-// A channel count: the whole word a whole number of no sign or "+".
-bool bvhParseCount(const std::string& word, int& count)
-{
-    const char* first = word.data();
-    const char* last = first + word.size();
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last || *first == '-')
-        return false;
-    const auto [end, error] = std::from_chars(first, last, count);
-    return error == std::errc() && end == last;
-}
-
-// A frame count: the whole word a whole number, "+" or "-" allowed.
-bool bvhWholeCount(const std::string& word, std::int64_t& count)
-{
-    const char* first = word.data();
-    const char* last = first + word.size();
-    if (first != last && *first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, count);
-    return error == std::errc() && end == last;
-}
-
-// A motion value or frame time: the whole word one number.
-bool bvhWholeNumber(std::string_view word, float& value)
-{
-    NumberTextReader number(word);
-    return number.readFloat(value) && number.atEnd();
-}
-
-} // namespace
-
-void BVHIO::parseHierarchy(std::istream& in, const std::string& path, const FileStamp* stamp)
-{
-    m_hierarchy = Hierarchy();
-    ++m_hierarchyReads;
-    in.imbue(std::locale::classic());
-    HierarchyWords words(in);
-    bool reachedMotion = false;
-    std::string word;
-    while (words.word(word)) {
-        if (word == kMotionWord) {
-            reachedMotion = true;
-            break;
-        }
-        if (word != kRootWord) {
-            // After a root's block only a further "ROOT" or "MOTION" may
-            // come: a stray "}" or joint there means blocks that do not add
-            // up, and the joints after it would be lost.
-            if (m_hierarchy.roots.empty())
-                continue;
-            words.refuse(bvhQuoted(word) + " stands after the block of " +
-                         bvhQuoted(std::string(kRootWord) + " " + m_hierarchy.roots.back().name) + " closed, where " +
-                         bvhQuoted(kRootWord) + " or " + bvhQuoted(kMotionWord) +
-                         " belongs; the braces do not add up.");
-            break;
-        }
-        std::string name;
-        if (!words.word(name)) {
-            words.refuse(bvhQuoted(kRootWord) + " has no name before the file ends.");
-            break;
-        }
-        HierarchyItem& root = m_hierarchy.roots.emplace_back();
-        root.kind = HierarchyItem::kJoint;
-        root.name = name;
-        root.line = words.line();
-        if (!words.claimName(name, bvhQuoted(std::string(kRootWord) + " " + name)) ||
-            !words.openBlock(std::string(kRootWord) + " " + name) || !parseJoint(root, words, 0))
-            break;
-    }
-    if (m_hierarchy.roots.empty())
-        words.refuse(reachedMotion ? bvhQuoted(kMotionWord) + " comes before any " + bvhQuoted(kRootWord) + "."
-                                   : "the file ends without a " + bvhQuoted(kRootWord) + ".");
-    m_hierarchy.fault = words.fault();
-    // A "Frames:" before "MOTION" is where the motion import would look
-    // for the frame count, so then it still looks from the file's start.
-    if (reachedMotion && !words.sawFramesWord()) {
-        m_hierarchy.motionStart = in.tellg();
-        m_hierarchy.motionLine = words.line();
-    }
-    if (stamp) {
-        m_hierarchy.path = path;
-        m_hierarchy.stamp = *stamp;
-        m_hierarchy.known = true;
-    }
-}
-
-bool BVHIO::hasOffset(const HierarchyItem& joint)
-{
-    return std::any_of(joint.body.begin(), joint.body.end(),
-                       [](const HierarchyItem& part) { return part.kind == HierarchyItem::kOffset; });
-}
-
-bool BVHIO::refuseWithoutOffset(HierarchyWords& words, const std::string& title, int openedOn)
-{
-    // Read as no offset, the joint would sit on its parent in every frame.
-    return words.refuse("the block of " + bvhQuoted(title) + " from line " + std::to_string(openedOn) +
-                        " closes without its " + bvhQuoted(kOffsetWord) + " line.");
-}
-
-bool BVHIO::parseJoint(HierarchyItem& joint, HierarchyWords& words, int depth)
-{
-    const std::string title = std::string(depth == 0 ? kRootWord : kJointWord) + " " + joint.name;
-    if (depth > kBVHMaxJointDepth)
-        return words.refuse("the joint " + bvhQuoted(joint.name) + " lies more than " +
-                            std::to_string(kBVHMaxJointDepth) + " joints below its root.");
-
-    std::string word;
-    // The "CHANNELS" line whose names the word just read follows.
-    std::string listJustRead;
-    int channelsLine = 0;
-    for (;;) {
-        if (!words.word(word))
-            return words.refuseOpenBlock(title, joint.line);
-        if (word == kCloseBrace)
-            return depth == 0 || hasOffset(joint) || refuseWithoutOffset(words, title, joint.line);
-        if (word == kMotionWord)
-            return words.refuseOpenBlock(title, joint.line);
-        const std::string listBefore = std::move(listJustRead);
-        listJustRead.clear();
-        if (word == kOffsetWord) {
-            HierarchyItem& part = joint.body.emplace_back();
-            part.kind = HierarchyItem::kOffset;
-            if (!words.offset(part.offset))
-                return words.refuse(bvhQuoted(kOffsetWord) + " is not followed by three numbers.");
-        } else if (word == kChannelsWord) {
-            // Two lists for one joint would both claim the joint's values.
-            if (channelsLine != 0)
-                return words.refuse(bvhQuoted(title) + " has a second " + bvhQuoted(kChannelsWord) +
-                                    " list; its first is on line " + std::to_string(channelsLine) + ".");
-            channelsLine = words.line();
-            // A count that does not match its names would shift every
-            // later value of each frame.
-            std::string countWord;
-            if (!words.word(countWord))
-                return words.refuse(bvhQuoted(kChannelsWord) + " has no count before the file ends.");
-            const std::string list = bvhQuoted(std::string(kChannelsWord) + " " + countWord);
-            int count = 0;
-            if (!bvhParseCount(countWord, count))
-                return words.refuse(list + " does not give a number of channels.");
-            Channels channels;
-            std::string name;
-            for (int i = 0; i < count; ++i) {
-                if (!words.word(name))
-                    return words.refuse(list + " lists " + bvhNameCount(i) + ", then the file ends.");
-                if (isStructureWord(name))
-                    return words.refuse(list + " lists " + bvhNameCount(i) + ", then " + bvhQuoted(name) +
-                                        "; the count does not match the names.");
-                channels.push_back({channelIndex(name), 0.0f});
-            }
-            HierarchyItem& part = joint.body.emplace_back();
-            part.kind = HierarchyItem::kChannels;
-            part.channels = std::move(channels);
-            listJustRead = list;
-        } else if (word == kJointWord) {
-            std::string name;
-            if (!words.word(name))
-                return words.refuse(bvhQuoted(kJointWord) + " has no name before the file ends.");
-            HierarchyItem& child = joint.body.emplace_back();
-            child.kind = HierarchyItem::kJoint;
-            child.name = name;
-            child.line = words.line();
-            if (!words.claimName(name, bvhQuoted(std::string(kJointWord) + " " + name)) ||
-                !words.openBlock(std::string(kJointWord) + " " + name) || !parseJoint(child, words, depth + 1))
-                return false;
-        } else if (word == kEndWord) {
-            const int endLine = words.line();
-            std::string site;
-            if (!words.word(site) || site != kEndSiteWord)
-                return words.refuse(bvhQuoted(kEndWord) + " is not followed by " + bvhQuoted(kEndSiteWord) + ".");
-            const std::string endTitle = std::string(kEndSiteLine) + " of " + joint.name;
-            // The end joint is named after its joint: a second end site, or a
-            // joint of that name, would take the name twice.
-            if (!words.claimName(endJointName(joint.name), bvhQuoted(endTitle)) || !words.openBlock(endTitle))
-                return false;
-            HierarchyItem& end = joint.body.emplace_back();
-            end.kind = HierarchyItem::kEndSite;
-            end.line = endLine;
-            for (;;) {
-                if (!words.word(word) || word == kMotionWord)
-                    return words.refuseOpenBlock(endTitle, endLine);
-                if (word == kCloseBrace)
-                    break;
-                if (word != kOffsetWord)
-                    return words.refuse(bvhQuoted(word) + " stands in the " + bvhQuoted(endTitle) +
-                                        " block where " + bvhQuoted(kOffsetWord) + " or " +
-                                        bvhQuoted(kCloseBrace) + " belongs; the braces do not add up.");
-                QX::Vector3 offset;
-                if (!words.offset(offset))
-                    return words.refuse(bvhQuoted(kOffsetWord) + " is not followed by three numbers.");
-                end.endOffsets.push_back(offset);
-            }
-        } else if (!listBefore.empty() && !isStructureWord(word)) {
-            // A name past the count, whether the channel table knows it or not.
-            return words.refuse(listBefore + " is followed by a further " +
-                                (isChannelName(word) ? std::string("channel name") : std::string("word")) + ", " +
-                                bvhQuoted(word) + "; the count does not match the names.");
-        } else if (isChannelName(word)) {
-            return words.refuse("the channel name " + bvhQuoted(word) + " stands where " + bvhQuoted(kOffsetWord) +
-                                ", " + bvhQuoted(kChannelsWord) + ", " + bvhQuoted(kJointWord) + ", " +
-                                bvhQuoted(kEndWord) + " or " + bvhQuoted(kCloseBrace) + " belongs.");
-        } else {
-            return words.refuse(bvhQuoted(word) + " stands in the block of " + bvhQuoted(title) + " where " +
-                                bvhQuoted(kOffsetWord) + ", " + bvhQuoted(kChannelsWord) + ", " +
-                                bvhQuoted(kJointWord) + ", " + bvhQuoted(kEndWord) + " or " +
-                                bvhQuoted(kCloseBrace) + " belongs; the braces do not add up.");
-        }
-    }
-}
-
 // --- Character import ---------------------------------------------------------
 
 void BVHIO::loadCharacterFile(const std::string& path)
@@ -559,23 +210,6 @@ void BVHIO::loadCharacter(std::istream& in, const std::string& path)
 {
     parseHierarchy(in, path, nullptr);
     buildCharacter(path);
-}
-
-void BVHIO::checkFileContent(const std::string& path, bool)
-{
-    if (!ensureHierarchy(path))
-        throw QXException(kCannotOpenText + path + "\n");
-    refuseFaultyHierarchy(path);
-    if (getImportMotion())
-        checkMotion(path);
-    // A cut inside the last frame's last value leaves every count whole.
-    warnOfUnendedLastLine(path);
-}
-
-void BVHIO::refuseFaultyHierarchy(const std::string& path) const
-{
-    if (!m_hierarchy.fault.empty())
-        throw QXException(kCannotParseText + path + "\n" + m_hierarchy.fault + "\n");
 }
 
 void BVHIO::buildCharacter(const std::string& path)
@@ -761,148 +395,6 @@ void BVHIO::loadMotionFile(const std::string& path)
     readMotion(in, path, kept ? kept->motionLine : kFileStart);
 }
 
-namespace {
-
-// What the motion's first lines give.
-struct BVHMotionHeader {
-    std::int64_t frames = 0;
-    float frameTime = 0.0f;
-};
-
-// The words after "MOTION" with the file's line of each: the frame count,
-// the frame time, then the frames' values, each a whole word that is one
-// number. Line ends are not needed between values; a refusal names the
-// frame, the line and the word.
-class BVHMotionWords {
-public:
-    // atMotion: the stream stands just after "MOTION", on line firstLine.
-    BVHMotionWords(std::istream& in, const std::string& path, int firstLine, bool atMotion)
-        : m_words(in), m_path(path), m_firstLine(firstLine), m_atMotion(atMotion)
-    {
-    }
-
-    BVHMotionHeader header()
-    {
-        BVHMotionHeader read;
-        if (!skipTo(BVHIO::kFramesWord))
-            throw failure(std::string("No \"") + BVHIO::kFramesWord + "\"" +
-                          (m_atMotion ? expectedOn(m_firstLine + 1, BVHIO::kMotionWord) : std::string()));
-        const std::string countWord(m_words.readWord());
-        if (countWord.empty())
-            throw failure(std::string("No frame count after \"") + BVHIO::kFramesWord + "\"");
-        if (!bvhWholeCount(countWord, read.frames) || read.frames < 0)
-            throw lineFailure(bvhQuoted(BVHIO::kFramesWord) + " is followed by " + bvhQuoted(countWord) +
-                              ", which is not a whole number of frames.");
-        read.frames = std::min<std::int64_t>(read.frames, std::numeric_limits<int>::max());
-        const int framesLine = line();
-        if (!skipTo(BVHIO::kTimeWord))
-            throw failure(std::string("No \"") + BVHIO::kTimeWord + "\"" +
-                          expectedOn(framesLine + 1, BVHIO::kFramesWord));
-        const std::string timeWord(m_words.readWord());
-        if (timeWord.empty())
-            throw failure(std::string("No frame time after \"") + BVHIO::kTimeWord + "\"");
-        if (!bvhWholeNumber(timeWord, read.frameTime))
-            throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
-                              ", which is not one number of seconds.");
-        // No time, or a time running back, gives the take no rate to play at.
-        if (!(read.frameTime > 0.0f) || !std::isfinite(read.frameTime))
-            throw lineFailure(bvhQuoted(BVHIO::kTimeWord) + " is followed by " + bvhQuoted(timeWord) +
-                              ": a frame lasts more than 0 seconds.");
-        return read;
-    }
-
-    // The next value, of frame key, after read of the frame's perFrame values.
-    float value(int key, std::size_t read, std::size_t perFrame)
-    {
-        // Named only for a refusal: made for every value it cost more than
-        // the reading.
-        const auto frameName = [&] { return "Frame " + std::to_string(key) + " of file " + m_path; };
-        const std::string_view word = m_words.readWord();
-        if (word.empty()) {
-            std::string text = BVHIO::kMotionErrorText + frameName() + " has a motion value missing: the file ends";
-            if (m_lastLine > 0)
-                text += " on line " + std::to_string(m_lastLine);
-            text += " after " + std::to_string(read) + " of the frame's " + std::to_string(perFrame) + " values.";
-            if (m_unevenLine > 0)
-                text += " Line " + std::to_string(m_unevenLine) + " is the first whose values do not make whole "
-                        "frames.";
-            throw QXException(text + "\n");
-        }
-        // When the values give out, the first line whose values do not make
-        // whole frames is most likely the one that lost some.
-        const int at = line();
-        if (m_lastLine > 0 && m_unevenLine == 0 && (read == 0) == (at == m_lastLine))
-            m_unevenLine = m_lastLine;
-        m_lastLine = at;
-        // A damaged word such as "-23.8697.0711" is refused whole: read as
-        // two numbers it would shift every later value.
-        float number = 0.0f;
-        if (!bvhWholeNumber(word, number))
-            throw QXException(BVHIO::kMotionErrorText + frameName() + ", line " + std::to_string(at) + ": the word " +
-                              bvhQuoted(std::string(word)) + " is not one number.\n");
-        return number;
-    }
-
-    // After the last frame: values left over on lines that do not make
-    // whole frames mean a value split in two somewhere, which shifted
-    // every value after it. Whole lines past the count are let be.
-    void finish(std::int64_t frames)
-    {
-        if (m_unevenLine == 0)
-            return;
-        const std::string_view word = m_words.readWord();
-        if (word.empty())
-            return;
-        throw QXException(BVHIO::kMotionErrorText + std::string("File ") + m_path + " holds the value " +
-                          bvhQuoted(std::string(word)) + " on line " + std::to_string(line()) + " past its " +
-                          std::to_string(frames) + " frames. Line " + std::to_string(m_unevenLine) +
-                          " is the first whose values do not make whole frames.\n");
-    }
-
-    QXException failure(const std::string& what) const
-    {
-        return QXException(BVHIO::kMotionErrorText + what + " in file " + m_path + "\n");
-    }
-
-private:
-    // The file's line of the last word read.
-    int line() const { return m_firstLine + std::max(m_words.lineNumber(), 1) - 1; }
-    // Where a line missing from the motion's head belongs.
-    static std::string expectedOn(int line, const char* after)
-    {
-        return " (expected on line " + std::to_string(line) + ", after " + bvhQuoted(after) + ")";
-    }
-    QXException lineFailure(const std::string& what) const
-    {
-        return QXException(std::string(BVHIO::kMotionErrorText) + "Line " + std::to_string(line()) + " of file " + m_path +
-                           ": " + what + "\n");
-    }
-    bool skipTo(const char* keyword)
-    {
-        for (std::string_view word = m_words.readWord(); !word.empty(); word = m_words.readWord())
-            if (word == keyword)
-                return true;
-        return false;
-    }
-
-    NumberTextReader m_words;
-    const std::string& m_path;
-    int m_firstLine;
-    bool m_atMotion;
-    int m_lastLine = 0;
-    int m_unevenLine = 0;
-};
-
-QXException bvhNoChannelsFailure(const std::string& joint, int line, const std::string& path)
-{
-    const std::string where = line > 0 ? " on line " + std::to_string(line) : std::string();
-    return QXException(BVHIO::kMotionErrorText + std::string("The joint ") + bvhQuoted(joint) + where + " of file " +
-                       path + " has no " + bvhQuoted(BVHIO::kChannelsWord) +
-                       " list, so the frames' values cannot be matched to the joints.\n");
-}
-
-} // namespace
-
 void BVHIO::reportMotionRange(std::int64_t frames)
 {
     const IOOptions& options = getImportOptions();
@@ -927,7 +419,7 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine
     in.imbue(std::locale::classic());
     ++m_motionReads;
     BVHMotionWords words(in, path, std::max(motionLine, 1), motionLine != kFileStart);
-    const BVHMotionHeader header = words.header();
+    const BVHMotionWords::Header header = words.header();
     const std::int64_t frames = header.frames;
     reportMotionRange(frames);
 
@@ -938,7 +430,7 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine
     for (const FrameJoint& entry : order) {
         if (!entry.channels && frames > 0) {
             const auto known = m_jointLines.find(entry.joint->getName());
-            throw bvhNoChannelsFailure(entry.joint->getName(), known == m_jointLines.end() ? 0 : known->second,
+            throw BVHMotionWords::noChannelsFailure(entry.joint->getName(), known == m_jointLines.end() ? 0 : known->second,
                                        path);
         }
         if (entry.channels)
@@ -955,7 +447,7 @@ void BVHIO::readMotion(std::istream& in, const std::string& path, int motionLine
     // Each value takes at least a digit and a blank: a count larger than the
     // file can hold reserves no more than it does.
     const std::size_t total = static_cast<std::size_t>(frames) * perFrame;
-    values.reserve(std::min(total, bvhBytesLeft(in) / 2));
+    values.reserve(std::min(total, BVHMotionWords::bytesLeft(in) / 2));
     const int firstKey = getMotionStore().getNumFrames();
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const int key = firstKey + static_cast<int>(frame);
@@ -1019,63 +511,6 @@ void BVHIO::storeMotion(std::vector<FrameJoint>& order, std::size_t perFrame, fl
     transferFurtherRoots();
 }
 
-void BVHIO::checkMotion(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw QXException(kMotionErrorText + std::string("Cannot open file ") + path + "\n");
-    in.imbue(std::locale::classic());
-    int firstLine = 1;
-    if (m_hierarchy.motionStart >= 0) {
-        in.seekg(m_hierarchy.motionStart);
-        firstLine = m_hierarchy.motionLine;
-    }
-    BVHMotionWords words(in, path, firstLine, m_hierarchy.motionStart >= 0);
-    const BVHMotionHeader header = words.header();
-    // The channel counts in the order a frame lists them, as the motion
-    // import will find them on the joints built.
-    std::vector<std::size_t> counts;
-    std::vector<const HierarchyItem*> pending;
-    for (auto root = m_hierarchy.roots.rbegin(); root != m_hierarchy.roots.rend(); ++root)
-        pending.push_back(&*root);
-    while (!pending.empty()) {
-        const HierarchyItem& joint = *pending.back();
-        pending.pop_back();
-        const HierarchyItem* list = nullptr;
-        for (const HierarchyItem& part : joint.body)
-            if (part.kind == HierarchyItem::kChannels)
-                list = &part;
-        if (!list && header.frames > 0)
-            throw bvhNoChannelsFailure(joint.name, joint.line, path);
-        counts.push_back(list ? list->channels.size() : 0);
-        for (auto part = joint.body.rbegin(); part != joint.body.rend(); ++part)
-            if (part->kind == HierarchyItem::kJoint)
-                pending.push_back(&*part);
-    }
-    std::size_t perFrame = 0;
-    for (const std::size_t count : counts)
-        perFrame += count;
-    if (header.frames > 0 && perFrame == 0)
-        throw words.failure("The frames have no channel values");
-    // Kept for the motion import of the file as it is now, which then reads
-    // its frames no more.
-    std::vector<float> values;
-    values.reserve(std::min(static_cast<std::size_t>(header.frames) * perFrame, bvhBytesLeft(in) / 2));
-    for (std::int64_t frame = 0; frame < header.frames; ++frame)
-        for (std::size_t read = 0; read < perFrame; ++read)
-            values.push_back(words.value(static_cast<int>(frame + 1), read, perFrame));
-    words.finish(header.frames);
-    ++m_motionReads;
-    if (m_hierarchy.known && header.frames > 0) {
-        CheckedFrames& checked = m_hierarchy.checked;
-        checked.known = true;
-        checked.frames = header.frames;
-        checked.frameTime = header.frameTime;
-        checked.perFrame = perFrame;
-        checked.values = std::move(values);
-    }
-}
-
 void BVHIO::transferFurtherRoots()
 {
     // The transfer starts at the target's root joint and goes down; the
@@ -1116,7 +551,8 @@ void BVHIO::collectFrameJoints(QXData::RelationshipData& joint, std::vector<Fram
 {
     // End sites carry no values; further roots do, and are read so that the
     // values after them stay in line.
-    if (bvhIsNullJoint(joint) && std::find(m_rootJoints.begin(), m_rootJoints.end(), &joint) == m_rootJoints.end())
+    if (dynamic_cast<const QXData::NullRelationshipData*>(&joint) &&
+        std::find(m_rootJoints.begin(), m_rootJoints.end(), &joint) == m_rootJoints.end())
         return;
     FrameJoint& entry = order.emplace_back();
     entry.joint = &joint;
@@ -1125,173 +561,6 @@ void BVHIO::collectFrameJoints(QXData::RelationshipData& joint, std::vector<Fram
         entry.plan = makeChannelPlan(*entry.channels, joint, ChannelValue::kRotatingAxesFlag, nullptr);
     for (QXData::RelationshipData* child : joint.getChildJoints())
         collectFrameJoints(*child, order);
-}
-
-// --- Export -------------------------------------------------------------------
-
-void BVHIO::exportFile(const std::string& path)
-{
-    // A root alone would be written as an end site, and no frame as an
-    // empty motion row: neither reads back.
-    requireRecordedMotion(path, kKey, ExportNeeds::JointsAndRecorded);
-    if (!dynamic_cast<QXData::RelationshipData*>(getCharacter()->getRoot()))
-        throw QXException("The BVH file " + path + kNotWrittenText + kNoCharacterToWrite);
-    // Built in full first and then written through the safe replace, so a
-    // full disk or a size limit never leaves the old file cut short.
-    std::ostringstream text;
-    writeFile(text);
-    std::string reason;
-    if (!platform::os::replaceFileContents(path, text.str(), reason))
-        throw IOException(kCannotSaveText + path + kCannotSaveEnd + reason + "\n", reason);
-}
-
-void BVHIO::writeFile(std::ostream& out)
-{
-    QXData::CharacterData& character = *getCharacter();
-    FrameBufferIterator& cursor = *getExportRequest().cursor;
-    auto& root = dynamic_cast<QXData::RelationshipData&>(*character.getRoot());
-    out.imbue(std::locale::classic());
-    clampExportRange();
-    const int start = getExportRequest().firstFrame;
-    const int end = getExportRequest().lastFrame;
-    findMovedJoints(root, start, end);
-    cursor.goToStart();
-    cursor.goToFrame(1);
-    reportMessage(kSkeletonExportText);
-
-    out << kHierarchyWord << '\n' << kRootWord << ' ';
-    writeJoint(root, out, "");
-
-    std::ostringstream period;
-    period.imbue(std::locale::classic());
-    period << cursor.getFramePeriod();
-    out << kMotionWord << '\n';
-    out << kFramesWord << '\t' << end - start + 1 << '\n';
-    out << kFrameTimeLabel << period.str() << '\n';
-
-    reportRange(start, end);
-    reportMessage(kMotionExportText);
-    cursor.goToFrame(start + 1);
-    for (;;) {
-        reportPosition(cursor.getFrameNumber());
-        std::string line;
-        writeFrame(root, line);
-        out << line << '\n';
-        if (cursor.getFrameNumber() >= end + 1 || !cursor.goOneStepForwardUnbounded())
-            break;
-    }
-}
-
-bool BVHIO::isWrittenAsEndSite(const QXData::RelationshipData& joint)
-{
-    return !joint.isRootJoint() && joint.getNumChildJoints() == 0 && bvhIsNullJoint(joint);
-}
-
-void BVHIO::findMovedJoints(QXData::RelationshipData& root, int start, int end)
-{
-    m_movedJoints.clear();
-    std::vector<QXData::RelationshipData*> joints;
-    root.collectSubtree(joints);
-    FrameBufferIterator& cursor = *getExportRequest().cursor;
-    cursor.goToStart();
-    cursor.goToFrame(1);
-    std::vector<std::pair<QXData::RelationshipData*, QX::Vector3>> rest;
-    for (QXData::RelationshipData* joint : joints) {
-        if (!joint || joint->isRootJoint() || isWrittenAsEndSite(*joint))
-            continue;
-        const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
-        rest.emplace_back(joint, QX::Vector3(own(3, 0), own(3, 1), own(3, 2)));
-    }
-    cursor.goToFrame(start + 1);
-    for (;;) {
-        for (const auto& [joint, offset] : rest) {
-            const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
-            const QX::Vector3 moved(own(3, 0) - offset[0], own(3, 1) - offset[1], own(3, 2) - offset[2]);
-            if (moved.calcNorm() > kLeastMovedLength)
-                m_movedJoints.insert(joint);
-        }
-        if (cursor.getFrameNumber() >= end + 1 || !cursor.goOneStepForwardUnbounded())
-            break;
-    }
-}
-
-std::string BVHIO::formatTriple(const QX::Vector3& values) const
-{
-    const NumberFormat& format = getNumberFormat();
-    return format.formatFloat(values[0]) + ' ' + format.formatFloat(values[1]) + ' ' + format.formatFloat(values[2]);
-}
-
-void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
-{
-    const bool endSite = isWrittenAsEndSite(joint);
-    if (!endSite) {
-        if (joint.getParentJoint())
-            out << indent << kJointWord << ' ';
-        out << joint.getName() << '\n';
-    } else {
-        out << indent << kEndSiteLine << '\n';
-    }
-    out << indent << kOpenBrace << '\n';
-    const std::string inner = indent + kIndentStep;
-
-    QX::Vector3 offset(0.0f, 0.0f, 0.0f);
-    if (!joint.isRootJoint()) {
-        // Read at the recording's first frame, where the cursor stands: the
-        // joint's own transform holds the last frame a run left, its joints
-        // giving a little under load.
-        const QX::Matrix4& own = joint.getTMForBuffer(getExportRequest().cursor);
-        offset = QX::Vector3(own(3, 0), own(3, 1), own(3, 2));
-    }
-    out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(offset)) << '\n';
-    if (!endSite) {
-        out << inner;
-        writeChannels(joint, out);
-    }
-    for (QXData::RelationshipData* child : joint.getChildJoints())
-        writeJoint(*child, out, inner);
-    if (!endSite && joint.getNumChildJoints() == 0)
-        writeLeafEndSite(joint, out, inner);
-    out << indent << kCloseBrace << '\n';
-}
-
-void BVHIO::writeLeafEndSite(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
-{
-    // A joint without an end joint of its own ends where its body part
-    // does: the import pipeline centres a bone's body part halfway along
-    // the bone. Without a body part on the joint the bone has no length.
-    QX::Vector3 bone(0.0f, 0.0f, 0.0f);
-    QXData::MetaBodyData* body = joint.getMetaBody1();
-    if (body && body->getParent() == &joint && body->getRefFrame() == ObjectNode::ParentFrame) {
-        const QX::Matrix4& placed = body->getTMForBuffer(getExportRequest().cursor);
-        bone = QX::Vector3(2.0f * placed(3, 0), 2.0f * placed(3, 1), 2.0f * placed(3, 2));
-    }
-    const std::string inner = indent + kIndentStep;
-    out << indent << kEndSiteLine << '\n' << indent << kOpenBrace << '\n';
-    out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(bone)) << '\n';
-    out << indent << kCloseBrace << '\n';
-}
-
-void BVHIO::writeChannels(const QXData::RelationshipData& joint, std::ostream& out)
-{
-    const bool positioned = joint.isRootJoint() || m_movedJoints.count(&joint) > 0;
-    out << (positioned ? kRootChannelsLine : kJointChannelsLine) << '\n';
-}
-
-void BVHIO::writeFrame(QXData::RelationshipData& joint, std::string& line)
-{
-    if (isWrittenAsEndSite(joint))
-        return;
-    Channels channels;
-    makeDefaultChannels(joint, channels);
-    if (!joint.isRootJoint() && m_movedJoints.count(&joint) > 0)
-        channels.insert(channels.begin(), {ChannelValue{ChannelValue::kTranslationX, 0.0f},
-                                           ChannelValue{ChannelValue::kTranslationY, 0.0f},
-                                           ChannelValue{ChannelValue::kTranslationZ, 0.0f}});
-    getChannelsFromNodeTM(joint, channels, ChannelValue::kRotatingAxesFlag);
-    for (const ChannelValue& channel : channels)
-        line += getNumberFormat().formatFloat(channel.value);
-    for (QXData::RelationshipData* child : joint.getChildJoints())
-        writeFrame(*child, line);
 }
 
 // --- Scan ---------------------------------------------------------------------

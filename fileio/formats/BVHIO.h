@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NumberTextReader;
@@ -148,14 +149,16 @@ public:
     // or the motion import.
     int getMotionReads() const { return m_motionReads; }
 
-    // The channel type a channel name reads as; an unknown name is an X
-    // rotation.
+    // The channel type a channel name reads as; an unknown name, which the
+    // hierarchy's reading refuses, is an X rotation.
     static int channelIndex(const std::string& name);
     // A word that opens or closes a part of the hierarchy, never a channel name.
     static bool isStructureWord(const std::string& word);
     // A name of the channel table; where the hierarchy expects a keyword it
     // means a channel list longer than its count.
     static bool isChannelName(const std::string& word);
+    // The word in double quotes, as the refusals name it.
+    static std::string quoted(const std::string& word);
     // What an end site below the named joint is called.
     static std::string endJointName(const std::string& jointName);
 
@@ -197,6 +200,9 @@ private:
         std::vector<HierarchyItem> roots;
         // Why the hierarchy was refused, with the line; empty when it was not.
         std::string fault;
+        // What the reading suspects but does not refuse, with the line of
+        // each: the check warns of them.
+        std::vector<std::pair<int, std::string>> notes;
         // Where the words after "MOTION" start; -1 when the file's frames
         // are to be looked for from its start.
         std::streamoff motionStart = -1;

@@ -241,6 +241,11 @@ void VIO::readGroupDescriptor(ByteReader& descriptor)
 void VIO::addLocalChannel(const std::string& name, int groupId)
 {
     Channel channel = parseChannelName(name);
+    // A component damaged into none of the triples' would drop its values
+    // from every frame.
+    BodyRecord stored;
+    if (!setBodyComponent(stored, channel.component, 0.0f))
+        throw Unreadable();
     if (std::find(m_subjects.begin(), m_subjects.end(), channel.subject) == m_subjects.end())
         m_subjects.push_back(channel.subject);
     const std::string key = channel.subject + kSubjectSeparator + channel.body;
@@ -268,13 +273,13 @@ VIO::Channel VIO::parseChannelName(const std::string& name)
     return channel;
 }
 
-void VIO::setBodyComponent(BodyRecord& record, const std::string& component, float value)
+bool VIO::setBodyComponent(BodyRecord& record, const std::string& component, float value)
 {
     const std::size_t open = component.find('<');
     const std::size_t dash = component.find('-', open == std::string::npos ? 0 : open);
     if (open == std::string::npos || open + 1 >= component.size() || dash == std::string::npos ||
         dash + 1 >= component.size())
-        return;
+        return false;
     QX::Vector3* triple = nullptr;
     switch (component[open + 1]) {
     case 't':
@@ -290,20 +295,20 @@ void VIO::setBodyComponent(BodyRecord& record, const std::string& component, flo
         triple = &record.A;
         break;
     default:
-        return;
+        return false;
     }
     switch (component[dash + 1]) {
     case 'X':
         (*triple)[0] = value;
-        break;
+        return true;
     case 'Y':
         (*triple)[1] = value;
-        break;
+        return true;
     case 'Z':
         (*triple)[2] = value;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -314,8 +319,13 @@ void VIO::readFrames(ByteReader& in)
     in.seek(static_cast<std::size_t>(m_dataStart));
     while (in.remaining() > 0) {
         const int length = vioSignedBlockLength(in);
-        if (length < 1)
+        // A length below 1 ends the frames; our writer never ends early,
+        // so bytes after it are records a damaged length cut off.
+        if (length < 1) {
+            if (in.remaining() > 0)
+                throw Unreadable();
             break;
+        }
         if (length < kRecordHeaderSize)
             throw Unreadable();
         ByteReader record(in.readBytes(static_cast<std::size_t>(length)));

@@ -151,8 +151,9 @@ public:
     // the name has no separator.
     static Channel parseChannelName(const std::string& name);
     // Stores a value by its component: the letter after "<" picks t, a, T
-    // or A, the letter after "-" the element; any other text stores nothing.
-    static void setBodyComponent(BodyRecord& record, const std::string& component, float value);
+    // or A, the letter after "-" the element; any other text stores nothing
+    // and gives false (the reading refuses a channel of such a component).
+    static bool setBodyComponent(BodyRecord& record, const std::string& component, float value);
 
     std::int64_t getDataStart() const { return m_dataStart; }
     const std::vector<std::string>& getSubjects() const { return m_subjects; }

@@ -200,9 +200,10 @@ TEST(AMCLoaderTest, AGapInFrameNumbersJoinsTheFramesAsTheFormatReadsThem)
     EXPECT_EQ((std::vector<std::string>{"root", "7", "lfemur"}), motion.m_frames.at(5).m_boneOrder);
 
     // A bone that frame 5 already holds is a bone named twice.
-    EXPECT_EQ("DofPairList with the name 'root' already exists. Frame 5 names the bone root twice. The number 7 in "
-              "it is not the next frame's number, so it was read as a bone and the lines after it joined frame 5.",
-              testsupport::messageOf<DuplicateNameException>(
+    EXPECT_EQ(std::string(AMCLoader::kLoadError) +
+                  "Frame 5, line 5, names the bone root twice. The number 7 in it is not the next frame's number, so "
+                  "it was read as a bone and the lines after it joined frame 5.\n",
+              testsupport::messageOf<QXException>(
                   [&] { readAmcText(motion, ":FULLY-SPECIFIED\n5\nroot 1\n7\nroot 2\n"); }));
     EXPECT_FALSE(motion.m_hasData);
 }
@@ -217,13 +218,13 @@ TEST(AMCLoaderTest, ABoneNamedTwiceNamesTheFileAndTheFrame)
         const char* place;
     };
     const Case cases[] = {
-        {"leg_bone_twice.amc", "lfemur", "Frame 2 of file %s names the bone lfemur twice."},
+        {"leg_bone_twice.amc", "lfemur", "Frame 2 of file %s, line 12, names the bone lfemur twice."},
         {"leg_frame_gap.amc", "root",
-         "Frame 2 of file %s names the bone root twice. The number 4 in it is not the next frame's number, so it "
-         "was read as a bone and the lines after it joined frame 2."},
+         "Frame 2 of file %s, line 13, names the bone root twice. The number 4 in it is not the next frame's number, "
+         "so it was read as a bone and the lines after it joined frame 2."},
         {"leg_frame_number_damaged.amc", "root",
-         "Frame 1 of file %s names the bone root twice. The word 2x in it stands where frame 2's number belongs but "
-         "is no number, so it was read as a bone and the lines after it joined frame 1."},
+         "Frame 1 of file %s, line 9, names the bone root twice. The word 2x in it stands where frame 2's number "
+         "belongs but is no number, so it was read as a bone and the lines after it joined frame 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -231,8 +232,9 @@ TEST(AMCLoaderTest, ABoneNamedTwiceNamesTheFileAndTheFrame)
         std::string place = c.place;
         place.replace(place.find("%s"), 2, path);
         AMCData::Motion motion;
-        EXPECT_EQ("DofPairList with the name '" + std::string(c.bone) + "' already exists. " + place,
-                  testsupport::messageOf<DuplicateNameException>([&] { AMCLoader(motion).loadAMC(path); }));
+        // The message is the person's: no name of the reader's own classes.
+        EXPECT_EQ(std::string(AMCLoader::kLoadError) + place + "\n",
+                  testsupport::messageOf<QXException>([&] { AMCLoader(motion).loadAMC(path); }));
         EXPECT_FALSE(motion.m_hasData);
     }
 }
@@ -311,6 +313,14 @@ TEST(AMCLoaderTest, AHeaderWithoutFramesOrAnOpenDocumentationFails)
         {"# a leg\n:DOCUMENTATION no end\n1\nroot 1\n",
          "the documentation that :DOCUMENTATION opens on line 2 is never closed by :END-DOCUMENTATION.", 4},
         {":units\n  mass kg\n", "the file ends in its header, before its first frame.", 2},
+        // A rate of no frames, or a damaged number, would play the take at
+        // another speed.
+        {":DEGREES\n:FRAMES-PER-SECOND 1OO\n1\nroot 1\n",
+         ":FRAMES-PER-SECOND is followed by \"1OO\", which is not a whole number of frames a second.", 2},
+        {":samples-per-second 0\n1\nroot 1\n",
+         ":samples-per-second is followed by \"0\", which is not a whole number of frames a second.", 1},
+        {":FRAMES-PER-SECOND\n1\nroot 1\n",
+         ":FRAMES-PER-SECOND is followed by \"\", which is not a whole number of frames a second.", 1},
         // A keyword that lost its ":" is no frame number.
         {":FULLY-SPECIFIED\nASF walk.asf\n1\nroot 1\n",
          "the word \"ASF\" stands where a header keyword, starting with \":\", or the first frame's number belongs.",

@@ -216,6 +216,14 @@ const AcclaimRefusal kRefusedSkeletons[] = {
     {"unit_keyword_damaged.asf", "line 7: \"lenggth\" is followed by the unit \"0.45\" but is no unit keyword."},
     // A number split in two: its first part would read as the length.
     {"length_two_numbers.asf", "line 44: \"length\" is followed by \"0.5\" after its number, where its line ends."},
+    // A word of a closed list damaged: read as another degree, channel or
+    // order, or as none.
+    {"dof_word_damaged.asf",
+     "line 35: \"dof\" names \"rry\", which is no degree of freedom (rx, ry, rz, tx, ty, tz or l)."},
+    {"root_order_damaged.asf",
+     "line 14: \"order\" names \"RYY\", which is no channel of the root (tx, ty, tz, rx, ry or rz)."},
+    {"axis_order_damaged.asf",
+     "line 34: \"axis\" is followed by the order \"XYX\", which is no order of the three axes."},
     // Two lines run together: the second parent's own line is lost.
     {"hierarchy_lines_run_together.asf",
      "line 63: the hierarchy names the bone \"lfemur\" as a child of \"lhip\" a second time, with children after "

@@ -291,21 +291,33 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
 }
 
 // A file that ends inside its last line may have lost the end of its last
-// value, which still reads as a number: the check tells it, naming the file
-// and the line, and the import goes on; whole files are read without a word.
+// value, which still reads as a number; one cut at a line end inside its
+// only frame lacks bones its skeleton moves; a header keyword misspelt
+// leaves what it sets (the rate, the units) at its default. The check tells
+// each, naming the file and the line, and the import goes on;
+// whole files are read without a word.
 TEST_F(Acclaim2MotionIOTest, AFileEndingInsideALineIsReadWithAWarningNamingTheLine)
 {
     struct Case {
         const char* fixture;
-        int line;
+        std::vector<std::pair<int, std::string>> warnings;
+        // The import is run too (its skeleton file is there).
+        bool imported = false;
     };
+    const std::string unknownRate =
+        "the header keyword :FRAMES-PER-SECCOND is none an Acclaim motion file holds; its line is not read";
     const Case cases[] = {
-        {"by_channel_cut_inside_last_value.amc", 21},
-        {"leg_by_channel.amc", 0},
-        {"leg_channels.amc", 0},
-        {"leg_v110.amc", 0},
-        {"written_v20.amc", 0},
-        {"written_v110.amc", 0},
+        {"by_channel_cut_inside_last_value.amc", {{21, Acclaim2MotionIO::kUnendedLineWarning}}, true},
+        {"leg_cut_in_first_frame.amc",
+         {{8, "the file ends in frame 1, which lists no values of the bone ltibia that the skeleton moves; the file "
+              "may be cut short"}},
+         true},
+        {"written_v20_rate_misspelt.amc", {{11, unknownRate}}},
+        {"leg_by_channel.amc", {}},
+        {"leg_channels.amc", {}},
+        {"leg_v110.amc", {}},
+        {"written_v20.amc", {}},
+        {"written_v110.amc", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -315,11 +327,11 @@ TEST_F(Acclaim2MotionIOTest, AFileEndingInsideALineIsReadWithAWarningNamingTheLi
         scene.lendTo(io);
         io.scanFile(path);
         io.checkImportFile(path, true);
-        const std::vector<ImportWarning> expected =
-            c.line > 0 ? std::vector<ImportWarning>{{path, c.line, Acclaim2MotionIO::kUnendedLineWarning}}
-                       : std::vector<ImportWarning>{};
+        std::vector<ImportWarning> expected;
+        for (const auto& [line, text] : c.warnings)
+            expected.push_back({path, line, text});
         EXPECT_EQ(expected, io.getImportWarnings());
-        if (c.line == 0)
+        if (!c.imported)
             continue;
         // The import reads the file all the same.
         io.importCharacter(path, io.getImportRequest());

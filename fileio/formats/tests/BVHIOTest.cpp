@@ -764,6 +764,8 @@ const BVHRefusal kRefusedHierarchies[] = {
     // A word past the count that no channel is called shifts the values as much.
     {"channels_unknown_name_past_count.bvh",
      "Line 13: \"CHANNELS 3\" is followed by a further word, \"yrotation\"; the count does not match the names."},
+    // A name within the count that no channel is called would read as one.
+    {"channel_name_damaged.bvh", "Line 5: \"CHANNELS 6\" lists \"Xpositon\", which no channel is called."},
     {"channel_name_alone.bvh", "Line 23: the channel name \"Zrotation\" stands where \"OFFSET\", "
                                "\"CHANNELS\", \"JOINT\", \"End\" or \"}\" belongs."},
     {"channels_above_names.bvh",
@@ -786,6 +788,7 @@ const BVHRefusal kRefusedHierarchies[] = {
      "Line 21: \"JOINT\" stands after the block of \"ROOT Hips\" closed, where \"ROOT\" or \"MOTION\" belongs; "
      "the braces do not add up."},
     {"end_without_site.bvh", "Line 15: \"End\" is not followed by \"Site\"."},
+
     {"cut_off_mid_block.bvh",
      "Line 16: the file ends before the block of \"End Site of LeftHandJoint\" from line 14 is closed; the "
      "hierarchy is cut off."},
@@ -829,7 +832,8 @@ const BVHRefusal kRefusedMotions[] = {
 };
 
 // Read exactly: the good takes and what our writer wrote.
-const char* const kReadBVHFixtures[] = {"walk.bvh", "two_roots.bvh", "walk_metres_export.bvh"};
+const char* const kReadBVHFixtures[] = {"walk.bvh", "two_roots.bvh", "walk_metres_export.bvh",
+                                        "end_site_offset_lost.bvh"};
 
 std::string bvhReason(const BVHRefusal& refusal, const std::string& path)
 {
@@ -1030,6 +1034,29 @@ TEST_F(BVHIOTest, ATakeEndingInsideItsLastLineReadsWithAWarningNamingTheLine)
         scene.io.checkImportFile(cutPath, false);
         EXPECT_EQ((std::vector<ImportWarning>{{cutPath, lastLine, BVHIO::kUnendedLineWarning}}),
                   scene.io.getImportWarnings());
+    }
+    // A frame's line doubled: the frames after it read one late, and the
+    // last, past the count, is not read. An end site's offset line lost:
+    // the end sits on its joint.
+    const std::string doubled = (dir / "doubled.bvh").string();
+    const std::size_t secondFrame = whole.find("\n4 5 6") + 1;
+    TempDir::writeFile(doubled, whole.substr(0, secondFrame) +
+                                    whole.substr(secondFrame, whole.find('\n', secondFrame) + 1 - secondFrame) +
+                                    whole.substr(secondFrame));
+    const std::pair<std::string, ImportWarning> damaged[] = {
+        {"a frame's line doubled",
+         {doubled, 36,
+          "the frames' values go on past the 3 frames the file counts; from this line on they are not read"}},
+        {"end_site_offset_lost.bvh",
+         {bvhFixture("end_site_offset_lost.bvh"), 16,
+          "the block of \"End Site of LeftHandJoint\" from line 14 closes without its \"OFFSET\" line; its end "
+          "sits on the joint"}},
+    };
+    for (const auto& [fixture, warning] : damaged) {
+        SCOPED_TRACE(fixture);
+        BVHScene scene;
+        scene.io.checkImportFile(warning.file, false);
+        EXPECT_EQ(std::vector<ImportWarning>{warning}, scene.io.getImportWarnings());
     }
 }
 

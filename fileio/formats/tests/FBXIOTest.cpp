@@ -775,15 +775,34 @@ TEST_F(FBXIOTest, ARefusedFileLeavesTheCharacterAsItWas)
 {
     const std::filesystem::path file = dir / "damaged.fbx";
     TempDir::writeFile(file, "FBXHeaderExtension: {\n\tFBXVersion: 6100\n");
-    FBXIO io;
-    FbxFigure figure(io, true);
-    io.getImportOptions().rootNodeName = "Root";
-    io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
-    EXPECT_EQ(0u, testsupport::messageOf<FBXIOException>([&] {
-                      io.importCharacter(file.string(), io.getImportRequest());
-                  }).rfind(FBXIO::kLoadErrorPrefix, 0));
-    for (const char* name : kFbxTestJoints)
-        EXPECT_NE(nullptr, figure.character.findRelationship(name)) << name;
+    // The FBX layer's fixtures, which seed the import's fuzz target too: a
+    // key moved before the one it followed, in either form, would change
+    // the take's length once sorted.
+    const std::filesystem::path folder =
+        std::filesystem::path(KESTROVA_TEST_DATA_DIR) / ".." / ".." / ".." / "platform" / "fbx" / "tests" / "data";
+    const std::pair<std::string, std::string> cases[] = {
+        {file.string(), ""},
+        {(folder / "key_time_back61.fbx").string(),
+         "model \"Model::Hips\", curve TX: key 2 is at time 0, not after key 1 at 46186158000; the key times do "
+         "not increase"},
+        {(folder / "key_time_back61_binary.fbx").string(),
+         "model \"Model::Hips\", curve TX: key 2 is at time -46186158000, not after key 1 at 0; the key times "
+         "do not increase"},
+    };
+    for (const auto& [path, problem] : cases) {
+        SCOPED_TRACE(path);
+        FBXIO io;
+        FbxFigure figure(io, true);
+        io.getImportOptions().rootNodeName = "Root";
+        io.setImportRequest(io.getImportRequest().withCursor(&figure.cursor()));
+        const std::string message = testsupport::messageOf<FBXIOException>(
+            [&] { io.importCharacter(path, io.getImportRequest()); });
+        EXPECT_EQ(0u, message.rfind(FBXIO::kLoadErrorPrefix, 0)) << message;
+        EXPECT_NE(std::string::npos, message.find(path)) << message;
+        EXPECT_NE(std::string::npos, message.find(problem)) << message;
+        for (const char* name : kFbxTestJoints)
+            EXPECT_NE(nullptr, figure.character.findRelationship(name)) << name;
+    }
 }
 
 // Damage that leaves a well-formed scene reads with a warning naming the

@@ -212,12 +212,16 @@ struct VPieces {
     int recordValues = 6;
     int recordSlack = 0;
     std::size_t cutAtEnd = 0;
+    // Bytes after the record.
+    std::string after;
+    // In place of the first channel's component, when given.
+    std::string firstComponent;
 
     std::string bytes() const
     {
         std::vector<std::string> channels;
         for (const char* component : VIO::kLocalComponents)
-            channels.push_back(body + ' ' + component);
+            channels.push_back(body + ' ' + (channels.empty() && !firstComponent.empty() ? firstComponent : component));
         const std::string group = vDescriptorBody(groupId, VIO::kLocalGroupName, channelCount, channels);
         const std::string descriptors =
             vBlock(group, static_cast<std::uint16_t>(group.size() + descriptorSlack)) + std::string(2, '\0');
@@ -230,7 +234,7 @@ struct VPieces {
                            vSection(sectionName, descriptors,
                                     static_cast<std::int32_t>(descriptors.size()) + sectionSlack) +
                            std::string(VIO::kSectionHeaderSize, '\0') +
-                           vBlock(record, static_cast<std::uint16_t>(record.size() + recordSlack));
+                           vBlock(record, static_cast<std::uint16_t>(record.size() + recordSlack)) + after;
         file.resize(file.size() - cutAtEnd);
         return file;
     }
@@ -605,6 +609,16 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         {"record not a whole number of values", [](VPieces& p) { p.recordSlack = -3; }},
         {"truncated record", [](VPieces& p) { p.cutAtEnd = 5; }},
         {"truncated descriptor", [](VPieces& p) { p.cutAtEnd = p.bytes().size() - 60; }},
+        // A damaged record length would end the frames early and lose the rest.
+        {"a record after a length of 0", [](VPieces& p) {
+             const std::string record = vRecordBody(0, 2, std::vector<double>(6, 0.25));
+             p.after = std::string(2, '\0') + vBlock(record, static_cast<std::uint16_t>(record.size()));
+         }},
+        // A component damaged into none of the triples' would drop its
+        // values from every frame.
+        {"a component of no triple", [](VPieces& p) { p.firstComponent = "<a-Q>"; }},
+        {"a component of no element", [](VPieces& p) { p.firstComponent = "<b-X>"; }},
+        {"bytes after a length below 0", [](VPieces& p) { p.after = "\xf0\xff" + std::string(4, '\x01'); }},
     };
     // The sound file reads and applies.
     {
@@ -614,6 +628,13 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         io.importMotionFromBytes(VPieces().bytes(), "sound.v");
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_NEAR(0.002f, figure.at("Spine", 1)(3, 1), 1e-6f);
+    }
+    // A length of 0 that ends the file ends its frames.
+    {
+        VPieces ended;
+        ended.after = std::string(2, '\0');
+        VIO io;
+        EXPECT_TRUE(io.readFile(ended.bytes()));
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,6 +648,21 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         VShownMessages messages;
         io.importMotionFromBytes(bytes, "damaged.v");
         EXPECT_EQ(std::vector<std::string>{"File Import Error: Error reading file: damaged.v"}, messages.shown);
+        EXPECT_TRUE(testsupport::nearMatrix(figure.at("Spine", 1), before, 1e-6f));
+        EXPECT_EQ(2, figure.cursor().getNumFrames());
+    }
+    // The program's own file whose second record's length was lost (read
+    // up to it, the take would be one frame of two), or whose first
+    // channel's component was damaged (its values would be dropped).
+    for (const char* fixture : {"record_length_lost.v", "component_damaged.v"}) {
+        SCOPED_TRACE(fixture);
+        const std::string path = vFixturePath(fixture);
+        VIO io;
+        VCharacter figure(io);
+        const QX::Matrix4 before = figure.at("Spine", 1);
+        VShownMessages messages;
+        io.importMotion(path, io.getImportRequest());
+        EXPECT_EQ(std::vector<std::string>{"File Import Error: Error reading file: " + path}, messages.shown);
         EXPECT_TRUE(testsupport::nearMatrix(figure.at("Spine", 1), before, 1e-6f));
         EXPECT_EQ(2, figure.cursor().getNumFrames());
     }

@@ -805,7 +805,11 @@ TEST_F(XSIIOTest, AFileThatCannotBeReadChangesNothing)
     const std::filesystem::path missing = dir / "missing.xsi";
     const std::filesystem::path broken = dir / "broken.xsi";
     TempDir::writeFile(broken, xsiText("SI_Model MDL-a {\nSI_Transform SRT-a {\n1.0,\n}\n}\n"));
-    for (const std::filesystem::path& file : {missing, broken}) {
+    // The layer's fixture of a scene ending at no frame, which would read as
+    // a take of one frame.
+    const std::filesystem::path endless = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / ".." / ".." / ".." /
+                                          "platform" / "xsi" / "tests" / "data" / "scene_end_nan.xsi";
+    for (const std::filesystem::path& file : {missing, broken, endless}) {
         SCOPED_TRACE(file.filename().string());
         XSIIO io;
         XsiFigure figure(io, true);

@@ -342,6 +342,13 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
         std::vector<FbxCurveKey> keys;
         if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName))
             keys = FbxKeyParse(keyItems(*keyRecord, curveWhere), curveWhere).keys();
+        // Sorted, a key moved out of place would change the take's length
+        // and the curve between its neighbours without a word.
+        for (std::size_t k = 1; k < keys.size(); ++k)
+            if (!(keys[k - 1].time < keys[k].time))
+                FbxSceneBuild::fail(curveWhere + ": key " + std::to_string(k + 1) + " is at time " +
+                                    std::to_string(keys[k].time.ticks()) + ", not after key " + std::to_string(k) +
+                                    " at " + std::to_string(keys[k - 1].time.ticks()) + "; the key times do not increase");
         if (const FbxRecord* count = fbxFindChild(*curveRecord, kFbxKeyCountName)) {
             const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*count, 0, curveWhere);
             if (numbers.size() != 1 || numbers.front() != static_cast<double>(keys.size()))

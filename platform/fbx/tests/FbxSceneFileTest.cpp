@@ -257,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneCase{"unknownInterpolation", FBX_TAKE_OF_A("Key: 0,1,Q\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"keyValueNotANumber", FBX_TAKE_OF_A("Key: 0,nan,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"timeNotWhole", FBX_TAKE_OF_A("Key: 0.5,1,L\n"), FbxErrorCode::BadSceneContent},
+        // Sorted, a key out of place would change the take's length.
+        BadSceneCase{"keyTimesGoBack", FBX_TAKE_OF_A("Key: 0,1,L,200,2,L,100,3,L\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"keyTimeRepeated", FBX_TAKE_OF_A("Key: 0,1,L,100,2,L,100,3,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"modelNamedTwice",
                      "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t}\n\tModel: \"Model::A\", \"Null\" {\n\t}\n}\n",
                      FbxErrorCode::BadSceneContent},

@@ -23,9 +23,14 @@ std::optional<std::string> requireCount(const Template& node, std::size_t expect
 
 std::optional<std::string> requireNumbers(const Template& node, std::size_t from, std::size_t to)
 {
-    for (std::size_t i = from; i < to; ++i)
+    for (std::size_t i = from; i < to; ++i) {
         if (node.parameter(i).quoted || !node.parameter(i).number)
             return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is not a number";
+        // "nan" reads as a number: a scene ending at none would read as one
+        // frame, a transform of none place its model nowhere.
+        if (!std::isfinite(*node.parameter(i).number))
+            return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is not a finite number";
+    }
     return std::nullopt;
 }
 

@@ -107,6 +107,7 @@ TEST(SceneErrors, DamageTheLayoutAllowsIsRefusedWithItsLine)
          "expected ',' after the last parameter of SI_Model MDL-body.hips before the template SI_FCurve"},
         {"null_type_doubled.xsi", 40, "the template type SI_Null is given twice"},
         {"key_frame_nan.xsi", 54, "parameter 7 of SI_FCurve body.hips-TRANSLATION-X is not a finite number"},
+        {"scene_end_nan.xsi", 10, "parameter 3 of SI_Scene take is not a finite number"},
         // Names that disagree: the joint or the channel would be another.
         {"model_name_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model MDL-body.hip is not named after its model"},
         {"model_prefix_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model DL-body.hips is not named after its model"},
