@@ -282,20 +282,29 @@ void QXFileIO::alignJointFrames(QXData::StoredJoint& joint)
     FrameBufferIterator* cursor = getImportRequest().cursor;
     // The primary frame follows the body part; a joint without one has no
     // pose to align that frame to.
+    // Both frames sit on the joint, placed against their parents as read at
+    // the cursor too: the cursor's frame holds the take's first pose, which
+    // the live transforms do not, and a frame placed against a parent of
+    // another frame would hold the take's root offset and tear its body
+    // parts off the joint once physics takes the figure over.
     QXData::MetaBodyData* body = relationship->getMetaBody1();
     if (QXData::Constraint* primary = relationship->getPrimaryFrame(); primary && body) {
         QX::Matrix3 rotation = body->getWorldTM(cursor).getRotation();
         rotation.multiplyTransposed(parentWorldRotation(*primary, cursor));
         rotation.rotate(rotation.getRow(1), -kQuarterTurn);
-        primary->setTM(ObjectNode::WorldFrame, relationship->getWorldTM(cursor), nullptr);
+        const QX::Matrix4 onJoint = relationship->getWorldTM(cursor);
+        primary->setTM(ObjectNode::WorldFrame, onJoint, cursor);
         primary->getTMForBufferRef(cursor).setRotation(rotation);
+        // The frames recorded later start from the live transform.
+        primary->getTMForBufferRef(nullptr) = primary->getTMForBuffer(cursor);
     }
     // The secondary frame keeps its turn against the joint.
     if (QXData::Constraint* secondary = relationship->getSecondaryFrame()) {
         secondary->setDirtyRecursive();
         QX::Matrix3 own = secondary->getWorldTM(cursor).getRotation();
         own.multiplyTransposed(parentWorldRotation(*secondary, cursor));
-        secondary->setTM(ObjectNode::WorldFrame, relationship->getWorldTM(cursor), nullptr);
+        const QX::Matrix4 onJoint = relationship->getWorldTM(cursor);
+        secondary->setTM(ObjectNode::WorldFrame, onJoint, cursor);
         secondary->getTMForBufferRef(cursor).setRotation(own);
     }
     for (int i = 0; i < joint.getNumChildJoints(); ++i)

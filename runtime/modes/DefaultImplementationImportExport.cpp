@@ -439,11 +439,9 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     for (int i = 0; i <= frames; ++i) {
         if (progress)
             progress->step();
-        // The buffer stores a new frame before its cursor reaches it, with
-        // the channels read at the previous frame's time: stored again once
-        // the cursor stands on it, frame n shows the take at (n - 1) / rate.
+        // The channels give the new frame's time while it is filled: frame
+        // n shows the take at (n - 1) / rate, as a run records it.
         record.recordNextFrame();
-        record.rerecordTransforms();
     }
     character.setRenderFlagRecursive(RenderGlobals::Animated, false);
     character.setRenderFlagsRecursive(RenderGlobals::Animated, false, &record);

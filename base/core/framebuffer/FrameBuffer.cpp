@@ -10,6 +10,19 @@
 
 namespace {
 
+// The number of the frame being filled, for as long as it is filled.
+class FrameBufferFillingScope {
+public:
+    FrameBufferFillingScope(int& filling, int number) : m_filling(filling), m_before(filling) { filling = number; }
+    ~FrameBufferFillingScope() { m_filling = m_before; }
+    FrameBufferFillingScope(const FrameBufferFillingScope&) = delete;
+    FrameBufferFillingScope& operator=(const FrameBufferFillingScope&) = delete;
+
+private:
+    int& m_filling;
+    int m_before;
+};
+
 using Frame = FrameBufferFrame;
 
 // How each kind's object hands its current value over and takes a stored
@@ -483,13 +496,18 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
     // Filled before the position moves onto it: objects that read their
     // current transform through the position (a node's unkeyed channels
     // read the program-wide cursor, which is the record iterator) must see
-    // the frame they continue from, not the new frame's empty entries.
+    // the frame they continue from, not the new frame's empty entries. The
+    // clock, though, reads the new frame: a keyed channel filled with the
+    // time of the frame before would record every key one frame late.
     FrameBufferIterator onTarget(this, target);
-    if (number != kLiveFrame && !position.isOnLiveFrame() && repeatGateOpens(position)) {
-        storeTransformsAfter(*target, *position.getPosition());
-        storeOtherKinds(*target);
-    } else {
-        storeFrame(onTarget);
+    {
+        const FrameBufferFillingScope filling(m_fillingFrame, number);
+        if (number != kLiveFrame && !position.isOnLiveFrame() && repeatGateOpens(position)) {
+            storeTransformsAfter(*target, *position.getPosition());
+            storeOtherKinds(*target);
+        } else {
+            storeFrame(onTarget);
+        }
     }
     position = onTarget;
 }

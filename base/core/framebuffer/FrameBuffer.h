@@ -114,6 +114,11 @@ public:
     void storeFrame(FrameBufferIterator& position);
     // storeFrame for the transforms only.
     void storeTMs(FrameBufferIterator& position);
+    // While writeNextFrame fills a new frame from the position before it:
+    // the new frame's number, whose time the scene's clock then reads (a
+    // keyed channel fills the frame with its value there); kLiveFrame
+    // otherwise.
+    int getFillingFrameNumber() const { return m_fillingFrame; }
     // Hands the values of the frame at the position back to the live
     // objects; the first time, the transforms they hold are kept first. On
     // the live frame the kept transforms are put back (restoreLiveTMs).
@@ -233,6 +238,7 @@ private:
     FrameBufferIterator m_recordIterator;
     FrameBufferIterator m_visibleIterator;
     bool m_loopingEnabled = true;
+    int m_fillingFrame = kLiveFrame;
     int m_playbackStart = kFirstRecordedFrame;
     int m_playbackEnd = kFirstRecordedFrame;
     float m_frameRate = 1.0f;

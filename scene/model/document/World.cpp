@@ -621,7 +621,12 @@ float World::getChannelFrameTimeWithOffset()
 {
     const FrameBufferIterator& cursor =
         CameraEvaluationScope::isActive() ? getPlaybackCursor() : getSimulationCursor();
-    return static_cast<float>(frameNumberOf(cursor) + m_channelFrameOffset) * cursor.getFramePeriod();
+    std::int32_t frame = frameNumberOf(cursor);
+    // A frame being recorded is filled while the cursor still stands on the
+    // one before: the channels give their values at the new frame's time.
+    if (!CameraEvaluationScope::isActive() && m_frameBuffer.getFillingFrameNumber() != FrameBuffer::kLiveFrame)
+        frame = m_frameBuffer.getFillingFrameNumber() - 1;
+    return static_cast<float>(frame + m_channelFrameOffset) * cursor.getFramePeriod();
 }
 
 float World::getSimulationFrameRate() const

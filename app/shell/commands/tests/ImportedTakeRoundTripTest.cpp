@@ -199,7 +199,7 @@ protected:
     }
 
     // The walking take, its file in the format, and the character that
-    // File > Import with an animation event brought it onto.
+    // File > Import brought it onto, with an animation event or keyed.
     struct ImportedWalk {
         std::filesystem::path walk;
         std::filesystem::path input;
@@ -207,7 +207,7 @@ protected:
         const QXData::TriggeredEventInterface* animation = nullptr;
     };
 
-    void importWalkInTheFormat(const RoundTripCase& format, ImportedWalk& imported)
+    void importWalkInTheFormat(const RoundTripCase& format, ImportedWalk& imported, bool animationEvent = true)
     {
         const FileFormatDescription* described = FileFormatCatalog::getInstance().find(format.key);
         ASSERT_NE(nullptr, described) << format.key;
@@ -255,8 +255,10 @@ protected:
             choices = {imported.input, motionFile(imported.input, format)};
         }
 
-        imported.walker = importThroughTheProgram(imported.input, true, onto);
+        imported.walker = importThroughTheProgram(imported.input, animationEvent, onto);
         ASSERT_NE(nullptr, imported.walker) << format.key;
+        if (!animationEvent)
+            return;
         for (const auto& event : scene().getEvents())
             if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION &&
                 event->getCharacter() == imported.walker)
@@ -553,6 +555,106 @@ TEST_P(ImportedTakeRoundTrip, AnImportedFigureStaysJointedAfterItsAnimationEvent
     const QX::Vector4 fell = worldAt(*hips).getPosition();
     EXPECT_GT(distance(walked, ended), 0.3f);
     EXPECT_GT(distance(ended, fell), 1.0f);
+}
+
+// A take imported keyed plays its keys in a run and, past its last key,
+// physics takes the figure over from the last keyed pose as one piece: every
+// joint holds its two body parts, the hips go on the way the keys took them
+// and, with no ground, only fall, never rise. Exported over the keyed frames
+// afterwards, the take is the file's, its last frame included.
+TEST_P(ImportedTakeRoundTrip, AKeyedTakeGoesOnUnderPhysicsAsOnePiecePastItsLastKey)
+{
+    const RoundTripCase& format = GetParam();
+    if (format.backKey)
+        GTEST_SKIP() << "imported as in the " << format.key << " case";
+    if (format.figure && std::string(format.figure) == "cdl")
+        GTEST_SKIP() << "keys onto a CDL figure look its stored pose up under another name";
+    if (format.bodiedSceneRoot)
+        GTEST_SKIP() << "a keyed dotXSI take does not give its frames back, run or no run";
+    ImportedWalk imported;
+    ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(format, imported, false));
+    QXData::CharacterData* walker = imported.walker;
+    const int last = engine->getRuntimeEngine()->getPlaybackEndFrame();
+    ASSERT_GT(last, 1);
+    // Ctrl+Space for two seconds past the last key, then Space.
+    const int frames = last + static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate());
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(frames));
+
+    FrameBufferIterator at(&world().getFrameBuffer());
+    const auto distance = [](const QX::Vector4& a, const QX::Vector4& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    // Each joint's point in the frame of each of its body parts at the last
+    // key, where the keys leave the figure whole; the recorded frame that
+    // holds a frame's pose is one on.
+    const int lastKey = last + FrameBuffer::kFirstRecordedFrame;
+    struct Held {
+        QXData::StoredJoint* joint;
+        QXData::MetaBodyData* body;
+        QX::Vector4 inBody;
+    };
+    std::vector<QXData::StoredJoint*> all{walker->getRoot()};
+    for (const auto& [name, joint] : walker->getRelationships())
+        all.push_back(joint.get());
+    std::vector<Held> held;
+    at.goToFrame(lastKey);
+    for (QXData::StoredJoint* joint : all) {
+        // Joints that join body parts: an end joint holds none.
+        if (!joint->getMetaBody1())
+            continue;
+        for (QXData::MetaBodyData* body : {joint->getMetaBody0(), joint->getMetaBody1()}) {
+            // A scene root's body part is not on the take's skeleton: the
+            // take walks the hips away from it.
+            if (!body || (format.bodiedSceneRoot && body == walker->getRoot()->getMetaBody1()))
+                continue;
+            QX::Matrix4 toBody = worldAt(*body, at);
+            toBody.invertRigid();
+            held.push_back({joint, body, QX::Matrix4::transformPoint(toBody, worldAt(*joint, at).getPosition())});
+        }
+    }
+    ASSERT_GE(held.size(), walker->getMetaBodies().size());
+    QXData::StoredJoint* hipsJoint = walker->findRelationship("Hips");
+    QXData::MetaBodyData* hips = hipsJoint ? hipsJoint->getMetaBody1() : nullptr;
+    ASSERT_NE(nullptr, hips);
+    const QX::Vector4 lastKeyed = worldAt(*hips, at).getPosition();
+    at.goToFrame(lastKey - 1);
+    const QX::Vector4 keyBefore = worldAt(*hips, at).getPosition();
+
+    // The physics joints give by a few millimetres as the figure falls; a
+    // figure blown apart is off by tens of centimetres within frames.
+    constexpr float kMostGap = 0.02f;
+    for (int frame = lastKey; frame < frames; ++frame) {
+        at.goToFrame(frame);
+        for (const Held& each : held) {
+            const QX::Vector4 onBody = QX::Matrix4::transformPoint(worldAt(*each.body, at), each.inBody);
+            ASSERT_LT(distance(onBody, worldAt(*each.joint, at).getPosition()), kMostGap)
+                << each.body->getName() << " leaves " << each.joint->getName() << " at frame " << frame
+                << ", the last key at " << lastKey;
+        }
+        ASSERT_LE(worldAt(*hips, at).getPosition()[1], lastKeyed[1] + kMostGap)
+            << "the hips rise at frame " << frame << ", the last key at " << lastKey;
+    }
+    // The frame after the last key moves on about as far as the last key
+    // did from the one before.
+    at.goToFrame(lastKey + 1);
+    const float step = distance(keyBefore, lastKeyed);
+    EXPECT_NEAR(step, distance(lastKeyed, worldAt(*hips, at).getPosition()), 0.5f * step);
+    at.goToFrame(frames - 1);
+    EXPECT_LT(worldAt(*hips, at).getPosition()[1], lastKeyed[1] - 1.0f) << "the figure falls";
+
+    const std::string key = format.key;
+    const std::filesystem::path output = files.path() / (std::string("Back.") + format.extension);
+    exportRange = std::pair<int, int>(0, last);
+    exportThroughTheProgram(*walker, output);
+    if (format.motionExtension)
+        exportThroughTheProgram(*walker, motionFile(output, format));
+    if (format.motionAlone) {
+        expectSameTake(readTakeFile(key, imported.walk.string(), imported.input.string(), "BVH"),
+                       readTakeFile(key, imported.walk.string(), output.string(), "BVH"), key);
+        return;
+    }
+    expectSameTake(readTakeFile(key, imported.input.string(), motionFile(imported.input, format).string()),
+                   readTakeFile(key, output.string(), motionFile(output, format).string()), key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
