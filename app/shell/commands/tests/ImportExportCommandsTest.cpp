@@ -540,7 +540,7 @@ TEST_F(ImportExportCommandsTest, AFailedExportIsShownAfterSaveFailure)
 }
 
 // A file the export could not write is named with the reason under the
-// warning icon, whichever format's words the failure came in; other
+// error icon, whichever format's words the failure came in; other
 // failures keep theirs.
 TEST_F(ImportExportCommandsTest, AnExportThatCannotWriteItsFileSaysWhichFileAndWhy)
 {
@@ -568,7 +568,7 @@ TEST_F(ImportExportCommandsTest, AnExportThatCannotWriteItsFileSaysWhichFileAndW
         chooseFile(c.file);
         c.all ? importExport.onExportAll() : importExport.onExport();
         EXPECT_EQ((RoadTexts{std::string(SceneFileCommands::kCannotWrite) + c.failure}), messages);
-        EXPECT_EQ(std::vector<platform::ui::MessageIcon>{platform::ui::MessageIcon::Warning}, icons);
+        EXPECT_EQ(std::vector<platform::ui::MessageIcon>{platform::ui::MessageIcon::Error}, icons);
     }
 }
 
