@@ -1,6 +1,11 @@
 #include "fileio/AVIException.h"
 
-AVIException::AVIException(std::string message) : QXException(std::move(message)) {}
+AVIException::AVIException(std::string message) : IOException(std::move(message)) {}
+
+AVIException::AVIException(std::string message, std::string writeFailure)
+    : IOException(std::move(message), std::move(writeFailure))
+{
+}
 
 AVIException::~AVIException() = default;
 

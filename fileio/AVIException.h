@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/errors/QXException.h"
+#include "base/core/errors/IOException.h"
 #include "platform/video/MovieResult.h"
 
 #include <optional>
@@ -9,7 +9,7 @@
 // The error of the movie classes: one message of the table below, or, for a
 // failure the table has no row for, the movie layer's own text naming the
 // file and the problem.
-class AVIException : public QXException {
+class AVIException : public IOException {
 public:
     // Opening a movie file (writer and splitter), and getting its stream.
     static constexpr const char* kBadFormat = "Error: AVI is either corrupt or format is not recognised.";
@@ -30,6 +30,9 @@ public:
     static constexpr const char* kFrameOpenFailed = "Failed To Open The AVI Frame";
 
     explicit AVIException(std::string message);
+    // A movie file that could not be written: the table's message, and the
+    // file with what stopped the write ("<file>: <why>").
+    AVIException(std::string message, std::string writeFailure);
     ~AVIException() override;
 
     // The message of opening a file or getting its video stream for the

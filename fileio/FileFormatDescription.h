@@ -57,6 +57,11 @@ struct FileFormatDescription {
     bool offeredWithSelection = true;
     bool offeredInCharacterDocument = false;
 
+    // Whether the format's check of a file needs nothing the import options
+    // dialog asks: a file it refuses is then refused before the dialog opens,
+    // rather than after the person has gone through it.
+    bool checkedBeforeOptions = false;
+
     // The export file dialog's entries of the format, and their place.
     std::vector<ExportEntry> exportEntries{};
     int exportPlace = kLastPlace;

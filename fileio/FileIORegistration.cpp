@@ -140,10 +140,14 @@ void registerFileIOClasses()
                                                           .animationEvent = false,
                                                           .simulationEvents = false,
                                                           .twistSwingLimits = true}});
-    // Marker motion: imported by its extension, offered in the export dialog only.
+    // Marker motion: its refusal onto a character needs none of the import
+    // options.
     QXFileIO::registerFormat<CSMMotionIO>({.key = CSMMotionIO::kKey,
                                            .extensions = {"csm"},
                                            .importRoad = Road::kWithOptions,
+                                           .importFilterPair = "CSM Files (*.csm)|*.csm|",
+                                           .importPlace = 45,
+                                           .checkedBeforeOptions = true,
                                            .exportEntries = {{"CSM Files (*.csm)|*.csm|", std::nullopt}},
                                            .exportPlace = 40,
                                            .batchEntry = CSMMotionIO::kKey});

@@ -38,7 +38,9 @@
 //   "AVI"), `VideoExporter` (buffered runs and BMP lists to movies),
 //   `VideoImporter` (movies to numbered BMP files), and the AVI tools'
 //   controller `VideoGeneratorDialog` with its template and the 3D view's
-//   size it asks the shell for (`RenderViewSizeSource`).
+//   size it asks the shell for (`RenderViewSizeSource`);
+// - the one report of a file the program could not write, whichever export,
+//   movie, picture or batch job wrote it (`ExportFailureReport`).
 
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/containers/ClassFactory.h"

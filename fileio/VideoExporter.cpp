@@ -106,19 +106,21 @@ VideoExporter::~VideoExporter()
     close();
 }
 
-void VideoExporter::fail(const std::string& message)
+void VideoExporter::fail(const std::string& message, const std::string& why)
 {
     if (m_abandonOnFailure)
         m_file.discard();
     else
         close();
-    throw AVIException(message);
+    if (why.empty())
+        throw AVIException(message);
+    throw AVIException(message, m_fileName + ": " + why);
 }
 
 void VideoExporter::openFile()
 {
     if (const MovieResult opened = m_file.openFile(m_fileName); !opened)
-        fail(AVIException::openingMessage(opened.kind()).value_or(opened.text()));
+        fail(AVIException::openingMessage(opened.kind()).value_or(opened.text()), opened.text());
 }
 
 void VideoExporter::createStream(int width, int height, int length, const platform::ui::Widget* owner, int rate,
@@ -137,7 +139,8 @@ void VideoExporter::createStream(int width, int height, int length, const platfo
     // show up now as well.
     if (const MovieResult made = m_file.createVideoStream(m_streamInfo); !made)
         fail(made.kind() == MovieResultKind::ReadOnly ? std::string(AVIException::kReadOnly)
-                                                      : AVIException::openingMessage(made.kind()).value_or(made.text()));
+                                                      : AVIException::openingMessage(made.kind()).value_or(made.text()),
+             made.text());
 
     platform::video::CompressionOptions options; // the Cinepak defaults
     if (askUser) {
@@ -160,9 +163,9 @@ void VideoExporter::createStream(int width, int height, int length, const platfo
     if (const MovieResult compressed = m_file.makeCompressedStream(options); !compressed) {
         switch (compressed.kind()) {
         case MovieResultKind::NoCompressor:
-        case MovieResultKind::Unsupported: fail(AVIException::kNoCompressor);
-        case MovieResultKind::OutOfMemory: fail(AVIException::kStreamOutOfMemory);
-        default: fail(compressed.text());
+        case MovieResultKind::Unsupported: fail(AVIException::kNoCompressor, compressed.text());
+        case MovieResultKind::OutOfMemory: fail(AVIException::kStreamOutOfMemory, compressed.text());
+        default: fail(compressed.text(), compressed.text());
         }
     }
 }
@@ -171,22 +174,22 @@ void VideoExporter::setFormat(std::span<const std::uint8_t> header)
 {
     const std::optional<BitmapInfoHeader> parsed = BitmapInfoHeader::read(header);
     if (!parsed || header.size() < movieHeaderAndTableBytes(*parsed))
-        fail(AVIException::kFormatRefused);
-    if (!m_file.setFrameFormat(header.first(movieHeaderAndTableBytes(*parsed))))
-        fail(AVIException::kFormatRefused);
+        fail(AVIException::kFormatRefused, VideoExporter::kNoFrameFormatText);
+    if (const MovieResult set = m_file.setFrameFormat(header.first(movieHeaderAndTableBytes(*parsed))); !set)
+        fail(AVIException::kFormatRefused, set.text());
 }
 
 void VideoExporter::writeFrame(std::int32_t position, std::span<const std::uint8_t> packedBitmap)
 {
     const std::optional<BitmapInfoHeader> header = BitmapInfoHeader::read(packedBitmap);
     if (!header)
-        fail(AVIException::kWriteDiscError);
+        fail(AVIException::kWriteDiscError, VideoExporter::kNoFrameFormatText);
     const std::size_t offset = movieHeaderAndTableBytes(*header);
     const std::size_t count = moviePixelBytes(*header);
     if (packedBitmap.size() < offset || packedBitmap.size() - offset < count)
-        fail(AVIException::kWriteDiscError);
-    if (!m_file.writeFrame(position, packedBitmap.subspan(offset, count), true))
-        fail(AVIException::kWriteDiscError);
+        fail(AVIException::kWriteDiscError, VideoExporter::kShortFrameText);
+    if (const MovieResult written = m_file.writeFrame(position, packedBitmap.subspan(offset, count), true); !written)
+        fail(AVIException::kWriteDiscError, written.text());
 }
 
 void VideoExporter::close()
@@ -196,8 +199,8 @@ void VideoExporter::close()
 
 void VideoExporter::finish()
 {
-    if (!m_file.close())
-        throw AVIException(AVIException::kWriteDiscError);
+    if (const MovieResult closed = m_file.close(); !closed)
+        throw AVIException(AVIException::kWriteDiscError, m_fileName + ": " + closed.text());
 }
 
 bool VideoExporter::exportMovie(const std::string& path, int width, int height)
@@ -213,7 +216,7 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height, 
     // The movie is the scene's, not a character's.
     setExportRequest(makeExportRequest(nullptr, source.cursor));
     const ExportRequest& request = getExportRequest();
-    createStream(width, height, request.lastFrame - request.firstFrame, m_parentWindow,
+    createStream(width, height, request.lastFrame - request.firstFrame + 1, m_parentWindow,
                  static_cast<int>(request.frameRate), false);
     try {
         const float bufferRate = source.cursor != nullptr ? source.cursor->getFrameRate() : request.frameRate;
@@ -226,13 +229,18 @@ bool VideoExporter::exportMovie(const std::string& path, int width, int height, 
         source.goToFrame(request.firstFrame);
         reportRange(0, request.lastFrame - request.firstFrame);
 
+        // The range's both ends are written: 0 to 130 is 131 frames, as
+        // every other export counts them.
+        // Frame 0 is the pose before the first step: without a recorded
+        // frame there is no movie.
+        const bool recorded = source.cursor == nullptr || source.cursor->getNumFrames() > 1;
         std::int32_t position = 0;
         int current = source.currentFrame();
-        const int total = std::max(0, (request.lastFrame - current + step - 1) / step);
-        while (current < request.lastFrame) {
+        const int total = recorded && current <= request.lastFrame ? (request.lastFrame - current) / step + 1 : 0;
+        while (recorded && current <= request.lastFrame) {
             const std::vector<std::uint8_t> image = source.grabFrame();
             if (image.empty())
-                fail(AVIException::kWriteDiscError); // nothing drawn: no frame to write
+                fail(AVIException::kWriteDiscError, VideoExporter::kNothingDrawnText); // no frame to write
             if (position == 0)
                 setFormat(image);
             writeFrame(position, image);

@@ -30,6 +30,11 @@ public:
     static constexpr float kDefaultExportFrameRate = 30.0f;
     // The progress text of movie export.
     static constexpr const char* kExportingText = "Exporting AVI...";
+    // Why a movie file could not be written, where the movie layer has no
+    // words of its own.
+    static constexpr const char* kNoFrameFormatText = "a frame's picture has no format a movie takes";
+    static constexpr const char* kShortFrameText = "a frame's picture holds fewer pixels than its size";
+    static constexpr const char* kNothingDrawnText = "no picture of the view could be drawn for a frame";
 
     // What movie export steps through: the current application mode's frame
     // and the view the renderer draws for it, read through the frame buffer
@@ -102,7 +107,9 @@ public:
 
 private:
     // Closes (or abandons, see m_abandonOnFailure) and raises message.
-    [[noreturn]] void fail(const std::string& message);
+    // The message of the table, and, when the movie file could not be
+    // written, why: the exception then names the file with it.
+    [[noreturn]] void fail(const std::string& message, const std::string& why = std::string());
     // Completes the movie; a movie that cannot be completed is a frame that
     // cannot be written.
     void finish();

@@ -1,6 +1,7 @@
 #include "fileio/VideoGeneratorDialog.h"
 
 #include "fileio/AVIException.h"
+#include "fileio/ExportFailureReport.h"
 #include "fileio/RenderViewSizeSource.h"
 #include "fileio/VideoExporter.h"
 #include "fileio/VideoGeneratorDialogTemplate.h"
@@ -202,7 +203,9 @@ void VideoGeneratorDialog::onCreate()
         const int made = exporter.createFromImages(paths, m_dialog.window(), rate, size.width, size.height);
         showFinished(made, kMovieStart + output + kMadeFrom + std::to_string(made) + kImagesEnd);
     } catch (const AVIException& error) {
-        showMessage(error.what());
+        // A movie or a picture that could not be written is told as every
+        // export's is.
+        ExportFailureReport::show(m_dialog.title(), error);
     }
 }
 
@@ -241,7 +244,9 @@ void VideoGeneratorDialog::onSplit()
         const int written = importer.split(folder);
         showFinished(written, kMovieStart + file + kSplitInto + std::to_string(written) + kImagesIn + folder + ".");
     } catch (const AVIException& error) {
-        showMessage(error.what());
+        // A movie or a picture that could not be written is told as every
+        // export's is.
+        ExportFailureReport::show(m_dialog.title(), error);
     }
 }
 

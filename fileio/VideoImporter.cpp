@@ -2,6 +2,7 @@
 
 #include "base/core/util/PathUtils.h"
 #include "base/core/xml/Element.h"
+#include "fileio/ExportFailureReport.h"
 #include "fileio/AVIException.h"
 #include "platform/ui/dialogs/PostedMessageBox.h"
 #include "render/materials/DIB.h"
@@ -82,8 +83,11 @@ int VideoImporter::split(const std::string& folder)
         try {
             DIB::saveBMP(frame, file, true);
         } catch (const DIBException& error) {
+            // Told as every file the program cannot write is.
             platform::ui::MessageRequest box;
-            box.text = error.what();
+            const std::string writeFailure = ExportFailureReport::writeFailureOf(error);
+            box.text = writeFailure.empty() ? std::string(error.what()) : ExportFailureReport::text(writeFailure);
+            box.icon = platform::ui::MessageIcon::Error;
             box.buttons = platform::ui::MessageButtons::Ok;
             platform::ui::postMessageBox(box);
             return i;

@@ -4,6 +4,7 @@
 #include "base/core/threads/EngineLock.h"
 #include "base/core/threads/RankedMutex.h"
 #include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/util/StringUtils.h"
@@ -475,6 +476,13 @@ void RuntimeEngine::reportSimulationError(const char* message, FailureDetail det
     m_runFailure = full;
 }
 
+void RuntimeEngine::reportWriteFailure(const std::string& message, const std::string& writeFailure)
+{
+    printConsoleLine(std::string(kSimulationErrorLine) + ": " + message);
+    std::lock_guard<RankedMutex> guard(m_runFailureLock);
+    m_runFailure = IOException::kCannotWrite + writeFailure;
+}
+
 std::string RuntimeEngine::takeRunFailure()
 {
     std::lock_guard<RankedMutex> guard(m_runFailureLock);
@@ -514,6 +522,13 @@ bool RuntimeEngine::runReportingFailure(const std::function<void()>& step, Failu
     try {
         step();
         return true;
+    } catch (const IOException& error) {
+        // A file the run could not write (an exported image) is told as
+        // every export's is: the file and why.
+        if (error.getWriteFailure().empty())
+            reportSimulationError(error.what(), detail);
+        else
+            reportWriteFailure(error.what(), error.getWriteFailure());
     } catch (const std::exception& error) {
         reportSimulationError(error.what(), detail);
     } catch (...) {

@@ -412,6 +412,9 @@ private:
     // The run's failure line, with the message unless the detail hides it
     // in the interactive program.
     void reportSimulationError(const char* message, FailureDetail detail);
+    // A file the run could not write: the line with the writer's words, and
+    // the failure told as the one report words it.
+    void reportWriteFailure(const std::string& message, const std::string& writeFailure);
     // Sets the tick listeners' list and the suspension scopes' engine to
     // this engine, or clears them.
     void installInterfaces(bool install);

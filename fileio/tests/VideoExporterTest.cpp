@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -120,8 +121,8 @@ TEST(VideoExporterTest, ABufferedRunIsWrittenEveryStepFramesWithItsPicture)
     exporter.getExportOptions().frameRate = 25.0f;
     exporter.exportMovie((dir / "run.avi").string(), 640, 480, run.source);
 
-    // Buffer frames 0, 4, ..., 56.
-    EXPECT_EQ(run.renderer.grabs, 15);
+    // Buffer frames 0, 4, ..., 60: both ends of the range.
+    EXPECT_EQ(run.renderer.grabs, 16);
     platform::video::MovieReader reader;
     ASSERT_TRUE(reader.open(dir / "run.avi", platform::video::MovieAccess::Read));
     EXPECT_EQ(reader.streamInfo().codec, platform::video::kCinepakCode);
@@ -129,11 +130,11 @@ TEST(VideoExporterTest, ABufferedRunIsWrittenEveryStepFramesWithItsPicture)
     EXPECT_EQ(reader.streamInfo().scale, 1u);
     reader.close();
     const std::vector<Bytes> frames = readMovie(dir / "run.avi");
-    ASSERT_EQ(frames.size(), 15u);
-    for (int i = 0; i < 15; ++i)
+    ASSERT_EQ(frames.size(), 16u);
+    for (int i = 0; i < 16; ++i)
         EXPECT_EQ(frameOfLevel(movietest::pixelAt(frames[static_cast<std::size_t>(i)], 10, 12).blue), i) << "frame " << i;
     EXPECT_EQ(progress.range, std::make_pair(0, 60));
-    EXPECT_EQ(progress.advanced, 15 * 4);
+    EXPECT_EQ(progress.advanced, 16 * 4);
     EXPECT_EQ(progress.texts.back(), VideoExporter::kExportingText);
 }
 
@@ -162,14 +163,14 @@ TEST(VideoExporterTest, TheFrameObserverCountsTheFramesAndCanStopTheExport)
         });
         const bool whole = exporter.exportMovie((dir / c.name).string(), 640, 480, run.source);
 
-        const int frames = c.stopAfter == 0 ? 15 : c.stopAfter;
+        const int frames = c.stopAfter == 0 ? 16 : c.stopAfter;
         EXPECT_EQ(whole, c.stopAfter == 0) << c.name;
         ASSERT_EQ(heard.size(), static_cast<std::size_t>(frames)) << c.name;
         for (int i = 0; i < frames; ++i)
-            EXPECT_EQ(heard[static_cast<std::size_t>(i)], std::make_pair(i + 1, 15)) << c.name;
+            EXPECT_EQ(heard[static_cast<std::size_t>(i)], std::make_pair(i + 1, 16)) << c.name;
         EXPECT_EQ(run.renderer.grabs, frames) << c.name;
         if (c.stopAfter == 0)
-            EXPECT_EQ(readMovie(dir / c.name).size(), 15u) << c.name;
+            EXPECT_EQ(readMovie(dir / c.name).size(), 16u) << c.name;
         else if (c.before)
             EXPECT_EQ(TempDir::readFile(dir / c.name), c.before) << c.name;
         else
@@ -192,7 +193,8 @@ TEST(VideoExporterTest, AFractionalRateIsWrittenAsWholeFramesPerSecond)
     platform::video::MovieReader reader;
     ASSERT_TRUE(reader.open(dir / "ntsc.avi", platform::video::MovieAccess::Read));
     EXPECT_EQ(reader.streamInfo().rate, 29u);
-    EXPECT_EQ(reader.fileInfo().length, 4);
+    // Frames 0 to 4.
+    EXPECT_EQ(reader.fileInfo().length, 5);
 }
 
 struct GrabFailureCase {
@@ -265,6 +267,39 @@ TEST(VideoExporterTest, BitmapsBecomeTheFramesWithTheCodecConfirmed)
     platform::video::MovieReader reader;
     ASSERT_TRUE(reader.open(dir / "made.avi", platform::video::MovieAccess::Read));
     EXPECT_EQ(reader.streamInfo().rate, 12u);
+}
+
+// A movie whose file cannot be made says which file and why, for the one
+// report every export's failure goes through; the run's and the images'.
+TEST(VideoExporterTest, AMovieThatCannotBeWrittenNamesItsFileAndWhy)
+{
+    DialogAnswers answers;
+    TempDir dir;
+    const std::vector<std::string> images = writeBitmaps(dir, 2);
+    TempDir::writeFile(dir / "taken", "a file where a folder should be");
+    const std::string path = (dir / "taken" / "made.avi").string();
+    const std::function<void(VideoExporter&)> writers[] = {
+        [](VideoExporter& exporter) {
+            BufferedMovieRun run(10, 25.0f);
+            exporter.getExportOptions().endFrame = 5;
+            exporter.getExportOptions().frameRate = 25.0f;
+            exporter.exportMovie(exporter.getFileName(), 30, 22, run.source);
+        },
+        [&images](VideoExporter& exporter) { exporter.createFromImages(images, nullptr, 12, 16, 12); },
+    };
+    for (const auto& write : writers) {
+        VideoExporter exporter;
+        exporter.setFileName(path);
+        std::string failure;
+        try {
+            write(exporter);
+            ADD_FAILURE() << "written";
+        } catch (const AVIException& error) {
+            failure = error.getWriteFailure();
+        }
+        EXPECT_EQ(0u, failure.rfind(path + ": ", 0)) << failure;
+        EXPECT_GT(failure.size(), path.size() + 2) << "a reason";
+    }
 }
 
 TEST(VideoExporterTest, CancellingTheCodecRaisesItsMessageAndLeavesNoFile)

@@ -80,6 +80,8 @@ TEST(VideoImporterTest, AFileThatCannotBeWrittenIsShownAndEndsTheSplit)
     importer.split((dir / "frames").string());
     ASSERT_EQ(answers.messages().size(), 1u);
     EXPECT_NE(answers.messages()[0].find("0001.bmp"), std::string::npos) << answers.messages()[0];
+    EXPECT_EQ(0u, answers.messages()[0].rfind("Cannot write " + (dir / "frames" / "0001.bmp").string() + ": ", 0))
+        << answers.messages()[0];
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "frames" / "0000.bmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "frames" / "0002.bmp"));
 }

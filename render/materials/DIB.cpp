@@ -136,7 +136,7 @@ void DIB::saveBMP(const std::uint8_t* image, const std::string& path, bool keepO
     }
     std::string error;
     if (!platform::os::replaceFileContents(path, out.bytes(), error))
-        throw DIBException(base + " - Cannot open file ");
+        throw DIBException(base + " - Cannot open file ", error);
 }
 
 void DIB::writeFrameBMP(const std::string& path, int width, int height, int, int, int,
@@ -169,7 +169,7 @@ void DIB::writeFrameBMP(const std::string& path, int width, int height, int, int
     }
     std::string error;
     if (!platform::os::replaceFileContents(path, out.bytes(), error))
-        throw DIBException(base + " - can't open file");
+        throw DIBException(base + " - can't open file", error);
 }
 
 std::uint8_t* DIB::loadBMP(const std::string& path, bool keepOrder)

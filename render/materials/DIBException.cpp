@@ -3,8 +3,14 @@
 #include <utility>
 
 DIBException::DIBException(std::string message, std::int32_t code)
-    : QXException(std::move(message))
+    : IOException(std::move(message))
     , m_code(code)
+{
+}
+
+DIBException::DIBException(std::string message, std::string writeFailure)
+    : IOException(std::move(message), std::move(writeFailure))
+    , m_code(0)
 {
 }
 

@@ -4,6 +4,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/FolderDialog.h"
 #include "base/core/containers/ClassFactory.h"
+#include "fileio/ExportFailureReport.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/QXFileIO.h"
 #include "platform/ui/buttons/Button.h"
@@ -45,7 +46,7 @@ platform::ui::DialogTemplate batchModeTemplate()
              {DialogControlKind::Window, D::kTabsId, "", {7, 42, 246, 102}},
              {DialogControlKind::Label, kDialogIdStatic, "Frames:", {15, 64, 76, 8}},
              {DialogControlKind::Edit, D::kFramesId, "", {94, 62, 50, 12}, false, true},
-             {DialogControlKind::Label, kDialogIdStatic, "Scene (*.kns) File:", {15, 82, 76, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "Scene (*.kps) File:", {15, 82, 76, 8}},
              {DialogControlKind::Edit, D::kScenePathId, "", {94, 80, 134, 12}},
              {DialogControlKind::Button, D::kBrowseSceneId, "...", {231, 80, 16, 12}},
              {DialogControlKind::Label, kDialogIdStatic, "Output Directory:", {15, 100, 76, 8}},
@@ -345,7 +346,7 @@ void BatchModeDialog::onRun()
             if (engine)
                 engine->getCurrentMode()->stop();
         } catch (const std::exception& error) {
-            failBatch(error.what());
+            failBatch(error);
             return;
         }
         stopBatch();
@@ -372,10 +373,20 @@ void BatchModeDialog::onRun()
     // given up first, as before any other scene is opened.
     if (m_runQuestion && !m_runQuestion())
         return;
+    // The dialog shows the range the run writes, the first job's frames,
+    // not the open scene's; the scene's own range stays as it was.
+    IOOptions& shown = io->getExportOptions();
+    const int sceneStart = shown.startFrame;
+    const int sceneEnd = shown.endFrame;
+    shown.startFrame = 0;
+    shown.endFrame = m_jobs.front().frames;
     ExportDialog options(*io, std::string());
-    if (options.DoModal() != platform::ui::kDialogIdOk)
-        return;
+    const bool confirmed = options.DoModal() == platform::ui::kDialogIdOk;
     m_exportOptions = io->getExportOptions();
+    io->getExportOptions().startFrame = sceneStart;
+    io->getExportOptions().endFrame = sceneEnd;
+    if (!confirmed)
+        return;
     m_running = true;
     setRunText(kStopText);
     m_currentJob = 0;
@@ -405,7 +416,7 @@ void BatchModeDialog::startJob()
         m_sceneReplaced = true;
         m_run->start(m_jobs[static_cast<std::size_t>(m_currentJob)]);
     } catch (const std::exception& error) {
-        failBatch(error.what());
+        failBatch(error);
     }
 }
 
@@ -419,7 +430,7 @@ void BatchModeDialog::batchTimerProc()
         killTimer();
         exportJobResult();
     } catch (const std::exception& error) {
-        failBatch(error.what());
+        failBatch(error);
         return;
     }
     if (m_currentJob + 1 < static_cast<int>(m_jobs.size())) {
@@ -447,7 +458,7 @@ void BatchModeDialog::stopBatch()
     updateButtons();
 }
 
-void BatchModeDialog::failBatch(const std::string& message)
+void BatchModeDialog::failBatch(const std::exception& error)
 {
     // Stopped before the message is shown: its loop would tick the timer on.
     killTimer();
@@ -459,7 +470,9 @@ void BatchModeDialog::failBatch(const std::string& message)
         }
     }
     stopBatch();
-    platform::ui::messageBox({m_dialog.title(), message, platform::ui::MessageIcon::Error});
+    // A job's export that could not write its file is told as every
+    // export's is.
+    ExportFailureReport::show(m_dialog.title(), error);
 }
 
 void BatchModeDialog::updateButtons()

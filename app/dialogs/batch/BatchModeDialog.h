@@ -15,6 +15,7 @@
 #include "runtime/BatchJob.h"
 #include "scene/model/services/IOOptions.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,7 +140,7 @@ private:
     void exportJobResult();
     void stopBatch();
     // A job's load, simulation or export threw: the run stops and says why.
-    void failBatch(const std::string& message);
+    void failBatch(const std::exception& error);
     bool formatKnown(const std::string& fileIOName) const;
     void refuseFormat(const std::string& name);
     void updateButtons();

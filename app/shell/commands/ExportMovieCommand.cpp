@@ -8,6 +8,7 @@
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/PathUtils.h"
 #include "base/core/util/StringUtils.h"
+#include "fileio/ExportFailureReport.h"
 #include "fileio/VideoExporter.h"
 #include "platform/os/ReadOnlyAttribute.h"
 #include "platform/ui/Application.h"
@@ -107,6 +108,11 @@ void ExportMovieCommand::run()
     exportTo(exporter, path);
 }
 
+std::string ExportMovieCommand::writtenMessage(const std::string& path, int frames)
+{
+    return kWrittenStart + path + kWrittenMiddle + std::to_string(frames) + (frames == 1 ? kWrittenFrame : kWrittenFrames);
+}
+
 std::string ExportMovieCommand::frameProgressText(int written, int total)
 {
     return std::string(VideoExporter::kExportingText) + " frame " + std::to_string(written) + " of " +
@@ -141,7 +147,9 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
     });
 
     std::string failure;
+    std::string writeFailure;
     bool nothingRecorded = false;
+    bool written = false;
     try {
         // Hidden, the window gives the movie its size when there is no view.
         // It keeps its place over the main window: the frames are drawn off
@@ -162,18 +170,24 @@ void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& pa
             // A movie without a frame is never put in place: nothing was
             // written, and that is no success to report.
             nothingRecorded = framesWritten == 0;
-            if (!nothingRecorded)
+            if (!nothingRecorded) {
                 m_services.postSave(path);
+                written = true;
+            }
         }
     } catch (const QXException& error) {
         // The exporter has removed what it wrote; the path keeps what it held.
         failure = error.what();
+        writeFailure = ExportFailureReport::writeFailureOf(error);
     }
     exporter.setFrameObserver({});
     exporter.setProgressClient(nullptr);
     progress.hide();
     if (!failure.empty())
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+        ExportFailureReport::show(kApplicationTitle, failure, writeFailure);
     if (nothingRecorded)
         platform::ui::messageBox(platform::ui::MessageRequest(kUnsupportedCaption, kNoFramesMessage));
+    // The export takes minutes: the person is told it is over.
+    if (written)
+        platform::ui::messageBox(platform::ui::MessageRequest(kUnsupportedCaption, writtenMessage(path, framesWritten)));
 }

@@ -33,12 +33,21 @@ public:
     static constexpr const char* kNoFramesMessage =
         "There are no recorded frames to export, so no movie was written.\n"
         "Simulate the scene first, then export the movie.";
+    // Shown, captioned kUnsupportedCaption, when the movie is written:
+    // kWrittenStart, the file, kWrittenMiddle, the count of frames and
+    // kWrittenFrames (kWrittenFrame for one).
+    static constexpr const char* kWrittenStart = "The movie ";
+    static constexpr const char* kWrittenMiddle = " was written: ";
+    static constexpr const char* kWrittenFrames = " frames.";
+    static constexpr const char* kWrittenFrame = " frame.";
 
     // Resets the filter chosen last. The services outlive the command.
     explicit ExportMovieCommand(ExportMovieServices& services);
 
     void run();
 
+    // What is shown once a movie of that many frames is written.
+    static std::string writtenMessage(const std::string& path, int frames);
     // The filter entries of the save dialog, in order.
     static std::vector<std::string> buildMovieFilterList();
     // The 1-based position of the first entry equal to `entry` (case

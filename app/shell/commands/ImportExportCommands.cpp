@@ -138,6 +138,8 @@ void ImportExportCommands::importFile(const std::string& path, const std::string
     }
     if (files.empty())
         return;
+    if (withOptions && described->checkedBeforeOptions && !passesCheckBeforeOptions(files, *io))
+        return;
     if (withOptions && !confirmImportOptions(*io, path, external))
         return;
     if (external) {
@@ -185,6 +187,21 @@ std::vector<std::string> ImportExportCommands::acclaimFiles(const std::string& p
     if (!characterSelected && askImportQuestion(kAsfAloneQuestion, MessageButtons::YesNo) != MessageAnswer::Yes)
         return {};
     return files;
+}
+
+bool ImportExportCommands::passesCheckBeforeOptions(const std::vector<std::string>& files, QXFileIO& io)
+{
+    try {
+        // The selection the import will go onto, as the mode checks it.
+        io.checkImportFiles(files, !m_services.isCharacterSelectionEmpty());
+    } catch (const QXException& error) {
+        // Told as a failed import is, and the road closed as after one.
+        printConsoleLine(error.what());
+        m_services.postOpen(files.front());
+        showImportExportMessage(std::string(SceneFileCommands::kLoadFailure) + error.what());
+        return false;
+    }
+    return true;
 }
 
 bool ImportExportCommands::confirmImportOptions(QXFileIO& io, const std::string& path, bool external)

@@ -72,6 +72,9 @@ private:
     // The file list of an Acclaim skeleton, after the questions and the
     // motion file dialog; empty when the import ends.
     std::vector<std::string> acclaimFiles(const std::string& path, QXFileIO& io, bool external);
+    // The format's check of the files before its options are asked for;
+    // false, after telling the refusal, when the check refuses them.
+    bool passesCheckBeforeOptions(const std::vector<std::string>& files, QXFileIO& io);
     // The import dialog's answer; false on Cancel.
     bool confirmImportOptions(QXFileIO& io, const std::string& path, bool external);
     void runImport(const std::vector<std::string>& files, QXFileIO& io, int frame, int row);

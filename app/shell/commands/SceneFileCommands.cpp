@@ -5,6 +5,7 @@
 #include "app/shell/common/ApplicationTitle.h"
 #include "app/shell/commands/FileCommandServices.h"
 #include "app/shell/commands/InterchangeFilters.h"
+#include "fileio/ExportFailureReport.h"
 #include "fileio/FileFormatCatalog.h"
 #include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
@@ -54,14 +55,13 @@ bool SceneFileCommands::reportFailure(const char* prefix, const std::function<vo
     }
     if (!failed)
         return true;
-    printConsoleLine(failure);
     if (!writeFailure.empty()) {
         // The format's own words name the code that failed; the person is
         // told the file and why.
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kCannotWrite + writeFailure,
-                                                              platform::ui::MessageIcon::Warning));
+        ExportFailureReport::show(kApplicationTitle, failure, writeFailure);
         return false;
     }
+    printConsoleLine(failure);
     platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, prefix + failure));
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/errors/IOException.h"
+
 #include <functional>
 #include <string>
 
@@ -29,7 +31,7 @@ public:
     // What a failure of a command is shown after.
     static constexpr const char* kLoadFailure = "Load failure: ";
     static constexpr const char* kSaveFailure = "Save failure: ";
-    static constexpr const char* kCannotWrite = "Cannot write ";
+    static constexpr const char* kCannotWrite = IOException::kCannotWrite;
 
     explicit SceneFileCommands(FileCommandServices& services);
 
@@ -64,7 +66,7 @@ public:
     // Runs the work; the message of a QXException it throws is written to
     // standard output and shown after the prefix, once the exception is
     // gone; a file that could not be written (every export's, a pose's...)
-    // is shown as kCannotWrite, the file and why, under the warning icon.
+    // is told by the one report (ExportFailureReport).
     // False when it failed.
     static bool reportFailure(const char* prefix, const std::function<void()>& work);
 

@@ -264,7 +264,8 @@ void MainFrame::OnTimer(int timerId)
     // A run that a failure stopped on the engine's thread is told here, on
     // the window's; taken before the box shows, so it is told once.
     if (const std::string failure = m_services->takeRunFailure(); !failure.empty())
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+        platform::ui::messageBox(
+            platform::ui::MessageRequest(kApplicationTitle, failure, platform::ui::MessageIcon::Error));
 }
 
 bool MainFrame::DestroyWindow()

@@ -10,6 +10,10 @@
 // which the export commands show instead of the thrower's words.
 class IOException : public QXException {
 public:
+    // What a person is shown of a file that could not be written: this, then
+    // the write failure.
+    static constexpr const char* kCannotWrite = "Cannot write ";
+
     explicit IOException(std::string message);
     IOException(std::string message, std::string writeFailure);
 

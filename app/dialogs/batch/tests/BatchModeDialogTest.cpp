@@ -1,11 +1,14 @@
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "fileio/FileFormatCatalog.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/dialogs/FolderBrowser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -206,6 +209,22 @@ TEST(BatchModeDialogTest, LeavingATabStoresItsEditsAndTheCaptionFollowsTheOutput
         EXPECT_EQ("", d.text(B::kOutputNameId));
         d.typeText(B::kOutputNameId, "run.bvh");
         EXPECT_EQ((std::vector<std::string>{"walk.bvh", "run.bvh"}), batch.tabCaptions());
+    });
+}
+
+// The label before the scene's path names the files its chooser opens.
+TEST(BatchModeDialogTest, TheScenePathIsLabelledWithTheScenesExtension)
+{
+    BatchHooksReset reset;
+    runBatchDialog([&](BatchModeDialog& batch) {
+        const std::vector<platform::ui::DialogControlTemplate>& controls = batch.dialog().dialogTemplate().controls;
+        const auto edit = std::find_if(controls.begin(), controls.end(),
+                                       [](const auto& control) { return control.id == B::kScenePathId; });
+        ASSERT_NE(controls.end(), edit);
+        ASSERT_NE(controls.begin(), edit);
+        const platform::ui::DialogControlTemplate& label = *std::prev(edit);
+        EXPECT_EQ(platform::ui::DialogControlKind::Label, label.kind);
+        EXPECT_EQ("Scene (*." + std::string(B::kSceneExtension) + ") File:", label.text);
     });
 }
 

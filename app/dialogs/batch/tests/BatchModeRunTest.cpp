@@ -1,6 +1,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "fileio/FileFormatCatalog.h"
@@ -87,8 +88,12 @@ public:
     int getContentKind() const override { return kBatchMotionContent; }
     void exportFile(const std::string& path) override
     {
+        // As a format that cannot write its file fails: its own words, and
+        // the file with why.
         if (m_format == kBatchFailingFormat)
-            throw QXException(kBatchExportFailure);
+            throw IOException("Error in \"void BatchRecordingIO::exportFile(const std::string&)\": Cannot open file " +
+                                  path + "for saving.",
+                              path + ": " + kBatchExportFailure);
         OrvSEngine& engine = *OrvSEngine::getInstance();
         const ExportRequest& request = getExportRequest();
         batchExportNotes().push_back(
@@ -213,6 +218,8 @@ protected:
         platform::ui::setDialogHook([&](platform::ui::TemplateDialog& shown) {
             if (shown.id() == ExportDialog::kTemplateId) {
                 ++optionsShown;
+                optionsRange = {shown.number(ExportDialog::kStartFrameEditId),
+                                shown.number(ExportDialog::kEndFrameEditId)};
                 shown.click(confirmOptions ? platform::ui::kDialogIdOk : platform::ui::kDialogIdCancel);
                 return;
             }
@@ -223,6 +230,7 @@ protected:
         });
         platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
             messages.push_back(request.text);
+            icons.push_back(request.icon);
             return platform::ui::MessageAnswer::Ok;
         });
         batch.DoModal();
@@ -239,7 +247,10 @@ protected:
     std::unique_ptr<OrvSEngine> engine;
     platform::ui::WindowTimerClock clock;
     int optionsShown = 0;
+    // The first and last frame the export options dialog showed.
+    std::pair<int, int> optionsRange;
     std::vector<std::string> messages;
+    std::vector<platform::ui::MessageIcon> icons;
     // The loaded scene's own tick limit, which only a started job changes.
     int ticksBefore = 0;
 };
@@ -254,8 +265,10 @@ TEST_F(BatchModeRunTest, TwoJobsRunInTurnAndExportTheirCharactersWithTheConfirme
 
         batch.dialog().click(B::kRunId);
 
-        // The options were asked for once; the first job runs.
+        // The options were asked for once, over the range the run writes
+        // (the first job's); the first job runs.
         EXPECT_EQ(1, optionsShown);
+        EXPECT_EQ(std::make_pair(0, kBatchFirstFrames), optionsRange);
         EXPECT_EQ(kBatchConfirmedScale, batch.exportOptions().scale);
         EXPECT_TRUE(batch.isRunning());
         EXPECT_EQ("Stop", batch.runText());
@@ -354,6 +367,9 @@ TEST_F(BatchModeRunTest, StopEndsTheRunAndExportsNothingOfTheJobInProgress)
 
 TEST_F(BatchModeRunTest, CancelledExportOptionsStartNothing)
 {
+    IOOptions& open = sceneOptions(kBatchFormatA);
+    open.startFrame = 3;
+    open.endFrame = 131;
     runBatch(
         [&](BatchModeDialog& batch) {
             enterJobs(batch, {job("scene.kps", kBatchFirstFrames, "a.out")});
@@ -364,6 +380,10 @@ TEST_F(BatchModeRunTest, CancelledExportOptionsStartNothing)
         },
         false);
     EXPECT_EQ(1, optionsShown);
+    // The dialog showed the job's range; the open scene keeps its own.
+    EXPECT_EQ(std::make_pair(0, kBatchFirstFrames), optionsRange);
+    EXPECT_EQ(3, sceneOptions(kBatchFormatA).startFrame);
+    EXPECT_EQ(131, sceneOptions(kBatchFormatA).endFrame);
     EXPECT_EQ(OrvSModeManager::EDIT_MODE, modeIndex());
     EXPECT_EQ(ticksBefore, engine->getRuntimeEngine()->getNumTicksToRun());
     EXPECT_TRUE(batchExportNotes().empty());
@@ -424,15 +444,17 @@ TEST_F(BatchModeRunTest, AJobThatThrowsEndsTheRunWithItsMessageAndNoFurtherJobSt
         const char* name;
         const char* firstScene;
         const char* format;
-        const char* message;
+        std::string message;
     } kCases[] = {
         {"the scene load", "missing.kps", kBatchFormatA, "missing.kps"},
-        {"the export", "scene.kps", kBatchFailingFormat, kBatchExportFailure},
+        // Told as every export's file that cannot be written is.
+        {"the export", "scene.kps", kBatchFailingFormat, "Cannot write " + file("a1.out") + ": " + kBatchExportFailure},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         batchExportNotes().clear();
         messages.clear();
+        icons.clear();
         bool secondStarted = false;
         runBatch([&](BatchModeDialog& batch) {
             enterJobs(batch, {job(c.firstScene, kBatchSecondFrames, "a.out"),
@@ -452,6 +474,8 @@ TEST_F(BatchModeRunTest, AJobThatThrowsEndsTheRunWithItsMessageAndNoFurtherJobSt
         EXPECT_FALSE(secondStarted);
         ASSERT_EQ(1u, messages.size());
         EXPECT_NE(std::string::npos, messages[0].find(c.message)) << messages[0];
+        EXPECT_EQ(std::string::npos, messages[0].find("Error in")) << messages[0];
+        EXPECT_EQ(std::vector<platform::ui::MessageIcon>{platform::ui::MessageIcon::Error}, icons);
         EXPECT_TRUE(batchExportNotes().empty());
         // Nothing simulates: a scene that failed to load leaves the runtime
         // unloaded, a failed export the edit mode.

@@ -50,6 +50,8 @@ std::vector<std::uint8_t> movieCommandFrame(int width, int height, std::uint8_t 
 class RecordingMovieServices : public ExportMovieServices {
 public:
     static constexpr int kBufferedFrames = 12;
+    // The frames buffered, frame 0 the pose before the first step.
+    int bufferedFrames = kBufferedFrames;
     static constexpr int kFrameWidth = 32;
     static constexpr int kFrameHeight = 24;
 
@@ -83,13 +85,13 @@ public:
 
         FrameBuffer buffer;
         buffer.setFrameRate(30.0f);
-        for (int i = 1; i < kBufferedFrames; ++i)
+        for (int i = 1; i < bufferedFrames; ++i)
             buffer.getRecordIterator().recordNextFrame();
         int shown = 0;
         VideoExporter::FrameSource source;
         source.cursor = &buffer.getRecordIterator();
         source.currentFrame = [&shown] { return shown; };
-        source.goToFrame = [&shown](int frame) { shown = std::clamp(frame, 0, kBufferedFrames - 1); };
+        source.goToFrame = [this, &shown](int frame) { shown = std::clamp(frame, 0, bufferedFrames - 1); };
         source.grabFrame = [this, &shown, progress]() -> std::vector<std::uint8_t> {
             if (shown >= nothingDrawnFrom)
                 return {};
@@ -218,19 +220,24 @@ TEST_F(ExportMovieCommandTest, AMovieIsWrittenBetweenTheSaveHooksAndTheChosenFil
                                         "postSave " + path}),
               movie->journal);
     EXPECT_EQ((std::vector<std::string>{std::string(IOVocabulary::kExportCaption) + "first.avi"}), labels);
-    EXPECT_TRUE(messages.empty());
+    // Frames 0 to 6, both ends; the person is told when the movie is done.
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(EMC::writtenMessage(path, 7), messages[0].text);
+    EXPECT_EQ("The movie " + path + " was written: 7 frames.", messages[0].text);
+    EXPECT_EQ(EMC::kUnsupportedCaption, messages[0].caption);
     EXPECT_EQ((std::pair<int, int>{0, 6}), movie->exportedRange);
     EXPECT_EQ(EMC::kProgressCaption, movie->progressCaption);
     // The window stays up through the export, counting the frames.
     EXPECT_TRUE(movie->progressShown);
     EXPECT_TRUE(movie->progressBlocks);
     const std::vector<std::string> counted{"",
-                                           "Exporting AVI... frame 1 of 6",
-                                           "Exporting AVI... frame 2 of 6",
-                                           "Exporting AVI... frame 3 of 6",
-                                           "Exporting AVI... frame 4 of 6",
-                                           "Exporting AVI... frame 5 of 6",
-                                           "Exporting AVI... frame 6 of 6"};
+                                           "Exporting AVI... frame 1 of 7",
+                                           "Exporting AVI... frame 2 of 7",
+                                           "Exporting AVI... frame 3 of 7",
+                                           "Exporting AVI... frame 4 of 7",
+                                           "Exporting AVI... frame 5 of 7",
+                                           "Exporting AVI... frame 6 of 7",
+                                           "Exporting AVI... frame 7 of 7"};
     EXPECT_EQ(counted, movie->progressTexts);
     EXPECT_EQ(2, movie->redraws);
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -258,7 +265,8 @@ TEST_F(ExportMovieCommandTest, OnlyAnAviExtensionInAnyLetterCasePasses)
         choose(c.typed, 2);
         exportMovie();
         if (c.written) {
-            EXPECT_TRUE(messages.empty()) << c.typed;
+            ASSERT_EQ(1u, messages.size()) << c.typed;
+            EXPECT_EQ(EMC::writtenMessage(pathOf(c.written), 7), messages[0].text) << c.typed;
             EXPECT_TRUE(std::filesystem::exists(pathOf(c.written))) << c.typed;
             EXPECT_EQ("All Files (*.*)|*.*||", EMC::getLastMovieFilter()) << c.typed;
             continue;
@@ -335,7 +343,7 @@ TEST_F(ExportMovieCommandTest, CancelStopsAfterTheCurrentFrameAndLeavesWhatThePa
 
         // The frame being taken when Cancel was pressed is the last one.
         EXPECT_EQ(static_cast<std::size_t>(c.cancelAt) + 2, movie->progressTexts.size()) << c.name;
-        EXPECT_EQ(EMC::frameProgressText(c.cancelAt + 1, 6), movie->progressTexts.back()) << c.name;
+        EXPECT_EQ(EMC::frameProgressText(c.cancelAt + 1, 7), movie->progressTexts.back()) << c.name;
         EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24"}),
                   movie->journal)
             << c.name;
@@ -363,7 +371,9 @@ std::vector<std::string> folderEntries(const TempDir& folder)
 }
 
 // A failure part way through says what failed and leaves the path as it
-// was: the frames written before it are removed, not put in place.
+// was: the frames written before it are removed, not put in place. A movie
+// that could not be written is told as every export's file is, with its
+// file and why; every failure under the error icon.
 TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedAndThePathKeepsWhatItHeld)
 {
     const struct {
@@ -371,11 +381,14 @@ TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedAndThePathKeep
         const char* before; // nullptr: no file there
         int nothingDrawnFrom;
         int grabRaisesFrom;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"blank.avi", nullptr, 0, RecordingMovieServices::kBufferedFrames, AVIException::kWriteDiscError},
-        {"cut.avi", nullptr, 3, RecordingMovieServices::kBufferedFrames, AVIException::kWriteDiscError},
-        {"kept.avi", "kept", 3, RecordingMovieServices::kBufferedFrames, AVIException::kWriteDiscError},
+        {"blank.avi", nullptr, 0, RecordingMovieServices::kBufferedFrames,
+         "Cannot write " + pathOf("blank.avi") + ": " + VideoExporter::kNothingDrawnText},
+        {"cut.avi", nullptr, 3, RecordingMovieServices::kBufferedFrames,
+         "Cannot write " + pathOf("cut.avi") + ": " + VideoExporter::kNothingDrawnText},
+        {"kept.avi", "kept", 3, RecordingMovieServices::kBufferedFrames,
+         "Cannot write " + pathOf("kept.avi") + ": " + VideoExporter::kNothingDrawnText},
         {"raised.avi", nullptr, RecordingMovieServices::kBufferedFrames, 2, RecordingMovieServices::kGrabFailure},
         {"kept2.avi", "kept2", RecordingMovieServices::kBufferedFrames, 2, RecordingMovieServices::kGrabFailure},
     };
@@ -399,6 +412,7 @@ TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedAndThePathKeep
         ASSERT_EQ(1u, messages.size()) << c.name;
         EXPECT_EQ(c.message, messages[0].text) << c.name;
         EXPECT_EQ(kApplicationTitle, messages[0].caption) << c.name;
+        EXPECT_EQ(platform::ui::MessageIcon::Error, messages[0].icon) << c.name;
         if (c.before)
             EXPECT_EQ(c.before, TempDir::readFile(folder / c.name)) << c.name;
         else
@@ -415,6 +429,8 @@ TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedAndThePathKeep
 TEST_F(ExportMovieCommandTest, WithoutRecordedFramesNothingIsWrittenAndThePersonIsTold)
 {
     TempDir::writeFile(folder / "old.avi", "kept");
+    // Nothing simulated: the buffer holds frame 0 alone.
+    movie->bufferedFrames = 1;
     movie->saveRange = {0, 0};
     for (const char* name : {"old.avi", "new.avi"}) {
         movie->journal.clear();

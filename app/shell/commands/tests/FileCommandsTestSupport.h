@@ -40,16 +40,22 @@ public:
     int scanFile(const std::string&) override { return kNothingToScan; }
     void setContentKind(int kind) override { contentKinds.push_back(kind); }
     void setFileVersion(int version) override { fileVersions.push_back(version); }
-    void checkFileContent(const std::string&, bool) override
+    void checkFileContent(const std::string& path, bool characterSelected) override
     {
+        checks.push_back(path + (characterSelected ? " onto the selection" : ""));
+        if (!refusal.empty())
+            throw QXException(refusal);
         for (const ImportWarning& warning : warnings)
             addImportWarning(warning);
     }
 
     std::vector<int> contentKinds;
     std::vector<int> fileVersions;
-    // What the format's check tells of every file.
+    // What the format's check tells of every file, or the refusal it
+    // throws; the files it was asked about.
     std::vector<ImportWarning> warnings;
+    std::string refusal;
+    std::vector<std::string> checks;
     // Whether a progress client was lent while the mode imported.
     bool progressLent = false;
 

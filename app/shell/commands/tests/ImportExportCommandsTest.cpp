@@ -258,6 +258,39 @@ TEST_F(ImportExportCommandsTest, AFileReadWithWarningsIsImportedAndTheWarningsSh
               messages);
 }
 
+// A format whose check needs none of the import options refuses a file
+// before the dialog opens; every other format's check waits for the options
+// the person chooses, and its refusal comes from the import.
+TEST_F(ImportExportCommandsTest, AFormatCheckedBeforeItsOptionsRefusesTheFileBeforeTheDialog)
+{
+    using Road = FileFormatDescription::ImportRoad;
+    const FileFormatCatalog& catalog = FileFormatCatalog::getInstance();
+    ASSERT_TRUE(catalog.find("CSM") && catalog.find("CSM")->checkedBeforeOptions);
+    services.characterSelected = true;
+    for (const FileFormatDescription& described : catalog.getFormats()) {
+        if (described.importRoad != Road::kWithOptions)
+            continue;
+        SCOPED_TRACE(described.key);
+        RecordingFormat& io = format(described.key);
+        io.refusal = "the file holds nothing to import";
+        services.journal.clear();
+        dialogs.clear();
+        messages.clear();
+        importExport.importFile("/in/take", described.key, 0, 0, false);
+        if (described.checkedBeforeOptions) {
+            EXPECT_EQ((RoadJournal{"preView /in/take", "postOpen /in/take"}), services.journal);
+            EXPECT_EQ(std::vector<int>{}, dialogs);
+            EXPECT_EQ((RoadTexts{"Load failure: the file holds nothing to import"}), messages);
+            EXPECT_EQ((std::vector<std::string>{"/in/take onto the selection"}), io.checks);
+        } else {
+            // The dialog first, whatever the check will say.
+            EXPECT_EQ(std::vector<int>{kRoadImportDialog}, dialogs);
+        }
+        io.refusal.clear();
+        io.checks.clear();
+    }
+}
+
 TEST_F(ImportExportCommandsTest, CancellingTheImportOptionsImportsNothing)
 {
     dialogActions.push_back([](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdCancel); });
@@ -507,7 +540,7 @@ TEST_F(ImportExportCommandsTest, AFailedExportIsShownAfterSaveFailure)
 }
 
 // A file the export could not write is named with the reason under the
-// warning icon, whichever format's words the failure came in; other
+// error icon, whichever format's words the failure came in; other
 // failures keep theirs.
 TEST_F(ImportExportCommandsTest, AnExportThatCannotWriteItsFileSaysWhichFileAndWhy)
 {
@@ -535,7 +568,7 @@ TEST_F(ImportExportCommandsTest, AnExportThatCannotWriteItsFileSaysWhichFileAndW
         chooseFile(c.file);
         c.all ? importExport.onExportAll() : importExport.onExport();
         EXPECT_EQ((RoadTexts{std::string(SceneFileCommands::kCannotWrite) + c.failure}), messages);
-        EXPECT_EQ(std::vector<platform::ui::MessageIcon>{platform::ui::MessageIcon::Warning}, icons);
+        EXPECT_EQ(std::vector<platform::ui::MessageIcon>{platform::ui::MessageIcon::Error}, icons);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/commands/tests/FileCommandsTestSupport.h"
 
 #include "app/dialogs/LoadPoseDialog.h"
+#include "fileio/FileFormatCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,8 @@ TEST_F(SceneFileCommandsTest, TheImportFiltersFollowTheDocumentKindAndTheSelecti
 {
     const std::string animation =
         "Animation Files (*.asf;*.amc;*.bvh;*.fbx;*.xsi;*.vst;*.vsk;*.v)|*.asf;*.amc;*.bvh;*.fbx;*.xsi;*.vst;*.vsk;*.v|"
-        "ASF Files (*.asf)|*.asf|AMC Files (*.amc)|*.amc|BVH Files (*.bvh)|*.bvh|FBX Files (*.fbx)|*.fbx|";
+        "ASF Files (*.asf)|*.asf|AMC Files (*.amc)|*.amc|BVH Files (*.bvh)|*.bvh|FBX Files (*.fbx)|*.fbx|"
+        "CSM Files (*.csm)|*.csm|";
     const std::string rest = "OBJ Files (*.obj)|*.obj|VST/VSK Files (*.vst, *.vsk)|*.vst;*.vsk|V Files (*.v)|*.v|"
                              "XSI Files (*.xsi)|*.xsi|kestrova Cameras (*.qxcam)|*.qxcam|All Files (*.*)|*.*||";
     struct Case {
@@ -225,6 +227,29 @@ TEST_F(SceneFileCommandsTest, TheImportFiltersFollowTheDocumentKindAndTheSelecti
         EXPECT_TRUE(request.hideReadOnly);
         EXPECT_EQ(std::filesystem::path("/mocap"), request.folder);
         EXPECT_EQ((std::map<std::string, std::string>{{"Import", "/mocap"}}), services.folders);
+    }
+}
+
+// Every file Import takes has an entry of its own in the scene's "Files of
+// type" list.
+TEST_F(SceneFileCommandsTest, EveryImportableFormatIsOfferedInTheImportFilter)
+{
+    const std::string offered = SceneFileCommands::importFilter(false, false);
+    // A pattern stands between bars, or in a list of patterns parted by
+    // semicolons (one entry may offer the files of two formats).
+    const auto listed = [&](const std::string& extension) {
+        const std::string pattern = "*." + extension;
+        for (const char before : {'|', ';'})
+            for (const char after : {'|', ';'})
+                if (offered.find(before + pattern + after) != std::string::npos)
+                    return true;
+        return false;
+    };
+    for (const FileFormatDescription& described : FileFormatCatalog::getInstance().getFormats()) {
+        if (described.importRoad == FileFormatDescription::ImportRoad::kNone)
+            continue;
+        for (const std::string& extension : described.extensions)
+            EXPECT_TRUE(listed(extension)) << described.key << ": *." << extension << " in " << offered;
     }
 }
 
