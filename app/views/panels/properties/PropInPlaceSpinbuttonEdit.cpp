@@ -12,6 +12,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyRow.h"
+#include "base/expr/properties/TypedNumber.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
 #include <algorithm>
@@ -178,7 +179,13 @@ void PropInPlaceSpinbuttonEdit::step(bool up)
     const MetaXMLElement* definition = row ? row->definition : nullptr;
     const int kind = definition ? definition->getKind() : MetaXMLElement::DOUBLE_KIND;
     const MetaXMLElement::Restriction& facets = definition ? definition->getRestriction() : noFacets;
-    value->setText(SpinStep::steppedText(kind, facets, m_edit->text(), up, spinbuttonSceneAngleUnit()));
+    const std::string stepped = SpinStep::steppedText(kind, facets, m_edit->text(), up, spinbuttonSceneAngleUnit());
+    // An arrow held at the end of the row's range stays there rather than
+    // asking the row to refuse a step past it at every repeat.
+    if (definition && Properties::TypedNumber::read(*definition, row->getDisplayLabel(), stepped).fault ==
+                          Properties::TypedNumber::Fault::OutOfRange)
+        return;
+    value->setText(stepped);
     m_edit->setText(value->getText());
 
     if (row) {

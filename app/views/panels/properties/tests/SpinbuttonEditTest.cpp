@@ -193,6 +193,29 @@ TEST_F(SpinbuttonEditTest, AClickStepsOnceAsOneUndoEntryAndTellsTheGridWithMinus
     EXPECT_EQ("4", validator.property);
 }
 
+// At the end of the row's range an arrow stays: no step past it for the row
+// to refuse, and the other arrow still steps back.
+TEST_F(SpinbuttonEditTest, AnArrowAtTheEndOfTheRowsRangeStaysThere)
+{
+    JOZPropertyItem* item =
+        addRow(19, R"(<xs:restriction base="xs:integer" qx:increment="1"><xs:maxInclusive value="7"/></xs:restriction>)",
+               "7");
+    PropInPlaceSpinbuttonEdit* editor = openEditor(item);
+    ASSERT_NE(nullptr, editor);
+    validator.formatted.clear();
+    platform::ui::clickMouse(spinWindow(*editor), kSpinMiddleX, kSpinUpperY);
+    EXPECT_EQ("7", editor->edit().text());
+    EXPECT_EQ("7", validator.property);
+    EXPECT_EQ(0, validator.changes);
+    EXPECT_EQ(0, std::count(validator.formatted.begin(), validator.formatted.end(), "8"))
+        << "a step past the end was handed to the row";
+    EXPECT_EQ(0, history.getNumUndo());
+    EXPECT_TRUE(mergingEnded()) << "the gesture still ends";
+    platform::ui::clickMouse(spinWindow(*editor), kSpinMiddleX, lowerY(*editor));
+    EXPECT_EQ("6", editor->edit().text());
+    EXPECT_EQ("6", validator.property);
+}
+
 TEST_F(SpinbuttonEditTest, AHoldStepsEverySecondRepeatFromTheValueBeforeThePressAndUndoesAsOne)
 {
     JOZPropertyItem* item = addRow(12, kWholeStepOfOne, "5");
