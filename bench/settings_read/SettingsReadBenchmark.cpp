@@ -3,6 +3,7 @@
 // store: a pane list of 1.3 MB, a value of 50 MB). A start reads the store
 // some fifty times; the store's text is parsed again only when it changes.
 
+#include "platform/os/Registry.h"
 #include "platform/os/RegistryFile.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,6 +34,32 @@ void BM_ProfileTextBesideALargeValue(benchmark::State& state)
     state.SetLabel(std::to_string(state.range(0) / 1024) + " KiB beside it");
 }
 BENCHMARK(BM_ProfileTextBesideALargeValue)->Arg(1)->Arg(1300 * 1024)->Arg(50 * 1024 * 1024);
+
+// What an exit stores (the layout's panes and placement, some twenty values)
+// into a store of 50 MB of 63 KiB values: value by value, each rewriting the
+// whole file, or in one write batch (argument 1).
+void BM_ExitWritesIntoALargeStore(benchmark::State& state)
+{
+    const TempDir dir;
+    const ScopedEnv user("XDG_CONFIG_HOME", (dir.path() / "config").string());
+    const platform::ui::ApplicationProfile profile(kSettingsBenchKey, kSettingsBenchProfile);
+    {
+        const platform::os::RegistryWriteBatch filling(platform::os::RegistryHive::CurrentUser);
+        for (int i = 0; i < 800; ++i)
+            profile.writeString("Stored", "Value " + std::to_string(i), std::string(63 * 1024, 'v'));
+    }
+    const bool batched = state.range(0) != 0;
+    int round = 0;
+    for (auto _ : state) {
+        std::optional<platform::os::RegistryWriteBatch> oneWrite;
+        if (batched)
+            oneWrite.emplace(platform::os::RegistryHive::CurrentUser);
+        for (int i = 0; i < 20; ++i)
+            profile.writeString("Layout", "Pane " + std::to_string(i), std::to_string(++round));
+    }
+    state.SetLabel(batched ? "one write batch" : "value by value");
+}
+BENCHMARK(BM_ExitWritesIntoALargeStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first parse of a store that another program filled: the given number
 // of keys of a few values each, or one key holding the given number of

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -68,8 +69,8 @@ void rememberParsedHive(RegistryHive hive, const std::filesystem::path& file, st
     parsed.contents = std::move(contents);
 }
 
-// Reads the hive; a hive whose file does not exist yet is empty.
-RegistryStatus load(RegistryHive hive, std::shared_ptr<const RegistryFile>& contents, std::string& error)
+// Reads the hive's file; a hive whose file does not exist yet is empty.
+RegistryStatus readHive(RegistryHive hive, std::shared_ptr<const RegistryFile>& contents, std::string& error)
 {
     const std::filesystem::path file = registryHiveFile(hive);
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -138,6 +139,37 @@ RegistryStatus load(RegistryHive hive, std::shared_ptr<const RegistryFile>& cont
     return RegistryStatus::Success;
 }
 
+// The changes of the open write batches of each hive, and the hive as they
+// leave it, which reads find.
+struct PendingHive {
+    int depth = 0;
+    std::vector<std::function<void(RegistryFile&)>> changes;
+    std::shared_ptr<RegistryFile> contents;
+};
+
+std::mutex pendingHivesLock;
+PendingHive pendingHives[2];
+
+PendingHive& pendingHive(RegistryHive hive)
+{
+    return pendingHives[hive == RegistryHive::CurrentUser ? 0 : 1];
+}
+
+// Reads the hive as this process sees it: with the changes of an open
+// batch.
+RegistryStatus load(RegistryHive hive, std::shared_ptr<const RegistryFile>& contents, std::string& error)
+{
+    {
+        const std::lock_guard<std::mutex> guard(pendingHivesLock);
+        const PendingHive& pending = pendingHive(hive);
+        if (pending.contents) {
+            contents = pending.contents;
+            return RegistryStatus::Success;
+        }
+    }
+    return readHive(hive, contents, error);
+}
+
 // Whether this process may change the hive: its folder (or the nearest
 // existing folder above it, which will hold it) and its file are writable.
 bool storeWritable(RegistryHive hive, std::string& error)
@@ -190,19 +222,22 @@ RegistryStatus underWritersLock(RegistryHive hive, const std::function<RegistryS
     return status;
 }
 
-// Changes the hive under the writers' lock: reads it, lets `change` edit
-// it, and replaces the file. A hive that cannot be read is never replaced.
-RegistryStatus modify(RegistryHive hive, const std::function<void(RegistryFile&)>& change, std::string& error)
+// Writes the changes into the hive under the writers' lock: reads it, lets
+// them edit it, and replaces the file. A hive that cannot be read is never
+// replaced.
+RegistryStatus writeChanges(RegistryHive hive, const std::vector<std::function<void(RegistryFile&)>>& changes,
+                            std::string& error)
 {
     return underWritersLock(
         hive,
         [&] {
             std::shared_ptr<const RegistryFile> loaded;
-            const RegistryStatus status = load(hive, loaded, error);
+            const RegistryStatus status = readHive(hive, loaded, error);
             if (status != RegistryStatus::Success)
                 return status;
             RegistryFile contents = *loaded;
-            change(contents);
+            for (const auto& change : changes)
+                change(contents);
             const std::filesystem::path file = registryHiveFile(hive);
             std::string text = contents.format();
             if (!replaceFileContents(file, text, error))
@@ -213,6 +248,32 @@ RegistryStatus modify(RegistryHive hive, const std::function<void(RegistryFile&)
             return RegistryStatus::Success;
         },
         error);
+}
+
+// Changes the hive: at once, or within the open batch. `change` is kept
+// until the batch ends, so it holds copies of what it writes.
+RegistryStatus modify(RegistryHive hive, std::function<void(RegistryFile&)> change, std::string& error)
+{
+    {
+        const std::lock_guard<std::mutex> guard(pendingHivesLock);
+        PendingHive& pending = pendingHive(hive);
+        if (pending.depth > 0) {
+            if (!pending.contents) {
+                std::shared_ptr<const RegistryFile> loaded;
+                const RegistryStatus status = readHive(hive, loaded, error);
+                if (status != RegistryStatus::Success)
+                    return status;
+                pending.contents = std::make_shared<RegistryFile>(*loaded);
+            } else if (pending.contents.use_count() > 1) {
+                // A reader still holds the hive as it was.
+                pending.contents = std::make_shared<RegistryFile>(*pending.contents);
+            }
+            change(*pending.contents);
+            pending.changes.push_back(std::move(change));
+            return RegistryStatus::Success;
+        }
+    }
+    return writeChanges(hive, {std::move(change)}, error);
 }
 
 } // namespace
@@ -251,7 +312,7 @@ DamagedHive setAsideDamagedHive(RegistryHive hive)
     DamagedHive damaged;
     std::string probe;
     std::shared_ptr<const RegistryFile> contents;
-    if (load(hive, contents, probe) == RegistryStatus::Success)
+    if (readHive(hive, contents, probe) == RegistryStatus::Success)
         return damaged;
     std::string error;
     underWritersLock(
@@ -260,7 +321,7 @@ DamagedHive setAsideDamagedHive(RegistryHive hive)
             // Looked at again under the lock: another program may have
             // mended it meanwhile.
             damaged.problem.clear();
-            if (load(hive, contents, damaged.problem) == RegistryStatus::Success)
+            if (readHive(hive, contents, damaged.problem) == RegistryStatus::Success)
                 return RegistryStatus::Success;
             damaged.found = true;
             const std::filesystem::path file = registryHiveFile(hive);
@@ -283,6 +344,35 @@ DamagedHive setAsideDamagedHive(RegistryHive hive)
         damaged.notRepaired = error;
     }
     return damaged;
+}
+
+RegistryWriteBatch::RegistryWriteBatch(RegistryHive hive) : m_hive(hive)
+{
+    const std::lock_guard<std::mutex> guard(pendingHivesLock);
+    ++pendingHive(hive).depth;
+}
+
+RegistryWriteBatch::~RegistryWriteBatch()
+{
+    std::string ignored; // a store that cannot be written was told of at its first write, or will be at the next
+    commit(ignored);
+}
+
+bool RegistryWriteBatch::commit(std::string& error)
+{
+    if (!m_open)
+        return true;
+    m_open = false;
+    std::vector<std::function<void(RegistryFile&)>> changes;
+    {
+        const std::lock_guard<std::mutex> guard(pendingHivesLock);
+        PendingHive& pending = pendingHive(m_hive);
+        if (--pending.depth > 0)
+            return true;
+        changes.swap(pending.changes);
+        pending.contents.reset();
+    }
+    return changes.empty() || writeChanges(m_hive, changes, error) == RegistryStatus::Success;
 }
 
 RegistryStatus RegistryKey::fail(RegistryStatus status, std::string text)
@@ -317,7 +407,7 @@ RegistryStatus RegistryKey::openKey(RegistryHive hive, std::string_view path, Re
     if ((canWrite(access) || !exists) && !storeWritable(hive, error))
         return fail(RegistryStatus::AccessDenied, error);
     if (!exists) {
-        status = modify(hive, [&](RegistryFile& file) { file.addKey(path); }, error);
+        status = modify(hive, [path = std::string(path)](RegistryFile& file) { file.addKey(path); }, error);
         if (status != RegistryStatus::Success)
             return fail(status, error);
     }
@@ -363,16 +453,18 @@ RegistryStatus RegistryKey::set(std::string_view name, RegistryValueKind kind, s
     if (kind == RegistryValueKind::Dword && data.size() != 4)
         return fail(RegistryStatus::InvalidArgument, "a DWORD value takes four bytes");
     std::string error;
-    RegistryStatus status = modify(m_hive, [&](RegistryFile& file) {
-        RegistryKeyEntry& key = file.addKey(m_path);
+    const auto change = [path = m_path, name = std::string(name), kind,
+                         bytes = std::string(data.data(), data.size())](RegistryFile& file) {
+        RegistryKeyEntry& key = file.addKey(path);
         RegistryValue* value = RegistryFile::findValue(key, name);
         if (!value) {
-            key.values.push_back(RegistryValue{std::string(name), kind, {}});
+            key.values.push_back(RegistryValue{name, kind, {}});
             value = &key.values.back();
         }
         value->kind = kind;
-        value->data.assign(data.data(), data.size());
-    }, error);
+        value->data = bytes;
+    };
+    RegistryStatus status = modify(m_hive, change, error);
     return status == RegistryStatus::Success ? status : fail(status, error);
 }
 

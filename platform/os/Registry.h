@@ -56,6 +56,29 @@ std::filesystem::path damagedRegistryHiveFile(RegistryHive hive);
 // takes its place. A missing file is no damage.
 DamagedHive setAsideDamagedHive(RegistryHive hive);
 
+// While one is alive, the changes this process makes to the hive are kept
+// in memory, where its reads find them, and the hive's file is written once
+// when the last one ends: under the writers' lock the file is read again and
+// every change made meanwhile is applied to what it then holds, so changes
+// that other programs made are kept. A program that stores many values at
+// once (the window's layout at exit) so rewrites a large store once, not once
+// a value. Batches nest; a failure of that one write is what commit answers.
+class RegistryWriteBatch {
+public:
+    explicit RegistryWriteBatch(RegistryHive hive);
+    ~RegistryWriteBatch();
+    RegistryWriteBatch(const RegistryWriteBatch&) = delete;
+    RegistryWriteBatch& operator=(const RegistryWriteBatch&) = delete;
+
+    // Ends the batch early; false, with the reason naming the file, when
+    // the hive's file could not be written. Later calls answer true.
+    bool commit(std::string& error);
+
+private:
+    RegistryHive m_hive;
+    bool m_open = true;
+};
+
 // An open key. Every operation reads or writes the hive's file, so changes
 // made by other processes are seen at once; writers take a lock beside the
 // file and replace it through a rename, so readers never see half a file.

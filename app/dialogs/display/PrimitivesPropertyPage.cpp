@@ -5,6 +5,8 @@
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 
+#include <algorithm>
+
 namespace {
 
 using platform::ui::DialogControlKind;
@@ -79,8 +81,18 @@ void PrimitivesPropertyPage::applySettings()
 {
     if (!m_activated || !m_renderer)
         return;
-    const platform::ui::TemplateDialog& d = dialog();
-    auto whole = [&d](int id) { return DisplayOptionNumbers::readInt(d.text(id)); };
+    platform::ui::TemplateDialog& d = dialog();
+    // A count of facets is bounded to what a picture can use, as the
+    // settings file's reader bounds it: a cylinder of 2147483647 stacks
+    // once froze the first frame that drew one. The field shows what the
+    // shapes take.
+    auto whole = [&d](int id) {
+        const int typed = DisplayOptionNumbers::readInt(d.text(id));
+        const int count = std::clamp(typed, 0, Renderer::kMostRoundDivisions);
+        if (count != typed)
+            d.setText(id, DisplayOptionNumbers::intText(count));
+        return count;
+    };
     auto real = [&d](int id) { return DisplayOptionNumbers::readFloat(d.text(id)); };
     // Under the lock: a drawing thread reads these while it builds shapes.
     RendererLock lock(*m_renderer);

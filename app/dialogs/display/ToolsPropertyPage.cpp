@@ -3,6 +3,8 @@
 #include "app/dialogs/display/DisplayOptionNumbers.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "tools/CameraTool.h"
+#include "tools/ToolInputState.h"
 
 namespace {
 
@@ -15,15 +17,17 @@ struct ToolsFloatField {
     int editId;
     float (Renderer::*get)();
     void (Renderer::*set)(float);
+    // A mouse calibration, bounded as the settings file's reader bounds it.
+    bool calibration = false;
 };
 constexpr ToolsFloatField kToolsFloatFields[] = {
     {TPP::kLineWidthEditId, &Renderer::getToolLineWidth, &Renderer::setToolLineWidth},
     {TPP::kScaleEditId, &Renderer::getToolScale, &Renderer::setToolScale},
     {TPP::kInactiveDimEditId, &Renderer::getToolInactiveDim, &Renderer::setToolInactiveDim},
-    {TPP::kRotatingEditId, &Renderer::getCameraYawPitch, &Renderer::setCameraYawPitch},
-    {TPP::kPanningEditId, &Renderer::getCameraPanCrane, &Renderer::setCameraPanCrane},
-    {TPP::kMouseZoomEditId, &Renderer::getCameraMouseDolly, &Renderer::setCameraMouseDolly},
-    {TPP::kWheelZoomEditId, &Renderer::getCameraWheelDolly, &Renderer::setCameraWheelDolly}};
+    {TPP::kRotatingEditId, &Renderer::getCameraYawPitch, &Renderer::setCameraYawPitch, true},
+    {TPP::kPanningEditId, &Renderer::getCameraPanCrane, &Renderer::setCameraPanCrane, true},
+    {TPP::kMouseZoomEditId, &Renderer::getCameraMouseDolly, &Renderer::setCameraMouseDolly, true},
+    {TPP::kWheelZoomEditId, &Renderer::getCameraWheelDolly, &Renderer::setCameraWheelDolly, true}};
 
 } // namespace
 
@@ -78,10 +82,11 @@ void ToolsPropertyPage::writeField(int editId)
     if (!m_renderer)
         return;
     const std::string text = dialog().text(editId);
-    // Only values above 0 are taken; the field keeps what was typed.
+    // Only values above 0, and within what the settings file's reader
+    // takes, are taken; the field keeps what was typed.
     if (editId == kSelectionSensitivityEditId) {
         const int pixels = DisplayOptionNumbers::readInt(text);
-        if (pixels > 0) {
+        if (pixels > 0 && pixels <= ToolInputState::kMostPickingSensitivity) {
             RendererLock lock(*m_renderer);
             m_renderer->setPickingSensitivity(pixels);
         }
@@ -91,7 +96,7 @@ void ToolsPropertyPage::writeField(int editId)
         if (field.editId != editId)
             continue;
         const float value = DisplayOptionNumbers::readFloat(text);
-        if (value > 0.0f) {
+        if (value > 0.0f && (!field.calibration || value <= CameraTool::kMostCalibration)) {
             RendererLock lock(*m_renderer);
             (m_renderer->*field.set)(value);
         }

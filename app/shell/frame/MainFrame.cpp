@@ -28,6 +28,7 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
+#include "platform/os/Registry.h"
 #include "base/core/util/UserMessages.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "fileio/AVIIO.h"
@@ -272,10 +273,14 @@ bool MainFrame::DestroyWindow()
 {
     if (!m_window)
         return false;
-    if (m_saveLayoutOnExit)
-        saveBarState();
-    if (const platform::ui::ApplicationProfile* store = getProfile())
-        store->writeInt(kLayoutSection, kSaveOnExitValue, m_saveLayoutOnExit ? 1 : 0);
+    {
+        // Every value of the layout goes into the store in one write.
+        const platform::os::RegistryWriteBatch oneWrite(platform::os::RegistryHive::CurrentUser);
+        if (m_saveLayoutOnExit)
+            saveBarState();
+        if (const platform::ui::ApplicationProfile* store = getProfile())
+            store->writeInt(kLayoutSection, kSaveOnExitValue, m_saveLayoutOnExit ? 1 : 0);
+    }
     OnDestroy();
     m_idleTimer.reset();
     m_window->onClose({});
@@ -328,6 +333,8 @@ void MainFrame::saveLayout(const std::string& section)
     const platform::ui::ApplicationProfile* store = getProfile();
     if (!store)
         return;
+    // The panes, the placement and the lock go into the store in one write.
+    const platform::os::RegistryWriteBatch oneWrite(platform::os::RegistryHive::CurrentUser);
     m_panes->getDockLayout()->saveState(*store, section);
     store->writeString(kLayoutSection, kPlacementValue, StoredPlacement::format(platform::ui::getPlacement(*m_window)));
     store->writeInt(kLayoutSection, kLayoutLockedValue, m_layoutLocked ? 1 : 0);

@@ -97,6 +97,8 @@
 #include "physics/joints/HingeData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/MainPhysicsAdapter.h"
+#include "tools/Input.h"
+#include "tools/ToolInputState.h"
 #include "tools/cameras/Camera.h"
 #include "tools/cameras/CameraOrbit.h"
 #include "tools/viewports/ViewportManager.h"
@@ -2548,6 +2550,71 @@ protected:
         }
     }
 
+    // A person's display settings that hold, beside their own values, a
+    // select buffer of 2147483647 entries and cylinders of 2147483647 slices
+    // and stacks: the program starts to a working window whose viewport
+    // draws the sample's shapes, names the three values in one box, keeps
+    // the person's other settings and writes them back without the three.
+    void startOverSettingsNoPictureCanUse()
+    {
+        const std::filesystem::path rendererFile =
+            platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser) / "userRenderer.xml";
+        std::filesystem::create_directories(rendererFile.parent_path());
+        std::ofstream(rendererFile)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Renderer name=\"Tavolant\"><View>"
+            << "<IsRunningFirstTime>false</IsRunningFirstTime><Font typeFace=\"Tahoma\" size=\"12\"/>"
+            << "<Grid><GridOn>true</GridOn><Width>40.0</Width><Length>30.0</Length><NumMajor>8</NumMajor>"
+            << "<NumMinor>2</NumMinor></Grid></View><Graphics><PrimitiveGraphics>"
+            << "<Geometry type=\"Sphere\"><Slices>24</Slices><Stacks>12</Stacks></Geometry>"
+            << "<Geometry type=\"Cylinder\"><Slices>2147483647</Slices><Stacks>2147483647</Stacks><Caps>true</Caps>"
+            << "<Axis>z</Axis></Geometry></PrimitiveGraphics></Graphics><Input>"
+            << "<SelectionTool pickingSensitivity=\"7\" initialSelectBufSize=\"2147483647\"/>"
+            << "<CameraTool showAxes=\"true\"><MouseCalibration yawPitch=\"0.25\" panCrane=\"2.0\" "
+            << "mouseDolly=\"0.5\" wheelDolly=\"-0.125\"/></CameraTool></Input></Renderer>\n";
+        startTheProgram(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_TRUE(waitUntil([&] { return frame().window().visible(); })) << "the main window shows";
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the refusals are shown";
+        ASSERT_EQ(1u, questions.size()) << "one box";
+        for (const char* refused : {"The attribute initialSelectBufSize of <SelectionTool> is 2147483647, above",
+                                    "The value of <Slices> is 2147483647, above 256",
+                                    "The value of <Stacks> is 2147483647, above 256"})
+            EXPECT_NE(std::string::npos, questions[0].find(refused)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find("Error in file '" + rendererFile.string() + "'"))
+            << questions[0];
+        {
+            OglRenderer& renderer = OglRenderer::getInstance();
+            RendererLock lock(renderer);
+            EXPECT_EQ(40.0f, renderer.getGridWidth());
+            EXPECT_EQ(30.0f, renderer.getGridLength());
+            EXPECT_EQ(8, renderer.getGridNumMajor());
+            EXPECT_EQ(12, renderer.getFontSize());
+            EXPECT_EQ(24, renderer.getSphereSlices());
+            EXPECT_EQ(RenderProperties::kDefaultCylinderSlices, renderer.getCylinderSlices());
+            EXPECT_EQ(RenderProperties::kDefaultCylinderStacks, renderer.getCylinderStacks());
+            EXPECT_EQ(7, renderer.getPickingSensitivity());
+            EXPECT_EQ(0.25f, renderer.getCameraYawPitch());
+            EXPECT_EQ(ToolInputState::kDefaultPickBufferEntries, renderer.getViewportInput().getPickBuffer().size());
+        }
+        // A cylinder is made and drawn: no display list of 2^31 stacks
+        // holds the drawing thread.
+        if (frame().gettingStarted().getDialog())
+            keys("Return");
+        EXPECT_TRUE(waitUntil([&] { return frame().gettingStarted().getDialog() == nullptr; }));
+        const std::size_t bodies = environmentBodyCount();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Cylinder Mass Object"}));
+        EXPECT_TRUE(waitUntil([&] { return environmentBodyCount() == bodies + 1; })) << "the cylinder appears";
+        shownViewport();
+        shownViewport();
+        saveScreenshot("kestrova_program_settings_no_picture_can_use.png");
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+        const std::string kept = fileText(rendererFile);
+        EXPECT_NE(std::string::npos, kept.find("<Width>40.0</Width>")) << kept;
+        EXPECT_NE(std::string::npos, kept.find("pickingSensitivity=\"7\"")) << kept;
+        EXPECT_EQ(std::string::npos, kept.find("2147483647")) << kept;
+    }
+
     // The sample started and greeted, a box mass object and a box fluid
     // object added to its environment.
     void startWithEnvironmentObjects()
@@ -2896,6 +2963,11 @@ TEST_F(KestrovaProgramTest, ADamagedPreferencesFileStartsTheProgramToAWorkingWin
         SCOPED_TRACE(damaged.name);
         runInItsOwnProcess([&] { startOverDamagedPreferences(damaged); });
     }
+}
+
+TEST_F(KestrovaProgramTest, StoredSettingsNoPictureCanUseAreNamedAndThePersonsOthersKept)
+{
+    runInItsOwnProcess([this] { startOverSettingsNoPictureCanUse(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithItsDialogsCancelled)

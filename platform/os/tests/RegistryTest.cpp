@@ -310,3 +310,47 @@ TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
             EXPECT_EQ(valueOf(key, name), name);
         }
 }
+
+// A program storing many values at once (its layout at exit) once rewrote a
+// large store for each of them: within a batch the file is written once, at
+// its end, reads find the values meanwhile, and a value another program
+// stored meanwhile is kept.
+TEST_F(RegistryTest, ABatchWritesTheStoreOnceAtItsEndKeepingOtherWriters)
+{
+    RegistryKey key;
+    ASSERT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(key.set("Before", RegistryValueKind::String, bytes("kept")), RegistryStatus::Success);
+    const std::string before = TempDir::readFile(machineFile());
+    {
+        RegistryWriteBatch batch(RegistryHive::LocalMachine);
+        {
+            RegistryWriteBatch nested(RegistryHive::LocalMachine);
+            ASSERT_EQ(key.set("First", RegistryValueKind::String, bytes("1")), RegistryStatus::Success);
+        }
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(key.set("Value " + std::to_string(i), RegistryValueKind::String, bytes(std::to_string(i))),
+                      RegistryStatus::Success);
+        RegistryKey made;
+        ASSERT_EQ(made.create(RegistryHive::LocalMachine, "Software\\Made In The Batch", RegistryAccess::ReadWrite),
+                  RegistryStatus::Success);
+        EXPECT_EQ(TempDir::readFile(machineFile()), before) << "nothing written before the batch ends";
+        EXPECT_EQ(valueOf(key, "First"), "1");
+        EXPECT_EQ(valueOf(key, "Value 49"), "49");
+        // Another program's value, written to the file meanwhile.
+        std::string changed = before + "key \"Software\\\\Other\"\n  string \"Theirs\" \"x\"\n";
+        std::ofstream(machineFile(), std::ios::binary | std::ios::trunc) << changed;
+    }
+    const std::string after = TempDir::readFile(machineFile());
+    EXPECT_NE(after.find("\"Theirs\""), std::string::npos) << after;
+    RegistryKey reread;
+    ASSERT_EQ(reread.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::Read), RegistryStatus::Success);
+    EXPECT_EQ(valueOf(reread, "Before"), "kept");
+    EXPECT_EQ(valueOf(reread, "First"), "1");
+    EXPECT_EQ(valueOf(reread, "Value 0"), "0");
+    EXPECT_EQ(valueOf(reread, "Value 49"), "49");
+    EXPECT_EQ(reread.open(RegistryHive::LocalMachine, "Software\\Made In The Batch", RegistryAccess::Read),
+              RegistryStatus::Success);
+    // Out of the batch, a value is written at once again.
+    ASSERT_EQ(key.set("After", RegistryValueKind::String, bytes("now")), RegistryStatus::Success);
+    EXPECT_NE(TempDir::readFile(machineFile()).find("\"After\""), std::string::npos);
+}

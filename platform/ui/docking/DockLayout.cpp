@@ -608,16 +608,23 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         // pixels would have no buffer to paint into.
         entry.size = static_cast<int>(std::clamp<long long>(size, 0, largestDesktopSide()));
         if (entry.side == DockSide::Floating && width > 0 && height > 0) {
+            const Screens::Point corner{static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX)),
+                                        static_cast<int>(std::clamp<long long>(top, INT_MIN, INT_MAX))};
+            const Rect area = Screens::workAreaNearest(Screens::list(), corner);
+            // A size larger than the screen is none a person gave the pane
+            // (a damaged or foreign profile): it keeps its own size rather
+            // than open as an empty window the size of the screen.
+            if (area.width() > 0 && area.height() > 0 && (width > area.width() || height > area.height())) {
+                width = found->width();
+                height = found->height();
+            }
             // Never thinner than its caption with some room below it, nor
             // narrower than the caption's text: a pane stored 1 pixel high
             // showed no caption to take it by.
             width = std::max<long long>(width, std::max(found->captionWidth(), DockPane::kMinimumTrackedSize));
             height = std::max<long long>(height, found->captionHeight() + DockPane::kMinimumTrackedSize);
             setPaneFloatingUnlocked(*found, true);
-            const Screens::Point corner{static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX)),
-                                        static_cast<int>(std::clamp<long long>(top, INT_MIN, INT_MAX))};
-            placeFloatingPane(*found, Screens::fitInto(Screens::workAreaNearest(Screens::list(), corner), left, top,
-                                                       width, height));
+            placeFloatingPane(*found, Screens::fitInto(area, left, top, width, height));
         }
     }
     // The stored order first (it is the order along each side), then the

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <clocale>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,12 @@ TEST_F(DisplayOptionPagesTest, ToolsTakeOnlyValuesAboveZero)
         {TPP::kSelectionSensitivityEditId, "0", ""},
         {TPP::kSelectionSensitivityEditId, "0.9", ""},
         {TPP::kSelectionSensitivityEditId, "12.7", "setPickingSensitivity 12 locked"},
+        // Within what the settings file's reader takes back.
+        {TPP::kSelectionSensitivityEditId, "2147483647", ""},
+        {TPP::kSelectionSensitivityEditId, "101", ""},
+        {TPP::kSelectionSensitivityEditId, "100", "setPickingSensitivity 100 locked"},
+        {TPP::kPanningEditId, "1e30", ""},
+        {TPP::kRotatingEditId, "1000", "setCameraYawPitch 1000 locked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -244,6 +251,39 @@ TEST_F(DisplayOptionPagesTest, GraphicsApplyOnlyAfterTheFirstShowingAndUpdateReb
                                         "setForceArrowSize 2.5 locked", "setSwingLimitSlices 0 locked",
                                         "setForceArrowSlices 16 locked", "refreshGraphics"}),
               renderer.calls);
+}
+
+// A cylinder of 2147483647 stacks once froze the first frame that drew one:
+// every count the page stores is bound to what a picture can use, and the
+// field shows what the shapes take.
+TEST_F(DisplayOptionPagesTest, TypedFacetCountsAreBoundToWhatAPictureCanUse)
+{
+    using PPP = PrimitivesPropertyPage;
+    PrimitivesPropertyPage page(refresh);
+    page.setRenderer(&renderer);
+    ASSERT_TRUE(page.onSetActive());
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* shown;
+        std::function<int()> taken;
+    };
+    const Case cases[] = {
+        {PPP::kCylinderStacksEditId, "2147483647", "256", [&] { return renderer.getCylinderStacks(); }},
+        {PPP::kCylinderSlicesEditId, "99999999999", "256", [&] { return renderer.getCylinderSlices(); }},
+        {PPP::kSphereSlicesEditId, "257", "256", [&] { return renderer.getSphereSlices(); }},
+        {PPP::kSphereStacksEditId, "-5", "0", [&] { return renderer.getSphereStacks(); }},
+        {PPP::kJointLimitSlicesEditId, "100000", "256", [&] { return renderer.getSwingLimitSlices(); }},
+        {PPP::kForceArrowSlicesEditId, "256", "256", [&] { return renderer.getForceArrowSlices(); }},
+        {PPP::kCylinderStacksEditId, "12", "12", [&] { return renderer.getCylinderStacks(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " -> " + c.shown);
+        page.dialog().setText(c.edit, c.typed);
+        page.dialog().click(PPP::kUpdateGraphicsButtonId);
+        EXPECT_EQ(c.shown, page.dialog().text(c.edit));
+        EXPECT_EQ(std::stoi(c.shown), c.taken());
+    }
 }
 
 class DisplayOptionThreadingTest : public UiTest {};

@@ -194,10 +194,11 @@ TEST_F(DockLayoutTest, TheCloseBoxOfAFloatingPaneHidesItUntilItIsShownAgain)
     EXPECT_TRUE(layout->paneShown(*floating));
 }
 
-// A stored place or size beyond the desktop (a damaged or foreign profile)
-// is moved and cut onto the screen: a pane of 100000 x 100000 pixels has no
-// buffer to paint into, and a place near the end of int overflowed its far
-// edge off every screen.
+// A stored place beyond the desktop (a damaged or foreign profile) is moved
+// onto the screen, and a size larger than the screen is refused for the
+// pane's own: a pane of 100000 x 100000 pixels has no buffer to paint into,
+// cut to the screen it opened as an empty window the size of the screen, and
+// a place near the end of int overflowed its far edge off every screen.
 TEST_F(DockLayoutTest, StoredPanePlacesAndSizesAreBoundToTheDesktop)
 {
     const Rect screen{0, 0, 1024, 768};
@@ -210,12 +211,17 @@ TEST_F(DockLayoutTest, StoredPanePlacesAndSizesAreBoundToTheDesktop)
     ScopedEnv user{"XDG_CONFIG_HOME", (folder.path() / "config").string()};
     ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (folder.path() / "machine").string()};
     const ApplicationProfile profile("Tavolant", "boundsTest");
+    // The pane's own size, which a stored one larger than the screen leaves.
+    constexpr int kOwnWidth = 240;
+    constexpr int kOwnHeight = 180;
     struct Case {
         const char* stored;
         Rect placed;
     };
     const Case cases[] = {
-        {"4,1,0,30,40,100000,100000", workArea},
+        {"4,1,0,30,40,100000,100000", {30, 40, 30 + kOwnWidth, 40 + kOwnHeight}},
+        {"4,1,0,30,40,300,100000", {30, 40, 30 + kOwnWidth, 40 + kOwnHeight}},
+        {"4,1,0,-2147483648,2147483647,2147483647,2147483647", {10, 738 - kOwnHeight, 10 + kOwnWidth, 738}},
         {"4,1,0,2147483600,2147483600,300,200", {724, 538, 1024, 738}},
         {"4,1,0,99999999999,-99999999999,300,200", {724, 30, 1024, 230}},
         {"4,1,0,30,40,300,200", {30, 40, 330, 240}},
@@ -225,6 +231,7 @@ TEST_F(DockLayoutTest, StoredPanePlacesAndSizesAreBoundToTheDesktop)
         SCOPED_TRACE(c.stored);
         Form other("Other");
         DockPane stored(other, "Scene Notes", kLayoutFloating + 1);
+        stored.setBounds(0, 0, kOwnWidth, kOwnHeight);
         DockLayout second(other);
         second.addPane(stored, {DockSide::Floating, DockSides::kAny, false, 0});
         profile.writeString("Bars", DockLayout::kPaneListValue, id);
