@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -317,6 +318,8 @@ void VIO::readFrames(ByteReader& in)
     if (m_dataStart < 0)
         throw Unreadable();
     in.seek(static_cast<std::size_t>(m_dataStart));
+    std::set<std::uint32_t> localFrames;
+    std::set<std::uint32_t> otherFrames;
     while (in.remaining() > 0) {
         const int length = vioSignedBlockLength(in);
         // A length below 1 ends the frames; our writer never ends early,
@@ -334,9 +337,19 @@ void VIO::readFrames(ByteReader& in)
         if (groupId < 0 || groupId >= kGroupIdCount)
             throw Unreadable();
         // Records of the other groups are passed over by their length.
-        if (groupId == m_localGroupId)
+        if (groupId == m_localGroupId) {
             readFrameRecord(record, frame);
+            localFrames.insert(frame);
+        } else {
+            otherFrames.insert(frame);
+        }
     }
+    // A frame that another group records and the local bodies do not lost
+    // its record: read without it, every later frame would come one early.
+    if (!localFrames.empty())
+        for (const std::uint32_t frame : otherFrames)
+            if (localFrames.count(frame) == 0)
+                throw Unreadable();
 }
 
 void VIO::readFrameRecord(ByteReader& record, std::int64_t frame)

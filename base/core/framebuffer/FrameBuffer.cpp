@@ -194,6 +194,30 @@ private:
     std::size_t m_keptBytes = 0;
 };
 
+// Empty tables, as a new frame's: entries an object leaves unwritten read
+// as the kind's default, as they would in a new frame.
+void emptyFrame(Frame& frame, int number)
+{
+    frame.frameNumber = number;
+    frame.vectors.clear();
+    frame.reals.clear();
+    frame.flags.clear();
+    frame.unsignedInts.clear();
+    frame.valuePtrs.clear();
+}
+
+// One frame as a new buffer's, taken from the pool when it keeps one: a
+// buffer made and dropped gives the pool back as many frames as it took,
+// where it gave two made afresh before, and the pool grew to its bound.
+FrameBuffer::Frames firstFrame()
+{
+    FrameBuffer::Frames frames;
+    if (!FrameBufferStoragePool::instance().take(frames))
+        return FrameBuffer::Frames(1);
+    emptyFrame(frames.front(), 0);
+    return frames;
+}
+
 template <typename Object>
 Object* objectAt(const std::vector<Object*>& registry, int index)
 {
@@ -284,7 +308,7 @@ void FrameBuffer::RepeatingTMs::clear()
 }
 
 FrameBuffer::FrameBuffer()
-    : m_frames(1), m_recordIterator(this, m_frames.begin()), m_visibleIterator(this, m_frames.begin())
+    : m_frames(firstFrame()), m_recordIterator(this, m_frames.begin()), m_visibleIterator(this, m_frames.begin())
 {
     clear();
 }
@@ -314,7 +338,7 @@ void FrameBuffer::clear()
 {
     // The new frame 0 and store are made first: when memory runs out nothing
     // changes. The entries of the frames given up go with the old store.
-    Frames fresh(1);
+    Frames fresh = firstFrame();
     auto store = std::make_shared<SharedTransformStore>();
     fresh.front().transforms.attach(store);
     releaseTransforms();
@@ -518,16 +542,9 @@ FrameBuffer::Frames::iterator FrameBuffer::appendFrame()
         m_frames.splice(m_frames.end(), m_spareFrames, m_spareFrames.begin());
     else if (!FrameBufferStoragePool::instance().take(m_frames))
         m_frames.emplace(m_frames.end());
-    // Empty tables, as a new frame's: entries an object leaves unwritten read
-    // as the kind's default, as they would in a new frame.
     Frame& frame = m_frames.back();
-    frame.frameNumber = kLiveFrame;
+    emptyFrame(frame, kLiveFrame);
     frame.transforms.attach(m_store);
-    frame.vectors.clear();
-    frame.reals.clear();
-    frame.flags.clear();
-    frame.unsignedInts.clear();
-    frame.valuePtrs.clear();
     return std::prev(m_frames.end());
 }
 

@@ -652,9 +652,11 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         EXPECT_EQ(2, figure.cursor().getNumFrames());
     }
     // The program's own file whose second record's length was lost (read
-    // up to it, the take would be one frame of two), or whose first
-    // channel's component was damaged (its values would be dropped).
-    for (const char* fixture : {"record_length_lost.v", "component_damaged.v"}) {
+    // up to it, the take would be one frame of two), whose first channel's
+    // component was damaged (its values would be dropped), or whose first
+    // frame lost its local bodies' record (the second would read as the
+    // first).
+    for (const char* fixture : {"record_length_lost.v", "component_damaged.v", "local_record_lost.v"}) {
         SCOPED_TRACE(fixture);
         const std::string path = vFixturePath(fixture);
         VIO io;
