@@ -1867,15 +1867,34 @@ protected:
         progressLook.setEnabled(true);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export Movie..."}));
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(movie); })) << "Export Movie writes the run";
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "Export Movie says when it is done";
         progressLook.setEnabled(false);
-        EXPECT_TRUE(questions.empty()) << (questions.empty() ? std::string() : questions.front());
+        // Both ends of the range typed.
+        EXPECT_EQ(std::vector<std::string>{ExportMovieCommand::writtenMessage(movie.string(), kProgramMovieFrames + 1)},
+                  questions);
         {
             platform::video::MovieReader written;
             EXPECT_TRUE(written.open(movie, platform::video::MovieAccess::Read).ok());
-            EXPECT_EQ(kProgramMovieFrames, written.streamInfo().length) << "the movie holds the frames asked for";
+            EXPECT_EQ(kProgramMovieFrames + 1, written.streamInfo().length) << "the movie holds the frames asked for";
         }
         ASSERT_TRUE(progressShown) << "the export shows its progress";
         expectOverTheMainWindow(*progressShown, "the Export progress window");
+
+        // A picture the run cannot write (its folder is a file) ends the run
+        // with the one report of a file not written: which file, and why.
+        const std::filesystem::path taken = dir / "taken";
+        std::ofstream(taken) << "a file where the pictures' folder should be";
+        pictures.setDestination(taken.string());
+        pictures.setEnabled(true);
+        questions.clear();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Simulation", "Simulate"}));
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the picture not written is told";
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "and ends the run";
+        pictures.setEnabled(false);
+        pictures.setDestination((dir / "pictures").string());
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_EQ(0u, questions[0].rfind("Cannot write " + (taken / "").string(), 0)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find(".bmp: ")) << questions[0];
 
         // Export Images on for this scene, then Ctrl+O of another: that
         // scene has export settings of its own (the defaults), and its run
