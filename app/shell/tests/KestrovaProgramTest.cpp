@@ -6,6 +6,9 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/commands/ImportExportCommands.h"
+#include "app/shell/document/OrvActionDoc.h"
+#include "app/shell/commands/SceneFileCommands.h"
+#include "fileio/formats/CSMMotionIO.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/commands/ExportMovieCommand.h"
@@ -1108,6 +1111,39 @@ protected:
         EXPECT_EQ(platform::ui::MessageButtons::Ok, boxes.front().buttons);
         EXPECT_EQ(beforeMarkers, programCharacterNames());
         EXPECT_EQ(eventsBeforeMarkers, programEventCount());
+        {
+            // With the figure selected the markers are refused before the
+            // Import Options dialog opens, naming the file and what it holds.
+            QXData::CharacterData* lying = programWorld()->getScene().findCharacter("Lying");
+            ASSERT_NE(nullptr, lying);
+            OrvActionDoc::getEngine()->selectSingle(lying);
+            bool optionsAsked = false;
+            platform::ui::setDialogHook([&optionsAsked](platform::ui::TemplateDialog& shown) {
+                optionsAsked = optionsAsked || shown.id() == ImportDialog::kTemplateId;
+                shown.click(platform::ui::kDialogIdCancel);
+            });
+            std::vector<platform::ui::MessageRequest> refused;
+            platform::ui::MessageHook recorder =
+                platform::ui::setMessageHook([&refused](const platform::ui::MessageRequest& request) {
+                    refused.push_back(request);
+                    return platform::ui::MessageAnswer::Ok;
+                });
+            fileAnswers.push_back(markers);
+            EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+            EXPECT_TRUE(waitUntil([&] { return !refused.empty(); })) << "the markers onto the figure are refused";
+            platform::ui::setMessageHook(std::move(recorder));
+            platform::ui::setDialogHook({});
+            OrvActionDoc::getEngine()->deselectAll();
+            EXPECT_FALSE(optionsAsked) << "the refusal comes before the Import Options";
+            ASSERT_EQ(1u, refused.size());
+            EXPECT_EQ(0u, refused.front().text.rfind(std::string(SceneFileCommands::kLoadFailure) + "The CSM file " +
+                                                         markers.string(),
+                                                     0))
+                << refused.front().text;
+            EXPECT_NE(std::string::npos, refused.front().text.find(CSMMotionIO::kNotImportedText));
+            EXPECT_EQ(beforeMarkers, programCharacterNames());
+            EXPECT_EQ(eventsBeforeMarkers, programEventCount());
+        }
 
         // File > Import of a leg's take whose file is cut inside its last
         // value: the leg and its take come in, and a box then says the file
