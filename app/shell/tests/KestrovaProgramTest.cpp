@@ -6,6 +6,9 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
 #include "app/shell/commands/ImportExportCommands.h"
+#include "app/shell/document/OrvActionDoc.h"
+#include "app/shell/commands/SceneFileCommands.h"
+#include "fileio/formats/CSMMotionIO.h"
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/document/OrvActionDocManager.h"
 #include "app/shell/commands/ExportMovieCommand.h"
@@ -1181,6 +1184,39 @@ protected:
         EXPECT_EQ(platform::ui::MessageButtons::Ok, boxes.front().buttons);
         EXPECT_EQ(beforeMarkers, programCharacterNames());
         EXPECT_EQ(eventsBeforeMarkers, programEventCount());
+        {
+            // With the figure selected the markers are refused before the
+            // Import Options dialog opens, naming the file and what it holds.
+            QXData::CharacterData* lying = programWorld()->getScene().findCharacter("Lying");
+            ASSERT_NE(nullptr, lying);
+            OrvActionDoc::getEngine()->selectSingle(lying);
+            bool optionsAsked = false;
+            platform::ui::setDialogHook([&optionsAsked](platform::ui::TemplateDialog& shown) {
+                optionsAsked = optionsAsked || shown.id() == ImportDialog::kTemplateId;
+                shown.click(platform::ui::kDialogIdCancel);
+            });
+            std::vector<platform::ui::MessageRequest> refused;
+            platform::ui::MessageHook recorder =
+                platform::ui::setMessageHook([&refused](const platform::ui::MessageRequest& request) {
+                    refused.push_back(request);
+                    return platform::ui::MessageAnswer::Ok;
+                });
+            fileAnswers.push_back(markers);
+            EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+            EXPECT_TRUE(waitUntil([&] { return !refused.empty(); })) << "the markers onto the figure are refused";
+            platform::ui::setMessageHook(std::move(recorder));
+            platform::ui::setDialogHook({});
+            OrvActionDoc::getEngine()->deselectAll();
+            EXPECT_FALSE(optionsAsked) << "the refusal comes before the Import Options";
+            ASSERT_EQ(1u, refused.size());
+            EXPECT_EQ(0u, refused.front().text.rfind(std::string(SceneFileCommands::kLoadFailure) + "The CSM file " +
+                                                         markers.string(),
+                                                     0))
+                << refused.front().text;
+            EXPECT_NE(std::string::npos, refused.front().text.find(CSMMotionIO::kNotImportedText));
+            EXPECT_EQ(beforeMarkers, programCharacterNames());
+            EXPECT_EQ(eventsBeforeMarkers, programEventCount());
+        }
 
         // File > Import of a leg's take whose file is cut inside its last
         // value: the leg and its take come in, and a box then says the file
@@ -1940,15 +1976,34 @@ protected:
         progressLook.setEnabled(true);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export Movie..."}));
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(movie); })) << "Export Movie writes the run";
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "Export Movie says when it is done";
         progressLook.setEnabled(false);
-        EXPECT_TRUE(questions.empty()) << (questions.empty() ? std::string() : questions.front());
+        // Both ends of the range typed.
+        EXPECT_EQ(std::vector<std::string>{ExportMovieCommand::writtenMessage(movie.string(), kProgramMovieFrames + 1)},
+                  questions);
         {
             platform::video::MovieReader written;
             EXPECT_TRUE(written.open(movie, platform::video::MovieAccess::Read).ok());
-            EXPECT_EQ(kProgramMovieFrames, written.streamInfo().length) << "the movie holds the frames asked for";
+            EXPECT_EQ(kProgramMovieFrames + 1, written.streamInfo().length) << "the movie holds the frames asked for";
         }
         ASSERT_TRUE(progressShown) << "the export shows its progress";
         expectOverTheMainWindow(*progressShown, "the Export progress window");
+
+        // A picture the run cannot write (its folder is a file) ends the run
+        // with the one report of a file not written: which file, and why.
+        const std::filesystem::path taken = dir / "taken";
+        std::ofstream(taken) << "a file where the pictures' folder should be";
+        pictures.setDestination(taken.string());
+        pictures.setEnabled(true);
+        questions.clear();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Simulation", "Simulate"}));
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the picture not written is told";
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "and ends the run";
+        pictures.setEnabled(false);
+        pictures.setDestination((dir / "pictures").string());
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_EQ(0u, questions[0].rfind("Cannot write " + (taken / "").string(), 0)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find(".bmp: ")) << questions[0];
 
         // Export Images on for this scene, then Ctrl+O of another: that
         // scene has export settings of its own (the defaults), and its run
