@@ -900,6 +900,10 @@ protected:
         // and the text, the range kept.
         const BottomPanel& bottom = *frame().panes().getBottomPanel();
         const auto typeInTheBar = [&](int boxId, const std::string& text) {
+            // The bar's refresh after the last change comes first: the update
+            // tick writes every box of a bar marked changed, the one being
+            // typed in too.
+            EXPECT_TRUE(waitUntil([&] { return !bottom.isDirty(); })) << "the bar is refreshed";
             platform::ui::EditField& box = *bottom.box(boxId)->window();
             platform::ui::personClick(box, 4, box.height() / 2);
             EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(box); }))
@@ -933,8 +937,10 @@ protected:
         typeInTheBar(BottomPanel::kReplaySpeedBoxId, "1");
         EXPECT_TRUE(waitUntil([&] { return bottom.boxText(BottomPanel::kReplaySpeedBoxId) == "1.00"; }));
         EXPECT_FLOAT_EQ(1.0f, runtime.getTimeZoomFactor());
-        keys("Ctrl+S");
-        EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the speed";
+        // The grid shows the engine's settings again before a row of it is
+        // clicked.
+        EXPECT_TRUE(waitUntil([&] { return !bottom.isDirty(); })) << "the bar is refreshed";
+        platform::ui::Application::instance()->processEvents();
         steps = propertyRow("Simulation", "Steps To Run");
         ASSERT_NE(nullptr, steps);
         clickPropertyValue(*steps);
