@@ -21,6 +21,24 @@ struct StoredNumberCase {
     std::string refusal; // empty: taken
 };
 
+// Reads the case's number with `read` and checks the value and the refusal.
+template <typename Read>
+void expectStoredNumber(const StoredNumberCase& c, Read read)
+{
+    SCOPED_TRACE(c.xml);
+    const std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(c.xml);
+    AdvXMLParser::Element& root = document->getRootElement();
+    const AdvXMLParser::Element& node = c.attribute ? root : root.getElement("N");
+    StoredNumbers numbers;
+    EXPECT_EQ(c.expected, read(numbers, node));
+    if (c.refusal.empty()) {
+        EXPECT_TRUE(numbers.refused().empty()) << numbers.refused().front().what();
+    } else {
+        ASSERT_EQ(1u, numbers.refused().size());
+        EXPECT_EQ(c.refusal, numbers.refused().front().what());
+    }
+}
+
 } // namespace
 
 TEST(StoredNumbersTest, AWholeNumberIsOneDecimalNumberWithinItsRange)
@@ -39,20 +57,10 @@ TEST(StoredNumbersTest, AWholeNumberIsOneDecimalNumberWithinItsRange)
         {R"(<S n="1e2"/>)", "n", 5, "The attribute n of <S> is 1e2, not a whole number"},
         {R"(<S><N>99999999999999999999</N></S>)", nullptr, 5, "The value of <N> is 99999999999999999999, above 100: what it keeps"},
     };
-    for (const StoredNumberCase& c : cases) {
-        SCOPED_TRACE(c.xml);
-        const std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(c.xml);
-        AdvXMLParser::Element& root = document->getRootElement();
-        const AdvXMLParser::Element& node = c.attribute ? root : root.getElement("N");
-        StoredNumbers numbers;
-        EXPECT_EQ(static_cast<int>(c.expected), numbers.whole(node, c.attribute, range, 5, -1));
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(numbers.refused().empty()) << numbers.refused().front().what();
-        } else {
-            ASSERT_EQ(1u, numbers.refused().size());
-            EXPECT_EQ(c.refusal, numbers.refused().front().what());
-        }
-    }
+    for (const StoredNumberCase& c : cases)
+        expectStoredNumber(c, [&](StoredNumbers& numbers, const AdvXMLParser::Element& node) {
+            return static_cast<double>(numbers.whole(node, c.attribute, range, 5, -1));
+        });
 }
 
 TEST(StoredNumbersTest, ARealIsOneFiniteDecimalNumberWithinItsRange)
@@ -70,20 +78,9 @@ TEST(StoredNumbersTest, ARealIsOneFiniteDecimalNumberWithinItsRange)
         {R"(<S><N>1e30</N></S>)", nullptr, 3, "The value of <N> is 1e30, above 1000: a bound"},
     };
     const StoredNumbers::RealRange within{-1000, 1000, "a bound"};
-    for (const StoredNumberCase& c : cases) {
-        SCOPED_TRACE(c.xml);
-        const std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(c.xml);
-        AdvXMLParser::Element& root = document->getRootElement();
-        const AdvXMLParser::Element& node = c.attribute ? root : root.getElement("N");
-        StoredNumbers numbers;
-        const double read = c.attribute ? numbers.real(node, c.attribute, StoredNumbers::kAnyFloat, 3, -1)
-                                        : numbers.real(node, c.attribute, within, 3, -1);
-        EXPECT_EQ(c.expected, read);
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(numbers.refused().empty()) << numbers.refused().front().what();
-        } else {
-            ASSERT_EQ(1u, numbers.refused().size());
-            EXPECT_EQ(c.refusal, numbers.refused().front().what());
-        }
-    }
+    for (const StoredNumberCase& c : cases)
+        expectStoredNumber(c, [&](StoredNumbers& numbers, const AdvXMLParser::Element& node) {
+            return c.attribute ? numbers.real(node, c.attribute, StoredNumbers::kAnyFloat, 3, -1)
+                               : numbers.real(node, c.attribute, within, 3, -1);
+        });
 }
