@@ -16,6 +16,8 @@
 #include "app/dialogs/FolderDialogQuestion.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/viewport/RenderView.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/threads/HighResolutionTimer.h"
 #include "base/core/util/Log.h"
@@ -211,7 +213,23 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
     m_folderQuestion = std::make_unique<FolderDialogQuestion>();
     m_previousFolderQuestion = Properties::PropertiesControl::installFolderQuestion(m_folderQuestion.get());
 
-    onFileNew();
+    // The installed data cannot be defaulted: a damaged file of it (the path
+    // table, the schema, the new scene's project) is named with its fault
+    // and the program ends, instead of failing later with no window.
+    std::string damagedInstall = FileProject::systemProjectProblem();
+    if (damagedInstall.empty()) {
+        try {
+            onFileNew();
+        } catch (const QXException& e) {
+            damagedInstall = e.what();
+        }
+    }
+    if (!damagedInstall.empty()) {
+        Log::getInstance().write(kInstallDamagedText + damagedInstall);
+        platform::os::showMessage(kInstallDamagedCaption, kInstallDamagedText + damagedInstall,
+                                  platform::os::MessageIcon::Error);
+        return false;
+    }
     MainFrame* frame = getMainFrame();
     if (frame) {
         frame->setCommandSink([this](int commandId) { OnCommand(commandId); });

@@ -78,6 +78,12 @@ public:
         "kestrova starts with its default settings and keeps the damaged file as '";
     static constexpr const char* kSettingsNotKeptText =
         "kestrova starts with its default settings, and cannot keep changes to them: ";
+    // What a damaged file of the installed data folder, which cannot be
+    // defaulted, is told with before the program ends: the text, then the
+    // fault naming the file.
+    static constexpr const char* kInstallDamagedCaption = "ERROR";
+    static constexpr const char* kInstallDamagedText =
+        "kestrova cannot start: a file it was installed with is damaged.\r\n";
 
     // Opens the run log in the writable folder for `programFolder` and makes
     // that folder the current one; installs the crash rescue and, while the

@@ -254,24 +254,27 @@ RegistryStatus writeChanges(RegistryHive hive, const std::vector<std::function<v
 // until the batch ends, so it holds copies of what it writes.
 RegistryStatus modify(RegistryHive hive, std::function<void(RegistryFile&)> change, std::string& error)
 {
-    {
-        const std::lock_guard<std::mutex> guard(pendingHivesLock);
-        PendingHive& pending = pendingHive(hive);
-        if (pending.depth > 0) {
-            if (!pending.contents) {
-                std::shared_ptr<const RegistryFile> loaded;
-                const RegistryStatus status = readHive(hive, loaded, error);
-                if (status != RegistryStatus::Success)
-                    return status;
+    // The hive is read outside the batches' lock, which is taken alone.
+    std::shared_ptr<const RegistryFile> loaded;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            const std::lock_guard<std::mutex> guard(pendingHivesLock);
+            PendingHive& pending = pendingHive(hive);
+            if (pending.depth == 0)
+                break;
+            if (!pending.contents && loaded)
                 pending.contents = std::make_shared<RegistryFile>(*loaded);
-            } else if (pending.contents.use_count() > 1) {
-                // A reader still holds the hive as it was.
-                pending.contents = std::make_shared<RegistryFile>(*pending.contents);
+            if (pending.contents) {
+                if (pending.contents.use_count() > 1) // a reader still holds the hive as it was
+                    pending.contents = std::make_shared<RegistryFile>(*pending.contents);
+                change(*pending.contents);
+                pending.changes.push_back(std::move(change));
+                return RegistryStatus::Success;
             }
-            change(*pending.contents);
-            pending.changes.push_back(std::move(change));
-            return RegistryStatus::Success;
         }
+        const RegistryStatus status = readHive(hive, loaded, error);
+        if (status != RegistryStatus::Success)
+            return status;
     }
     return writeChanges(hive, {std::move(change)}, error);
 }

@@ -2676,6 +2676,28 @@ protected:
         EXPECT_EQ(std::string::npos, kept.find("2147483647")) << kept;
     }
 
+    // A file of the installed data folder, which cannot be defaulted, cut in
+    // half: the program names the file and its fault in one box and ends
+    // cleanly, without a window, instead of ending with no word.
+    void startOverADamagedInstalledFile(const std::string& relative)
+    {
+        const std::filesystem::path damaged = platform::os::SuiteFolders::find().data / relative;
+        ASSERT_TRUE(std::filesystem::exists(damaged)) << damaged;
+        const std::string whole = fileText(damaged);
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        GraphicsSwitch::setGraphicsDisabled(false);
+        JournalApp& made = makeApp();
+        EXPECT_FALSE(made.InitInstance({})) << "the program ends";
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the damage is told";
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_NE(std::string::npos, questions[0].find(OrvActionApp::kInstallDamagedText)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find(damaged.string())) << questions[0];
+        EXPECT_EQ(std::string::npos, questions[0].find("could not be found")) << questions[0];
+        EXPECT_TRUE(app->getMainFrame() == nullptr || !frame().window().visible()) << "no window shows";
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // The sample started and greeted, a box mass object and a box fluid
     // object added to its environment.
     void startWithEnvironmentObjects()
@@ -3029,6 +3051,14 @@ TEST_F(KestrovaProgramTest, ADamagedPreferencesFileStartsTheProgramToAWorkingWin
 TEST_F(KestrovaProgramTest, StoredSettingsNoPictureCanUseAreNamedAndThePersonsOthersKept)
 {
     runInItsOwnProcess([this] { startOverSettingsNoPictureCanUse(); });
+}
+
+TEST_F(KestrovaProgramTest, ADamagedInstalledDataFileIsNamedWithItsFaultAndTheProgramEnds)
+{
+    for (const char* file : {"SystemPathsInstalled.qxp", "schema/xmlSchema.xml", "projects/kestrovaScene.qxp"}) {
+        SCOPED_TRACE(file);
+        runInItsOwnProcess([&] { startOverADamagedInstalledFile(file); });
+    }
 }
 
 TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithItsDialogsCancelled)

@@ -10,6 +10,12 @@ struct ViewPreferences {
     static constexpr int kDefaultHoldDelayMs = 225;
     static constexpr int kDefaultTooltipPadding = 2;
     static constexpr int kDefaultLineWidth = 1;
+    // The bounds of what the pages take and the file gives back: a delay
+    // or a showing of a tool tip up to a minute, a padding that keeps a
+    // tool tip smaller than a screen, a line no wider than a marker.
+    static constexpr int kMostDelayMs = 60000;
+    static constexpr int kMostTooltipPadding = 100;
+    static constexpr int kMostLineWidth = 64;
     // Hover line styles.
     static constexpr int kLineSolid = 0;
     static constexpr int kLineDashed = 1;

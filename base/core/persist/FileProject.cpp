@@ -110,6 +110,16 @@ std::string FileProject::getSystemPathsFile()
     return (platform::os::SuiteFolders::find().data / "SystemPathsInstalled.qxp").string();
 }
 
+namespace {
+
+std::string& systemProjectFault()
+{
+    static std::string fault;
+    return fault;
+}
+
+} // namespace
+
 FileProject& FileProject::getSystemProject()
 {
     static FileProject systemProject(true);
@@ -117,14 +127,25 @@ FileProject& FileProject::getSystemProject()
         try {
             systemProject.load(getSystemPathsFile());
         } catch (const QXException& e) {
-            // Without the installed paths the program still runs; each lookup
-            // that needs them then names what is missing.
-            printConsoleLine(e.what());
+            // Without the installed paths a tool still runs; each lookup that
+            // needs them then names what is missing. A program that cannot
+            // run without them asks for the fault.
+            std::string fault = e.what();
+            if (fault.find(getSystemPathsFile()) == std::string::npos)
+                fault = getSystemPathsFile() + ": " + fault;
+            systemProjectFault() = fault;
+            printConsoleLine(fault);
         }
         return true;
     }();
     (void)kLoaded;
     return systemProject;
+}
+
+std::string FileProject::systemProjectProblem()
+{
+    getSystemProject();
+    return systemProjectFault();
 }
 
 bool FileProject::load(const std::string& path)

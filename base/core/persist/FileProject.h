@@ -59,6 +59,9 @@ public:
     static FileProject& getInstance();
     // The system paths project, read on first use.
     static FileProject& getSystemProject();
+    // Why the system project could not be read, naming its file; empty when
+    // it was.
+    static std::string systemProjectProblem();
     // The file the system project is read from: SystemPathsInstalled.qxp in
     // the data folder beside the program.
     static std::string getSystemPathsFile();

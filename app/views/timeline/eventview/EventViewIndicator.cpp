@@ -3,6 +3,7 @@
 #include "app/views/timeline/eventview/EventViewPrefs.h"
 #include "app/views/timeline/View.h"
 
+#include <algorithm>
 #include <string>
 
 namespace MultiTrackView {
@@ -38,9 +39,11 @@ EventViewIndicator::EventViewIndicator(View& view) : PropertyPage(makeTemplate()
 {
     platform::ui::TemplateDialog& d = dialog();
     d.onClick(kLineEnabledBoxId, [this] { m_view.preferences().lineEnabled = dialog().isChecked(kLineEnabledBoxId); });
-    // No limit: a width of 0 or less draws the one-pixel pen.
+    // A width of 0 or less draws the one-pixel pen; one wider than the
+    // file's reader keeps is taken as the widest.
     d.onEditChange(kLineWidthEditId, [this] {
-        m_view.preferences().lineWidth = EventViewPrefs::leadingInteger(dialog().text(kLineWidthEditId));
+        m_view.preferences().lineWidth =
+            std::min(EventViewPrefs::leadingInteger(dialog().text(kLineWidthEditId)), ViewPreferences::kMostLineWidth);
     });
     d.onSelectionChange(kLineStyleListId,
                         [this] { m_view.preferences().lineStyle = dialog().selection(kLineStyleListId); });

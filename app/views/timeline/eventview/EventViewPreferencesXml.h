@@ -3,6 +3,7 @@
 namespace AdvXMLParser {
 class Element;
 }
+class StoredNumbers;
 
 namespace MultiTrackView {
 
@@ -11,7 +12,8 @@ struct ViewPreferences;
 // The event view's preferences as the children of its file's root element:
 // "ToolTips", "FrameLine", "Selection" and "ChannelDisplay", written in that
 // order. Reading leaves a field whose element or attribute is missing as it
-// was.
+// was; a number that is not one whole number within the field's bounds is
+// refused into `numbers` and leaves the field as it was too.
 class EventViewPreferencesXml {
 public:
     static constexpr const char* kToolTipsElement = "ToolTips";
@@ -26,7 +28,7 @@ public:
     static constexpr const char* kStyleAttribute = "style";
 
     static void write(AdvXMLParser::Element& root, const ViewPreferences& preferences);
-    static void read(const AdvXMLParser::Element& root, ViewPreferences& preferences);
+    static void read(const AdvXMLParser::Element& root, ViewPreferences& preferences, StoredNumbers& numbers);
 };
 
 } // namespace MultiTrackView

@@ -73,14 +73,16 @@ EventViewPrefs::EventViewPrefs(View& view) : PropertyPage(makeTemplate()), m_vie
     dialog().onClick(kTooltipsEnabledBoxId, [this] { onTooltipsEnabledClicked(); });
     ViewPreferences& prefs = m_view.preferences();
     dialog().onEditChange(kTooltipDelayEditId,
-                          [this, &prefs] { onEditChanged(kTooltipDelayEditId, prefs.tooltipDelay, kMinimumDelayMs); });
+                          [this, &prefs] { onEditChanged(kTooltipDelayEditId, prefs.tooltipDelay, kMinimumDelayMs, ViewPreferences::kMostDelayMs); });
     dialog().onEditChange(kTooltipDurationEditId, [this, &prefs] {
-        onEditChanged(kTooltipDurationEditId, prefs.tooltipDuration, kMinimumDelayMs);
+        onEditChanged(kTooltipDurationEditId, prefs.tooltipDuration, kMinimumDelayMs,
+                      ViewPreferences::kMostDelayMs);
     });
     dialog().onEditChange(kHoldDelayEditId,
-                          [this, &prefs] { onEditChanged(kHoldDelayEditId, prefs.holdDelay, kMinimumDelayMs); });
+                          [this, &prefs] { onEditChanged(kHoldDelayEditId, prefs.holdDelay, kMinimumDelayMs, ViewPreferences::kMostDelayMs); });
     dialog().onEditChange(kTooltipPaddingEditId, [this, &prefs] {
-        onEditChanged(kTooltipPaddingEditId, prefs.tooltipPadding, kMinimumPadding);
+        onEditChanged(kTooltipPaddingEditId, prefs.tooltipPadding, kMinimumPadding,
+                      ViewPreferences::kMostTooltipPadding);
     });
 }
 
@@ -111,10 +113,12 @@ void EventViewPrefs::onTooltipsEnabledClicked()
     refresh();
 }
 
-void EventViewPrefs::onEditChanged(int editId, int& field, int minimum)
+void EventViewPrefs::onEditChanged(int editId, int& field, int minimum, int most)
 {
+    // Outside the bounds the file's reader keeps too, the field shows the
+    // value kept.
     const int value = leadingInteger(dialog().text(editId));
-    if (value < minimum)
+    if (value < minimum || value > most)
         dialog().setText(editId, std::to_string(field));
     else
         field = value;

@@ -36,7 +36,7 @@ private:
     void onTooltipsEnabledClicked();
     // Takes the edit's number into the field when it is at least the
     // minimum; otherwise puts the field's value back into the edit.
-    void onEditChanged(int editId, int& field, int minimum);
+    void onEditChanged(int editId, int& field, int minimum, int most);
 
     View& m_view;
 };

@@ -1,5 +1,7 @@
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 
+#include "base/core/persist/StoredNumbers.h"
+
 #include "app/controls/GuiMessages.h"
 #include "app/views/timeline/eventview/CompositeEventTrack.h"
 #include "app/views/timeline/markers/Marker.h"
@@ -127,6 +129,11 @@ void TriggeredEventView::loadPreferencesFile()
     const ViewPreferences before = preferences();
     try {
         load(path);
+        // A refused number kept the field's default; the others were read.
+        for (InvalidXMLException& refused : m_refusedPreferences) {
+            refused.addFileInfo(path, "");
+            Log::getInstance().write("Timeline preferences " + path + ": " + refused.what());
+        }
     } catch (const QXException& error) {
         // A damaged file must not keep the timeline (and the main frame
         // with it) from being made: the defaults stand and the run log
@@ -143,7 +150,9 @@ void TriggeredEventView::saveToFile()
 
 void TriggeredEventView::loadFromElement(AdvXMLParser::Element& element)
 {
-    EventViewPreferencesXml::read(element, preferences());
+    StoredNumbers numbers;
+    EventViewPreferencesXml::read(element, preferences(), numbers);
+    m_refusedPreferences = std::move(numbers.refused());
 }
 
 AdvXMLParser::Element& TriggeredEventView::saveToElement(AdvXMLParser::Element& element)

@@ -21,6 +21,7 @@
 #include "base/core/containers/SearchableMap.h"
 #include "base/core/persist/Color.h"
 #include "base/core/persist/LoadableFromXML.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/properties/PropertySelectionListener.h"
 
 #include <array>
@@ -216,6 +217,8 @@ private:
     QX::Color m_defaultColour{0.5f, 0.5f, 0.5f, 1.0f};
     bool m_idle = true;
     std::unique_ptr<TriggeredEventViewPrefs> m_prefs;
+    // The numbers of the preferences file read last that were refused.
+    std::vector<InvalidXMLException> m_refusedPreferences;
 };
 
 } // namespace MultiTrackView

@@ -5,6 +5,7 @@
 #include "app/views/timeline/eventview/EventViewPreferencesXml.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/ParsingException.h"
 
 #include <cstdint>
@@ -18,7 +19,8 @@ class FuzzedTimelinePreferences : public LoadableFromXMLBase {
 public:
     void loadFromElement(AdvXMLParser::Element& element) override
     {
-        MultiTrackView::EventViewPreferencesXml::read(element, preferences);
+        StoredNumbers numbers;
+        MultiTrackView::EventViewPreferencesXml::read(element, preferences, numbers);
     }
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
     {

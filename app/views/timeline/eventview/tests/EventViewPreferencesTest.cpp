@@ -156,6 +156,67 @@ TEST_F(EventViewPreferencesTest, EveryFieldSurvivesARoundTrip)
     }
 }
 
+// A number no timeline can use (a tool tip padded wider than any screen, a
+// hover line wider than a marker, a style the pages do not offer) is
+// refused alone: that field keeps its default, the others are read, and the
+// run log names the file and the value.
+TEST_F(EventViewPreferencesTest, ANumberNoTimelineCanUseIsRefusedAloneAndLogged)
+{
+    struct Case {
+        std::string tips;  // attributes of ToolTips
+        std::string line;  // attributes of FrameLine
+        std::string refusal;
+        std::function<bool(const ViewPreferences&)> tookItsDefault;
+    };
+    const ViewPreferences defaults;
+    const std::string tips = R"(enabled="false" delay="750" showTime="8000" padding="3")";
+    const std::string line = R"(enabled="true" width="2" style="1")";
+    const std::vector<Case> cases = {
+        {R"(enabled="false" delay="750" showTime="8000" padding="2147483647")", line,
+         "The attribute padding of <ToolTips> is 2147483647, above 100",
+         [&](const ViewPreferences& p) { return p.tooltipPadding == defaults.tooltipPadding; }},
+        {R"(enabled="false" delay="0" showTime="8000" padding="3")", line, "The attribute delay of <ToolTips> is 0, below 1",
+         [&](const ViewPreferences& p) { return p.tooltipDelay == defaults.tooltipDelay; }},
+        {R"(enabled="false" delay="750" showTime="99999999999" padding="3")", line,
+         "The attribute showTime of <ToolTips> is 99999999999, above 60000",
+         [&](const ViewPreferences& p) { return p.tooltipDuration == defaults.tooltipDuration; }},
+        {tips, R"(enabled="true" width="2147483647" style="1")", "The attribute width of <FrameLine> is 2147483647, above 64",
+         [&](const ViewPreferences& p) { return p.lineWidth == defaults.lineWidth; }},
+        {tips, R"(enabled="true" width="2" style="9")", "The attribute style of <FrameLine> is 9, above 2",
+         [&](const ViewPreferences& p) { return p.lineStyle == defaults.lineStyle; }},
+        {tips, R"(enabled="true" width="2px" style="1")", "The attribute width of <FrameLine> is 2px, not a whole number",
+         [&](const ViewPreferences& p) { return p.lineWidth == defaults.lineWidth; }},
+    };
+    const std::filesystem::path logFile = project.dir / "run.log";
+    const std::filesystem::path oldLog = Log::getInstance().getFileName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        std::filesystem::create_directories(project.preferencesFile().parent_path());
+        std::ofstream(project.preferencesFile())
+            << "<?xml version=\"1.0\"?>\n<TriggeredEventView><ToolTips " << c.tips << "/><FrameLine " << c.line
+            << "/><Selection delay=\"300\"/><ChannelDisplay style=\"0\"/></TriggeredEventView>\n";
+        std::filesystem::remove(logFile);
+        Log::getInstance().setFileName(logFile);
+        std::unique_ptr<TriggeredEventView> view = makeView();
+        Log::getInstance().setFileName(oldLog);
+        const ViewPreferences& p = view->preferences();
+        EXPECT_TRUE(c.tookItsDefault(p));
+        EXPECT_FALSE(p.tooltipsEnabled);
+        EXPECT_EQ(300, p.holdDelay);
+        EXPECT_EQ(ViewPreferences::kChannelBlock, p.channelStyle);
+        if (c.tips == tips) {
+            EXPECT_EQ(750, p.tooltipDelay);
+            EXPECT_EQ(3, p.tooltipPadding);
+        } else {
+            EXPECT_EQ(2, p.lineWidth);
+            EXPECT_EQ(ViewPreferences::kLineDashed, p.lineStyle);
+        }
+        const std::string log = readPreferencesText(logFile);
+        EXPECT_NE(log.find(project.preferencesFile().string()), std::string::npos) << log;
+        EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+    }
+}
+
 TEST_F(EventViewPreferencesTest, ADamagedFileKeepsTheDefaultsAndIsLogged)
 {
     placeFixture("damaged.xml");
