@@ -38,6 +38,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -320,6 +321,10 @@ Mutant mutate(const std::string& text, std::mt19937& random)
             std::size_t end = at;
             while (end < t.size() && keepsNumbers(t[end]))
                 ++end;
+            // A whole word, not the digits of a name ("Chain2_1").
+            const auto namePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            if ((begin > 0 && namePart(t[begin - 1])) || (end < t.size() && namePart(t[end])))
+                continue;
             return std::pair(begin, end);
         }
         return std::nullopt;
