@@ -38,6 +38,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,30 +217,6 @@ Reading importWhole(const std::string& path)
     return reading;
 }
 
-// The motion onto a character selected in the scene, built from the whole
-// skeleton file.
-Reading importMotionOnto(const std::string& skeleton, const std::string& path)
-{
-    Figure figure;
-    const CurrentCursor current(figure.cursor());
-    {
-        AcclaimIO builder;
-        builder.setImportRequest(figure.request(false));
-        builder.scanFile(skeleton);
-        builder.importCharacter(skeleton, figure.request(false));
-    }
-    figure.record();
-    Acclaim2MotionIO io;
-    io.setImportRequest(figure.request(true));
-    io.scanFile(path);
-    io.checkImportFile(path, true);
-    const std::vector<ImportWarning> warnings = io.getImportWarnings();
-    io.importMotion(path, figure.request(true));
-    Reading reading = readingOf(figure);
-    reading.warnings = warnings;
-    return reading;
-}
-
 // A box the reader shows (the V reader tells of a file it cannot read in
 // one) ends the import as a refusal does.
 class BoxesRefuse {
@@ -259,21 +236,23 @@ private:
     platform::os::MessageHook m_previous;
 };
 
-// The V motion onto the take's figure, built from the whole BVH file and
-// selected.
-Reading importVOnto(const std::string& skeleton, const std::string& path)
+// The motion onto a character selected in the scene, built by the Builder
+// format from the whole skeleton file (the ASF one for AMC, the take's BVH
+// for V).
+template <typename Builder, typename MotionIO>
+Reading importMotionOnto(const std::string& skeleton, const std::string& path)
 {
     Figure figure;
     const CurrentCursor current(figure.cursor());
     {
-        BVHIO builder;
+        Builder builder;
         builder.setImportMotion(false);
         builder.setImportRequest(figure.request(false));
         builder.scanFile(skeleton);
         builder.importCharacter(skeleton, figure.request(false));
     }
     figure.record();
-    VIO io;
+    MotionIO io;
     io.setImportRequest(figure.request(true));
     const BoxesRefuse boxes;
     io.scanFile(path);
@@ -342,6 +321,10 @@ Mutant mutate(const std::string& text, std::mt19937& random)
             std::size_t end = at;
             while (end < t.size() && keepsNumbers(t[end]))
                 ++end;
+            // A whole word, not the digits of a name ("Chain2_1").
+            const auto namePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            if ((begin > 0 && namePart(t[begin - 1])) || (end < t.size() && namePart(t[end])))
+                continue;
             return std::pair(begin, end);
         }
         return std::nullopt;
@@ -605,9 +588,11 @@ int main(int argc, char** argv)
     current.reset();
 
     const std::string skeletonPath = asf.string();
-    const auto onto = [skeletonPath](const std::string& path) { return importMotionOnto(skeletonPath, path); };
+    const auto onto = [skeletonPath](const std::string& path) {
+        return importMotionOnto<AcclaimIO, Acclaim2MotionIO>(skeletonPath, path);
+    };
     const std::string takePath = take.string();
-    const auto vOnto = [takePath](const std::string& path) { return importVOnto(takePath, path); };
+    const auto vOnto = [takePath](const std::string& path) { return importMotionOnto<BVHIO, VIO>(takePath, path); };
     // A file of one's own in place of a mutant: how the AMC import onto
     // the take's skeleton reads it.
     if (const char* own = std::getenv("MOTION_MUTANTS_AMC")) {

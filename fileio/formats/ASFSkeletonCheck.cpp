@@ -557,6 +557,10 @@ private:
                 children.emplace_back(child);
             for (std::size_t i = 0; i < children.size(); ++i) {
                 const std::string& child = children[i];
+                // Its own child is no place: the reader passes it over, and
+                // a bone placed nowhere else would hang from nothing.
+                if (child == parent)
+                    continue;
                 if (m_placed.count(child) && i + 1 < children.size())
                     runTogether.push_back({child, std::string(parent), line});
                 if (m_bones.count(child))

@@ -344,12 +344,12 @@ void VIO::readFrames(ByteReader& in)
             otherFrames.insert(frame);
         }
     }
-    // A frame that another group records and the local bodies do not lost
-    // its record: read without it, every later frame would come one early.
-    if (!localFrames.empty())
-        for (const std::uint32_t frame : otherFrames)
-            if (localFrames.count(frame) == 0)
-                throw Unreadable();
+    // Every group records every frame: a frame that one group records and
+    // the local bodies do not, or the other way round, lost a record, or
+    // bytes of one ran into another's. Read so, every later frame would
+    // come one early, or one frame would mix two frames' values.
+    if (!localFrames.empty() && !otherFrames.empty() && localFrames != otherFrames)
+        throw Unreadable();
 }
 
 void VIO::readFrameRecord(ByteReader& record, std::int64_t frame)

@@ -224,6 +224,9 @@ const AcclaimRefusal kRefusedSkeletons[] = {
      "line 14: \"order\" names \"RYY\", which is no channel of the root (tx, ty, tz, rx, ry or rz)."},
     {"axis_order_damaged.asf",
      "line 34: \"axis\" is followed by the order \"XYX\", which is no order of the three axes."},
+    // Named as its own child alone, a bone would hang from nothing.
+    {"hierarchy_own_child.asf", "line 40: the bone \"ltibia\" has no place in the hierarchy; the hierarchy names "
+                                "\"ghost\" on line 63, which no bone block gives."},
     // Two lines run together: the second parent's own line is lost.
     {"hierarchy_lines_run_together.asf",
      "line 63: the hierarchy names the bone \"lfemur\" as a child of \"lhip\" a second time, with children after "

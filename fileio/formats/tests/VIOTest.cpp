@@ -655,8 +655,9 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
     // up to it, the take would be one frame of two), whose first channel's
     // component was damaged (its values would be dropped), or whose first
     // frame lost its local bodies' record (the second would read as the
-    // first).
-    for (const char* fixture : {"record_length_lost.v", "component_damaged.v", "local_record_lost.v"}) {
+    // first) or its global one (as a record that ran into the next does).
+    for (const char* fixture : {"record_length_lost.v", "component_damaged.v", "local_record_lost.v",
+                                "global_record_lost.v"}) {
         SCOPED_TRACE(fixture);
         const std::string path = vFixturePath(fixture);
         VIO io;
