@@ -1019,6 +1019,10 @@ void RuntimeEngine::returnToEditing()
     } catch (const QXException& error) {
         printConsoleLine(std::string(kGraphicsErrorLine) + error.what());
     }
+    // A run's frames stay: each frame gone to draws its own pose, not the
+    // one the objects hold while editing.
+    if (m_frameBuffer->getNumFrames() > FrameBuffer::kFirstRecordedFrame)
+        m_world->showRecordedFrames();
     m_frameBuffer->copyPlayCursorToRecordCursor();
     updateFrameIndices();
     m_prepared = false;
@@ -1034,6 +1038,9 @@ void RuntimeEngine::beginPoseToolRun()
     CriticalSection::Scope engine(getEngineLock());
     RendererLock lock(*m_renderer);
     m_world->setSimulationState(World::PHYSICAL);
+    // A run's frames stay to be gone to while posing.
+    if (m_frameBuffer->getNumFrames() > FrameBuffer::kFirstRecordedFrame)
+        m_world->showRecordedFrames();
     m_frameBuffer->copyPlayCursorToRecordCursor();
     updateFrameIndices();
     // The physics and the characters start from the frame on screen.

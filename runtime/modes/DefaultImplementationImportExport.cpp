@@ -445,7 +445,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     }
     character.setRenderFlagRecursive(RenderGlobals::Animated, false);
     character.setRenderFlagsRecursive(RenderGlobals::Animated, false, &record);
-    world.showKeyedFrames();
+    world.showRecordedFrames();
     runtime.setPlaybackEndFrame(frames);
     engine.setSaveEndFrame(frames);
 

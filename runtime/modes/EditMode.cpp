@@ -126,6 +126,9 @@ void EditMode::runEdit(EditSteps steps, Work&& work)
         if (ViewportTools* toolsNow = getViewportTools())
             toolsNow->selectTool(remembered);
     }
+    // The edit may have taken the view to another frame (a creation starts
+    // the recording afresh): View Frame and the timeline's cursor follow.
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
 }
 
 void EditMode::copy()

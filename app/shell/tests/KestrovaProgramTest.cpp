@@ -92,6 +92,7 @@
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/editing/EditingSelection.h"
@@ -2374,6 +2375,73 @@ protected:
         EXPECT_TRUE(questions.empty()) << questions.front();
     }
 
+    // New Scene, File > Import of a BVH take with "Create animation event"
+    // unticked, Ctrl+Space a second past its last key, Space: physics goes
+    // on from the last key with the figure in one piece, whose hips never
+    // rise above the last key's, and File > Export over the keyed frames
+    // writes the file's take, its last frame included.
+    void importAKeyedTakeSimulatePastItsLastKeyAndExportIt()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId)
+                shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        const std::filesystem::path take = importTheWalkIntoANewScene();
+        platform::ui::setDialogHook({});
+        World& world = *programWorld();
+        QXData::StoredJoint* hips = nullptr;
+        for (const auto& [name, character] : world.getScene().getCharacters())
+            if (QXData::StoredJoint* found = character->findRelationship("Hips"))
+                hips = found;
+        ASSERT_NE(nullptr, hips) << "the take's character";
+        const int last = runtime().getPlaybackEndFrame();
+        ASSERT_GT(last, 1) << "the keys fill the take's frames";
+
+        keys("Ctrl+Space");
+        const int past = last + static_cast<int>(world.getFrameBuffer().getFrameRate());
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() > past; })) << "the run records past the keys";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        keys("Ctrl+Right");
+        EXPECT_TRUE(waitUntil([&] { return mode().getCurrentFrame() == mode().getLastFrame() - 1; }))
+            << "Ctrl+Right goes to the last recorded frame, not " << mode().getCurrentFrame();
+        saveScreenshot("kestrova_program_keyed_take_past_its_last_key.png");
+        {
+            // The frames of the run, read as the viewport reads them.
+            RendererLock lock(OglRenderer::getInstance());
+            FrameBufferIterator at(&world.getFrameBuffer());
+            at.goToFrame(last + FrameBuffer::kFirstRecordedFrame);
+            const float lastKeyed = hips->getWorldTM(&at)(3, 1);
+            for (int frame = last + FrameBuffer::kFirstRecordedFrame; frame <= past; ++frame) {
+                at.goToFrame(frame);
+                EXPECT_LE(hips->getWorldTM(&at)(3, 1), lastKeyed + 0.02f)
+                    << "the hips rise at recorded frame " << frame << ", the last key's being " << last + 1;
+            }
+        }
+
+        const std::filesystem::path exported = dir / "takes" / "KeyedBack.bvh";
+        platform::ui::setDialogHook([last](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ExportDialog::kTemplateId) {
+                shown.setNumber(ExportDialog::kStartFrameEditId, 0);
+                shown.setNumber(ExportDialog::kEndFrameEditId, last);
+            }
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        fileAnswers.push_back(exported);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
+        platform::ui::setDialogHook({});
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        takefiletest::expectSameTake(takefiletest::readTakeFile("BVH", take.string(), take.string()),
+                                     takefiletest::readTakeFile("BVH", exported.string(), exported.string()),
+                                     "the keyed take exported after the run");
+    }
+
     // Options > Display, View page: a person types 999999999 major grid
     // divisions. The field shows the most a viewport can show beside the
     // minor count, the grid takes it, the viewport goes on drawing, and the
@@ -2901,25 +2969,40 @@ protected:
         return mode().getLastFrame();
     }
 
-    // A run stopped on its last frame, then a tool key: Q (Move) and A
-    // (Pose Move) take the scene back to editing. The recording stays, and
-    // its first frame still draws the pose the run started from, not the
-    // fallen one shown when the key was pressed.
+    // Goes to `frameIndex` through View Frame, then hands the keys back to
+    // the viewport with a click on its empty sky, which selects nothing.
+    void typeTheViewFrameAndBackToTheView(int frameIndex)
+    {
+        typeTheViewFrame(frameIndex);
+        platform::ui::personClick(view(), view().width() / 2, 2);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }))
+            << "a click on the viewport gives it the keys, not " << platform::ui::keyboardFocusDescription();
+    }
+
+    // A run stopped on its last frame, then a tool key: Q (Move), W
+    // (Rotate), E (Scale), A (Pose Move) and S (Pose Rotate) take the scene
+    // back to editing. The recording stays, and each frame gone to
+    // afterwards draws its own pose, as it did before the key: the first
+    // the pose the run started from, a middle one and the last the fall.
     void chooseAToolOnTheLastRecordedFrame()
     {
         startPastGettingStarted(shippedSample());
         if (::testing::Test::HasFatalFailure())
             return;
-        for (const char* key : {"Q", "A"}) {
+        for (const char* key : {"Q", "W", "E", "A", "S"}) {
             SCOPED_TRACE(key);
             const int recorded = recordASecondOfTheFall();
+            const int middle = recorded / 2;
             keys("Ctrl+Left");
             EXPECT_EQ(0, mode().getCurrentFrame());
             const platform::ui::Image first = shownViewport();
+            typeTheViewFrameAndBackToTheView(middle);
+            const platform::ui::Image falling = shownViewport();
             keys("Ctrl+Right");
             EXPECT_EQ(recorded - 1, mode().getCurrentFrame());
             const platform::ui::Image fallen = shownViewport();
-            EXPECT_FALSE(sameImage(first, fallen)) << "the figure falls";
+            EXPECT_FALSE(sameImage(first, falling)) << "the figure falls by frame " << middle;
+            EXPECT_FALSE(sameImage(falling, fallen)) << "the figure falls on after frame " << middle;
             const int tool = frame().getRenderView()->getToolType();
             keys(key);
             EXPECT_NE(tool, frame().getRenderView()->getToolType()) << key << " chooses its tool";
@@ -2931,8 +3014,32 @@ protected:
             EXPECT_TRUE(sameImage(first, shownViewport())) << "after " << key
                                                            << ", frame 0 draws the first recorded pose";
             saveScreenshot(std::string("kestrova_program_tool_key_") + key + "_frame_0.png");
+            typeTheViewFrameAndBackToTheView(middle);
+            EXPECT_TRUE(sameImage(falling, shownViewport()))
+                << "after " << key << ", frame " << middle << " draws its own pose";
+            saveScreenshot(std::string("kestrova_program_tool_key_") + key + "_frame_" + std::to_string(middle) +
+                           ".png");
+            keys("Ctrl+Right");
+            expectTheFrameShownAround(recorded - 1);
+            EXPECT_TRUE(sameImage(fallen, shownViewport()))
+                << "after " << key << ", the last frame draws the fallen pose";
             keys("R");
         }
+
+        // A creation on a later recorded frame: View Frame and the
+        // timeline's cursor show the frame the view draws afterwards.
+        const int recorded = recordASecondOfTheFall();
+        typeTheViewFrameAndBackToTheView(recorded / 2);
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Environment", "Create Box Mass Object"}));
+        platform::ui::Application::instance()->processEvents();
+        int drawn = 0;
+        {
+            RendererLock lock(OglRenderer::getInstance());
+            drawn = std::max(0, programWorld()->getFrameBuffer().getVisibleIterator().getFrameNumber() -
+                                    FrameBuffer::kFirstRecordedFrame);
+        }
+        expectTheFrameShownAround(drawn);
+        saveScreenshot("kestrova_program_creation_on_a_recorded_frame.png");
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -2998,6 +3105,11 @@ TEST_F(KestrovaProgramTest, APersonImportsATakeSimulatesItAndExportsTheSameTake)
 TEST_F(KestrovaProgramTest, APersonImportsAKeyedTakeAndEachFrameShowsItsPose)
 {
     runInItsOwnProcess([this] { importAKeyedTakeAndMoveThroughItsFrames(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonSimulatesAKeyedTakePastItsLastKeyAndExportsTheSameTake)
+{
+    runInItsOwnProcess([this] { importAKeyedTakeSimulatePastItsLastKeyAndExportIt(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonExportsAMovieAddsAKeyboardProfileAndDocksTheToolbarAtTheLeft)
@@ -3066,7 +3178,7 @@ TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithIts
     runInItsOwnProcess([this] { sweepTheCommands(SweptDocument::Character); });
 }
 
-TEST_F(KestrovaProgramTest, AToolKeyOnTheLastRecordedFrameKeepsTheRecordingsFirstFrame)
+TEST_F(KestrovaProgramTest, AToolKeyOnTheLastRecordedFrameKeepsTheRecordingAndEachFrameDrawsItsPose)
 {
     runInItsOwnProcess([this] { chooseAToolOnTheLastRecordedFrame(); });
 }

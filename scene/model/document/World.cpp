@@ -137,8 +137,9 @@ void World::setSimulationState(int state)
         lowerSimulationState(state);
     else
         raiseSimulationState(state);
-    if (m_simulationState != PREPARED)
-        m_showsKeyedFrames = false;
+    // Posing from a frame shown runs physics without leaving the frames.
+    if (m_simulationState != PREPARED && m_simulationState != PHYSICAL)
+        m_showsRecordedFrames = false;
 }
 
 void World::lowerSimulationState(int state)
@@ -918,7 +919,7 @@ void World::applyBufferedFrame()
 {
     if (getPlaybackCursor().isOnLiveFrame())
         m_frameBuffer.restoreLiveTMs();
-    else if (m_simulationState >= SIMULATING || (m_showsKeyedFrames && m_simulationState == PREPARED))
+    else if (m_simulationState >= SIMULATING || m_showsRecordedFrames)
         m_frameBuffer.applyFrame(getPlaybackCursor());
 }
 

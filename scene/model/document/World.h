@@ -332,14 +332,15 @@ public:
     void resetSimulation();
     void showBehavioursAtPlaybackFrame();
     // From the simulating state on, and while editing frames that a keyed
-    // import recorded, the characters take their state from the visible
-    // frame. On the live frame they take back their own transforms, which a
-    // recorded frame shown before replaced.
+    // import or a run kept recorded, the characters take their state from
+    // the visible frame. On the live frame they take back their own
+    // transforms, which a recorded frame shown before replaced.
     void applyBufferedFrame();
-    // The recorded frames hold keys an import put there while editing: the
-    // view shows them until the World leaves the prepared state (a run, a
-    // new scene), which ends what they were recorded for.
-    void showKeyedFrames() { m_showsKeyedFrames = m_simulationState == PREPARED; }
+    // The recorded frames stay to be shown while editing or posing: keys an
+    // import put there, or a run's frames kept when editing resumed. The
+    // view shows them until the World leaves the prepared and physical
+    // states (a run, a new scene), which ends what they were recorded for.
+    void showRecordedFrames() { m_showsRecordedFrames = m_simulationState == PREPARED || m_simulationState == PHYSICAL; }
 
     // ObjectNode: back to the empty state.
     void reset() override;
@@ -390,7 +391,7 @@ private:
     std::int32_t m_channelFrameOffset = 0;
     std::int32_t m_tickNumber = -1;
     std::int32_t m_simulationState = EMPTY;
-    bool m_showsKeyedFrames = false;
+    bool m_showsRecordedFrames = false;
     PhysicsAdapter* m_physics = nullptr;
     FrameBuffer m_frameBuffer;
     Characters m_characters;
