@@ -414,6 +414,14 @@ void BehaviourData::setCharacterAlias()
 
 // --- Character ---
 
+void BehaviourData::characterRenamed(CharacterData& character, const std::string& oldName)
+{
+    if (m_character != &character || m_characterName != oldName)
+        return;
+    m_characterName = character.getName();
+    setCharacterAlias();
+}
+
 void BehaviourData::setCharacterByName(const std::string& name)
 {
     World* world = World::getInstance();

@@ -114,6 +114,8 @@ public:
     bool getEnabled() const { return isEnabled(); }
     void setCharacterByName(const std::string& name) override;
     void setCharacter(CharacterData* character) override;
+    // The character's name in the behaviour's alias follows its new name.
+    void characterRenamed(CharacterData& character, const std::string& oldName) override;
     MetaBodyJointSelection& getTargetSelection() { return m_targetSelection; }
     const std::vector<EffectorBase*>& getSelectedEffectors() const { return m_selectedEffectors; }
 

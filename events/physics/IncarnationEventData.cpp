@@ -13,6 +13,7 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace QXData {
@@ -170,6 +171,12 @@ void IncarnationEventData::setCharacterByName(const std::string& name)
     m_character = character;
     if (m_character && sceneOlderThan(SceneData::kIncarnationRuleReleaseVersion))
         m_character->setRenderFlagRecursive(CharacterData::kNoPhysicsRenderFlag, true);
+}
+
+void IncarnationEventData::characterRenamed(CharacterData& character, const std::string& oldName)
+{
+    if (m_character == &character)
+        std::replace(m_objectNames.begin(), m_objectNames.end(), oldName, character.getName());
 }
 
 void IncarnationEventData::startSimulation()

@@ -65,6 +65,7 @@ public:
     // The objects follow the character alone: only setCharacterByName and
     // loading change them.
     void setObjectNames(const std::vector<std::string>&) override {}
+    void characterRenamed(CharacterData& character, const std::string& oldName) override;
     void addObjectName(const std::string&) override {}
     void update(int frame) override;
     void startSimulation() override;

@@ -282,6 +282,19 @@ void RigEventData::setCharacterByName(const std::string& name)
     markSceneModified();
 }
 
+void RigEventData::characterRenamed(CharacterData& character, const std::string& oldName)
+{
+    syncObjectNames();
+    if (m_objectNames.size() != kObjectNameCount)
+        return;
+    for (const std::size_t entry : {kTargetEntry, kSourceEntry}) {
+        if (m_objectNames[entry] != oldName)
+            continue;
+        m_objectNames[entry] = character.getName();
+        (entry == kTargetEntry ? m_targetSelection : m_sourceSelection).renameTarget(oldName, character.getName());
+    }
+}
+
 void RigEventData::setCharacter(CharacterData* character)
 {
     TriggeredEventData::setCharacter(character);

@@ -89,6 +89,9 @@ public:
     int getEventType() const override { return TriggeredEventInterface::RIG; }
     void setCharacterByName(const std::string& name) override;
     void setCharacter(CharacterData* character) override;
+    // The target and source entries that name the character by its old
+    // name name it by its new one.
+    void characterRenamed(CharacterData& character, const std::string& oldName) override;
     void addKindDefaultObject() override;
     // Inside the range the retargeter drives the target, outside it lets
     // go; nothing without a retargeter or while disabled.

@@ -95,6 +95,18 @@ void SelectionVariable::setTargetName(const std::string& name)
     setValuesFromNames();
 }
 
+bool SelectionVariable::renameTarget(const std::string& from, const std::string& to)
+{
+    std::vector<std::string> names = getDependentNames();
+    const auto renamed = std::count(names.begin(), names.end(), from);
+    if (renamed == 0)
+        return false;
+    std::replace(names.begin(), names.end(), from, to);
+    m_names = std::move(names);
+    setValuesFromNames();
+    return true;
+}
+
 bool SelectionVariable::hasValidSymbols()
 {
     std::vector<ExprParser::ValuePtr> kept;

@@ -68,6 +68,8 @@ public:
     void setValuesFromNames();
     // The variable holds exactly that one name.
     void setTargetName(const std::string& name);
+    // Every name that is `from` becomes `to`; true when one did.
+    bool renameTarget(const std::string& from, const std::string& to);
 
     // Drops the elements whose text no longer resolves through the current
     // symbol resolver, keeping the order of the rest; true when one stays.

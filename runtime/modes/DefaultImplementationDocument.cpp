@@ -53,12 +53,16 @@ void dropActivePoseEventsFromSelection(OrvSEngine& engine)
     if (!selection || selection->isPrimarySelectionFlagSet())
         return;
     std::vector<PropertySource*> kept;
-    for (PropertySource* object : engine.getSelectionProperties()) {
+    const UnsortedSet<PropertySource*> selected = engine.getSelectionProperties();
+    for (PropertySource* object : selected) {
         const auto* event = dynamic_cast<const QXData::TriggeredEventInterface*>(object);
         if (!event || event->getEventType() != QXData::TriggeredEventInterface::DESIRED_POSE)
             kept.push_back(object);
     }
-    engine.selectObjects(kept, EditingSelection::Change::Replace);
+    // A selection left as it was is no step of the history: Undo after a
+    // save undoes the edit before it.
+    if (kept.size() != selected.size())
+        engine.selectObjects(kept, EditingSelection::Change::Replace);
 }
 
 // Before the environment is replaced or added to: nothing selected, no

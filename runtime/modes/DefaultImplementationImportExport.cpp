@@ -18,6 +18,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "scene/model/services/FileIOInterface.h"
+#include "scene/model/document/SceneChangeMark.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/document/World.h"
@@ -289,6 +290,7 @@ void importOtherContent(RuntimeEngine& runtime, const std::string& path, FileIOI
     if (!node)
         node = runtime.getWorld()->getCharacterAt(0);
     io.setTargetNode(node);
+    const QXData::SceneChangeMark changed;
     io.importOther(path);
 }
 
@@ -485,6 +487,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     // A file the format would refuse is refused before the selection, the
     // history or any character changes: the motion file of a pair too.
     io.checkImportFiles(paths, target != nullptr);
+    const QXData::SceneChangeMark changed;
     const int content = io.getContentKind();
     GraphicsRestoreOnFailure restore(m_engine);
 
@@ -561,6 +564,11 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     QXData::CharacterData* character = firstSelectedCharacter(runtime);
     io.checkImportFiles(paths, character != nullptr);
     const int content = io.getContentKind();
+    if (!character && !(content & FileIOInterface::kCharacterContent)) {
+        showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
+        return;
+    }
+    const QXData::SceneChangeMark changed;
     const std::string eventName = getFileNameWithExtension(paths.front());
     GraphicsRestoreOnFailure restore(m_engine);
 
@@ -568,10 +576,6 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     QXData::CharacterData* added = nullptr;
     AddedCharacterGuard addition;
     if (!character) {
-        if (!(content & FileIOInterface::kCharacterContent)) {
-            showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
-            return;
-        }
         m_engine.deselectAll();
         if (ToolEngineInterface* tools = toolsOf(runtime))
             tools->resetToolState();

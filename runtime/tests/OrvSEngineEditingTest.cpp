@@ -501,7 +501,8 @@ TEST_F(OrvSEngineEditingTest, TheSelectionOperationsGoThroughThePropertySelectio
 }
 
 // Selected active pose events leave the selection before a save; the rest
-// stays in its order. A set primary-selection flag keeps the selection.
+// stays in its order. A set primary-selection flag keeps the selection, and
+// so does a selection without a pose event.
 TEST_F(OrvSEngineEditingTest, PreparingASaveDropsActivePoseEventsFromTheSelection)
 {
     PropertySource* force = engine->createEvent(Kind::FORCE, 1, 5, 0, &ball());
@@ -519,7 +520,9 @@ TEST_F(OrvSEngineEditingTest, PreparingASaveDropsActivePoseEventsFromTheSelectio
     const Case cases[] = {
         {"pose event among others", {force, pose, character}, false, true, {force, character}},
         {"only a pose event", {pose}, false, true, {}},
-        {"no pose event", {character, force}, false, true, {character, force}},
+        // Nothing to drop: the selection is left alone, so no selection
+        // step joins the history and Undo after a save undoes the edit.
+        {"no pose event", {character, force}, false, false, {}},
         {"primary-selection flag set", {force, pose}, true, false, {}},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
+#include "scene/model/document/SceneData.h"
 
 #include <filesystem>
 #include <optional>
@@ -142,6 +143,10 @@ void ImportExportCommands::importFile(const std::string& path, const std::string
         return;
     if (withOptions && !confirmImportOptions(*io, path, external))
         return;
+    // The options confirmed are kept with the scene, whatever the file
+    // then brings.
+    if (withOptions)
+        QXData::markSceneModified();
     if (external) {
         // The dialog ticks its event boxes by what the file holds; a new
         // character's own file still makes no timeline events.

@@ -205,6 +205,9 @@ constexpr const char* kMarkerTake =
     "     1        250.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
     "     2        500.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
     "     3        750.000          -0.000        1000.000          0.000       -1000.000           0.000\n";
+// The sample's figure and the name a person types for it.
+constexpr const char* kProgramFigure = "Lying";
+constexpr const char* kProgramRenamedFigure = "bob";
 // The switch of the physics debug lines the property editor shows with
 // nothing selected.
 constexpr const char* kDebugLinesCategory = "Physics Debug Lines";
@@ -954,6 +957,95 @@ protected:
         EXPECT_FALSE(frame().window().close()) << "Cancel keeps the window open";
         EXPECT_EQ(std::vector<std::string>{MainWindowTexts::kSaveChangesQuestion}, questions);
 
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
+    // The figure renamed in the property editor as a person renames it: the
+    // scene saves under the new name, Undo gives the old one back and Redo
+    // the new one again; a name another
+    // character has is refused with a message; the file saved opens again
+    // with the figure under its new name, its pose and its events, and New
+    // then starts an empty scene with the program still running.
+    void renameTheFigureSaveAndReopen()
+    {
+        const std::filesystem::path copy = dir / kProgramSampleName;
+        std::filesystem::copy_file(shippedSample(), copy);
+        startPastGettingStarted(copy);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(kProgramFigure);
+        ASSERT_NE(nullptr, figure);
+        const std::size_t events = programEventCount();
+        OrvActionDoc::getEngine()->selectSingle(figure);
+        JOZPropertyItem* name = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (name = propertyRow("Character", "Name")) != nullptr; }))
+            << "the property editor shows the figure's Name";
+        EXPECT_EQ(kProgramFigure, rowText("Character", "Name"));
+        clickPropertyValue(*name);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()); }));
+        for (const char* key : {"Ctrl+A", "b", "o", "b", "Tab"})
+            keys(key);
+        EXPECT_TRUE(waitUntil([&] { return figure->getName() == kProgramRenamedFigure; }))
+            << "the figure is called " << figure->getName();
+        EXPECT_EQ(figure, programWorld()->getScene().findCharacter(kProgramRenamedFigure));
+        EXPECT_EQ(nullptr, programWorld()->getScene().findCharacter(kProgramFigure));
+        EXPECT_TRUE(document().isProjectModified()) << "the rename is a change of the scene";
+
+        // Saved: no failure, and the file names the figure by its new name.
+        questions.clear();
+        keys("Ctrl+S");
+        EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save writes the renamed scene";
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        EXPECT_NE(std::string::npos, fileText(copy).find(std::string("name=\"") + kProgramRenamedFigure + "\""));
+
+        // Edit > Undo gives the old name back, saved as well; the keys are
+        // still the grid's, whose next row Tab began to edit.
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Edit", "Undo"}));
+        EXPECT_TRUE(waitUntil([&] { return figure->getName() == kProgramFigure; }))
+            << "Undo leaves the figure called " << figure->getName();
+        EXPECT_EQ(figure, programWorld()->getScene().findCharacter(kProgramFigure));
+        keys("Ctrl+S");
+        EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save after Undo";
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Edit", "Redo"}));
+        EXPECT_TRUE(waitUntil([&] { return figure->getName() == kProgramRenamedFigure; }))
+            << "Redo leaves the figure called " << figure->getName();
+
+        // The environment's name is another character's: refused, with a
+        // message, and the figure keeps its name.
+        name = propertyRow("Character", "Name");
+        ASSERT_NE(nullptr, name);
+        questions.clear();
+        clickPropertyValue(*name);
+        for (const char* key : {"Ctrl+A", "b", "a", "c", "k", "g", "r", "o", "u", "n", "d", "Tab"})
+            keys(key);
+        EXPECT_TRUE(waitForQuestion("character with the name 'background' already exists."))
+            << "the refused name says why";
+        EXPECT_EQ(kProgramRenamedFigure, figure->getName());
+
+        keys("Ctrl+S");
+        EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the new name";
+        saveScreenshot("kestrova_program_figure_renamed.png");
+
+        // Opened again: the figure under its new name, with its events.
+        questions.clear();
+        fileAnswers.push_back(copy);
+        keys("Ctrl+O");
+        EXPECT_TRUE(waitUntil([&] {
+            return programCharacterNames().count(kProgramRenamedFigure) == 1 &&
+                   programWorld()->getScene().findCharacter(kProgramRenamedFigure) != figure;
+        })) << "the scene opens again with the renamed figure";
+        EXPECT_TRUE(questions.empty()) << questions.front();
+        EXPECT_EQ(0u, programCharacterNames().count(kProgramFigure));
+        EXPECT_EQ(events, programEventCount());
+        for (const auto& event : programWorld()->getScene().getEvents())
+            EXPECT_NE(nullptr, event->getCharacter()) << event->getEventName() << " lost its character";
+
+        // New: an empty scene, nothing asked, the program still running.
+        const std::set<std::string> opened = programCharacterNames();
+        keys("Ctrl+N");
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != opened; })) << "New leaves the renamed scene";
+        EXPECT_TRUE(questions.empty()) << questions.front();
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
@@ -3125,6 +3217,11 @@ TEST_F(KestrovaProgramTest, APersonTypesInThePropertyEditorAndIsAskedBeforeTheEd
 TEST_F(KestrovaProgramTest, ToolWindowsOpenOverTheMainWindowAndTheAmcFrameRateLooksReadOnly)
 {
     runInItsOwnProcess([this] { openTheToolWindowsAndExportAmc(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonRenamesTheFigureSavesUndoesAndOpensTheSceneAgain)
+{
+    runInItsOwnProcess([this] { renameTheFigureSaveAndReopen(); });
 }
 
 TEST_F(KestrovaProgramTest, EveryAngleShowsInTheScenesAngleUnit)

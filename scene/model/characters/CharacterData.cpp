@@ -36,6 +36,8 @@ constexpr const char* kRigElement = "Rig";
 constexpr const char* kEnvironmentClassName = "BackGroundData";
 constexpr const char* kEffectorKind = "EffectorData";
 constexpr const char* kRelationshipKind = "RelationshipData";
+// The kind a name already in use is reported under.
+constexpr const char* kNamedCharacterKind = "character";
 constexpr const char* kCharacterMarkerMaterial = "characters";
 constexpr float kMarkerSize = 0.05f;
 constexpr const char* kCharacterElementName = "Character";
@@ -284,13 +286,33 @@ std::string CharacterData::getFullName()
 
 void CharacterData::setName(const std::string& name)
 {
-    const std::string unique = m_world ? makeUniqueName(name) : name;
-    if (unique != getName()) {
+    takeName(m_world ? makeUniqueName(name) : name);
+}
+
+void CharacterData::changeName(const std::string& name)
+{
+    if (name.empty())
+        throw QXException("A character needs a name.");
+    // The environment's name too: the scene finds the environment by it.
+    if (name != getName() && m_world) {
+        const CharacterData* holder = m_world->findCharacter(name);
+        if ((holder && holder != this) || m_world->hasCharacterNamed(name))
+            throw DuplicateNameException(kNamedCharacterKind, name);
+    }
+    takeName(name);
+}
+
+void CharacterData::takeName(const std::string& name)
+{
+    const std::string oldName = getName();
+    if (name != oldName) {
         if (m_world)
-            m_world->forgetCharacterName(getName());
-        TransformNode::setName(unique);
-        if (m_world)
+            m_world->forgetCharacterName(oldName);
+        TransformNode::setName(name);
+        if (m_world) {
             m_world->registerCharacterName(*this);
+            m_world->characterRenamed(*this, oldName);
+        }
     }
     std::string displayName = getDisplayName().empty() ? getName() : getDisplayName();
     if (!displayName.empty())

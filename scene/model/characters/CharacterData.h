@@ -231,6 +231,11 @@ public:
     // empty display name becomes the name; the display name starts with an
     // upper-case letter.
     void setName(const std::string& name) override;
+    // The name a person or a script gives the character: taken exactly, so
+    // that Undo gives the old one back; DuplicateNameException, with nothing
+    // changed, when another character of the World has it. In a World the
+    // records kept under the old name follow, as for setName.
+    void changeName(const std::string& name) override;
     // The name (dots turned into underscores), numbered when another of the
     // World's characters shows it or it is the environment's; empty names
     // are ignored.
@@ -591,6 +596,10 @@ private:
 
     static constexpr int kDefaultTimelineTrackCount = 3;
     static constexpr int kDefaultStoredPhysicsLevel = 6;
+
+    // Gives the character the name as it is, the World's records following;
+    // then the display name rule of setName.
+    void takeName(const std::string& name);
 
     // The reader steps, each reading its own part of the element.
     void readLocations(AdvXMLParser::Element& element);

@@ -267,15 +267,19 @@ void CharacterData::readLocations(Element& element)
 void CharacterData::readNodePart(Element& element)
 {
     // The World knows the character by name, so it hears of the new one.
+    const std::string oldName = getName();
     if (m_world)
-        m_world->forgetCharacterName(getName());
+        m_world->forgetCharacterName(oldName);
     {
         FlagScope reading(m_readingNodePart);
         TransformNode::loadFromXMLElement(element);
     }
     nodePartRead();
-    if (m_world)
+    if (m_world) {
         m_world->registerCharacterName(*this);
+        if (getName() != oldName)
+            m_world->characterRenamed(*this, oldName);
+    }
 }
 
 void CharacterData::readSettings(Element& element)

@@ -131,6 +131,31 @@ void SceneData::insertCharacter(const std::string& name, std::unique_ptr<Charact
     m_characters.emplace(name, std::move(character));
 }
 
+void SceneData::characterRenamed(CharacterData& character, const std::string& oldName)
+{
+    const std::string& newName = character.getName();
+    if (newName == oldName)
+        return;
+    // Only a character listed under its old name owns what is kept under it.
+    const auto listed = m_characters.find(oldName);
+    if (listed == m_characters.end() || listed->second.get() != &character || m_characters.count(newName))
+        return;
+    auto listing = m_characters.extract(listed);
+    listing.key() = newName;
+    m_characters.insert(std::move(listing));
+    {
+        const auto pose = m_poses.find(oldName);
+        if (pose != m_poses.end() && !m_poses.count(newName)) {
+            auto entry = m_poses.extract(pose);
+            entry.key() = newName;
+            m_poses.insert(std::move(entry));
+        }
+    }
+    for (const auto& event : m_events)
+        event->characterRenamed(character, oldName);
+    setDirty(true);
+}
+
 void SceneData::eraseCharacter(const std::string& name)
 {
     releaseCharacter(name);

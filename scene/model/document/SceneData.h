@@ -168,6 +168,11 @@ public:
     // nothing when there is no such character.
     void applyDefaultCalibration(const std::string& characterName);
     const Characters& getCharacters() const { return m_characters; }
+    // The character has a new name: the character list, its stored pose and
+    // the events that name it follow. A record of the old name that belongs
+    // to another character, or a new name another record holds already,
+    // is left alone.
+    void characterRenamed(CharacterData& character, const std::string& oldName);
     BackGroundData& getBackground() const { return *m_background; }
 
     // Poses and import/export settings.

@@ -362,6 +362,7 @@ public:
     int getCharacterSlot(const QXData::CharacterData& character) override { return findCharacterSlot(&character); }
     void forgetCharacterName(const std::string& name) override;
     void registerCharacterName(QXData::CharacterData& character) override;
+    void characterRenamed(QXData::CharacterData& character, const std::string& oldName) override;
     void characterDisplayNameChanged(QXData::CharacterData&) override { notifyCharactersChanged(); }
     void deleteCharacter(const std::string& name) override { removeCharacter(name); }
     bool isCharacterEditingInactive() override;

@@ -241,6 +241,11 @@ void World::registerCharacterName(QXData::CharacterData& character)
     setSymbolSource(character.getName(), &character);
 }
 
+void World::characterRenamed(QXData::CharacterData& character, const std::string& oldName)
+{
+    m_scene->characterRenamed(character, oldName);
+}
+
 bool World::isCharacterEditingInactive()
 {
     return m_scene->getEditContext().isInactive();

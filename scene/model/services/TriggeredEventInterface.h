@@ -77,6 +77,9 @@ public:
     // Called once after the scene created the event.
     virtual void onCreated() {}
     virtual void objectNamesChanged() {}
+    // The character has a new name; kinds that keep characters by name
+    // (among their objects) follow it.
+    virtual void characterRenamed(CharacterData&, const std::string&) {}
     // Kept by behaviour, desired-pose and animation events.
     virtual void setOverlapping(bool) {}
     // Animation events: the frames at which other animation events start

@@ -1,6 +1,8 @@
 #include "scene/nodes/tree/ObjectNode.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/containers/TypeName.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
+#include <typeinfo>
 #include <unordered_set>
 
 // The transforms in each reference frame, and baking, are in
@@ -33,7 +37,7 @@ using QX::Matrix4;
 namespace {
 
 using NameBinding = ExprParser::ReadWriteMethodType<ObjectNode, const std::string&, &ObjectNode::getName,
-                                                    const std::string&, &ObjectNode::setName>;
+                                                    const std::string&, &ObjectNode::changeName>;
 using VisibleBinding =
     ExprParser::ReadWriteMethodType<ObjectNode, bool, &ObjectNode::getVisibility, bool, &ObjectNode::setVisibility>;
 
@@ -316,6 +320,30 @@ Element& ObjectNode::saveToXMLElement(Element& element)
 void ObjectNode::setName(const std::string& name)
 {
     m_name = name;
+}
+
+void ObjectNode::changeName(const std::string& name)
+{
+    if (name == m_name)
+        return;
+    ObjectNode* scope = findCharacterRoot();
+    if (!scope)
+        scope = topAncestor();
+    // Joints of every kind share their character's joint list; any other
+    // node is kept with the nodes of its own class.
+    const bool joint = isRelationship();
+    const auto sameFamily = [&](ObjectNode& node) {
+        return joint ? node.isRelationship() : typeid(node) == typeid(*this);
+    };
+    const std::function<bool(ObjectNode&)> taken = [&](ObjectNode& node) {
+        if (&node != this && node.m_name == name && sameFamily(node))
+            return true;
+        return std::any_of(node.m_children.begin(), node.m_children.end(),
+                           [&](ObjectNode* child) { return child && taken(*child); });
+    };
+    if (taken(*scope))
+        throw DuplicateNameException(getTypeName(typeid(*this)), name);
+    setName(name);
 }
 
 void ObjectNode::setDisplayName(const std::string& name)

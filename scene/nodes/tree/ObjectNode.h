@@ -96,6 +96,13 @@ public:
     // Writes the node into the element and returns the element it wrote.
     virtual AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element);
     virtual void setName(const std::string& name);
+    // The name a person or a script gives the node (its "name" property).
+    // A name that another node of its family (any joint for a joint, else
+    // its own class) has in its character (in its tree outside a character)
+    // is refused with DuplicateNameException and nothing changes; otherwise
+    // setName. Kinds whose records are kept by the name
+    // make those follow.
+    virtual void changeName(const std::string& name);
     virtual void setDisplayName(const std::string& name);
     virtual void setUseParentScale(bool use);
     virtual bool usesParentScale();

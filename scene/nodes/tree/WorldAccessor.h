@@ -51,6 +51,10 @@ public:
     // is dropped, the character registered under its new name.
     virtual void forgetCharacterName(const std::string&) {}
     virtual void registerCharacterName(QXData::CharacterData&) {}
+    // Every record of the scene kept under the character's old name (the
+    // character list, its stored pose, events naming it) follows it to its
+    // new one.
+    virtual void characterRenamed(QXData::CharacterData&, const std::string&) {}
     // Tells the World's listener that the character's display name changed.
     virtual void characterDisplayNameChanged(QXData::CharacterData&) {}
     // Deletes the World's character of that name.

@@ -25,6 +25,8 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "tests/support/TempDir.h"
+#include "base/core/containers/ClassFactory.h"
+#include "scene/model/services/FileIOInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +401,85 @@ TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImported
     // The keyed walk is still there to export.
     questions.clear();
     expectTheKeyedWalkExportedBack(*walker);
+}
+
+// Every format File > Import reads marks the scene changed: New, Open and
+// Exit then ask before the import is lost. Each registered format with an
+// import road gets a file it reads whole: one the program writes for a
+// format it also exports, else a small sample of its own; a character's
+// format brings a character of its own, a take goes onto the selected walker.
+TEST_F(ImportedTakeRoundTripTest, EveryImportMarksTheSceneChanged)
+{
+    // A scene opened from its file, which Save writes.
+    project.project->load(project.file("sceneImport.qxp"));
+    engine->openFile(project.file("scene.kps"));
+    QXData::CharacterData* walker = importKeyedWalk();
+    ASSERT_NE(nullptr, walker);
+    // The formats no export writes, each with a file it reads.
+    const std::map<std::string, std::string> samples{
+        {"CDL", walkingFigure()},
+        {"VST", walkingTemplate()},
+        {"VSK", walkingTemplate()},
+        {"OBJ", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"QXCAM", "<?xml version=\"1.0\"?>\n<Camera name=\"still\" type=\"orthogonal\" focalLength=\"35\">\n"
+                  "  <TransformMatrix>\n    <Vp x=\"0\" y=\"1\" z=\"10\"/>\n  </TransformMatrix>\n</Camera>\n"},
+        {"CSM", "$comments\n\n$FirstFrame 1\n$LastFrame 3\n$rate 30\n$order\n a b\n$points\n"
+                "1 250 0 1000 0 -1000 0\n2 500 0 1000 0 -1000 0\n3 750 0 1000 0 -1000 0\n"}};
+    const std::filesystem::path saved = files.path() / "Saved.kps";
+    const auto savedText = [&] {
+        engine->saveFile(saved.string());
+        return TempDir::readFile(saved.string());
+    };
+    // Every file written first, while the walk is the recording.
+    std::vector<std::pair<const FileFormatDescription*, std::filesystem::path>> imports;
+    for (const FileFormatDescription& described : FileFormatCatalog::getInstance().getFormats()) {
+        if (described.importRoad == FileFormatDescription::ImportRoad::kNone)
+            continue;
+        SCOPED_TRACE(described.key);
+        ASSERT_FALSE(described.extensions.empty());
+        const std::filesystem::path file = files.path() / ("Sample." + described.extensions.front());
+        const auto sample = samples.find(described.key);
+        if (sample != samples.end()) {
+            std::ofstream(file) << sample->second;
+        } else {
+            ASSERT_FALSE(described.exportEntries.empty()) << "no file to import for a format no export writes";
+            exportThroughTheProgram(*walker, file);
+        }
+        imports.emplace_back(&described, file);
+    }
+    int walked = 0;
+    for (const auto& [described, file] : imports) {
+        SCOPED_TRACE(described->key);
+        std::unique_ptr<FileIOInterface> format =
+            ClassFactory<FileIOInterface>::getInstance().create(described->key, nullptr, true);
+        ASSERT_NE(nullptr, format);
+        const int content = format->getContentKind();
+        const bool ontoWalker = (content & FileIOInterface::kMotionContent) &&
+                                !(content & (FileIOInterface::kCharacterContent | FileIOInterface::kOtherContent));
+        // An Acclaim skeleton alone: no to the question for its motion.
+        if (described->importRoad == FileFormatDescription::ImportRoad::kSkeletonThenMotion)
+            answers.push_back(platform::ui::MessageAnswer::No);
+
+        const std::string before = savedText();
+        ASSERT_FALSE(scene().isDirty()) << "a saved scene is unchanged";
+        tools->selectedCharacters.clear();
+        if (ontoWalker)
+            tools->selectedCharacters = {walker};
+        chosen = platform::ui::FileChoice{file, 1, {}};
+        asAnimationEvent = false;
+        questions.clear();
+        EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+        answers.clear();
+        const bool marked = scene().isDirty();
+        const std::string after = savedText();
+        if (after != before) {
+            EXPECT_TRUE(marked) << "the import changed what Save writes without marking the scene changed";
+            ++walked;
+        } else {
+            EXPECT_FALSE(questions.empty()) << "an import that changes nothing says why";
+        }
+    }
+    EXPECT_GT(walked, 0) << "no import changed the scene";
 }
 
 // A figure read from a CDL file is dynamic: each body part sits on its
