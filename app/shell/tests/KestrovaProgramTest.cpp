@@ -2415,8 +2415,16 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
         saveScreenshot("kestrova_program_take_simulated.png");
 
-        // The export's range is the take's, typed into its options.
-        const std::filesystem::path exported = dir / "takes" / "WalkBack.bvh";
+        exportTheTakeAndCompare(take, "WalkBack.bvh", first, last, "the exported take");
+    }
+
+    // File > Export of the frames from `first` to `last`, typed into its
+    // options, as BVH beside the take: the file written holds the take's
+    // joint angles and root path, frame for frame.
+    void exportTheTakeAndCompare(const std::filesystem::path& take, const std::string& name, int first, int last,
+                                 const std::string& what)
+    {
+        const std::filesystem::path exported = dir / "takes" / name;
         platform::ui::setDialogHook([first, last](platform::ui::TemplateDialog& shown) {
             if (shown.id() == ExportDialog::kTemplateId) {
                 shown.setNumber(ExportDialog::kStartFrameEditId, first);
@@ -2430,8 +2438,7 @@ protected:
         platform::ui::setDialogHook({});
         EXPECT_TRUE(questions.empty()) << questions.front();
         takefiletest::expectSameTake(takefiletest::readTakeFile("BVH", take.string(), take.string()),
-                                     takefiletest::readTakeFile("BVH", exported.string(), exported.string()),
-                                     "the exported take");
+                                     takefiletest::readTakeFile("BVH", exported.string(), exported.string()), what);
     }
 
     // New Scene, File > Import of a BVH take with "Create animation event"
@@ -2516,22 +2523,7 @@ protected:
             }
         }
 
-        const std::filesystem::path exported = dir / "takes" / "KeyedBack.bvh";
-        platform::ui::setDialogHook([last](platform::ui::TemplateDialog& shown) {
-            if (shown.id() == ExportDialog::kTemplateId) {
-                shown.setNumber(ExportDialog::kStartFrameEditId, 0);
-                shown.setNumber(ExportDialog::kEndFrameEditId, last);
-            }
-            shown.click(platform::ui::kDialogIdOk);
-        });
-        fileAnswers.push_back(exported);
-        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Export..."}));
-        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
-        platform::ui::setDialogHook({});
-        EXPECT_TRUE(questions.empty()) << questions.front();
-        takefiletest::expectSameTake(takefiletest::readTakeFile("BVH", take.string(), take.string()),
-                                     takefiletest::readTakeFile("BVH", exported.string(), exported.string()),
-                                     "the keyed take exported after the run");
+        exportTheTakeAndCompare(take, "KeyedBack.bvh", 0, last, "the keyed take exported after the run");
     }
 
     // Options > Display, View page: a person types 999999999 major grid
