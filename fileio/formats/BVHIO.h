@@ -85,10 +85,10 @@ public:
         "CHANNELS 6 Xposition Yposition Zposition Xrotation Yrotation Zrotation";
     static constexpr const char* kJointChannelsLine = "CHANNELS 3 Xrotation  Yrotation Zrotation";
     static constexpr const char* kIndentStep = "   ";
-    // How far, in metres, a joint's translation must move from its first
-    // frame's before the export gives it position channels: below the
-    // printed precision of the round trip, above the float noise of a joint
-    // that only turns.
+    // How far, in metres, the keys of a joint's translation must spread
+    // before the export gives it position channels: below the printed
+    // precision of the round trip, above the float noise of a take whose
+    // joint only turns.
     static constexpr float kLeastMovedLength = 1e-5f;
     // An end joint is named after its joint, without the part from this
     // marker on, and this suffix.
@@ -262,11 +262,16 @@ private:
     // Site"; every other joint as a joint with its channels, so that a leaf
     // joint keeps its turns.
     static bool isWrittenAsEndSite(const QXData::RelationshipData& joint);
-    // The joints below the root whose translation moves over the export
-    // range (a take that walks a joint below a scene root): they are
-    // written with position channels as the root is, which BVH allows on
-    // any joint, so the hierarchy and its names stay the character's own.
-    void findMovedJoints(QXData::RelationshipData& root, int start, int end);
+    // The joints below the root whose translation an imported take or the
+    // person's keys move (a take that walks a joint below a scene root):
+    // the keys of the scene's channels and of the character's animation
+    // events, which a save keeps. They are written with position channels
+    // as the root is, which BVH allows on any joint, so the hierarchy and
+    // its names stay the character's own. What physics alone moves (its
+    // joints give a little under load) is no translation of the take: a
+    // reader that adds position channels to the offset would double that
+    // bone.
+    void findMovedJoints(QXData::RelationshipData& root);
     void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
     // The "End Site" below a joint that has no child joint.
     void writeLeafEndSite(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);

@@ -2,16 +2,21 @@
 
 #include "base/core/errors/IOException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
+#include "events/animation/AnimationEventData.h"
 #include "platform/os/FileReplace.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/AnimationData.h"
+#include "scene/nodes/tree/RealChannel.h"
 
+#include <algorithm>
 #include <locale>
 #include <ostream>
 #include <sstream>
-#include <utility>
 #include <vector>
 
 // The export: the chosen character's skeleton and its recorded frames.
@@ -41,7 +46,7 @@ void BVHIO::writeFile(std::ostream& out)
     clampExportRange();
     const int start = getExportRequest().firstFrame;
     const int end = getExportRequest().lastFrame;
-    findMovedJoints(root, start, end);
+    findMovedJoints(root);
     cursor.goToStart();
     cursor.goToFrame(1);
     reportMessage(kSkeletonExportText);
@@ -75,31 +80,55 @@ bool BVHIO::isWrittenAsEndSite(const QXData::RelationshipData& joint)
            dynamic_cast<const QXData::NullRelationshipData*>(&joint) != nullptr;
 }
 
-void BVHIO::findMovedJoints(QXData::RelationshipData& root, int start, int end)
+namespace {
+
+// The keys of the channel spread further than the length.
+bool keysSpread(const QXData::Channel* channel, float length)
+{
+    const auto* real = dynamic_cast<const QXData::RealChannel*>(channel);
+    if (!real || real->getKeys().empty())
+        return false;
+    const auto [least, most] = std::minmax_element(
+        real->getKeys().begin(), real->getKeys().end(),
+        [](const RealKey& a, const RealKey& b) { return a.value < b.value; });
+    return most->value - least->value > length;
+}
+
+// A translation channel of the joint in the set moves it.
+bool translationKeyed(const QXData::AnimationData& channels, QXData::RelationshipData& joint, float length)
+{
+    for (int degree : {AnimatableTransform::TX, AnimatableTransform::TY, AnimatableTransform::TZ})
+        if (keysSpread(channels.findChannel(joint.getChannelName(degree)), length))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void BVHIO::findMovedJoints(QXData::RelationshipData& root)
 {
     m_movedJoints.clear();
+    // The sets of keys that pose the character: the scene's, and those of
+    // its animation events, whose copy of the character bears its name.
+    std::vector<const QXData::AnimationData*> keySets;
+    World* world = World::getInstance();
+    if (!world)
+        return;
+    if (const QXData::AnimationData* scene = world->getAnimationData())
+        keySets.push_back(scene);
+    for (const auto& event : world->getScene().getEvents()) {
+        auto* animation = dynamic_cast<QXData::AnimationEventData*>(event.get());
+        if (animation && animation->getCharacter() == getCharacter())
+            keySets.push_back(&animation->getAnimation());
+    }
     std::vector<QXData::RelationshipData*> joints;
     root.collectSubtree(joints);
-    FrameBufferIterator& cursor = *getExportRequest().cursor;
-    cursor.goToStart();
-    cursor.goToFrame(1);
-    std::vector<std::pair<QXData::RelationshipData*, QX::Vector3>> rest;
     for (QXData::RelationshipData* joint : joints) {
         if (!joint || joint->isRootJoint() || isWrittenAsEndSite(*joint))
             continue;
-        const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
-        rest.emplace_back(joint, QX::Vector3(own(3, 0), own(3, 1), own(3, 2)));
-    }
-    cursor.goToFrame(start + 1);
-    for (;;) {
-        for (const auto& [joint, offset] : rest) {
-            const QX::Matrix4& own = joint->getTMForBuffer(&cursor);
-            const QX::Vector3 moved(own(3, 0) - offset[0], own(3, 1) - offset[1], own(3, 2) - offset[2]);
-            if (moved.calcNorm() > kLeastMovedLength)
+        for (const QXData::AnimationData* keys : keySets)
+            if (translationKeyed(*keys, *joint, kLeastMovedLength))
                 m_movedJoints.insert(joint);
-        }
-        if (cursor.getFrameNumber() >= end + 1 || !cursor.goOneStepForwardUnbounded())
-            break;
     }
 }
 

@@ -38,6 +38,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -136,6 +137,27 @@ protected:
         exportThroughTheProgram(character, output);
         expectSameTake(readTakeFile("BVH", keyedWalk.string(), keyedWalk.string()),
                        readTakeFile("BVH", output.string(), output.string()), "BVH");
+    }
+
+    // The project's scene without the characters imported so far.
+    void openTheProjectScene()
+    {
+        project.project->load(project.file("sceneImport.qxp"));
+        engine->openFile(project.file("scene.kps"));
+    }
+
+    // Two seconds of frames, in which physics has a figure fall and its
+    // joints give.
+    int fallFrames() { return static_cast<int>(2.0f * world().getFrameBuffer().getFrameRate()); }
+
+    // Ctrl+Space over the walking take's 30 frames and the fall after
+    // them, then File > Export of the figure over them all.
+    void exportTheWalkAndTheFall(QXData::CharacterData& figure, const std::filesystem::path& output)
+    {
+        const int fallen = 29 + fallFrames();
+        ASSERT_NO_FATAL_FAILURE(simulateFrames(fallen + 1));
+        exportRange = std::pair<int, int>(0, fallen);
+        exportThroughTheProgram(figure, output);
     }
 
     // Ctrl+Space for as many frames, then Space.
@@ -736,6 +758,150 @@ TEST_P(ImportedTakeRoundTrip, AKeyedTakeGoesOnUnderPhysicsAsOnePiecePastItsLastK
     }
     expectSameTake(readTakeFile(key, imported.input.string(), motionFile(imported.input, format).string()),
                    readTakeFile(key, output.string(), motionFile(output, format).string()), key);
+}
+
+// The channel count of each joint of a BVH file's hierarchy, by name.
+std::map<std::string, int> bvhChannelCounts(const std::filesystem::path& file)
+{
+    std::ifstream text(file);
+    std::map<std::string, int> counts;
+    std::string word;
+    std::string joint;
+    while (text >> word && word != "MOTION") {
+        if (word == "ROOT" || word == "JOINT")
+            text >> joint;
+        else if (word == "CHANNELS")
+            text >> counts[joint];
+    }
+    return counts;
+}
+
+// The joints of the export given position channels below the root.
+std::set<std::string> positionedBelowTheRoot(const std::filesystem::path& file, QXData::CharacterData& character)
+{
+    std::set<std::string> positioned;
+    for (const auto& [joint, count] : bvhChannelCounts(file)) {
+        if (joint != character.getRoot()->getName() && count != 3)
+            positioned.insert(joint);
+    }
+    return positioned;
+}
+
+// Physics moves every joint of a figure it runs a little under load; a BVH
+// export gives position channels below the root only to the joints whose
+// translation the imported take moves: the hips below a scene root that
+// the format's file holds.
+TEST_P(ImportedTakeRoundTrip, ASimulatedTakeExportedAsBVHPositionsOnlyTheJointsTheTakeMoves)
+{
+    const RoundTripCase& format = GetParam();
+    if (format.backKey)
+        GTEST_SKIP() << "exported as BVH in the " << format.key << " case";
+    ImportedWalk imported;
+    ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(format, imported));
+    const int first = imported.animation->getStartFrameNumber();
+    const int fallen = imported.animation->getEndFrameNumber() + fallFrames();
+    ASSERT_NO_FATAL_FAILURE(simulateFrames(fallen + 1));
+
+    // The take and the fall after it.
+    const std::filesystem::path output = files.path() / "Positions.bvh";
+    exportRange = std::pair<int, int>(first, fallen);
+    tools->selectedCharacters = {imported.walker};
+    chosen = platform::ui::FileChoice{output, 1, {}};
+    ASSERT_TRUE(frame->getCommandRouter().execute(CommandIds::kExport));
+    ASSERT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ(6, bvhChannelCounts(output)[imported.walker->getRoot()->getName()]);
+    const std::set<std::string> walked = format.bodiedSceneRoot ? std::set<std::string>{"Hips"} : std::set<std::string>{};
+    EXPECT_EQ(walked, positionedBelowTheRoot(output, *imported.walker));
+}
+
+// A figure that no take moves, or a keyed take run past its last key, is
+// written with position channels on its root alone.
+TEST_F(ImportedTakeRoundTripTest, ASimulatedFigureExportedAsBVHHasPositionChannelsOnItsRootAlone)
+{
+    struct Case {
+        const char* what;
+        bool keyedTake;
+    };
+    for (const Case& c : {Case{"a figure read from a CDL file", false}, Case{"a take imported with keys", true}}) {
+        SCOPED_TRACE(c.what);
+        QXData::CharacterData* figure = nullptr;
+        if (c.keyedTake) {
+            figure = importKeyedWalk();
+        } else {
+            const std::filesystem::path file = files.path() / "Walker.cdl";
+            std::ofstream(file) << walkingFigure();
+            figure = importThroughTheProgram(file, false);
+        }
+        ASSERT_NE(nullptr, figure);
+        const std::filesystem::path output = files.path() / "Fallen.bvh";
+        ASSERT_NO_FATAL_FAILURE(exportTheWalkAndTheFall(*figure, output));
+        const std::map<std::string, int> counts = bvhChannelCounts(output);
+        EXPECT_GE(counts.size(), 4u) << "the hips, the legs and the spine";
+        EXPECT_EQ(6, counts.at(figure->getRoot()->getName()));
+        EXPECT_EQ(std::set<std::string>{}, positionedBelowTheRoot(output, *figure));
+        openTheProjectScene();
+    }
+}
+
+// The walking take with its hips below a scene root that stands still: the
+// hips keep their position channels and walk.
+std::string takeUnderASceneRoot(float rate)
+{
+    const std::string take = walkingTake(rate);
+    const std::string hips = "ROOT Hips\n{\n\tOFFSET 0 0 0\n";
+    const std::size_t motion = take.find("MOTION\n");
+    std::string text = "HIERARCHY\nROOT Scene\n{\n\tOFFSET 0 0 0\n"
+                       "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "JOINT Hips\n{\n\tOFFSET 10 36 0\n" +
+                       take.substr(take.find(hips) + hips.size(), motion - take.find(hips) - hips.size()) + "}\n";
+    std::istringstream frames(take.substr(motion));
+    std::string line;
+    for (int header = 0; header < 3 && std::getline(frames, line); ++header)
+        text += line + "\n";
+    while (std::getline(frames, line))
+        text += "0 0 0 0 0 0 " + line + "\n";
+    return text;
+}
+
+// A take whose hips walk below its root keeps the hips' position channels
+// through a run, and through a save and reopen of the scene, as an
+// animation event and as keys.
+TEST_F(ImportedTakeRoundTripTest, AJointWhoseTranslationATakeMovesKeepsItsPositionChannelsThroughSaveAndReopen)
+{
+    const std::filesystem::path take = files.path() / "Walk.bvh";
+    std::ofstream(take) << takeUnderASceneRoot(world().getFrameBuffer().getFrameRate());
+    for (const bool asEvent : {true, false}) {
+        SCOPED_TRACE(asEvent ? "an animation event" : "keys");
+        // A scene of the project, which a save keeps.
+        openTheProjectScene();
+        QXData::CharacterData* walker = importThroughTheProgram(take, asEvent);
+        ASSERT_NE(nullptr, walker);
+        const std::string name = walker->getName();
+        const std::filesystem::path saved = project.file("walked.kps");
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "reopened" : "as imported");
+            if (reopened) {
+                engine->saveFile(saved.string());
+                openTheProjectScene();
+                engine->openFile(saved.string());
+                walker = scene().findCharacter(name);
+                ASSERT_NE(nullptr, walker);
+            }
+            const std::filesystem::path output = files.path() / "Back.bvh";
+            ASSERT_NO_FATAL_FAILURE(exportTheWalkAndTheFall(*walker, output));
+            EXPECT_EQ(std::set<std::string>{"Hips"}, positionedBelowTheRoot(output, *walker));
+            // Over the frames the animation event plays, the file comes back.
+            for (const auto& event : scene().getEvents()) {
+                if (event->getEventType() != QXData::TriggeredEventInterface::ANIMATION ||
+                    event->getCharacter() != walker)
+                    continue;
+                exportRange = std::pair<int, int>(event->getStartFrameNumber(), event->getEndFrameNumber());
+                exportThroughTheProgram(*walker, output);
+                expectSameTake(readTakeFile("BVH", take.string(), take.string()),
+                               readTakeFile("BVH", output.string(), output.string()), "BVH");
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedTakeRoundTrip,
