@@ -519,10 +519,18 @@ void ViewportManager::loadFromElement(AdvXMLParser::Element& element)
         checkActiveViewAttribute(layout);
     if (!AdvXMLParser::XMLNode::isNull(shown))
         checkActiveViewAttribute(shown);
+    // A refused file leaves the views as they were: the settings are read
+    // into a scratch manager first, since reading applies them as it goes.
+    {
+        ViewportManager trial;
+        trial.resetDefaults();
+        StoredNumbers trialNumbers;
+        trial.loadSettings(element, trialNumbers);
+        if (!trialNumbers.refused().empty())
+            throw trialNumbers.refused().front();
+    }
     StoredNumbers numbers;
     loadSettings(element, numbers);
-    if (!numbers.refused().empty())
-        throw numbers.refused().front();
 }
 
 void ViewportManager::loadSettings(AdvXMLParser::Element& element, StoredNumbers& numbers)
