@@ -11,6 +11,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
@@ -586,7 +587,8 @@ std::size_t Input::getCameraCount()
 
 void Input::modeChanged(OrvSMode* mode)
 {
-    CriticalSection::Scope lock(m_renderer.getCriticalSection());
+    // Whichever thread the mode changes on, the next frame reads both.
+    const RendererLock drawing(m_renderer);
     m_requestedTool = ToolNumbers::kSelection;
     // The drawing frames the active viewport in the simulation colour while
     // the simulation mode is current.
