@@ -587,7 +587,6 @@ std::size_t Input::getCameraCount()
 
 void Input::modeChanged(OrvSMode* mode)
 {
-    // Whichever thread the mode changes on, the next frame reads both.
     const RendererLock drawing(m_renderer);
     m_requestedTool = ToolNumbers::kSelection;
     // The drawing frames the active viewport in the simulation colour while

@@ -197,7 +197,8 @@ public:
     void loadFromElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override { return "Input"; }
 
-    // A new mode starts from the selection tool at the next restore.
+    // A new mode starts from the selection tool at the next restore. Takes
+    // the renderer lock: the next frame reads both.
     void modeChanged(OrvSMode* mode) override;
     // The timeline's events changed: the force tool follows.
     void containerChanged(int code) override;
