@@ -96,6 +96,9 @@ function(kestrova_tests library)
   file(CONFIGURE OUTPUT ${data_dir_source} CONTENT
     "#include \"tests/support/TestDataDir.h\"\n\nconst char* kestrovaTestDataDir() { return \"${data_dir}\"; }\n" @ONLY)
   target_sources(${test_target} PRIVATE ${data_dir_source})
+  # A missed renderer lock fails the case it happens in (RendererLock.h);
+  # outside the unity batches, so its definition never meets another.
+  target_sources(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/UnlockedChangeFailure.cpp)
   # Test sources are mostly framework templates: optimising them costs more
   # build time than it saves at run time (the code under test keeps -O2;
   # unoptimised, a unity unit of tests compiles in 60% of the time it takes

@@ -15,7 +15,7 @@
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <string>
 
@@ -36,7 +36,7 @@ RuntimeEngine& runtimeEngine()
 void cutRecordingToLiveFrame(RuntimeEngine& engine, World& world)
 {
     CriticalSection::Scope engineScope(getEngineLock());
-    OptionalRendererLock lock(engine.getRenderer());
+    RendererLock lock(engine.getRenderer());
     CriticalSection::Scope scene(getGlobalSceneLock());
     FrameBuffer& buffer = world.getFrameBuffer();
     buffer.getRecordIterator().goToStart();

@@ -72,4 +72,14 @@ struct FileFormatDescription {
 
     // What its import and export dialogs offer.
     FileDialogOffers dialogs{};
+
+    // What an export of motion needs of the character before the format
+    // touches its file, refused otherwise (QXFileIO::requireRecordedMotion):
+    // frames recorded after the first, and, for a format that writes a
+    // hierarchy, joints below the character's root when the character is
+    // written alone.
+    enum class ExportNeeds { Nothing, Recorded, JointsAndRecorded };
+    // Not written here: QXFileIO::registerFormat enters the format class's
+    // own kExportNeeds, the value its export checks.
+    ExportNeeds exportNeeds = ExportNeeds::Nothing;
 };

@@ -176,7 +176,9 @@ public:
             throw DuplicateNameException("File format", description.key);
         ClassFactory<FileIOInterface>::getInstance().registerClass<C>(description.key, recordBase,
                                                                       &createOrClone<C>);
-        catalog.add(description, typeid(C));
+        FileFormatDescription entered = description;
+        entered.exportNeeds = C::kExportNeeds;
+        catalog.add(entered, typeid(C));
     }
     // Takes the key's class and description out again (a test's stand-in
     // format); false for a key not registered.
@@ -423,7 +425,11 @@ public:
     // character's root has joints below it (a format that writes a
     // hierarchy cannot write a root alone). Recorded: the cursor's buffer
     // holds a frame after the starting one.
-    enum class ExportNeeds { Recorded, JointsAndRecorded };
+    using ExportNeeds = FileFormatDescription::ExportNeeds;
+    // A format that exports motion names its needs in a kExportNeeds of its
+    // own, which registerFormat enters in its description; this one is for
+    // the formats that write no motion.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::Nothing;
     // Refuses, with a QXException naming the file and what is missing, an
     // export of the character lent that would write no motion: no
     // character, no joints below its root when asked, or nothing recorded.

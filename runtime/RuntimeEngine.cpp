@@ -30,7 +30,6 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 
@@ -181,7 +180,7 @@ RuntimeEngine::~RuntimeEngine()
     m_toolEngine.reset();
     {
         CriticalSection::Scope engine(getEngineLock());
-        OptionalRendererLock lock(m_renderer);
+        RendererLock lock(m_renderer);
         m_symbolResolver.reset();
         m_world.reset();
         m_frameBuffer = nullptr;
@@ -219,7 +218,7 @@ void RuntimeEngine::reset()
     }
     {
         CriticalSection::Scope engine(getEngineLock());
-        OptionalRendererLock lock(m_renderer);
+        RendererLock lock(m_renderer);
         m_world->setSimulationState(World::EMPTY);
     }
     {
@@ -539,7 +538,7 @@ bool RuntimeEngine::runReportingFailure(const std::function<void()>& step, Failu
 
 void RuntimeEngine::updateAfterTick()
 {
-    OptionalRendererLock lock(m_renderer);
+    RendererLock lock(m_renderer);
     {
         CriticalSection::Scope scene(getGlobalSceneLock());
         m_visibleFrameSynchronizer.tick();
@@ -564,7 +563,7 @@ void RuntimeEngine::updateFrameIndices()
 {
     // Any thread: the frame buffer's writers (recording, jumps, rewinds)
     // hold the renderer lock, so it is read under that lock too.
-    OptionalRendererLock lock(m_renderer);
+    RendererLock lock(m_renderer);
     CriticalSection::Scope scene(getGlobalSceneLock());
     CriticalSection::Scope indices(m_frameIndexLock);
     const int visible = m_frameBuffer->getVisibleIterator().getFrameNumber();
@@ -608,7 +607,7 @@ bool RuntimeEngine::tickPhysics()
 
 void RuntimeEngine::tickFrameBufferDuringSimulation()
 {
-    OptionalRendererLock lock(m_renderer);
+    RendererLock lock(m_renderer);
     FrameBufferIterator& record = m_frameBuffer->getRecordIterator();
     record.recordNextFrame();
     const int recorded = record.getFrameNumber();
@@ -783,7 +782,7 @@ void RuntimeEngine::setPlaybackRange(QX::Range<int> range)
 {
     {
         // updateFrameIndices reads the range on any thread, under this lock.
-        OptionalRendererLock lock(m_renderer);
+        RendererLock lock(m_renderer);
         m_frameBuffer->setPlaybackRange(range.lo + 1, range.hi + 1);
     }
     m_world->getScene().getEngine().m_playbackRange = range;
@@ -793,7 +792,7 @@ void RuntimeEngine::setPlaybackRange(QX::Range<int> range)
 void RuntimeEngine::setPlaybackStartFrame(int frame)
 {
     {
-        OptionalRendererLock lock(m_renderer);
+        RendererLock lock(m_renderer);
         m_frameBuffer->setPlaybackStart(std::max(frame + 1, FrameBuffer::kFirstRecordedFrame));
     }
     m_world->getScene().getEngine().m_playbackRange.lo = frame;
@@ -803,7 +802,7 @@ void RuntimeEngine::setPlaybackStartFrame(int frame)
 void RuntimeEngine::setPlaybackEndFrame(int frame)
 {
     {
-        OptionalRendererLock lock(m_renderer);
+        RendererLock lock(m_renderer);
         m_frameBuffer->setPlaybackEnd(frame + 1);
     }
     m_world->getScene().getEngine().m_playbackRange.hi = frame;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/renderer/LiveSceneRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 
 // A change of data the renderer draws (a scene camera's lens, its video
@@ -9,7 +9,7 @@
 // or asked.
 class DisplayDataChange {
 public:
-    DisplayDataChange() : m_handle(LiveSceneRendererLock::liveHandle()) {}
+    DisplayDataChange() : m_handle(RendererLock::liveHandle()), m_lock(m_handle ? m_handle->renderer : nullptr) {}
     ~DisplayDataChange()
     {
         if (m_handle)
@@ -22,5 +22,5 @@ public:
 
 private:
     RendererHandle* m_handle;
-    LiveSceneRendererLock m_lock;
+    RendererLock m_lock;
 };

@@ -13,6 +13,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
@@ -588,7 +589,7 @@ std::size_t Input::getCameraCount()
 
 void Input::modeChanged(OrvSMode* mode)
 {
-    CriticalSection::Scope lock(m_renderer.getCriticalSection());
+    const RendererLock drawing(m_renderer);
     m_requestedTool = ToolNumbers::kSelection;
     // The drawing frames the active viewport in the simulation colour while
     // the simulation mode is current.

@@ -202,7 +202,8 @@ public:
     // takes its default and is kept in `numbers`; the others are read on.
     void loadSettings(AdvXMLParser::Element& element, StoredNumbers& numbers);
 
-    // A new mode starts from the selection tool at the next restore.
+    // A new mode starts from the selection tool at the next restore. Takes
+    // the renderer lock: the next frame reads both.
     void modeChanged(OrvSMode* mode) override;
     // The timeline's events changed: the force tool follows.
     void containerChanged(int code) override;

@@ -5,7 +5,7 @@
 #include "scene/model/characters/PoseData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 namespace Commands {
 
@@ -22,7 +22,7 @@ void AddCharacterCommand::execute()
     if (!m_ownedCharacter)
         return;
     // The renderer's thread draws the World's characters.
-    const OptionalRendererLock drawing(m_world.getRenderer().renderer);
+    const RendererLock drawing(m_world.getRenderer().renderer);
     QXData::SceneData& scene = m_world.getScene();
     scene.insertCharacter(m_name, std::move(m_ownedCharacter));
     m_world.addCharacter(m_character);
@@ -35,7 +35,7 @@ void AddCharacterCommand::undo()
 {
     if (m_ownedCharacter)
         return;
-    const OptionalRendererLock drawing(m_world.getRenderer().renderer);
+    const RendererLock drawing(m_world.getRenderer().renderer);
     QXData::SceneData& scene = m_world.getScene();
     const auto pose = scene.getPoses().find(m_name);
     m_pose = pose != scene.getPoses().end() ? std::make_unique<QXData::PoseData>(*pose->second) : nullptr;

@@ -26,7 +26,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/RefFrameNames.h"
 #include "scene/nodes/renderer/RendererHandle.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
@@ -455,7 +455,7 @@ void RigEventData::setTweakNameIndex(int index)
     SimulationSuspender suspended;
     WorldAccessor* accessor = WorldAccessor::getInstance();
     RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-    OptionalRendererLock locked(handle ? handle->renderer : nullptr);
+    RendererLock locked(handle ? handle->renderer : nullptr);
     collectTargetRigNodes(m_character);
 }
 
@@ -581,7 +581,7 @@ void RigEventData::stopSimulation()
     m_retargeter.reset();
     WorldAccessor* accessor = WorldAccessor::getInstance();
     RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-    OptionalRendererLock locked(handle ? handle->renderer : nullptr);
+    RendererLock locked(handle ? handle->renderer : nullptr);
     for (RigNode* node : m_targetRigNodes)
         node->releaseRenderObject();
 }

@@ -17,7 +17,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/renderer/RendererHandle.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
 #include <algorithm>
@@ -184,7 +184,7 @@ void RigRetargeter::attachSource(RigNode& node, RigNode& templateNode, Character
     const QX::Matrix4 world =
         sourceNode->getLocalTM() * orthonormal(bodyInCharacter) * orthonormal(source.getWorldTM(m_sourceIterator));
     node.setTM(ObjectNode::WorldFrame, world, m_sourceIterator);
-    OptionalRendererLock locked(liveRenderer());
+    RendererLock locked(liveRenderer());
     if (body->getRenderObject()) {
         body->createRenderObjects(&node);
         node.setVisibility(m_isVisible);
@@ -246,7 +246,7 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
             }
         }
     }
-    OptionalRendererLock locked(liveRenderer());
+    RendererLock locked(liveRenderer());
     if (!targetNode->getRenderObject() && body->getRenderObject()) {
         targetNode->setParent(body);
         body->createRenderObjects(targetNode);
@@ -479,7 +479,7 @@ void RigRetargeter::reset()
     m_joints.clear();
     {
         // The renderer draws the rig copy.
-        OptionalRendererLock locked(liveRenderer());
+        RendererLock locked(liveRenderer());
         m_sourceRig.reset();
     }
     m_rootTarget = QX::Matrix4();

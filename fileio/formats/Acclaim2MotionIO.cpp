@@ -382,7 +382,7 @@ void Acclaim2MotionIO::exportFile(const std::string& path)
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
     FrameBufferIterator* cursor = getExportRequest().cursor;
     // A root alone has motion of its own to write.
-    requireRecordedMotion(path, kKey, ExportNeeds::Recorded);
+    requireRecordedMotion(path, kKey, kExportNeeds);
     if (!root || !cursor)
         throw QXException("The AMC file " + path + kNotWrittenText + kNoCharacterToWrite);
     clampExportRange();

@@ -19,6 +19,8 @@ class StoredJoint;
 class Acclaim2MotionIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "AMC";
+    // A root's own motion is a take of its own.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::Recorded;
     // The options are stored with the skeleton format's.
     static constexpr const char* kElementKey = Acclaim2CharacterIO::kElementKey;
     static constexpr const char* kFloatFormat = Acclaim2CharacterIO::kFloatFormat;

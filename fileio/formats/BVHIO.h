@@ -34,6 +34,8 @@ class RelationshipData;
 class BVHIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "BVH";
+    // Writes a hierarchy: a character written alone needs joints below its root.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::JointsAndRecorded;
     static constexpr const char* kFloatFormat = " %14.6f";
     static constexpr const char* kIntFormat = "%6d";
     // Import defaults: degrees and inches, Y up, no scaling.

@@ -124,7 +124,7 @@ void CSMMotionIO::exportFile(const std::string& path)
             throw QXException(start + kNoCharacterToWrite);
         throw QXException(start + "the character \"" + character->getDisplayName() + "\"" + kNoMarkersText);
     }
-    requireRecordedMotion(path, kKey, ExportNeeds::Recorded);
+    requireRecordedMotion(path, kKey, kExportNeeds);
     FrameBufferIterator* cursor = getExportRequest().cursor;
     clampExportRange();
     const int start = getExportRequest().firstFrame;

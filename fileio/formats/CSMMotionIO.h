@@ -12,6 +12,8 @@
 class CSMMotionIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "CSM";
+    // A root's own motion is a take of its own.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::Recorded;
     static constexpr const char* kFloatFormat = " %14.3f";
     static constexpr const char* kIntFormat = "%6d";
     // The import defaults: millimetres in a Z-up file.

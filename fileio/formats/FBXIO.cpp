@@ -1110,7 +1110,7 @@ void FBXIO::exportFile(const std::string& fileName)
     // environment or every character is written as it is.
     const IOOptions& options = getExportOptions();
     const bool characterAlone = !options.exportAllCharacters && !options.exportEnvironment;
-    requireRecordedMotion(fileName, kKey, characterAlone ? ExportNeeds::JointsAndRecorded : ExportNeeds::Recorded);
+    requireRecordedMotion(fileName, kKey, characterAlone ? kExportNeeds : ExportNeeds::Recorded);
     if (!prepareExport())
         return;
     if (!usesTemplate())

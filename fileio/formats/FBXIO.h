@@ -32,6 +32,8 @@ class RelationshipData;
 class FBXIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "FBX";
+    // Writes a hierarchy: a character written alone needs joints below its root.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::JointsAndRecorded;
     // setFileVersion's choices.
     static constexpr int kFileVersion60 = 1;
     static constexpr int kFileVersion50 = 2;

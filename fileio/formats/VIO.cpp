@@ -524,7 +524,7 @@ std::string VIO::buildFile(const std::string& path)
     QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
     if (!root || !cursor)
         throw QXException("The V file " + path + kNotWrittenText + kNoCharacterToWrite);
-    requireRecordedMotion(path, kKey, ExportNeeds::Recorded);
+    requireRecordedMotion(path, kKey, kExportNeeds);
     std::vector<QXData::StoredJoint*> joints;
     vioCollectJoints(*root, joints);
     checkWritable(joints, path);

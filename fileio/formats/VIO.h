@@ -42,6 +42,8 @@ class StoredJoint;
 class VIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "V";
+    // A root's own motion is a take of its own.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::Recorded;
 
     // File layout.
     static constexpr std::string_view kSignature = "V#";

@@ -993,7 +993,7 @@ void XSIIO::exportFile(const std::string& fileName)
 {
     const IOOptions& exported = getExportOptions();
     const bool characterAlone = !exported.exportAllCharacters && !exported.exportEnvironment;
-    requireRecordedMotion(fileName, kKey, characterAlone ? ExportNeeds::JointsAndRecorded : ExportNeeds::Recorded);
+    requireRecordedMotion(fileName, kKey, characterAlone ? kExportNeeds : ExportNeeds::Recorded);
     FrameBufferIterator* cursor = getExportRequest().cursor;
     m_exportFileName = fileName;
     clampExportRange();

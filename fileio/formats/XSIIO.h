@@ -32,6 +32,8 @@ class StoredJoint;
 class XSIIO : public QXFileIO {
 public:
     static constexpr const char* kKey = "XSI";
+    // Writes a hierarchy: a character written alone needs joints below its root.
+    static constexpr ExportNeeds kExportNeeds = ExportNeeds::JointsAndRecorded;
     // After the file's name: a motion import finds no range or rate.
     static constexpr const char* kNoSceneInfoText =
         ": the file holds no scene information (no animation range or frame rate).";

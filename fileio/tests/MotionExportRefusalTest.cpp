@@ -66,19 +66,24 @@ protected:
 
 // Every format that writes motion refuses a character of which nothing was
 // recorded, naming the file and what is missing, and leaves a file already
-// there as it was. Formats that write a hierarchy refuse a root alone too:
+// there as it was. A format whose description says it writes a hierarchy
+// (its export needs joints and recorded frames) refuses a root alone too:
 // it would be written as an end site with an empty motion row.
 TEST_F(MotionExportRefusalTest, NothingRecordedOrARootAloneIsRefusedAndTheOldFileStays)
 {
+    using Needs = FileFormatDescription::ExportNeeds;
     int formatsSeen = 0;
     for (const FileFormatDescription& format : FileFormatCatalog::getInstance().getFormats()) {
         if (format.exportEntries.empty())
             continue;
         std::unique_ptr<FileIOInterface> made = ClassFactory<FileIOInterface>::getInstance().create(format.key, nullptr, true);
         auto* io = dynamic_cast<QXFileIO*>(made.get());
-        if (!io || (io->getContentKind() & FileIOInterface::kMotionContent) == 0)
+        if (!io || (io->getContentKind() & FileIOInterface::kMotionContent) == 0) {
+            EXPECT_EQ(Needs::Nothing, format.exportNeeds) << format.key << " writes no motion";
             continue;
+        }
         SCOPED_TRACE(format.key);
+        ASSERT_NE(Needs::Nothing, format.exportNeeds) << "a format that exports motion names what it needs";
         ++formatsSeen;
         const std::string path = (dir / ("older." + format.extensions.front())).string();
         TempDir::writeFile(path, "an older take");
@@ -96,8 +101,7 @@ TEST_F(MotionExportRefusalTest, NothingRecordedOrARootAloneIsRefusedAndTheOldFil
         RefusedExportFigure rootAlone(*io, false);
         rootAlone.bind();
         const std::string message = refusal(*io, rootAlone, path);
-        const bool writesHierarchy = format.key == "BVH" || format.key == "FBX" || format.key == "XSI";
-        if (writesHierarchy) {
+        if (format.exportNeeds == Needs::JointsAndRecorded) {
             EXPECT_EQ(start + "the character \"" + rootAlone.character.getDisplayName() + "\"" +
                           QXFileIO::kNoJointsToWrite,
                       message);

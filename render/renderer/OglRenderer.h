@@ -241,7 +241,10 @@ public:
     // calling thread under the lock, and its OpenGL calls do nothing.
     void withContext(const std::function<void()>& job) override;
 
-    // Renderer
+    // Renderer. The settings' setters (OglRendererSettings.cpp: the frame
+    // colour to the viewport settings) take the renderer lock themselves;
+    // the strobe settings and the cached-list switch are set by a caller
+    // that holds it.
     void deleteRenderables() override;
     void shutdown() override;
     void setStoredValue(int value) override { m_storedValue = value; }

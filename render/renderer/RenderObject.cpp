@@ -15,6 +15,7 @@
 #include "render/renderer/PickNameTable.h"
 #include "render/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/FadeSource.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/renderer/RenderObjectOwner.h"
@@ -36,6 +37,14 @@ constexpr float kGhostedAlpha = 0.5f;
 constexpr float kOpaqueAlpha = 1.0f - 1.0e-5f;
 
 constexpr std::uint32_t kResetDrawModes = Opaque | Pickable | Shown;
+
+// Each frame reads the draw modes and the fade colour on the renderer's
+// thread: another thread changes them only under the live scene's renderer
+// lock.
+void requireRenderObjectLock(const char* state)
+{
+    RendererLock::requireHeld(RendererLock::liveRenderer(), state);
+}
 
 // The object's pick name on the name stack while it draws.
 class PickNamePush {
@@ -163,6 +172,7 @@ void RenderObject::fillBufferedValue(std::uint32_t& out)
 
 void RenderObject::setDrawModeFlag(unsigned mask, bool on)
 {
+    requireRenderObjectLock("a render object's draw modes");
     std::uint32_t bits = m_drawModes.getBits();
     applyFlagRule(bits, mask, on);
     m_drawModes.setBits(bits);
@@ -175,6 +185,7 @@ void RenderObject::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIt
         setDrawModeFlag(mask, on);
         return;
     }
+    requireRenderObjectLock("a render object's recorded draw modes");
     std::vector<std::uint32_t>& recorded = position.getPosition()->unsignedInts;
     if (recorded.size() <= static_cast<std::size_t>(m_bufferIndex))
         recorded.resize(m_bufferIndex + 1, 0);
@@ -204,6 +215,7 @@ void RenderObject::setDrawMode(int mode)
     constexpr int kUnchanged = 8;
     if (mode == kUnchanged)
         return;
+    requireRenderObjectLock("a render object's selection mark");
     std::uint32_t bits = m_drawModes.getBits();
     auto clear = [&bits](std::uint32_t mask) { bits &= ~mask; };
     if (bits & SeveredSelected)
@@ -249,6 +261,7 @@ bool RenderObject::isInDrawMode(int query)
 
 void RenderObject::setFadeColour(const QX::Color* colour, FadeSource* source)
 {
+    requireRenderObjectLock("a render object's fade colour");
     m_fadeColour = colour;
     m_fadeSource = source;
 }

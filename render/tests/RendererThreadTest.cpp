@@ -12,7 +12,6 @@
 #include "render/tests/RenderTestSupport.h"
 #include "runtime/PreferencesLocation.h"
 #include "scene/model/document/ViewportLayout.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "tests/support/EndChildProcess.h"
 #include "tools/viewports/ViewportManager.h"
@@ -325,7 +324,7 @@ TEST_F(OglRendererThreadTest, WorkOnTheRenderersOwnThreadChangesWhatItReadsWitho
     renderer->withContext([&] {
         ownThread = renderer->isOwnThread();
         const RendererLock change(*renderer);
-        const OptionalRendererLock optional(renderer.get());
+        const RendererLock optional(renderer.get());
         changed = true;
     });
     EXPECT_TRUE(ownThread);

@@ -11,7 +11,7 @@
 #include "render/primitives/Sensor.h"
 #include "render/renderer/RenderObject.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -129,7 +129,7 @@ void HelperGraphic::discardRenderObject()
         return;
     // The drawing reads this locator's shape and material: it must not
     // outlive them in the compound that holds it.
-    OptionalRendererLock lock(locatorWorldRenderer());
+    const RendererLock lock(locatorWorldRenderer());
     setRenderObject(nullptr);
     Renderable* container = object->getContainer();
     if (!container)
@@ -284,6 +284,7 @@ QX::Vector3 HelperGraphic::getColour() const
 
 void HelperGraphic::setColour(const QX::Vector3& colour)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_material.colour.red = colour[0];
     m_material.colour.green = colour[1];
     m_material.colour.blue = colour[2];
@@ -292,6 +293,7 @@ void HelperGraphic::setColour(const QX::Vector3& colour)
 
 void HelperGraphic::setFSMAlpha(float alpha)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_material.colour.alpha = alpha;
 }
 
@@ -301,6 +303,7 @@ void HelperGraphic::setFSMVisibility(bool visible)
     Renderable* object = getRenderObject();
     if (!object)
         return;
+    const RendererLock drawing(locatorWorldRenderer());
     if (FrameBufferIterator* current = FrameBufferPositions::getCurrent())
         object->setBufferedDrawModeFlag(RenderGlobals::Shown, visible, *current);
     object->setDrawModeFlag(RenderGlobals::Shown, visible);

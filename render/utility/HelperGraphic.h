@@ -95,6 +95,9 @@ public:
     // A name outside the table gives axis 0 ("X").
     void setLineAxisName(const std::string& name);
     QX::Vector3 getColour() const;
+    // The colour, the alpha and the visibility below are read by each
+    // frame, and a behaviour's script sets them during a tick: each takes
+    // the renderer lock.
     void setColour(const QX::Vector3& colour);
     float getFSMAlpha() const { return m_material.colour.alpha; }
     // Leaves the render object as it is.

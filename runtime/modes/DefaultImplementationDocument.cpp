@@ -23,7 +23,7 @@
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/bodies/StoredJoint.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <string>
 #include <vector>
@@ -188,7 +188,7 @@ void DefaultImplementation::prepareForSave()
     world.storeCharacterPoses();
     {
         // The file keeps the views on screen.
-        OptionalRendererLock rendererLock(runtime.getRenderer());
+        RendererLock rendererLock(runtime.getRenderer());
         world.storeViewportLayout();
     }
     world.getFrameBuffer().getRecordIterator().goToStart();

@@ -25,7 +25,7 @@
 #include "scene/nodes/bodies/PhysicsLevel.h"
 #include "scene/nodes/tree/ProgressClient.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@ namespace OrvSModes {
 
 // Import and export.
 // Export stays beside import: alone in a compile unit, g++ 12 inlines the one
-// OptionalRendererLock of exportFile and warns of a false maybe-uninitialized.
+// RendererLock of exportFile and warns of a false maybe-uninitialized.
 
 namespace {
 
@@ -50,14 +50,14 @@ class LivePoseForExport {
 public:
     explicit LivePoseForExport(World& world) : m_world(world)
     {
-        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        RendererLock rendererLock(world.getRenderer().renderer);
         m_restored = world.getFrameBuffer().restoreLiveTMs();
     }
     ~LivePoseForExport()
     {
         if (!m_restored)
             return;
-        OptionalRendererLock rendererLock(m_world.getRenderer().renderer);
+        RendererLock rendererLock(m_world.getRenderer().renderer);
         m_world.applyBufferedFrame();
     }
     LivePoseForExport(const LivePoseForExport&) = delete;
@@ -304,7 +304,7 @@ bool importedAsOtherContent(DefaultImplementation& mode, RuntimeEngine& runtime,
     if (!(io.getContentKind() & FileIOInterface::kOtherContent))
         return false;
     {
-        OptionalRendererLock rendererLock(runtime.getWorld()->getRenderer().renderer);
+        RendererLock rendererLock(runtime.getWorld()->getRenderer().renderer);
         importOtherContent(runtime, path, io);
     }
     mode.rebuildGraphics();
@@ -413,7 +413,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     FrameBufferIterator& record = world.getSimulationCursor();
     world.setSimulationState(World::PREPARED);
     const float frameRate = buffer.getFrameRate();
-    OptionalRendererLock rendererLock(runtime.getRenderer());
+    RendererLock rendererLock(runtime.getRenderer());
     // The file's first frame goes into the buffer's first recorded frame,
     // which the keys start from, not into the live frame before it.
     record.goToStart();
@@ -510,7 +510,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     QXData::SceneData& scene = world.getScene();
     QXData::StoredJoint* root = target ? target->findRelationship(io.getRootNodeName()) : nullptr;
     if (target) {
-        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        RendererLock rendererLock(world.getRenderer().renderer);
         removeReplacedKeys(*target, root, io, world.getAnimationData(), record);
     }
 
@@ -518,7 +518,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
     if (content & FileIOInterface::kCharacterContent) {
         runtime.createRenderer();
         {
-            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            RendererLock rendererLock(world.getRenderer().renderer);
             // Without a target the formats build the new character in the
             // scratch one, which then joins the scene.
             if (!target)
@@ -538,11 +538,11 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
         if (!character) {
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
         } else {
-            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            RendererLock rendererLock(world.getRenderer().renderer);
             recordImportedMotion(m_engine, m_manager, paths, io, request, *character, root);
         }
         m_manager.getCurrentMode()->goToFirstFrame();
-        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        RendererLock rendererLock(world.getRenderer().renderer);
         world.storeCharacterPoses();
     }
 }
@@ -586,7 +586,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         request.cursor = &world.getSimulationCursor();
         runtime.createRenderer();
         {
-            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            RendererLock rendererLock(world.getRenderer().renderer);
             // As in importFile: a format that reads into its target builds
             // the new character in the scratch one, which joins the scene.
             io.importCharacter(paths.front(), request);
@@ -599,11 +599,11 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         }
         rebuildGraphics();
         m_manager.getCurrentMode()->goToFirstFrame();
-        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        RendererLock rendererLock(world.getRenderer().renderer);
         world.storeCharacterPoses();
     }
 
-    OptionalRendererLock rendererLock(world.getRenderer().renderer);
+    RendererLock rendererLock(world.getRenderer().renderer);
     std::unique_ptr<QXData::TriggeredEventData> animation;
     if ((content & FileIOInterface::kMotionContent) && io.getImportMotion()) {
         animation = makeEvent(scene, QXData::TriggeredEventInterface::ANIMATION, startFrame, startFrame + 1,
@@ -659,7 +659,7 @@ void DefaultImplementation::exportFile(const std::string& path, FileIOInterface&
     // afresh.
     constexpr FileIOInterface::TargetState kFresh = FileIOInterface::TargetState::MadeAfresh;
     if (io.getExportOptions().useRetargeting) {
-        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        RendererLock rendererLock(world.getRenderer().renderer);
         // The buffer outlives the target bound to it.
         FrameBuffer local;
         FrameBufferIterator& localRecord = local.getRecordIterator();

@@ -8,7 +8,7 @@
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 
 namespace OrvSModes {
@@ -39,7 +39,7 @@ private:
 void cutBackToFirstFrame(RuntimeEngine& runtime, World& world)
 {
     CriticalSection::Scope engine(getEngineLock());
-    OptionalRendererLock lock(runtime.getRenderer());
+    RendererLock lock(runtime.getRenderer());
     {
         CriticalSection::Scope scene(getGlobalSceneLock());
         FrameBuffer& buffer = world.getFrameBuffer();

@@ -176,6 +176,7 @@ CameraData::CameraData(const CameraData& other)
     , m_overscanRatio(other.m_overscanRatio)
     , m_filmGateDrawMode(other.m_filmGateDrawMode)
     , m_frustumGeometry(other.m_frustumGeometry)
+    , m_focalLength(other.getVPFocalLength())
     , m_cameraMode(other.m_cameraMode)
     , m_cameraType(other.m_cameraType)
 {
@@ -209,6 +210,7 @@ void CameraData::resetBodyGeometry()
 
 void CameraData::setFrustumDefaults()
 {
+    m_focalLength.store(kDefaultFocalLength, std::memory_order_relaxed);
     *m_frustumGeometry.getParamPtr(FOCAL_LENGTH) = kDefaultFocalLength;
     *m_frustumGeometry.getParamPtr(APERTURE_X) = kDefaultApertureX;
     *m_frustumGeometry.getParamPtr(APERTURE_Y) = kDefaultApertureY;
@@ -303,7 +305,7 @@ float CameraData::getFocalLength() const
 
 void CameraData::setVPFocalLength(float value)
 {
-    *m_frustumGeometry.getParamPtr(FOCAL_LENGTH) = value;
+    m_focalLength.store(value, std::memory_order_relaxed);
     m_frustumGeometry.setDirty();
 }
 
@@ -661,13 +663,14 @@ void CameraData::loadFromXMLElement(AdvXMLParser::Element& element)
     m_cameraMode = cameraNameIndex(kCameraModeNames, element.getAttribute("mode").getValue(), FREE);
     // Absent lens values keep their reset values: 0 would make the frustum
     // infinite and the field of view and picture ratio meaningless.
+    float focalLength = getVPFocalLength();
     const struct {
         const char* name;
         float* value;
     } lens[] = {
         {"apertureX", m_frustumGeometry.getParamPtr(APERTURE_X)},
         {"apertureY", m_frustumGeometry.getParamPtr(APERTURE_Y)},
-        {"focalLength", m_frustumGeometry.getParamPtr(FOCAL_LENGTH)},
+        {"focalLength", &focalLength},
         {"centreOfInterest", &m_centreOfInterest},
         {"squeezeRatio", m_frustumGeometry.getParamPtr(SQUEEZE_RATIO)},
         {"frontCutPlane", m_frustumGeometry.getParamPtr(FRONT_CUT_PLANE)},
@@ -686,6 +689,7 @@ void CameraData::loadFromXMLElement(AdvXMLParser::Element& element)
     for (const auto& value : lens)
         if (hasCameraFloat(element, value.name))
             *value.value = readCameraFloat(element, value.name);
+    setVPFocalLength(focalLength);
     const AdvXMLParser::Attribute& gate = element.getAttribute("filmGate");
     if (!AdvXMLParser::XMLNode::isNull(gate)) {
         const std::string text = gate.getValue();

@@ -8,6 +8,7 @@
 #include "tools/cameras/VideoPlaneData.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,8 +128,11 @@ public:
 
     // The value handles "focalLength" and "fieldOfView" read and write
     // these: no lock test, no renderer lock, no redraw.
-    // Frustum parameter 0; setting it marks the shape changed.
-    float getVPFocalLength() const { return m_frustumGeometry.getParam(FOCAL_LENGTH); }
+    // The stored focal length, which the scene saves; setting it marks the
+    // frustum changed. The frustum's parameter 0 is the renderer's copy,
+    // which prepareRenderObject takes on the renderer's thread at the frame
+    // shown, so no other thread reads or writes it.
+    float getVPFocalLength() const { return m_focalLength.load(std::memory_order_relaxed); }
     void setVPFocalLength(float value);
     // The vertical field of view in degrees that the lens gives at the frame
     // shown; a perspective viewport narrower than the film back widens it so
@@ -292,6 +296,9 @@ private:
     float m_overscanRatio = kDefaultOverscanRatio;
     int m_filmGateDrawMode = NONE;
     Geometry m_frustumGeometry;
+    // Written by the window's thread, read by the renderer's when it takes
+    // its copy.
+    std::atomic<float> m_focalLength{kDefaultFocalLength};
     int m_cameraMode = FREE;
     int m_cameraType = PERSPECTIVE;
     ExprParser::ValuePtr m_focalLengthValue;

@@ -23,7 +23,7 @@
 #include "scene/model/services/PhysicsAdapter.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "tools/Input.h"
@@ -230,7 +230,7 @@ void PoseToolEngine::endPosing()
     for (QXData::CharacterData* character : world->getCharacters())
         character->setInteractionMode(kEditingInteractionMode);
     CriticalSection::Scope engine(getEngineLock());
-    OptionalRendererLock renderer(poseRenderer());
+    RendererLock renderer(poseRenderer());
     world->setSimulationState(World::PREPARED);
 }
 
@@ -493,7 +493,7 @@ void PoseToolEngine::settle()
                 physics->step();
         }
     }
-    OptionalRendererLock renderer(poseRenderer());
+    RendererLock renderer(poseRenderer());
     // The settled bodies become the frame's transforms.
     world->getSimulationCursor().rerecordTransforms();
     for (QXData::CharacterData* character : characters)
@@ -596,7 +596,7 @@ void PoseToolEngine::resetPoseToFirstFrame(const std::vector<QXData::CharacterDa
     QXData::markSceneModified();
     beginPoseEdit();
     {
-        OptionalRendererLock renderer(poseRenderer());
+        RendererLock renderer(poseRenderer());
         std::vector<QXData::CharacterData*> reset;
         if (!isPoseSelectionEmpty())
             for (ObjectNode* node : m_dragSelection.getSelectedObjectNodes())

@@ -13,7 +13,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
-#include "scene/nodes/renderer/LiveSceneRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/selection/SelectionBufferStack.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ SelectionBuffer& SelectionBuffer::operator=(const SelectionBuffer& other)
 {
     if (this == &other)
         return *this;
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     SelectionBufferData::operator=(other);
     m_metaBodies = other.m_metaBodies;
     m_relationships = other.m_relationships;
@@ -244,7 +244,9 @@ QX::Vector3 SelectionBuffer::getSelectionCentre() const
     QX::Vector3 sum(0.0f, 0.0f, 0.0f);
     FrameBufferIterator* position = FrameBufferPositions::getCurrent();
     for (ObjectNode* node : m_objectNodes) {
-        const QX::Matrix4& world = node->getWorldTM(position);
+        // Also read by the renderer's thread for the camera's focus: the
+        // node's cache belongs to the thread that changes the scene.
+        const QX::Matrix4 world = node->computeWorldTM(position);
         sum = sum + QX::Vector3(world(3, 0), world(3, 1), world(3, 2));
     }
     if (!m_objectNodes.empty())
@@ -254,7 +256,7 @@ QX::Vector3 SelectionBuffer::getSelectionCentre() const
 
 void SelectionBuffer::clear()
 {
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     isDefault = false;
     if (objects.empty())
         return;
@@ -265,7 +267,7 @@ void SelectionBuffer::clear()
 
 void SelectionBuffer::setData(const SelectionBufferData& data)
 {
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     clear();
     objects = data.objects;
     isDefault = data.isDefault;
@@ -279,7 +281,7 @@ void SelectionBuffer::applyChange(const std::vector<PropertySource*>& input, Bas
                                   const SelectionFilter& inFilter, const SelectionFilter& outFilter, bool sort,
                                   bool promote)
 {
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     refreshTarget = target;
     isDefault = false;
 
@@ -337,7 +339,7 @@ void SelectionBuffer::applyChange(const std::vector<PropertySource*>& input, Bas
 
 void SelectionBuffer::highlight()
 {
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     for (ObjectNode* node : nodes)
         markSelectedNodePart(node, secondaryDrawMode);
@@ -349,7 +351,7 @@ void SelectionBuffer::unhighlight()
 {
     if (drawMode == kLeaveAlone && secondaryDrawMode == kLeaveAlone)
         return;
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     if (secondaryDrawMode != kLeaveAlone)
         for (ObjectNode* node : nodes)
@@ -363,7 +365,7 @@ void SelectionBuffer::setDrawModes(int mode, bool on)
 {
     // The render object's secondary part takes its mode without a flag.
     (void)on;
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     for (ObjectNode* node : nodes)
         markSelectedNodePart(node, mode);

@@ -113,6 +113,7 @@ public:
     const std::vector<QXData::FluidObjectData*>& getSelectedFluidObjects();
     // The mean world position of the selected nodes at the current frame,
     // worked out at each call since the nodes move; (0, 0, 0) without any.
+    // Writes nothing, so the renderer's thread may ask while another reads.
     QX::Vector3 getSelectionCentre() const;
 
     // The stack whose primary selection this buffer is; null for none.

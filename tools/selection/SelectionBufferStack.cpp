@@ -1,6 +1,6 @@
 #include "tools/selection/SelectionBufferStack.h"
 
-#include "scene/nodes/renderer/LiveSceneRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include "base/expr/values/PropertySource.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
@@ -110,7 +110,7 @@ void SelectionBufferStack::changeSecondarySelection(const std::vector<PropertySo
 void SelectionBufferStack::setSecondarySelectionTarget(HasDependentSelection* owner)
 {
     // One change as the renderer's thread sees it.
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     m_secondary.clear();
     m_target = owner;
     if (owner) {
@@ -142,7 +142,7 @@ void SelectionBufferStack::clearSecondarySelection()
 void SelectionBufferStack::applyPrimaryState(const SelectionBufferData& data)
 {
     // One change as the renderer's thread sees it.
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     unmarkDependents();
     m_target = nullptr;
     m_secondary.clear();
@@ -162,7 +162,7 @@ void SelectionBufferStack::applySecondaryState(const SelectionBufferData& primar
                                                const SelectionBufferData& secondaryData)
 {
     // One change as the renderer's thread sees it.
-    const LiveSceneRendererLock shown;
+    const RendererLock shown(RendererLock::liveRenderer());
     const bool starts = !m_target && owner;
     m_primary.setData(primaryData);
     m_target = owner;

@@ -1,6 +1,8 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/QXException.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
 #include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
@@ -101,6 +103,27 @@ TEST(CameraDataRenderTest, TheFrustumFollowsAnAnimatedFocalLengthAtTheNextUpdate
     EXPECT_FLOAT_EQ(50.0f, frustum.getParam(CameraData::FOCAL_LENGTH));
     EXPECT_TRUE(frustum.isDirty());
     EXPECT_EQ(nullptr, camera.getChannelValuePtr("zoom"));
+}
+
+// The renderer's thread takes its copy of the lens for each frame while the
+// window's thread saves: the save writes the stored focal length, never the
+// frame drawn last, and a reload brings that value back.
+TEST(CameraDataRenderTest, ASaveWritesTheStoredFocalLengthNotTheFrameDrawn)
+{
+    SceneCameraRig rig;
+    CameraData camera;
+    camera.setFocalLength(42.0f);
+    camera.createRenderObjectsRecursive(&rig.handle, nullptr);
+    *camera.getChannelValuePtr("focalLength") = ExprParser::ValuePtr(50.0f);
+    camera.prepareRenderObject();
+    ASSERT_FLOAT_EQ(50.0f, camera.getFrustumGeometry().getParam(CameraData::FOCAL_LENGTH));
+
+    AdvXMLParser::Document document("Scene");
+    AdvXMLParser::Element& element = camera.saveToXMLElement(document.getRootElement());
+    EXPECT_FLOAT_EQ(42.0f, std::stof(element.getAttribute("focalLength").getValue()));
+    CameraData reloaded;
+    reloaded.loadFromXMLElement(element);
+    EXPECT_FLOAT_EQ(42.0f, reloaded.getVPFocalLength());
 }
 
 TEST(CameraDataRenderTest, HidingAndShowingTheCameraHidesAndShowsItsFrustum)

@@ -119,6 +119,12 @@ TEST(SceneCameraDataTest, LensSettersChangeTheFrustumShapeAndMarkItChanged)
         EXPECT_FLOAT_EQ(c.initial, shape.getParam(c.param));
         shape.markClean();
         (camera.*c.set)(value);
+        if (c.param == QXData::CameraData::FOCAL_LENGTH) {
+            // The shape holds the renderer's copy of the lens, taken at the
+            // body's next update.
+            EXPECT_FLOAT_EQ(c.initial, shape.getParam(c.param));
+            camera.prepareRenderObject();
+        }
         EXPECT_FLOAT_EQ(shape.getParam(c.param), value);
         EXPECT_FLOAT_EQ((camera.*c.get)(), value);
         EXPECT_TRUE(shape.isDirty());

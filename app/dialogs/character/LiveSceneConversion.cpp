@@ -12,7 +12,7 @@
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <exception>
 #include <string>
@@ -43,7 +43,7 @@ void convertLiveScene(OrvSEngine& engine, XMLConverter& converter)
     World& world = *runtime.getWorld();
     world.storeCharacterPoses();
     {
-        OptionalRendererLock rendererLock(runtime.getRenderer());
+        RendererLock rendererLock(runtime.getRenderer());
         world.storeViewportLayout();
     }
     // The project's scene entry names the temporary file until the scope
@@ -57,7 +57,7 @@ void convertLiveScene(OrvSEngine& engine, XMLConverter& converter)
     writeTextFile(temporary.path(), saved);
     {
         CriticalSection::Scope engineLock(getEngineLock());
-        OptionalRendererLock rendererLock(runtime.getRenderer());
+        RendererLock rendererLock(runtime.getRenderer());
         world.setSimulationState(World::EMPTY);
     }
     try {

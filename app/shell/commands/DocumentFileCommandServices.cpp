@@ -13,7 +13,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/Renderer.h"
 
 #include <algorithm>
@@ -198,7 +198,7 @@ void DocumentFileCommandServices::loadViewports(const std::string& path)
     if (!renderer)
         return;
     {
-        const OptionalRendererLock lock(renderer);
+        const RendererLock lock(renderer);
         renderer->loadViewports(path);
     }
     renderer->requestRedraw();

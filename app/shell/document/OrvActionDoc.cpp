@@ -32,7 +32,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/FileIOInterface.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/Input.h"
 
 #include <algorithm>
@@ -457,7 +457,7 @@ void OrvActionDoc::loadCharacters(bool isNew)
     if (!isNew)
         setCharacterName(m_chosenCharacterName);
     // A barrier: the renderer draws again only once the characters are in.
-    OptionalRendererLock barrier(world->getRenderer().renderer);
+    RendererLock barrier(world->getRenderer().renderer);
 }
 
 bool OrvActionDoc::saveCharacter()

@@ -28,7 +28,7 @@
 #include "scene/model/document/World.h"
 #include "scene/model/document/ViewportLayout.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <gtest/gtest-spi.h>
@@ -138,7 +138,7 @@ float endToEndPelvisHeight()
 ViewportLayout endToEndViewsOnScreen(RuntimeEngine& runtime)
 {
     World& world = *runtime.getWorld();
-    OptionalRendererLock rendererLock(runtime.getRenderer());
+    RendererLock rendererLock(runtime.getRenderer());
     world.storeViewportLayout();
     return world.getScene().getViewportLayout();
 }
@@ -155,7 +155,7 @@ ViewportLayout endToEndChangedViews(RuntimeEngine& runtime)
     changed.viewConfig = changed.viewConfig == 0 ? 1 : 0;
     changed.activeView = (changed.activeView + 1) % ViewportLayout::kViewCount;
     {
-        OptionalRendererLock rendererLock(runtime.getRenderer());
+        RendererLock rendererLock(runtime.getRenderer());
         record = changed;
         world.applyViewportLayout();
         record = kept;

@@ -2,19 +2,37 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/tests/support/OpenWindows.h"
 #include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 // Tests that need the GUI application create it for the test only, so that
 // the library's other tests still run without one. CTest selects Qt's
 // offscreen platform.
+//
+// The application outlives the fixture's own members: a window a fixture
+// holds may be closed in its TearDown or left to its destructor. A window
+// still open once the fixture is gone was leaked: it fails the case, named,
+// and is closed here, so no later case meets it.
 class UiTest : public ::testing::Test {
 protected:
+    ~UiTest() override
+    {
+        if (!m_app)
+            return;
+        for (const std::string& window : platform::ui::openWindowNames())
+            ADD_FAILURE() << "the window " << window
+                          << " is still open after the case: a test's window belongs to its fixture or scope";
+        platform::ui::closeOpenWindows();
+        // Window-system events still queued must not outlive the application.
+        m_app->processEvents();
+    }
     void SetUp() override
     {
         ASSERT_TRUE(platform::ui::Application::displayAvailable()) << "run with QT_QPA_PLATFORM=offscreen";
@@ -23,10 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        // Window-system events still queued must not outlive the application.
         if (m_app)
             m_app->processEvents();
-        m_app.reset();
     }
 
     platform::ui::Application& app() { return *m_app; }

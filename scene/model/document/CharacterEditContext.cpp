@@ -4,7 +4,7 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 
 #include <cmath>
@@ -268,7 +268,7 @@ void CharacterEditContext::refreshWorld()
         return;
     // Headless there is no renderer to hold off; the World is rebuilt all
     // the same.
-    OptionalRendererLock lock(world->getRenderer().renderer);
+    RendererLock lock(world->getRenderer().renderer);
     world->rebuildSimulation();
 }
 

@@ -2,13 +2,13 @@
 
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <exception>
 
 LiveFrameScope::LiveFrameScope(World& world) : m_world(world)
 {
-    OptionalRendererLock lock(world.getRenderer().renderer);
+    RendererLock lock(world.getRenderer().renderer);
     m_restored = world.getFrameBuffer().restoreLiveTMs();
 }
 
@@ -16,7 +16,7 @@ LiveFrameScope::~LiveFrameScope()
 {
     if (!m_restored)
         return;
-    OptionalRendererLock lock(m_world.getRenderer().renderer);
+    RendererLock lock(m_world.getRenderer().renderer);
     FrameBuffer& buffer = m_world.getFrameBuffer();
     try {
         buffer.applyFrame(buffer.getVisibleIterator());

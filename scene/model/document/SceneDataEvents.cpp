@@ -4,7 +4,7 @@
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/services/TriggeredEventCreator.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
@@ -77,7 +77,7 @@ void SceneData::addEvent(std::unique_ptr<TriggeredEventInterface> event)
     if (WorldAccessor* world = WorldAccessor::getInstance()) {
         // The renderer's thread may be drawing the world's render objects
         // (an undo or redo adds an event back while the view draws).
-        const OptionalRendererLock drawing(rendererOf(*world));
+        const RendererLock drawing(rendererOf(*world));
         if (ObjectNode* worldNode = world->getWorldNode()) {
             worldNode->addChild(&added->getEventNode(), false);
             worldNode->createRenderObjects(&added->getEventNode());
@@ -99,7 +99,7 @@ void SceneData::releaseEventNode(TriggeredEventInterface& event)
 {
     ObjectNode& node = event.getEventNode();
     WorldAccessor* world = WorldAccessor::getInstance();
-    const OptionalRendererLock drawing(world ? rendererOf(*world) : nullptr);
+    const RendererLock drawing(world ? rendererOf(*world) : nullptr);
     node.releaseRenderObject();
     if (ObjectNode* parent = node.getParent())
         parent->removeChild(&node);

@@ -1,6 +1,6 @@
 #include "scene/nodes/renderer/RenderObjectOwner.h"
 
-#include "scene/nodes/renderer/LiveSceneRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/tree/ObjectNode.h"
 
 RenderObjectOwner::~RenderObjectOwner()
@@ -39,7 +39,7 @@ void RenderObjectOwner::setDrawMode(int mode)
 {
     if (!m_renderObject)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     m_renderObject->setDrawMode(mode);
 }
 
@@ -47,7 +47,7 @@ void RenderObjectOwner::setContainerMembersDrawMode(int mode)
 {
     if (!m_renderObject)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     if (Renderable* container = m_renderObject->getContainer())
         container->setMembersDrawMode(mode);
 }
@@ -56,7 +56,7 @@ void RenderObjectOwner::setDrawModeFlag(unsigned mask, bool on)
 {
     if (!m_renderObject)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     m_renderObject->setDrawModeFlag(mask, on);
 }
 
@@ -69,7 +69,7 @@ void RenderObjectOwner::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBuf
 {
     if (!m_renderObject)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     m_renderObject->setBufferedDrawModeFlag(mask, on, position);
 }
 
@@ -77,7 +77,7 @@ void RenderObjectOwner::setFadeColour(const QX::Color* colour, FadeSource* sourc
 {
     if (!m_renderObject)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     m_renderObject->setFadeColour(colour, source);
 }
 

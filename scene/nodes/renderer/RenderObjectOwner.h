@@ -32,6 +32,8 @@ public:
     // whether it is shown.
     virtual void prepareRenderObject() {}
     virtual void setVisibility(bool) {}
+    // The changes of the render object below are read by each frame: each
+    // takes the live scene's renderer lock itself.
     // Forwarded to the render object when there is one.
     virtual void setDrawMode(int mode);
     // The draw mode of the other members of the render object's container.

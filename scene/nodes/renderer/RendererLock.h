@@ -3,14 +3,35 @@
 #include "base/core/threads/CriticalSection.h"
 #include "scene/nodes/renderer/Renderer.h"
 
-// Holds the renderer lock for its own lifetime, so a change of what the
-// renderer reads never interleaves with a frame being drawn. Nests on one
-// thread. On the renderer's own thread it takes nothing: the work there was
-// handed over by a thread that holds the lock while it waits, and taking it
-// again from this thread would wait for ever.
+struct RendererHandle;
+
+// What a missed renderer lock does. This default ends a checked build
+// (KESTROVA_CHECK_LOCK_ORDER: the sanitizer and Debug builds) with a line
+// naming the state, and does nothing in a release program. Every test
+// executable links a definition of its own (tests/support/UnlockedChangeFailure.cpp)
+// that fails the running test case with the same text, so a missed lock
+// fails a test of the plain build.
+void reportUnlockedChange(const char* state);
+
+// The one way to hold the renderer lock, so a change of what the renderer
+// reads never interleaves with a frame being drawn. Held for the guard's
+// lifetime and nests on one thread. It takes nothing without a renderer
+// (before the first one is made, a headless run, ticks on the evolution
+// thread: nothing draws) and nothing on the renderer's own thread, whose
+// work was handed over by a thread that holds the lock while it waits.
+//
+//   RendererLock drawing(renderer);                        // a renderer or null
+//   RendererLock drawing(RendererLock::liveRenderer());    // the live scene's
+//
+// The writers of what the renderer reads check the lock with requireHeld.
 class RendererLock {
 public:
     explicit RendererLock(Renderer& renderer) : RendererLock(&renderer) {}
+    explicit RendererLock(Renderer* renderer) : m_section(sectionToTake(renderer))
+    {
+        if (m_section)
+            m_section->enter();
+    }
     ~RendererLock()
     {
         if (m_section)
@@ -19,17 +40,28 @@ public:
     RendererLock(const RendererLock&) = delete;
     RendererLock& operator=(const RendererLock&) = delete;
 
-protected:
-    // Takes nothing for a null renderer.
-    explicit RendererLock(Renderer* renderer) : m_section(sectionToTake(renderer))
+    // The live scene's renderer handle and renderer, or null: for code that
+    // holds no renderer of its own (a node, the selection).
+    static RendererHandle* liveHandle();
+    static Renderer* liveRenderer();
+
+    // Whether the calling thread may change what the renderer reads now:
+    // there is no renderer, this is its own thread, or the thread holds
+    // the lock.
+    static bool isHeld(Renderer* renderer)
     {
-        if (m_section)
-            m_section->enter();
+        return !renderer || renderer->isOwnThread() || renderer->getCriticalSection().isHeldByCurrentThread();
+    }
+    // Called by a writer of what the renderer reads before it writes; state
+    // names what it changes. A missed lock is reported through
+    // reportUnlockedChange, naming the state.
+    static void requireHeld(Renderer* renderer, const char* state)
+    {
+        if (!isHeld(renderer))
+            reportUnlockedChange(state);
     }
 
 private:
-    // The lock the calling thread must take to change what the renderer
-    // reads: none without a renderer or on the renderer's own thread.
     static CriticalSection* sectionToTake(Renderer* renderer)
     {
         if (!renderer || renderer->isOwnThread())

@@ -11,9 +11,7 @@
 #include "scene/nodes/tree/GeometryParent.h"
 #include "scene/nodes/tree/GeometryType.h"
 #include "scene/nodes/tree/Primitive.h"
-#include "scene/nodes/renderer/RendererHandle.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
-#include "scene/nodes/tree/WorldAccessor.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,10 +405,8 @@ void Geometry::setParamLocked(int index, float value)
 {
     // Before anything is told or locked: a refused value changes nothing.
     refuseImpossibleParam(index, value);
-    WorldAccessor* world = WorldAccessor::getInstance();
-    RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
-    Renderer* renderer = handle ? handle->renderer : nullptr;
-    OptionalRendererLock lock(renderer);
+    Renderer* renderer = RendererLock::liveRenderer();
+    const RendererLock lock(renderer);
     if (m_geometryParent) {
         std::array<float, 4> sizes = {m_params[0], m_params[1], m_params[2], m_params[3]};
         sizes[static_cast<std::size_t>(index)] = value;

@@ -61,6 +61,11 @@ public:
     void setTM(int frame, const QX::Matrix4& matrix, FrameBufferIterator* frameBuffer) override;
     QX::Matrix4& getTM(QX::Matrix4& out, int frame, FrameBufferIterator* frameBuffer) override;
     const QX::Matrix4& getWorldTM(FrameBufferIterator* frameBuffer) override;
+    // getWorldTM worked out afresh, writing nothing (no cache, no change
+    // mark): for a reader on another thread than the scene's writers, such
+    // as the renderer's camera focus, where filling the caches would race
+    // with a getWorldTM of the thread that changes the scene.
+    QX::Matrix4 computeWorldTM(FrameBufferIterator* frameBuffer);
     bool isBuffered() override;
     bool keepsBufferedTM() override;
     const QX::Matrix4& getCurrentTM() override;
@@ -202,6 +207,8 @@ public:
     void setDirtyRecursive();
     void setDepthRecursive(int depth);
     void setRefFrameRecursive(int frame, const QX::Matrix4& parentBasis, const QX::Matrix4& characterBasis);
+    // The walks below change what the renderer draws: each takes the live
+    // scene's renderer lock for the whole walk.
     void setVisibilityRecursive(bool visible);
     void setVisibilityOfKind(bool visible, int renderableType);
     void setRenderFlagRecursive(unsigned mask, bool on);
@@ -228,7 +235,7 @@ public:
     void collectChannelNames(QXData::AnimationData* target);
     void createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent);
     // Gives the node (a new child, say) its render objects inside this
-    // node's compound, under the renderer's lock.
+    // node's compound. Takes the renderer lock.
     void createRenderObjects(ObjectNode* node);
     void refreshSelfAndChildren();
     // For each stretchable child in order: its stretch (resize), then its

@@ -134,6 +134,14 @@ const Matrix4& ObjectNode::getWorldTM(FrameBufferIterator* frameBuffer)
     return worldTMInTree(frameBuffer, *topAncestor());
 }
 
+Matrix4 ObjectNode::computeWorldTM(FrameBufferIterator* frameBuffer)
+{
+    Matrix4 world = getTMForBuffer(frameBuffer);
+    if (m_parent && getRefFrame() == ParentFrame)
+        world.multiplyOrthonormal(m_parent->computeWorldTM(frameBuffer));
+    return world;
+}
+
 const Matrix4& ObjectNode::worldTMInTree(FrameBufferIterator* frameBuffer, ObjectNode& top)
 {
     if (frameBuffer && frameBuffer->isChanged()) {

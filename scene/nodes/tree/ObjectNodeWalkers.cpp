@@ -2,7 +2,7 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
-#include "scene/nodes/renderer/LiveSceneRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/RenderObjectOption.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
@@ -59,7 +59,7 @@ void overSubtree(ObjectNode& node, const Change& change)
 
 void ObjectNode::setVisibilityRecursive(bool visible)
 {
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     setVisibility(visible);
     for (ObjectNode* child : m_children)
         overSubtree(*child, [visible](ObjectNode& node) {
@@ -72,7 +72,7 @@ void ObjectNode::setVisibilityRecursive(bool visible)
 
 void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
 {
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     const auto showIfOfKind = [visible, renderableType](ObjectNode& node) {
         if (node.getRenderableType() == renderableType)
             node.setVisibility(visible);
@@ -90,7 +90,7 @@ void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
 
 void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
 {
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     overSubtree(*this, [mask, on](ObjectNode& node) { node.setDrawModeFlag(mask, on); });
 }
 
@@ -98,13 +98,13 @@ void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIter
 {
     if (!position)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     overSubtree(*this, [mask, on, position](ObjectNode& node) { node.setBufferedDrawModeFlag(mask, on, *position); });
 }
 
 void ObjectNode::setFadeColourRecursive(const QX::Color* colour, FadeSource* source)
 {
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(RendererLock::liveRenderer());
     overSubtree(*this, [colour, source](ObjectNode& node) { node.setFadeColour(colour, source); });
 }
 
@@ -221,10 +221,10 @@ void ObjectNode::createRenderObjects(ObjectNode* node)
     Renderable* object = getRenderObject();
     if (!node || !object || !object->getContainer())
         return;
-    RendererHandle* handle = LiveSceneRendererLock::liveHandle();
+    RendererHandle* handle = RendererLock::liveHandle();
     if (!handle || !handle->renderer)
         return;
-    const LiveSceneRendererLock drawing;
+    const RendererLock drawing(handle->renderer);
     node->createRenderObjectsRecursive(handle, object->getContainer());
 }
 

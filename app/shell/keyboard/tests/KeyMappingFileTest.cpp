@@ -191,8 +191,8 @@ TEST_F(KeyMappingFileTest, SavingMakesTheFoldersAndWhatItWritesLoadsBackTheSame)
 
 // The installed file brings the one profile a user may edit, a copy of the
 // standard bindings, which the Keyboard dialog lists; it is byte for byte
-// what the generator writes from the command table's keys
-// (kestrova_key_profiles_generator).
+// what the generator, a step of every build, writes from the command
+// table's keys (kestrova_key_profiles in app/CMakeLists.txt).
 TEST_F(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
 {
     const std::string path = FileProject::getSystemProject().getImportPath(KeyMappingManager::kProfilesFileType,
@@ -207,5 +207,5 @@ TEST_F(KeyMappingFileTest, TheInstalledProfilesFileHoldsTheUserDefinedProfile)
         EXPECT_EQ(bindingText(installed, kUserDefinedName, name), bindingText(installed, kStandardName, name)) << name;
 
     EXPECT_EQ(TempDir::readFile(path), keyprofilegen::shippedProfilesText())
-        << "run kestrova_key_profiles_generator " << path;
+        << path << " is not what the build's kestrova_key_profiles step writes";
 }

@@ -6,7 +6,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 namespace MultiTrackView {
 
@@ -56,7 +56,7 @@ int OrvSRulerEngine::getNumFrames()
     // that lock; the engine lock would rank below the renderer lock that a
     // scene change (an import adding characters) holds while it notifies
     // the timeline.
-    OptionalRendererLock lock(runtime->getRenderer());
+    RendererLock lock(runtime->getRenderer());
     const FrameBuffer* buffer = runtime->getFrameBuffer();
     return buffer != nullptr ? buffer->getNumFrames() : 0;
 }

@@ -5,6 +5,7 @@
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/Patience.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -46,6 +47,23 @@ TEST(RendererLockTest, ReleasesTheLockWhenAnExceptionPasses)
         int);
     auto other = std::async(std::launch::async, [&] { RendererLock lock(renderer); });
     ASSERT_EQ(std::future_status::ready, other.wait_for(kTimeOut));
+}
+
+// A writer of what the renderer reads asks before it writes: without the
+// lock the test case fails, naming the state; held, or with no renderer to
+// draw, nothing is said.
+TEST(RendererLockTest, AChangeWithoutTheLockFailsTheCaseNamingTheState)
+{
+    static nodetest::RecordingRenderer renderer;
+    EXPECT_NONFATAL_FAILURE(RendererLock::requireHeld(&renderer, "the planted state"),
+                            "the planted state changed without the renderer lock");
+    {
+        const RendererLock held(renderer);
+        RendererLock::requireHeld(&renderer, "the planted state");
+    }
+    RendererLock::requireHeld(nullptr, "the planted state");
+    EXPECT_TRUE(RendererLock::isHeld(nullptr));
+    EXPECT_FALSE(RendererLock::isHeld(&renderer));
 }
 
 class Starter : public RendererStarter {

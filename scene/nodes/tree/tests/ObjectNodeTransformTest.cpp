@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
 
 using namespace nodetest;
 using QX::Matrix4;
@@ -224,6 +225,28 @@ TEST_F(ObjectNodeTransformTest, RecordedFramesGiveTheirOwnTransforms)
     FrameBufferPositions::setCurrent(nullptr);
     EXPECT_FALSE(hero->isBuffered());
     EXPECT_TRUE(nearMatrix(hero->getCurrentTM(), translation(9, 0, 0)));
+}
+
+// The renderer's thread works the world transform out afresh: the same
+// answer as the cache at every frame, with the frame's change mark left for
+// the thread that fills the cache.
+TEST_F(ObjectNodeTransformTest, TheWorldTransformWorkedOutAfreshMatchesTheCacheAndWritesNothing)
+{
+    recordHero({1, 2, 3});
+    FrameBufferIterator* fb = &world.position;
+    for (int frame : {2, 3, 1, 0}) {
+        SCOPED_TRACE(frame);
+        fb->goToFrame(frame);
+        fb->setChanged(true);
+        std::vector<Matrix4> afresh;
+        for (TestNode* node : {stage, hero, spine, hand})
+            afresh.push_back(node->computeWorldTM(fb));
+        EXPECT_TRUE(fb->isChanged());
+        std::size_t i = 0;
+        for (TestNode* node : {stage, hero, spine, hand})
+            EXPECT_TRUE(nearMatrix(afresh[i++], node->getWorldTM(fb))) << node->getName();
+        EXPECT_FALSE(fb->isChanged());
+    }
 }
 
 TEST_F(ObjectNodeTransformTest, EditingTheWorldPlacement)
