@@ -123,8 +123,8 @@ void SelectionTool::loadSettings(const AdvXMLParser::Element& element, StoredNum
     constexpr const char* kBufferSize = "initialSelectBufSize";
     m_input->m_pickingSensitivity =
         numbers.whole(element, kSensitivity,
-                      {1, ToolInputState::kMostPickingSensitivity, "a wider pick square is no click"},
-                      ToolInputState::kDefaultPickingSensitivity);
+                      {0, ToolInputState::kMostPickingSensitivity, "a wider pick square is no click"},
+                      ToolInputState::kDefaultPickingSensitivity, 0);
     // A buffer without entries could never grow on overflow; a missing size
     // takes the default.
     constexpr auto kDefaultEntries = static_cast<int>(ToolInputState::kDefaultPickBufferEntries);

@@ -152,6 +152,18 @@ FileIOInterface* DocumentFileCommandServices::getFileIO(const std::string& key)
     return world ? world->getScene().getFileIOOptions(key) : nullptr;
 }
 
+bool DocumentFileCommandServices::holdsFileIO(const std::string& key)
+{
+    World* world = m_links.liveWorld();
+    return world && world->getScene().hasFileIOOptions(key);
+}
+
+void DocumentFileCommandServices::dropFileIO(const std::string& key)
+{
+    if (World* world = m_links.liveWorld())
+        world->getScene().eraseFileIOOptions(key);
+}
+
 int DocumentFileCommandServices::getWorldCharacterCount()
 {
     World* world = m_links.liveWorld();

@@ -56,6 +56,8 @@ public:
     int getSceneCharacterCount() override;
     float getAnimationFrameRate() override;
     FileIOInterface* getFileIO(const std::string& key) override;
+    bool holdsFileIO(const std::string& key) override;
+    void dropFileIO(const std::string& key) override;
 
     int getWorldCharacterCount() override;
     std::vector<int> getSelectedWorldCharacters() override;

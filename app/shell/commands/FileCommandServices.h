@@ -55,6 +55,11 @@ public:
     virtual int getSceneCharacterCount() = 0;
     virtual float getAnimationFrameRate() = 0;
     virtual FileIOInterface* getFileIO(const std::string& key) = 0;
+    // Whether the scene holds a format's object yet (getFileIO adds it, and
+    // Save then writes its options), and the object dropped again, for a
+    // file refused before any of its options were asked.
+    virtual bool holdsFileIO(const std::string& key) = 0;
+    virtual void dropFileIO(const std::string& key) = 0;
 
     // The World's characters by their position in its list: how many it
     // holds, the positions of the selected ones in selection order (a

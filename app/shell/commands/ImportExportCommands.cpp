@@ -104,6 +104,9 @@ QXFileIO* ImportExportCommands::formatObject(const std::string& key)
 void ImportExportCommands::importFile(const std::string& path, const std::string& extension, int frame, int row,
                                       bool external)
 {
+    // The scene keeps a format's options once it is asked for them: a file
+    // refused before its options leaves the scene without them, as it was.
+    const bool heldBefore = m_services.holdsFileIO(extension);
     QXFileIO* io = formatObject(extension);
     if (!io)
         return;
@@ -139,8 +142,11 @@ void ImportExportCommands::importFile(const std::string& path, const std::string
     }
     if (files.empty())
         return;
-    if (withOptions && described->checkedBeforeOptions && !passesCheckBeforeOptions(files, *io))
+    if (withOptions && described->checkedBeforeOptions && !passesCheckBeforeOptions(files, *io)) {
+        if (!heldBefore)
+            m_services.dropFileIO(extension);
         return;
+    }
     if (withOptions && !confirmImportOptions(*io, path, external))
         return;
     // The options confirmed are kept with the scene, whatever the file

@@ -226,6 +226,11 @@ FileIOInterface* SceneData::getFileIOOptions(const std::string& formatName)
     return io;
 }
 
+void SceneData::eraseFileIOOptions(const std::string& formatName)
+{
+    m_ioOptions.erase(formatName);
+}
+
 // --- Notes -------------------------------------------------------------------
 
 void SceneData::getNote(bool& showOnOpen, std::string& text) const

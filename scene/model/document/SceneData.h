@@ -182,6 +182,8 @@ public:
     const Poses& getPoses() const { return m_poses; }
     void addIOOptions(const std::string& formatName, std::unique_ptr<FileIOInterface> io);
     FileIOInterface* getFileIOOptions(const std::string& formatName);
+    bool hasFileIOOptions(const std::string& formatName) const { return m_ioOptions.count(formatName) != 0; }
+    void eraseFileIOOptions(const std::string& formatName);
     const IOOptions& getIOOptions() const { return m_ioOptions; }
 
     // Events.

@@ -137,6 +137,9 @@ public:
             throw UnregisteredTypeException(key, "FileIOInterface");
         return found->second.get();
     }
+    // The formats here stay: a test reads them after the command.
+    bool holdsFileIO(const std::string& key) override { return formats.count(key) != 0; }
+    void dropFileIO(const std::string&) override {}
 
     int getWorldCharacterCount() override { return worldCharacters; }
     std::vector<int> getSelectedWorldCharacters() override { return selectedPositions; }
