@@ -1023,14 +1023,16 @@ protected:
             << "the refused name says why";
         EXPECT_EQ(kProgramRenamedFigure, figure->getName());
 
-        keys("Ctrl+S");
+        // The keys may still be the grid's editor's after the refusal: the
+        // menu saves and opens as surely.
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Save Scene"}));
         EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the new name";
         saveScreenshot("kestrova_program_figure_renamed.png");
 
         // Opened again: the figure under its new name, with its events.
         questions.clear();
         fileAnswers.push_back(copy);
-        keys("Ctrl+O");
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Open Scene..."}));
         EXPECT_TRUE(waitUntil([&] {
             return programCharacterNames().count(kProgramRenamedFigure) == 1 &&
                    programWorld()->getScene().findCharacter(kProgramRenamedFigure) != figure;
