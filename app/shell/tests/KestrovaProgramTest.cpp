@@ -2370,6 +2370,24 @@ protected:
             ADD_FAILURE() << "command " << id << " showed a dialog that no test hook answers";
     }
 
+    // The program started on its sample, then Ctrl+N and File > Import of
+    // the walking take with "Create animation event" unticked: the take is
+    // keyed. Answers the take's file.
+    std::filesystem::path importTheWalkKeyedIntoANewScene()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return {};
+        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId)
+                shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        const std::filesystem::path take = importTheWalkIntoANewScene();
+        platform::ui::setDialogHook({});
+        return take;
+    }
+
     // Ctrl+N, then File > Import of the walking take, its dialogs answered
     // by the hook in place; answers the take's file once its character is in
     // the scene.
@@ -2448,16 +2466,9 @@ protected:
     // frames shows the figure in each frame's pose before any run.
     void importAKeyedTakeAndMoveThroughItsFrames()
     {
-        startPastGettingStarted(shippedSample());
+        importTheWalkKeyedIntoANewScene();
         if (::testing::Test::HasFatalFailure())
             return;
-        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
-            if (shown.id() == ImportDialog::kTemplateId)
-                shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
-            shown.click(platform::ui::kDialogIdOk);
-        });
-        importTheWalkIntoANewScene();
-        platform::ui::setDialogHook({});
         EXPECT_TRUE(questions.empty()) << questions.front();
         ASSERT_GE(mode().getLastFrame(), kProgramKeyedTakeFrames.back()) << "the keys fill the take's frames";
 
@@ -2483,16 +2494,9 @@ protected:
     // writes the file's take, its last frame included.
     void importAKeyedTakeSimulatePastItsLastKeyAndExportIt()
     {
-        startPastGettingStarted(shippedSample());
+        const std::filesystem::path take = importTheWalkKeyedIntoANewScene();
         if (::testing::Test::HasFatalFailure())
             return;
-        platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
-            if (shown.id() == ImportDialog::kTemplateId)
-                shown.setChecked(ImportDialog::kAnimationEventBoxId, false);
-            shown.click(platform::ui::kDialogIdOk);
-        });
-        const std::filesystem::path take = importTheWalkIntoANewScene();
-        platform::ui::setDialogHook({});
         World& world = *programWorld();
         QXData::StoredJoint* hips = nullptr;
         for (const auto& [name, character] : world.getScene().getCharacters())
