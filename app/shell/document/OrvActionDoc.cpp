@@ -256,10 +256,11 @@ bool OrvActionDoc::onOpenDocument(const std::filesystem::path& path)
     }
     platform::ui::WaitCursor wait;
     // Opening clears the open scene before it reads the new one: a file
-    // that is not even XML (garbage, cut short) is refused first, and the
-    // open scene stays as it was, editable.
+    // that is not even XML (garbage, cut short), or holds a number that is
+    // not finite, is refused first, and the open scene stays as it was,
+    // editable.
     try {
-        XMLDocumentLoader().load(path.string());
+        XMLDocumentLoader(XMLDocumentLoader::Numbers::FiniteOnly).load(path.string());
     } catch (const QXException& failure) {
         showDocumentFailure(kLoadFailurePrefix, failure);
         return false;

@@ -1,5 +1,6 @@
 #include "base/core/persist/XMLDocumentLoader.h"
 
+#include "base/core/persist/FiniteNumbers.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
@@ -9,8 +10,9 @@
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
 
-XMLDocumentLoader::XMLDocumentLoader()
-    : m_current(&XMLNode::nullElement())
+XMLDocumentLoader::XMLDocumentLoader(Numbers numbers)
+    : m_numbers(numbers)
+    , m_current(&XMLNode::nullElement())
 {
 }
 
@@ -21,6 +23,8 @@ bool XMLDocumentLoader::loadFromString(const char* text, const char* elementName
     if (length == 0)
         length = std::strlen(text);
     std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text, length);
+    if (m_numbers == Numbers::FiniteOnly)
+        refuseNonFiniteNumbers(document->getRootElement());
     m_document = std::move(document);
     Element& root = m_document->getRootElement();
     Element& current = elementName && !XMLNode::isNull(root) ? root.getOrAddElement(elementName, 0) : root;

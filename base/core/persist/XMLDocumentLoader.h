@@ -14,7 +14,12 @@ class Element;
 // renders it again. No version check or upgrade is applied.
 class XMLDocumentLoader : public LoadableFromXML {
 public:
-    XMLDocumentLoader();
+    // FiniteOnly refuses a document holding a number that is not finite
+    // (refuseNonFiniteNumbers), as a scene's reader does; a caller checks a
+    // scene with it before anything open is given up.
+    enum class Numbers { AsStored, FiniteOnly };
+
+    explicit XMLDocumentLoader(Numbers numbers = Numbers::AsStored);
     ~XMLDocumentLoader() override;
 
     using LoadableFromXML::loadFromString;
@@ -31,6 +36,7 @@ public:
     AdvXMLParser::Document* getDocument() const { return m_document.get(); }
 
 private:
+    Numbers m_numbers;
     AdvXMLParser::Element* m_current;
     std::unique_ptr<AdvXMLParser::Document> m_document;
 };

@@ -3,6 +3,7 @@
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/persist/FiniteNumbers.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -194,6 +195,7 @@ void CharacterData::loadAll(Element& element, int)
 {
     if (XMLNode::isNull(element))
         return;
+    refuseNonFiniteNumbers(element);
     m_typeName = readTypeName(element);
     readLocations(element);
     readNodePart(element);
@@ -237,6 +239,7 @@ void CharacterData::loadNonEditableParts(Element& element)
 {
     if (XMLNode::isNull(element))
         return;
+    refuseNonFiniteNumbers(element);
     m_typeName = readTypeName(element);
     loadSensors(element);
     loadEffectors(element);

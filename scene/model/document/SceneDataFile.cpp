@@ -2,6 +2,7 @@
 
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/persist/FileProject.h"
+#include "base/core/persist/FiniteNumbers.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -240,6 +241,8 @@ void SceneData::loadEmptyScene()
 
 void SceneData::loadFromElement(Element& scene)
 {
+    // Before anything is cleared: a refused file leaves the scene as it was.
+    refuseNonFiniteNumbers(scene);
     clear();
     if (m_progress) {
         m_progress->setRange(0, textLength(scene));

@@ -259,12 +259,67 @@ TEST_F(SceneDocumentTest, AnOpenOfAFileThatIsNotXMLKeepsTheOpenSceneAsItWas)
     }
 }
 
+// No edit makes a number that is not finite, and one read would spread
+// through simulation, drawing and export: a scene holding one, in any value
+// and in either stored form, is refused naming the file, the element and the
+// attribute before the open scene is given up.
+TEST_F(SceneDocumentTest, ASceneHoldingANumberThatIsNotFiniteIsRefusedAndTheOpenSceneKept)
+{
+    startWithFrame();
+    const fs::path ball = copyOfBall();
+    ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
+    const struct {
+        const char* name;
+        const char* stored; // replaced in the ball scene
+        const char* replacement;
+        const char* refusal;
+    } cases[] = {
+        {"force", "<Events/>",
+         "<Events><ForceEvent name=\"Force01\" start=\"10\" end=\"12\" character=\"Ball\">"
+         "<ForceVector x=\"nan\" y=\"0.0\" z=\"0.0\"/></ForceEvent></Events>",
+         "The attribute x of <ForceVector> is nan, not a finite number"},
+        {"body position", "<MetaBody name=\"Ball\">",
+         "<MetaBody name=\"Ball\"><TransformMatrix><Vi x=\"1.0\" y=\"0.0\" z=\"0.0\"/>"
+         "<Vj x=\"0.0\" y=\"1.0\" z=\"0.0\"/><Vk x=\"0.0\" y=\"0.0\" z=\"1.0\"/>"
+         "<Vp x=\"0.0\" y=\"inf\" z=\"0.0\"/></TransformMatrix>",
+         "The attribute y of <Vp> is inf, not a finite number"},
+        {"gravity", "<Gravity x=\"0.0\" y=\"-9.8\" z=\"0.0\"/>", "<Gravity x=\"0.0\" y=\"-inf\" z=\"0.0\"/>",
+         "The attribute y of <Gravity> is -inf, not a finite number"},
+        {"radius", "param0=\"0.25\"", "param0=\"1e999\"",
+         "The attribute param0 of <Geometry> is 1e999, not a finite number"},
+        {"density's exact form", "<Inertia density=\"1.0\"/>", "<Inertia bdensity=\"7fc00000\" density=\"1.0\"/>",
+         "The attribute bdensity of <Inertia> is 7fc00000, not a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = sceneDocumentFileText(appshelltest::ballScene());
+        ASSERT_NE(std::string::npos, text.find(c.stored));
+        text.replace(text.find(c.stored), std::string(c.stored).size(), c.replacement);
+        const fs::path bad = dir.path() / (std::string(c.name) + ".kps");
+        std::ofstream(bad, std::ios::binary) << text;
+        questions.clear();
+
+        EXPECT_EQ(nullptr, app->getDocManager()->openDocumentFile(bad));
+
+        ASSERT_EQ(1u, questions.size());
+        const std::string expectedStart =
+            std::string(OrvActionDoc::kLoadFailurePrefix) + "Error in file '" + bad.string() + "' at line ";
+        EXPECT_EQ(0u, questions[0].rfind(expectedStart, 0)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find(c.refusal)) << questions[0];
+        EXPECT_EQ(ball, document().getPathName());
+        EXPECT_FALSE(document().isModified());
+        EXPECT_TRUE(liveSceneHolds("Ball"));
+        EXPECT_EQ(OrvSModeManager::EDIT_MODE, currentModeIndex());
+        EXPECT_FALSE(frame->timeline.isPaintSuspended());
+    }
+}
+
 TEST_F(SceneDocumentTest, AnOpenThatFailsWhileReadingLeavesANewSceneNamingTheFileAtFault)
 {
     startWithFrame();
     const fs::path ball = copyOfBall();
     ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(ball));
-    const fs::path bad = ballWithRadius(dir.path(), "nan");
+    const fs::path bad = ballWithRadius(dir.path(), "-1");
     questions.clear();
     const std::string logBefore = TempDir::readFile(Log::getInstance().getFileName());
 
@@ -274,7 +329,7 @@ TEST_F(SceneDocumentTest, AnOpenThatFailsWhileReadingLeavesANewSceneNamingTheFil
     const std::string expectedStart =
         std::string(OrvActionDoc::kLoadFailurePrefix) + "Error in file '" + bad.string() + "' at line ";
     EXPECT_EQ(0u, questions[0].rfind(expectedStart, 0)) << questions[0];
-    EXPECT_NE(std::string::npos, questions[0].find("param0 of <Geometry> is nan")) << questions[0];
+    EXPECT_NE(std::string::npos, questions[0].find("param0 of <Geometry> is -1, below 0")) << questions[0];
     EXPECT_EQ(std::string::npos, questions[0].find("engine.xml")) << questions[0];
     // The run log, too, names the person's file and not the project's.
     const std::string logged = TempDir::readFile(Log::getInstance().getFileName()).substr(logBefore.size());

@@ -64,7 +64,7 @@ TEST(SmallHelpers, AnswerAsTheirCallersRelyOn)
              untyped.getValue(copy);
              return std::to_string(valuetest::kind(copy)) + " " + std::to_string(untyped.getType() == nullptr);
          },
-         std::to_string(ValueKinds::Null) + " 1"},
+         std::to_string(ExprParser::ValueKinds::Null) + " 1"},
         {"equal vectors", [] { return vectorFailure({1, -2, 3, 4}, {1, -2, 3, 4}); }, ""},
         {"vectors differing in the fourth element",
          [] { return vectorFailure({1, 2, 3, 4}, {1, 2, 3, 4.5f}); },

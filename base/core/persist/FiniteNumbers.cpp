@@ -1,0 +1,155 @@
+#include "base/core/persist/FiniteNumbers.h"
+
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/NodeContainer.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using AdvXMLParser::Element;
+using AdvXMLParser::XMLNode;
+
+constexpr size_t kHexGroupLength = 8;
+
+std::string_view trimmedText(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The words std::to_chars writes for a value that is not finite, which is
+// what every number writer of the program gives one.
+bool isNonFiniteWord(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    return text == "nan" || text == "inf";
+}
+
+// A decimal whose digits overflow a double: only an exponent or more than
+// 308 digits can.
+bool isOverflowingDecimal(std::string_view text)
+{
+    if (text.find_first_of("eE") == std::string_view::npos && text.size() <= 308)
+        return false;
+    double value = 0;
+    return AdvXMLParser::parseWholeDouble(text, value) && !std::isfinite(value);
+}
+
+bool isHexGroup(std::string_view text)
+{
+    if (text.size() != kHexGroupLength)
+        return false;
+    for (char c : text)
+        if (hexDigitValue(c) < 0)
+            return false;
+    return true;
+}
+
+// Groups of eight hexadecimal digits separated by blanks, at least `least`
+// of them; their number in `count`.
+bool isHexGroupList(std::string_view text, size_t least, size_t& count)
+{
+    count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        size_t end = text.find_first_of(" \t", i);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!isHexGroup(text.substr(i, end - i)))
+            return false;
+        ++count;
+        i = end;
+    }
+    return count >= least;
+}
+
+// The first group that is not finite, else empty.
+std::string_view nonFiniteHexGroup(std::string_view text)
+{
+    size_t i = 0;
+    while (i + kHexGroupLength <= text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        const std::string_view group = text.substr(i, kHexGroupLength);
+        if (!std::isfinite(hexToFloat(std::string(group))))
+            return group;
+        i += kHexGroupLength;
+    }
+    return {};
+}
+
+bool isNonFiniteDecimal(std::string_view text)
+{
+    return isNonFiniteWord(text) || isOverflowingDecimal(text);
+}
+
+// What of the attribute's text is not finite, as the message quotes it,
+// else empty. The exact forms ExactNumbers writes are bit patterns, whose
+// digits may read as a decimal (3e800000): a float's under a name starting
+// with "b", a double's as "bin", a mesh list of three or more, of which the
+// one group is quoted. Any other text is a decimal.
+std::string_view nonFiniteAttributeText(const std::string& name, std::string_view text)
+{
+    size_t groups = 0;
+    if (name == "bin" && isHexGroupList(text, 2, groups) && groups == 2)
+        return std::isfinite(hexToDouble(std::string(text))) ? std::string_view() : text;
+    if (name.size() > 1 && name[0] == 'b' && isHexGroup(text))
+        return std::isfinite(hexToFloat(std::string(text))) ? std::string_view() : text;
+    if (isHexGroupList(text, 3, groups))
+        return nonFiniteHexGroup(text);
+    return isNonFiniteDecimal(text) ? text : std::string_view();
+}
+
+bool hasChildElements(const Element& element)
+{
+    for (const auto& child : element.getChildren())
+        if (child->isKindOf(XMLNode::ELEMENT_NODE))
+            return true;
+    return false;
+}
+
+void refuseInElement(const Element& element)
+{
+    for (const auto& attribute : element.getAttributes()) {
+        const std::string value = attribute->getValue();
+        const std::string_view text = trimmedText(value);
+        const std::string_view quoted = nonFiniteAttributeText(attribute->getName(), text);
+        if (!quoted.empty())
+            throw InvalidXMLException::impossibleNumber(element, attribute->getName(), quoted,
+                                                        InvalidXMLException::kNotFiniteNumber);
+    }
+    if (!hasChildElements(element)) {
+        const std::string value = element.getValue();
+        const std::string_view text = trimmedText(value);
+        if (isNonFiniteDecimal(text))
+            throw InvalidXMLException::impossibleValue(element, text, InvalidXMLException::kNotFiniteNumber);
+        return;
+    }
+    for (const auto& child : element.getChildren())
+        if (child->isKindOf(XMLNode::ELEMENT_NODE))
+            refuseInElement(static_cast<const Element&>(*child));
+}
+
+} // namespace
+
+void refuseNonFiniteNumbers(const Element& root)
+{
+    if (XMLNode::isNull(root))
+        return;
+    refuseInElement(root);
+}
