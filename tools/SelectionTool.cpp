@@ -2,6 +2,7 @@
 
 #include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
+#include "platform/os/MessageHook.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/handles/ToolGraphicPickName.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -168,10 +171,31 @@ int SelectionTool::pickInRect(const ViewportRect& rect)
     int hits = m_renderer->pick(buffer, area);
     while (hits < 0) {
         // An empty buffer (set from outside) could not grow by doubling.
-        buffer.assign(buffer.empty() ? ToolInputState::kDefaultPickBufferEntries : buffer.size() * 2, 0);
+        const std::size_t wanted = buffer.empty() ? ToolInputState::kDefaultPickBufferEntries : buffer.size() * 2;
+        if (wanted > ToolInputState::kLargestPickBufferEntries) {
+            reportUnlistablePick(buffer.size(), "more hits than the largest pick buffer holds");
+            return kPickFailed;
+        }
+        try {
+            buffer.assign(wanted, 0);
+        } catch (const std::bad_alloc&) {
+            reportUnlistablePick(wanted, "more than the memory left can hold");
+            return kPickFailed;
+        }
         hits = m_renderer->pick(buffer, area);
     }
     return hits;
+}
+
+void SelectionTool::reportUnlistablePick(std::size_t entries, const std::string& reason)
+{
+    // One box for a press, however many picks its release tries.
+    if (m_pickFailureShown)
+        return;
+    m_pickFailureShown = true;
+    platform::os::showMessage(kPickFailedCaption,
+                              std::string(kPickFailedText) + std::to_string(entries) + " entries: " + reason + ".",
+                              platform::os::MessageIcon::Warning);
 }
 
 int SelectionTool::findNearestHandle(int count, const std::vector<std::uint32_t>& buffer)
@@ -195,6 +219,7 @@ int SelectionTool::leftDown(MousePoint point, int)
 {
     m_previousPress = m_press;
     m_press = point;
+    m_pickFailureShown = false;
     const int side = m_input->m_pickingSensitivity;
     const int x = point.x;
     const int y = m_viewports->getHeight() - point.y;
@@ -238,6 +263,9 @@ bool SelectionTool::selectRegion(const ViewportRect& rect, int flags, bool repor
 {
     const int count = pickInRect(rect);
     m_pickResult->clear();
+    // A pick that could not list its hits leaves the selection as it was.
+    if (count == kPickFailed)
+        return true;
     if (count > 0 || reportEmpty) {
         orderHits(count);
         if (m_client) {

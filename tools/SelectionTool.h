@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Tool 1, the tool that picks: a press finds the tool handle under the
@@ -26,6 +27,12 @@ public:
     static constexpr std::uint16_t kRubberBandStipplePattern = 0xAAAA;
     // The side of the first pick square a click tries.
     static constexpr int kSinglePixel = 1;
+    // The box of a pick whose hits no buffer up to the largest can list:
+    // kPickFailedText, the entries, ": " and the reason.
+    static constexpr const char* kPickFailedCaption = "Selection";
+    static constexpr const char* kPickFailedText = "Nothing was selected: the pick could not list its hits in ";
+    // What pickInRect answers for such a pick.
+    static constexpr int kPickFailed = -1;
 
     // The picks go through the renderer; the ordered hits of a release are
     // kept in the caller's vector.
@@ -65,8 +72,12 @@ public:
     const ViewportRect& getRect() const { return m_rect; }
 
     // Picks in the rectangle into the shared pick buffer, doubling the
-    // buffer and picking again while it overflows. Answers the hit count.
+    // buffer and picking again while it overflows, up to
+    // ToolInputState::kLargestPickBufferEntries. Answers the hit count; a
+    // pick that overflows the largest buffer, or one the memory cannot
+    // hold, answers kPickFailed and says so in a box.
     int pickInRect(const ViewportRect& rect);
+    void reportUnlistablePick(std::size_t entries, const std::string& reason);
     // The third name of the nearest hit record (smallest minimum depth)
     // whose second name is the tool graphics' marker; kNoHandle when there
     // is none.
@@ -74,7 +85,8 @@ public:
     // Picks in the rectangle and, when something was hit or reportEmpty is
     // set, hands the hits in depth order (turned by the click cycle) to the
     // client's changeSelection, with the left-button bit added to the flags
-    // for a dragged band. Answers whether any object was hit.
+    // for a dragged band. Answers whether any object was hit; a failed pick
+    // changes nothing and answers true, so no wider pick follows.
     bool selectRegion(const ViewportRect& rect, int flags, bool reportEmpty);
 
 private:
@@ -95,4 +107,6 @@ private:
     MousePoint m_previousPress;
     int m_clickCycle = 0;
     bool m_clickSelects = true;
+    // The box of a failed pick was shown since the last press.
+    bool m_pickFailureShown = false;
 };

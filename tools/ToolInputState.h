@@ -29,6 +29,10 @@ struct ToolInputState {
     // The most entries a stored select buffer starts with (4 MiB); a pick
     // that needs more grows it.
     static constexpr int kMostPickBufferEntries = 1 << 20;
+    // The most a pick grows the buffer to (64 MiB): room for the hit
+    // records of far more objects than a scene draws; a pick that overflows
+    // it selects nothing and says so, rather than doubling into gigabytes.
+    static constexpr std::size_t kLargestPickBufferEntries = std::size_t{1} << 24;
 
     // The view that shows the context menu; null until the view sets it.
     InputParentWindow* m_parentWindow = nullptr;

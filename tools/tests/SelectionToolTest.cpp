@@ -2,6 +2,7 @@
 #include "platform/gl/CurrentContext.h"
 #include "platform/ui/keys/KeyState.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
+#include "tests/support/ShownMessages.h"
 #include "tests/support/XMLText.h"
 #include "base/core/persist/StoredNumbers.h"
 #include "tools/cameras/Camera.h"
@@ -71,6 +72,9 @@ public:
     int pick(std::vector<std::uint32_t>& buffer, const PickRect& rect) override
     {
         ++picks;
+        // As a GL selection pass whose hits overflow any buffer.
+        if (overflowsAlways)
+            return -1;
         // As the OpenGL renderer: a rectangle without area picks nothing.
         if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
             return 0;
@@ -120,6 +124,7 @@ public:
     std::vector<Box> boxes;
     std::vector<Handle> handles;
     int picks = 0;
+    bool overflowsAlways = false;
     std::array<float, 16> modelViewAtGraphic{};
     bool litAtGraphic = true;
 
@@ -354,6 +359,32 @@ TEST_F(SelectionToolTest, AnOverflowingPickDoublesTheSharedBufferUntilItFits)
     EXPECT_EQ(12u, state.m_pickBuffer.size()) << "3, 6, then 12 words";
     ASSERT_EQ(1u, client.changes.size());
     EXPECT_EQ(owners({&a, &b}), client.changes[0].owners);
+}
+
+// A pick that overflows every buffer stops growing at the largest one,
+// instead of doubling into gigabytes, and leaves the selection as it was
+// with one box for the click.
+TEST_F(SelectionToolTest, APickOverflowingTheLargestBufferStopsThereAndChangesNothing)
+{
+    click(at(15, 15));
+    ASSERT_EQ(1u, client.changes.size());
+    renderer.overflowsAlways = true;
+    ShownMessages messages;
+
+    click(at(17, 17));
+
+    EXPECT_EQ(ToolInputState::kLargestPickBufferEntries, state.m_pickBuffer.size());
+    EXPECT_EQ(1u, client.changes.size()) << "the selection is not changed";
+    ASSERT_EQ(1u, messages.shown.size());
+    EXPECT_EQ(std::string(SelectionTool::kPickFailedText) + std::to_string(ToolInputState::kLargestPickBufferEntries) +
+                  " entries: more hits than the largest pick buffer holds.",
+              messages.shown[0].text);
+
+    // A pick that fits uses the buffer as it grew.
+    renderer.overflowsAlways = false;
+    click(at(17, 17));
+    EXPECT_EQ(2u, client.changes.size());
+    EXPECT_EQ(ToolInputState::kLargestPickBufferEntries, state.m_pickBuffer.size());
 }
 
 TEST_F(SelectionToolTest, SettingsAreWrittenAndReadBackByteExactly)
