@@ -14,6 +14,7 @@
 #include "tools/Input.h"
 #include "tools/ToolNumbers.h"
 #include "tools/cameras/Camera.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 #include "tools/viewports/ViewportManager.h"
 
@@ -137,6 +138,17 @@ TEST_F(StoredSettingsTest, ANumberNoLaterStepCanUseIsRefusedAloneAndTheRestIsKep
         return "<Geometry type=\"Cylinder\"><Slices>" + slices + "</Slices><Stacks>" + stacks + "</Stacks></Geometry>";
     };
     const std::string facets = ", above 256: a round shape shows no more facets than that";
+    // The built-in perspective view as it starts, for the values refused.
+    ViewportManager fresh;
+    fresh.resetDefaults();
+    const auto builtIn = [&fresh] { return fresh.getCamera(ViewNames::kPerspective).getCurrentOrbit(); };
+    // The perspective view's current record, with the attributes given.
+    const auto perspective = [](const std::string& attributes, const std::string& pitch, const std::string& yaw,
+                                const std::string& zoom, const std::string& lookAtY) {
+        return "<Viewports frameThickness=\"2\"/><Camera name=\"Perspective View\" type=\"perspective\"" +
+               attributes + "><Position><Vector3 x=\"" + pitch + "\" y=\"" + yaw + "\" z=\"" + zoom +
+               "\"/></Position><Lookat><Vector3 x=\"0\" y=\"" + lookAtY + "\" z=\"0\"/></Lookat></Camera>";
+    };
     const std::vector<Case> cases = {
         {"SelectionTool",
          [](StoredSettingsParts& s) { s.selection = "pickingSensitivity=\"7\" initialSelectBufSize=\"2147483647\""; },
@@ -210,15 +222,43 @@ TEST_F(StoredSettingsTest, ANumberNoLaterStepCanUseIsRefusedAloneAndTheRestIsKep
         {"Viewports", [](StoredSettingsParts& s) { s.cameras = "<Viewports frameThickness=\"2\" activeView=\"9\"/>"; },
          "The attribute activeView of <Viewports> is 9, above 3: no viewport has that index",
          [](Loaded& l) { return l.viewports.getFrameThickness() == 2; }},
-        {"Camera",
-         [](StoredSettingsParts& s) {
-             s.cameras = "<Viewports frameThickness=\"2\"/><Camera name=\"Perspective View\" type=\"perspective\">"
-                         "<Position><Vector3 x=\"nan\" y=\"0.0\" z=\"3.0\"/></Position></Camera>";
-         },
-         "the camera \"Perspective View\" holds a number that is not finite",
-         [](Loaded& l) {
+        // A camera's numbers each go through the bounded reader: the one
+        // refused keeps what the camera held (its others are read, as
+        // ViewportFileTest shows).
+        {"Camera", [&](StoredSettingsParts& s) { s.cameras = perspective("", "nan", "0.5", "3.0", "2.0"); },
+         "The attribute x of <Vector3> is nan, not a finite number",
+         [&](Loaded& l) {
              const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
-             return std::isfinite(orbit.pitch) && std::isfinite(orbit.zoom);
+             return orbit.pitch == builtIn().pitch;
+         }},
+        {"Camera", [&](StoredSettingsParts& s) { s.cameras = perspective("", "0.25", "0.5", "1e39", "2.0"); },
+         "The attribute z of <Vector3> is inf, not a finite number",
+         [&](Loaded& l) {
+             const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
+             return orbit.zoom == builtIn().zoom;
+         }},
+        {"Camera", [&](StoredSettingsParts& s) { s.cameras = perspective("", "0.25", "0.5", "3.0", "12abc"); },
+         "The attribute y of <Vector3> is 12abc, not a number",
+         [&](Loaded& l) {
+             const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
+             return orbit.lookAt[1] == builtIn().lookAt[1];
+         }},
+        {"Camera",
+         [&](StoredSettingsParts& s) { s.cameras = perspective(" fieldOfView=\"0\"", "0.25", "0.5", "3.0", "2.0"); },
+         "The attribute fieldOfView of <Camera> is 0, below 0.01: a perspective's angle lies between 0 and 180 degrees",
+         [](Loaded& l) {
+             const Camera& camera = l.viewports.getCamera(ViewNames::kPerspective);
+             return camera.getFieldOfView() == QXCamera::CentralProjection::kDefaultFieldOfView;
+         }},
+        {"Camera",
+         [&](StoredSettingsParts& s) {
+             s.cameras = perspective(" frontCutPlane=\"-1\" backCutPlane=\"50\"", "0.25", "0.5", "3.0", "2.0");
+         },
+         "The attribute frontCutPlane of <Camera> is -1, below 1e-06: a perspective view's front cut plane lies in "
+         "front of the eye",
+         [&](Loaded& l) {
+             const Camera& camera = l.viewports.getCamera(ViewNames::kPerspective);
+             return camera.getFrontCutPlane() == fresh.getCamera(ViewNames::kPerspective).getFrontCutPlane();
          }},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "tools/cameras/Camera.h"
 
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
 #include "tools/cameras/CameraData.h"
 #include "tools/cameras/VideoPicture.h"
@@ -10,10 +11,17 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// The components of a stored Vector3, in order.
+constexpr std::array<const char*, 3> kVectorComponents{"x", "y", "z"};
+// A cut plane is any distance a float holds.
+constexpr StoredNumbers::RealRange kAnyCutPlane{-FLT_MAX, FLT_MAX};
 
 // Keeps the caller's matrix mode and modelview matrix across a read-back.
 class ModelviewScope {
@@ -636,16 +644,27 @@ void Camera::drawFilmGate() const
 
 // ---------------------------------------------------------------- the element
 
-void Camera::loadFromElement(const AdvXMLParser::Element& element)
+void Camera::loadFromElement(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
     m_name = element.getAttribute("name").getStringValue();
-    const AdvXMLParser::Attribute& front = element.getAttribute("frontCutPlane");
-    if (!AdvXMLParser::XMLNode::isNull(front)) {
-        m_frontCutPlane = front.getDoubleValue();
-        m_backCutPlane = element.getAttribute("backCutPlane").getDoubleValue();
+    // A perspective view's front cut plane lies in front of the eye, and
+    // one absent keeps the view's own (0 would leave it no depth); an
+    // orthogonal one may lie behind it, and absent reads as 0.
+    const bool orthogonal = isOrthogonal();
+    const StoredNumbers::RealRange front =
+        orthogonal ? kAnyCutPlane
+                   : StoredNumbers::RealRange{kNearestFrontCutPlane, FLT_MAX,
+                                              "a perspective view's front cut plane lies in front of the eye"};
+    const double absentFront = orthogonal ? 0.0 : m_frontCutPlane;
+    const double absentBack = orthogonal ? 0.0 : m_backCutPlane;
+    if (!AdvXMLParser::XMLNode::isNull(element.getAttribute("frontCutPlane"))) {
+        m_frontCutPlane = numbers.real(element, "frontCutPlane", front, m_frontCutPlane, absentFront);
+        m_backCutPlane = numbers.real(element, "backCutPlane", kAnyCutPlane, m_backCutPlane, absentBack);
     } else {
-        m_frontCutPlane = element.getElement("FrontCutPlane").getDoubleValue();
-        m_backCutPlane = element.getElement("BackCutPlane").getDoubleValue();
+        m_frontCutPlane =
+            numbers.real(element.getElement("FrontCutPlane"), nullptr, front, m_frontCutPlane, absentFront);
+        m_backCutPlane =
+            numbers.real(element.getElement("BackCutPlane"), nullptr, kAnyCutPlane, m_backCutPlane, absentBack);
     }
 }
 
@@ -679,36 +698,54 @@ AdvXMLParser::Element& Camera::saveCurrent(AdvXMLParser::Element& element) const
     return saveOrbit(element, m_current);
 }
 
-void Camera::loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit, bool home)
+void Camera::loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit, bool home, StoredNumbers& numbers)
 {
-    loadFromElement(element);
-    QX::Vector3 values;
-    values.read(element.getElement("Position").getElement("Vector3"));
-    orbit.pitch = values[0];
-    orbit.yaw = values[1];
-    orbit.zoom = values[2];
-    values.read(element.getElement("Lookat").getElement("Vector3"));
-    orbit.lookAt = QX::Vector4(values[0], values[1], values[2], 1.0f);
-    values.read(element.getElement("UpVector").getElement("Vector3"));
-    values.normalize();
-    orbit.up = QX::Vector4(values[0], values[1], values[2], 0.0f);
+    loadFromElement(element, numbers);
+    const auto vector = [&](const char* name, std::array<float*, 3> held) {
+        const AdvXMLParser::Element& values = element.getElement(name).getElement("Vector3");
+        for (std::size_t i = 0; i < held.size(); ++i)
+            *held[i] = numbers.realFloat(values, kVectorComponents[i], StoredNumbers::kAnyFloat, *held[i], 0.0f);
+    };
+    vector("Position", {&orbit.pitch, &orbit.yaw, &orbit.zoom});
+    vector("Lookat", {&orbit.lookAt[0], &orbit.lookAt[1], &orbit.lookAt[2]});
+    orbit.lookAt[3] = 1.0f;
+    vector("UpVector", {&orbit.up[0], &orbit.up[1], &orbit.up[2]});
+    QX::Vector3 up(orbit.up[0], orbit.up[1], orbit.up[2]);
+    up.normalize();
+    orbit.up = QX::Vector4(up[0], up[1], up[2], 0.0f);
     const AdvXMLParser::Element& direction = element.getElement("Direction");
     // Documents older than the direction looked along -z.
     if (home && AdvXMLParser::XMLNode::isNull(direction))
         orbit.direction[2] = -1.0f;
     else
-        orbit.direction.read(direction.getElement("Vector3"));
+        vector("Direction", {&orbit.direction[0], &orbit.direction[1], &orbit.direction[2]});
 }
 
-void Camera::loadHome(const AdvXMLParser::Element& element)
+void Camera::loadHome(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
-    loadOrbit(element, m_home, true);
+    loadOrbit(element, m_home, true, numbers);
     m_current = m_home;
     update();
 }
 
+void Camera::loadCurrent(const AdvXMLParser::Element& element, StoredNumbers& numbers)
+{
+    loadOrbit(element, m_current, false, numbers);
+    update();
+}
+
+void Camera::loadHome(const AdvXMLParser::Element& element)
+{
+    StoredNumbers numbers;
+    loadHome(element, numbers);
+    if (!numbers.refused().empty())
+        throw numbers.refused().front();
+}
+
 void Camera::loadCurrent(const AdvXMLParser::Element& element)
 {
-    loadOrbit(element, m_current, false);
-    update();
+    StoredNumbers numbers;
+    loadCurrent(element, numbers);
+    if (!numbers.refused().empty())
+        throw numbers.refused().front();
 }

@@ -22,6 +22,8 @@ namespace AdvXMLParser {
 class Element;
 }
 
+class StoredNumbers;
+
 namespace QXData {
 class CameraData;
 class VideoPlaneData;
@@ -41,6 +43,9 @@ public:
     static constexpr float kDefaultPictureRatio = 1.3333334f;
     static constexpr float kMinimumZoom = 0.1f;
     static constexpr float kPitchLimit = 1.57f;
+    // The nearest a stored perspective view's front cut plane may lie: at or
+    // behind the eye the projection has no depth.
+    static constexpr double kNearestFrontCutPlane = 1e-6;
     // The placeholder picture of the video plane: RGBA, in squares of
     // kPlaceholderSquare pixels.
     static constexpr int kPlaceholderSize = 256;
@@ -63,16 +68,24 @@ public:
     Camera& operator=(const Camera&) = delete;
 
     // The camera element: name and cut planes (older viewport files hold the
-    // cut planes as child elements); each kind adds its own.
-    virtual void loadFromElement(const AdvXMLParser::Element& element);
+    // cut planes as child elements); each kind adds its own. Every number
+    // goes through the bounded reader: an absent one reads as 0 (but for a
+    // perspective's lens and cut planes, which keep the view's own), and one
+    // it refuses (no number, not finite, out of range) keeps what the camera
+    // held and is named in `numbers`.
+    virtual void loadFromElement(const AdvXMLParser::Element& element, StoredNumbers& numbers);
     virtual AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) const;
     // saveToElement followed by the home or the current orbit.
     AdvXMLParser::Element& saveHome(AdvXMLParser::Element& element) const;
     AdvXMLParser::Element& saveCurrent(AdvXMLParser::Element& element) const;
     // loadFromElement, then the home orbit, which the camera then stands
     // at; without "Direction" only the direction's z is set, to -1.
-    void loadHome(const AdvXMLParser::Element& element);
+    void loadHome(const AdvXMLParser::Element& element, StoredNumbers& numbers);
     // loadFromElement, then the current orbit alone.
+    void loadCurrent(const AdvXMLParser::Element& element, StoredNumbers& numbers);
+    // The same for a camera read alone: the first refusal is thrown
+    // (InvalidXMLException) after the rest is read.
+    void loadHome(const AdvXMLParser::Element& element);
     void loadCurrent(const AdvXMLParser::Element& element);
 
     virtual void setFieldOfView(double) {}
@@ -246,7 +259,7 @@ protected:
     QX::Vector4 m_eye;
 
 private:
-    void loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit, bool home);
+    void loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit, bool home, StoredNumbers& numbers);
     AdvXMLParser::Element& saveOrbit(AdvXMLParser::Element& element, const CameraOrbit& orbit) const;
     void drawVideoPicture(double gateLeft, double gateBottom, double gateWidth, double gateHeight) const;
     void createOverlayTexture() const;

@@ -1,5 +1,6 @@
 #include "tools/cameras/CentralProjection.h"
 
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
 #include "tools/cameras/CameraData.h"
 
@@ -27,17 +28,21 @@ CentralProjection::CentralProjection(const bool* yUpFlag, const bool* orthoLockF
 }
 
 CentralProjection::CentralProjection(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
-    : Camera(yUpFlag, orthoLockFlag)
+    : CentralProjection(yUpFlag, orthoLockFlag)
 {
     loadHome(element);
 }
 
-void CentralProjection::loadFromElement(const AdvXMLParser::Element& element)
+void CentralProjection::loadFromElement(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
-    Camera::loadFromElement(element);
-    const AdvXMLParser::Attribute& fieldOfView = element.getAttribute("fieldOfView");
-    m_fieldOfView = AdvXMLParser::XMLNode::isNull(fieldOfView) ? element.getElement("FieldOfView").getDoubleValue()
-                                                               : fieldOfView.getDoubleValue();
+    Camera::loadFromElement(element, numbers);
+    const StoredNumbers::RealRange angle{kNarrowestFieldOfView, kWidestFieldOfView,
+                                         "a perspective's angle lies between 0 and 180 degrees"};
+    // An absent angle keeps the view's own: 0 would show nothing.
+    if (AdvXMLParser::XMLNode::isNull(element.getAttribute("fieldOfView")))
+        m_fieldOfView = numbers.real(element.getElement("FieldOfView"), nullptr, angle, m_fieldOfView, m_fieldOfView);
+    else
+        m_fieldOfView = numbers.real(element, "fieldOfView", angle, m_fieldOfView, m_fieldOfView);
 }
 
 AdvXMLParser::Element& CentralProjection::saveToElement(AdvXMLParser::Element& element) const

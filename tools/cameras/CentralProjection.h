@@ -13,15 +13,20 @@ public:
     static constexpr float kHomeZoom = 10.0f;
     static constexpr double kDefaultFrontCutPlane = 0.01;
     static constexpr double kDefaultBackCutPlane = 100.0;
+    // The narrowest and widest stored field of view, in degrees: a
+    // perspective's angle lies strictly between 0 and 180.
+    static constexpr double kNarrowestFieldOfView = 0.01;
+    static constexpr double kWidestFieldOfView = 179.99;
 
     CentralProjection(const bool* yUpFlag, const bool* orthoLockFlag);
-    // A camera a viewport file adds: nothing but the element's values and
-    // home orbit, where it then stands.
+    // A camera read alone: the kind's defaults, then the element's values
+    // and home orbit, where it then stands; the first refused number is
+    // thrown (Camera::loadHome).
     CentralProjection(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag);
 
     // Also the field of view, from the attribute or, in viewport files
     // written before the attribute, the child element.
-    void loadFromElement(const AdvXMLParser::Element& element) override;
+    void loadFromElement(const AdvXMLParser::Element& element, StoredNumbers& numbers) override;
     // "fieldOfView" and "type" first.
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) const override;
     void setFieldOfView(double degrees) override { m_fieldOfView = degrees; }

@@ -15,7 +15,7 @@ Orthogonal::Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag)
 }
 
 Orthogonal::Orthogonal(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
-    : Camera(yUpFlag, orthoLockFlag)
+    : Orthogonal(yUpFlag, orthoLockFlag)
 {
     loadHome(element);
 }

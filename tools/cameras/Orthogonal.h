@@ -13,8 +13,9 @@ public:
     static constexpr double kDefaultBackCutPlane = 50.0;
 
     Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag);
-    // A camera a viewport file adds: nothing but the element's values and
-    // home orbit, where it then stands.
+    // A camera read alone: the kind's defaults, then the element's values
+    // and home orbit, where it then stands; the first refused number is
+    // thrown (Camera::loadHome).
     Orthogonal(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag);
 
     // "type" first.

@@ -1,3 +1,4 @@
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +234,71 @@ TEST(ViewportFileTest, UnknownCamerasOfAKnownKindAreAddedAtTheirHomeOthersSkippe
     EXPECT_EQ("extra", manager.getActiveCameraName());
     // Missing names fall back to each viewport's default view.
     EXPECT_EQ("Top View", manager.getViewport(1).getCamera()->getName());
+}
+
+// Each number of a stored camera goes through the bounded reader: the one it
+// refuses is named and keeps what the camera held, the camera's other
+// numbers are read.
+TEST(ViewportFileTest, ACameraNumberNoViewCanUseCostsThatNumberAloneAndIsNamed)
+{
+    const struct {
+        const char* attributes;
+        const char* position; // pitch, yaw and zoom
+        std::string refusal;
+    } cases[] = {
+        {"", "x=\"nan\" y=\"0.5\" z=\"3\"", "The attribute x of <Vector3> is nan, not a finite number"},
+        {"", "x=\"0.25\" y=\"-inf\" z=\"3\"", "The attribute y of <Vector3> is -inf, not a finite number"},
+        {"", "x=\"0.25\" y=\"0.5\" z=\"1e39\"", "The attribute z of <Vector3> is inf, not a finite number"},
+        {"", "x=\"0.25\" y=\"0.5\" z=\"3x\"", "The attribute z of <Vector3> is 3x, not a number"},
+        {" fieldOfView=\"180\"", "x=\"0.25\" y=\"0.5\" z=\"3\"",
+         "The attribute fieldOfView of <Camera> is 180, above 179.99: a perspective's angle lies between 0 and 180 "
+         "degrees"},
+        {" frontCutPlane=\"0\" backCutPlane=\"50\"", "x=\"0.25\" y=\"0.5\" z=\"3\"",
+         "The attribute frontCutPlane of <Camera> is 0, below 1e-06: a perspective view's front cut plane lies in "
+         "front of the eye"},
+        {" frontCutPlane=\"0.5\" backCutPlane=\"0x10\"", "x=\"0.25\" y=\"0.5\" z=\"3\"",
+         "The attribute backCutPlane of <Camera> is 0x10, not a number"},
+    };
+    ViewportManager fresh;
+    fresh.resetDefaults();
+    const Camera& original = fresh.getCamera(ViewNames::kPerspective);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ViewportManager manager;
+        manager.resetDefaults();
+        std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(
+            std::string("<Cameras><Camera name=\"Perspective View\" type=\"perspective\"") + c.attributes +
+            "><Position><Vector3 " + c.position + "/></Position><Lookat><Vector3 x=\"1\" y=\"2\" z=\"3\"/>"
+            "</Lookat></Camera></Cameras>");
+        StoredNumbers numbers;
+
+        manager.loadSettings(document->getRootElement(), numbers);
+
+        ASSERT_EQ(1u, numbers.refused().size());
+        EXPECT_NE(std::string::npos, std::string(numbers.refused()[0].what()).find(c.refusal))
+            << numbers.refused()[0].what();
+        const Camera& camera = manager.getCamera(ViewNames::kPerspective);
+        const CameraOrbit& orbit = camera.getCurrentOrbit();
+        const CameraOrbit& held = original.getCurrentOrbit();
+        // Each value is the file's, or what the camera held where refused.
+        const bool pitchRefused = c.refusal.find("attribute x of") != std::string::npos;
+        const bool yawRefused = c.refusal.find("attribute y of") != std::string::npos;
+        const bool zoomRefused = c.refusal.find("attribute z of") != std::string::npos;
+        EXPECT_EQ(pitchRefused ? held.pitch : 0.25f, orbit.pitch);
+        EXPECT_EQ(yawRefused ? held.yaw : 0.5f, orbit.yaw);
+        EXPECT_EQ(zoomRefused ? held.zoom : 3.0f, orbit.zoom);
+        EXPECT_EQ(QX::Vector4(1.0f, 2.0f, 3.0f, 1.0f), orbit.lookAt);
+        EXPECT_TRUE(std::isfinite(camera.getFieldOfView()) && camera.getFieldOfView() > 0.0);
+        EXPECT_GT(camera.getFrontCutPlane(), 0.0);
+        EXPECT_TRUE(std::isfinite(camera.getBackCutPlane()));
+        if (c.refusal.find("fieldOfView") != std::string::npos) {
+            EXPECT_EQ(original.getFieldOfView(), camera.getFieldOfView());
+        }
+        if (c.refusal.find("backCutPlane") != std::string::npos) {
+            EXPECT_EQ(0.5, camera.getFrontCutPlane());
+            EXPECT_EQ(original.getBackCutPlane(), camera.getBackCutPlane());
+        }
+    }
 }
 
 } // namespace

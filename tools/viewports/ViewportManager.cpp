@@ -118,30 +118,6 @@ void checkActiveViewAttribute(const AdvXMLParser::Element& element)
                                       std::to_string(ViewportManager::kViewportCount - 1));
 }
 
-bool isFiniteOrbit(const CameraOrbit& orbit)
-{
-    bool finite = std::isfinite(orbit.pitch) && std::isfinite(orbit.yaw) && std::isfinite(orbit.zoom);
-    for (int i = 0; i < 3; ++i)
-        finite = finite && std::isfinite(orbit.direction[i]) && std::isfinite(orbit.lookAt[i]) &&
-                 std::isfinite(orbit.up[i]);
-    return finite;
-}
-
-// A camera whose orbit or cut planes hold a number that is not finite
-// blanks its view at the first frame.
-bool isFiniteCamera(const Camera& camera)
-{
-    return isFiniteOrbit(camera.getHomeOrbit()) && isFiniteOrbit(camera.getCurrentOrbit()) &&
-           std::isfinite(camera.getFrontCutPlane()) && std::isfinite(camera.getBackCutPlane());
-}
-
-void refuseCamera(StoredNumbers& numbers, const AdvXMLParser::Element& camera)
-{
-    numbers.refuse(InvalidXMLException(camera, InvalidXMLException::UNEXPECTED_ELEMENT,
-                                       ": the camera \"" + camera.getAttribute("name").getValue() +
-                                           "\" holds a number that is not finite"));
-}
-
 } // namespace
 
 ViewportManager::ViewportManager() = default;
@@ -556,28 +532,22 @@ void ViewportManager::loadSettings(AdvXMLParser::Element& element, StoredNumbers
             continue;
         const std::string name = it->getAttribute("name").getValue();
         auto found = m_cameras.find(name);
+        // A number refused keeps what the camera held: a camera the file
+        // adds starts from its kind's defaults.
         if (found != m_cameras.end()) {
-            const CameraOrbit kept = found->second->getCurrentOrbit();
-            found->second->loadCurrent(*it);
-            if (!isFiniteCamera(*found->second)) {
-                refuseCamera(numbers, *it);
-                found->second->setCurrentOrbit(kept);
-            }
+            found->second->loadCurrent(*it, numbers);
             continue;
         }
         std::string type = it->getAttribute("type").getValue();
         toLowerCase(type);
         std::unique_ptr<Camera> camera;
         if (type == kPerspectiveTypeName)
-            camera = std::make_unique<QXCamera::CentralProjection>(*it, &m_isYUp, &m_lockOrthoRotation);
+            camera = std::make_unique<QXCamera::CentralProjection>(&m_isYUp, &m_lockOrthoRotation);
         else if (type == kOrthogonalTypeName)
-            camera = std::make_unique<QXCamera::Orthogonal>(*it, &m_isYUp, &m_lockOrthoRotation);
+            camera = std::make_unique<QXCamera::Orthogonal>(&m_isYUp, &m_lockOrthoRotation);
         else
             continue;
-        if (!isFiniteCamera(*camera)) {
-            refuseCamera(numbers, *it);
-            continue;
-        }
+        camera->loadHome(*it, numbers);
         addCamera(name, std::move(camera));
     }
 
