@@ -24,10 +24,10 @@ Material::Material(const Material& other)
     setDirty();
 }
 
-Material::Material(const AdvXMLParser::Element& element, bool mark)
+Material::Material(const AdvXMLParser::Element& element, bool mark, StoredNumbers& numbers)
 {
     setDirty();
-    loadFromXML(element, mark);
+    loadFromXML(element, mark, numbers);
 }
 
 void Material::saveToXML(AdvXMLParser::Element& element) const
@@ -37,10 +37,10 @@ void Material::saveToXML(AdvXMLParser::Element& element) const
     element.addAttribute("editable").setBoolValue(editable);
 }
 
-void Material::loadFromXML(const AdvXMLParser::Element& element, bool mark)
+void Material::loadFromXML(const AdvXMLParser::Element& element, bool mark, StoredNumbers& numbers)
 {
     texture = element.getElement("Texture").getValue();
-    colour.readRGB(element.getElement("Color"));
+    colour.readRGB(element.getElement("Color"), numbers);
     editable = element.getAttribute("editable").getBoolValue();
     setDirty(mark);
 }

@@ -1,6 +1,7 @@
 #include "render/materials/MaterialList.h"
 
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
 
 #include <atomic>
@@ -164,7 +165,7 @@ QX::Color& MaterialList::getColour(const std::string& name)
     return getMaterial(name).colour;
 }
 
-void MaterialList::loadMaterials(const AdvXMLParser::Element& element, bool mark)
+void MaterialList::loadMaterials(const AdvXMLParser::Element& element, bool mark, StoredNumbers& numbers)
 {
     for (const auto& child : element.getChildren()) {
         if (!child->isKindOf(AdvXMLParser::XMLNode::ELEMENT_NODE))
@@ -174,15 +175,17 @@ void MaterialList::loadMaterials(const AdvXMLParser::Element& element, bool mark
             continue;
         const std::string name = Materials::nameOf(materialElement);
         if (Material* existing = m_materials.find(name))
-            existing->loadFromXML(materialElement, mark);
+            existing->loadFromXML(materialElement, mark, numbers);
         else // the stored copy would start modified whatever the mark says
-            addMaterial(name, Material(materialElement, mark)).setDirty(mark);
+            addMaterial(name, Material(materialElement, mark, numbers)).setDirty(mark);
     }
 }
 
 void MaterialList::loadFromElement(AdvXMLParser::Element& element)
 {
-    loadMaterials(element, false);
+    StoredNumbers numbers;
+    loadMaterials(element, false, numbers);
+    refused = std::move(numbers.refused());
 }
 
 AdvXMLParser::Element& MaterialList::saveToElement(AdvXMLParser::Element& element)

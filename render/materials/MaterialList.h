@@ -2,10 +2,13 @@
 
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/containers/SearchableMap.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "render/materials/Material.h"
 
 #include <string>
 #include <vector>
+
+class StoredNumbers;
 
 // Every named material of the program, kept in name order (byte-wise).
 // Render objects and GUI panes keep pointers to the materials they draw
@@ -37,9 +40,11 @@ public:
 
     // Each child "Material" is read into the material of its name, which is
     // added when absent; the modified flag of each becomes the mark. Other
-    // children are skipped.
-    void loadMaterials(const AdvXMLParser::Element& element, bool mark);
-    // The user's material file: read unmarked.
+    // children are skipped. A colour component refused keeps the value the
+    // material held and is named in `numbers`.
+    void loadMaterials(const AdvXMLParser::Element& element, bool mark, StoredNumbers& numbers);
+    // The user's material file: read unmarked; what it refused is kept in
+    // `refused` until the next read.
     void loadFromElement(AdvXMLParser::Element& element) override;
     // Every material, the list named "Tavolant".
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
@@ -52,6 +57,10 @@ public:
     void getEditableMaterialNames(std::vector<std::string>& names) const;
 
     const Materials& getMaterials() const { return m_materials; }
+
+    // The values the last read of the user's file refused, each naming its
+    // element and attribute (the file is added by whoever reports them).
+    std::vector<InvalidXMLException> refused;
 
 private:
     Materials m_materials;

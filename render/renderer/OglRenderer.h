@@ -81,6 +81,12 @@ public:
     // this, the fault naming the file, and the last line.
     static constexpr const char* kMaterialsFailedMessage = "Renderer Materials file failed to load!\r\n";
     static constexpr const char* kMaterialsRevertText = "kestrova will revert to defaults.";
+    // The box of a material file some of whose values were refused: this,
+    // each refusal with its place in the file on a line, then
+    // kMaterialValuesRefusedEnd.
+    static constexpr const char* kMaterialValuesRefusedText =
+        "Renderer Materials file has values that cannot be used!\r\n";
+    static constexpr const char* kMaterialValuesRefusedEnd = "kestrova will use the default for each of them.";
     // A background component below this gets a full selection-rectangle
     // component, one at or above it none.
     static constexpr float kContrastThreshold = 0.5f;
@@ -428,6 +434,9 @@ private:
     void drawCapture(int width, int height, GLenum format, std::uint8_t* rows);
     // The grid's parameters and colours from the active parameter set.
     void applyGridSettings();
+    // Names the values the user's material file refused in one box and
+    // writes the file again.
+    void reportRefusedMaterialValues(const std::string& path);
     // The fixed materials and the colours kept from the material list.
     void takeMaterialColours();
     // Grid parameter setters' common part.

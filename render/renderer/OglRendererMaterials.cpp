@@ -1,6 +1,8 @@
 #include "render/renderer/OglRenderer.h"
 
 #include "base/core/persist/FileProject.h"
+#include "base/core/persist/StoredNumbers.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/Log.h"
 #include "base/core/xml/Element.h"
@@ -23,6 +25,7 @@ constexpr const char* kMaterialsFailedCaption = "ERROR";
 constexpr const char* kMaterialsNotRewrittenText = "The default materials were not saved: ";
 constexpr const char* kMaterialFileType = "Material";
 constexpr const char* kMaterialFileName = "userMaterial";
+constexpr const char* kSceneMaterialRefusedText = "A material of the scene keeps the user's colour: ";
 
 std::string userMaterialFile()
 {
@@ -64,10 +67,38 @@ void OglRenderer::loadMaterials()
             }
         }
     }
+    if (!m_materials.refused.empty())
+        reportRefusedMaterialValues(read);
     takeMaterialColours();
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     m_input->setSelectRectColor(contrastingColour(*m_backgroundColour));
+}
+
+void OglRenderer::reportRefusedMaterialValues(const std::string& path)
+{
+    // Each refused value is named with its place in the file and took the
+    // default; the file is written again so the next start is quiet.
+    std::string text;
+    try {
+        readTextFile(path, text);
+    } catch (const std::exception&) {
+        // Gone since it was read: the refusals still name the file.
+    }
+    std::string refusals;
+    for (InvalidXMLException& value : m_materials.refused) {
+        value.addFileInfo(path, text);
+        refusals += value.what() + std::string("\r\n");
+    }
+    m_materials.refused.clear();
+    platform::os::showMessage(kMaterialsFailedCaption,
+                              std::string(kMaterialValuesRefusedText) + refusals + kMaterialValuesRefusedEnd,
+                              platform::os::MessageIcon::Warning);
+    try {
+        saveUserMaterials();
+    } catch (const std::exception& written) {
+        Log::getInstance().write(std::string(kMaterialsNotRewrittenText) + written.what());
+    }
 }
 
 void OglRenderer::takeMaterialColours()
@@ -156,6 +187,14 @@ void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
     } catch (const std::exception& e) {
         Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
     }
-    if (!AdvXMLParser::XMLNode::isNull(sceneMaterials))
-        m_materials.loadMaterials(sceneMaterials, true);
+    // The user file's refusals were told at start.
+    m_materials.refused.clear();
+    if (AdvXMLParser::XMLNode::isNull(sceneMaterials))
+        return;
+    // A scene's colour that no edit makes keeps the user's and is named in
+    // the Output pane; the scene still opens.
+    StoredNumbers numbers;
+    m_materials.loadMaterials(sceneMaterials, true, numbers);
+    for (const InvalidXMLException& value : numbers.refused())
+        printConsoleLine(std::string(kSceneMaterialRefusedText) + value.what());
 }

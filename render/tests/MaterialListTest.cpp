@@ -3,6 +3,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/QXException.h"
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLFormatter.h"
@@ -207,7 +208,8 @@ TEST(MaterialListTest, WritesOnlyMaterialsMarkedLocalAndReadsThemBackByteForByte
     AdvXMLParser::Element& changed = scene.getRootElement().addElement("Material");
     changed.addAttribute("name").setValue("selection");
     Material(0.0f, 1.0f, 0.0f, 1.0f, true, "").saveToXML(changed);
-    list.loadMaterials(scene.getRootElement(), true);
+    StoredNumbers numbers;
+    list.loadMaterials(scene.getRootElement(), true, numbers);
 
     AdvXMLParser::Document written("Materials");
     list.saveModifiedMaterials(written.getRootElement());
@@ -220,7 +222,8 @@ TEST(MaterialListTest, WritesOnlyMaterialsMarkedLocalAndReadsThemBackByteForByte
 
     MaterialList reopened;
     setCleanDefaults(reopened);
-    reopened.loadMaterials(written.getRootElement(), true);
+    reopened.loadMaterials(written.getRootElement(), true, numbers);
+    EXPECT_TRUE(numbers.refused().empty());
     AdvXMLParser::Document rewritten("Materials");
     reopened.saveModifiedMaterials(rewritten.getRootElement());
     EXPECT_EQ(render(rewritten), first);
@@ -282,11 +285,13 @@ TEST(MaterialTest, EveryMadeOrCopiedMaterialStartsModified)
 
     AdvXMLParser::Document document("Material");
     Material(0.5f, 0.5f, 0.5f, 0.5f, true, "t").saveToXML(document.getRootElement());
-    const Material clean(document.getRootElement(), false);
+    StoredNumbers numbers;
+    const Material clean(document.getRootElement(), false, numbers);
     EXPECT_FALSE(clean.isDirty());
     EXPECT_TRUE(clean.editable);
     EXPECT_EQ(clean.texture, "t");
-    EXPECT_TRUE(Material(document.getRootElement(), true).isDirty());
+    EXPECT_TRUE(Material(document.getRootElement(), true, numbers).isDirty());
+    EXPECT_TRUE(numbers.refused().empty());
 }
 
 } // namespace

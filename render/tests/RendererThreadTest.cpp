@@ -572,6 +572,66 @@ TEST_F(OglRendererThreadTest, ADamagedUserMaterialFileIsToldOfOnceAndReplacedByT
     EXPECT_TRUE(messages.empty()) << joined(messages);
 }
 
+// A colour component no edit makes (not a number, not finite, outside 0 to
+// 1) costs that component alone: it takes the default, the person's other
+// colours are kept, the one box names the file and the value, and the file
+// is written again so the next start is quiet.
+TEST_F(OglRendererThreadTest, AMaterialColourNoEditMakesIsRefusedAloneAndNamed)
+{
+    const auto file = dir / "userMaterial.xml";
+    useImports({{"Material", "userMaterial", file.string()}});
+    MaterialList defaults;
+    defaults.setDefaults();
+    const QX::Color fallback = defaults.getColour("background");
+    const QX::Color scenery(0.1f, 0.8f, 0.2f, 1.0f);
+    const struct {
+        const char* colour; // the background's Color attributes
+        std::string refusal;
+        QX::Color read;
+    } cases[] = {
+        {"r=\"nan\" g=\"0.25\" b=\"0.5\" opacity=\"1.0\"", "The attribute r of <Color> is nan, not a finite number",
+         {fallback.red, 0.25f, 0.5f, 1.0f}},
+        {"r=\"0.75\" g=\"1e39\" b=\"0.5\" opacity=\"1.0\"", "The attribute g of <Color> is inf, not a finite number",
+         {0.75f, fallback.green, 0.5f, 1.0f}},
+        {"r=\"0.75\" g=\"0.25\" b=\"2\" opacity=\"1.0\"",
+         "The attribute b of <Color> is 2, above 1: a colour's component lies between 0 and 1",
+         {0.75f, 0.25f, fallback.blue, 1.0f}},
+        {"r=\"0.75\" g=\"0.25\" b=\"0.5\" opacity=\"-1\"",
+         "The attribute opacity of <Color> is -1, below 0: a colour's component lies between 0 and 1",
+         {0.75f, 0.25f, 0.5f, fallback.alpha}},
+        {"r=\"0.75\" g=\"0.25x\" b=\"0.5\" opacity=\"1.0\"", "The attribute g of <Color> is 0.25x, not a number",
+         {0.75f, fallback.green, 0.5f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        TempDir::writeFile(file, std::string("<Materials name=\"Tavolant\"><Material name=\"scenery\" "
+                                             "editable=\"true\"><Color r=\"0.1\" g=\"0.8\" b=\"0.2\" "
+                                             "opacity=\"1.0\"/></Material><Material name=\"background\" "
+                                             "editable=\"true\"><Color ") +
+                                     c.colour + "/></Material></Materials>");
+        for (const bool nextStart : {false, true}) {
+            SCOPED_TRACE(nextStart ? "the next start" : "the first start");
+            renderer.reset();
+            messages.clear();
+            renderer = std::make_unique<OglRenderer>();
+            useTestSettings(renderer->getRenderProperties());
+            ASSERT_NE(nullptr, renderer->startRenderer());
+            if (nextStart) {
+                EXPECT_TRUE(messages.empty()) << joined(messages);
+            } else {
+                ASSERT_EQ(1u, messages.size()) << joined(messages);
+                EXPECT_EQ(0u, messages[0].find(std::string("ERROR: ") + OglRenderer::kMaterialValuesRefusedText))
+                    << messages[0];
+                EXPECT_NE(std::string::npos, messages[0].find("Error in file '" + file.string() + "'")) << messages[0];
+                EXPECT_NE(std::string::npos, messages[0].find(c.refusal)) << messages[0];
+                EXPECT_TRUE(messages[0].ends_with(OglRenderer::kMaterialValuesRefusedEnd)) << messages[0];
+            }
+            EXPECT_EQ(c.read, renderer->getMaterials().getColour("background"));
+            EXPECT_EQ(scenery, renderer->getMaterials().getColour("scenery"));
+        }
+    }
+}
+
 TEST_F(OglRendererThreadTest, WithoutAUserMaterialFileTheDefaultsComeWithoutAWord)
 {
     useImports({{"Material", "userMaterial", (dir / "absent" / "userMaterial.xml").string()}});

@@ -4,6 +4,8 @@
 #include "base/core/containers/TypeName.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/persist/StoredNumbers.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -45,6 +47,7 @@ constexpr const char* kLocatorTypeAttribute = "graphicType";
 constexpr const char* kLocatorSizeAttribute = "scale";
 constexpr const char* kLocatorAxisAttribute = "lineAxis";
 constexpr const char* kLocatorMaterialElement = "Material";
+constexpr const char* kLocatorColourRefusedText = "A locator keeps its colour: ";
 
 Renderer* locatorWorldRenderer()
 {
@@ -429,8 +432,14 @@ void HelperGraphic::loadFromXMLElement(AdvXMLParser::Element& element)
     m_lineAxis = RenderGlobals::axisNameToIndex(element.getAttribute(kLocatorAxisAttribute).getValue().c_str());
     // An element without a material keeps the one the locator has.
     const AdvXMLParser::Element& material = element.getElement(kLocatorMaterialElement);
-    if (!AdvXMLParser::XMLNode::isNull(material))
-        m_material.loadFromXML(material, true);
+    // A colour no edit makes keeps the locator's and is named in the Output
+    // pane; the scene still opens.
+    if (!AdvXMLParser::XMLNode::isNull(material)) {
+        StoredNumbers numbers;
+        m_material.loadFromXML(material, true, numbers);
+        for (const InvalidXMLException& value : numbers.refused())
+            printConsoleLine(std::string(kLocatorColourRefusedText) + value.what());
+    }
     setType(m_type);
     setSize(m_size);
     setLineAxis(m_lineAxis);

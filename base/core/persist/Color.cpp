@@ -1,5 +1,6 @@
 #include "base/core/persist/Color.h"
 
+#include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
 
 #include <algorithm>
@@ -157,6 +158,25 @@ void Color::readRGB(const AdvXMLParser::Element& element)
         green = element.getAttribute("g").getFloatValue();
         blue = element.getAttribute("b").getFloatValue();
         alpha = element.getAttribute("opacity").getFloatValue();
+    }
+}
+
+void Color::readRGB(const AdvXMLParser::Element& element, StoredNumbers& numbers)
+{
+    static constexpr StoredNumbers::RealRange kComponent{0.0, 1.0, "a colour's component lies between 0 and 1"};
+    const auto& children = element.getChildren();
+    const bool hasChildElements = std::any_of(children.begin(), children.end(), [](const auto& child) {
+        return child->isKindOf(AdvXMLParser::XMLNode::ELEMENT_NODE);
+    });
+    const struct {
+        const char* child;
+        const char* attribute;
+        float* value;
+    } components[] = {{"R", "r", &red}, {"G", "g", &green}, {"B", "b", &blue}, {"Opacity", "opacity", &alpha}};
+    for (const auto& c : components) {
+        *c.value = hasChildElements
+                       ? numbers.realFloat(element.getElement(c.child), nullptr, kComponent, *c.value, 0.0f)
+                       : numbers.realFloat(element, c.attribute, kComponent, *c.value, 0.0f);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class StoredNumbers;
+
 namespace AdvXMLParser {
 class Element;
 }
@@ -41,6 +43,10 @@ public:
     // has child elements, else from the attributes writeRGB writes. A
     // missing one reads as 0.
     void readRGB(const AdvXMLParser::Element& element);
+    // The same through the bounded reader, each component a number from 0
+    // to 1 (what a colour edit makes); one refused keeps its value and is
+    // named in `numbers`.
+    void readRGB(const AdvXMLParser::Element& element, StoredNumbers& numbers);
 
     float red = 0.0f;
     float green = 0.0f;
