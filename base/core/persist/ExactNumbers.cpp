@@ -1,5 +1,6 @@
 #include "base/core/persist/ExactNumbers.h"
 
+#include "base/core/persist/HexListGroups.h"
 #include "base/core/util/StringUtils.h"
 
 #include "base/core/xml/Element.h"
@@ -161,22 +162,14 @@ void readListFromHex(const Element& element, std::vector<Vector>& list, const st
     const std::string text = element.getAttribute(attributeName).getValue();
     Vector vector{};
     int filled = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t') {
-            ++i;
-            continue;
-        }
-        size_t end = text.find_first_of(" \t", i);
-        if (end == std::string::npos)
-            end = text.size();
-        vector[filled++] = hexToFloat(text.substr(i, end - i));
+    forEachHexListGroup(text, [&](std::string_view group) {
+        vector[filled++] = hexToFloat(std::string(group));
         if (filled == 3) {
             list.push_back(vector);
             filled = 0;
         }
-        i = end;
-    }
+        return true;
+    });
 }
 
 template <typename Vector>

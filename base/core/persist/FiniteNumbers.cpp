@@ -1,6 +1,7 @@
 #include "base/core/persist/FiniteNumbers.h"
 
 #include "base/core/persist/ExactNumbers.h"
+#include "base/core/persist/HexListGroups.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
@@ -59,38 +60,26 @@ bool isHexGroup(std::string_view text)
 bool isHexGroupList(std::string_view text, size_t least, size_t& count)
 {
     count = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t') {
-            ++i;
-            continue;
-        }
-        size_t end = text.find_first_of(" \t", i);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (!isHexGroup(text.substr(i, end - i)))
-            return false;
-        ++count;
-        i = end;
-    }
-    return count >= least;
+    bool allGroups = true;
+    forEachHexListGroup(text, [&](std::string_view group) {
+        allGroups = isHexGroup(group);
+        count += allGroups ? 1 : 0;
+        return allGroups;
+    });
+    return allGroups && count >= least;
 }
 
 // The first group that is not finite, else empty.
 std::string_view nonFiniteHexGroup(std::string_view text)
 {
-    size_t i = 0;
-    while (i + kHexGroupLength <= text.size()) {
-        if (text[i] == ' ' || text[i] == '\t') {
-            ++i;
-            continue;
-        }
-        const std::string_view group = text.substr(i, kHexGroupLength);
-        if (!std::isfinite(hexToFloat(std::string(group))))
-            return group;
-        i += kHexGroupLength;
-    }
-    return {};
+    std::string_view found;
+    forEachHexListGroup(text, [&](std::string_view group) {
+        if (std::isfinite(hexToFloat(std::string(group))))
+            return true;
+        found = group;
+        return false;
+    });
+    return found;
 }
 
 bool isNonFiniteDecimal(std::string_view text)
