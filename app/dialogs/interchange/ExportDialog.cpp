@@ -2,6 +2,7 @@
 
 #include "app/controls/ProgramIcons.h"
 #include "app/controls/PanelLook.h"
+#include "app/dialogs/interchange/DialogFloat.h"
 #include "app/dialogs/interchange/MadeTextEdit.h"
 #include "app/dialogs/interchange/ReferenceCharacterChoice.h"
 #include "base/core/util/StringUtils.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -91,6 +93,7 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::Button, kDialogIdOk, "OK", {254, 240, 50, 14}, true},
              {DialogControlKind::Button, kDialogIdCancel, "Cancel", {315, 240, 50, 14}}}};
 }
+
 
 // Text that is not a number reads as 0.
 float exportDialogFloat(const std::string& text)
@@ -328,13 +331,25 @@ void ExportDialog::OnOK()
         platform::ui::messageBox({m_dialog.title(), kPasswordMismatch, platform::ui::MessageIcon::Warning});
         return;
     }
+    // Text that is not a number reads as 0; one that reads as no finite
+    // float is refused before anything is written.
+    const DialogFloat typedRate = DialogFloat::read(kFrameRateBox, fieldText(kFrameRateEditId));
+    const DialogFloat scale = DialogFloat::read(kScaleBox, m_dialog.text(kScaleEditId));
+    const std::initializer_list<const DialogFloat*> typed{
+        m_frameRateControl == kFrameRateEditId ? &typedRate : nullptr, &scale};
+    for (const DialogFloat* box : typed) {
+        if (box && !box->value) {
+            platform::ui::messageBox({m_dialog.title(), box->refusal, platform::ui::MessageIcon::Warning});
+            return;
+        }
+    }
     m_options.startFrame = m_dialog.number(kStartFrameEditId);
     m_options.endFrame = m_dialog.number(kEndFrameEditId);
     if (m_frameRateControl == kFrameRateListId)
         m_options.frameRate = exportDialogFloat(m_dialog.selectedText(kFrameRateListId));
     else if (m_frameRateControl == kFrameRateEditId)
-        m_options.frameRate = exportDialogFloat(fieldText(kFrameRateEditId));
-    m_options.scale = exportDialogFloat(m_dialog.text(kScaleEditId));
+        m_options.frameRate = *typedRate.value;
+    m_options.scale = *scale.value;
     m_options.angleUnit = m_dialog.selection(kAngularUnitsId);
     m_options.distanceUnit = m_dialog.selection(kLinearUnitsId);
     m_options.refFrame = m_dialog.selection(kSpaceListId);

@@ -9,7 +9,9 @@
 // (`QXFileIO::getDialogOffers`) allow and writes its export options, and the
 // "Import Options" dialog (`ImportDialog`, template 519), which scans the
 // chosen file first and writes the import options, its node tree kept in a
-// hidden window of its own while no window shows the dialog.
+// hidden window of its own while no window shows the dialog; both read a
+// float typed into a box the one way, refusing one that is not finite
+// (`DialogFloat`).
 
 #include "app/dialogs/character/CharacterDialog.h"
 #include "platform/ui/Image.h"
@@ -63,6 +65,9 @@ public:
     static constexpr const char* kXSITemplateFilter = "XSI Files (*.xsi)|*.xsi|";
     static constexpr const char* kAMCTemplateFilter = "AMC Files (*.amc)|*.amc|";
     static constexpr const char* kPasswordMismatch = "The passwords entered don't match. Please re-enter passwords.";
+    // The boxes a refused number names (DialogFloat).
+    static constexpr const char* kScaleBox = "Scale";
+    static constexpr const char* kFrameRateBox = "Frame Rate";
 
     ExportDialog(QXFileIO& io, std::string fileName);
     ~ExportDialog();

@@ -1,6 +1,7 @@
 #include "app/dialogs/interchange/ImportDialog.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/interchange/DialogFloat.h"
 #include "app/dialogs/interchange/MadeTextEdit.h"
 #include "app/controls/PanelLook.h"
 #include "app/dialogs/interchange/ReferenceCharacterChoice.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -613,11 +615,28 @@ void ImportDialog::OnOK()
         platform::ui::messageBox({m_dialog.title(), kNoRootNode, platform::ui::MessageIcon::Warning});
         return;
     }
+    // A rate or scale that reads as no finite float, or a scale whose
+    // inverse is none, is refused before anything is written.
+    const bool readsRate = m_io.canEditImportFrameRate() && !m_characterDocument;
+    const DialogFloat frameRate = DialogFloat::read(kFrameRateBox, m_dialog.text(kFrameRateEditId));
+    DialogFloat scale = DialogFloat::read(kScaleBox, m_dialog.text(kScaleEditId));
+    if (scale.value && *scale.value != 0.0f && !std::isfinite(1.0f / *scale.value)) {
+        scale.refusal = std::string(kScaleBox) + " cannot be \"" + m_dialog.text(kScaleEditId) + kScaleInverseNotFinite;
+        scale.value.reset();
+    }
+    const std::initializer_list<const DialogFloat*> typed{readsRate ? &frameRate : nullptr,
+                                                           offers.importScale ? &scale : nullptr};
+    for (const DialogFloat* box : typed) {
+        if (box && !box->value) {
+            platform::ui::messageBox({m_dialog.title(), box->refusal, platform::ui::MessageIcon::Warning});
+            return;
+        }
+    }
     if (offers.importUpAxis)
         m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
     // A character document shows no rate, so there is none to read back.
-    if (m_io.canEditImportFrameRate() && !m_characterDocument)
-        m_options.frameRate = importDialogFloat(m_dialog.text(kFrameRateEditId));
+    if (readsRate)
+        m_options.frameRate = *frameRate.value;
     if (offers.importFrameOffset) {
         m_options.frameOffset = m_dialog.number(kFrameOffsetEditId);
         m_options.deleteExisting = m_dialog.isChecked(kDeleteKeysBoxId);
@@ -650,9 +669,8 @@ void ImportDialog::OnOK()
         m_options.angleUnit = m_dialog.selection(kAngularUnitsId);
     if (offers.importScale) {
         // A scale of 0 has no reciprocal: the length scale stays as it was.
-        const float scale = importDialogFloat(m_dialog.text(kScaleEditId));
-        if (scale != 0.0f)
-            m_options.lengthScale = 1.0f / scale;
+        if (*scale.value != 0.0f)
+            m_options.lengthScale = 1.0f / *scale.value;
     }
     if (offers.importSpace)
         m_options.refFrame = m_dialog.selection(kSpaceListId);

@@ -59,6 +59,11 @@ public:
     static constexpr const char* kNoLimit = "no limit";
     static constexpr const char* kNotApplicable = "N/A";
     static constexpr const char* kNoRootNode = "Please select a node name to import!";
+    // The boxes a refused number names (DialogFloat), and the end of the
+    // refusal of a scale whose inverse, the length scale, is no float.
+    static constexpr const char* kScaleBox = "Scale";
+    static constexpr const char* kFrameRateBox = "Frame Rate";
+    static constexpr const char* kScaleInverseNotFinite = "\": its inverse must be a finite number";
 
     // The three joint limits a new character may get.
     enum class Limit { Hinge, Twist, Swing };

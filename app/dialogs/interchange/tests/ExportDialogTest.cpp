@@ -105,6 +105,16 @@ struct ClearExportHooks {
     }
 };
 
+// Keeps the text of every message box shown, each a warning.
+void recordWarnings(std::vector<std::string>& messages)
+{
+    platform::ui::setMessageHook([&messages](const platform::ui::MessageRequest& request) {
+        messages.push_back(request.text);
+        EXPECT_EQ(platform::ui::MessageIcon::Warning, request.icon);
+        return platform::ui::MessageAnswer::Ok;
+    });
+}
+
 // Runs the dialog with a hook that sees it after initialisation.
 int runExportDialog(ExportDialog& dialog, const std::function<void(platform::ui::TemplateDialog&)>& act)
 {
@@ -359,6 +369,50 @@ TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
     EXPECT_TRUE(options.exportEnvironment);
 }
 
+// A scale or rate that reads as no finite float would reach every key the
+// file holds: it is refused naming the box and the text, the dialog stays
+// open and nothing is written.
+TEST(ExportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        int box;
+        const char* typed;
+        std::string refusal;
+    } cases[] = {
+        {E::kScaleEditId, "nan", "Scale cannot be \"nan\": it must be a finite number"},
+        {E::kScaleEditId, "-1e39", "Scale cannot be \"-1e39\": it must be a finite number"},
+        {E::kFrameRateEditId, "inf", "Frame Rate cannot be \"inf\": it must be a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClearExportHooks clear;
+        ExportFakeIO io;
+        io.caps = allExportCaps();
+        io.caps.rateList = false;
+        io.caps.editRate = true;
+        IOOptions& options = io.getExportOptions();
+        options.startFrame = 1;
+        options.frameRate = 30.0f;
+        options.scale = 2.0f;
+        std::vector<std::string> messages;
+        recordWarnings(messages);
+        ExportDialog dialog(io, "out.fbx");
+        bool stayedOpen = false;
+        EXPECT_EQ(platform::ui::kDialogIdCancel, runExportDialog(dialog, [&](platform::ui::TemplateDialog& shown) {
+                      shown.typeText(E::kStartFrameEditId, "40");
+                      shown.typeText(c.box, c.typed);
+                      shown.click(platform::ui::kDialogIdOk);
+                      stayedOpen = !shown.ended();
+                      shown.click(platform::ui::kDialogIdCancel);
+                  }));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(std::vector<std::string>{c.refusal}, messages);
+        EXPECT_EQ(1, options.startFrame);
+        EXPECT_FLOAT_EQ(30.0f, options.frameRate);
+        EXPECT_FLOAT_EQ(2.0f, options.scale);
+    }
+}
+
 TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndNothingIsWritten)
 {
     ClearExportHooks clear;
@@ -379,11 +433,7 @@ TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndNothingIsWritten)
     options.exportEnvironment = false;
     options.useAscii = false;
     std::vector<std::string> messages;
-    platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
-        messages.push_back(request.text);
-        EXPECT_EQ(platform::ui::MessageIcon::Warning, request.icon);
-        return platform::ui::MessageAnswer::Ok;
-    });
+    recordWarnings(messages);
     ExportDialog dialog(io, "out.fbx");
     bool stayedOpen = false;
     const int result = runExportDialog(dialog, [&](platform::ui::TemplateDialog& shown) {

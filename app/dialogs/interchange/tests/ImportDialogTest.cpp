@@ -365,6 +365,53 @@ TEST_F(ImportDialogTest, TheScaleIsTheReciprocalOfTheLengthScaleBothWays)
     }
 }
 
+// A scale or rate that reads as no finite float, or a scale whose inverse
+// is none, would reach every key the scene takes: it is refused naming the
+// box and the text, the dialog stays open and nothing is written.
+TEST_F(ImportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        int box;
+        const char* typed;
+        std::string refusal;
+    } cases[] = {
+        {I::kScaleEditId, "nan", "Scale cannot be \"nan\": it must be a finite number"},
+        {I::kScaleEditId, "1e40", "Scale cannot be \"1e40\": it must be a finite number"},
+        {I::kScaleEditId, "1e-40", std::string("Scale cannot be \"1e-40") + I::kScaleInverseNotFinite},
+        {I::kFrameRateEditId, "-inf", "Frame Rate cannot be \"-inf\": it must be a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ImportFakeIO io;
+        io.caps.scale = true;
+        io.caps.editRate = true;
+        io.caps.upAxis = true;
+        IOOptions& options = io.getImportOptions();
+        options.lengthScale = 0.01f;
+        options.frameRate = 30.0f;
+        options.isYUp = true;
+        std::vector<std::string> messages;
+        platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+            messages.push_back(request.text);
+            return platform::ui::MessageAnswer::Ok;
+        });
+        ImportDialog dialog(io, "walk.bvh");
+        bool stayedOpen = false;
+        EXPECT_EQ(kDialogIdCancel, run(dialog, [&](platform::ui::TemplateDialog& shown) {
+                      shown.choose(I::kOrientationListId, 1);
+                      shown.typeText(c.box, c.typed);
+                      shown.click(kDialogIdOk);
+                      stayedOpen = !shown.ended();
+                      shown.click(kDialogIdCancel);
+                  }));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(std::vector<std::string>{c.refusal}, messages);
+        EXPECT_FLOAT_EQ(0.01f, options.lengthScale);
+        EXPECT_FLOAT_EQ(30.0f, options.frameRate);
+        EXPECT_TRUE(options.isYUp);
+    }
+}
+
 TEST_F(ImportDialogTest, TheTransferBoxTakesTheScaleOfTheSelectedCharactersReference)
 {
     world.add("walker", "simulationCharacter").setRefScaleFactor(4.0f);
