@@ -54,6 +54,15 @@ ExportFakeCaps allExportCaps()
             FileIOInterface::kMotionContent};
 }
 
+// Every capability, the rate typed into its box rather than chosen.
+ExportFakeCaps allExportCapsWithTypedRate()
+{
+    ExportFakeCaps caps = allExportCaps();
+    caps.rateList = false;
+    caps.editRate = true;
+    return caps;
+}
+
 class ExportFakeIO : public QXFileIO {
 public:
     ExportFakeCaps caps;
@@ -338,9 +347,7 @@ TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
 {
     ClearExportHooks clear;
     ExportFakeIO io;
-    io.caps = allExportCaps();
-    io.caps.rateList = false;
-    io.caps.editRate = true;
+    io.caps = allExportCapsWithTypedRate();
     IOOptions& options = io.getExportOptions();
     options.isYUp = true;
     options.scale = 2.5f;
@@ -387,9 +394,7 @@ TEST(ExportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWritt
         SCOPED_TRACE(c.typed);
         ClearExportHooks clear;
         ExportFakeIO io;
-        io.caps = allExportCaps();
-        io.caps.rateList = false;
-        io.caps.editRate = true;
+        io.caps = allExportCapsWithTypedRate();
         IOOptions& options = io.getExportOptions();
         options.startFrame = 1;
         options.frameRate = 30.0f;
@@ -417,9 +422,7 @@ TEST(ExportDialogTest, DifferingPasswordsAreRefusedAndNothingIsWritten)
 {
     ClearExportHooks clear;
     ExportFakeIO io;
-    io.caps = allExportCaps();
-    io.caps.rateList = false;
-    io.caps.editRate = true;
+    io.caps = allExportCapsWithTypedRate();
     IOOptions& options = io.getExportOptions();
     options.startFrame = 1;
     options.endFrame = 9;
