@@ -10,7 +10,8 @@
 // imported the way Import does it: the scan, the check, then the character
 // and the motion (the AMC and V files onto the take's figure, selected). It
 // is refused (an error, or a box shown), read with a warning that names the
-// file and a line (told), read exactly as the whole file reads, read as
+// file and a place in it, a line or a byte of a binary file (told), read
+// exactly as the whole file reads (its joints, frames and rate), read as
 // another valid file by a rule checked on the damage (the file cut at a
 // line end, a shorter file of whole records; an ASF ":units" line dropped
 // whole, whose unit's default holds; a number swapped that leaves the
@@ -144,6 +145,8 @@ struct Reading {
     std::string names;
     std::vector<float> values;
     int frames = 0;
+    // The rate the take plays at.
+    float rate = 0.0f;
     // What the check told the person about the file without refusing it.
     std::vector<ImportWarning> warnings;
 };
@@ -153,6 +156,7 @@ Reading readingOf(Figure& figure)
     Reading reading;
     FrameBufferIterator& cursor = figure.cursor();
     reading.frames = cursor.getNumFrames();
+    reading.rate = cursor.getFrameRate();
     // The character's joints as read; asking their names and transforms
     // changes nothing.
     for (const auto& [name, held] : figure.character.getRelationships()) {
@@ -173,7 +177,7 @@ Reading readingOf(Figure& figure)
 
 bool sameReading(const Reading& a, const Reading& b)
 {
-    if (a.names != b.names || a.frames != b.frames || a.values.size() != b.values.size())
+    if (a.names != b.names || a.frames != b.frames || a.rate != b.rate || a.values.size() != b.values.size())
         return false;
     for (std::size_t i = 0; i < a.values.size(); ++i)
         if (!(std::fabs(a.values[i] - b.values[i]) <= kSameValue))
@@ -459,12 +463,12 @@ bool asfUnitLineDropped(const std::string& whole, const Mutant& mutant)
 }
 
 // Whether the check told the person of the damaged file: a warning naming
-// the file and a line of it.
+// the file and a place in it.
 bool toldOf(const Reading& reading, const std::string& path)
 {
     return !reading.warnings.empty() &&
            std::all_of(reading.warnings.begin(), reading.warnings.end(),
-                       [&path](const ImportWarning& warning) { return warning.file == path && warning.line > 0; });
+                       [&path](const ImportWarning& warning) { return warning.file == path && warning.hasPlace(); });
 }
 
 Tally runFormat(const char* name, const std::filesystem::path& whole, const Importer& import, const ValidRule& valid,
@@ -496,7 +500,7 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
                 ++tally.told;
             } else if (!reading.warnings.empty()) {
                 ++tally.misread;
-                std::printf("  %s mutant %d: %s warned without its file and line\n", name, i + 1,
+                std::printf("  %s mutant %d: %s warned without its file and place\n", name, i + 1,
                             mutant.damage.c_str());
             } else if (sameReading(reading, expected)) {
                 ++tally.same;
@@ -517,7 +521,7 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
             ++tally.refused;
         }
     }
-    std::printf("%-8s %4d mutants: %4d refused, %4d told with file and line, %4d read exactly, %4d another valid "
+    std::printf("%-8s %4d mutants: %4d refused, %4d told with file and place, %4d read exactly, %4d another valid "
                 "file, %4d silent mis-reads\n",
                 name, count, tally.refused, tally.told, tally.same, tally.valid, tally.misread);
     return tally;

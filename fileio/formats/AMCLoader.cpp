@@ -249,6 +249,7 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
         if (passOver) {
             skipLine(in);
         } else if (keyword == kAmcUnits) {
+            motion.m_hasUnitsBlock = true;
             if (!readUnitLines(in, word))
                 return endsInHeader();
             afterUnits = true;
@@ -267,6 +268,7 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
                       "first frame's number belongs.",
                       amcLineAt(in));
     int number = amcInt(word);
+    motion.m_firstFrameLine = amcLineAt(in);
     if (!motion.m_hasFrameRange)
         motion.m_firstFrame = number;
     // Each frame ends at the next one's number, the last at the end.
