@@ -5,6 +5,7 @@
 #include "base/core/persist/GenericLoader.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
+#include "base/expr/values/NameTables.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/AnimationData.h"
@@ -13,7 +14,9 @@
 #include "tools/cameras/CameraData.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,12 +24,43 @@ namespace {
 
 using CameraElementLoader = GenericLoader<QXData::CameraData, &QXData::CameraData::loadFromXMLElement>;
 
+// "a, b or c".
+template <std::size_t N>
+std::string cameraWordList(const std::array<std::string_view, N>& words)
+{
+    std::string text;
+    for (std::size_t i = 0; i < N; ++i)
+        text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i]);
+    return text;
+}
+
+// A word of the camera's closed lists that is none of them: the camera
+// would take the list's default (a perspective camera for a damaged
+// "orthogonal") without a word.
+template <std::size_t N>
+void refuseUnknownCameraWord(const AdvXMLParser::Element& element, const char* attribute,
+                             const std::array<std::string_view, N>& words, std::string_view alsoTaken = {})
+{
+    const AdvXMLParser::Attribute& given = element.getAttribute(attribute);
+    if (AdvXMLParser::XMLNode::isNull(given))
+        return;
+    const std::string value = given.getValue();
+    if (std::find(words.begin(), words.end(), value) != words.end() || (!alsoTaken.empty() && value == alsoTaken))
+        return;
+    throw QXException("line " + std::to_string(element.getSourcePosition().startLine) + ": the " + attribute +
+                      " \"" + value + "\" of <" + element.getName() + "> is none a camera has (" +
+                      cameraWordList(words) + ")");
+}
+
 // The camera's element is the document's root. Any other document (a scene
 // or a character picked by mistake) is refused before the camera reads it,
 // instead of becoming a default camera named after whatever its root holds.
 class CameraFileLoader : public CameraElementLoader {
 public:
     static constexpr const char* kNotACameraDetail = "; a camera file holds one <Camera>";
+    static constexpr const char* kTypeAttribute = "type";
+    static constexpr const char* kModeAttribute = "mode";
+    static constexpr const char* kFilmGateAttribute = "filmGate";
 
     explicit CameraFileLoader(QXData::CameraData& camera) : CameraElementLoader(camera) {}
 
@@ -34,6 +68,10 @@ public:
     {
         if (element.getName() != QXData::CameraData::kElementName)
             throw InvalidXMLException(element, InvalidXMLException::UNEXPECTED_ELEMENT, kNotACameraDetail);
+        refuseUnknownCameraWord(element, kTypeAttribute, kProjectionNames);
+        refuseUnknownCameraWord(element, kModeAttribute, QXData::CameraData::kCameraModeNames);
+        refuseUnknownCameraWord(element, kFilmGateAttribute, QXData::CameraData::kFilmGateNames,
+                                QXData::CameraData::kFilmGateLegacyOn);
         CameraElementLoader::loadFromElement(element);
     }
 };
