@@ -14,7 +14,8 @@
 // exactly as the whole file reads (its joints, frames and rate), read as
 // another valid file by a rule checked on the damage (the file cut at a
 // line end, a shorter file of whole records; an ASF ":units" line dropped
-// whole, whose unit's default holds; a number swapped that leaves the
+// whole, whose unit's default holds; a BVH joint's name changed into
+// another whole name given nowhere else; a number swapped that leaves the
 // joints and the frames as they were, or bytes of a binary file changed in
 // place that do so, which is only other values), or read
 // as something else: a silent mis-read, each listed with its damage. A
@@ -441,6 +442,59 @@ bool cutAtALineEnd(const std::string& whole, const Mutant& mutant)
            whole.compare(0, mutant.text.size(), mutant.text) == 0;
 }
 
+// A BVH joint renamed: the one line the damage changed names a joint
+// ("ROOT" or "JOINT" and one word) in both files, and the name, given
+// nowhere else, is another whole name, as a writer may have named it.
+bool bvhJointRenamed(const std::string& whole, const Mutant& mutant)
+{
+    if (cutAtALineEnd(whole, mutant))
+        return true;
+    std::istringstream before(whole);
+    std::istringstream after(mutant.text);
+    std::string was;
+    std::string now;
+    int changed = 0;
+    std::string wasLine;
+    std::string nowLine;
+    while (true) {
+        const bool moreBefore = static_cast<bool>(std::getline(before, was));
+        const bool moreAfter = static_cast<bool>(std::getline(after, now));
+        if (!moreBefore || !moreAfter) {
+            if (moreBefore || moreAfter)
+                return false;
+            break;
+        }
+        if (was != now) {
+            ++changed;
+            wasLine = was;
+            nowLine = now;
+        }
+    }
+    if (changed != 1)
+        return false;
+    const auto jointName = [](const std::string& line) -> std::optional<std::string> {
+        std::istringstream words(line);
+        std::string keyword;
+        std::string name;
+        std::string extra;
+        if (!(words >> keyword >> name) || (words >> extra) || (keyword != "ROOT" && keyword != "JOINT"))
+            return std::nullopt;
+        const bool whole = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+        return whole && !name.empty() ? std::optional<std::string>(name) : std::nullopt;
+    };
+    const std::optional<std::string> oldName = jointName(wasLine);
+    const std::optional<std::string> newName = jointName(nowLine);
+    const auto count = [](const std::string& text, const std::string& word) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            ++found;
+        return found;
+    };
+    return oldName && newName && count(whole, *oldName) == 1 && count(mutant.text, *newName) == 1;
+}
+
 // An ASF ":units" line dropped whole: a file may leave out its mass,
 // length or angle line and take that unit's default.
 bool asfUnitLineDropped(const std::string& whole, const Mutant& mutant)
@@ -616,7 +670,7 @@ int main(int argc, char** argv)
     Tally all;
     for (const auto& [name, file, import, valid] :
          std::vector<std::tuple<const char*, std::filesystem::path, Importer, ValidRule>>{
-             {"BVH", ownBVH, importWhole<BVHIO>, cutAtALineEnd},
+             {"BVH", ownBVH, importWhole<BVHIO>, bvhJointRenamed},
              {"AMC 2.0", amc20, onto, cutAtALineEnd},
              {"AMC 1.1", amc11, onto, cutAtALineEnd},
              {"ASF", asf, importWhole<AcclaimIO, false>, asfUnitLineDropped},

@@ -1,5 +1,6 @@
 #include "fileio/formats/ASFSkeletonCheck.h"
 
+#include "base/core/util/StringUtils.h"
 #include "fileio/NumberTextReader.h"
 #include "fileio/formats/ASFParser.h"
 
@@ -54,16 +55,6 @@ bool asfInList(const char* const (&list)[N], std::string_view word)
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return std::find_if(std::begin(list), std::end(list),
                         [&](const char* entry) { return lowered == entry || raised == entry; }) != std::end(list);
-}
-
-// "a, b or c".
-template <std::size_t N>
-std::string asfListText(const char* const (&list)[N])
-{
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i)
-        text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(list[i]);
-    return text;
 }
 
 bool asfWholeNumber(std::string_view word)
@@ -419,7 +410,7 @@ private:
             const std::string_view word = line.substr(at, end - at);
             if (!asfInList(list, word))
                 return refuseHere(asfQuoted(keyword) + " names " + asfQuoted(word) + ", which is no " + what + " (" +
-                                  asfListText(list) + ").");
+                                  alternativesText(list) + ").");
             at = end;
         }
         return true;

@@ -54,16 +54,6 @@ bool cdlInList(const std::array<std::string_view, N>& list, const std::string& w
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-// "a, b or c".
-template <std::size_t N>
-std::string cdlListText(const std::array<std::string_view, N>& list)
-{
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i)
-        text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(list[i]);
-    return text;
-}
-
 // A value of a keyword passed by, not a keyword.
 bool cdlIsNumber(const std::string& word)
 {
@@ -396,7 +386,7 @@ bool CDLCharacterIO::readObject()
                 getImportOptions().angleUnit = IOOptions::kAngleRevolutions;
             else
                 m_notes.emplace_back(m_wordLine, "the angle unit \"" + m_word + "\" is none of " +
-                                                     cdlListText(kCdlAngleUnits) +
+                                                     alternativesText(kCdlAngleUnits) +
                                                      "; angles are read in the import's unit");
         } else if (m_word == kCdlComment) {
             skipLine();
@@ -404,7 +394,7 @@ bool CDLCharacterIO::readObject()
             m_valuesLine = m_wordLine;
         } else if (!cdlIsNumber(m_word)) {
             noteUnknownWord("the word \"" + m_word + "\" is no keyword of the object's header (" +
-                            cdlListText(kCdlHeaderKeywords) + "); it is passed by");
+                            alternativesText(kCdlHeaderKeywords) + "); it is passed by");
         }
         // "collisions": no effect.
     }
@@ -504,7 +494,7 @@ bool CDLCharacterIO::readSegment()
             readWord();
             if (!cdlInList(kCdlPrimitives, m_word))
                 m_notes.emplace_back(m_wordLine, "the primitive \"" + m_word + "\" of segment \"" + segment +
-                                                     "\" is none of " + cdlListText(kCdlPrimitives) +
+                                                     "\" is none of " + alternativesText(kCdlPrimitives) +
                                                      "; the segment is a sphere");
             shape.setTypeString(m_checking ? cdlPrimitiveKind(m_word) : geometryKindName(m_word));
         } else if (word == "centre") {
@@ -522,7 +512,7 @@ bool CDLCharacterIO::readSegment()
                 cdlTurnRotation(body.getLocalTMRef(), kCdlAxisYTurn);
             else if (!cdlInList(kCdlAxes, m_word))
                 m_notes.emplace_back(m_wordLine, "the axis \"" + m_word + "\" of segment \"" + segment +
-                                                     "\" is none of " + cdlListText(kCdlAxes) +
+                                                     "\" is none of " + alternativesText(kCdlAxes) +
                                                      "; the body lies along Z");
         } else if (word == "bone_rotate") {
             if (shape.getKind() == Geometry::Sphyl) {

@@ -3,6 +3,7 @@
 #include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/GenericLoader.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/values/NameTables.h"
@@ -24,16 +25,6 @@ namespace {
 
 using CameraElementLoader = GenericLoader<QXData::CameraData, &QXData::CameraData::loadFromXMLElement>;
 
-// "a, b or c".
-template <std::size_t N>
-std::string cameraWordList(const std::array<std::string_view, N>& words)
-{
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i)
-        text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i]);
-    return text;
-}
-
 // A word of the camera's closed lists that is none of them: the camera
 // would take the list's default (a perspective camera for a damaged
 // "orthogonal") without a word.
@@ -49,7 +40,7 @@ void refuseUnknownCameraWord(const AdvXMLParser::Element& element, const char* a
         return;
     throw QXException("line " + std::to_string(element.getSourcePosition().startLine) + ": the " + attribute +
                       " \"" + value + "\" of <" + element.getName() + "> is none a camera has (" +
-                      cameraWordList(words) + ")");
+                      alternativesText(words) + ")");
 }
 
 // The camera's element is the document's root. Any other document (a scene
