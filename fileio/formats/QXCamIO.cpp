@@ -5,10 +5,12 @@
 #include "base/core/persist/GenericLoader.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/values/NameTables.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
 #include "scene/nodes/tree/AnimationData.h"
 #include "scene/nodes/tree/TransformNode.h"
 #include "tools/Input.h"
@@ -52,8 +54,32 @@ public:
     static constexpr const char* kTypeAttribute = "type";
     static constexpr const char* kModeAttribute = "mode";
     static constexpr const char* kFilmGateAttribute = "filmGate";
+    static constexpr const char* kAnimationElement = "Animation";
+    static constexpr const char* kChannelNameAttribute = "name";
 
     explicit CameraFileLoader(QXData::CameraData& camera) : CameraElementLoader(camera) {}
+
+private:
+    // A channel of the camera's animation that no value of the camera
+    // takes (a degree name damaged) would read keys that move nothing.
+    static void refuseUnknownCameraChannels(const AdvXMLParser::Element& camera)
+    {
+        const AdvXMLParser::Element& animation = camera.getElement(kAnimationElement);
+        if (AdvXMLParser::XMLNode::isNull(animation))
+            return;
+        const auto& values = QXData::CameraData::kAnimatableValueNames;
+        for (AdvXMLParser::ElementIterator channel(animation); !channel.atEnd(); ++channel) {
+            const std::string name = channel->getAttribute(kChannelNameAttribute).getValue();
+            if (AnimatableTransform::channelIndexFromName(name) != AnimatableTransform::NoDegree ||
+                std::find(values.begin(), values.end(), name) != values.end())
+                continue;
+            throw QXException("line " + std::to_string(channel->getSourcePosition().startLine) + ": the channel \"" +
+                              name + "\" of <" + camera.getName() + "> is none the camera moves; its keys would move "
+                              "nothing");
+        }
+    }
+
+public:
 
     void loadFromElement(AdvXMLParser::Element& element) override
     {
@@ -63,6 +89,7 @@ public:
         refuseUnknownCameraWord(element, kModeAttribute, QXData::CameraData::kCameraModeNames);
         refuseUnknownCameraWord(element, kFilmGateAttribute, QXData::CameraData::kFilmGateNames,
                                 QXData::CameraData::kFilmGateLegacyOn);
+        refuseUnknownCameraChannels(element);
         CameraElementLoader::loadFromElement(element);
     }
 };

@@ -211,6 +211,8 @@ TEST_F(QXCamIOTest, AFileThatCannotBeReadAddsNothing)
          "line 2: the type \"orthognal\" of <Camera> is none a camera has (perspective or orthogonal)"},
         {"mode_misspelt.qxcam",
          "line 2: the mode \"lookAtt\" of <Camera> is none a camera has (free, lookAt, upVector or lookAtAndUpVector)"},
+        {"channel_name_damaged.qxcam",
+         "line 10: the channel \"txx\" of <Camera> is none the camera moves; its keys would move nothing"},
         {"film_gate_misspelt.qxcam",
          "line 2: the filmGate \"lettrbox\" of <Camera> is none a camera has (none, line, mask or letterbox)"},
     };
