@@ -111,6 +111,18 @@ void cdlTurnRotation(QX::Matrix4& m, const float (&rows)[3][3])
             m(i, j) = result[i][j];
 }
 
+// The flag that keeps the console quiet, set for as long as it lives.
+class CdlQuietWhile {
+public:
+    explicit CdlQuietWhile(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CdlQuietWhile() { m_flag = false; }
+    CdlQuietWhile(const CdlQuietWhile&) = delete;
+    CdlQuietWhile& operator=(const CdlQuietWhile&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 // A quarter turn about Y, and one about X.
 constexpr float kCdlAxisXTurn[3][3] = {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
 constexpr float kCdlAxisYTurn[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}};
@@ -199,21 +211,19 @@ void CDLCharacterIO::checkFileContent(const std::string& path, bool)
     if (!in)
         throw QXException(kOpenError + path);
     QXData::CharacterData scratch;
-    m_checking = true;
     bool parsed = false;
-    try {
-        parsed = readInto(in, &scratch);
-    } catch (const NotFoundException&) {
-        m_checking = false;
-        throw;
-    } catch (const DuplicateNameException&) {
-        m_checking = false;
-        throw;
-    } catch (const QXException& refused) {
-        m_checking = false;
-        throw QXException(kParseError + path + "\n" + refused.what());
+    {
+        const CdlQuietWhile checking(m_checking);
+        try {
+            parsed = readInto(in, &scratch);
+        } catch (const NotFoundException&) {
+            throw; // names the missing parent itself
+        } catch (const DuplicateNameException&) {
+            throw;
+        } catch (const QXException& refused) {
+            throw QXException(kParseError + path + "\n" + refused.what());
+        }
     }
-    m_checking = false;
     if (!parsed)
         throw QXException(kParseError + path + "\n");
     for (const auto& [line, text] : m_notes)
