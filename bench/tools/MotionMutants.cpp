@@ -10,10 +10,12 @@
 // imported the way Import does it: the scan, the check, then the character
 // and the motion (the AMC and V files onto the take's figure, selected). It
 // is refused (an error, or a box shown), read with a warning that names the
-// file and a line (told), read exactly as the whole file reads, read as
+// file and a place in it, a line or a byte of a binary file (told), read
+// exactly as the whole file reads (its joints, frames and rate), read as
 // another valid file by a rule checked on the damage (the file cut at a
 // line end, a shorter file of whole records; an ASF ":units" line dropped
-// whole, whose unit's default holds; a number swapped that leaves the
+// whole, whose unit's default holds; a BVH joint's name changed into
+// another whole name given nowhere else; a number swapped that leaves the
 // joints and the frames as they were, or bytes of a binary file changed in
 // place that do so, which is only other values), or read
 // as something else: a silent mis-read, each listed with its damage. A
@@ -144,6 +146,8 @@ struct Reading {
     std::string names;
     std::vector<float> values;
     int frames = 0;
+    // The rate the take plays at.
+    float rate = 0.0f;
     // What the check told the person about the file without refusing it.
     std::vector<ImportWarning> warnings;
 };
@@ -153,6 +157,7 @@ Reading readingOf(Figure& figure)
     Reading reading;
     FrameBufferIterator& cursor = figure.cursor();
     reading.frames = cursor.getNumFrames();
+    reading.rate = cursor.getFrameRate();
     // The character's joints as read; asking their names and transforms
     // changes nothing.
     for (const auto& [name, held] : figure.character.getRelationships()) {
@@ -173,7 +178,7 @@ Reading readingOf(Figure& figure)
 
 bool sameReading(const Reading& a, const Reading& b)
 {
-    if (a.names != b.names || a.frames != b.frames || a.values.size() != b.values.size())
+    if (a.names != b.names || a.frames != b.frames || a.rate != b.rate || a.values.size() != b.values.size())
         return false;
     for (std::size_t i = 0; i < a.values.size(); ++i)
         if (!(std::fabs(a.values[i] - b.values[i]) <= kSameValue))
@@ -437,6 +442,59 @@ bool cutAtALineEnd(const std::string& whole, const Mutant& mutant)
            whole.compare(0, mutant.text.size(), mutant.text) == 0;
 }
 
+// A BVH joint renamed: the one line the damage changed names a joint
+// ("ROOT" or "JOINT" and one word) in both files, and the name, given
+// nowhere else, is another whole name, as a writer may have named it.
+bool bvhJointRenamed(const std::string& whole, const Mutant& mutant)
+{
+    if (cutAtALineEnd(whole, mutant))
+        return true;
+    std::istringstream before(whole);
+    std::istringstream after(mutant.text);
+    std::string was;
+    std::string now;
+    int changed = 0;
+    std::string wasLine;
+    std::string nowLine;
+    while (true) {
+        const bool moreBefore = static_cast<bool>(std::getline(before, was));
+        const bool moreAfter = static_cast<bool>(std::getline(after, now));
+        if (!moreBefore || !moreAfter) {
+            if (moreBefore || moreAfter)
+                return false;
+            break;
+        }
+        if (was != now) {
+            ++changed;
+            wasLine = was;
+            nowLine = now;
+        }
+    }
+    if (changed != 1)
+        return false;
+    const auto jointName = [](const std::string& line) -> std::optional<std::string> {
+        std::istringstream words(line);
+        std::string keyword;
+        std::string name;
+        std::string extra;
+        if (!(words >> keyword >> name) || (words >> extra) || (keyword != "ROOT" && keyword != "JOINT"))
+            return std::nullopt;
+        const bool whole = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+        return whole && !name.empty() ? std::optional<std::string>(name) : std::nullopt;
+    };
+    const std::optional<std::string> oldName = jointName(wasLine);
+    const std::optional<std::string> newName = jointName(nowLine);
+    const auto count = [](const std::string& text, const std::string& word) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            ++found;
+        return found;
+    };
+    return oldName && newName && count(whole, *oldName) == 1 && count(mutant.text, *newName) == 1;
+}
+
 // An ASF ":units" line dropped whole: a file may leave out its mass,
 // length or angle line and take that unit's default.
 bool asfUnitLineDropped(const std::string& whole, const Mutant& mutant)
@@ -459,12 +517,12 @@ bool asfUnitLineDropped(const std::string& whole, const Mutant& mutant)
 }
 
 // Whether the check told the person of the damaged file: a warning naming
-// the file and a line of it.
+// the file and a place in it.
 bool toldOf(const Reading& reading, const std::string& path)
 {
     return !reading.warnings.empty() &&
            std::all_of(reading.warnings.begin(), reading.warnings.end(),
-                       [&path](const ImportWarning& warning) { return warning.file == path && warning.line > 0; });
+                       [&path](const ImportWarning& warning) { return warning.file == path && warning.hasPlace(); });
 }
 
 Tally runFormat(const char* name, const std::filesystem::path& whole, const Importer& import, const ValidRule& valid,
@@ -496,7 +554,7 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
                 ++tally.told;
             } else if (!reading.warnings.empty()) {
                 ++tally.misread;
-                std::printf("  %s mutant %d: %s warned without its file and line\n", name, i + 1,
+                std::printf("  %s mutant %d: %s warned without its file and place\n", name, i + 1,
                             mutant.damage.c_str());
             } else if (sameReading(reading, expected)) {
                 ++tally.same;
@@ -517,7 +575,7 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
             ++tally.refused;
         }
     }
-    std::printf("%-8s %4d mutants: %4d refused, %4d told with file and line, %4d read exactly, %4d another valid "
+    std::printf("%-8s %4d mutants: %4d refused, %4d told with file and place, %4d read exactly, %4d another valid "
                 "file, %4d silent mis-reads\n",
                 name, count, tally.refused, tally.told, tally.same, tally.valid, tally.misread);
     return tally;
@@ -612,7 +670,7 @@ int main(int argc, char** argv)
     Tally all;
     for (const auto& [name, file, import, valid] :
          std::vector<std::tuple<const char*, std::filesystem::path, Importer, ValidRule>>{
-             {"BVH", ownBVH, importWhole<BVHIO>, cutAtALineEnd},
+             {"BVH", ownBVH, importWhole<BVHIO>, bvhJointRenamed},
              {"AMC 2.0", amc20, onto, cutAtALineEnd},
              {"AMC 1.1", amc11, onto, cutAtALineEnd},
              {"ASF", asf, importWhole<AcclaimIO, false>, asfUnitLineDropped},

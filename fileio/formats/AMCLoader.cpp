@@ -5,6 +5,7 @@
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/NodeContainer.h"
 #include "base/expr/values/StreamReaders.h"
+#include "fileio/StreamLine.h"
 #include "fileio/formats/ASFParser.h"
 #include "scene/model/services/IOOptions.h"
 
@@ -141,34 +142,6 @@ bool amcParseTimecode(Timecode& timecode, const std::string& text)
     return true;
 }
 
-// The line the stream stands on: the lines it has passed, counted again
-// from the start; the last line, not the empty one after its line feed,
-// at the end. 0 for a stream that cannot go back.
-int amcLineAt(std::istream& in)
-{
-    const bool atEnd = in.eof();
-    in.clear();
-    const std::streamoff place = in.tellg();
-    if (place < 0)
-        return 0;
-    in.seekg(0);
-    int line = 1;
-    char last = '\0';
-    for (std::streamoff at = 0; at < place; ++at) {
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof())
-            break;
-        last = static_cast<char>(c);
-        if (last == '\n')
-            ++line;
-    }
-    if (atEnd && last == '\n' && line > 1)
-        --line;
-    in.clear();
-    in.seekg(place);
-    return line;
-}
-
 // A word that starts as a number does: a digit, or a sign and a digit.
 bool amcLooksLikeNumber(const std::string& word)
 {
@@ -226,10 +199,10 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
     m_fault.clear();
     m_faultLine = 0;
     const auto endsInHeader = [this, &in] {
-        return refuse("the file ends in its header, before its first frame.", amcLineAt(in));
+        return refuse("the file ends in its header, before its first frame.", streamLineAt(in));
     };
     if (!skipToChar(in, ':'))
-        return refuse("the file holds no header keyword and no frame.", amcLineAt(in));
+        return refuse("the file holds no header keyword and no frame.", streamLineAt(in));
     std::string word;
     if (!(in >> word))
         return endsInHeader();
@@ -244,11 +217,12 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
         // the units) keeps its default without a word.
         if (keyword == kAmcUnknownKeyword && motion.m_readNotes.empty())
             motion.m_readNotes.push_back(
-                {amcLineAt(in), "the header keyword " + word + " is none an Acclaim motion file holds; its line is "
+                {streamLineAt(in), "the header keyword " + word + " is none an Acclaim motion file holds; its line is "
                                 "not read"});
         if (passOver) {
             skipLine(in);
         } else if (keyword == kAmcUnits) {
+            motion.m_hasUnitsBlock = true;
             if (!readUnitLines(in, word))
                 return endsInHeader();
             afterUnits = true;
@@ -265,8 +239,9 @@ bool AMCLoader::load(std::istream& in, const std::string& file)
     if (!amcIsFrameNumber(word))
         return refuse("the word \"" + word + "\" stands where a header keyword, starting with \":\", or the "
                       "first frame's number belongs.",
-                      amcLineAt(in));
+                      streamLineAt(in));
     int number = amcInt(word);
+    motion.m_firstFrameLine = streamLineAt(in);
     if (!motion.m_hasFrameRange)
         motion.m_firstFrame = number;
     // Each frame ends at the next one's number, the last at the end.
@@ -292,12 +267,12 @@ bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& 
         motion.m_version = amcFloat(amcWordOnLine(in));
         break;
     case kAmcDocumentation: {
-        const int opened = amcLineAt(in);
+        const int opened = streamLineAt(in);
         std::string text;
         if (!readUntilWord(in, text, amcCloser(word, kAmcDocumentationEnd)))
             return refuse("the documentation that " + word + " opens on line " + std::to_string(opened) +
                               " is never closed by " + amcCloser(word, kAmcDocumentationEnd) + ".",
-                          amcLineAt(in));
+                          streamLineAt(in));
         motion.m_documentation = text;
         break;
     }
@@ -330,7 +305,7 @@ bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& 
         const auto [end, error] = std::from_chars(rate.data(), last, perSecond);
         if (error != std::errc() || end != last || perSecond < 1)
             return refuse(word + " is followed by \"" + rate + "\", which is not a whole number of frames a second.",
-                          amcLineAt(in));
+                          streamLineAt(in));
         motion.m_framesPerSecond = perSecond;
         motion.m_hasFramesPerSecond = true;
         break;
@@ -504,7 +479,7 @@ bool AMCLoader::readFrame(std::istream& in, int number)
                 lastNumber = word;
         } catch (const DuplicateNameException&) {
             throw QXException(std::string(kLoadError) +
-                              amcRepeatedBoneContext(number, m_file, amcLineAt(in), word, strayNumber) + "\n");
+                              amcRepeatedBoneContext(number, m_file, streamLineAt(in), word, strayNumber) + "\n");
         }
         // A frame number written wrong ("2x") is read as a bone, as a
         // number that skips one is.
@@ -517,7 +492,7 @@ bool AMCLoader::readFrame(std::istream& in, int number)
     if (endsOnNumber && !last)
         refuse("the file ends on the number " + lastNumber + " in frame " + std::to_string(number) +
                    ", which is no bone and not the next frame's number, " + nextNumber + "; it is cut short.",
-               amcLineAt(in));
+               streamLineAt(in));
     return false;
 }
 
@@ -568,6 +543,6 @@ std::string AMCLoader::where(std::istream& in) const
 {
     if (m_file.empty())
         return std::string();
-    const int line = amcLineAt(in);
+    const int line = streamLineAt(in);
     return " of file " + m_file + (line > 0 ? ", line " + std::to_string(line) + "," : std::string());
 }

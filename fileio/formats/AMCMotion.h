@@ -98,11 +98,17 @@ public:
     bool m_hasLength = false;
     bool m_hasAngle = false;
     bool m_hasMass = false;
+    // The header held a ":UNITS" block, which our writer gives a 2.0 file
+    // beside its frame rate.
+    bool m_hasUnitsBlock = false;
     int m_frameCount = 0;
     int m_framesPerSecond = kDefaultFramesPerSecond;
     bool m_hasFramesPerSecond = false;
     int m_firstFrame = kNoFrame;
     int m_lastFrame = kNoFrame;
+    // The line the first frame's number stands on, where the header ends;
+    // 0 until a file is read.
+    int m_firstFrameLine = 0;
     bool m_hasFrameRange = false;
     bool m_hasFrameRangeEnd = false;
     Timecode m_timecode;

@@ -1,5 +1,6 @@
 #include "fileio/formats/ASFSkeletonCheck.h"
 
+#include "base/core/util/StringUtils.h"
 #include "fileio/NumberTextReader.h"
 #include "fileio/formats/ASFParser.h"
 
@@ -56,16 +57,6 @@ bool asfInList(const char* const (&list)[N], std::string_view word)
                         [&](const char* entry) { return lowered == entry || raised == entry; }) != std::end(list);
 }
 
-// "a, b or c".
-template <std::size_t N>
-std::string asfListText(const char* const (&list)[N])
-{
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i)
-        text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(list[i]);
-    return text;
-}
-
 bool asfWholeNumber(std::string_view word)
 {
     NumberTextReader number(word);
@@ -90,6 +81,7 @@ public:
                 ++m_at;
             const std::string_view word = m_text.substr(start, m_at - start);
             m_line = m_lineAt;
+            m_wordStart = start;
             if (word == "#") {
                 skipLine();
                 continue;
@@ -147,6 +139,14 @@ public:
     }
     // The line of the last word read.
     int line() const { return m_line; }
+    // Whether the last word read is the first of its line.
+    bool startsLine() const
+    {
+        std::size_t at = m_wordStart;
+        while (at > 0 && isBlank(m_text[at - 1]))
+            --at;
+        return at == 0 || m_text[at - 1] == '\n';
+    }
 
 private:
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -174,6 +174,7 @@ private:
     std::size_t m_at = 0;
     int m_lineAt = 1;
     int m_line = 1;
+    std::size_t m_wordStart = 0;
 };
 
 // Reads the sections in the reader's order, noting the first fault.
@@ -215,6 +216,17 @@ private:
                                   " where " + (count == 1 ? "a number" : std::to_string(count) + " numbers") +
                                   " belong" + (count == 1 ? "s." : "."));
         }
+        return true;
+    }
+    // A line starting with a number, where a section's lines start with a
+    // keyword: the end of a number a line feed was put into, whose start
+    // read as the whole value.
+    bool strayNumberLine(std::string_view word, std::string_view section)
+    {
+        if (!m_words.startsLine() || !asfWholeNumber(word))
+            return false;
+        refuseHere("the line starts with the number " + asfQuoted(word) + " in " + std::string(section) +
+                   ", where a keyword starts each line; a number broken over two lines leaves its end so.");
         return true;
     }
     template <std::size_t N>
@@ -356,6 +368,8 @@ private:
                 given = false;
                 continue;
             }
+            if (strayNumberLine(word, "the root"))
+                return false;
             bool known = false;
             if (!numbersOf(kAsfCheckRootNumbers, word, known))
                 return false;
@@ -396,7 +410,7 @@ private:
             const std::string_view word = line.substr(at, end - at);
             if (!asfInList(list, word))
                 return refuseHere(asfQuoted(keyword) + " names " + asfQuoted(word) + ", which is no " + what + " (" +
-                                  asfListText(list) + ").");
+                                  alternativesText(list) + ").");
             at = end;
         }
         return true;
@@ -472,6 +486,8 @@ private:
             if (word == kAsfCheckBegin || word == ASFParser::kHierarchyKeyword)
                 return refuseHere(asfQuoted(word) + " comes before the " + asfQuoted(kAsfCheckEnd) + " of the bone block from line " +
                                   std::to_string(opened) + "; the block does not close.");
+            if (strayNumberLine(word, "the bone block from line " + std::to_string(opened)))
+                return false;
             bool known = false;
             if (!numbersOf(kAsfCheckBoneNumbers, word, known))
                 return false;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -274,6 +275,7 @@ void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterS
         throw QXException(std::string(AMCLoader::kLoadError) + "File " + path + ", " + fault + "\n");
     for (const AMCData::Motion::ReadNote& note : motion.m_readNotes)
         addImportWarning({path, note.line, note.text});
+    warnOfNoFrameRate(path, motion);
     // Cut inside its last value, the value's start would still read as a
     // number.
     warnOfUnendedLastLine(path);
@@ -318,6 +320,18 @@ void Acclaim2MotionIO::warnOfBoneMissingAtEnd(const std::string& path, const AMC
                           "bone " + bone->m_name + " that the skeleton moves; the file may be cut short"});
         return;
     }
+}
+
+void Acclaim2MotionIO::warnOfNoFrameRate(const std::string& path, const AMCData::Motion& motion)
+{
+    // A 1.1 header never holds a rate, and a 2.0 one need not: such takes
+    // are read at the import's. Ours gives it with the unit block.
+    if (!motion.hasFullHeader() || !motion.m_hasUnitsBlock || motion.m_hasFramesPerSecond)
+        return;
+    std::ostringstream rate;
+    rate << getImportOptions().frameRate;
+    addImportWarning({path, std::max(motion.m_firstFrameLine, 1),
+                      kNoFrameRateWarning + rate.str() + " frames a second"});
 }
 
 void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)

@@ -37,6 +37,11 @@ public:
     static constexpr const char* kImportText = "Importing AMC animation...";
     static constexpr const char* kExportText = "Exporting AMC animation...";
     static constexpr const char* kShortBoneError = "Error during import";
+    // Told of a 2.0 file whose header holds its units but no frame rate;
+    // the rate the take is read at follows.
+    static constexpr const char* kNoFrameRateWarning =
+        "the header gives its units but no frame rate (:FRAMES-PER-SECOND); the take is read at the import's rate "
+        "of ";
     // The motion import's progress: three steps a frame, and with motion
     // transfer the accuracy's passes, a weight per frame after the first
     // and one for setting the transfer up.
@@ -128,6 +133,10 @@ private:
     // Warns when the take's last frame lacks a bone of the skeleton file
     // the scan found that has degrees of freedom.
     void warnOfBoneMissingAtEnd(const std::string& path, const AMCData::Motion& motion);
+    // Our writer gives every 2.0 file its rate with its units; one without
+    // it, lost to damage, would play at the import's rate, slower or
+    // faster.
+    void warnOfNoFrameRate(const std::string& path, const AMCData::Motion& motion);
     // Reads the file into m_motion, keeping what readMotion says.
     void readMotionFile(const std::string& path);
     void copyDeclaredUnitsToImportOptions();

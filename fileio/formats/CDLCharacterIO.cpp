@@ -8,6 +8,7 @@
 #include "base/core/xml/Element.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"
+#include "fileio/NumberTextReader.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/NullRelationshipData.h"
@@ -19,10 +20,13 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/Geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -32,6 +36,42 @@ constexpr const char* kCdlEnd = "end";
 constexpr const char* kCdlSegment = "segment";
 // Hinge limits come from the rx pair whatever degree the "dof" line names.
 constexpr int kCdlHingeDegree = 0;
+// The words of the closed lists: the primitives, the angle units, the body
+// axes, the keywords of the object's header and those of a segment.
+constexpr std::array<std::string_view, 5> kCdlPrimitives = {"box", "sphere", "tube", "line", "billboard"};
+constexpr std::array<std::string_view, 3> kCdlAngleUnits = {"degrees", "radians", "revolutions"};
+constexpr std::array<std::string_view, 3> kCdlAxes = {"X", "Y", "Z"};
+constexpr std::array<std::string_view, 3> kCdlHeaderKeywords = {"angles", "collisions", "#"};
+constexpr std::array<std::string_view, 19> kCdlSegmentKeywords = {
+    "parent", "density",  "primitive", "centre",    "axis",    "bone_rotate", "length",
+    "radius", "size",     "limits",    "dof",       "order",   "standin",     "threshold",
+    "include", "translate", "rotate",  "scale",     "transform"};
+constexpr const char* kCdlDegreeList = "rx, ry, rz, tx, ty or tz";
+
+template <std::size_t N>
+bool cdlInList(const std::array<std::string_view, N>& list, const std::string& word)
+{
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// A value of a keyword passed by, not a keyword.
+bool cdlIsNumber(const std::string& word)
+{
+    NumberTextReader number(word);
+    float value = 0.0f;
+    return number.readFloat(value) && number.atEnd();
+}
+
+// The geometry kind of a primitive word, without a word to the console.
+std::string cdlPrimitiveKind(const std::string& word)
+{
+    const auto& names = Geometry::kGeometryKindNames;
+    if (word == "box" || word == "billboard")
+        return names[Geometry::Cuboid];
+    if (word == "tube" || word == "line")
+        return names[Geometry::Sphyl];
+    return names[Geometry::Sphere];
+}
 
 bool cdlStartsComment(const std::string& word)
 {
@@ -70,6 +110,18 @@ void cdlTurnRotation(QX::Matrix4& m, const float (&rows)[3][3])
         for (int j = 0; j < 3; ++j)
             m(i, j) = result[i][j];
 }
+
+// The flag that keeps the console quiet, set for as long as it lives.
+class CdlQuietWhile {
+public:
+    explicit CdlQuietWhile(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CdlQuietWhile() { m_flag = false; }
+    CdlQuietWhile(const CdlQuietWhile&) = delete;
+    CdlQuietWhile& operator=(const CdlQuietWhile&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 // A quarter turn about Y, and one about X.
 constexpr float kCdlAxisXTurn[3][3] = {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
@@ -133,34 +185,70 @@ void CDLCharacterIO::loadFromFile(const std::string& path)
 
 bool CDLCharacterIO::readCharacter(std::istream& in)
 {
+    return readInto(in, getCharacter());
+}
+
+bool CDLCharacterIO::readInto(std::istream& in, QXData::CharacterData* character)
+{
     m_in = &in;
+    m_into = character;
     m_word.clear();
+    m_line = 1;
+    m_wordLine = 0;
+    m_valuesLine = 0;
+    m_notes.clear();
     m_channels.clear();
     m_segmentsRead = 0;
     const bool parsed = readUnits() && readObject();
     m_in = nullptr;
+    m_into = nullptr;
     return parsed;
+}
+
+void CDLCharacterIO::checkFileContent(const std::string& path, bool)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw QXException(kOpenError + path);
+    QXData::CharacterData scratch;
+    bool parsed = false;
+    {
+        const CdlQuietWhile checking(m_checking);
+        try {
+            parsed = readInto(in, &scratch);
+        } catch (const NotFoundException&) {
+            throw; // names the missing parent itself
+        } catch (const DuplicateNameException&) {
+            throw;
+        } catch (const QXException& refused) {
+            throw QXException(kParseError + path + "\n" + refused.what());
+        }
+    }
+    if (!parsed)
+        throw QXException(kParseError + path + "\n");
+    for (const auto& [line, text] : m_notes)
+        addImportWarning({path, line, text});
+}
+
+void CDLCharacterIO::noteUnknownWord(const std::string& text)
+{
+    // The words after a keyword on its line, known or not, are its values
+    // ("collisions on").
+    if (m_wordLine == m_valuesLine)
+        return;
+    m_valuesLine = m_wordLine;
+    m_notes.emplace_back(m_wordLine, text);
 }
 
 std::string CDLCharacterIO::geometryKindName(const std::string& word)
 {
-    const auto& names = Geometry::kGeometryKindNames;
-    if (word == "box")
-        return names[Geometry::Cuboid];
-    if (word == "sphere")
-        return names[Geometry::Sphere];
-    if (word == "tube")
-        return names[Geometry::Sphyl];
-    if (word == "line") {
+    if (word == "line")
         printConsoleLine(kLineFallback);
-        return names[Geometry::Sphyl];
-    }
-    if (word == "billboard") {
+    else if (word == "billboard")
         printConsoleLine(kBillboardFallback);
-        return names[Geometry::Cuboid];
-    }
-    printConsoleLine(kUnknownGeometry);
-    return names[Geometry::Sphere];
+    else if (!cdlInList(kCdlPrimitives, word))
+        printConsoleLine(kUnknownGeometry);
+    return cdlPrimitiveKind(word);
 }
 
 int CDLCharacterIO::countSegments(const std::string& path)
@@ -204,20 +292,36 @@ const std::vector<ChannelValue>* CDLCharacterIO::findChannels(const std::string&
     return found == m_channels.end() ? nullptr : &found->second;
 }
 
+int CDLCharacterIO::nextChar()
+{
+    const int c = m_in->get();
+    if (c == '\n')
+        ++m_line;
+    return c;
+}
+
+void CDLCharacterIO::putBack(int c)
+{
+    m_in->unget();
+    if (c == '\n')
+        --m_line;
+}
+
 bool CDLCharacterIO::readWord()
 {
     m_word.clear();
-    int c = m_in->get();
+    int c = nextChar();
     while (c != std::char_traits<char>::eof() && std::isspace(c))
-        c = m_in->get();
+        c = nextChar();
+    m_wordLine = m_line;
     while (c != std::char_traits<char>::eof() && !std::isspace(c)) {
         m_word.push_back(static_cast<char>(c));
-        c = m_in->get();
+        c = nextChar();
     }
     // The white space that ended the word may be the line's end, which
     // readWordOnLine must still see.
     if (c != std::char_traits<char>::eof())
-        m_in->unget();
+        putBack(c);
     return !m_word.empty();
 }
 
@@ -235,9 +339,9 @@ bool CDLCharacterIO::readWordOnLine()
 
 void CDLCharacterIO::skipLine()
 {
-    int c = m_in->get();
+    int c = nextChar();
     while (c != '\n' && c != std::char_traits<char>::eof())
-        c = m_in->get();
+        c = nextChar();
 }
 
 bool CDLCharacterIO::skipTo(const char* keyword)
@@ -266,6 +370,9 @@ bool CDLCharacterIO::readUnits()
     readWord();
     if (m_word == "m")
         getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
+    else
+        m_notes.emplace_back(m_wordLine, "the unit \"" + m_word + "\" after \"units\" is none the reader converts "
+                                         "(m); lengths are read in the import's unit");
     return true;
 }
 
@@ -274,7 +381,7 @@ bool CDLCharacterIO::readObject()
     if (!skipTo("object"))
         return false;
     readWord();
-    if (QXData::CharacterData* character = getCharacter())
+    if (QXData::CharacterData* character = m_into)
         character->setName(m_word);
     while (readWord() && m_word != kCdlSegment) {
         if (m_word == "angles") {
@@ -287,10 +394,19 @@ bool CDLCharacterIO::readObject()
                 getImportOptions().angleUnit = IOOptions::kAngleRadians;
             else if (unit == "revolutions")
                 getImportOptions().angleUnit = IOOptions::kAngleRevolutions;
+            else
+                m_notes.emplace_back(m_wordLine, "the angle unit \"" + m_word + "\" is none of " +
+                                                     alternativesText(kCdlAngleUnits) +
+                                                     "; angles are read in the import's unit");
         } else if (m_word == kCdlComment) {
             skipLine();
+        } else if (cdlInList(kCdlHeaderKeywords, m_word)) {
+            m_valuesLine = m_wordLine;
+        } else if (!cdlIsNumber(m_word)) {
+            noteUnknownWord("the word \"" + m_word + "\" is no keyword of the object's header (" +
+                            alternativesText(kCdlHeaderKeywords) + "); it is passed by");
         }
-        // "collisions" and anything else: no effect.
+        // "collisions": no effect.
     }
     while (m_word != kCdlEnd) {
         reportStep();
@@ -346,7 +462,7 @@ bool CDLCharacterIO::readSegment()
 {
     if (!skipTo(kCdlSegment) || !readWord())
         return false;
-    QXData::CharacterData* character = getCharacter();
+    QXData::CharacterData* character = m_into;
     if (!character)
         return false;
     const std::string segment = m_word;
@@ -376,6 +492,8 @@ bool CDLCharacterIO::readSegment()
         const std::string& word = m_word;
         if (word == kCdlEnd || word == kCdlSegment)
             break;
+        if (cdlInList(kCdlSegmentKeywords, word))
+            m_valuesLine = m_wordLine;
         if (word == "parent") {
             readWord();
             QXData::StoredJoint* root = character->getRoot();
@@ -384,7 +502,11 @@ bool CDLCharacterIO::readSegment()
             inertial.setDensity(readNumber() / options.massScale);
         } else if (word == "primitive") {
             readWord();
-            shape.setTypeString(geometryKindName(m_word));
+            if (!cdlInList(kCdlPrimitives, m_word))
+                m_notes.emplace_back(m_wordLine, "the primitive \"" + m_word + "\" of segment \"" + segment +
+                                                     "\" is none of " + alternativesText(kCdlPrimitives) +
+                                                     "; the segment is a sphere");
+            shape.setTypeString(m_checking ? cdlPrimitiveKind(m_word) : geometryKindName(m_word));
         } else if (word == "centre") {
             QX::Vector3 centre;
             for (int i = 0; i < 3; ++i)
@@ -398,6 +520,10 @@ bool CDLCharacterIO::readSegment()
                 cdlTurnRotation(body.getLocalTMRef(), kCdlAxisXTurn);
             else if (m_word == "Y")
                 cdlTurnRotation(body.getLocalTMRef(), kCdlAxisYTurn);
+            else if (!cdlInList(kCdlAxes, m_word))
+                m_notes.emplace_back(m_wordLine, "the axis \"" + m_word + "\" of segment \"" + segment +
+                                                     "\" is none of " + alternativesText(kCdlAxes) +
+                                                     "; the body lies along Z");
         } else if (word == "bone_rotate") {
             if (shape.getKind() == Geometry::Sphyl) {
                 const float x = readNumber();
@@ -431,22 +557,31 @@ bool CDLCharacterIO::readSegment()
             degreeNames.clear();
             int count = 0;
             while (readWordOnLine()) {
+                if (cdlDegreeIndex(m_word) < 0)
+                    m_notes.emplace_back(m_wordLine, "\"dof\" of segment \"" + segment + "\" names \"" + m_word +
+                                                         "\", which is no degree of freedom (" + kCdlDegreeList + ")");
                 degreeNames += m_word;
                 ++count;
             }
             joint = makeJoint(count, limits);
             if (joint)
                 joint->setIsRendered(false);
-            else
+            else if (!m_checking)
                 printConsoleLine(kNoJointKindLine + segment);
         } else if (word == "order") {
             channels.clear();
             while (readWordOnLine()) {
+                const int degree = cdlDegreeIndex(m_word);
+                if (degree < 0) {
+                    m_notes.emplace_back(m_wordLine, "\"order\" of segment \"" + segment + "\" names \"" + m_word +
+                                                         "\", which is no degree of freedom (" + kCdlDegreeList +
+                                                         "); it is passed by");
+                    continue;
+                }
+                // Only the degrees the "dof" line gives.
                 if (hadDof && degreeNames.find(m_word) == std::string::npos)
                     continue;
-                const int degree = cdlDegreeIndex(m_word);
-                if (degree >= 0)
-                    channels.push_back(ChannelValue{degree, 0.0f});
+                channels.push_back(ChannelValue{degree, 0.0f});
             }
         } else if (word == "translate") {
             QX::Vector3 offset;
@@ -466,13 +601,20 @@ bool CDLCharacterIO::readSegment()
             if (joint)
                 applyEulerRotation(joint->getLocalTMRef(), x, y, z);
         } else if (word == "scale") {
-            printConsoleLine(kScaleWarning);
+            if (!m_checking)
+                printConsoleLine(kScaleWarning);
         } else if (word == "transform") {
             readTransform(joint ? &joint->getLocalTMRef() : nullptr);
         } else if (word == kCdlComment) {
             skipLine();
+        } else if (!cdlInList(kCdlSegmentKeywords, word) && !cdlIsNumber(word)) {
+            // The values of the keyword before it on its line ("standin")
+            // are passed by with it.
+            noteUnknownWord("the word \"" + word + "\" in segment \"" + segment +
+                            "\" is no keyword a segment holds; it is passed by, with the values after it");
         }
-        // "standin", "threshold", "include" and unknown words: skipped.
+        // "standin", "threshold", "include" and the values of keywords
+        // passed by: skipped.
     }
 
     // A segment whose "dof" line named no joint kind has no joint; one

@@ -62,6 +62,12 @@ public:
     void loadFromXML(AdvXMLParser::Element& element) override;
 
     void loadCharacterFile(const std::string& path) override { loadFromFile(path); }
+    // Reads the file into a character of its own, refusing what the import
+    // would refuse before anything changes, and warns, naming the line, of
+    // each word that a closed list does not hold: a keyword, a unit, a
+    // primitive, an axis or a degree name. The reader passes such a word by
+    // and keeps the default it would have changed.
+    void checkFileContent(const std::string& path, bool characterSelected) override;
     // The base answers: this format has no motion and no export.
     void loadMotionFile(const std::string& path) override { FileIOInterface::loadMotionFile(path); }
     void exportFile(const std::string& path) override { FileIOInterface::exportFile(path); }
@@ -86,6 +92,14 @@ public:
     const std::vector<ChannelValue>* findChannels(const std::string& segment) const;
 
 private:
+    // The reading into that character; the notes of words passed by are
+    // kept for the check.
+    bool readInto(std::istream& in, QXData::CharacterData* character);
+    // Notes the word just read, which no list holds, unless it stands on
+    // the line of a keyword as its value.
+    void noteUnknownWord(const std::string& text);
+    int nextChar();
+    void putBack(int c);
     bool readWord();
     bool readWordOnLine();
     void skipLine();
@@ -99,8 +113,19 @@ private:
     void applyEulerRotation(QX::Matrix4& target, float x, float y, float z) const;
 
     std::istream* m_in = nullptr;
-    // The word every step leaves behind for the next.
+    // The character the reading builds; not owned.
+    QXData::CharacterData* m_into = nullptr;
+    // The word every step leaves behind for the next, and its line.
     std::string m_word;
+    int m_line = 1;
+    int m_wordLine = 0;
+    // The line of the last keyword, whose values the words after it on
+    // that line are.
+    int m_valuesLine = 0;
+    // Words the reading passed by, by line; the console stays quiet while
+    // the check reads.
+    std::vector<std::pair<int, std::string>> m_notes;
+    bool m_checking = false;
     std::map<std::string, std::vector<ChannelValue>> m_channels;
     int m_segmentsRead = 0;
 };

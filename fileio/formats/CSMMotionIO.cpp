@@ -7,6 +7,7 @@
 #include "base/core/util/FileUtils.h"
 #include "base/core/xml/Element.h"
 #include "fileio/NumberTextReader.h"
+#include "fileio/StreamLine.h"
 #include "platform/os/FileReplace.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/Marker.h"
@@ -17,6 +18,7 @@
 #include <locale>
 #include <istream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -176,6 +178,13 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
             atPoints = isTag(word, kPointsTag);
         } else if (isTag(word, kPointsTag)) {
             atPoints = true;
+        } else if (word.size() > 1 && word[0] == '$' && std::isalpha(static_cast<unsigned char>(word[1])) &&
+                   !isTag(word, kCommentsTag)) {
+            // A tag damaged: what it gives (the frame range, the markers)
+            // would not be read, and the file would read as fewer frames.
+            throw QXException("The CSM file " + name + ", line " + std::to_string(streamLineAt(in)) + ": the tag \"" +
+                              word + "\" is none a CSM file holds (" + kCommentsTag + ", " + kFirstFrameTag + ", " +
+                              kLastFrameTag + ", " + kRateTag + ", " + kOrderTag + " or " + kPointsTag + ").");
         }
         // A number read that failed leaves the stream failed, which ends
         // the loop: the header then has no "$points".

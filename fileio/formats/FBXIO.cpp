@@ -291,8 +291,10 @@ void FBXIO::keepReadScene(const std::string& fileName)
 void FBXIO::checkFileContent(const std::string& fileName, bool)
 {
     std::unique_ptr<FbxScene> scene = m_keptScene.take(fileName, [&] { return loadScene(fileName); });
+    const bool binary = scene->form() == platform::fbx::FbxForm::Binary;
     for (const platform::fbx::FbxReadWarning& warning : scene->readWarnings())
-        addImportWarning({fileName, warning.line, warning.text});
+        addImportWarning(binary ? ImportWarning::atByte(fileName, warning.byte, warning.text)
+                                : ImportWarning(fileName, warning.line, warning.text));
     // A text file cut after a whole record still reads, short of the rest;
     // the binary form ends as it will.
     if (scene->form() == platform::fbx::FbxForm::Ascii)

@@ -3,17 +3,23 @@
 #include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/GenericLoader.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/InvalidXMLException.h"
+#include "base/expr/values/NameTables.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
 #include "scene/nodes/tree/AnimationData.h"
 #include "scene/nodes/tree/TransformNode.h"
 #include "tools/Input.h"
 #include "tools/cameras/CameraData.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,19 +27,69 @@ namespace {
 
 using CameraElementLoader = GenericLoader<QXData::CameraData, &QXData::CameraData::loadFromXMLElement>;
 
+// A word of the camera's closed lists that is none of them: the camera
+// would take the list's default (a perspective camera for a damaged
+// "orthogonal") without a word.
+template <std::size_t N>
+void refuseUnknownCameraWord(const AdvXMLParser::Element& element, const char* attribute,
+                             const std::array<std::string_view, N>& words, std::string_view alsoTaken = {})
+{
+    const AdvXMLParser::Attribute& given = element.getAttribute(attribute);
+    if (AdvXMLParser::XMLNode::isNull(given))
+        return;
+    const std::string value = given.getValue();
+    if (std::find(words.begin(), words.end(), value) != words.end() || (!alsoTaken.empty() && value == alsoTaken))
+        return;
+    throw QXException("line " + std::to_string(element.getSourcePosition().startLine) + ": the " + attribute +
+                      " \"" + value + "\" of <" + element.getName() + "> is none a camera has (" +
+                      alternativesText(words) + ")");
+}
+
 // The camera's element is the document's root. Any other document (a scene
 // or a character picked by mistake) is refused before the camera reads it,
 // instead of becoming a default camera named after whatever its root holds.
 class CameraFileLoader : public CameraElementLoader {
 public:
     static constexpr const char* kNotACameraDetail = "; a camera file holds one <Camera>";
+    static constexpr const char* kTypeAttribute = "type";
+    static constexpr const char* kModeAttribute = "mode";
+    static constexpr const char* kFilmGateAttribute = "filmGate";
+    static constexpr const char* kAnimationElement = "Animation";
+    static constexpr const char* kChannelNameAttribute = "name";
 
     explicit CameraFileLoader(QXData::CameraData& camera) : CameraElementLoader(camera) {}
+
+private:
+    // A channel of the camera's animation that no value of the camera
+    // takes (a degree name damaged) would read keys that move nothing.
+    static void refuseUnknownCameraChannels(const AdvXMLParser::Element& camera)
+    {
+        const AdvXMLParser::Element& animation = camera.getElement(kAnimationElement);
+        if (AdvXMLParser::XMLNode::isNull(animation))
+            return;
+        const auto& values = QXData::CameraData::kAnimatableValueNames;
+        for (AdvXMLParser::ElementIterator channel(animation); !channel.atEnd(); ++channel) {
+            const std::string name = channel->getAttribute(kChannelNameAttribute).getValue();
+            if (AnimatableTransform::channelIndexFromName(name) != AnimatableTransform::NoDegree ||
+                std::find(values.begin(), values.end(), name) != values.end())
+                continue;
+            throw QXException("line " + std::to_string(channel->getSourcePosition().startLine) + ": the channel \"" +
+                              name + "\" of <" + camera.getName() + "> is none the camera moves; its keys would move "
+                              "nothing");
+        }
+    }
+
+public:
 
     void loadFromElement(AdvXMLParser::Element& element) override
     {
         if (element.getName() != QXData::CameraData::kElementName)
             throw InvalidXMLException(element, InvalidXMLException::UNEXPECTED_ELEMENT, kNotACameraDetail);
+        refuseUnknownCameraWord(element, kTypeAttribute, kProjectionNames);
+        refuseUnknownCameraWord(element, kModeAttribute, QXData::CameraData::kCameraModeNames);
+        refuseUnknownCameraWord(element, kFilmGateAttribute, QXData::CameraData::kFilmGateNames,
+                                QXData::CameraData::kFilmGateLegacyOn);
+        refuseUnknownCameraChannels(element);
         CameraElementLoader::loadFromElement(element);
     }
 };

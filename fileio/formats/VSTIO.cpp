@@ -8,6 +8,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/NodeContainer.h"
 #include "fileio/IOVocabulary.h"
+#include "fileio/NumberTextReader.h"
 #include "fileio/formats/VSTParser.h"
 #include "fileio/formats/ViconRotation.h"
 #include "physics/joints/NullRelationshipData.h"
@@ -16,6 +17,7 @@
 #include "scene/model/characters/CharacterData.h"
 
 #include <memory>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -26,6 +28,14 @@ using AdvXMLParser::ElementIterator;
 bool isViconSegment(const Element& element)
 {
     return element.getName() == VSTIO::kSegmentTag;
+}
+
+// A token that is one number, whole: "12.5", not "12.5x".
+bool viconWholeNumber(const std::string& token)
+{
+    NumberTextReader number(token);
+    float value = 0.0f;
+    return number.readFloat(value) && number.atEnd();
 }
 
 bool hasDirectChildSegment(const Element& element)
@@ -112,6 +122,14 @@ int VSTIO::scanFile(const std::string& path)
 
 void VSTIO::checkFileContent(const std::string& path, bool)
 {
+    checkRootSegment(path);
+    m_checkedPath = path;
+    VSTParser parser(*this, VSTParser::kCheckMode);
+    parser.load(path);
+}
+
+void VSTIO::checkRootSegment(const std::string& path)
+{
     scanFile(path);
     const std::string& root = getImportOptions().rootNodeName;
     if (!hasSegmentNamed(getNodeTree(), root))
@@ -119,12 +137,40 @@ void VSTIO::checkFileContent(const std::string& path, bool)
                           "\" to build the character from: choose one of its segments as the root.");
 }
 
+void VSTIO::checkTokensFromXML(AdvXMLParser::Element& root)
+{
+    m_parameters.clear();
+    readParameters(root);
+    checkSegmentTokens(root);
+}
+
+void VSTIO::checkSegmentTokens(const AdvXMLParser::Element& element)
+{
+    if (isViconSegment(element)) {
+        for (const char* attribute : {kPositionAttribute, kOrientationAttribute})
+            for (const std::string& token : splitTokens(element.getAttribute(attribute).getValue())) {
+                if (m_parameters.find(token) || (token.size() > 1 && m_parameters.find(token.substr(1))) ||
+                    viconWholeNumber(token))
+                    continue;
+                std::ostringstream value;
+                value << evaluateToken(token);
+                addImportWarning({m_checkedPath, element.getSourcePosition().startLine,
+                                  "the segment \"" + element.getAttribute(kNameAttribute).getValue() + "\" gives " +
+                                      attribute + " the token \"" + token +
+                                      "\", which names no parameter of the file and is no number; it reads as " +
+                                      value.str()});
+            }
+    }
+    for (ElementIterator it(element); !it.atEnd(); ++it)
+        checkSegmentTokens(*it);
+}
+
 void VSTIO::loadCharacterFile(const std::string& path)
 {
     QXData::CharacterData* character = getCharacter();
     if (!character)
         throw QXException("There is no character to import " + path + " into.");
-    checkFileContent(path, true);
+    checkRootSegment(path);
     character->reset();
     character->setName(IOVocabulary::kImportedCharacterName);
     character->setDisplayName(kBuildDisplayName);

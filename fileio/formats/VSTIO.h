@@ -66,7 +66,8 @@ public:
     void loadCharacterFile(const std::string& path) override;
     // Refuses a root node name that names none of the file's segments (the
     // scan's "Skeleton" top among them): the build would leave the character
-    // empty.
+    // empty. Warns of each segment token that names no parameter and is no
+    // number: a parameter's name damaged, which reads as 0.
     void checkFileContent(const std::string& path, bool characterSelected) override;
     // A template holds no motion, and nothing is written.
     void loadMotionFile(const std::string&) override {}
@@ -75,9 +76,11 @@ public:
     // preselected as the root; kScanDone unless the XML layer throws.
     int scanFile(const std::string& path) override;
 
-    // The two passes over the document's root element.
+    // The two passes over the document's root element, and the check of
+    // the segments' tokens.
     void scanFromXML(AdvXMLParser::Element& root);
     void buildCharacterFromXML(AdvXMLParser::Element& root);
+    void checkTokensFromXML(AdvXMLParser::Element& root);
 
     // A parameter's value, the negated value of the parameter named by the
     // token without its first character, or the token's leading number (0
@@ -100,6 +103,11 @@ private:
     void placeRoot(QXData::RelationshipData& root, const AdvXMLParser::Element& start);
     QX::Matrix4 accumulateParentTransforms(const AdvXMLParser::Element& start) const;
     void buildBones(QXData::RelationshipData& root);
+    void checkSegmentTokens(const AdvXMLParser::Element& element);
+    // The refusal of a root that names no segment.
+    void checkRootSegment(const std::string& path);
 
     SearchableMap<float> m_parameters;
+    // The file the check reads, which its warnings name.
+    std::string m_checkedPath;
 };

@@ -8,4 +8,6 @@ void VSTParser::loadFromElement(AdvXMLParser::Element& element)
         m_owner.scanFromXML(element);
     else if (m_mode == kBuildMode)
         m_owner.buildCharacterFromXML(element);
+    else if (m_mode == kCheckMode)
+        m_owner.checkTokensFromXML(element);
 }

@@ -11,6 +11,8 @@ public:
     // The passes: filling the node tree, building the character.
     static constexpr int kScanMode = 0;
     static constexpr int kBuildMode = 1;
+    // The check of the segments' tokens.
+    static constexpr int kCheckMode = 2;
 
     VSTParser(VSTIO& owner, int mode)
         : m_owner(owner)

@@ -42,6 +42,10 @@ struct FbxRecord {
     // record read from the binary form or made. Not compared: it is where
     // the record was read, not what it holds.
     int line = 0;
+    // The byte the record starts at in the binary form; 0 for one read from
+    // the ASCII form or made (the binary form's header comes first). Not
+    // compared either.
+    std::size_t offset = 0;
 
     FbxRecord() = default;
     explicit FbxRecord(std::string recordName, std::vector<FbxValue> recordValues = {},

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Small string jobs. Whitespace is blank, tab, CR and LF throughout. Number
@@ -69,6 +71,21 @@ std::string uintToString(unsigned value);
 // A number as a person reads it in a message: "-5", "0.25", "inf", and
 // "nan" whatever its sign bit.
 std::string readableNumber(double value);
+
+// The words of a closed list as a message names them: "a, b or c".
+template <typename Words>
+std::string alternativesText(const Words& words)
+{
+    std::string text;
+    const std::size_t count = std::size(words);
+    std::size_t index = 0;
+    for (const auto& word : words) {
+        text += index == 0 ? "" : index + 1 == count ? " or " : ", ";
+        text += std::string_view(word);
+        ++index;
+    }
+    return text;
+}
 
 // The value of one hexadecimal digit of either case, or -1 for any other
 // character.

@@ -216,6 +216,13 @@ const AcclaimRefusal kRefusedSkeletons[] = {
     {"unit_keyword_damaged.asf", "line 7: \"lenggth\" is followed by the unit \"0.45\" but is no unit keyword."},
     // A number split in two: its first part would read as the length.
     {"length_two_numbers.asf", "line 44: \"length\" is followed by \"0.5\" after its number, where its line ends."},
+    // A line feed put into a number: its end starts a line of its own.
+    {"length_broken_over_two_lines.asf",
+     "line 45: the line starts with the number \"5\" in the bone block from line 40, where a keyword starts each "
+     "line; a number broken over two lines leaves its end so."},
+    {"position_broken_over_two_lines.asf",
+     "line 17: the line starts with the number \"0\" in the root, where a keyword starts each line; a number "
+     "broken over two lines leaves its end so."},
     // A word of a closed list damaged: read as another degree, channel or
     // order, or as none.
     {"dof_word_damaged.asf",

@@ -293,8 +293,9 @@ TEST_F(Acclaim2MotionIOTest, AFileThatStopsShortOrLacksItsSkeletonSaysWhyOnImpor
 // A file that ends inside its last line may have lost the end of its last
 // value, which still reads as a number; one cut at a line end inside its
 // only frame lacks bones its skeleton moves; a header keyword misspelt
-// leaves what it sets (the rate, the units) at its default. The check tells
-// each, naming the file and the line, and the import goes on;
+// leaves what it sets (the rate, the units) at its default, and a 2.0
+// header, which our writer always gives its rate, may lose it. The check
+// tells each, naming the file and the line, and the import goes on;
 // whole files are read without a word.
 TEST_F(Acclaim2MotionIOTest, AFileEndingInsideALineIsReadWithAWarningNamingTheLine)
 {
@@ -306,13 +307,16 @@ TEST_F(Acclaim2MotionIOTest, AFileEndingInsideALineIsReadWithAWarningNamingTheLi
     };
     const std::string unknownRate =
         "the header keyword :FRAMES-PER-SECCOND is none an Acclaim motion file holds; its line is not read";
+    // The import options' rate as a new scene holds it.
+    const std::string noRate = std::string(Acclaim2MotionIO::kNoFrameRateWarning) + "30 frames a second";
     const Case cases[] = {
         {"by_channel_cut_inside_last_value.amc", {{21, Acclaim2MotionIO::kUnendedLineWarning}}, true},
         {"leg_cut_in_first_frame.amc",
          {{8, "the file ends in frame 1, which lists no values of the bone ltibia that the skeleton moves; the file "
               "may be cut short"}},
          true},
-        {"written_v20_rate_misspelt.amc", {{11, unknownRate}}},
+        {"written_v20_rate_misspelt.amc", {{11, unknownRate}, {21, noRate}}},
+        {"written_v20_rate_lost.amc", {{20, noRate}}},
         {"leg_by_channel.amc", {}},
         {"leg_channels.amc", {}},
         {"leg_v110.amc", {}},

@@ -335,4 +335,48 @@ TEST_F(CDLCharacterIOTest, FailuresReportAndKeepWhatWasBuilt)
     EXPECT_TRUE(character.getMetaBodies().empty());
 }
 
+// A word that a closed list does not hold (a keyword, a unit, a primitive,
+// an axis or a degree name), as damage leaves it, is passed by and its
+// default kept: the check before the import tells each, naming the file
+// and the line, and changes nothing; whole files read without a word.
+TEST_F(CDLCharacterIOTest, AWordNoListHoldsIsToldWithItsLineBeforeTheImport)
+{
+    struct Case {
+        const char* fixture;
+        int line;
+        std::string text;
+    };
+    const std::string degrees = ", which is no degree of freedom (rx, ry, rz, tx, ty or tz)";
+    const Case cases[] = {
+        {"primitive_misspelt.cdl", 17,
+         "the primitive \"tueb\" of segment \"thigh\" is none of box, sphere, tube, line or billboard; the segment is "
+         "a sphere"},
+        {"keyword_misspelt.cdl", 12,
+         "the word \"densty\" in segment \"pelvis\" is no keyword a segment holds; it is passed by, with the values "
+         "after it"},
+        {"dof_word_damaged.cdl", 23, "\"dof\" of segment \"shin\" names \"ryy\"" + degrees},
+        {"order_word_damaged.cdl", 8, "\"order\" of segment \"pelvis\" names \"rxx\"" + degrees + "; it is passed by"},
+        {"angle_unit_misspelt.cdl", 4,
+         "the angle unit \"RADIANZ\" is none of degrees, radians or revolutions; angles are read in the import's unit"},
+        {"axis_misspelt.cdl", 11, "the axis \"y\" of segment \"pelvis\" is none of X, Y or Z; the body lies along Z"},
+        {"root_only.cdl", 1, "the unit \"cm\" after \"units\" is none the reader converts (m); lengths are read in the "
+                             "import's unit"},
+        {"three_segments.cdl", 0, ""},
+        {"crlf_hinge.cdl", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = cdlFixture(c.fixture);
+        CDLCharacterIO checked;
+        checked.setImportRequest(checked.getImportRequest().withTarget(&character));
+        testing::internal::CaptureStdout();
+        checked.checkImportFile(path, false);
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+        const std::vector<ImportWarning> expected =
+            c.line > 0 ? std::vector<ImportWarning>{{path, c.line, c.text}} : std::vector<ImportWarning>{};
+        EXPECT_EQ(expected, checked.getImportWarnings());
+        EXPECT_TRUE(character.getMetaBodies().empty());
+    }
+}
+
 } // namespace

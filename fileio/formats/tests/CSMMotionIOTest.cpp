@@ -234,6 +234,11 @@ TEST(CSMImportTest, BadFilesEndTheImportWithTheirError)
               testsupport::messageOf<QXException>(
                   [&] { io.importMotion(folder + "missing.csm", io.getImportRequest()); }));
     EXPECT_THROW(io.importMotion(folder + "repeated_marker.csm", io.getImportRequest()), DuplicateNameException);
+    // A tag damaged would leave its frame range or markers unread.
+    EXPECT_EQ("The CSM file " + folder + "tag_misspelt.csm, line 4: the tag \"$LastFrme\" is none a CSM file holds "
+              "($comments, $FirstFrame, $LastFrame, $rate, $order or $points).",
+              testsupport::messageOf<QXException>(
+                  [&] { io.importMotion(folder + "tag_misspelt.csm", io.getImportRequest()); }));
 
     // A number that cannot be read ends the reading where it stands.
     std::ifstream in(folder + "truncated_numbers.csm");

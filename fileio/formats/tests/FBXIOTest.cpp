@@ -806,7 +806,8 @@ TEST_F(FBXIOTest, ARefusedFileLeavesTheCharacterAsItWas)
 }
 
 // Damage that leaves a well-formed scene reads with a warning naming the
-// file and the line, before the import changes anything; a property of no
+// file and the line (the byte in the binary form), before the import
+// changes anything; a property of no
 // finite value is refused naming the file.
 TEST_F(FBXIOTest, ADamagedSceneThatStillReadsIsCheckedWithAWarningNamingTheLine)
 {
@@ -824,6 +825,15 @@ TEST_F(FBXIOTest, ADamagedSceneThatStillReadsIsCheckedWithAWarningNamingTheLine)
     const std::string cut = (folder / "cut_after_connections61.fbx").string();
     io.checkImportFile(cut, false);
     EXPECT_EQ((std::vector<ImportWarning>{{cut, 75, FBXIO::kUnendedLineWarning}}), io.getImportWarnings());
+    // The binary form has no lines: its warning names the byte the record
+    // starts at.
+    const std::string keysPast = (folder / "key_time_past_take61_binary.fbx").string();
+    io.checkImportFile(keysPast, false);
+    const std::vector<ImportWarning>& warnings = io.getImportWarnings();
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(keysPast + ", byte 2422: take \"walk\", model \"Model::Hips\": its keys run from time 0 to 92372316000, "
+                         "outside the take's LocalTime of 0 to 46186158000; the take is read over its keys",
+              warnings.front().message());
     // Whole files, and the binary form, which ends as it will.
     for (const char* name : {"scene_template61.fbx", "scene_template61_binary.fbx", "scene_template50_binary.fbx"}) {
         SCOPED_TRACE(name);

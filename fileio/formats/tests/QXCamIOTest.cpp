@@ -206,6 +206,15 @@ TEST_F(QXCamIOTest, AFileThatCannotBeReadAddsNothing)
         {"scene.qxcam", "<Scene> is unexpected in this context; a camera file holds one <Camera>"},
         // The child read first has put its channel into the scene by then.
         {"badchild.qxcam", "Dolly"},
+        // A word of a closed list damaged would take the list's default.
+        {"type_misspelt.qxcam",
+         "line 2: the type \"orthognal\" of <Camera> is none a camera has (perspective or orthogonal)"},
+        {"mode_misspelt.qxcam",
+         "line 2: the mode \"lookAtt\" of <Camera> is none a camera has (free, lookAt, upVector or lookAtAndUpVector)"},
+        {"channel_name_damaged.qxcam",
+         "line 10: the channel \"txx\" of <Camera> is none the camera moves; its keys would move nothing"},
+        {"film_gate_misspelt.qxcam",
+         "line 2: the filmGate \"lettrbox\" of <Camera> is none a camera has (none, line, mask or letterbox)"},
     };
     for (const bool yUp : {true, false}) {
         for (const Case& c : cases) {

@@ -380,6 +380,41 @@ TEST_F(VSTIOTest, AStartThatNamesNoSegmentIsRefusedAndTheCharacterKept)
     EXPECT_NO_THROW(io.checkImportFile(file, true));
 }
 
+// A token of a segment that names no parameter and is no number, as a
+// parameter's name damaged leaves it, reads as its leading number or 0: the
+// check tells it, naming the file and the segment's line. Whole files read
+// without a word.
+TEST_F(VSTIOTest, ATokenNamingNoParameterIsToldWithItsLine)
+{
+    struct Case {
+        const char* file;
+        const char* start;
+        std::vector<std::pair<int, std::string>> warnings;
+    };
+    const Case cases[] = {
+        {"parameter_name_damaged.vst", "Hips",
+         {{8, "the segment \"Knee\" gives POSITION the token \"-Thihg\", which names no parameter of the file and is no "
+              "number; it reads as 0"}}},
+        {"walk.vst", "Hips", {}},
+        {"parameters.vsk", "Hips", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = viconFixture(c.file);
+        io.getImportOptions().rootNodeName = c.start;
+        io.checkImportFile(file, true);
+        std::vector<ImportWarning> expected;
+        for (const auto& [line, text] : c.warnings)
+            expected.push_back({file, line, text});
+        EXPECT_EQ(expected, io.getImportWarnings());
+        // The import reads it all the same: the damaged knee at the hips.
+        io.importCharacter(file, io.getImportRequest());
+        EXPECT_EQ(expected, io.getImportWarnings());
+        if (!expected.empty())
+            expectViconVector(QX::Vector3(0.0f, 0.0f, 0.0f), translationOf("Knee"), "the knee");
+    }
+}
+
 // The scan offers the top segment as the root, from which the whole
 // skeleton builds; a tree without segments offers none.
 TEST_F(VSTIOTest, TheScanPreselectsTheTopSegment)

@@ -90,6 +90,7 @@ private:
         if (nameLength > endOffset - contentStart)
             fail(FbxErrorCode::Truncated, contentStart, "the record's name runs past the record's end");
         FbxRecord record;
+        record.offset = start;
         record.name = std::string(m_reader.readBytes(nameLength));
         const std::size_t listStart = m_reader.position();
         if (listLength > endOffset - listStart)

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace platform::fbx::detail {
 
@@ -359,6 +362,23 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
     }
 }
 
+// The take's LocalTime: its first and last time in ticks; none when the
+// record is missing or holds no two whole times.
+std::optional<FbxTimeSpan> takeTimeSpan(const FbxRecord& take)
+{
+    // Whole numbers a double holds exactly.
+    constexpr double kExactWholeLimit = 9007199254740992.0;
+    const FbxRecord* record = fbxFindChild(take, kFbxLocalTimeName);
+    const std::optional<std::vector<double>> numbers = record ? fbxNumberValues(*record) : std::nullopt;
+    if (!numbers || numbers->size() != 2)
+        return std::nullopt;
+    for (const double number : *numbers)
+        if (!(std::fabs(number) < kExactWholeLimit) || number != std::floor(number))
+            return std::nullopt;
+    return FbxTimeSpan{FbxTime::fromTicks(static_cast<std::int64_t>((*numbers)[0])),
+                       FbxTime::fromTicks(static_cast<std::int64_t>((*numbers)[1]))};
+}
+
 } // namespace
 
 FbxSceneBuild::FbxSceneBuild(FbxScene& scene, FbxDocument document, FbxLayout layout)
@@ -377,9 +397,9 @@ void FbxSceneBuild::fail(std::string problem)
     throw FbxSceneFailure{FbxErrorCode::BadSceneContent, std::move(problem)};
 }
 
-void FbxSceneBuild::warn(int line, std::string text)
+void FbxSceneBuild::warn(const FbxRecord& at, std::string text)
 {
-    m_scene.m_readWarnings.push_back({line, std::move(text)});
+    m_scene.m_readWarnings.push_back({at.line, std::move(text), at.offset});
 }
 
 void FbxSceneBuild::warnUnknownChildren(const FbxRecord& record, std::initializer_list<std::string_view> known,
@@ -387,7 +407,7 @@ void FbxSceneBuild::warnUnknownChildren(const FbxRecord& record, std::initialize
 {
     for (const FbxRecord& child : record.children)
         if (std::find(known.begin(), known.end(), child.name) == known.end())
-            warn(child.line, where + ": \"" + record.name + "\" holds a record \"" + child.name +
+            warn(child, where + ": \"" + record.name + "\" holds a record \"" + child.name +
                                  "\" its list never holds; it is not read");
 }
 
@@ -423,7 +443,7 @@ void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
     FbxNode* node = m_scene.createNode(fbxNodeNameFromModel(*modelName, m_layout));
     m_byModelName[*modelName] = node;
     m_inRecordOrder.push_back(node);
-    m_modelRecords[node] = {*modelName, model.line};
+    m_modelRecords[node] = {*modelName, &model};
     if (m_layout == FbxLayout::Fbx6)
         if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name))
             warnUnknownChildren(*properties, {kFbxPropertyName}, where);
@@ -499,8 +519,8 @@ void FbxSceneBuild::finishHierarchy()
             // a file that lists its connections, a model connected to
             // nothing lost its connection.
             if (m_layout == FbxLayout::Fbx6 && m_origin->connectionsIndex) {
-                const auto& [name, line] = m_modelRecords.at(node);
-                warn(line, "model \"" + name + "\" is connected to nothing in " + std::string(kFbxConnectionsName) +
+                const auto& [name, record] = m_modelRecords.at(node);
+                warn(*record, "model \"" + name + "\" is connected to nothing in " + std::string(kFbxConnectionsName) +
                                ": it is read at the top of the scene");
             }
             m_scene.root().addChild(node);
@@ -538,6 +558,7 @@ void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName,
     warnUnknownChildren(take,
                         {kFbxFileNameName, kFbxCommentsName, kFbxLocalTimeName, kFbxReferenceTimeName, kFbxModelName},
                         "take \"" + takeName + "\"");
+    const std::optional<FbxTimeSpan> takeSpan = takeTimeSpan(take);
     for (std::size_t i = 0; i < take.children.size(); ++i) {
         const FbxRecord& model = take.children[i];
         const std::string* modelName = model.name == kFbxModelName ? fbxTextValue(model, 0) : nullptr;
@@ -548,7 +569,7 @@ void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName,
             // 6.x names what it animates as the object records do: a name
             // no object gives was damaged, and its motion is lost.
             if (m_layout == FbxLayout::Fbx6 && !namesObject(*modelName))
-                warn(model.line, "take \"" + takeName + "\": no model is named \"" + *modelName +
+                warn(model, "take \"" + takeName + "\": no model is named \"" + *modelName +
                                      "\"; its motion is not read");
             continue; // animation of something this layer does not model
         }
@@ -564,6 +585,14 @@ void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName,
             readChannel(*transform, kFbxTranslationChannel, nodeTake.channel(FbxChannel::Translation), where);
             readChannel(*transform, kFbxRotationChannel, nodeTake.channel(FbxChannel::Rotation), where);
         }
+        // The take is read over its keys: one moved past the time the take
+        // gives itself (a time damaged) lengthens or shifts it.
+        const std::optional<FbxTimeSpan> keys = nodeTake.keySpan();
+        if (takeSpan && keys && (keys->start < takeSpan->start || takeSpan->stop < keys->stop))
+            warn(model, where + ": its keys run from time " + std::to_string(keys->start.ticks()) + " to " +
+                            std::to_string(keys->stop.ticks()) + ", outside the take's " +
+                            std::string(kFbxLocalTimeName) + " of " + std::to_string(takeSpan->start.ticks()) +
+                            " to " + std::to_string(takeSpan->stop.ticks()) + "; the take is read over its keys");
         FbxTakeOrigin origin;
         origin.takeIndex = takeIndex;
         origin.modelIndex = i;
@@ -595,7 +624,7 @@ void FbxSceneBuild::warnUnknownChannelNames(const FbxRecord& model, const FbxNod
                 continue;
             const std::string* name = fbxTextValue(channel, 0);
             if (!name || std::find(known.begin(), known.end(), *name) == known.end())
-                warn(channel.line, where + ": \"" + std::string(parent.name) + "\" holds a channel " +
+                warn(channel, where + ": \"" + std::string(parent.name) + "\" holds a channel " +
                                        (name ? "\"" + *name + "\"" : std::string("of no name")) +
                                        " it never holds; it is not read");
         }

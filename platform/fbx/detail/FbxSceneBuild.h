@@ -59,8 +59,9 @@ public:
     static std::vector<double> requiredFiniteNumbers(const FbxRecord& record, std::size_t from,
                                                      const std::string& where, std::string_view label);
     [[noreturn]] static void fail(std::string problem);
-    // Notes what the read does not refuse but the file may not have meant.
-    void warn(int line, std::string text);
+    // Notes what the read does not refuse but the file may not have meant,
+    // at the record's place: its line, or its byte in the binary form.
+    void warn(const FbxRecord& at, std::string text);
     // Warns of each child of the record whose name is none of those its
     // kind of list holds: a name damaged, whose record is not read.
     void warnUnknownChildren(const FbxRecord& record, std::initializer_list<std::string_view> known,
@@ -84,8 +85,9 @@ private:
     std::unique_ptr<FbxSceneOrigin> m_origin;
     std::map<std::string, FbxNode*> m_byModelName;
     std::vector<FbxNode*> m_inRecordOrder;
-    // The name and the line of each node's model record.
-    std::map<const FbxNode*, std::pair<std::string, int>> m_modelRecords;
+    // The name and the record of each node's model; the document the scene
+    // is built from holds the records.
+    std::map<const FbxNode*, std::pair<std::string, const FbxRecord*>> m_modelRecords;
 };
 
 } // namespace platform::fbx::detail

@@ -34,7 +34,7 @@ void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
             if (!property) {
                 // The settings give the takes' rate: without it they play at
                 // the default one.
-                build.warn(object.line, std::string(kFbxGlobalSettingsName) + " gives no \"" +
+                build.warn(object, std::string(kFbxGlobalSettingsName) + " gives no \"" +
                                             std::string(kFbxTimeModeProperty) +
                                             "\": the takes are read at the default rate");
                 continue;
@@ -94,7 +94,7 @@ void FbxSceneReader6::read(FbxDocument document, FbxScene& scene)
     // A top record's name damaged leaves its section unread.
     for (const FbxRecord& record : source.records)
         if (std::find(std::begin(kFbx6TopRecords), std::end(kFbx6TopRecords), record.name) == std::end(kFbx6TopRecords))
-            build.warn(record.line, "the record \"" + record.name + "\" is none an FBX 6 file holds at its top; it is "
+            build.warn(record, "the record \"" + record.name + "\" is none an FBX 6 file holds at its top; it is "
                                                                      "not read");
     origin.objectsIndex = fbxTopRecordIndex(source, kFbxObjectsName);
     origin.connectionsIndex = fbxTopRecordIndex(source, kFbxConnectionsName);

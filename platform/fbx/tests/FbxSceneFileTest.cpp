@@ -331,8 +331,9 @@ TEST(FbxSceneFile, APropertyOfNoFiniteValueOrOfALetterIsRefused)
 }
 
 // Damage that leaves a well-formed file short of what it meant: a record
-// whose name its list never holds, a model connected to nothing. The scene
-// reads, and says so with the record's line; whole files read without a
+// whose name its list never holds, a model connected to nothing, a key
+// moved past the time its take gives. The scene reads, and says so with the
+// record's line, or its byte in the binary form; whole files read without a
 // word, in either form.
 TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
 {
@@ -341,6 +342,8 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
         std::vector<FbxReadWarning> warnings;
     };
     const std::string unread = "\" its list never holds; it is not read";
+    const std::string keysPastTake = "take \"walk\", model \"Model::Hips\": its keys run from time 0 to 92372316000, "
+                                     "outside the take's LocalTime of 0 to 46186158000; the take is read over its keys";
     const Case cases[] = {
         {"connect_lost61.fbx",
          {{53, "model \"Model::Spine\" is connected to nothing in Connections: it is read at the top of the scene"}}},
@@ -364,6 +367,8 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
         {"axis_channel_name_damaged61.fbx",
          {{98, "take \"walk\", model \"Model::Hips\": \"Channel\" holds a channel \"{Y\" it never holds; it is not "
                "read"}}},
+        {"key_time_past_take61.fbx", {{88, keysPastTake}}},
+        {"key_time_past_take61_binary.fbx", {{0, keysPastTake, 2422}}},
         {"scene_template61.fbx", {}},
         {"scene_template61_binary.fbx", {}},
         {"scene_template50.fbx", {}},
@@ -376,7 +381,7 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
         ASSERT_TRUE(scene) << error.message;
         std::string read;
         for (const FbxReadWarning& warning : scene->readWarnings())
-            read += std::to_string(warning.line) + ": " + warning.text + "\n";
+            read += std::to_string(warning.line) + " (byte " + std::to_string(warning.byte) + "): " + warning.text + "\n";
         EXPECT_EQ(c.warnings, scene->readWarnings()) << read;
     }
 }
