@@ -687,8 +687,6 @@ TEST_P(ImportedTakeRoundTrip, AKeyedTakeGoesOnUnderPhysicsAsOnePiecePastItsLastK
         GTEST_SKIP() << "imported as in the " << format.key << " case";
     if (format.figure && std::string(format.figure) == "cdl")
         GTEST_SKIP() << "keys onto a CDL figure look its stored pose up under another name";
-    if (format.bodiedSceneRoot)
-        GTEST_SKIP() << "a keyed dotXSI take does not give its frames back, run or no run";
     ImportedWalk imported;
     ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(format, imported, false));
     QXData::CharacterData* walker = imported.walker;
