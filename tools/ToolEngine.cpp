@@ -722,6 +722,7 @@ void ToolEngine::poseToolActivated()
     // A strobe is asked for when the posing ends.
     m_suspender = std::make_unique<RuntimeEngine::SimulationSuspender>(m_runtimeEngine, true);
     showFirstRecordedFrame();
+    m_poseEngine->takeSelection(m_selection.getPrimary());
     m_poseEngine->beginPosing();
     if (m_runtimeEngine != nullptr)
         m_runtimeEngine->addFrameBufferListener(m_poseEngine.get());

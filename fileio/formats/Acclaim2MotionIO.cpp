@@ -262,8 +262,7 @@ void Acclaim2MotionIO::checkFileContent(const std::string& path, bool characterS
     // Only the bones the import reads onto joints count: those of the
     // skeleton file the scan found, else of the character lent.
     AMCMotionCheck::BoneFilter joints;
-    const ImportRequest& request = getImportRequest();
-    const QXData::CharacterData* character = request.result ? request.result : request.target;
+    const QXData::CharacterData* character = getImportRequest().motionCharacter();
     if (scanned && !m_asfPath.empty()) {
         const ASFData::Skeleton& skeleton = m_characterIO.getSkeleton();
         joints = [&skeleton](const std::string& bone) { return skeleton.findRoot(bone) || skeleton.findBone(bone); };

@@ -408,8 +408,7 @@ int VIO::scanFile(const std::string& path)
 QXData::CharacterData* VIO::motionCharacter() const
 {
     // A retargeting import reads onto its reference character.
-    const ImportRequest& lent = getImportRequest();
-    return lent.result ? lent.result : lent.target;
+    return getImportRequest().motionCharacter();
 }
 
 void VIO::loadMotionFile(const std::string& path)

@@ -539,7 +539,9 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
 
 void XSIIO::readModelMotion(const xsi::Model& model, CurveSamplers& samplers)
 {
-    QXData::CharacterData* target = getImportRequest().target;
+    // Not the scratch character a file's figure was built in: the take of
+    // a keyed import would go onto it and never reach the scene.
+    QXData::CharacterData* target = getImportRequest().motionCharacter();
     QXData::StoredJoint* found = target ? target->findRelationship(shortName(fullName(model))) : nullptr;
     auto* joint = dynamic_cast<QXData::RelationshipData*>(found);
     if (joint) {

@@ -291,6 +291,27 @@ void PoseToolEngine::pickPoseObjects(const Picks& picked, int mouseFlags)
     submitSelectionChange(m_pinSelection, objects, &m_pinDispatcher, op, SelectionFilter(), SelectionFilter());
 }
 
+void PoseToolEngine::takeSelection(const SelectionBufferData& selected)
+{
+    const std::vector<PropertySource*> objects = selected.isDefault ? std::vector<PropertySource*>() : selected.objects;
+    if (objects == m_selectionTaken)
+        return;
+    m_selectionTaken = objects;
+    std::vector<PropertySource*> parts;
+    for (PropertySource* object : objects) {
+        auto* node = dynamic_cast<ObjectNode*>(object);
+        const bool part =
+            dynamic_cast<QXData::MetaBodyData*>(node) != nullptr || dynamic_cast<QXData::RelationshipData*>(node) != nullptr;
+        if (part && poseJointOf(node) != nullptr && poseCharacterOf(node) != nullptr)
+            parts.push_back(object);
+    }
+    CriticalSection::Scope engine(getEngineLock());
+    RendererLock renderer(poseRenderer());
+    m_dragSelection.clear();
+    if (!parts.empty())
+        m_dragSelection.changeSelection(parts, SelectionEventSource::SelectReplace, SelectionFilter(), false);
+}
+
 bool PoseToolEngine::isPoseSelectionEmpty()
 {
     return m_dragSelection.objects.empty() || m_dragSelection.isDefault;
@@ -334,6 +355,7 @@ void PoseToolEngine::rebuildPoseRig()
     releasePoseRig();
     {
         CriticalSection::Scope engine(getEngineLock());
+        RendererLock renderer(poseRenderer());
         // A copy: a failing handle must not leave the view being walked.
         const std::vector<ObjectNode*> pinned = m_pinSelection.isDefault ? std::vector<ObjectNode*>()
                                                                          : m_pinSelection.getSelectedObjectNodes();
@@ -356,6 +378,7 @@ void PoseToolEngine::updatePoseRig()
     if (isPoseSelectionEmpty())
         return;
     CriticalSection::Scope engine(getEngineLock());
+    RendererLock renderer(poseRenderer());
     for (ObjectNode* node : m_dragSelection.getSelectedObjectNodes())
         appendPoseItemOnce(m_dragJoints, poseJointOf(node));
     for (QXData::RelationshipData* joint : m_dragJoints) {
@@ -412,6 +435,7 @@ void PoseToolEngine::updatePoseRig()
 void PoseToolEngine::releasePoseRig()
 {
     CriticalSection::Scope engine(getEngineLock());
+    RendererLock renderer(poseRenderer());
     for (const std::unique_ptr<BodyHoldMagnet>& pin : m_handles)
         pin->disable();
     for (const std::unique_ptr<BodyHoldMagnet>& handle : m_dragHandles)
@@ -438,6 +462,7 @@ void PoseToolEngine::releasePoseRig()
 void PoseToolEngine::releasePoseHandles()
 {
     CriticalSection::Scope engine(getEngineLock());
+    RendererLock renderer(poseRenderer());
     for (const std::unique_ptr<BodyHoldMagnet>& handle : m_handles) {
         setBodyAndOwnerDrawMode(*handle, kNormalDrawMode);
         handle->release();
@@ -510,11 +535,17 @@ QX::Matrix4 PoseToolEngine::getHandleMatrix(int toolKind)
     QXData::RelationshipData* first = m_dragJoints.front();
     const bool bodyFrame =
         toolKind != ToolEngine::kPoseRotateToolKind || dynamic_cast<QXData::NullRelationshipData*>(first) != nullptr;
-    if (bodyFrame) {
-        QXData::MetaBodyData* body = first->getMetaBody1();
-        return body != nullptr ? body->getCurrentTMRef() : QX::Matrix4::identity();
-    }
-    return first->getCurrentTMRef();
+    ObjectNode* node = first;
+    if (bodyFrame)
+        node = first->getMetaBody1();
+    if (node == nullptr)
+        return QX::Matrix4::identity();
+    // The handles stand in the world: a joint's own transform is kept in
+    // its parent's frame, and read as a world one it put the rings of an
+    // elbow by the head.
+    QX::Matrix4 frame;
+    node->getTM(frame, ObjectNode::WorldFrame, poseCursor());
+    return frame;
 }
 
 // --- Recording -----------------------------------------------------------------------
@@ -647,6 +678,7 @@ void PoseToolEngine::reset()
 {
     {
         CriticalSection::Scope engine(getEngineLock());
+        RendererLock renderer(poseRenderer());
         for (Handles* handles : {&m_dragHandles, &m_handles}) {
             for (const std::unique_ptr<BodyHoldMagnet>& handle : *handles)
                 handle->release();

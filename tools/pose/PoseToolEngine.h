@@ -96,6 +96,12 @@ public:
     void pickPoseObjects(const Picks& picked, int mouseFlags);
     // The drag selection is empty or the default one.
     bool isPoseSelectionEmpty();
+    // The body parts and joints of characters the person selected before
+    // choosing the pose tool become the parts it drags (nothing selected:
+    // nothing dragged). Only a selection changed since it was last taken
+    // is: posing started again on a new frame, or after the camera had the
+    // mouse, keeps what the pose tool's own clicks chose.
+    void takeSelection(const SelectionBufferData& selected);
 
     // The handles on the bodies.
     void rebuildPoseRig();
@@ -171,6 +177,8 @@ private:
 
     SelectionBuffer m_dragSelection;
     SelectionBuffer m_pinSelection;
+    // The selection last taken, only compared, never followed.
+    std::vector<PropertySource*> m_selectionTaken;
     SelectionFilter m_selectFilter;
     SelectionFilter m_deselectFilter;
     Handles m_dragHandles;

@@ -185,14 +185,16 @@ TEST_F(PoseOnRecording, EachMoveStepsTheKitFifteenTimesPullingTheDragHandle)
         EXPECT_EQ(move.level, handle.getLevel());
         EXPECT_TRUE(nearMatrix(poseMagnetTarget(handle), expected, kPoseTolerance));
     }
-    // The handle frames: the dragged body's place, and the dragged joint's
-    // (a skeletal joint, not a null one); world axes while local
+    // The handle frames, in the world: the dragged body's place, and the
+    // dragged joint's (a skeletal joint, not a null one), whose own
+    // transform is kept in its parent's frame; world axes while local
     // coordinates are off.
+    FrameBufferIterator* cursor = &scene.world().getSimulationCursor();
     const struct {
         int kind;
         QX::Matrix4 place;
-    } frames[] = {{ToolEngine::kPoseMoveToolKind, lower.getCurrentTMRef()},
-                  {ToolEngine::kPoseRotateToolKind, scene.joint("Arm", "Elbow").getCurrentTMRef()}};
+    } frames[] = {{ToolEngine::kPoseMoveToolKind, lower.getWorldTM(cursor)},
+                  {ToolEngine::kPoseRotateToolKind, scene.joint("Arm", "Elbow").getWorldTM(cursor)}};
     for (const auto& frame : frames) {
         SCOPED_TRACE(frame.kind);
         QX::Matrix4 expected = translation(frame.place(3, 0), frame.place(3, 1), frame.place(3, 2));

@@ -17,6 +17,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
+#include "scene/model/document/FormatOptionsTrial.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/FileIOInterface.h"
@@ -363,8 +364,11 @@ void BatchModeDialog::onRun()
         refuseFormat(name);
         return;
     }
-    auto* io = dynamic_cast<QXFileIO*>(
-        engine->getRuntimeEngine()->getWorld()->getScene().getFileIOOptions(fileIOName(name)));
+    // The open scene gains the format's object here: a run not started
+    // leaves the scene as it was, unchanged for Save.
+    QXData::SceneData& scene = engine->getRuntimeEngine()->getWorld()->getScene();
+    QXData::FormatOptionsTrial trial(scene);
+    auto* io = dynamic_cast<QXFileIO*>(scene.getFileIOOptions(fileIOName(name)));
     if (!io) {
         refuseFormat(name);
         return;
@@ -387,6 +391,7 @@ void BatchModeDialog::onRun()
     io->getExportOptions().endFrame = sceneEnd;
     if (!confirmed)
         return;
+    trial.keep();
     m_running = true;
     setRunText(kStopText);
     m_currentJob = 0;

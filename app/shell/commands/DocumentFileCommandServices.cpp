@@ -152,16 +152,10 @@ FileIOInterface* DocumentFileCommandServices::getFileIO(const std::string& key)
     return world ? world->getScene().getFileIOOptions(key) : nullptr;
 }
 
-bool DocumentFileCommandServices::holdsFileIO(const std::string& key)
+std::unique_ptr<QXData::FormatOptionsTrial> DocumentFileCommandServices::tryFormatOptions()
 {
     World* world = m_links.liveWorld();
-    return world && world->getScene().hasFileIOOptions(key);
-}
-
-void DocumentFileCommandServices::dropFileIO(const std::string& key)
-{
-    if (World* world = m_links.liveWorld())
-        world->getScene().eraseFileIOOptions(key);
+    return world ? std::make_unique<QXData::FormatOptionsTrial>(world->getScene()) : nullptr;
 }
 
 int DocumentFileCommandServices::getWorldCharacterCount()

@@ -56,8 +56,7 @@ public:
     int getSceneCharacterCount() override;
     float getAnimationFrameRate() override;
     FileIOInterface* getFileIO(const std::string& key) override;
-    bool holdsFileIO(const std::string& key) override;
-    void dropFileIO(const std::string& key) override;
+    std::unique_ptr<QXData::FormatOptionsTrial> tryFormatOptions() override;
 
     int getWorldCharacterCount() override;
     std::vector<int> getSelectedWorldCharacters() override;

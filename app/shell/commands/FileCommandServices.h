@@ -2,7 +2,9 @@
 
 #include "app/shell/commands/CommandServices.h"
 #include "runtime/modes/OrvSMode.h"
+#include "scene/model/document/FormatOptionsTrial.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,11 +57,10 @@ public:
     virtual int getSceneCharacterCount() = 0;
     virtual float getAnimationFrameRate() = 0;
     virtual FileIOInterface* getFileIO(const std::string& key) = 0;
-    // Whether the scene holds a format's object yet (getFileIO adds it, and
-    // Save then writes its options), and the object dropped again, for a
-    // file refused before any of its options were asked.
-    virtual bool holdsFileIO(const std::string& key) = 0;
-    virtual void dropFileIO(const std::string& key) = 0;
+    // getFileIO adds a format's object to the scene, and Save then writes
+    // its options: a trial over the objects it gains while a person is asked
+    // for them, kept once they are confirmed (null without a scene).
+    virtual std::unique_ptr<QXData::FormatOptionsTrial> tryFormatOptions() = 0;
 
     // The World's characters by their position in its list: how many it
     // holds, the positions of the selected ones in selection order (a

@@ -19,7 +19,6 @@
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
-#include "scene/model/document/SceneData.h"
 
 #include <filesystem>
 #include <optional>
@@ -104,9 +103,9 @@ QXFileIO* ImportExportCommands::formatObject(const std::string& key)
 void ImportExportCommands::importFile(const std::string& path, const std::string& extension, int frame, int row,
                                       bool external)
 {
-    // The scene keeps a format's options once it is asked for them: a file
-    // refused before its options leaves the scene without them, as it was.
-    const bool heldBefore = m_services.holdsFileIO(extension);
+    // The scene keeps a format's options once they are confirmed: a file
+    // refused or a dialog cancelled leaves the scene without them, as it was.
+    const std::unique_ptr<QXData::FormatOptionsTrial> trial = m_services.tryFormatOptions();
     QXFileIO* io = formatObject(extension);
     if (!io)
         return;
@@ -142,17 +141,14 @@ void ImportExportCommands::importFile(const std::string& path, const std::string
     }
     if (files.empty())
         return;
-    if (withOptions && described->checkedBeforeOptions && !passesCheckBeforeOptions(files, *io)) {
-        if (!heldBefore)
-            m_services.dropFileIO(extension);
+    if (withOptions && described->checkedBeforeOptions && !passesCheckBeforeOptions(files, *io))
         return;
-    }
     if (withOptions && !confirmImportOptions(*io, path, external))
         return;
     // The options confirmed are kept with the scene, whatever the file
     // then brings.
-    if (withOptions)
-        QXData::markSceneModified();
+    if (trial)
+        trial->keep();
     if (external) {
         // The dialog ticks its event boxes by what the file holds; a new
         // character's own file still makes no timeline events.
@@ -307,6 +303,9 @@ std::string ImportExportCommands::chooseExport(QXFileIO*& io)
     m_services.storeDefaultFolder(DefaultFolders::kExport, path);
     std::string key = file.has_extension() ? file.extension().string().substr(1) : std::string();
     toUpperCase(key);
+    // The options confirmed, and the file the character was written to, are
+    // kept with the scene; a dialog cancelled leaves the scene as it was.
+    const std::unique_ptr<QXData::FormatOptionsTrial> trial = m_services.tryFormatOptions();
     QXFileIO* format = formatObject(key);
     if (!format)
         return {};
@@ -330,6 +329,8 @@ std::string ImportExportCommands::chooseExport(QXFileIO*& io)
     options.setCharacterFile(m_services.getSelectedCharacterExportPath());
     if (options.DoModal() != platform::ui::kDialogIdOk)
         return {};
+    if (trial)
+        trial->keep();
     io = format;
     return path;
 }

@@ -71,6 +71,9 @@
 #include "platform/ui/tests/support/Simulate.h"
 #include "render/materials/DIB.h"
 #include "render/renderer/OglRenderer.h"
+#include "tools/ToolEngine.h"
+#include "tools/ToolNumbers.h"
+#include "tools/pose/PoseToolEngine.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/RendererLock.h"
@@ -137,6 +140,10 @@ namespace appshelltest {
 namespace {
 
 constexpr const char* kProgramSampleName = "lyingFigure.kps";
+// The sample's figure and the limb the pose tool turns.
+constexpr const char* kPosedFigure = "Lying";
+constexpr const char* kPosedForearm = "LeftForearm";
+constexpr const char* kPosedElbow = "LeftElbow";
 constexpr int kProgramWindowWidth = ProgramTestWindow::kWidth;
 constexpr int kProgramWindowHeight = ProgramTestWindow::kHeight;
 // What the property editor shows of a fluid object: its header and its
@@ -3047,6 +3054,110 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // A forearm selected in Node View, a middle click that hands the view
+    // the keys, and S (Pose Rotate): the rings stand on the forearm's elbow,
+    // and a short drag from their middle turns the forearm in one "Edit
+    // Pose" step, the rings staying on the elbow.
+    void poseRotateTheSelectedForearm()
+    {
+        startPastGettingStarted(shippedSample());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(kPosedFigure);
+        ASSERT_NE(nullptr, figure);
+        QXData::MetaBodyData* forearm = figure->findMetaBody(kPosedForearm);
+        auto* elbow = dynamic_cast<QXData::HingeData*>(figure->findRelationship(kPosedElbow));
+        ASSERT_NE(nullptr, forearm);
+        ASSERT_NE(nullptr, elbow);
+        platform::ui::DockLayout& layout = *frame().panes().getDockLayout();
+        NodeView& nodeView = *frame().panes().getNodeView();
+        if (!layout.paneShown(*nodeView.pane())) {
+            EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Node View"}));
+        }
+        EXPECT_TRUE(waitUntil([&] { return nodeView.pane()->visible() && !layout.layoutPending(); }));
+        TransformNodeViewCtrl& rows = *nodeView.tree();
+        platform::ui::TreeView& tree = rows.tree();
+        platform::ui::TreeItem* row = rows.findItemByPath(TransformNodeViewCtrl::nodePath(*forearm));
+        ASSERT_NE(nullptr, row) << "Node View lists the forearm";
+        tree.ensureVisible(row);
+        platform::ui::Application::instance()->processEvents();
+        const platform::ui::Rect label = tree.labelRect(row);
+        platform::ui::personClick(tree, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+        EXPECT_TRUE(waitUntil([] { return selectedNames() == std::vector<std::string>{kPosedForearm}; }))
+            << "the click on its row selects the forearm";
+        platform::ui::personClick(view(), view().width() / 2, 2, platform::ui::PersonButton::Middle);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(view()); }))
+            << "a middle click hands the view the keys, not " << platform::ui::keyboardFocusDescription();
+        EXPECT_EQ(std::vector<std::string>{kPosedForearm}, selectedNames()) << "and keeps the selection";
+
+        keys("S");
+        auto* tools = dynamic_cast<ToolEngine*>(runtime().getToolEngine());
+        ASSERT_NE(nullptr, tools);
+        EXPECT_TRUE(waitUntil([&] { return frame().getRenderView()->getToolType() == ToolNumbers::kPose; }))
+            << "S chooses Pose Rotate";
+        const auto ringsCentre = [&] {
+            RendererLock lock(OglRenderer::getInstance());
+            return tools->getPoseEngine().getHandleMatrix(ToolEngine::kPoseRotateToolKind).getPosition();
+        };
+        const auto elbowPlace = [&] {
+            RendererLock lock(OglRenderer::getInstance());
+            QX::Matrix4 place;
+            elbow->getTM(place, ObjectNode::WorldFrame, &programWorld()->getSimulationCursor());
+            return place.getPosition();
+        };
+        const auto apart = [](const QX::Vector4& a, const QX::Vector4& b) {
+            return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+        };
+        constexpr float kOnTheJoint = 1e-3f;
+        EXPECT_LT(apart(ringsCentre(), elbowPlace()), kOnTheJoint) << "the rings stand on the selected forearm's elbow";
+        const platform::ui::Image rings = shownViewport();
+        saveScreenshot("kestrova_program_pose_rotate_forearm_selected.png");
+
+        // The middle of the rings on the screen: the ring that faces the
+        // screen is drawn in cyan, and the sphere inside it turns the part.
+        long sumX = 0;
+        long sumY = 0;
+        long count = 0;
+        // In the top left viewport of the four.
+        for (int y = 0; y < rings.height() / 2; ++y)
+            for (int x = 0; x < rings.width() / 2; ++x) {
+                const platform::ui::Color c = rings.pixel(x, y);
+                if (c.red < 40 && c.green > 120 && c.blue > 120 && std::abs(c.green - c.blue) < 16) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        ASSERT_GT(count, 0) << "the rings show";
+        const int centreX = static_cast<int>(sumX / count);
+        const int centreY = static_cast<int>(sumY / count);
+        const auto forearmAxis = [&] {
+            RendererLock lock(OglRenderer::getInstance());
+            QX::Matrix4 place;
+            forearm->getTM(place, ObjectNode::WorldFrame, &programWorld()->getSimulationCursor());
+            return QX::Vector3(place(0, 0), place(0, 1), place(0, 2));
+        };
+        const QX::Vector3 before = forearmAxis();
+        CommandHistory& history = OrvActionDoc::getEngine()->getCommandHistory();
+        const auto poseEdits = [&] {
+            const std::vector<std::string> steps = history.getUndoDescriptions();
+            return std::count(steps.begin(), steps.end(), std::string(PoseToolEngine::kEditPoseMacro));
+        };
+        const auto edits = poseEdits();
+        constexpr int kTurnPixels = 8;
+        platform::ui::personDrag(view(), centreX, centreY, centreX + kTurnPixels, centreY + kTurnPixels,
+                                 platform::ui::PersonButton::Left);
+        EXPECT_TRUE(waitUntil([&] { return poseEdits() == edits + 1; })) << "the drag is one \"Edit Pose\" step";
+        const QX::Vector3 after = forearmAxis();
+        constexpr float kTurned = 0.02f;
+        EXPECT_GT(std::acos(std::clamp(before[0] * after[0] + before[1] * after[1] + before[2] * after[2], -1.0f, 1.0f)),
+                  kTurned)
+            << "the drag turns the forearm";
+        EXPECT_LT(apart(ringsCentre(), elbowPlace()), kOnTheJoint) << "the rings stay on the elbow";
+        saveScreenshot("kestrova_program_pose_rotate_forearm_turned.png");
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // Ctrl+Space records about a second of the figure's fall and Space
     // stops it on its last frame; the frames recorded.
     int recordASecondOfTheFall()
@@ -3276,6 +3387,11 @@ TEST_F(KestrovaProgramTest, EveryCommandTheCharacterMenuBarOffersRunsOnceWithIts
 TEST_F(KestrovaProgramTest, AToolKeyOnTheLastRecordedFrameKeepsTheRecordingAndEachFrameDrawsItsPose)
 {
     runInItsOwnProcess([this] { chooseAToolOnTheLastRecordedFrame(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonPoseRotatesTheForearmSelectedInNodeView)
+{
+    runInItsOwnProcess([this] { poseRotateTheSelectedForearm(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonMakesTheFiguresArmsWindmillThroughTheCharacterMenu)

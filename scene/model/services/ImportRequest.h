@@ -19,6 +19,11 @@ struct ImportRequest {
     QXData::CharacterData* second = nullptr;
     FrameBufferIterator* cursor = nullptr;
 
+    // The character a take's motion goes onto: the one the import gives
+    // (a character built from the file once it has joined the scene), else
+    // the target.
+    QXData::CharacterData* motionCharacter() const { return result ? result : target; }
+
     // This request with another target or cursor, the rest kept.
     ImportRequest withTarget(QXData::CharacterData* character) const
     {

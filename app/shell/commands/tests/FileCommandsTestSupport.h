@@ -138,8 +138,7 @@ public:
         return found->second.get();
     }
     // The formats here stay: a test reads them after the command.
-    bool holdsFileIO(const std::string& key) override { return formats.count(key) != 0; }
-    void dropFileIO(const std::string&) override {}
+    std::unique_ptr<QXData::FormatOptionsTrial> tryFormatOptions() override { return nullptr; }
 
     int getWorldCharacterCount() override { return worldCharacters; }
     std::vector<int> getSelectedWorldCharacters() override { return selectedPositions; }

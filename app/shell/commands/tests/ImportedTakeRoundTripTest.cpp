@@ -67,6 +67,10 @@ protected:
             return std::optional(platform::ui::FileChoice{next, 1, {}});
         });
         platform::ui::setDialogHook([this](platform::ui::TemplateDialog& shown) {
+            if (shown.id() == ImportDialog::kTemplateId && cancelImportOptions) {
+                shown.click(platform::ui::kDialogIdCancel);
+                return;
+            }
             if (shown.id() == ImportDialog::kTemplateId)
                 shown.setChecked(ImportDialog::kAnimationEventBoxId, asAnimationEvent);
             if (shown.id() == ExportDialog::kTemplateId && exportRange) {
@@ -182,6 +186,7 @@ protected:
     // The files the file dialogs choose in turn before `chosen`.
     std::deque<std::filesystem::path> choices;
     bool asAnimationEvent = true;
+    bool cancelImportOptions = false;
     std::optional<std::pair<int, int>> exportRange;
 };
 
@@ -426,7 +431,8 @@ TEST_F(ImportedTakeRoundTripTest, MarkerPathsOntoACharacterSayNothingWasImported
 }
 
 // Every format File > Import reads marks the scene changed: New, Open and
-// Exit then ask before the import is lost. Each registered format with an
+// Exit then ask before the import is lost; its Import Options cancelled, the
+// scene stays as Save wrote it. Each registered format with an
 // import road gets a file it reads whole: one the program writes for a
 // format it also exports, else a small sample of its own; a character's
 // format brings a character of its own, a take goes onto the selected walker.
@@ -489,6 +495,15 @@ TEST_F(ImportedTakeRoundTripTest, EveryImportMarksTheSceneChanged)
             tools->selectedCharacters = {walker};
         chosen = platform::ui::FileChoice{file, 1, {}};
         asAnimationEvent = false;
+        if (described->importRoad != FileFormatDescription::ImportRoad::kWithoutOptions) {
+            cancelImportOptions = true;
+            EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+            cancelImportOptions = false;
+            EXPECT_FALSE(scene().isDirty()) << "Import Options cancelled";
+            EXPECT_TRUE(before == savedText()) << "Import Options cancelled changed what Save writes";
+            if (described->importRoad == FileFormatDescription::ImportRoad::kSkeletonThenMotion)
+                answers.push_back(platform::ui::MessageAnswer::No);
+        }
         questions.clear();
         EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
         answers.clear();
@@ -672,8 +687,6 @@ TEST_P(ImportedTakeRoundTrip, AKeyedTakeGoesOnUnderPhysicsAsOnePiecePastItsLastK
         GTEST_SKIP() << "imported as in the " << format.key << " case";
     if (format.figure && std::string(format.figure) == "cdl")
         GTEST_SKIP() << "keys onto a CDL figure look its stored pose up under another name";
-    if (format.bodiedSceneRoot)
-        GTEST_SKIP() << "a keyed dotXSI take does not give its frames back, run or no run";
     ImportedWalk imported;
     ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(format, imported, false));
     QXData::CharacterData* walker = imported.walker;
