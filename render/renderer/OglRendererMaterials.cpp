@@ -85,6 +85,7 @@ QX::Color OglRenderer::contrastingColour(const QX::Color& background)
 
 void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& colour)
 {
+    requireLock(kMaterialsState);
     Material& material = m_materials.getMaterial(name);
     material.colour = colour;
     material.setDirty(true);
@@ -101,6 +102,7 @@ void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& co
 
 void OglRenderer::setBackgroundColour(const QX::Color& colour)
 {
+    requireLock(kMaterialsState);
     withContext([&] {
         m_input->setSelectRectColor(contrastingColour(colour));
         glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
@@ -120,6 +122,7 @@ void OglRenderer::getMaterialColour(const std::string& name, QX::Color& colour)
 
 void OglRenderer::applyMaterials()
 {
+    requireLock(kMaterialsState);
     m_materials.setDefaults();
     RenderGlobals::loadRenderMaterials(m_materials);
     withContext([this] {
@@ -149,6 +152,7 @@ AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& el
 
 void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
 {
+    requireLock(kMaterialsState);
     // Without a readable user file the materials in place stay, as when the
     // renderer starts; the scene still loads.
     try {
