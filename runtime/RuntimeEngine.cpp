@@ -251,9 +251,9 @@ void RuntimeEngine::createRenderer()
         }
         RendererHandle& handle = m_world->getRenderer();
         handle.renderer = renderer;
-        handle.setAddToCachedList(handle.addToCachedList);
         m_imageExporter.setRenderer(renderer);
         RendererLock lock(*renderer);
+        handle.setAddToCachedList(handle.addToCachedList);
         if (ViewportInput* input = renderer->getInput(); input && m_toolEngine)
             m_toolEngine->connectInput(*input);
     } else {

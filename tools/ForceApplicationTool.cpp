@@ -207,7 +207,7 @@ void ForceApplicationTool::draw(int renderMode, ViewportRecord* viewport)
 
 // ---------------------------------------------------------------- ToolClient
 
-const QX::Matrix4& ForceApplicationTool::getToolMatrix(int)
+QX::Matrix4 ForceApplicationTool::getToolMatrix(int)
 {
     if (m_client && m_client->isLocalCoordinates())
         return m_handleFrame;

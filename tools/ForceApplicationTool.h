@@ -81,7 +81,7 @@ public:
     ToolGraphics::ForceApplicatorHandleGraphic& getArrowGraphic() { return m_arrow; }
 
     // ToolClient, for the inner rotate tool.
-    const QX::Matrix4& getToolMatrix(int toolKind) override;
+    QX::Matrix4 getToolMatrix(int toolKind) override;
     bool isNothingManipulable() override { return false; }
     bool isLocalCoordinates() override { return true; }
     void changeSelection(const Picks& picked, int flags) override;

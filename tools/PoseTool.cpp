@@ -162,7 +162,7 @@ void PoseTool::draw(int renderMode, ViewportRecord* viewport)
 
 // ---------------------------------------------------------------- ToolClient
 
-const QX::Matrix4& PoseTool::getToolMatrix(int)
+QX::Matrix4 PoseTool::getToolMatrix(int)
 {
     return m_handleFrame;
 }

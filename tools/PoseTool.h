@@ -73,7 +73,7 @@ public:
 
     // ToolClient, for the inner tools.
     // The pose tool's own handle frame, whatever the kind.
-    const QX::Matrix4& getToolMatrix(int toolKind) override;
+    QX::Matrix4 getToolMatrix(int toolKind) override;
     // Nothing to pose, or no client.
     bool isNothingManipulable() override;
     bool isLocalCoordinates() override;

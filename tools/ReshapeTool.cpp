@@ -42,7 +42,7 @@ void ReshapeTool::syncHandleToClient()
 
 // ---------------------------------------------------------------- ToolClient
 
-const QX::Matrix4& ReshapeTool::getToolMatrix(int)
+QX::Matrix4 ReshapeTool::getToolMatrix(int)
 {
     Tool::syncHandleToClient();
     return m_handleFrame;

@@ -34,7 +34,7 @@ public:
     SnapTranslateTool& getSnapTool() { return m_snapTool; }
 
     // ToolClient, for the inner snap tool.
-    const QX::Matrix4& getToolMatrix(int toolKind) override;
+    QX::Matrix4 getToolMatrix(int toolKind) override;
     bool isNothingManipulable() override;
     void toolActivated(bool keepSelection) override;
     void changeSelection(const Picks& picked, int flags) override;

@@ -132,7 +132,7 @@ void SnapTranslateTool::draw(int renderMode, ViewportRecord* viewport)
 
 // ---------------------------------------------------------------- ToolClient
 
-const QX::Matrix4& SnapTranslateTool::getToolMatrix(int)
+QX::Matrix4 SnapTranslateTool::getToolMatrix(int)
 {
     Tool::syncHandleToClient();
     return m_handleFrame;

@@ -57,7 +57,7 @@ public:
     static Renderer::RenderableTypes snapPickTypes();
 
     // ToolClient, for the inner tools.
-    const QX::Matrix4& getToolMatrix(int toolKind) override;
+    QX::Matrix4 getToolMatrix(int toolKind) override;
     bool isNothingManipulable() override;
     bool isLocalCoordinates() override { return false; }
     void toolActivated(bool keepSelection) override;

@@ -29,8 +29,9 @@ public:
     virtual void removeSelectionListener(SelectionListener*) {}
     virtual void setLocalCoordinates(bool) {}
     virtual void toggleLocalCoordinates() {}
-    // Valid until the next call.
-    virtual const QX::Matrix4& getToolMatrix(int toolKind) = 0;
+    // The frame the tool of that kind is drawn and works in. Writes
+    // nothing: the renderer's thread asks while it draws.
+    virtual QX::Matrix4 getToolMatrix(int toolKind) = 0;
     virtual bool isSelectionEmpty() { return true; }
     virtual bool isNothingManipulable() = 0;
     virtual bool hasVisibleSelection() { return true; }

@@ -121,10 +121,6 @@ public:
 ToolEngine::ToolEngine(RuntimeEngine* runtimeEngine)
     : m_runtimeEngine(runtimeEngine), m_poseEngine(std::make_unique<PoseToolEngine>(runtimeEngine, *this))
 {
-    m_orbitSelection.drawMode = SelectionBufferData::kLeaveAlone;
-    m_orbitSelection.secondaryDrawMode = SelectionBufferData::kLeaveAlone;
-    m_orbitCharacters.drawMode = SelectionBufferData::kLeaveAlone;
-    m_orbitCharacters.secondaryDrawMode = SelectionBufferData::kLeaveAlone;
     m_previousCurrent = EditingSelection::getCurrent();
     EditingSelection::setCurrent(&m_selection.getPrimary());
 }
@@ -277,44 +273,52 @@ const std::vector<ObjectNode*>& ToolEngine::selectedRoots()
 
 QX::Vector3 ToolEngine::orbitCentre()
 {
+    // Worked out afresh at each call and kept nowhere: the renderer's thread
+    // asks while it draws (camera tracking), and a read writes nothing.
     std::vector<ObjectNode*> wanted = selectedNodes();
-    if (wanted != m_orbitSelection.getSelectedObjectNodes()) {
-        for (QXData::CharacterData* character : m_selection.getPrimary().getSelectedCharacters()) {
-            if (character->isEnvironment())
-                continue;
-            if (ObjectNode* root = character->getRoot(); root != nullptr &&
-                                                        std::find(wanted.begin(), wanted.end(), root) == wanted.end())
-                wanted.push_back(root);
-        }
-        const std::vector<PropertySource*> sources(wanted.begin(), wanted.end());
-        m_orbitSelection.applyChange(sources, nullptr, kToolEngineReplace,
-                                     SelectionFilter(kOrbitCategories, 0, nullptr), SelectionFilter(), true, false);
-        if (!m_orbitSelection.getSelectedMetaBodies().empty() && !m_orbitSelection.isDefault)
-            m_orbitCharacters.applyChange(m_orbitSelection.objects, nullptr, kToolEngineReplace, SelectionFilter(),
-                                          SelectionFilter(), true, false);
+    for (QXData::CharacterData* character : m_selection.getPrimary().getSelectedCharacters()) {
+        if (character->isEnvironment())
+            continue;
+        if (ObjectNode* root = character->getRoot();
+            root != nullptr && std::find(wanted.begin(), wanted.end(), root) == wanted.end())
+            wanted.push_back(root);
     }
-    return m_orbitCharacters.getSelectionCentre();
+    auto unmarked = [] {
+        SelectionBuffer buffer;
+        buffer.drawMode = SelectionBufferData::kLeaveAlone;
+        buffer.secondaryDrawMode = SelectionBufferData::kLeaveAlone;
+        return buffer;
+    };
+    SelectionBuffer nodes = unmarked();
+    const std::vector<PropertySource*> sources(wanted.begin(), wanted.end());
+    nodes.applyChange(sources, nullptr, kToolEngineReplace, SelectionFilter(kOrbitCategories, 0, nullptr),
+                      SelectionFilter(), true, false);
+    SelectionBuffer characters = unmarked();
+    if (!nodes.getSelectedMetaBodies().empty() && !nodes.isDefault)
+        characters.applyChange(nodes.objects, nullptr, kToolEngineReplace, SelectionFilter(), SelectionFilter(), true,
+                               false);
+    return characters.getSelectionCentre();
 }
 
-const QX::Matrix4& ToolEngine::getToolMatrix(int toolKind)
+QX::Matrix4 ToolEngine::getToolMatrix(int toolKind)
 {
-    m_toolMatrix = QX::Matrix4::identity();
+    QX::Matrix4 frame = QX::Matrix4::identity();
     const std::vector<ObjectNode*>& roots = selectedRoots();
     auto firstTransform = [&]() {
         if (!roots.empty())
-            m_toolMatrix = roots.front()->getCurrentTMRef();
+            frame = roots.front()->getCurrentTMRef();
     };
     switch (toolKind) {
     case ToolNumbers::kCamera:
         if (isSelectionEmpty()) {
-            setAllZero(m_toolMatrix);
+            setAllZero(frame);
         } else {
             const QX::Vector3 centre = orbitCentre();
-            setPosition(m_toolMatrix, centre);
+            setPosition(frame, centre);
         }
         break;
     case ToolNumbers::kSelection:
-        setPosition(m_toolMatrix, m_selection.getPrimary().getSelectionCentre());
+        setPosition(frame, m_selection.getPrimary().getSelectionCentre());
         break;
     case ToolNumbers::kRotate:
     case ToolNumbers::kResize:
@@ -322,22 +326,22 @@ const QX::Matrix4& ToolEngine::getToolMatrix(int toolKind)
         break;
     case ToolNumbers::kForceApplication:
         firstTransform();
-        return m_toolMatrix;
+        return frame;
     case kPoseMoveToolKind:
     case kPoseRotateToolKind:
-        m_toolMatrix = m_poseEngine->getHandleMatrix(toolKind);
+        frame = m_poseEngine->getHandleMatrix(toolKind);
         if (!m_localCoordinates)
-            keepTranslationOnly(m_toolMatrix);
+            keepTranslationOnly(frame);
         break;
     default:
         firstTransform();
         if (!m_localCoordinates)
-            keepTranslationOnly(m_toolMatrix);
+            keepTranslationOnly(frame);
         break;
     }
-    if (!isAllZero(m_toolMatrix, kZeroMatrixTolerance))
-        normaliseAxes(m_toolMatrix);
-    return m_toolMatrix;
+    if (!isAllZero(frame, kZeroMatrixTolerance))
+        normaliseAxes(frame);
+    return frame;
 }
 
 // --- Tool use --------------------------------------------------------------------
@@ -683,9 +687,6 @@ void ToolEngine::keySubtreeAtRecordCursor(World& world, ObjectNode& node)
 void ToolEngine::resetForNewRenderer()
 {
     m_localCoordinates = false;
-    m_toolMatrix = QX::Matrix4::identity();
-    m_orbitSelection.clear();
-    m_orbitCharacters.clear();
     m_poseEngine->reset();
 }
 
@@ -782,16 +783,12 @@ void ToolEngine::resetToolState()
     dropPendingCommands();
     m_selection.setSecondarySelectionTarget(nullptr);
     m_selection.getPrimary().clear();
-    m_orbitSelection.clear();
-    m_orbitCharacters.clear();
 }
 
 void ToolEngine::resetSelectionBuffers()
 {
     m_selection.getPrimary().clear();
     m_selection.getSecondary().clear();
-    m_orbitSelection.clear();
-    m_orbitCharacters.clear();
 }
 
 void ToolEngine::refreshActiveTool()

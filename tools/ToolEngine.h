@@ -61,7 +61,7 @@ public:
     void removeSelectionListener(SelectionListener* listener) override;
     void setLocalCoordinates(bool on) override;
     void toggleLocalCoordinates() override;
-    const QX::Matrix4& getToolMatrix(int toolKind) override;
+    QX::Matrix4 getToolMatrix(int toolKind) override;
     bool isSelectionEmpty() override;
     bool isNothingManipulable() override { return !hasVisibleSelection(); }
     bool hasVisibleSelection() override;
@@ -232,13 +232,10 @@ private:
     ToolEngineClient* m_client = nullptr;
     SelectionBufferStack m_selection;
     bool m_localCoordinates = false;
-    QX::Matrix4 m_toolMatrix;
     BaseEventDispatcher* m_refreshTarget = nullptr;
     std::vector<std::unique_ptr<ObjectNode>> m_clipboard;
     SelectionFilter m_selectFilter;
     SelectionFilter m_deselectFilter;
-    SelectionBuffer m_orbitSelection;
-    SelectionBuffer m_orbitCharacters;
     std::unique_ptr<Commands::BufferTransformsCommand> m_pendingTransform;
     std::unique_ptr<Commands::ResizeCommand> m_pendingResize;
     std::unique_ptr<Commands::ReshapeCommand> m_pendingReshape;

@@ -65,6 +65,7 @@ struct Scene {
         properties.hRes = kWidth;
         properties.vRes = kHeight;
         renderer->initialiseIfNeeded();
+        const RendererLock drawing(*renderer);
         renderer->setHingeSize(0.5f);
         for (int i = 0; i < kBoxesPerSide; ++i)
             for (int j = 0; j < kBoxesPerSide; ++j)
@@ -137,7 +138,10 @@ Scene& scene()
 void BM_DrawFrame(benchmark::State& state)
 {
     OglRenderer& renderer = *scene().renderer;
-    renderer.setFourViewLayout(static_cast<int>(state.range(0)));
+    {
+        const RendererLock drawing(renderer);
+        renderer.setFourViewLayout(static_cast<int>(state.range(0)));
+    }
     for (auto _ : state) {
         renderer.requestRedraw();
         renderer.drawFrame();

@@ -25,7 +25,7 @@ void BVHIO::exportFile(const std::string& path)
 {
     // A root alone would be written as an end site, and no frame as an
     // empty motion row: neither reads back.
-    requireRecordedMotion(path, kKey, ExportNeeds::JointsAndRecorded);
+    requireRecordedMotion(path, kKey, kExportNeeds);
     if (!dynamic_cast<QXData::RelationshipData*>(getCharacter()->getRoot()))
         throw QXException("The BVH file " + path + kNotWrittenText + kNoCharacterToWrite);
     // Built in full first and then written through the safe replace, so a

@@ -17,6 +17,7 @@
 #include "render/utility/Axis.h"
 #include "render/utility/Grid.h"
 #include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/viewports/ViewportManager.h"
 
 #include <array>
@@ -194,7 +195,8 @@ public:
     static QX::Color contrastingColour(const QX::Color& background);
 
     // The lists' adders; null is ignored. The cached list is marked for
-    // recompilation in any case.
+    // recompilation in any case. These and the factories below, which put
+    // what they make in a list, are called holding the renderer lock.
     void addToOpaqueList(Renderable* renderable);
     void addToTransparentList(Renderable* renderable);
     void addToLabelList(Renderable* renderable);
@@ -247,15 +249,24 @@ public:
     // calling thread under the lock, and its OpenGL calls do nothing.
     void withContext(const std::function<void()>& job) override;
 
-    // Renderer. The settings' setters (OglRendererSettings.cpp: the frame
-    // colour to the viewport settings) take the renderer lock themselves;
-    // the strobe settings and the cached-list switch are set by a caller
-    // that holds it.
+    // Renderer. Every setter below, the materials' and the lists' changes
+    // included, changes what a frame reads: the caller holds the renderer
+    // lock (a RendererLock on this renderer), and the setter checks it
+    // (requireLock), naming the state. Saving, switching the threading mode
+    // and shutting down take nothing and are called without the lock.
     void deleteRenderables() override;
     void shutdown() override;
     void setStoredValue(int value) override { m_storedValue = value; }
-    void setStrobeSettings(StrobeSettings settings) override { m_strobeSettings = settings; }
-    void setAddToCachedList(bool cached) override { m_addToCachedList = cached; }
+    void setStrobeSettings(StrobeSettings settings) override
+    {
+        requireLock(kSettingsState);
+        m_strobeSettings = settings;
+    }
+    void setAddToCachedList(bool cached) override
+    {
+        requireLock(kListsState);
+        m_addToCachedList = cached;
+    }
     void setFrameColour(const QX::Color& colour) override;
     void toggleUpAxis() override;
     void toggleCameraSync() override;
@@ -277,19 +288,71 @@ public:
     void setGridNumMajor(int count) override;
     void setFontName(const std::string& name) override;
     void setFontSize(int size) override;
-    void setSphereSlices(int slices) override { m_properties.sphereSlices = slices; }
-    void setSphereStacks(int stacks) override { m_properties.sphereStacks = stacks; }
-    void setCylinderSlices(int slices) override { m_properties.cylinderSlices = slices; }
-    void setCylinderStacks(int stacks) override { m_properties.cylinderStacks = stacks; }
-    void setCylinderCaps(bool caps) override { m_properties.cylinderCaps = caps; }
-    void setHingeSize(float size) override { m_properties.hingeSize = size; }
-    void setForceArrowSize(float size) override { m_properties.forceArrowSize = size; }
-    void setSwingLimitSlices(int slices) override { m_properties.swingLimitSlices = slices; }
-    void setForceArrowSlices(int slices) override { m_properties.forceArrowSlices = slices; }
-    void setFrameThickness(int thickness) override { m_viewports.setFrameThickness(thickness); }
-    void setToolLineWidth(float width) override { m_properties.toolLineWidth = width; }
-    void setToolScale(float scale) override { m_properties.toolScale = scale; }
-    void setToolInactiveDim(float dim) override { m_properties.toolInactiveDim = dim; }
+    void setSphereSlices(int slices) override
+    {
+        requireLock(kSettingsState);
+        m_properties.sphereSlices = slices;
+    }
+    void setSphereStacks(int stacks) override
+    {
+        requireLock(kSettingsState);
+        m_properties.sphereStacks = stacks;
+    }
+    void setCylinderSlices(int slices) override
+    {
+        requireLock(kSettingsState);
+        m_properties.cylinderSlices = slices;
+    }
+    void setCylinderStacks(int stacks) override
+    {
+        requireLock(kSettingsState);
+        m_properties.cylinderStacks = stacks;
+    }
+    void setCylinderCaps(bool caps) override
+    {
+        requireLock(kSettingsState);
+        m_properties.cylinderCaps = caps;
+    }
+    void setHingeSize(float size) override
+    {
+        requireLock(kSettingsState);
+        m_properties.hingeSize = size;
+    }
+    void setForceArrowSize(float size) override
+    {
+        requireLock(kSettingsState);
+        m_properties.forceArrowSize = size;
+    }
+    void setSwingLimitSlices(int slices) override
+    {
+        requireLock(kSettingsState);
+        m_properties.swingLimitSlices = slices;
+    }
+    void setForceArrowSlices(int slices) override
+    {
+        requireLock(kSettingsState);
+        m_properties.forceArrowSlices = slices;
+    }
+    void setFrameThickness(int thickness) override
+    {
+        requireLock(kViewportsState);
+        m_viewports.setFrameThickness(thickness);
+    }
+    void setToolLineWidth(float width) override
+    {
+        requireLock(kSettingsState);
+        m_properties.toolLineWidth = width;
+    }
+    void setToolScale(float scale) override
+    {
+        requireLock(kSettingsState);
+        m_properties.toolScale = scale;
+    }
+    void setToolInactiveDim(float dim) override
+    {
+        requireLock(kSettingsState);
+        m_properties.toolInactiveDim = dim;
+    }
     void setCameraShowAxes(bool show) override;
     void setCameraYawPitch(float factor) override;
     void setCameraPanCrane(float factor) override;
@@ -299,7 +362,11 @@ public:
     void setVisibleRenderableTypes(RenderableTypes types) override;
     void setMessage(const std::string& message) override;
     void setStatusMessage(const std::string& message) override;
-    void setShowOverlayImage(bool show) override { m_showOverlayImage = show; }
+    void setShowOverlayImage(bool show) override
+    {
+        requireLock(kSettingsState);
+        m_showOverlayImage = show;
+    }
     void setSingleThreaded(bool singleThreaded) override;
     // The tools' viewport input.
     ViewportInput* getInput() override;
@@ -345,7 +412,11 @@ public:
     bool isDrawingFrame() override { return m_drawing; }
     void redraw(bool force) override;
     void resize(int width, int height) override;
-    void toggleGrid() override { m_properties.gridOn = !m_properties.gridOn; }
+    void toggleGrid() override
+    {
+        requireLock(kSettingsState);
+        m_properties.gridOn = !m_properties.gridOn;
+    }
     bool isGridOn() override { return m_properties.gridOn; }
     void toggleLabels() override;
     bool areLabelsVisible() override { return m_labelList.isVisible(); }
@@ -373,8 +444,16 @@ public:
     Renderable* createRenderObject(const Geometry* geometry, const QX::Matrix4* matrix, RenderObjectOwner* owner,
                                    const std::string& label) override;
     void addRenderable(Renderable* renderable) override;
-    void addExtraRenderable(Renderable* renderable) override { m_extraList.addRenderable(renderable); }
-    void removeExtraRenderable(Renderable* renderable) override { m_extraList.detachRenderable(renderable); }
+    void addExtraRenderable(Renderable* renderable) override
+    {
+        requireLock(kListsState);
+        m_extraList.addRenderable(renderable);
+    }
+    void removeExtraRenderable(Renderable* renderable) override
+    {
+        requireLock(kListsState);
+        m_extraList.detachRenderable(renderable);
+    }
     // Capture draws the layout's viewports for the size asked for (-1: the
     // picture's) without presenting them. writeFrame writes a 24-bit BMP
     // file, drawing a size larger than the picture off screen at that size,
@@ -411,6 +490,15 @@ protected:
     void run() override;
 
 private:
+    // What the checks of a missed renderer lock name.
+    static constexpr const char* kSettingsState = "the renderer's settings";
+    static constexpr const char* kViewportsState = "the renderer's viewports and cameras";
+    static constexpr const char* kMaterialsState = "the renderer's materials";
+    static constexpr const char* kListsState = "the renderer's display lists";
+    static constexpr const char* kInputState = "the viewport input's settings";
+    // Called by each writer of what a frame reads before it writes.
+    void requireLock(const char* state) { RendererLock::requireHeld(this, state); }
+
     // Starts the renderer thread and waits until its context is made; false
     // (reported) when it cannot be.
     bool createContext();

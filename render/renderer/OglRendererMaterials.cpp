@@ -116,6 +116,7 @@ QX::Color OglRenderer::contrastingColour(const QX::Color& background)
 
 void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& colour)
 {
+    requireLock(kMaterialsState);
     Material& material = m_materials.getMaterial(name);
     material.colour = colour;
     material.setDirty(true);
@@ -132,6 +133,7 @@ void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& co
 
 void OglRenderer::setBackgroundColour(const QX::Color& colour)
 {
+    requireLock(kMaterialsState);
     withContext([&] {
         m_input->setSelectRectColor(contrastingColour(colour));
         glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
@@ -151,6 +153,7 @@ void OglRenderer::getMaterialColour(const std::string& name, QX::Color& colour)
 
 void OglRenderer::applyMaterials()
 {
+    requireLock(kMaterialsState);
     m_materials.setDefaults();
     RenderGlobals::loadRenderMaterials(m_materials);
     withContext([this] {
@@ -180,6 +183,7 @@ AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& el
 
 void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
 {
+    requireLock(kMaterialsState);
     // Without a readable user file the materials in place stay, as when the
     // renderer starts; the scene still loads.
     try {

@@ -20,26 +20,31 @@ constexpr const char* kSensorsMaterial = "sensors";
 
 void OglRenderer::addToOpaqueList(Renderable* renderable)
 {
+    requireLock(kListsState);
     m_opaqueList.addRenderable(renderable);
 }
 
 void OglRenderer::addToTransparentList(Renderable* renderable)
 {
+    requireLock(kListsState);
     m_transparentList.addRenderable(renderable);
 }
 
 void OglRenderer::addToLabelList(Renderable* renderable)
 {
+    requireLock(kListsState);
     m_labelList.addRenderable(renderable);
 }
 
 void OglRenderer::addToSensorList(Renderable* renderable)
 {
+    requireLock(kListsState);
     m_sensorList.addRenderable(renderable);
 }
 
 void OglRenderer::addToCachedList(Renderable* renderable)
 {
+    requireLock(kListsState);
     m_cachedList.addRenderable(renderable);
     m_cachedList.markForRecompilation();
 }
@@ -247,5 +252,6 @@ void OglRenderer::deleteRenderables()
 
 void OglRenderer::toggleLabels()
 {
+    requireLock(kListsState);
     m_labelList.setListVisible(!m_labelList.isVisible());
 }

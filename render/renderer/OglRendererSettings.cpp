@@ -2,55 +2,55 @@
 
 #include "render/renderer/OglRendererDetail.h"
 #include "scene/model/document/ViewportLayout.h"
-#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 
 #include <exception>
 
 // Settings. Each frame reads them on the renderer thread, so every change
-// holds the renderer lock, whichever thread makes it.
+// is made holding the renderer lock, whichever thread makes it: the caller
+// takes it, the setter checks it.
 
 void OglRenderer::setFrameColour(const QX::Color& colour)
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.setActiveFrameColour(colour);
 }
 
 void OglRenderer::toggleUpAxis()
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.toggleUpAxis();
 }
 
 void OglRenderer::toggleCameraSync()
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.toggleAllViewports();
 }
 
 void OglRenderer::toggleOrthoLock()
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.setOrthoRotationLocked(!m_viewports.isOrthoRotationLocked());
 }
 
 void OglRenderer::setInputTracking(bool tracking)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->setTracking(tracking);
 }
 
 void OglRenderer::setFourViewLayout(int layout)
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.setMultiView(layout);
 }
 
 void OglRenderer::setCameraTrackingValue(int value)
 {
     // The look-at mode of the next tracking step.
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->setFocusMode(value);
 }
 
@@ -61,7 +61,7 @@ ViewportInput* OglRenderer::getInput()
 
 void OglRenderer::toggleWireframe()
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     ViewportRecord& active = m_viewports.getActiveViewport();
     active.setWireframe(!active.isWireframe());
     m_cachedList.markForRecompilation();
@@ -74,14 +74,14 @@ bool OglRenderer::isWireframe()
 
 void OglRenderer::setCharacterEditView(bool characterEditing)
 {
-    const RendererLock drawing(*this);
+    requireLock(kSettingsState);
     m_properties.characterEditingView = characterEditing;
     applyGridSettings();
 }
 
 void OglRenderer::changeGrid(const std::function<void(bool characterEditing)>& change)
 {
-    const RendererLock drawing(*this);
+    requireLock(kSettingsState);
     change(m_properties.characterEditingView);
     applyGridSettings();
     requestRedraw();
@@ -141,7 +141,7 @@ int OglRenderer::getGridNumMajor()
 
 void OglRenderer::setFontName(const std::string& name)
 {
-    const RendererLock drawing(*this);
+    requireLock(kSettingsState);
     m_properties.fontTypeFace = name;
     m_textFont.setTypeface(name);
     m_messageFont.setTypeface(name);
@@ -155,7 +155,7 @@ void OglRenderer::setFontName(const std::string& name)
 
 void OglRenderer::setFontSize(int size)
 {
-    const RendererLock drawing(*this);
+    requireLock(kSettingsState);
     m_properties.fontSize = size;
     m_textFont.setHeight(size);
     m_messageFont.setHeight(size);
@@ -169,37 +169,37 @@ void OglRenderer::setFontSize(int size)
 
 void OglRenderer::setCameraShowAxes(bool show)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->getCameraTool().setShowAxes(show);
 }
 
 void OglRenderer::setCameraYawPitch(float factor)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->getCameraTool().setYawPitch(factor);
 }
 
 void OglRenderer::setCameraPanCrane(float factor)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->getCameraTool().setPanCrane(factor);
 }
 
 void OglRenderer::setCameraMouseDolly(float factor)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->getCameraTool().setMouseDolly(factor);
 }
 
 void OglRenderer::setCameraWheelDolly(float factor)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->getCameraTool().setWheelDolly(factor);
 }
 
 void OglRenderer::setPickingSensitivity(int pixels)
 {
-    const RendererLock drawing(*this);
+    requireLock(kInputState);
     m_input->setPickingSensitivity(pixels);
 }
 
@@ -235,7 +235,7 @@ int OglRenderer::getPickingSensitivity()
 
 void OglRenderer::setVisibleRenderableTypes(RenderableTypes types)
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.setVisibleTypes(types);
     m_currentRenderableTypes = types;
 }
@@ -252,9 +252,9 @@ void OglRenderer::saveUserSettings(std::string& errorText)
 
 void OglRenderer::restoreDefaultSettings(std::string&)
 {
-    const RendererLock drawing(*this);
+    requireLock(kSettingsState);
     m_properties.setDefaults();
-    setFourViewLayout(ViewportManager::kSingleView);
+    m_viewports.setMultiView(ViewportManager::kSingleView);
     applyGridSettings();
 }
 
@@ -265,21 +265,21 @@ void OglRenderer::saveViewports(const std::string& path)
 
 void OglRenderer::loadViewports(const std::string& path)
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.load(path);
 }
 
 void OglRenderer::setCameraTracking(bool tracking)
 {
-    const RendererLock drawing(*this);
+    requireLock(kSettingsState);
     m_properties.useCameraTracking = tracking;
 }
 
 void OglRenderer::setViewportSettings(const ViewportLayout& layout)
 {
-    const RendererLock drawing(*this);
+    requireLock(kViewportsState);
     m_viewports.applyLayout(layout);
-    setCameraTracking(layout.cameraTracking);
+    m_properties.useCameraTracking = layout.cameraTracking;
 }
 
 void OglRenderer::getViewportSettings(ViewportLayout& layout)

@@ -113,6 +113,7 @@ protected:
         materials.push_back(std::make_unique<Material>(colour.red, colour.green, colour.blue, colour.alpha));
         cube->setMaterial(materials.back().get());
         CubeObject* raw = cube.release();
+        const RendererLock held(*renderer);
         renderer->addToOpaqueList(raw);
         return raw;
     }

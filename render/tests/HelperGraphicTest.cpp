@@ -359,6 +359,7 @@ protected:
 
 TEST_F(LocatorDrawingTest, EachTypeButABoxDrawsInItsColourAtItsPlace)
 {
+    const RendererLock held(*renderer);
     RendererHandle handle;
     handle.renderer = renderer.get();
     struct Case {
@@ -403,6 +404,7 @@ TEST_F(LocatorDrawingTest, EachTypeButABoxDrawsInItsColourAtItsPlace)
 
 TEST_F(LocatorDrawingTest, VisibilityAndColourAreKeptPerFrameAndComeBackInPlayback)
 {
+    const RendererLock held(*renderer);
     World world;
     world.getRenderer().renderer = renderer.get();
     {
@@ -461,6 +463,7 @@ TEST_F(LocatorDrawingTest, VisibilityAndColourAreKeptPerFrameAndComeBackInPlayba
 
 TEST_F(LocatorDrawingTest, ARunningBehavioursLocatorsAreDrawnInItsCompoundAndHiddenWithIt)
 {
+    const RendererLock held(*renderer);
     useImports({{"BehaviourImport", "markers", kLocatorData + "markers.xml"}});
     World world;
     world.getRenderer().renderer = renderer.get();

@@ -52,6 +52,7 @@ protected:
         space.getKitSpace()->insert(*box, space.getPairMatrix(), 1);
         // Owned by the renderer's list once added.
         graphic = new UtilityGraphics::PhysicsDebug(&adapter);
+        const RendererLock held(*renderer);
         renderer->addToOpaqueList(graphic);
     }
 

@@ -106,7 +106,10 @@ TEST_F(RendererCaptureTest, SizesLargerThanTheViewAreClampedToIt)
 
 TEST_F(RendererCaptureTest, TheFourViewCaptureHoldsEveryViewportAndTheSeparators)
 {
-    renderer->setFourViewLayout(ViewportManager::kFourViews);
+    {
+        const RendererLock held(*renderer);
+        renderer->setFourViewLayout(ViewportManager::kFourViews);
+    }
     const std::vector<std::uint8_t> block = renderer->grabFrame(-1, -1);
     const std::uint8_t* rows = block.data() + DIB::kInfoHeaderSize;
     const ViewportManager& viewports = renderer->getViewportManager();

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
 {
+    const RendererLock held(*renderer);
     addCube(kMagenta);
     const platform::gl::Pixels pixels = drawAndRead();
     const ViewportRect whole{0, 0, kFrameWidth, kFrameHeight};
@@ -39,6 +40,7 @@ TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
 
 TEST_F(FrameDrawingTest, TheFourViewLayoutDrawsEveryViewportAndItsSeparators)
 {
+    const RendererLock held(*renderer);
     addCube(kMagenta, 0.3f);
     renderer->setFourViewLayout(ViewportManager::kFourViews);
     const platform::gl::Pixels pixels = drawAndRead();
@@ -98,6 +100,7 @@ TEST_F(FrameDrawingTest, NoFrameIsDrawnWhilePausedOrEvolvingAndTheRequestStays)
 
 TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnInTheActiveViewportOnly)
 {
+    const RendererLock held(*renderer);
     FrameBuffer buffer;
     FrameBufferIterator position(&buffer);
     for (int i = 0; i < 30; ++i)
@@ -140,6 +143,7 @@ public:
 
 TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnWhereTheirFramesRecordedTheObject)
 {
+    const RendererLock held(*renderer);
     // Recorded frames 1 to 25: the cube in the middle, then at frame 13 on
     // the left and at frame 25 on the right; live, it stays in the middle.
     constexpr float kGhostOffset = 2.5f;
@@ -199,6 +203,7 @@ TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnWhereTheirFramesRecordedTheObject)
 
 TEST_F(FrameDrawingTest, WhileARunRecordsTheSceneIsDrawnAsTheFrameOnScreenRecordedIt)
 {
+    const RendererLock held(*renderer);
     // Frame 1 recorded the cube on the left; the live object stays in the
     // middle, as the scene's objects do while a run records.
     constexpr float kRecordedOffset = -2.5f;
@@ -243,6 +248,7 @@ TEST_F(FrameDrawingTest, WhileARunRecordsTheSceneIsDrawnAsTheFrameOnScreenRecord
 
 TEST_F(FrameDrawingTest, TheScenePassDrawsItsPassesInOrder)
 {
+    const RendererLock held(*renderer);
     auto* recorder = new PassRecorder(renderer->getViewportManager());
     renderer->addToOpaqueList(recorder);
     renderer->getLights().setLightingEnabled(true);
@@ -311,6 +317,7 @@ public:
 // the renderer is told to show it.
 TEST_F(FrameDrawingTest, TheOverlayImageIsDrawnInTheTopRightCornerWhileShown)
 {
+    const RendererLock held(*renderer);
     renderer->resize(200, 120);
     const QX::Color labels = renderer->getMaterials().getColour("labels");
     constexpr int kSide = ViewportRecord::kOverlayImageSize;
@@ -399,6 +406,7 @@ protected:
         FrameTest::SetUp();
         renderer->getRenderProperties().gridOn = true;
         renderer->resize(kWidth, kHeight);
+        const RendererLock held(*renderer);
         // Joints as large as the box, so that they show at this size.
         renderer->setHingeSize(1.0f);
         add(Geometry(Geometry::Cuboid, QX::Vector3(1.0f, 1.0f, 1.0f)), testsupport::translation(1.5f, 0.5f, 0.0f));
@@ -461,6 +469,7 @@ TEST_F(DemoSceneTest, TheSingleViewMatchesItsReferencePicture)
 
 TEST_F(DemoSceneTest, TheFourViewLayoutMatchesItsReferencePicture)
 {
+    const RendererLock held(*renderer);
     renderer->setFourViewLayout(ViewportManager::kFourViews);
     expectMatchesReference("demoFourViews");
 }
@@ -489,6 +498,7 @@ protected:
 
 TEST_F(RendererPassesTest, WhichListsShowInTheFrame)
 {
+    const RendererLock held(*renderer);
     struct Case {
         const char* name;
         void (OglRenderer::*add)(Renderable*);
@@ -513,6 +523,7 @@ TEST_F(RendererPassesTest, WhichListsShowInTheFrame)
 
 TEST_F(RendererPassesTest, SeeThroughObjectsAreBlendedOverTheBackground)
 {
+    const RendererLock held(*renderer);
     const QX::Color halfMagenta(1.0f, 0.0f, 1.0f, 0.5f);
     renderer->addToTransparentList(makeCube(halfMagenta));
     const platform::gl::Pixels pixels = drawAndRead();
@@ -524,6 +535,7 @@ TEST_F(RendererPassesTest, SeeThroughObjectsAreBlendedOverTheBackground)
 
 TEST_F(RendererPassesTest, TheGridIsDrawnWhenSwitchedOn)
 {
+    const RendererLock held(*renderer);
     const platform::gl::Pixels off = drawAndRead();
     renderer->toggleGrid();
     const platform::gl::Pixels on = drawAndRead();
@@ -532,6 +544,7 @@ TEST_F(RendererPassesTest, TheGridIsDrawnWhenSwitchedOn)
 
 TEST_F(RendererPassesTest, SelectedObjectsAreOutlined)
 {
+    const RendererLock held(*renderer);
     rendertest::CubeObject* cube = makeCube(kMagenta);
     renderer->addToOpaqueList(cube);
     const QX::Color selection = renderer->getMaterials().getColour("selection");
@@ -560,6 +573,7 @@ public:
 
 TEST_F(RendererPassesTest, TheCurrentToolDrawsInEveryViewportAndInAPick)
 {
+    const RendererLock held(*renderer);
     ViewportManager& viewports = renderer->getViewportManager();
     Input& input = renderer->getViewportInput();
     auto tool = std::make_unique<RecordingTool>(&viewports, &input.getState());

@@ -128,6 +128,7 @@ protected:
 
 TEST_F(OglRendererFactoryTest, EachFactoryBindsItsObjectAndListsItByMaterial)
 {
+    const RendererLock held(*renderer);
     struct ListCase {
         const char* material;
         bool cached;
@@ -192,6 +193,7 @@ TEST_F(OglRendererFactoryTest, WithRenderingOffListAddingFactoriesMakeNothingAnd
 
 TEST_F(OglRendererFactoryTest, ALabelKeepsItsTextAndFollowsTheObjectsBinding)
 {
+    const RendererLock held(*renderer);
     rendertest::TestOwner owner;
     for (const FactoryCase& f : kFactories) {
         SCOPED_TRACE(f.name);
@@ -234,6 +236,7 @@ TEST_F(OglRendererFactoryTest, ASensorGraphicGoesToTheSensorListInTheSensorsMate
 
 TEST_F(OglRendererFactoryTest, DeleteRenderablesEmptiesEveryList)
 {
+    const RendererLock held(*renderer);
     int destroyed = 0;
     renderer->addRenderable(new rendertest::SquareObject(&destroyed));
     renderer->setAddToCachedList(true);

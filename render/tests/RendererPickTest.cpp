@@ -60,6 +60,7 @@ protected:
 
 TEST_F(RendererPickTest, RectanglesOverBesideAndPartlyOverAnObject)
 {
+    const RendererLock held(*renderer);
     RenderObject* cube = addCube(kMagenta, 0.3f);
     const ViewportRect box = cubeBounds(whole());
     const int cx = (box.x0 + box.x1) / 2;
@@ -87,6 +88,7 @@ TEST_F(RendererPickTest, RectanglesOverBesideAndPartlyOverAnObject)
 
 TEST_F(RendererPickTest, TheFourViewLayoutPicksInTheActiveViewportOnly)
 {
+    const RendererLock held(*renderer);
     RenderObject* cube = addCube(kMagenta, 0.3f);
     renderer->setFourViewLayout(ViewportManager::kFourViews);
     ViewportManager& viewports = renderer->getViewportManager();
@@ -109,6 +111,7 @@ TEST_F(RendererPickTest, TheFourViewLayoutPicksInTheActiveViewportOnly)
 
 TEST_F(RendererPickTest, ABufferTooSmallForTheHitsGivesANegativeCount)
 {
+    const RendererLock held(*renderer);
     addCube(kMagenta, 0.3f);
     addCube(kMagenta, 0.2f);
     const ViewportRect box = cubeBounds(whole());
@@ -120,6 +123,7 @@ TEST_F(RendererPickTest, ABufferTooSmallForTheHitsGivesANegativeCount)
 
 TEST_F(RendererPickTest, APickShowsTheCurrentRenderableTypes)
 {
+    const RendererLock held(*renderer);
     RenderObject* cube = addCube(kMagenta, 0.3f);
     cube->setOwner(&owner);
     ViewportRecord::RenderableTypes withCube;
@@ -168,6 +172,7 @@ private:
 // draws the shape itself.
 TEST_F(RendererPickTest, AShapeRecordedInItsDisplayListIsPickedWithoutFault)
 {
+    const RendererLock held(*renderer);
     materials.push_back(std::make_unique<Material>(kMagenta.red, kMagenta.green, kMagenta.blue, kMagenta.alpha));
     auto made = std::make_unique<QuadricBall>();
     made->setMaterial(materials.back().get());

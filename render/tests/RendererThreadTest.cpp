@@ -82,7 +82,10 @@ TEST_F(OglRendererThreadTest, AnAttachedFrameViewReceivesTheLatestFrames)
     EXPECT_NEAR(background.green * 255, shown.green, 1);
     EXPECT_NEAR(background.blue * 255, shown.blue, 1);
 
-    renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    {
+        const RendererLock held(*renderer);
+        renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    }
     renderer->redraw(true);
     ASSERT_TRUE(waitFor([&] { return view.frame().pixel(0, 0) == platform::ui::Color{255, 0, 0}; }));
 
@@ -108,6 +111,7 @@ TEST_F(OglRendererThreadTest, TheBackgroundColourClearsTheViewportsAndTheViewFla
     renderer->attachToWindow(&view);
     ASSERT_TRUE(waitFor([&] { return view.framesShown() > 0; }));
 
+    const RendererLock held(*renderer);
     renderer->setBackgroundColour(QX::Color(0.0f, 0.6f, 1.0f, 1.0f));
     EXPECT_TRUE(renderer->isRedrawRequested());
     renderer->setFourViewLayout(ViewportManager::kFourViews);
@@ -303,7 +307,10 @@ TEST_F(OglRendererThreadTest, SettingsChangedWhileFramesAreDrawnAreChangedUnderT
         SCOPED_TRACE(change.what);
         const int asked = framesAsked;
         EXPECT_TRUE(waitFor([&] { return framesAsked > asked; }));
-        change.make();
+        {
+            const RendererLock held(*renderer);
+            change.make();
+        }
         EXPECT_TRUE(change.took());
     }
     const int asked = framesAsked;
@@ -349,6 +356,7 @@ TEST_F(OglRendererThreadTest, TheSelectionRectangleContrastsWithTheBackground)
     ASSERT_NE(nullptr, renderer->startRenderer());
     const QX::Color defaultBackground = renderer->getMaterials().getColour("background");
     EXPECT_EQ(OglRenderer::contrastingColour(defaultBackground), renderer->getViewportInput().getSelectRectColor());
+    const RendererLock held(*renderer);
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, OglRenderer::contrastingColour(c.background));
         renderer->setMaterialColour("background", c.background);
@@ -376,6 +384,7 @@ TEST_F(OglRendererThreadTest, TheGridIsRecompiledOnlyWhenMarked)
     ASSERT_NE(nullptr, renderer->startRenderer());
     auto& grid = renderer->getGrid();
     EXPECT_NE(0u, grid.getDisplayListName());
+    const RendererLock held(*renderer);
     auto drawGrid = [&] { renderer->withContext([&] { grid.draw(RenderGlobals::Opaque); }); };
     drawGrid();
     EXPECT_FALSE(grid.isDirty());
@@ -648,6 +657,7 @@ TEST_F(OglRendererThreadTest, UserAndSceneMaterialsLoadAndTheScenesOwnAreSavedWi
     user.save(file.string());
     useImports({{"Material", "userMaterial", file.string()}});
     ASSERT_NE(nullptr, renderer->startRenderer());
+    const RendererLock held(*renderer);
 
     AdvXMLParser::Document scene("Materials");
     AdvXMLParser::Element& own = scene.getRootElement().addElement("Material");
@@ -671,6 +681,7 @@ TEST_F(OglRendererThreadTest, UserAndSceneMaterialsLoadAndTheScenesOwnAreSavedWi
 TEST_F(OglRendererThreadTest, AppliedMaterialsAndRestoredSettingsGoBackToTheDefaults)
 {
     ASSERT_NE(nullptr, renderer->startRenderer());
+    const RendererLock held(*renderer);
     MaterialList defaults;
     defaults.setDefaults();
     renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
@@ -696,7 +707,10 @@ TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughT
     OglRenderer& program = OglRenderer::getInstance();
     RenderProperties& properties = program.getRenderProperties();
     useTestSettings(properties);
-    program.addRenderable(new rendertest::SquareObject());
+    {
+        const RendererLock held(program);
+        program.addRenderable(new rendertest::SquareObject());
+    }
     EXPECT_EQ(&program, Renderer::start());
     EXPECT_TRUE(program.isInitialised());
     EXPECT_TRUE(program.getOpaqueList()->getChildren().empty()); // a start deletes the renderables
@@ -746,6 +760,7 @@ TEST_F(OglRendererThreadTest, FontsTakeTheSettingsAndAChangeGivesBothFontsTheSam
     renderer->withContext([&] { lists = Font::getFirstList(); });
     EXPECT_NE(0u, lists);
 
+    const RendererLock held(*renderer);
     renderer->setFontSize(16);
     EXPECT_EQ(16, renderer->getFontSize());
     EXPECT_EQ(16, renderer->getMessageFont().getHeight());

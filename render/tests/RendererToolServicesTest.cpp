@@ -46,7 +46,7 @@ TEST(PickNameTableTest, NamesStepOverZeroAndTheToolGraphicMarker)
 // Answers a fixed tool frame and has something to manipulate.
 class FixedFrameClient : public ToolClient {
 public:
-    const QX::Matrix4& getToolMatrix(int) override { return frame; }
+    QX::Matrix4 getToolMatrix(int) override { return frame; }
     bool isNothingManipulable() override { return false; }
 
     QX::Matrix4 frame;
@@ -120,6 +120,7 @@ protected:
 
 TEST_F(RendererToolServicesTest, ThePickThroughTheInterfaceGivesTheSameHitsAndOwners)
 {
+    const RendererLock held(*renderer);
     RenderObject* cube = addCube(kMagenta, 0.3f);
     const ViewportRect rect = cubeCentre();
     // An owned object is picked while its type is shown.
@@ -147,6 +148,7 @@ TEST_F(RendererToolServicesTest, ThePickThroughTheInterfaceGivesTheSameHitsAndOw
 
 TEST_F(RendererToolServicesTest, ASelectionToolGrowsASmallPickBufferUntilThePickFits)
 {
+    const RendererLock held(*renderer);
     addCube(kMagenta, 0.3f);
     addCube(kMagenta, 0.2f);
     const ViewportRect rect = cubeCentre();

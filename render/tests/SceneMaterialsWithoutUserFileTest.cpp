@@ -19,6 +19,7 @@ TEST_F(SceneMaterialsWithoutUserFileTest, AMissingUserFileIsLoggedAndTheScenesMa
 {
     useImports({{"Material", "userMaterial", (dir / "absent" / "userMaterial.xml").string()}});
     ASSERT_NE(nullptr, renderer->startRenderer());
+    const RendererLock held(*renderer);
     const std::size_t before = renderer->getMaterials().getMaterials().size();
     AdvXMLParser::Document scene("Materials");
     AdvXMLParser::Element& own = scene.getRootElement().addElement("Material");

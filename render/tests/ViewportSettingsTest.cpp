@@ -87,6 +87,7 @@ TEST_F(ViewportSettingsTest, DefaultSettingsResetTheViewports)
 
 TEST_F(ViewportSettingsTest, ViewportFileSavedAndLoadedThroughTheRenderer)
 {
+    const RendererLock held(*renderer);
     ViewportManager& viewports = renderer->getViewportManager();
     viewports.setMultiView(ViewportManager::kFourViews);
     viewports.setActiveView(3);

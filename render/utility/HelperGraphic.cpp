@@ -55,11 +55,6 @@ Renderer* locatorWorldRenderer()
     return world ? world->getRenderer().renderer : nullptr;
 }
 
-QX::Vector3 firstThree(const QX::Vector4& v)
-{
-    return QX::Vector3(v[0], v[1], v[2]);
-}
-
 } // namespace
 
 std::span<const HelperGraphic::GraphicType> HelperGraphic::getGraphicTypes()
@@ -315,6 +310,7 @@ void HelperGraphic::setFSMVisibility(bool visible)
 
 void HelperGraphic::setFSMScale(float scale)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_fsmScale = scale;
     QX::Matrix4& matrix = getCurrentTMRef();
     matrix.normaliseRotation();
@@ -332,6 +328,7 @@ QX::Vector3 HelperGraphic::getPosition()
 
 void HelperGraphic::setPosition(const QX::Vector3& position)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     QX::Matrix4& matrix = getCurrentTMRef();
     for (int c = 0; c < 3; ++c)
         matrix(3, c) = position[c];
@@ -340,26 +337,24 @@ void HelperGraphic::setPosition(const QX::Vector3& position)
 
 QX::Vector3 HelperGraphic::getOrientationTS()
 {
-    const QX::Vector3 ts = getCurrentTMRef().getRotation().toTS();
-    m_orientationCache = QX::Vector4(ts[0], ts[1], ts[2], 0.0f);
-    return firstThree(m_orientationCache);
+    return getCurrentTMRef().getRotation().toTS();
 }
 
 void HelperGraphic::setOrientationTS(const QX::Vector3& ts)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationTS(ts);
     markRenderObjectDirty();
 }
 
 QX::Vector3 HelperGraphic::getOrientationTSA()
 {
-    const QX::Vector3 tsa = getCurrentTMRef().getRotation().toTSA();
-    m_orientationCache = QX::Vector4(tsa[0], tsa[1], tsa[2], 0.0f);
-    return firstThree(m_orientationCache);
+    return getCurrentTMRef().getRotation().toTSA();
 }
 
 void HelperGraphic::setOrientationTSA(const QX::Vector3& tsa)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationTSA(tsa);
     markRenderObjectDirty();
 }
@@ -368,37 +363,36 @@ QX::Vector3 HelperGraphic::getOrientationSE()
 {
     QX::Vector3 angles(0.0f, 0.0f, 0.0f);
     getCurrentTMRef().getRotation().toShoulderEulers(angles);
-    m_orientationCache = QX::Vector4(angles[0], angles[1], angles[2], 0.0f);
-    return firstThree(m_orientationCache);
+    return angles;
 }
 
 void HelperGraphic::setOrientationSE(const QX::Vector3& angles)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationShoulderEulers(angles);
     markRenderObjectDirty();
 }
 
 QX::Vector3 HelperGraphic::getOrientationE()
 {
-    const QX::Vector3 angles = getCurrentTMRef().getRotation().toEulers(kDefaultEulerOrder);
-    m_orientationCache = QX::Vector4(angles[0], angles[1], angles[2], 0.0f);
-    return firstThree(m_orientationCache);
+    return getCurrentTMRef().getRotation().toEulers(kDefaultEulerOrder);
 }
 
 void HelperGraphic::setOrientationE(const QX::Vector3& angles)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationEulers(kDefaultEulerOrder, angles);
     markRenderObjectDirty();
 }
 
 QX::Vector4 HelperGraphic::getOrientationQuat()
 {
-    m_orientationCache = getCurrentTMRef().getRotationQuaternion();
-    return m_orientationCache;
+    return getCurrentTMRef().getRotationQuaternion();
 }
 
 void HelperGraphic::setOrientationQuat(const QX::Vector4& quat)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationQuat(quat);
     markRenderObjectDirty();
 }
@@ -411,6 +405,7 @@ QX::Vector3 HelperGraphic::getOrientationXVector()
 
 void HelperGraphic::setOrientationXVector(const QX::Vector3& axis)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     QX::Matrix4& matrix = getCurrentTMRef();
     if (axis.calcNorm() > kMinimumAxisLength) {
         for (int c = 0; c < 3; ++c)

@@ -111,7 +111,9 @@ public:
     // the scale: a repeated scale does not compound.
     void setFSMScale(float scale);
 
-    // All on the transform of the current frame.
+    // All on the transform of the current frame, which each frame draws:
+    // the setters, setFSMScale included, take the renderer lock; the
+    // getters write nothing.
     QX::Vector3 getPosition();
     void setPosition(const QX::Vector3& position);
     QX::Vector3 getOrientationTS();
@@ -168,7 +170,6 @@ private:
     Geometry m_shape;
     bool m_fsmVisibility = false;
     int m_lineAxis = kDefaultLineAxis;
-    QX::Vector4 m_orientationCache{0.0f, 0.0f, 0.0f, 0.0f};
     // Where the colour's slot and the playback listener were registered;
     // given back only while the World still holds them.
     FrameBuffer* m_colourBuffer = nullptr;

@@ -42,7 +42,7 @@ private:
 // Counts the context-menu suppressions the navigation asks for.
 class CameraToolClient : public ToolClient {
 public:
-    const QX::Matrix4& getToolMatrix(int) override { return m_matrix; }
+    QX::Matrix4 getToolMatrix(int) override { return m_matrix; }
     bool isNothingManipulable() override { return false; }
     void suppressContextMenuIfInput() override { ++suppressions; }
     int suppressions = 0;

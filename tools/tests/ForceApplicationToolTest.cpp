@@ -39,7 +39,7 @@ constexpr int kForceZRingName = 2;
 // event's magnitude, as the engine sets it.
 class ForceRecordingClient : public RecordingTransformClient {
 public:
-    const QX::Matrix4& getToolMatrix(int kind) override
+    QX::Matrix4 getToolMatrix(int kind) override
     {
         kinds.push_back(kind);
         return event.getLocalTMRef();

@@ -134,7 +134,7 @@ public:
     void toggleLocalCoordinates() override { m_log.push_back("client toggleLocalCoordinates"); }
     void restoreCharacterPoses() override { m_log.push_back("client restoreCharacterPoses"); }
     void editSelectedEventPose() override { m_log.push_back("client editSelectedEventPose"); }
-    const QX::Matrix4& getToolMatrix(int) override { return m_matrix; }
+    QX::Matrix4 getToolMatrix(int) override { return m_matrix; }
     bool isNothingManipulable() override { return false; }
 
 private:

@@ -86,7 +86,7 @@ public:
 // number of objects and the flags, and moves its pose frame by each move.
 class PoseRecordingClient : public ToolClient {
 public:
-    const QX::Matrix4& getToolMatrix(int kind) override
+    QX::Matrix4 getToolMatrix(int kind) override
     {
         kinds.push_back(kind);
         return frame;

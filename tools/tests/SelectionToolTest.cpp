@@ -148,7 +148,7 @@ public:
         int flags;
     };
 
-    const QX::Matrix4& getToolMatrix(int kind) override
+    QX::Matrix4 getToolMatrix(int kind) override
     {
         kinds.push_back(kind);
         return toolMatrix;

@@ -70,7 +70,7 @@ public:
         int flags;
     };
 
-    const QX::Matrix4& getToolMatrix(int kind) override
+    QX::Matrix4 getToolMatrix(int kind) override
     {
         kinds.push_back(kind);
         return frame;

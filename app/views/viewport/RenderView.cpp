@@ -160,6 +160,7 @@ int RenderView::OnCreate()
         if (m_input)
             m_input->setParentWindow(this);
         const platform::ui::Color face = platform::ui::SystemColors::get(platform::ui::SystemColors::kButtonFace);
+        const RendererLock drawing(*m_renderer);
         m_renderer->setBackgroundColour(QX::Color(face.red / kColourComponentScale, face.green / kColourComponentScale,
                                                   face.blue / kColourComponentScale, 1.0f));
     }
@@ -334,6 +335,7 @@ void RenderView::showFourViews()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->setFourViewLayout(ViewportManager::kFourViews);
     m_renderer->requestRedraw();
 }
@@ -342,6 +344,7 @@ void RenderView::showCurrentViewOnly()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->setFourViewLayout(ViewportManager::kSingleView);
     m_renderer->requestRedraw();
 }
@@ -350,6 +353,7 @@ void RenderView::toggleViewLayout()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->setFourViewLayout(m_renderer->isFourViewLayout() != ViewportManager::kSingleView
                                       ? ViewportManager::kSingleView
                                       : ViewportManager::kFourViews);
@@ -360,6 +364,7 @@ void RenderView::toggleOrthoLock()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->toggleOrthoLock();
     m_renderer->requestRedraw();
 }
@@ -368,6 +373,7 @@ void RenderView::toggleLinkedCameras()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->toggleCameraSync();
     m_renderer->requestRedraw();
 }
@@ -449,7 +455,7 @@ void RenderView::toggleGrid()
 {
     if (!m_renderer)
         return;
-    RendererLock lock(*m_renderer);
+    const RendererLock drawing(*m_renderer);
     m_renderer->toggleGrid();
     m_renderer->requestRedraw();
 }
@@ -468,6 +474,7 @@ void RenderView::toggleCameraTracking()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     if (!m_renderer->isCameraTracking()) {
         m_renderer->setCameraTracking(true);
         m_renderer->setInputTracking(true);
@@ -481,6 +488,7 @@ void RenderView::stopCameraTracking()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->setCameraTracking(false);
     m_renderer->requestRedraw();
 }
@@ -489,6 +497,7 @@ void RenderView::refreshViewports()
 {
     if (!m_renderer)
         return;
+    const RendererLock drawing(*m_renderer);
     m_renderer->toggleWireframe();
     m_renderer->requestRedraw();
 }

@@ -34,8 +34,10 @@ class Widget;
 // The one way every layer reaches the 3D display. The OpenGL renderer and the
 // null renderer implement it; the scene holds it through its RendererHandle.
 // Drawing and changes of what the renderer reads from other threads are
-// serialised by getCriticalSection (RendererLock takes it). Operations
-// without a body here must be supplied by every renderer.
+// serialised by getCriticalSection (RendererLock takes it): the caller of a
+// setter, of a change of the materials or the lists, or of a factory that
+// lists what it makes holds that lock, and the OpenGL renderer checks it.
+// Operations without a body here must be supplied by every renderer.
 class Renderer {
 public:
     using RenderableTypes = CompoundBool<RenderGlobals::RenderableTypesForCompoundBool>;

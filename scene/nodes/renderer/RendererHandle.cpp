@@ -1,6 +1,7 @@
 #include "scene/nodes/renderer/RendererHandle.h"
 
 #include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/ViewportInput.h"
 
 void RendererHandle::getViewportSettings(ViewportLayout& layout)
@@ -11,6 +12,7 @@ void RendererHandle::getViewportSettings(ViewportLayout& layout)
 
 void RendererHandle::setViewportSettings(const ViewportLayout& layout)
 {
+    const RendererLock drawing(renderer);
     if (renderer)
         renderer->setViewportSettings(layout);
 }
@@ -52,6 +54,7 @@ AdvXMLParser::Element& RendererHandle::saveSceneMaterials(AdvXMLParser::Element&
 
 void RendererHandle::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
 {
+    const RendererLock drawing(renderer);
     if (renderer)
         renderer->loadUserMaterials(sceneMaterials);
 }
@@ -64,6 +67,7 @@ void RendererHandle::setMessage(const std::string& message)
 
 void RendererHandle::setCharacterEditView(bool characterEditing)
 {
+    const RendererLock drawing(renderer);
     if (renderer)
         renderer->setCharacterEditView(characterEditing);
 }
@@ -89,18 +93,21 @@ ViewportInput* RendererHandle::getInput()
 
 void RendererHandle::addRenderable(Renderable* renderable)
 {
+    const RendererLock drawing(renderer);
     renderer->addRenderable(renderable);
 }
 
 Renderable* RendererHandle::createRenderObject(const Geometry* geometry, const QX::Matrix4* matrix,
                                                RenderObjectOwner* owner, const std::string& label)
 {
+    const RendererLock drawing(renderer);
     return renderer->createRenderObject(geometry, matrix, owner, label);
 }
 
 Renderable* RendererHandle::createRenderObjectForGeometry(const Geometry* geometry, int bufferIndex,
                                                           RenderObjectOwner* owner, const std::string& label)
 {
+    const RendererLock drawing(renderer);
     return renderer->createRenderObjectForGeometry(geometry, bufferIndex, owner, label);
 }
 
@@ -108,6 +115,7 @@ Renderable* RendererHandle::createRenderObjectForEvent(const Geometry* geometry,
                                                        int bufferIndex, RenderObjectOwner* owner,
                                                        const std::string& label)
 {
+    const RendererLock drawing(renderer);
     return renderer->createRenderObjectForEvent(geometry, iterator, bufferIndex, owner, label);
 }
 
@@ -123,6 +131,7 @@ Renderable* RendererHandle::createPhysicsDebug(PhysicsDebugDrawAPI* api)
 
 void RendererHandle::setAddToCachedList(bool cached)
 {
+    const RendererLock drawing(renderer);
     addToCachedList = cached;
     renderer->setAddToCachedList(cached);
 }

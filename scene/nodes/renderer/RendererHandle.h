@@ -23,7 +23,10 @@ class Matrix4;
 
 // How the live scene holds its renderer, which it does not own. The
 // forwarders pass their arguments unchanged; the null-safe ones do nothing
-// while no renderer is attached, the others require one.
+// while no renderer is attached, the others require one. The forwarders
+// that change what the renderer reads (the layout, the materials, the
+// character editing view, the lists and what is made into them) take the
+// renderer lock themselves.
 struct RendererHandle {
     Renderer* renderer = nullptr;
     // The frame buffer whose frames the renderer draws; the World points it

@@ -136,7 +136,7 @@ private:
 // selection away from the origin.
 class NotingClient : public ToolClient {
 public:
-    const QX::Matrix4& getToolMatrix(int) override
+    QX::Matrix4 getToolMatrix(int) override
     {
         log.push_back("getToolMatrix");
         return matrix;

@@ -186,6 +186,7 @@ TEST_F(CharacterEditContextTest, PairEditingDocuments)
         if (c.begins)
             expected.push_back("lock");
         expected.push_back("setMessage \"" + c.banner + "\"");
+        expected.push_back("lock"); // the view is changed under the renderer lock
         expected.push_back(std::string("setCharacterEditView ") + (c.begins ? "true" : "false"));
         expected.push_back("requestRedraw");
         EXPECT_EQ(expected, renderer.calls);
@@ -226,7 +227,7 @@ TEST_F(CharacterEditContextTest, SelectingAPairMember)
         EXPECT_FALSE(context().isActiveCharacter(c.index < 0 || c.index > 1 ? c.index : 5)) << c.index;
         EXPECT_EQ(c.walkerFlags, flags(walker)) << c.index;
         EXPECT_EQ(c.boxFlags, flags(box)) << c.index;
-        EXPECT_EQ((std::vector<std::string>{"setMessage \"" + c.banner + "\"", "setCharacterEditView true",
+        EXPECT_EQ((std::vector<std::string>{"setMessage \"" + c.banner + "\"", "lock", "setCharacterEditView true",
                                             "requestRedraw", "lock"}),
                   renderer.calls)
             << c.index;
@@ -256,8 +257,8 @@ TEST_F(CharacterEditContextTest, SingleEditing)
     EXPECT_EQ(nullptr, context().getCharacter(0));
     EXPECT_EQ("E-1", flags(walker));
     EXPECT_EQ("--0", flags(box));
-    EXPECT_EQ((std::vector<std::string>{"setMessage \"Editing Character - Walky\"", "setCharacterEditView false",
-                                        "requestRedraw"}),
+    EXPECT_EQ((std::vector<std::string>{"setMessage \"Editing Character - Walky\"", "lock",
+                                        "setCharacterEditView false", "requestRedraw"}),
               renderer.calls);
 
     // The environment and no character clear instead.
@@ -270,7 +271,7 @@ TEST_F(CharacterEditContextTest, SingleEditing)
         EXPECT_FALSE(context().isEditedCharacter(walker));
         EXPECT_EQ("--6", flags(walker));
         EXPECT_EQ("--6", flags(box));
-        EXPECT_EQ((std::vector<std::string>{"setMessage \"\"", "setCharacterEditView false", "requestRedraw"}),
+        EXPECT_EQ((std::vector<std::string>{"setMessage \"\"", "lock", "setCharacterEditView false", "requestRedraw"}),
                   renderer.calls);
     }
 }
@@ -300,7 +301,7 @@ TEST_F(CharacterEditContextTest, RemovingTheCurrentCharacter)
     world->removeCharacter("Box");
     EXPECT_TRUE(context().isInactive());
     EXPECT_EQ(nullptr, context().getCharacter(1));
-    EXPECT_EQ((std::vector<std::string>{"setMessage \"\"", "setCharacterEditView false", "requestRedraw"}),
+    EXPECT_EQ((std::vector<std::string>{"setMessage \"\"", "lock", "setCharacterEditView false", "requestRedraw"}),
               renderer.calls);
 }
 
