@@ -206,31 +206,6 @@ std::uint8_t FbxValue::booleanByte() const
     return m_payload.byte;
 }
 
-std::optional<std::int64_t> FbxValue::integer() const
-{
-    switch (m_type) {
-    case FbxValueType::Boolean:
-        return m_payload.byte;
-    case FbxValueType::Int16:
-    case FbxValueType::Int32:
-    case FbxValueType::Int64:
-        return m_payload.whole;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<double> FbxValue::number() const
-{
-    if (m_type == FbxValueType::Float32)
-        return m_payload.single;
-    if (m_type == FbxValueType::Float64)
-        return m_payload.real;
-    if (const std::optional<std::int64_t> whole = integer())
-        return static_cast<double>(*whole);
-    return std::nullopt;
-}
-
 std::optional<float> FbxValue::float32Value() const
 {
     if (m_type == FbxValueType::Float32)
@@ -323,16 +298,22 @@ bool FbxValue::operator==(const FbxValue& other) const
 
 std::optional<FbxValueType> fbxValueTypeFromCode(char code)
 {
-    static constexpr FbxValueType kEveryType[] = {
-        FbxValueType::Boolean,      FbxValueType::Int16,        FbxValueType::Int32,
-        FbxValueType::Int64,        FbxValueType::Float32,      FbxValueType::Float64,
-        FbxValueType::String,       FbxValueType::Raw,          FbxValueType::BooleanArray,
-        FbxValueType::Int32Array,   FbxValueType::Int64Array,   FbxValueType::Float32Array,
-        FbxValueType::Float64Array,
-    };
-    for (FbxValueType type : kEveryType)
-        if (static_cast<char>(type) == code)
-            return type;
+    switch (static_cast<FbxValueType>(code)) {
+    case FbxValueType::Boolean:
+    case FbxValueType::Int16:
+    case FbxValueType::Int32:
+    case FbxValueType::Int64:
+    case FbxValueType::Float32:
+    case FbxValueType::Float64:
+    case FbxValueType::String:
+    case FbxValueType::Raw:
+    case FbxValueType::BooleanArray:
+    case FbxValueType::Int32Array:
+    case FbxValueType::Int64Array:
+    case FbxValueType::Float32Array:
+    case FbxValueType::Float64Array:
+        return static_cast<FbxValueType>(code);
+    }
     return std::nullopt;
 }
 

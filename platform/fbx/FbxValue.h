@@ -67,10 +67,31 @@ public:
     bool asBool() const;
     std::uint8_t booleanByte() const;
     // Any integer scalar (and a boolean's byte), widened.
-    std::optional<std::int64_t> integer() const;
+    std::optional<std::int64_t> integer() const
+    {
+        switch (m_type) {
+        case FbxValueType::Boolean:
+            return m_payload.byte;
+        case FbxValueType::Int16:
+        case FbxValueType::Int32:
+        case FbxValueType::Int64:
+            return m_payload.whole;
+        default:
+            return std::nullopt;
+        }
+    }
     // Any number scalar, as a double (exact for every float and for
     // integers up to 2^53).
-    std::optional<double> number() const;
+    std::optional<double> number() const
+    {
+        if (m_type == FbxValueType::Float64)
+            return m_payload.real;
+        if (m_type == FbxValueType::Float32)
+            return m_payload.single;
+        if (const std::optional<std::int64_t> whole = integer())
+            return static_cast<double>(*whole);
+        return std::nullopt;
+    }
     // A Float32 as stored, or a Float64 narrowed: a float written to the
     // ASCII form reads back as the double that equals it exactly.
     std::optional<float> float32Value() const;
