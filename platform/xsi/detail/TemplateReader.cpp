@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace platform::xsi {
@@ -105,6 +106,11 @@ struct TemplateReader::State {
     std::array<Token, 4> ahead;
     std::size_t first = 0;
     std::size_t made = 0;
+    // The parameters of the template being read at each depth, gathered
+    // here and moved to it whole when it closes: the lists stay between
+    // templates, so a curve's thousands of keys are not moved each time
+    // they outgrow their room.
+    std::vector<std::vector<Parameter>> parameters;
 
     bool fail(Status status, int line, std::string problem)
     {
@@ -289,6 +295,9 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
                               "\"SI_\" or \"XSI_\"");
     state.advance();
     Template& node = parent.appendChild(type.text);
+    // The parent's parameters read so far are still gathered apart.
+    if (depth > 0)
+        parent.m_childPositions.back() = state.parameters[static_cast<std::size_t>(depth) - 1].size();
     node.m_beforeType = std::string(type.before);
     node.m_line = type.line;
     if (state.peek().kind == TokenKind::Word) {
@@ -310,6 +319,10 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
 
 bool TemplateReader::readBody(State& state, Template& node, int depth)
 {
+    const auto level = static_cast<std::size_t>(depth);
+    if (state.parameters.size() <= level)
+        state.parameters.resize(level + 1);
+    state.parameters[level].clear();
     bool parameterWantsComma = false;
     while (true) {
         const Token& token = state.peek();
@@ -318,10 +331,13 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
             return state.fail(Status::Malformed, token.line,
                               "the file ends inside " + detail::describe(node) + " opened on line " +
                                   std::to_string(node.m_line));
-        case TokenKind::Close:
+        case TokenKind::Close: {
+            std::vector<Parameter>& gathered = state.parameters[level];
+            node.m_parameters.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
             node.m_beforeClose = std::string(token.before);
             state.advance();
             return true;
+        }
         case TokenKind::Open:
             return state.fail(Status::Malformed, token.line, "unexpected '{' in " + detail::describe(node));
         case TokenKind::Comma:
@@ -362,7 +378,7 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
                     parameter.comma = false;
                     parameterWantsComma = true;
                 }
-                node.m_parameters.push_back(std::move(parameter));
+                state.parameters[level].push_back(std::move(parameter));
             }
             break;
         }
