@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <iterator>
 #include <vector>
 
 namespace platform::xsi {
@@ -106,11 +105,6 @@ struct TemplateReader::State {
     std::array<Token, 4> ahead;
     std::size_t first = 0;
     std::size_t made = 0;
-    // The parameters of the template being read at each depth, gathered
-    // here and moved to it whole when it closes: the lists stay between
-    // templates, so a curve's thousands of keys are not moved each time
-    // they outgrow their room.
-    std::vector<std::vector<Parameter>> parameters;
 
     bool fail(Status status, int line, std::string problem)
     {
@@ -295,9 +289,6 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
                               "\"SI_\" or \"XSI_\"");
     state.advance();
     Template& node = parent.appendChild(type.text);
-    // The parent's parameters read so far are still gathered apart.
-    if (depth > 0)
-        parent.m_childPositions.back() = state.parameters[static_cast<std::size_t>(depth) - 1].size();
     node.m_beforeType = std::string(type.before);
     node.m_line = type.line;
     if (state.peek().kind == TokenKind::Word) {
@@ -319,10 +310,6 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
 
 bool TemplateReader::readBody(State& state, Template& node, int depth)
 {
-    const auto level = static_cast<std::size_t>(depth);
-    if (state.parameters.size() <= level)
-        state.parameters.resize(level + 1);
-    state.parameters[level].clear();
     bool parameterWantsComma = false;
     while (true) {
         const Token& token = state.peek();
@@ -331,13 +318,10 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
             return state.fail(Status::Malformed, token.line,
                               "the file ends inside " + detail::describe(node) + " opened on line " +
                                   std::to_string(node.m_line));
-        case TokenKind::Close: {
-            std::vector<Parameter>& gathered = state.parameters[level];
-            node.m_parameters.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+        case TokenKind::Close:
             node.m_beforeClose = std::string(token.before);
             state.advance();
             return true;
-        }
         case TokenKind::Open:
             return state.fail(Status::Malformed, token.line, "unexpected '{' in " + detail::describe(node));
         case TokenKind::Comma:
@@ -360,25 +344,26 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
                 return state.fail(Status::Malformed, token.line,
                                   "expected ',' between the parameters of " + detail::describe(node));
             {
-                Parameter parameter;
-                parameter.text = std::string(token.text);
-                parameter.quoted = token.kind == TokenKind::Quoted;
-                parameter.before = std::string(token.before);
-                if (!parameter.quoted)
-                    if (const auto parsed = detail::parseNumber(parameter.text)) {
-                        parameter.number = parsed->number;
-                        parameter.singleValue = parsed->single;
-                    }
+                // The views stay good while the tokens after them are made.
+                const std::string_view text = token.text;
+                const std::string_view before = token.before;
+                const bool quoted = token.kind == TokenKind::Quoted;
                 state.advance();
-                if (state.peek().kind == TokenKind::Comma) {
-                    parameter.comma = true;
-                    parameter.beforeComma = std::string(state.peek().before);
+                const bool comma = state.peek().kind == TokenKind::Comma;
+                const std::string_view beforeComma = comma ? state.peek().before : std::string_view();
+                Template::StoredParameter& stored = node.appendSpelled(before, text, beforeComma);
+                stored.quoted = quoted;
+                stored.comma = comma;
+                if (!quoted)
+                    if (const auto parsed = detail::parseNumber(text)) {
+                        stored.isNumber = true;
+                        stored.number = parsed->number;
+                        stored.single = parsed->single;
+                    }
+                if (comma)
                     state.advance();
-                } else {
-                    parameter.comma = false;
+                else
                     parameterWantsComma = true;
-                }
-                state.parameters[level].push_back(std::move(parameter));
             }
             break;
         }
