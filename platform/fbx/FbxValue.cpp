@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxSameDouble.h"
 
+#include <array>
 #include <atomic>
 #include <stdexcept>
 #include <type_traits>
@@ -298,23 +299,23 @@ bool FbxValue::operator==(const FbxValue& other) const
 
 std::optional<FbxValueType> fbxValueTypeFromCode(char code)
 {
-    switch (static_cast<FbxValueType>(code)) {
-    case FbxValueType::Boolean:
-    case FbxValueType::Int16:
-    case FbxValueType::Int32:
-    case FbxValueType::Int64:
-    case FbxValueType::Float32:
-    case FbxValueType::Float64:
-    case FbxValueType::String:
-    case FbxValueType::Raw:
-    case FbxValueType::BooleanArray:
-    case FbxValueType::Int32Array:
-    case FbxValueType::Int64Array:
-    case FbxValueType::Float32Array:
-    case FbxValueType::Float64Array:
-        return static_cast<FbxValueType>(code);
-    }
-    return std::nullopt;
+    static constexpr FbxValueType kEveryType[] = {
+        FbxValueType::Boolean,      FbxValueType::Int16,        FbxValueType::Int32,
+        FbxValueType::Int64,        FbxValueType::Float32,      FbxValueType::Float64,
+        FbxValueType::String,       FbxValueType::Raw,          FbxValueType::BooleanArray,
+        FbxValueType::Int32Array,   FbxValueType::Int64Array,   FbxValueType::Float32Array,
+        FbxValueType::Float64Array,
+    };
+    // Told by a table: a long take's file holds millions of codes.
+    static constexpr std::array<bool, 256> kIsTypeCode = [] {
+        std::array<bool, 256> table{};
+        for (FbxValueType type : kEveryType)
+            table[static_cast<unsigned char>(type)] = true;
+        return table;
+    }();
+    if (!kIsTypeCode[static_cast<unsigned char>(code)])
+        return std::nullopt;
+    return static_cast<FbxValueType>(code);
 }
 
 } // namespace platform::fbx
