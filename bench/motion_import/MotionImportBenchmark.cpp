@@ -15,9 +15,9 @@
 //   least any reader of the file does;
 // - "FBX per BVH": the 3,000-frame take, once imported, written as FBX
 //   per written as BVH (the goal being at most 3);
-// - "per BVH": an FBX and a dotXSI import of the 3,000-frame take as the
-//   program runs it per a BVH import of the same take (the goal being at
-//   most 5);
+// - "per BVH": an FBX import (of the binary and of the ASCII form) and a
+//   dotXSI import of the 3,000-frame take as the program runs it per a BVH
+//   import of the same take (the goal being at most 5);
 // - "3000 per 300": an FBX and a dotXSI import of the take written at
 //   3,000 frames per the same import at 300; an import linear in the
 //   frames gives about 10, the goal being at most 15.
@@ -462,12 +462,16 @@ double exportSeconds(QXFileIO& io, QXData::CharacterData& character, FrameBuffer
     });
 }
 
+// The form an FBX take is written in; dotXSI has the one.
+enum class SceneForm { kBinary, kAscii };
+
 // The generated BVH take of that many frames written by the format, once.
 template <class IO>
-std::string sceneFile(const char* extension, int frames)
+std::string sceneFile(const char* extension, int frames, SceneForm form = SceneForm::kBinary)
 {
-    const std::filesystem::path path =
-        benchFolder() / ("walk" + std::to_string(kSmallTakeChains) + "x" + std::to_string(frames) + extension);
+    const std::string formName = form == SceneForm::kAscii ? "-ascii" : "";
+    const std::filesystem::path path = benchFolder() / ("walk" + std::to_string(kSmallTakeChains) + "x" +
+                                                        std::to_string(frames) + formName + extension);
     if (std::filesystem::exists(path))
         return path.string();
     QXData::CharacterData character;
@@ -476,6 +480,7 @@ std::string sceneFile(const char* extension, int frames)
     importInto(bvhFile(kSmallTakeChains, frames), character, cursor);
     FrameBufferPositions::setCurrent(&cursor);
     IO io;
+    io.getExportOptions().useAscii = form == SceneForm::kAscii;
     exportSeconds(io, character, cursor, path.string());
     FrameBufferPositions::setCurrent(nullptr);
     return path.string();
@@ -573,10 +578,10 @@ void BM_XSIImportLongPerShort(benchmark::State& state)
 // BVH import of the take it was written from. The time shown is the FBX or
 // dotXSI import's.
 template <class IO>
-void sceneImportPerBVHImport(benchmark::State& state, const char* extension)
+void sceneImportPerBVHImport(benchmark::State& state, const char* extension, SceneForm form = SceneForm::kBinary)
 {
     registerKindsOnce();
-    const std::string scene = sceneFile<IO>(extension, kLongSceneTakeFrames);
+    const std::string scene = sceneFile<IO>(extension, kLongSceneTakeFrames, form);
     const std::string bvh = bvhFile(kSmallTakeChains, kLongSceneTakeFrames);
     int sceneFrames = 0;
     int bvhFrames = 0;
@@ -597,6 +602,11 @@ void sceneImportPerBVHImport(benchmark::State& state, const char* extension)
 void BM_FBXImportPerBVHImport(benchmark::State& state)
 {
     sceneImportPerBVHImport<FBXIO>(state, ".fbx");
+}
+
+void BM_FBXAsciiImportPerBVHImport(benchmark::State& state)
+{
+    sceneImportPerBVHImport<FBXIO>(state, ".fbx", SceneForm::kAscii);
 }
 
 void BM_XSIImportPerBVHImport(benchmark::State& state)
@@ -655,6 +665,7 @@ BENCHMARK(BM_CheckedPerUncheckedXSIImport)->Arg(kSceneTakeFrames)->Iterations(6)
 BENCHMARK(BM_FBXImportLongPerShort)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XSIImportLongPerShort)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXImportPerBVHImport)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FBXAsciiImportPerBVHImport)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XSIImportPerBVHImport)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BVHImportPerTokenizer)->Arg(4000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FBXExportPerBVHExport)->Arg(3000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

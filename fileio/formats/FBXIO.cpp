@@ -621,9 +621,9 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
 {
     FrameBufferIterator* cursor = getImportRequest().cursor;
     const IOOptions& options = getImportOptions();
+    const NodeJoints& joints = nodeJoints(node);
     QXData::CharacterData* target = getImportRequest().target;
-    QXData::StoredJoint* match = target ? target->findRelationship(resolveName(node.name())) : nullptr;
-    if (match) {
+    if (QXData::StoredJoint* match = joints.match) {
         FbxTakeNode& take = node.currentTake();
         const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime);
         const QX::Vector3 translation = sampleTranslation(take, m_sampleTime) +
@@ -645,14 +645,25 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
         }
     }
     (void)isStart;
-    QXData::CharacterData* character = getCharacter();
-    if (!character)
-        return;
-    for (std::size_t i = 0; i < node.childCount(); ++i) {
-        FbxNode& childNode = *node.child(i);
-        if (QXData::StoredJoint* child = character->findRelationship(resolveName(childNode.name())))
-            readJointMotion(*child, childNode, false);
-    }
+    for (const auto& [child, childNode] : joints.children)
+        readJointMotion(*child, *childNode, false);
+}
+
+const FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
+{
+    const auto [found, made] = m_nodeJoints.try_emplace(&node);
+    NodeJoints& joints = found->second;
+    if (!made)
+        return joints;
+    QXData::CharacterData* target = getImportRequest().target;
+    joints.match = target ? target->findRelationship(resolveName(node.name())) : nullptr;
+    if (QXData::CharacterData* character = getCharacter())
+        for (std::size_t i = 0; i < node.childCount(); ++i) {
+            FbxNode& childNode = *node.child(i);
+            if (QXData::StoredJoint* child = character->findRelationship(resolveName(childNode.name())))
+                joints.children.emplace_back(child, &childNode);
+        }
+    return joints;
 }
 
 void FBXIO::loadMotionFile(const std::string& fileName)
@@ -666,6 +677,7 @@ void FBXIO::loadMotionFile(const std::string& fileName)
         throw FBXIOException(fileName + ": there is no frame buffer to read the motion into.");
     createManager(fileName);
     takeReadScene(fileName);
+    m_nodeJoints.clear();
     const double rate = platform::fbx::fbxFrameRate(m_scene->timeMode());
     const double period = 1000.0 / rate;
     FbxNode* start = findNode(getImportOptions().rootNodeName);
@@ -693,6 +705,7 @@ void FBXIO::loadMotionFile(const std::string& fileName)
         if (i < count - 1)
             cursor->advanceOrAppend();
     }
+    m_nodeJoints.clear();
     clearPassword();
     destroyManager();
     cursor->setFrameRate(static_cast<float>(rate));

@@ -164,6 +164,14 @@ private:
     bool accumulateParentTransforms(FbxNode& node, QX::Matrix4& matrix, const std::string& stopName);
     void correctImportedRoot(FbxNode& node, QX::Matrix4& tm);
     void readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isStart);
+    // A node's joint in the target and its children's joints in the
+    // character, found on a motion import's first frame: found anew for
+    // every frame, their names cost a long take more than its keys.
+    struct NodeJoints {
+        QXData::StoredJoint* match = nullptr;
+        std::vector<std::pair<QXData::StoredJoint*, FbxNode*>> children;
+    };
+    const NodeJoints& nodeJoints(FbxNode& node);
 
     // Export.
     bool prepareExport();
@@ -217,4 +225,6 @@ private:
     std::unordered_map<const QXData::StoredJoint*, QX::Matrix4> m_earlierTransforms;
     QXData::CharacterData* m_environment = nullptr;
     std::vector<QXData::RelationshipData*> m_rootJoints;
+    // The motion import's NodeJoints, by node; cleared as it starts.
+    std::unordered_map<const FbxNode*, NodeJoints> m_nodeJoints;
 };

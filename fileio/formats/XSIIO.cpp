@@ -537,54 +537,78 @@ void XSIIO::loadCharacterFile(const std::string& fileName)
         keepReadScene(fileName);
 }
 
-void XSIIO::readModelMotion(const xsi::Model& model, CurveSamplers& samplers)
+const XSIIO::ModelMotion& XSIIO::modelMotion(const xsi::Model& model, CurveSamplers& samplers, ModelMotions& motions)
 {
+    const auto [found, made] = motions.try_emplace(model.node());
+    ModelMotion& motion = found->second;
+    if (!made)
+        return motion;
+    motion.children = model.children();
     // Not the scratch character a file's figure was built in: the take of
     // a keyed import would go onto it and never reach the scene.
     QXData::CharacterData* target = getImportRequest().motionCharacter();
-    QXData::StoredJoint* found = target ? target->findRelationship(shortName(fullName(model))) : nullptr;
-    auto* joint = dynamic_cast<QXData::RelationshipData*>(found);
-    if (joint) {
-        if (const xsi::Transform transform = model.transform()) {
+    QXData::StoredJoint* joint = target ? target->findRelationship(shortName(fullName(model))) : nullptr;
+    motion.joint = dynamic_cast<QXData::RelationshipData*>(joint);
+    if (!motion.joint)
+        return motion;
+    const xsi::Transform transform = model.transform();
+    motion.hasTransform = static_cast<bool>(transform);
+    if (!motion.hasTransform)
+        return motion;
+    const IOOptions& options = getImportOptions();
+    const bool isEffector = model.primitiveType() == xsi::PrimitiveType::IKEffector;
+    const xsi::Transform basePose = model.basePose();
+    motion.translation = options.importLength(xsiVector(transform.translation()));
+    motion.rotation =
+        options.fromAngleUnit(xsiVector(isEffector && basePose ? basePose.eulerRotation() : transform.eulerRotation()));
+    for (const xsi::FCurve& curve : transform.curves()) {
+        const xsi::CurveType type = curve.type();
+        // Each curve's keys are sorted once for the whole take.
+        xsi::FCurveSampler* sampler = &samplers.try_emplace(curve.node(), curve).first->second;
+        if (const int axis = xsiAxisOf(type, kXsiPositionCurves); axis >= 0) {
+            motion.curves.push_back({sampler, true, axis});
+            motion.hasTranslation = true;
+        } else if (const int turn = xsiAxisOf(type, kXsiRotationCurves); turn >= 0) {
+            motion.curves.push_back({sampler, false, turn});
+            motion.hasRotation = true;
+        }
+    }
+    if (motion.hasTranslation)
+        motion.scale = inheritedScale(model);
+    return motion;
+}
+
+void XSIIO::readModelMotion(const xsi::Model& model, CurveSamplers& samplers, ModelMotions& motions)
+{
+    const ModelMotion& motion = modelMotion(model, samplers, motions);
+    if (QXData::RelationshipData* joint = motion.joint) {
+        if (motion.hasTransform) {
             const IOOptions& options = getImportOptions();
-            const bool isEffector = model.primitiveType() == xsi::PrimitiveType::IKEffector;
-            const xsi::Transform basePose = model.basePose();
-            QX::Vector3 translation = options.importLength(xsiVector(transform.translation()));
-            QX::Vector3 rotation = options.fromAngleUnit(
-                xsiVector(isEffector && basePose ? basePose.eulerRotation() : transform.eulerRotation()));
-            bool hasTranslation = false;
-            bool hasRotation = false;
-            for (const xsi::FCurve& curve : transform.curves()) {
-                const xsi::CurveType type = curve.type();
-                // Each curve's keys are sorted once for the whole take.
-                const auto sampled = [&] {
-                    return samplers.try_emplace(curve.node(), curve).first->second.valueAtPreviousFrame(m_sampleFrame);
-                };
-                if (const int axis = xsiAxisOf(type, kXsiPositionCurves); axis >= 0) {
-                    translation[axis] = options.importLength(sampled());
-                    hasTranslation = true;
-                } else if (const int turn = xsiAxisOf(type, kXsiRotationCurves); turn >= 0) {
-                    rotation[turn] = options.fromAngleUnit(sampled());
-                    hasRotation = true;
-                }
+            QX::Vector3 translation = motion.translation;
+            QX::Vector3 rotation = motion.rotation;
+            for (const ModelMotion::Curve& curve : motion.curves) {
+                const float sampled = curve.sampler->valueAtPreviousFrame(m_sampleFrame);
+                if (curve.isTranslation)
+                    translation[curve.axis] = options.importLength(sampled);
+                else
+                    rotation[curve.axis] = options.fromAngleUnit(sampled);
             }
             joint->setRefFrameValue(ObjectNode::ParentFrame);
             QX::Matrix4& tm = joint->getTMForBufferRef(getImportRequest().cursor);
-            if (hasTranslation) {
-                const QX::Vector3 scale = inheritedScale(model);
+            if (motion.hasTranslation) {
                 for (int axis = 0; axis < 3; ++axis)
-                    translation[axis] *= scale[axis];
+                    translation[axis] *= motion.scale[axis];
                 xsiSetTranslation(tm, translation);
             }
-            if (hasRotation)
+            if (motion.hasRotation)
                 tm.setRotationEulers(kEulerOrder, rotation);
-            if (hasTranslation)
+            if (motion.hasTranslation)
                 correctEffector(*joint, model);
         }
         handleRoot(*joint, model);
     }
-    for (const xsi::Model& child : model.children())
-        readModelMotion(child, samplers);
+    for (const xsi::Model& child : motion.children)
+        readModelMotion(child, samplers, motions);
 }
 
 void XSIIO::checkFileContent(const std::string& fileName, bool)
@@ -627,10 +651,11 @@ void XSIIO::loadMotionFile(const std::string& fileName)
             m_sampleFrame = static_cast<float>(start) + kSampleLead;
             reportRange(0, frames - 1);
             CurveSamplers samplers;
+            ModelMotions motions;
             for (int i = 0; i < frames; ++i) {
                 if (i > 0)
                     cursor->advanceOrAppend();
-                readModelMotion(startModel, samplers);
+                readModelMotion(startModel, samplers, motions);
                 m_sampleFrame += 1.0f;
                 reportPosition(i);
             }

@@ -104,6 +104,27 @@ private:
     using Model = platform::xsi::Model;
     // The samplers of the curves a motion import has read, by curve.
     using CurveSamplers = std::unordered_map<const platform::xsi::Template*, platform::xsi::FCurveSampler>;
+    // What a model's motion is read from, found on the take's first frame:
+    // its joint, its transform's values and the curves that key them, in
+    // the transform's order. Found anew for every frame they cost a long
+    // take more than its keys.
+    struct ModelMotion {
+        struct Curve {
+            platform::xsi::FCurveSampler* sampler = nullptr;
+            bool isTranslation = false;
+            int axis = 0;
+        };
+        QXData::RelationshipData* joint = nullptr;
+        bool hasTransform = false;
+        QX::Vector3 translation;
+        QX::Vector3 rotation;
+        QX::Vector3 scale;
+        bool hasTranslation = false;
+        bool hasRotation = false;
+        std::vector<Curve> curves;
+        std::vector<Model> children;
+    };
+    using ModelMotions = std::unordered_map<const platform::xsi::Template*, ModelMotion>;
 
     // Import.
     // The scene of the file a check, scan or import reads: the one the step
@@ -124,7 +145,8 @@ private:
     void handleRoot(QXData::RelationshipData& joint, const Model& model);
     void buildJointTree(QXData::RelationshipData& parent, const Model& model);
     QXData::RelationshipData& createJoint(QXData::RelationshipData& parent, const Model& model);
-    void readModelMotion(const Model& model, CurveSamplers& samplers);
+    const ModelMotion& modelMotion(const Model& model, CurveSamplers& samplers, ModelMotions& motions);
+    void readModelMotion(const Model& model, CurveSamplers& samplers, ModelMotions& motions);
 
     // Export.
     bool usesTemplate() const;

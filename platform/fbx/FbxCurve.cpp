@@ -4,14 +4,30 @@
 
 namespace platform::fbx {
 
+const std::vector<FbxCurveKey>& FbxCurve::keys() const
+{
+    static const std::vector<FbxCurveKey> kNoKeys;
+    return m_keys ? *m_keys : kNoKeys;
+}
+
+std::vector<FbxCurveKey>& FbxCurve::ownKeys()
+{
+    if (!m_keys)
+        m_keys = std::make_shared<std::vector<FbxCurveKey>>();
+    else if (m_keys.use_count() > 1)
+        m_keys = std::make_shared<std::vector<FbxCurveKey>>(*m_keys);
+    return *m_keys;
+}
+
 double FbxCurve::slopeAt(std::size_t index) const
 {
+    const std::vector<FbxCurveKey>& all = keys();
     const std::size_t before = index == 0 ? index : index - 1;
-    const std::size_t after = index + 1 < m_keys.size() ? index + 1 : index;
-    const double span = m_keys[after].time.seconds() - m_keys[before].time.seconds();
+    const std::size_t after = index + 1 < all.size() ? index + 1 : index;
+    const double span = all[after].time.seconds() - all[before].time.seconds();
     if (before == after || span <= 0.0)
         return 0.0;
-    return (m_keys[after].value - m_keys[before].value) / span;
+    return (all[after].value - all[before].value) / span;
 }
 
 double FbxCurve::evaluate(FbxTime time) const
@@ -26,18 +42,19 @@ double FbxCurve::evaluate(FbxTime time, FbxInterpolation interpolation) const
 
 double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation) const
 {
-    if (m_keys.empty())
+    const std::vector<FbxCurveKey>& all = keys();
+    if (all.empty())
         return m_defaultValue;
-    if (time <= m_keys.front().time)
-        return m_keys.front().value;
-    if (time >= m_keys.back().time)
-        return m_keys.back().value;
+    if (time <= all.front().time)
+        return all.front().value;
+    if (time >= all.back().time)
+        return all.back().value;
     // The last key at or before the time; the one after it is later.
-    const auto next = std::upper_bound(m_keys.begin(), m_keys.end(), time,
+    const auto next = std::upper_bound(all.begin(), all.end(), time,
                                        [](FbxTime t, const FbxCurveKey& key) { return t < key.time; });
-    const std::size_t index = static_cast<std::size_t>(next - m_keys.begin()) - 1;
-    const FbxCurveKey& left = m_keys[index];
-    const FbxCurveKey& right = m_keys[index + 1];
+    const std::size_t index = static_cast<std::size_t>(next - all.begin()) - 1;
+    const FbxCurveKey& left = all[index];
+    const FbxCurveKey& right = all[index + 1];
     if (time == left.time)
         return left.value;
     const double span = right.time.seconds() - left.time.seconds();
@@ -61,23 +78,24 @@ double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpola
 
 std::size_t FbxCurve::addKey(FbxTime time)
 {
+    std::vector<FbxCurveKey>& own = ownKeys();
     // Keys written one after another in time go to the end, found at once.
-    if (!m_keys.empty() && m_keys.back().time < time && !m_outOfOrder) {
+    if (!own.empty() && own.back().time < time && !m_outOfOrder) {
         FbxCurveKey key;
         key.time = time;
-        key.value = m_keys.back().value;
-        m_keys.push_back(key);
-        return m_keys.size() - 1;
+        key.value = own.back().value;
+        own.push_back(key);
+        return own.size() - 1;
     }
-    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), time,
+    const auto at = std::lower_bound(own.begin(), own.end(), time,
                                      [](const FbxCurveKey& key, FbxTime t) { return key.time < t; });
-    if (at != m_keys.end() && at->time == time)
-        return static_cast<std::size_t>(at - m_keys.begin());
-    const std::size_t index = static_cast<std::size_t>(at - m_keys.begin());
+    if (at != own.end() && at->time == time)
+        return static_cast<std::size_t>(at - own.begin());
+    const std::size_t index = static_cast<std::size_t>(at - own.begin());
     FbxCurveKey key;
     key.time = time;
     key.value = evaluate(time);
-    m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(index), key);
+    own.insert(own.begin() + static_cast<std::ptrdiff_t>(index), key);
     return index;
 }
 
@@ -91,20 +109,24 @@ void FbxCurve::endKeyModification()
 
 std::optional<FbxCurveKey> FbxCurve::key(std::size_t index) const
 {
-    if (index >= m_keys.size())
+    const std::vector<FbxCurveKey>& all = keys();
+    if (index >= all.size())
         return std::nullopt;
-    return m_keys[index];
+    return all[index];
 }
 
 bool FbxCurve::setKey(std::size_t index, const FbxCurveKey& key)
 {
-    if (index >= m_keys.size())
+    if (index >= keyCount())
         return false;
-    m_keys[index] = key;
+    std::vector<FbxCurveKey>& own = ownKeys();
+    if (index >= own.size())
+        return false;
+    own[index] = key;
     // Only a key that now stands out of order against a neighbour needs a
     // sort: keys written one after another in time cost no sort each.
-    if ((index > 0 && key.time < m_keys[index - 1].time) ||
-        (index + 1 < m_keys.size() && m_keys[index + 1].time < key.time))
+    if ((index > 0 && key.time < own[index - 1].time) ||
+        (index + 1 < own.size() && own[index + 1].time < key.time))
         m_outOfOrder = true;
     if (m_modificationDepth == 0 && m_outOfOrder)
         sortKeys();
@@ -113,27 +135,33 @@ bool FbxCurve::setKey(std::size_t index, const FbxCurveKey& key)
 
 void FbxCurve::setInterpolation(FbxInterpolation interpolation)
 {
-    for (FbxCurveKey& key : m_keys)
+    if (keys().empty())
+        return;
+    for (FbxCurveKey& key : ownKeys())
         key.interpolation = interpolation;
 }
 
 void FbxCurve::setKeys(std::vector<FbxCurveKey> keys)
 {
-    m_keys = std::move(keys);
+    m_keys = std::make_shared<std::vector<FbxCurveKey>>(std::move(keys));
     sortKeys();
 }
 
 void FbxCurve::sortKeys()
 {
-    std::stable_sort(m_keys.begin(), m_keys.end(),
-                     [](const FbxCurveKey& a, const FbxCurveKey& b) { return a.time < b.time; });
+    // Keys in time order, as a file's are, are left shared.
+    const auto inOrder = [](const FbxCurveKey& a, const FbxCurveKey& b) { return a.time < b.time; };
+    if (!std::is_sorted(keys().begin(), keys().end(), inOrder)) {
+        std::vector<FbxCurveKey>& own = ownKeys();
+        std::stable_sort(own.begin(), own.end(), inOrder);
+    }
     m_outOfOrder = false;
     ++m_sortCount;
 }
 
 bool FbxCurve::operator==(const FbxCurve& other) const
 {
-    return m_keys == other.m_keys && fbxSameDouble(m_defaultValue, other.m_defaultValue);
+    return (m_keys == other.m_keys || keys() == other.keys()) && fbxSameDouble(m_defaultValue, other.m_defaultValue);
 }
 
 } // namespace platform::fbx

@@ -3,6 +3,7 @@
 #include "platform/fbx/FbxCurveKey.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,11 +34,11 @@ public:
     void beginKeyModification();
     void endKeyModification();
 
-    std::size_t keyCount() const { return m_keys.size(); }
+    std::size_t keyCount() const { return keys().size(); }
     // Room for that many keys in all, for a writer that knows how many it
     // adds: a long take's keys are then not moved each time they outgrow
     // their room.
-    void reserveKeys(std::size_t count) { m_keys.reserve(count); }
+    void reserveKeys(std::size_t count) { ownKeys().reserve(count); }
     // The key at the index, or none past the end.
     std::optional<FbxCurveKey> key(std::size_t index) const;
     // Replaces the key at the index; false past the end.
@@ -48,7 +49,7 @@ public:
     double defaultValue() const { return m_defaultValue; }
     void setDefaultValue(double value) { m_defaultValue = value; }
 
-    const std::vector<FbxCurveKey>& keys() const { return m_keys; }
+    const std::vector<FbxCurveKey>& keys() const;
     // The keys as a file gives them, put in time order.
     void setKeys(std::vector<FbxCurveKey> keys);
 
@@ -63,8 +64,14 @@ private:
     // Between two keys as the earlier one says unless told otherwise.
     double valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation) const;
     void sortKeys();
+    // The keys, this curve's alone: copied first when a copy shares them.
+    std::vector<FbxCurveKey>& ownKeys();
 
-    std::vector<FbxCurveKey> m_keys;
+    // Shared with the curve's copies until one of them changes its keys: a
+    // scene keeps a copy of every curve it read to tell an unchanged take
+    // when it is saved, and a long take's keys were copied whole. Null
+    // without keys.
+    std::shared_ptr<std::vector<FbxCurveKey>> m_keys;
     double m_defaultValue = 0.0;
     int m_modificationDepth = 0;
     // Set when a replaced key broke the time order; the next sort clears it.

@@ -2,7 +2,11 @@
 
 #include "platform/fbx/FbxSameDouble.h"
 
+#include <array>
+#include <atomic>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace platform::fbx {
 
@@ -11,18 +15,6 @@ namespace {
 constexpr std::uint8_t kFbxTrueLetter = 'T';
 constexpr std::uint8_t kFbxFalseLetter = 'F';
 constexpr std::uint8_t kFbxNoLetter = 'N';
-
-template <class T>
-const T& fbxPayloadAs(const std::variant<std::uint8_t, std::int16_t, std::int32_t, std::int64_t, float, double,
-                                         std::string, std::vector<std::uint8_t>, std::vector<std::int32_t>,
-                                         std::vector<std::int64_t>, std::vector<float>, std::vector<double>>& payload,
-                      const char* what)
-{
-    const T* held = std::get_if<T>(&payload);
-    if (!held)
-        throw std::logic_error(std::string("FBX value is not ") + what);
-    return *held;
-}
 
 template <class T>
 bool fbxSameBits(const std::vector<T>& a, const std::vector<T>& b)
@@ -45,35 +37,132 @@ bool fbxSameBits(const std::vector<T>& a, const std::vector<T>& b)
 
 } // namespace
 
-FbxValue FbxValue::boolean(bool value) { return {FbxValueType::Boolean, value ? kFbxTrueLetter : kFbxFalseLetter}; }
-FbxValue FbxValue::booleanByte(std::uint8_t byte) { return {FbxValueType::Boolean, byte}; }
-FbxValue FbxValue::int16(std::int16_t value) { return {FbxValueType::Int16, value}; }
-FbxValue FbxValue::int32(std::int32_t value) { return {FbxValueType::Int32, value}; }
-FbxValue FbxValue::int64(std::int64_t value) { return {FbxValueType::Int64, value}; }
-FbxValue FbxValue::float32(float value) { return {FbxValueType::Float32, value}; }
-FbxValue FbxValue::float64(double value) { return {FbxValueType::Float64, value}; }
-FbxValue FbxValue::string(std::string text) { return {FbxValueType::String, std::move(text)}; }
-FbxValue FbxValue::raw(std::string bytes) { return {FbxValueType::Raw, std::move(bytes)}; }
+// A text or an array with the compressed bytes it was read from, shared by
+// the copies of its value.
+struct FbxValue::Held {
+    std::variant<std::string, std::vector<std::uint8_t>, std::vector<std::int32_t>, std::vector<std::int64_t>,
+                 std::vector<float>, std::vector<double>>
+        payload;
+    std::string keptCompressed;
+    std::atomic<std::size_t> references{1};
+};
+
+FbxValue FbxValue::boolean(bool value) { return booleanByte(value ? kFbxTrueLetter : kFbxFalseLetter); }
+FbxValue FbxValue::booleanByte(std::uint8_t byte)
+{
+    FbxValue value(FbxValueType::Boolean);
+    value.m_payload.byte = byte;
+    return value;
+}
+FbxValue FbxValue::int16(std::int16_t value) { return whole(FbxValueType::Int16, value); }
+FbxValue FbxValue::int32(std::int32_t value) { return whole(FbxValueType::Int32, value); }
+FbxValue FbxValue::int64(std::int64_t value) { return whole(FbxValueType::Int64, value); }
+FbxValue FbxValue::float32(float number)
+{
+    FbxValue value(FbxValueType::Float32);
+    value.m_payload.single = number;
+    return value;
+}
+FbxValue FbxValue::float64(double number)
+{
+    FbxValue value(FbxValueType::Float64);
+    value.m_payload.real = number;
+    return value;
+}
+FbxValue FbxValue::string(std::string text)
+{
+    return {FbxValueType::String, new Held{std::move(text), {}}, FbxArrayEncoding::Raw};
+}
+FbxValue FbxValue::raw(std::string bytes)
+{
+    return {FbxValueType::Raw, new Held{std::move(bytes), {}}, FbxArrayEncoding::Raw};
+}
 
 FbxValue FbxValue::booleanArray(std::vector<std::uint8_t> bytes, FbxArrayEncoding encoding)
 {
-    return {FbxValueType::BooleanArray, std::move(bytes), encoding};
+    return {FbxValueType::BooleanArray, new Held{std::move(bytes), {}}, encoding};
 }
 FbxValue FbxValue::int32Array(std::vector<std::int32_t> values, FbxArrayEncoding encoding)
 {
-    return {FbxValueType::Int32Array, std::move(values), encoding};
+    return {FbxValueType::Int32Array, new Held{std::move(values), {}}, encoding};
 }
 FbxValue FbxValue::int64Array(std::vector<std::int64_t> values, FbxArrayEncoding encoding)
 {
-    return {FbxValueType::Int64Array, std::move(values), encoding};
+    return {FbxValueType::Int64Array, new Held{std::move(values), {}}, encoding};
 }
 FbxValue FbxValue::float32Array(std::vector<float> values, FbxArrayEncoding encoding)
 {
-    return {FbxValueType::Float32Array, std::move(values), encoding};
+    return {FbxValueType::Float32Array, new Held{std::move(values), {}}, encoding};
 }
 FbxValue FbxValue::float64Array(std::vector<double> values, FbxArrayEncoding encoding)
 {
-    return {FbxValueType::Float64Array, std::move(values), encoding};
+    return {FbxValueType::Float64Array, new Held{std::move(values), {}}, encoding};
+}
+
+FbxValue FbxValue::whole(FbxValueType type, std::int64_t number)
+{
+    FbxValue value(type);
+    value.m_payload.whole = number;
+    return value;
+}
+
+FbxValue::FbxValue(FbxValueType type, Held* held, FbxArrayEncoding encoding) : m_type(type), m_encoding(encoding)
+{
+    m_payload.held = held;
+}
+
+FbxValue::FbxValue(const FbxValue& other) noexcept
+    : m_payload(other.m_payload), m_type(other.m_type), m_encoding(other.m_encoding)
+{
+    if (holdsApart())
+        m_payload.held->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+FbxValue::FbxValue(FbxValue&& other) noexcept
+    : m_payload(other.m_payload), m_type(other.m_type), m_encoding(other.m_encoding)
+{
+    // The moved-from value is left a boolean that holds nothing apart.
+    other.m_type = FbxValueType::Boolean;
+    other.m_payload.byte = 0;
+}
+
+FbxValue& FbxValue::operator=(const FbxValue& other) noexcept
+{
+    if (this != &other) {
+        FbxValue copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+FbxValue& FbxValue::operator=(FbxValue&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_payload = other.m_payload;
+        m_type = other.m_type;
+        m_encoding = other.m_encoding;
+        other.m_type = FbxValueType::Boolean;
+        other.m_payload.byte = 0;
+    }
+    return *this;
+}
+
+FbxValue::~FbxValue() { release(); }
+
+void FbxValue::release() noexcept
+{
+    if (holdsApart() && m_payload.held->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_payload.held;
+}
+
+template <class T>
+const T& FbxValue::heldAs(const char* what) const
+{
+    const T* held = holdsApart() ? std::get_if<T>(&m_payload.held->payload) : nullptr;
+    if (!held)
+        throw std::logic_error(std::string("FBX value is not ") + what);
+    return *held;
 }
 
 bool FbxValue::isArray() const
@@ -111,89 +200,76 @@ bool FbxValue::asBool() const
     return byte != 0 && byte != kFbxFalseLetter && byte != kFbxNoLetter;
 }
 
-std::uint8_t FbxValue::booleanByte() const { return fbxPayloadAs<std::uint8_t>(m_payload, "a boolean"); }
-
-std::optional<std::int64_t> FbxValue::integer() const
+std::uint8_t FbxValue::booleanByte() const
 {
-    switch (m_type) {
-    case FbxValueType::Boolean:
-        return std::get<std::uint8_t>(m_payload);
-    case FbxValueType::Int16:
-        return std::get<std::int16_t>(m_payload);
-    case FbxValueType::Int32:
-        return std::get<std::int32_t>(m_payload);
-    case FbxValueType::Int64:
-        return std::get<std::int64_t>(m_payload);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<double> FbxValue::number() const
-{
-    if (m_type == FbxValueType::Float32)
-        return std::get<float>(m_payload);
-    if (m_type == FbxValueType::Float64)
-        return std::get<double>(m_payload);
-    if (const std::optional<std::int64_t> whole = integer())
-        return static_cast<double>(*whole);
-    return std::nullopt;
+    if (m_type != FbxValueType::Boolean)
+        throw std::logic_error("FBX value is not a boolean");
+    return m_payload.byte;
 }
 
 std::optional<float> FbxValue::float32Value() const
 {
     if (m_type == FbxValueType::Float32)
-        return std::get<float>(m_payload);
+        return m_payload.single;
     if (m_type == FbxValueType::Float64)
-        return static_cast<float>(std::get<double>(m_payload));
+        return static_cast<float>(m_payload.real);
     return std::nullopt;
 }
 
-const std::string& FbxValue::text() const { return fbxPayloadAs<std::string>(m_payload, "a string"); }
+const std::string& FbxValue::text() const { return heldAs<std::string>("a string"); }
 
 const std::vector<std::uint8_t>& FbxValue::booleanArray() const
 {
-    return fbxPayloadAs<std::vector<std::uint8_t>>(m_payload, "a boolean array");
+    return heldAs<std::vector<std::uint8_t>>("a boolean array");
 }
 const std::vector<std::int32_t>& FbxValue::int32Array() const
 {
-    return fbxPayloadAs<std::vector<std::int32_t>>(m_payload, "a 32-bit integer array");
+    return heldAs<std::vector<std::int32_t>>("a 32-bit integer array");
 }
 const std::vector<std::int64_t>& FbxValue::int64Array() const
 {
-    return fbxPayloadAs<std::vector<std::int64_t>>(m_payload, "a 64-bit integer array");
+    return heldAs<std::vector<std::int64_t>>("a 64-bit integer array");
 }
 const std::vector<float>& FbxValue::float32Array() const
 {
-    return fbxPayloadAs<std::vector<float>>(m_payload, "a 32-bit float array");
+    return heldAs<std::vector<float>>("a 32-bit float array");
 }
 const std::vector<double>& FbxValue::float64Array() const
 {
-    return fbxPayloadAs<std::vector<double>>(m_payload, "a 64-bit float array");
+    return heldAs<std::vector<double>>("a 64-bit float array");
 }
 
 std::size_t FbxValue::arraySize() const
 {
+    if (!isArray())
+        return 0;
     return std::visit(
         [](const auto& held) -> std::size_t {
-            using Held = std::decay_t<decltype(held)>;
-            if constexpr (std::is_same_v<Held, std::string> || std::is_arithmetic_v<Held>)
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>)
                 return 0;
             else
                 return held.size();
         },
-        m_payload);
+        m_payload.held->payload);
 }
 
 const std::string& FbxValue::keptCompressed() const
 {
     static const std::string kNone;
-    return m_keptCompressed ? *m_keptCompressed : kNone;
+    return isArray() ? m_payload.held->keptCompressed : kNone;
 }
 
 FbxValue FbxValue::withKeptCompressed(std::string compressed) &&
 {
-    m_keptCompressed = compressed.empty() ? nullptr : std::make_shared<const std::string>(std::move(compressed));
+    if (!isArray())
+        return std::move(*this);
+    // Held values are shared: a value whose array others hold gets its own.
+    if (m_payload.held->references.load(std::memory_order_acquire) != 1) {
+        Held* own = new Held{m_payload.held->payload, {}};
+        release();
+        m_payload.held = own;
+    }
+    m_payload.held->keptCompressed = std::move(compressed);
     return std::move(*this);
 }
 
@@ -202,16 +278,22 @@ bool FbxValue::operator==(const FbxValue& other) const
     if (m_type != other.m_type || m_encoding != other.m_encoding)
         return false;
     switch (m_type) {
+    case FbxValueType::Boolean:
+        return m_payload.byte == other.m_payload.byte;
+    case FbxValueType::Int16:
+    case FbxValueType::Int32:
+    case FbxValueType::Int64:
+        return m_payload.whole == other.m_payload.whole;
     case FbxValueType::Float32:
-        return fbxSameFloat(std::get<float>(m_payload), std::get<float>(other.m_payload));
+        return fbxSameFloat(m_payload.single, other.m_payload.single);
     case FbxValueType::Float64:
-        return fbxSameDouble(std::get<double>(m_payload), std::get<double>(other.m_payload));
+        return fbxSameDouble(m_payload.real, other.m_payload.real);
     case FbxValueType::Float32Array:
         return fbxSameBits(float32Array(), other.float32Array());
     case FbxValueType::Float64Array:
         return fbxSameBits(float64Array(), other.float64Array());
     default:
-        return m_payload == other.m_payload;
+        return m_payload.held == other.m_payload.held || m_payload.held->payload == other.m_payload.held->payload;
     }
 }
 
@@ -224,10 +306,16 @@ std::optional<FbxValueType> fbxValueTypeFromCode(char code)
         FbxValueType::Int32Array,   FbxValueType::Int64Array,   FbxValueType::Float32Array,
         FbxValueType::Float64Array,
     };
-    for (FbxValueType type : kEveryType)
-        if (static_cast<char>(type) == code)
-            return type;
-    return std::nullopt;
+    // Told by a table: a long take's file holds millions of codes.
+    static constexpr std::array<bool, 256> kIsTypeCode = [] {
+        std::array<bool, 256> table{};
+        for (FbxValueType type : kEveryType)
+            table[static_cast<unsigned char>(type)] = true;
+        return table;
+    }();
+    if (!kIsTypeCode[static_cast<unsigned char>(code)])
+        return std::nullopt;
+    return static_cast<FbxValueType>(code);
 }
 
 } // namespace platform::fbx

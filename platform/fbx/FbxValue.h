@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace platform::fbx {
@@ -35,6 +33,9 @@ enum class FbxArrayEncoding : std::uint32_t {
 // One typed value of a record. A value is replaced whole, never edited in
 // place, so an array read compressed can keep its compressed bytes and be
 // written back exactly as it was read.
+// A curve's keys are a dozen scalars each and a long take holds millions of
+// them: a scalar is held in the value itself, 16 bytes with its type, and
+// only texts and arrays are held apart, shared by the copies of the value.
 class FbxValue {
 public:
     static FbxValue boolean(bool value);
@@ -52,6 +53,12 @@ public:
     static FbxValue float32Array(std::vector<float> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
     static FbxValue float64Array(std::vector<double> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
 
+    FbxValue(const FbxValue& other) noexcept;
+    FbxValue(FbxValue&& other) noexcept;
+    FbxValue& operator=(const FbxValue& other) noexcept;
+    FbxValue& operator=(FbxValue&& other) noexcept;
+    ~FbxValue();
+
     FbxValueType type() const { return m_type; }
     bool isArray() const;
     bool isNumber() const; // a boolean, integer or float scalar
@@ -60,10 +67,31 @@ public:
     bool asBool() const;
     std::uint8_t booleanByte() const;
     // Any integer scalar (and a boolean's byte), widened.
-    std::optional<std::int64_t> integer() const;
+    std::optional<std::int64_t> integer() const
+    {
+        switch (m_type) {
+        case FbxValueType::Boolean:
+            return m_payload.byte;
+        case FbxValueType::Int16:
+        case FbxValueType::Int32:
+        case FbxValueType::Int64:
+            return m_payload.whole;
+        default:
+            return std::nullopt;
+        }
+    }
     // Any number scalar, as a double (exact for every float and for
     // integers up to 2^53).
-    std::optional<double> number() const;
+    std::optional<double> number() const
+    {
+        if (m_type == FbxValueType::Float64)
+            return m_payload.real;
+        if (m_type == FbxValueType::Float32)
+            return m_payload.single;
+        if (const std::optional<std::int64_t> whole = integer())
+            return static_cast<double>(*whole);
+        return std::nullopt;
+    }
     // A Float32 as stored, or a Float64 narrowed: a float written to the
     // ASCII form reads back as the double that equals it exactly.
     std::optional<float> float32Value() const;
@@ -87,20 +115,26 @@ public:
     bool operator==(const FbxValue& other) const;
 
 private:
-    using Payload = std::variant<std::uint8_t, std::int16_t, std::int32_t, std::int64_t, float, double, std::string,
-                                 std::vector<std::uint8_t>, std::vector<std::int32_t>, std::vector<std::int64_t>,
-                                 std::vector<float>, std::vector<double>>;
-    FbxValue(FbxValueType type, Payload payload, FbxArrayEncoding encoding = FbxArrayEncoding::Raw)
-        : m_payload(std::move(payload)), m_type(type), m_encoding(encoding)
-    {
-    }
+    struct Held;
+    union Payload {
+        std::uint8_t byte; // Boolean
+        std::int64_t whole; // Int16, Int32, Int64
+        float single; // Float32
+        double real; // Float64
+        Held* held; // a text or an array
+    };
 
-    // A file's curves hold millions of values: the rare compressed bytes
-    // are held apart, so that they cost every other value one pointer.
+    explicit FbxValue(FbxValueType type) : m_type(type) { m_payload.whole = 0; }
+    static FbxValue whole(FbxValueType type, std::int64_t number);
+    FbxValue(FbxValueType type, Held* held, FbxArrayEncoding encoding);
+    bool holdsApart() const { return m_type == FbxValueType::String || m_type == FbxValueType::Raw || isArray(); }
+    void release() noexcept;
+    template <class T>
+    const T& heldAs(const char* what) const;
+
     Payload m_payload;
-    std::shared_ptr<const std::string> m_keptCompressed;
     FbxValueType m_type;
-    FbxArrayEncoding m_encoding;
+    FbxArrayEncoding m_encoding = FbxArrayEncoding::Raw;
 };
 
 // The type code of a byte of the binary form, if it is one.

@@ -7,7 +7,7 @@ namespace platform::xsi {
 
 std::string FileInfo::originator() const
 {
-    return m_node->parameter(detail::kOriginatorAt).text;
+    return std::string(m_node->parameter(detail::kOriginatorAt).text);
 }
 
 void FileInfo::setOriginator(std::string_view text)

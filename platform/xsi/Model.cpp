@@ -73,7 +73,7 @@ void Model::setName(std::string_view name)
             child.setName(prefixed(child.name().starts_with(kBasePosePrefix) ? kBasePosePrefix : kTransformPrefix,
                                    name));
         } else if (child.type() == kFCurveType) {
-            const std::string kind = child.parameter(kCurveKindAt).text;
+            const std::string kind(child.parameter(kCurveKindAt).text);
             if (!isTransformKind(kind))
                 continue;
             child.setName(name.empty() ? std::string() : std::string(name) + "-" + kind);

@@ -24,63 +24,127 @@ void Template::setName(std::string_view name)
     m_name = std::string(name);
 }
 
+Parameter Template::parameter(std::size_t index) const
+{
+    const StoredParameter& stored = m_parameters[index];
+    const std::string_view spelling(m_spellings);
+    Parameter parameter;
+    parameter.before = spelling.substr(stored.spelling, stored.beforeLength);
+    parameter.text = spelling.substr(stored.spelling + stored.beforeLength, stored.textLength);
+    parameter.beforeComma =
+        spelling.substr(stored.spelling + stored.beforeLength + stored.textLength, stored.beforeCommaLength);
+    parameter.quoted = stored.quoted;
+    parameter.comma = stored.comma;
+    if (stored.isNumber) {
+        parameter.number = stored.number;
+        parameter.singleValue = stored.single;
+    }
+    return parameter;
+}
+
+Template::StoredParameter& Template::appendSpelled(std::string_view before, std::string_view text,
+                                                   std::string_view beforeComma)
+{
+    StoredParameter& stored = m_parameters.emplace_back();
+    stored.spelling = m_spellings.size();
+    stored.beforeLength = before.size();
+    stored.textLength = text.size();
+    stored.beforeCommaLength = beforeComma.size();
+    m_spellings += before;
+    m_spellings += text;
+    m_spellings += beforeComma;
+    return stored;
+}
+
+Template::StoredParameter& Template::respell(std::size_t index, std::string_view text, bool quoted)
+{
+    const Parameter old = parameter(index);
+    const std::string before(old.before);
+    const std::string beforeComma(old.beforeComma);
+    StoredParameter& stored = m_parameters[index];
+    m_unusedSpelling += stored.beforeLength + stored.textLength + stored.beforeCommaLength;
+    stored.spelling = m_spellings.size();
+    stored.textLength = text.size();
+    m_spellings += before;
+    m_spellings += text;
+    m_spellings += beforeComma;
+    stored.quoted = quoted;
+    stored.isNumber = false;
+    dropUnusedSpelling();
+    return m_parameters[index];
+}
+
+void Template::dropUnusedSpelling()
+{
+    constexpr std::size_t kKeptUnusedBytes = 4096;
+    if (m_unusedSpelling <= kKeptUnusedBytes || m_unusedSpelling <= m_spellings.size() / 2)
+        return;
+    std::string used;
+    used.reserve(m_spellings.size() - m_unusedSpelling);
+    for (StoredParameter& stored : m_parameters) {
+        const std::size_t length = stored.beforeLength + stored.textLength + stored.beforeCommaLength;
+        const std::size_t at = used.size();
+        used.append(m_spellings, stored.spelling, length);
+        stored.spelling = at;
+    }
+    m_spellings = std::move(used);
+    m_unusedSpelling = 0;
+}
+
 void Template::setFloat(std::size_t index, float value)
 {
-    Parameter& parameter = m_parameters[index];
-    parameter.text = detail::formatFloat(value);
-    parameter.quoted = false;
-    parameter.number = value;
-    parameter.singleValue = value;
+    StoredParameter& stored = respell(index, detail::formatFloat(value), false);
+    stored.isNumber = true;
+    stored.number = value;
+    stored.single = value;
 }
 
 void Template::setDouble(std::size_t index, double value)
 {
-    Parameter& parameter = m_parameters[index];
-    parameter.text = detail::formatDouble(value);
-    parameter.quoted = false;
-    parameter.number = value;
-    parameter.singleValue = static_cast<float>(value);
+    StoredParameter& stored = respell(index, detail::formatDouble(value), false);
+    stored.isNumber = true;
+    stored.number = value;
+    stored.single = static_cast<float>(value);
 }
 
 void Template::setInteger(std::size_t index, long long value)
 {
-    Parameter& parameter = m_parameters[index];
-    parameter.text = detail::formatInteger(value);
-    parameter.quoted = false;
-    parameter.number = static_cast<double>(value);
-    parameter.singleValue = static_cast<float>(value);
+    StoredParameter& stored = respell(index, detail::formatInteger(value), false);
+    stored.isNumber = true;
+    stored.number = static_cast<double>(value);
+    stored.single = static_cast<float>(value);
 }
 
 void Template::setText(std::size_t index, std::string_view text)
 {
-    Parameter& parameter = m_parameters[index];
-    parameter.text = std::string(text);
-    parameter.quoted = true;
-    parameter.number.reset();
-    parameter.singleValue.reset();
+    respell(index, text, true);
 }
 
 void Template::resizeParameters(std::size_t count, std::size_t perLine, std::string_view newText)
 {
     const std::size_t old = m_parameters.size();
     if (count < old) {
+        for (std::size_t i = count; i < old; ++i)
+            m_unusedSpelling +=
+                m_parameters[i].beforeLength + m_parameters[i].textLength + m_parameters[i].beforeCommaLength;
         m_parameters.resize(count);
         for (std::size_t& position : m_childPositions)
             position = std::min(position, count);
+        dropUnusedSpelling();
         return;
     }
     const std::string lineStart = lineEnd() + indent(depth() + 1);
     const auto parsed = detail::parseNumber(newText);
     m_parameters.reserve(count);
     for (std::size_t i = old; i < count; ++i) {
-        Parameter parameter;
-        parameter.text = std::string(newText);
+        StoredParameter& stored =
+            appendSpelled((perLine == 0 || i % perLine == 0) ? std::string_view(lineStart) : std::string_view(),
+                          newText, {});
         if (parsed) {
-            parameter.number = parsed->number;
-            parameter.singleValue = parsed->single;
+            stored.isNumber = true;
+            stored.number = parsed->number;
+            stored.single = parsed->single;
         }
-        parameter.before = (perLine == 0 || i % perLine == 0) ? lineStart : std::string();
-        m_parameters.push_back(std::move(parameter));
     }
     // Children that followed every parameter still do.
     for (std::size_t& position : m_childPositions)
@@ -164,16 +228,14 @@ std::string Template::indent(int level) const
 
 void Template::appendValue(std::string text, bool quoted)
 {
-    Parameter parameter;
+    StoredParameter& stored = appendSpelled(lineEnd() + indent(depth() + 1), text, {});
+    stored.quoted = quoted;
     if (!quoted)
         if (const auto parsed = detail::parseNumber(text)) {
-            parameter.number = parsed->number;
-            parameter.singleValue = parsed->single;
+            stored.isNumber = true;
+            stored.number = parsed->number;
+            stored.single = parsed->single;
         }
-    parameter.text = std::move(text);
-    parameter.quoted = quoted;
-    parameter.before = lineEnd() + indent(depth() + 1);
-    m_parameters.push_back(std::move(parameter));
 }
 
 } // namespace platform::xsi

@@ -9,16 +9,17 @@
 
 namespace platform::xsi {
 
-// One parameter of a template, kept as the file spelled it so that a file
-// read and written again is byte-identical.
+// One parameter of a template as the file spelled it, so that a file read
+// and written again is byte-identical. The texts are views of the
+// template's own, valid until the template is changed.
 struct Parameter {
-    std::string text;   // a quoted text without its quotes, or a number's text
+    std::string_view text; // a quoted text without its quotes, or a number's text
     bool quoted = false;
     std::optional<double> number;     // when the text is a number
     std::optional<float> singleValue; // the same number read as a float
     // Layout: whitespace before the value and before its comma.
-    std::string before;
-    std::string beforeComma;
+    std::string_view before;
+    std::string_view beforeComma;
     bool comma = true;
 };
 
@@ -43,7 +44,7 @@ public:
     int line() const { return m_line; }
 
     std::size_t parameterCount() const { return m_parameters.size(); }
-    const Parameter& parameter(std::size_t index) const { return m_parameters[index]; }
+    Parameter parameter(std::size_t index) const;
     // Replace a parameter's value, keeping its layout.
     void setFloat(std::size_t index, float value);
     void setDouble(std::size_t index, double value);
@@ -76,16 +77,42 @@ private:
     friend class TemplateReader;
     friend class TemplateWriter;
 
+    // A parameter as it is kept: its spelling (the whitespace before it,
+    // its text, the whitespace before its comma) in m_spellings, and its
+    // number read once. A long take's curves hold a million parameters:
+    // kept as a Parameter of strings each, they took six times the file.
+    struct StoredParameter {
+        std::size_t spelling = 0;
+        std::size_t beforeLength = 0;
+        std::size_t textLength = 0;
+        std::size_t beforeCommaLength = 0;
+        double number = 0.0;
+        float single = 0.0f;
+        bool quoted = false;
+        bool comma = true;
+        bool isNumber = false;
+    };
+
     int depth() const;
     std::string indent(int level) const;
     void appendValue(std::string text, bool quoted);
+    // Appends a parameter spelled so, unquoted, with a comma and no number.
+    StoredParameter& appendSpelled(std::string_view before, std::string_view text, std::string_view beforeComma);
+    // Gives the parameter at the index a new text, keeping its layout.
+    StoredParameter& respell(std::size_t index, std::string_view text, bool quoted);
+    // Drops the spelling no parameter uses once it outgrows what is used.
+    void dropUnusedSpelling();
 
     std::string m_type;
     std::string m_name;
     bool m_hasName = false;
     Template* m_parent = nullptr;
     int m_line = 0;
-    std::vector<Parameter> m_parameters;
+    std::vector<StoredParameter> m_parameters;
+    std::string m_spellings;
+    // Bytes of m_spellings no parameter spells any more; dropped when they
+    // outgrow those in use.
+    std::size_t m_unusedSpelling = 0;
     std::vector<std::unique_ptr<Template>> m_children;
     // How many parameters come before each child.
     std::vector<std::size_t> m_childPositions;

@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxRecord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,21 @@ namespace platform::fbx::detail {
 inline constexpr char kFbxCommentMark = ';';
 // Bytes that end a record name or a bare value.
 inline constexpr std::string_view kFbxAsciiDelimiters = " \t\"{},;:";
+// Where the first delimiter stands in the text, or its size. Told by a
+// table: a long take's key line is hundreds of thousands of bytes.
+inline std::size_t fbxAsciiDelimiterAt(std::string_view text)
+{
+    static constexpr std::array<bool, 256> kIsDelimiter = [] {
+        std::array<bool, 256> table{};
+        for (char c : kFbxAsciiDelimiters)
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (kIsDelimiter[static_cast<unsigned char>(text[i])])
+            return i;
+    return text.size();
+}
 // Array elements per line; the rest continue on lines that open with ','.
 inline constexpr std::size_t kFbxAsciiArrayValuesPerLine = 16;
 

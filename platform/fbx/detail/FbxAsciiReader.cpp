@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -123,8 +124,8 @@ private:
 
     void readRecordLine(std::string_view line)
     {
-        const std::size_t colon = line.find_first_of(kFbxAsciiDelimiters);
-        if (colon == 0 || colon == std::string_view::npos || line[colon] != ':')
+        const std::size_t colon = fbxAsciiDelimiterAt(line);
+        if (colon == 0 || colon == line.size() || line[colon] != ':')
             fail(FbxErrorCode::BadSyntax, m_line, "a record name followed by ':' was expected");
         if (!isFbxAsciiName(line.substr(0, colon)))
             fail(FbxErrorCode::BadSyntax, m_line, "a record name holds a control character");
@@ -135,8 +136,9 @@ private:
         const std::size_t recordLine = m_line;
         record.line = static_cast<int>(std::min<std::size_t>(recordLine + 1, INT_MAX));
         m_rest = line.substr(colon + 1);
-        const bool opens = readValues(record);
-        makeArray(record);
+        const bool opens = readValues();
+        makeArray(m_values);
+        record.values.assign(std::make_move_iterator(m_values.begin()), std::make_move_iterator(m_values.end()));
         if (opens) {
             if (m_open.size() + 1 >= static_cast<std::size_t>(kFbxMaxDepth))
                 fail(FbxErrorCode::TooDeep, recordLine,
@@ -149,16 +151,17 @@ private:
     }
 
     // Reads the values after the ':' (continuing on lines that open with
-    // ','); returns whether the record opens a child list.
-    bool readValues(FbxRecord& record)
+    // ',') into m_values; returns whether the record opens a child list.
+    bool readValues()
     {
+        m_values.clear();
         skipBlanks();
         if (m_rest.empty())
             return false;
         if (m_rest.front() == '{')
             return opensChildList();
         for (;;) {
-            record.values.push_back(readValue());
+            m_values.push_back(readValue());
             skipBlanks();
             if (m_rest.empty()) {
                 if (!continues())
@@ -214,7 +217,7 @@ private:
             m_rest.remove_prefix(close + 1);
             return text;
         }
-        const std::size_t end = std::min(m_rest.find_first_of(kFbxAsciiDelimiters), m_rest.size());
+        const std::size_t end = fbxAsciiDelimiterAt(m_rest);
         const std::string_view token = m_rest.substr(0, end);
         if (token.empty())
             fail(FbxErrorCode::BadSyntax, m_line, std::string("'") + m_rest.front() + "' stands where a value was expected");
@@ -240,13 +243,13 @@ private:
 
     // The ASCII form has no array marker: a record of two or more numbers
     // and nothing else holds one array of them.
-    static void makeArray(FbxRecord& record)
+    static void makeArray(std::vector<FbxValue>& values)
     {
-        if (record.values.size() < 2)
+        if (values.size() < 2)
             return;
         bool real = false;
         bool wide = false;
-        for (const FbxValue& value : record.values) {
+        for (const FbxValue& value : values) {
             switch (value.type()) {
             case FbxValueType::Float64:
                 real = true;
@@ -262,22 +265,22 @@ private:
         }
         if (real) {
             std::vector<double> numbers;
-            numbers.reserve(record.values.size());
-            for (const FbxValue& value : record.values)
+            numbers.reserve(values.size());
+            for (const FbxValue& value : values)
                 numbers.push_back(*value.number());
-            record.values = {FbxValue::float64Array(std::move(numbers))};
+            values = {FbxValue::float64Array(std::move(numbers))};
         } else if (wide) {
             std::vector<std::int64_t> numbers;
-            numbers.reserve(record.values.size());
-            for (const FbxValue& value : record.values)
+            numbers.reserve(values.size());
+            for (const FbxValue& value : values)
                 numbers.push_back(*value.integer());
-            record.values = {FbxValue::int64Array(std::move(numbers))};
+            values = {FbxValue::int64Array(std::move(numbers))};
         } else {
             std::vector<std::int32_t> numbers;
-            numbers.reserve(record.values.size());
-            for (const FbxValue& value : record.values)
+            numbers.reserve(values.size());
+            for (const FbxValue& value : values)
                 numbers.push_back(static_cast<std::int32_t>(*value.integer()));
-            record.values = {FbxValue::int32Array(std::move(numbers))};
+            values = {FbxValue::int32Array(std::move(numbers))};
         }
     }
 
@@ -333,6 +336,9 @@ private:
     std::size_t m_line = 0;
     std::string_view m_rest;
     std::vector<OpenRecord> m_open;
+    // The values of the record being read, kept between records so that a
+    // long key list is not moved each time it outgrows its room.
+    std::vector<FbxValue> m_values;
     std::vector<std::string> m_pendingComments;
     std::optional<std::size_t> m_versionLine;
     std::optional<std::int64_t> m_declaredVersion;

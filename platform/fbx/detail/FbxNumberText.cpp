@@ -1,5 +1,6 @@
 #include "platform/fbx/detail/FbxNumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -34,7 +35,7 @@ FbxNumber parseFbxNumber(std::string_view token)
         if (digits.empty() || digits.front() == '-' || digits.front() == '+')
             return number;
     }
-    const bool whole = digits.find_first_not_of("-0123456789") == std::string_view::npos;
+    const bool whole = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
     if (whole) {

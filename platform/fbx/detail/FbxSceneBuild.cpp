@@ -31,83 +31,57 @@ struct FbxKeyItem {
     double number = 0.0;
 };
 
-std::vector<FbxKeyItem> keyItems(const FbxRecord& record, const std::string& where)
+// Refuses a key list holding a value that is neither a number nor a letter,
+// or a number that is not finite, before any key is read.
+void checkKeyValues(const FbxRecord& record, const std::string& where)
 {
-    std::vector<FbxKeyItem> items;
-    auto addNumber = [&](double number) {
+    auto checkNumber = [&](double number) {
         // A key at no time or of no value would be sampled as one.
         if (!std::isfinite(number))
             FbxSceneBuild::fail(where + ": a key holds a value that is no finite number");
-        FbxKeyItem item;
-        item.number = number;
-        items.push_back(item);
     };
     for (const FbxValue& value : record.values) {
         switch (value.type()) {
-        case FbxValueType::Boolean: {
-            const std::uint8_t byte = value.booleanByte();
-            FbxKeyItem item;
-            item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-            item.letter = static_cast<char>(byte);
-            item.number = byte;
-            items.push_back(item);
-            break;
-        }
+        case FbxValueType::Boolean:
         case FbxValueType::Int16:
         case FbxValueType::Int32:
-        case FbxValueType::Int64: {
-            FbxKeyItem item;
-            item.isWhole = true;
-            item.whole = *value.integer();
-            item.number = static_cast<double>(item.whole);
-            items.push_back(item);
+        case FbxValueType::Int64:
+        case FbxValueType::Int64Array:
+        case FbxValueType::Int32Array:
             break;
-        }
         case FbxValueType::Float32:
         case FbxValueType::Float64:
-            addNumber(*value.number());
-            break;
-        case FbxValueType::Int64Array:
-            for (std::int64_t whole : value.int64Array()) {
-                FbxKeyItem item;
-                item.isWhole = true;
-                item.whole = whole;
-                item.number = static_cast<double>(whole);
-                items.push_back(item);
-            }
-            break;
-        case FbxValueType::Int32Array:
-            for (std::int32_t whole : value.int32Array()) {
-                FbxKeyItem item;
-                item.isWhole = true;
-                item.whole = whole;
-                item.number = whole;
-                items.push_back(item);
-            }
+            checkNumber(*value.number());
             break;
         case FbxValueType::Float32Array:
             for (float number : value.float32Array())
-                addNumber(number);
+                checkNumber(number);
             break;
         case FbxValueType::Float64Array:
             for (double number : value.float64Array())
-                addNumber(number);
+                checkNumber(number);
             break;
         default:
             FbxSceneBuild::fail(where + ": a key holds a value that is neither a number nor a letter");
         }
     }
-    return items;
 }
 
+// Reads the keys of a list that checkKeyValues took, a letter or a number
+// at a time, the elements of an array one by one, straight from the
+// record's values.
 class FbxKeyParse {
 public:
-    FbxKeyParse(std::vector<FbxKeyItem> items, std::string where) : m_items(std::move(items)), m_where(std::move(where)) {}
+    FbxKeyParse(const FbxRecord& record, const std::string& where) : m_values(record.values), m_where(where)
+    {
+        skipEmptyArrays();
+    }
 
     std::vector<FbxCurveKey> keys()
     {
         std::vector<FbxCurveKey> keys;
-        while (m_next < m_items.size())
+        keys.reserve(m_values.size() / kFbxValuesPerKey);
+        while (!atEnd())
             keys.push_back(key(keys.size()));
         return keys;
     }
@@ -115,11 +89,11 @@ public:
 private:
     FbxCurveKey key(std::size_t index)
     {
-        const std::string where = m_where + ": key " + std::to_string(index + 1);
+        m_key = index;
         FbxCurveKey key;
-        key.time = FbxTime::fromTicks(time(where));
-        key.value = number(where);
-        switch (letter(where)) {
+        key.time = FbxTime::fromTicks(time());
+        key.value = number();
+        switch (letter()) {
         case kFbxKeyConstant:
             key.interpolation = FbxInterpolation::Constant;
             break;
@@ -130,69 +104,143 @@ private:
             key.interpolation = FbxInterpolation::Cubic;
             break;
         default:
-            FbxSceneBuild::fail(where + ": the interpolation letter is none of C, L and U");
+            fail("the interpolation letter is none of C, L and U");
         }
         if (nextIsLetter(kFbxKeyTangentAutomatic) || nextIsLetter(kFbxKeyTangentUser)) {
-            key.tangentMode = letter(where) == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
-            key.data0 = number(where);
-            key.data1 = number(where);
+            key.tangentMode = letter() == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
+            key.data0 = number();
+            key.data1 = number();
         }
         if (nextIsLetter(kFbxKeyUnweighted) || nextIsLetter(kFbxKeyWeighted)) {
-            key.weighted = letter(where) == kFbxKeyWeighted;
-            key.weight0 = number(where);
-            key.weight1 = number(where);
+            key.weighted = letter() == kFbxKeyWeighted;
+            key.weight0 = number();
+            key.weight1 = number();
         }
         if (nextIsLetter(kFbxKeyVelocity)) {
-            ++m_next;
-            key.velocity0 = number(where);
-            key.velocity1 = number(where);
+            advance();
+            key.velocity0 = number();
+            key.velocity1 = number();
         }
         return key;
     }
 
+    // The place is named only when a key is refused.
+    [[noreturn]] void fail(const std::string& problem) const
+    {
+        FbxSceneBuild::fail(m_where + ": key " + std::to_string(m_key + 1) + ": " + problem);
+    }
+
+    bool atEnd() const { return m_value >= m_values.size(); }
+
+    void skipEmptyArrays()
+    {
+        while (!atEnd() && m_values[m_value].isArray() && m_element >= m_values[m_value].arraySize()) {
+            ++m_value;
+            m_element = 0;
+        }
+    }
+
+    void advance()
+    {
+        if (m_values[m_value].isArray()) {
+            ++m_element;
+        } else {
+            ++m_value;
+            m_element = 0;
+        }
+        skipEmptyArrays();
+    }
+
+    FbxKeyItem current() const
+    {
+        const FbxValue& value = m_values[m_value];
+        FbxKeyItem item;
+        switch (value.type()) {
+        case FbxValueType::Boolean: {
+            const std::uint8_t byte = value.booleanByte();
+            item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+            item.letter = static_cast<char>(byte);
+            item.number = byte;
+            break;
+        }
+        case FbxValueType::Int64Array:
+            item.isWhole = true;
+            item.whole = value.int64Array()[m_element];
+            break;
+        case FbxValueType::Int32Array:
+            item.isWhole = true;
+            item.whole = value.int32Array()[m_element];
+            break;
+        case FbxValueType::Float32Array:
+            item.number = value.float32Array()[m_element];
+            return item;
+        case FbxValueType::Float64Array:
+            item.number = value.float64Array()[m_element];
+            return item;
+        case FbxValueType::Float32:
+        case FbxValueType::Float64:
+            item.number = *value.number();
+            return item;
+        default: // the integers checkKeyValues let through
+            item.isWhole = true;
+            item.whole = *value.integer();
+            break;
+        }
+        if (item.isWhole)
+            item.number = static_cast<double>(item.whole);
+        return item;
+    }
+
     bool nextIsLetter(char wanted) const
     {
-        return m_next < m_items.size() && m_items[m_next].isLetter && m_items[m_next].letter == wanted;
+        if (atEnd())
+            return false;
+        const FbxKeyItem found = current();
+        return found.isLetter && found.letter == wanted;
     }
 
-    const FbxKeyItem& item(const std::string& where)
+    FbxKeyItem item()
     {
-        if (m_next >= m_items.size())
-            FbxSceneBuild::fail(where + ": the key ends early");
-        return m_items[m_next++];
+        if (atEnd())
+            fail("the key ends early");
+        const FbxKeyItem found = current();
+        advance();
+        return found;
     }
 
-    std::int64_t time(const std::string& where)
+    std::int64_t time()
     {
-        const FbxKeyItem& found = item(where);
+        const FbxKeyItem found = item();
         if (found.isLetter)
-            FbxSceneBuild::fail(where + ": a letter stands where the time was expected");
+            fail("a letter stands where the time was expected");
         if (found.isWhole)
             return found.whole;
         if (!(std::fabs(found.number) < kFbxExactWholeLimit) || found.number != std::floor(found.number))
-            FbxSceneBuild::fail(where + ": the time is no whole number of ticks");
+            fail("the time is no whole number of ticks");
         return static_cast<std::int64_t>(found.number);
     }
 
-    double number(const std::string& where)
+    double number()
     {
-        const FbxKeyItem& found = item(where);
+        const FbxKeyItem found = item();
         if (found.isLetter)
-            FbxSceneBuild::fail(where + ": the letter '" + std::string(1, found.letter) + "' stands where a number was expected");
+            fail("the letter '" + std::string(1, found.letter) + "' stands where a number was expected");
         return found.number;
     }
 
-    char letter(const std::string& where)
+    char letter()
     {
-        const FbxKeyItem& found = item(where);
+        const FbxKeyItem found = item();
         if (!found.isLetter)
-            FbxSceneBuild::fail(where + ": a number stands where a letter was expected");
+            fail("a number stands where a letter was expected");
         return found.letter;
     }
 
-    std::vector<FbxKeyItem> m_items;
-    std::string m_where;
-    std::size_t m_next = 0;
+    const std::vector<FbxValue>& m_values;
+    const std::string& m_where;
+    std::size_t m_value = 0;
+    std::size_t m_element = 0;
+    std::size_t m_key = 0;
 };
 
 FbxVector4 vectorOf(const std::vector<double>& numbers, std::size_t first)
@@ -343,8 +391,10 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
             curve.setDefaultValue(numbers.front());
         }
         std::vector<FbxCurveKey> keys;
-        if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName))
-            keys = FbxKeyParse(keyItems(*keyRecord, curveWhere), curveWhere).keys();
+        if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName)) {
+            checkKeyValues(*keyRecord, curveWhere);
+            keys = FbxKeyParse(*keyRecord, curveWhere).keys();
+        }
         // Sorted, a key moved out of place would change the take's length
         // and the curve between its neighbours without a word.
         for (std::size_t k = 1; k < keys.size(); ++k)

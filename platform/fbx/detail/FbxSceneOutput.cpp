@@ -164,9 +164,6 @@ void visitKeyValues(const FbxCurveKey& key, Visit&& visit)
     visit(FbxValue::float64(key.velocity1));
 }
 
-// The values visitKeyValues makes for one key.
-constexpr std::size_t kFbxValuesPerKey = 12;
-
 // A curve's keys, a dozen values each, made as the record is written. The
 // keys are the curve's own, not a copy: a document is made from a scene
 // only to be written at once (FbxScene::save), while the scene stands

@@ -97,6 +97,11 @@ inline constexpr char kFbxKeyUnweighted = 'n';
 inline constexpr char kFbxKeyWeighted = 'w';
 inline constexpr char kFbxKeyVelocity = 'v';
 
+// The values of one key as this layer writes it: time, value, the
+// interpolation, the tangent, weight and velocity marks, each with two
+// numbers.
+inline constexpr std::size_t kFbxValuesPerKey = 12;
+
 // No record: where a record stood when the file had none.
 inline constexpr std::size_t kFbxNoRecord = static_cast<std::size_t>(-1);
 // Doubles hold whole numbers exactly up to here.

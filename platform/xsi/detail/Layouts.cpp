@@ -70,7 +70,7 @@ std::optional<std::string> checkCurve(const Template& node)
     // with them means one of them was damaged, and the curve would move
     // another channel or none.
     const std::string expectedName =
-        node.parameter(kCurveModelAt).text + "-" + node.parameter(kCurveKindAt).text;
+        std::string(node.parameter(kCurveModelAt).text) + "-" + std::string(node.parameter(kCurveKindAt).text);
     if (node.hasName() && node.name() != expectedName)
         return describe(node) + " is not named after its model and kind, " + expectedName;
     // A key at no frame ("nan") or of no value would be sorted and sampled

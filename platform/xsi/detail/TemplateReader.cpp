@@ -3,6 +3,8 @@
 #include "platform/xsi/detail/Layouts.h"
 #include "platform/xsi/detail/Numbers.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -85,11 +87,24 @@ std::optional<int> fourDigits(std::string_view text)
 } // namespace
 
 struct TemplateReader::State {
+    State(std::string_view fileBytes, const std::string& name, Error& failure)
+        : bytes(fileBytes), fileName(name), error(failure)
+    {
+    }
+
     std::string_view bytes;
     std::string fileName;
     Error& error;
-    std::vector<Token> tokens;
-    std::size_t next = 0;
+    // The tokens are made as the reading asks for them, at most three
+    // ahead of it: a long take's file is a million tokens. Where the next
+    // token to be made starts, and its line.
+    std::size_t nextAt = 0;
+    int nextLine = 1;
+    // The tokens made but not yet taken, `first` the next; the End token
+    // stays there once made.
+    std::array<Token, 4> ahead;
+    std::size_t first = 0;
+    std::size_t made = 0;
 
     bool fail(Status status, int line, std::string problem)
     {
@@ -100,63 +115,93 @@ struct TemplateReader::State {
         return false;
     }
 
-    const Token& peek(std::size_t ahead = 0) const
+    const Token& peek(std::size_t count = 0)
     {
-        const std::size_t at = next + ahead;
-        return at < tokens.size() ? tokens[at] : tokens.back();
+        while (made <= count && (made == 0 || ahead[(first + made - 1) % ahead.size()].kind != TokenKind::End)) {
+            // Every token was made once by check(): this cannot fail.
+            scan(ahead[(first + made) % ahead.size()], nextAt, nextLine);
+            ++made;
+        }
+        return ahead[(first + std::min(count, made - 1)) % ahead.size()];
     }
 
-    bool tokenize(std::size_t from, int line)
+    // Takes the next token.
+    void advance()
     {
-        std::size_t at = from;
-        while (true) {
-            const std::size_t spaceStart = at;
-            while (at < bytes.size() && isSpace(bytes[at])) {
-                if (bytes[at] == '\n')
-                    ++line;
-                ++at;
-            }
-            Token token;
-            token.before = bytes.substr(spaceStart, at - spaceStart);
-            token.line = line;
-            if (at == bytes.size()) {
-                tokens.push_back(token);
-                return true;
-            }
-            const char c = bytes[at];
-            if (c == '{' || c == '}' || c == ',') {
-                token.kind = c == '{' ? TokenKind::Open : c == '}' ? TokenKind::Close : TokenKind::Comma;
-                token.text = bytes.substr(at, 1);
-                ++at;
-            } else if (c == '"') {
-                const std::size_t start = ++at;
-                while (at < bytes.size() && bytes[at] != '"') {
-                    if (bytes[at] == '\n' || bytes[at] == '\r' || (isControl(bytes[at]) && bytes[at] != '\t'))
-                        return fail(Status::Malformed, line, "a quoted text is not closed on its line");
-                    ++at;
-                }
-                if (at == bytes.size())
-                    return fail(Status::Malformed, line, "a quoted text is not closed on its line");
-                token.kind = TokenKind::Quoted;
-                token.text = bytes.substr(start, at - start);
-                ++at;
-            } else if (isControl(c)) {
-                char code[8];
-                std::snprintf(code, sizeof code, "0x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                return fail(Status::Malformed, line, std::string("unexpected control character ") + code);
-            } else {
-                const std::size_t start = at;
-                while (at < bytes.size() && isWordCharacter(bytes[at]))
-                    ++at;
-                token.kind = TokenKind::Word;
-                token.text = bytes.substr(start, at - start);
-            }
-            tokens.push_back(token);
+        peek();
+        if (ahead[first].kind == TokenKind::End)
+            return;
+        first = (first + 1) % ahead.size();
+        --made;
+    }
+
+    // Makes every token from `from` on without keeping them, so that a
+    // damaged token is told before any template is read.
+    bool check(std::size_t from, int fromLine)
+    {
+        nextAt = from;
+        nextLine = fromLine;
+        std::size_t position = from;
+        int checkedLine = fromLine;
+        Token token;
+        do {
+            if (!scan(token, position, checkedLine))
+                return false;
+        } while (token.kind != TokenKind::End);
+        return true;
+    }
+
+    // The token that starts at `position`, which moves past it.
+    bool scan(Token& token, std::size_t& position, int& tokenLine)
+    {
+        std::size_t cursor = position;
+        const std::size_t spaceStart = cursor;
+        while (cursor < bytes.size() && isSpace(bytes[cursor])) {
+            if (bytes[cursor] == '\n')
+                ++tokenLine;
+            ++cursor;
         }
+        token = Token();
+        token.before = bytes.substr(spaceStart, cursor - spaceStart);
+        token.line = tokenLine;
+        if (cursor == bytes.size()) {
+            position = cursor;
+            return true;
+        }
+        const char c = bytes[cursor];
+        if (c == '{' || c == '}' || c == ',') {
+            token.kind = c == '{' ? TokenKind::Open : c == '}' ? TokenKind::Close : TokenKind::Comma;
+            token.text = bytes.substr(cursor, 1);
+            ++cursor;
+        } else if (c == '"') {
+            const std::size_t start = ++cursor;
+            while (cursor < bytes.size() && bytes[cursor] != '"') {
+                if (bytes[cursor] == '\n' || bytes[cursor] == '\r' || (isControl(bytes[cursor]) && bytes[cursor] != '\t'))
+                    return fail(Status::Malformed, tokenLine, "a quoted text is not closed on its line");
+                ++cursor;
+            }
+            if (cursor == bytes.size())
+                return fail(Status::Malformed, tokenLine, "a quoted text is not closed on its line");
+            token.kind = TokenKind::Quoted;
+            token.text = bytes.substr(start, cursor - start);
+            ++cursor;
+        } else if (isControl(c)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            return fail(Status::Malformed, tokenLine, std::string("unexpected control character ") + code);
+        } else {
+            const std::size_t start = cursor;
+            while (cursor < bytes.size() && isWordCharacter(bytes[cursor]))
+                ++cursor;
+            token.kind = TokenKind::Word;
+            token.text = bytes.substr(start, cursor - start);
+        }
+        position = cursor;
+        return true;
     }
 
     // A word opens a template when '{' follows it, or a name and then '{'.
-    bool opensTemplate() const
+    bool opensTemplate()
     {
         const Token& word = peek();
         if (word.kind != TokenKind::Word || !startsTemplateType(word.text))
@@ -170,7 +215,7 @@ struct TemplateReader::State {
 std::optional<detail::Document> TemplateReader::read(std::string_view bytes, const std::string& fileName, Error& error)
 {
     error = Error{};
-    State state{bytes, fileName, error, {}, 0};
+    State state(bytes, fileName, error);
     detail::Document document;
     if (!readHeader(state, document))
         return std::nullopt;
@@ -178,7 +223,7 @@ std::optional<detail::Document> TemplateReader::read(std::string_view bytes, con
     // New content follows the file's own line ends.
     if (bytes.substr(kHeaderLength, 2) == "\r\n")
         document.top->m_lineEnd = "\r\n";
-    if (!state.tokenize(kHeaderLength, 1))
+    if (!state.check(kHeaderLength, 1))
         return std::nullopt;
     while (true) {
         const Token& token = state.peek();
@@ -242,7 +287,7 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
         return state.fail(Status::Malformed, type.line,
                           "'" + std::string(type.text) + "' opens a template, but a template's type starts with " +
                               "\"SI_\" or \"XSI_\"");
-    ++state.next;
+    state.advance();
     Template& node = parent.appendChild(type.text);
     node.m_beforeType = std::string(type.before);
     node.m_line = type.line;
@@ -254,12 +299,12 @@ bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
         node.m_hasName = true;
         node.m_name = std::string(name.text);
         node.m_beforeName = std::string(name.before);
-        ++state.next;
+        state.advance();
     } else {
         node.m_beforeName.clear();
     }
     node.m_beforeOpen = std::string(state.peek().before);
-    ++state.next; // '{', which opensTemplate saw
+    state.advance(); // '{', which opensTemplate saw
     return readBody(state, node, depth);
 }
 
@@ -275,7 +320,7 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
                                   std::to_string(node.m_line));
         case TokenKind::Close:
             node.m_beforeClose = std::string(token.before);
-            ++state.next;
+            state.advance();
             return true;
         case TokenKind::Open:
             return state.fail(Status::Malformed, token.line, "unexpected '{' in " + detail::describe(node));
@@ -299,25 +344,26 @@ bool TemplateReader::readBody(State& state, Template& node, int depth)
                 return state.fail(Status::Malformed, token.line,
                                   "expected ',' between the parameters of " + detail::describe(node));
             {
-                Parameter parameter;
-                parameter.text = std::string(token.text);
-                parameter.quoted = token.kind == TokenKind::Quoted;
-                parameter.before = std::string(token.before);
-                if (!parameter.quoted)
-                    if (const auto parsed = detail::parseNumber(parameter.text)) {
-                        parameter.number = parsed->number;
-                        parameter.singleValue = parsed->single;
+                // The views stay good while the tokens after them are made.
+                const std::string_view text = token.text;
+                const std::string_view before = token.before;
+                const bool quoted = token.kind == TokenKind::Quoted;
+                state.advance();
+                const bool comma = state.peek().kind == TokenKind::Comma;
+                const std::string_view beforeComma = comma ? state.peek().before : std::string_view();
+                Template::StoredParameter& stored = node.appendSpelled(before, text, beforeComma);
+                stored.quoted = quoted;
+                stored.comma = comma;
+                if (!quoted)
+                    if (const auto parsed = detail::parseNumber(text)) {
+                        stored.isNumber = true;
+                        stored.number = parsed->number;
+                        stored.single = parsed->single;
                     }
-                ++state.next;
-                if (state.peek().kind == TokenKind::Comma) {
-                    parameter.comma = true;
-                    parameter.beforeComma = std::string(state.peek().before);
-                    ++state.next;
-                } else {
-                    parameter.comma = false;
+                if (comma)
+                    state.advance();
+                else
                     parameterWantsComma = true;
-                }
-                node.m_parameters.push_back(std::move(parameter));
             }
             break;
         }

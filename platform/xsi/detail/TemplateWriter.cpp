@@ -18,7 +18,7 @@ bool isControlByte(char c)
 }
 
 // What the reader takes as one word.
-bool isWritableWord(const std::string& word)
+bool isWritableWord(std::string_view word)
 {
     if (word.empty())
         return false;
@@ -28,7 +28,7 @@ bool isWritableWord(const std::string& word)
     return true;
 }
 
-bool isWritableText(const std::string& text)
+bool isWritableText(std::string_view text)
 {
     for (char c : text)
         if (c == '"' || (isControlByte(c) && c != '\t'))
@@ -36,7 +36,7 @@ bool isWritableText(const std::string& text)
     return true;
 }
 
-bool isWritableNumber(const std::string& text)
+bool isWritableNumber(std::string_view text)
 {
     return isWritableWord(text);
 }
@@ -57,9 +57,9 @@ bool checkWritable(const Template& node, Error& error)
     if (node.hasName() && !isWritableWord(node.name()))
         return refuse("the name \"" + node.name() + "\" of " + node.type() + " cannot be written in a dotXSI file");
     for (std::size_t i = 0; i < node.parameterCount(); ++i) {
-        const Parameter& parameter = node.parameter(i);
+        const Parameter parameter = node.parameter(i);
         if (parameter.quoted ? !isWritableText(parameter.text) : !isWritableNumber(parameter.text))
-            return refuse("the text \"" + parameter.text + "\" of " + detail::describe(node) +
+            return refuse("the text \"" + std::string(parameter.text) + "\" of " + detail::describe(node) +
                           " cannot be written in a dotXSI file");
     }
     for (std::size_t i = 0; i < node.childCount(); ++i)
@@ -114,7 +114,7 @@ void TemplateWriter::appendTemplate(std::string& out, const Template& node)
         while (child < node.m_children.size() && node.m_childPositions[child] <= i)
             appendTemplate(out, *node.m_children[child++]);
         if (i < node.m_parameters.size())
-            appendParameter(out, node.m_parameters[i]);
+            appendParameter(out, node.parameter(i));
     }
     out += node.m_beforeClose;
     out += '}';

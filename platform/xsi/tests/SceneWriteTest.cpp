@@ -261,6 +261,35 @@ TEST(SceneWrite, KeyListsGrowAndShrink)
     EXPECT_EQ(curve.valueAtPreviousFrame(100.0f), 2.5f);
 }
 
+// Keys set over and over, far past the texts a curve keeps unused, read back
+// as last set and laid out as new keys are.
+TEST(SceneWrite, KeysSetOverAndOverReadBackAsLastSet)
+{
+    constexpr std::size_t kKeys = 1000;
+    TempDir folder;
+    Scene scene;
+    ASSERT_EQ(scene.create(Scene::kNewMajorVersion, Scene::kNewMinorVersion), Status::Ok);
+    LinearKeyList keys =
+        scene.root().transform().createCurve(CurveType::RotationY, Interpolation::Linear).linearKeys();
+    keys.resize(kKeys);
+    for (int round = 1; round <= 3; ++round)
+        for (std::size_t k = 0; k < kKeys; ++k)
+            keys.set(k, {static_cast<float>(k), 0.125f * static_cast<float>(round * static_cast<int>(k))});
+    keys.resize(kKeys / 2);
+    ASSERT_EQ(scene.write(folder / "keys.xsi"), Status::Ok);
+    const std::string written = TempDir::readFile(folder / "keys.xsi");
+    EXPECT_NE(written.find("\n\t\t499,187.125,\n\t}"), std::string::npos);
+
+    Scene again;
+    load(again, folder / "keys.xsi");
+    const LinearKeyList read = again.root().transform().curves().at(0).linearKeys();
+    ASSERT_EQ(read.size(), kKeys / 2);
+    for (std::size_t k = 0; k < kKeys / 2; ++k)
+        EXPECT_EQ(read.at(k), (LinearKey{static_cast<float>(k), 0.375f * static_cast<float>(k)})) << k;
+    ASSERT_EQ(again.write(folder / "again.xsi"), Status::Ok);
+    EXPECT_EQ(TempDir::readFile(folder / "again.xsi"), written);
+}
+
 TEST(SceneWrite, OnlyLinearCurvesOfTheSixChannelsAreMade)
 {
     Scene scene;
