@@ -65,6 +65,22 @@ std::unique_ptr<T> releasePart(MetaBodyData& body, PointainerMap<std::string, T>
     return released;
 }
 
+// Takes the renamed part out of the map and files it again under its name,
+// numbered as adding numbers it and free in the part's family.
+template <typename T>
+void refilePart(PointainerMap<std::string, T>& map, T& part)
+{
+    std::unique_ptr<T> held = map.releaseElement(&part);
+    if (!held)
+        return;
+    std::string name = part.getName();
+    ::makeUniqueName(name, [&](const std::string& candidate) {
+        return map.contains(candidate) || part.isNameTakenInFamily(candidate);
+    });
+    part.setName(name);
+    map.add(name, std::move(held));
+}
+
 // The first part, in name order, that has no shape of its own.
 template <typename T>
 T* firstWithoutOwnShape(const PointainerMap<std::string, T>& map)
@@ -172,6 +188,16 @@ void MetaBodyData::removeCollisionModel(const std::string& name)
 {
     if (CollisionModelData* model = m_collisionModels.find(name))
         removeCollisionModel(model);
+}
+
+void MetaBodyData::refileCollisionModel(CollisionModelData& model)
+{
+    refilePart(m_collisionModels, model);
+}
+
+void MetaBodyData::refileFluidObject(FluidObjectData& object)
+{
+    refilePart(m_fluidObjects, object);
 }
 
 void MetaBodyData::addFluidObject(std::unique_ptr<FluidObjectData>&& object)

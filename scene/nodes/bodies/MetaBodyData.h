@@ -93,6 +93,13 @@ public:
     void removeFluidObject(const std::string& name);
     const PointainerMap<std::string, FluidObjectData>& getFluidObjects() const { return m_fluidObjects; }
 
+    // A part renamed since it was added goes under its new name, numbered
+    // as adding numbers it and free in its family (ObjectNode::
+    // isNameTakenInFamily), so that the name shown is the one the file
+    // opens with; a part this body does not hold is left alone.
+    void refileCollisionModel(CollisionModelData& model);
+    void refileFluidObject(FluidObjectData& object);
+
     // Graphics, in the order added; null is ignored.
     void addGraphic(std::unique_ptr<GraphicData> graphic);
     int getNumGraphics() const { return static_cast<int>(m_graphics.size()); }

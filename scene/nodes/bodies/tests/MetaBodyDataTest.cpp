@@ -1,5 +1,6 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PropertyIterator.h"
@@ -185,6 +186,52 @@ TEST_F(MetaBodyDataTest, UniqueNames)
         MetaBodyData::makeUniqueName(map, name);
         EXPECT_EQ(c.expected, name);
     }
+}
+
+// A part renamed is filed under its name numbered as adding numbers it, so
+// the name shown is the one the body is read back with; a name another part
+// of the body has is refused, and the old name given back is taken as it was.
+TEST_F(MetaBodyDataTest, ARenamedPartIsFiledUnderTheNameTheBodyIsReadWith)
+{
+    MetaBodyData body;
+    body.setName("Arm");
+    for (int i = 0; i < 3; ++i)
+        body.addCollisionModel(named<CollisionModelData>("col"));
+    body.addFluidObject(named<FluidObjectData>("Lung"));
+    CollisionModelData* models[] = {body.getCollisionModels().find("col01"), body.getCollisionModels().find("col02"),
+                                    body.getCollisionModels().find("col03")};
+    FluidObjectData* lung = body.getFluidObjects().find("Lung01");
+    struct Case {
+        QXData::CollisionModelDataBase* part;
+        const char* typed;
+        const char* shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {models[0], "Hull", "Hull01", false},
+        {models[1], "col07", "col01", false},
+        {models[2], "col02", "col02", false},
+        {models[2], "Hull01", "col02", true},
+        {lung, "Gill", "Gill01", false},
+        {models[0], "col03", "col03", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.refused)
+            EXPECT_THROW(c.part->changeName(c.typed), DuplicateNameException);
+        else
+            c.part->changeName(c.typed);
+        EXPECT_EQ(c.shown, c.part->getName());
+        expectPartsLinked(body);
+    }
+    EXPECT_EQ((std::vector<std::string>{"col01", "col02", "col03"}), keysOf(body.getCollisionModels()));
+    EXPECT_EQ((std::vector<std::string>{"Gill01"}), keysOf(body.getFluidObjects()));
+
+    Document document("MetaBodies");
+    const std::unique_ptr<MetaBodyData> read = loadBody(body.saveToXMLElement(document.getRootElement()), false);
+    EXPECT_EQ(keysOf(body.getCollisionModels()), keysOf(read->getCollisionModels()));
+    EXPECT_EQ(keysOf(body.getFluidObjects()), keysOf(read->getFluidObjects()));
+    expectPartsLinked(*read);
 }
 
 TEST_F(MetaBodyDataTest, AddingRenamesAndReleasingFindsTheObject)
