@@ -53,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -843,13 +844,20 @@ protected:
             EXPECT_NE(nullptr, findNamed(world, "TransformRefNode", renamed[joint] + TransformRefNode::kInitialSuffix))
                 << joint;
         }
-        std::vector<std::pair<std::string, std::string>> madeNames;
-        forEachNode(world, [&](ObjectNode& node) {
-            const std::string kind = schemagen::SelectableKinds::elementOf(node);
-            if (const auto namedAfter = kNamedAfterAnother.find(kind);
-                namedAfter != kNamedAfterAnother.end() && namedAfter->second.readWithTheScene)
-                madeNames.emplace_back(kind, node.getName());
-        });
+        // The names of every object of a kind renamed here or named after
+        // another, by kind: the scene opens again with each of them.
+        const auto namesByKind = [&](World& of) {
+            std::map<std::string, std::set<std::string>> names;
+            forEachNode(of, [&](ObjectNode& node) {
+                const std::string kind = schemagen::SelectableKinds::elementOf(node);
+                const auto namedAfter = kNamedAfterAnother.find(kind);
+                if (renamed.count(kind) ||
+                    (namedAfter != kNamedAfterAnother.end() && namedAfter->second.readWithTheScene))
+                    names[kind].insert(node.getName());
+            });
+            return names;
+        };
+        const std::map<std::string, std::set<std::string>> shownNames = namesByKind(world);
         saves("after every rename");
         questions.clear();
         ASSERT_TRUE(document().onOpenDocument(saved));
@@ -857,9 +865,13 @@ protected:
         World& reopened = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
         for (const auto& [kind, name] : renamed)
             EXPECT_NE(nullptr, findNamed(reopened, kind, name)) << "the reopened scene has no " << kind << " " << name;
-        EXPECT_LT(0u, madeNames.size());
-        for (const auto& [kind, name] : madeNames)
-            EXPECT_NE(nullptr, findNamed(reopened, kind, name)) << "the reopened scene has no " << kind << " " << name;
+        std::map<std::string, std::set<std::string>> reopenedNames = namesByKind(reopened);
+        for (const auto& [kind, names] : shownNames) {
+            std::vector<std::string> lost;
+            std::set_difference(names.begin(), names.end(), reopenedNames[kind].begin(), reopenedNames[kind].end(),
+                                std::back_inserter(lost));
+            EXPECT_EQ(std::vector<std::string>(), lost) << kind << " names shown that the scene does not open with";
+        }
         ASSERT_TRUE(document().onNewDocument());
         EXPECT_EQ(std::vector<int>(), endings) << "the program ended as after a failure";
     }

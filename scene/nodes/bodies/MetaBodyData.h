@@ -204,7 +204,10 @@ public:
     // Reads a "MetaBody" element; its parts come in any order. A transform
     // kept inside "InertialBody" is the body's transform. A body with an
     // inertial body and no collision model gets the default one when
-    // m_createDefaultCollisionModel says so.
+    // m_createDefaultCollisionModel says so. A collision model or fluid
+    // object keeps the name it was written with when that ends in a number
+    // of two digits or more and is free; any other is numbered as adding
+    // numbers it ("col" is read as col01).
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
 
     // Simulation states. A body part is simulated while its inertial body

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +233,40 @@ TEST_F(MetaBodyDataTest, ARenamedPartIsFiledUnderTheNameTheBodyIsReadWith)
     EXPECT_EQ(keysOf(body.getCollisionModels()), keysOf(read->getCollisionModels()));
     EXPECT_EQ(keysOf(body.getFluidObjects()), keysOf(read->getFluidObjects()));
     expectPartsLinked(*read);
+}
+
+// Read from a file, a part keeps a free name that already ends in a number
+// of two digits or more, so a body saved after a part was taken away reads
+// back with the names it was written with; any other name is numbered.
+TEST_F(MetaBodyDataTest, ReadPartsKeepTheNumbersTheyWereWrittenWith)
+{
+    struct Case {
+        std::vector<std::string> written;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {{"col02", "col05"}, {"col02", "col05"}},
+        {{"col02", "col02"}, {"col01", "col02"}},
+        {{"col", "col01"}, {"col01", "col02"}},
+        {{"Arm7", "Arm100"}, {"Arm01", "Arm100"}},
+        {{"42", "7"}, {"01", "02"}},
+    };
+    for (const Case& c : cases) {
+        std::string models;
+        std::string fluids;
+        for (const std::string& name : c.written) {
+            models += "<CollisionSurface name=\"" + name + "\"/>";
+            fluids += "<FluidObject name=\"" + name + "\"/>";
+        }
+        SCOPED_TRACE(models);
+        const auto document = nodetest::parseText("<MetaBody name=\"Arm\">" + models + fluids + "</MetaBody>");
+        const std::unique_ptr<MetaBodyData> body = loadBody(document->getRootElement(), false);
+        std::vector<std::string> read = c.read;
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, keysOf(body->getCollisionModels()));
+        EXPECT_EQ(read, keysOf(body->getFluidObjects()));
+        expectPartsLinked(*body);
+    }
 }
 
 TEST_F(MetaBodyDataTest, AddingRenamesAndReleasingFindsTheObject)
