@@ -38,6 +38,9 @@ public:
     static constexpr const char* kCharacterAlias = "$character";
     static constexpr const char* kDevelopmentPrefix = "***DevBehaviour*** ";
     static constexpr const char* kDefaultCalibration = "Default";
+    // Why the event takes no name of its own.
+    static constexpr const char* kNameFollowsBehaviour =
+        "is named after its behaviour: choose another in Behaviour Name instead";
     static constexpr const char* kCalibrationMethod = "setCalibration";
     static constexpr int kDefaultPriority = 1;
     // Scenes of older releases name the behaviour in "name".
@@ -72,6 +75,9 @@ public:
     std::string getElementName() const override { return kXmlElementName; }
     int getEventType() const override { return TriggeredEventInterface::BEHAVIOUR; }
     int getTypeToken(int token) override;
+    // The event takes its behaviour's description as its name whenever the
+    // behaviour is chosen or the scene is read.
+    std::string getNameFollows() const override { return kNameFollowsBehaviour; }
     // "character" and "enabled" read and write the event; "type" and the
     // description are hidden.
     ExprParser::ValuePtr getPropertyValue(int token) override;

@@ -219,6 +219,7 @@ void TriggeredEventData::setName(const std::string& name)
 
 void TriggeredEventData::rename(const std::string& name)
 {
+    refuseNameOfAnother(name);
     setName(makeEventNameUnique(name));
 }
 

@@ -127,7 +127,8 @@ public:
     // its default objects of that character.
     void onCreated() override { chooseDefaultObjects(); }
     // Copies the name, made unique among the current scene's events, and
-    // sets it.
+    // sets it; a kind whose name is made from another's refuses a new one
+    // (ObjectNode::refuseNameOfAnother).
     virtual void rename(const std::string& name);
     virtual void setDefaultPriority() {}
     // Throws CppUnit::CompareException at the first difference; priority

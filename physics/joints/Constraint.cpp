@@ -7,6 +7,7 @@
 #include "physics/joints/JointSceneAccess.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/TransformMatrixElement.h"
+#include "scene/nodes/tree/TransformRefNode.h"
 
 #include <cmath>
 
@@ -30,6 +31,11 @@ void Constraint::setJointLimit(const JointLimit&, int, int) {}
 void Constraint::setInitialValue(int, float) {}
 
 void Constraint::setInitialValues(const QX::Vector3&) {}
+
+std::string Constraint::getNameFollows() const
+{
+    return TransformRefNode::kNameFollowsJoint;
+}
 
 void Constraint::setOwner(RelationshipData*) {}
 

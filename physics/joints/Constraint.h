@@ -42,6 +42,8 @@ public:
     Constraint(const Constraint& other) = default;
 
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
+    // Every frame is named after its joint, whose element keeps the frame.
+    std::string getNameFollows() const override;
     int getRenderableType() override { return kRenderableType; }
 
     virtual void setJointLimit(const JointLimit& limit, int degree, int which);

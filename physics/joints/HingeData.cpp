@@ -19,8 +19,6 @@ namespace QXData {
 
 namespace {
 
-const char* const kPrimarySuffix = "Limit";
-const char* const kSecondarySuffix = "LimitOffset";
 // The degree past the six coordinates that a hinge also reports free.
 constexpr int kExtraFreeDegree = 6;
 constexpr int kLastAngularDegree = 2;
@@ -54,12 +52,12 @@ HingeData::HingeData(const HingeData& other) : RelationshipData(other)
 void HingeData::makeFrames(const std::string& prefix)
 {
     auto primary = std::make_unique<HingeConstraint>();
-    primary->setName(prefix + kPrimarySuffix);
+    primary->setName(prefix + kPrimaryFrameSuffix);
     primary->setOwner(this);
     primary->setVisibility(false);
     setPrimaryFrame(std::move(primary));
     auto secondary = std::make_unique<HingeSecondaryConstraint>();
-    secondary->setName(prefix + kSecondarySuffix);
+    secondary->setName(prefix + kSecondaryFrameSuffix);
     secondary->setOwner(this);
     addChild(secondary.get(), false);
     secondary->setVisibility(false);
@@ -191,8 +189,7 @@ void HingeData::loadFromXMLElement(AdvXMLParser::Element& element)
     QX::Matrix4& rotation = getTMForBufferRef(FrameBufferPositions::getCurrent());
     if (!QX::isOrthonormalRotation(rotation.getRotation(), kLoadOrthonormalTolerance))
         rotation.orthonormalizeFromY();
-    getHingeFrame()->setName(getName() + kPrimarySuffix);
-    getSecondaryFrame()->setName(getName() + kSecondarySuffix);
+    nameFramesAfterJoint();
 }
 
 } // namespace QXData

@@ -6,10 +6,6 @@ namespace QXData {
 
 namespace {
 
-const char* const kPrimarySuffix = "Limit";
-const char* const kSecondarySuffix = "LimitOffset";
-const char* const kDriveFrameName = "DriveFrame";
-
 std::unique_ptr<Constraint> namedFrame(const std::string& name)
 {
     auto frame = std::make_unique<Constraint>();
@@ -22,9 +18,9 @@ std::unique_ptr<Constraint> namedFrame(const std::string& name)
 MagnetJointData::MagnetJointData()
 {
     rebuildDofList();
-    setPrimaryFrame(namedFrame(getName() + kPrimarySuffix));
-    setSecondaryFrame(namedFrame(getName() + kSecondarySuffix));
-    setDriveFrame(namedFrame(kDriveFrameName));
+    setPrimaryFrame(namedFrame(getName() + kPrimaryFrameSuffix));
+    setSecondaryFrame(namedFrame(getName() + kSecondaryFrameSuffix));
+    setDriveFrame(namedFrame(kDriveFrameSuffix));
     linkFrames();
 }
 
@@ -42,6 +38,11 @@ void MagnetJointData::linkFrames()
 {
     addChild(getSecondaryFrame(), false);
     getPrimaryFrame()->addChild(getDriveFrame(), false);
+}
+
+std::string MagnetJointData::getDriveFrameName()
+{
+    return kDriveFrameSuffix;
 }
 
 std::unique_ptr<ObjectNode> MagnetJointData::clone()
@@ -83,11 +84,9 @@ void MagnetJointData::loadFromXMLElement(AdvXMLParser::Element& element)
     RelationshipData::loadFromXMLElement(element);
     m_fixedCoords.setBits(static_cast<unsigned>(element.getAttribute("fixedCoordsRaw").getIntValue()));
     getPrimaryFrame()->loadFromXMLElement(element);
-    getPrimaryFrame()->setName(getName() + kPrimarySuffix);
     getSecondaryFrame()->loadFromXMLElement(element);
-    getSecondaryFrame()->setName(getName() + kSecondarySuffix);
     getDriveFrame()->loadFromXMLElement(element);
-    getDriveFrame()->setName(kDriveFrameName);
+    nameFramesAfterJoint();
     linkFrames();
 }
 

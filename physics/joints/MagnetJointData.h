@@ -21,6 +21,8 @@ public:
     CoordsTypes getFixedCoords() override { return static_cast<CoordsTypes>(m_fixedCoords.getBits()); }
     void setFixedCoords(CoordsTypes coords) { m_fixedCoords.setBits(coords); }
     std::unique_ptr<ObjectNode> clone() override;
+    // "DriveFrame", whatever the joint's name.
+    std::string getDriveFrameName() override;
     const Geometry& getGeometry() override;
     // Scripts know the joint by its runtime kind name.
     std::string getClassName() override { return getRuntimeKindName(); }

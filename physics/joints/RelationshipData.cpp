@@ -244,6 +244,29 @@ void RelationshipData::buildInitialFrameNode()
         attachUnder(*m_parentJoint);
 }
 
+void RelationshipData::nameFramesAfterJoint()
+{
+    if (m_primaryFrame)
+        m_primaryFrame->setName(getName() + kPrimaryFrameSuffix);
+    if (m_secondaryFrame)
+        m_secondaryFrame->setName(getName() + kSecondaryFrameSuffix);
+    if (m_driveFrame)
+        m_driveFrame->setName(getDriveFrameName());
+    if (m_initialFrameNode)
+        m_initialFrameNode->setName(getName() + TransformRefNode::kInitialSuffix);
+}
+
+std::string RelationshipData::getDriveFrameName()
+{
+    return getName() + kDriveFrameSuffix;
+}
+
+void RelationshipData::setName(const std::string& name)
+{
+    TransformNode::setName(name);
+    nameFramesAfterJoint();
+}
+
 void RelationshipData::attachUnder(ObjectNode& node)
 {
     if (!m_primaryFrame)

@@ -80,6 +80,10 @@ public:
     // taken as it is, above the second the stored one.
     static constexpr float kBlendRuntimeOnly = 0.001f;
     static constexpr float kBlendStoredOnly = 0.999f;
+    // What the frames' names add to the joint's name.
+    static constexpr const char* kPrimaryFrameSuffix = "Limit";
+    static constexpr const char* kSecondaryFrameSuffix = "LimitOffset";
+    static constexpr const char* kDriveFrameSuffix = "DriveFrame";
 
     RelationshipData();
     // The node part, isVirtualMuscle, the pre- and post-rotation and the
@@ -187,6 +191,14 @@ public:
     // the node: for a joint that stands below a scene node rather than below
     // a parent joint. Nothing without a primary frame.
     void attachUnder(ObjectNode& node);
+    // Names the frames and the "Initial" node after the joint, as reading
+    // the joint does; no file keeps a name of theirs.
+    void nameFramesAfterJoint();
+    // The drive frame's name after the joint's: the name and "DriveFrame".
+    virtual std::string getDriveFrameName();
+
+    // ObjectNode: the frames and the "Initial" node take the new name too.
+    void setName(const std::string& name) override;
 
     // ObjectNode
     bool isJoint() override { return true; }

@@ -29,9 +29,6 @@ namespace QXData {
 
 namespace {
 
-const char* const kPrimarySuffix = "Limit";
-const char* const kSecondarySuffix = "LimitOffset";
-const char* const kDriveFrameName = "DriveFrame";
 constexpr int kCoordinateCount = 6;
 // The degree past the six coordinates: free while any angle is.
 constexpr int kAnyAngleDegree = 6;
@@ -71,13 +68,13 @@ SkeletalJointData::SkeletalJointData()
 {
     rebuildDofList();
     auto primary = std::make_unique<PrimaryTwistAndSwingConstraint>();
-    primary->setName(getName() + kPrimarySuffix);
+    primary->setName(getName() + kPrimaryFrameSuffix);
     setPrimaryFrame(std::move(primary));
     auto secondary = std::make_unique<SecondaryTwistAndSwingConstraint>();
-    secondary->setName(getName() + kSecondarySuffix);
+    secondary->setName(getName() + kSecondaryFrameSuffix);
     setSecondaryFrame(std::move(secondary));
     auto drive = std::make_unique<DriveFrame>();
-    drive->setName(kDriveFrameName);
+    drive->setName(kDriveFrameSuffix);
     setDriveFrame(std::move(drive));
     linkFrames();
     hideFrames();
@@ -462,11 +459,9 @@ void SkeletalJointData::loadFromXMLElement(AdvXMLParser::Element& element)
     RelationshipData::loadFromXMLElement(element);
     setFixedCoordsName(element.getAttribute("fixedCoords").getValue());
     getPrimaryFrame()->loadFromXMLElement(element);
-    getPrimaryFrame()->setName(getName() + kPrimarySuffix);
     getSecondaryFrame()->loadFromXMLElement(element);
-    getSecondaryFrame()->setName(getName() + kSecondarySuffix);
     getDriveFrame()->loadFromXMLElement(element);
-    getDriveFrame()->setName(getName() + kDriveFrameName);
+    nameFramesAfterJoint();
     linkFrames();
     for (int degree = 0; degree < static_cast<int>(m_hardLimitCache.size()); ++degree) {
         m_hardLimitCache[degree] = getPrimaryFrame()->getHardLimits().getSize(degree);

@@ -59,10 +59,12 @@ void dropActivePoseEventsFromSelection(OrvSEngine& engine)
         if (!event || event->getEventType() != QXData::TriggeredEventInterface::DESIRED_POSE)
             kept.push_back(object);
     }
-    // A selection left as it was is no step of the history: Undo after a
-    // save undoes the edit before it.
-    if (kept.size() != selected.size())
+    // The save's own selection change is no step of the history: Undo after
+    // a save undoes the edit before it.
+    if (kept.size() != selected.size()) {
+        CommandHistory::UnrecordedScope unrecorded(engine.getCommandHistory());
         engine.selectObjects(kept, EditingSelection::Change::Replace);
+    }
 }
 
 // Before the environment is replaced or added to: nothing selected, no

@@ -101,6 +101,7 @@
 #include "scene/model/editing/EditingSelection.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/tree/TransformRefNode.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/MainPhysicsAdapter.h"
@@ -3022,6 +3023,30 @@ protected:
                 saveScreenshot("kestrova_program_node_view_fluid_object_selected.png");
         }
         EXPECT_LT(4u, clicked.size()) << "rows under Environment";
+
+        // The last limit frame selected is named after its hinge: a name
+        // typed for it is refused with a message, and it keeps its name.
+        ObjectNode* frameNode = rows.nodeOf(clicked.back());
+        ASSERT_NE(nullptr, frameNode);
+        const std::string frameName = frameNode->getName();
+        JOZPropertyItem* nameRow = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            Properties::PropertiesControl* grid = propertyGrid();
+            for (JOZPropertyItem* item = grid ? grid->getFirstItem() : nullptr; item && !nameRow;
+                 item = item->getNextItem())
+                if (item->getName() == "Name")
+                    nameRow = item;
+            return nameRow != nullptr;
+        })) << "the property editor shows the Name of " << frameName;
+        questions.clear();
+        clickPropertyValue(*nameRow);
+        EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()); }));
+        for (const char* key : {"Ctrl+A", "m", "i", "n", "e", "Tab"})
+            keys(key);
+        EXPECT_TRUE(waitForQuestion("'" + frameName + "' " + TransformRefNode::kNameFollowsJoint))
+            << "a name typed for " << frameName << " is refused with why";
+        EXPECT_EQ(frameName, frameNode->getName());
+        saveScreenshot("kestrova_program_limit_frame_name_refused.png");
 
         // Letters typed in Node View stay there: the tree moves to a row
         // whose name starts so, and no one-key shortcut fires (I Import, W

@@ -25,6 +25,7 @@
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtr.h"
 #include "platform/os/SuiteFolders.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/lists/TreeView.h"
@@ -35,6 +36,7 @@
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "physics/joints/HingeData.h"
+#include "physics/joints/RelationshipData.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "scene/model/document/EngineData.h"
 #include "scene/model/document/MaterialPair.h"
@@ -46,10 +48,12 @@
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/tree/TransformRefNode.h"
 #include "tools/selection/PropertySelectionEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -96,29 +100,27 @@ constexpr const char* kCreateCommandWord = "Create";
 // element name to make its new name.
 constexpr const char* kNameRow = "name";
 const std::string kRenamedPrefix = "Renamed";
-// Kinds whose rename does not yet hold through every step, with the steps:
-// the file opened again shows the old name, Undo leaves the new one, or a
-// name a sibling has is taken.
-constexpr const char* kLostOnReopen = "opened again under its old name";
-constexpr const char* kNotUndone = "Undo keeps the new name";
-constexpr const char* kTakenNameKept = "a sibling's name is taken";
-const std::map<std::string, std::set<std::string>> kRenameGaps = {
-    {"Behaviour", {kLostOnReopen}},
-    {"CollisionSurface", {kLostOnReopen}},
-    {"DriveFrame", {kLostOnReopen}},
-    {"FluidObject", {kLostOnReopen}},
-    {"HingeConstraint", {kLostOnReopen}},
-    {"PrimaryTwistAndSwingConstraint", {kLostOnReopen}},
-    {"RigNode", {kLostOnReopen, kTakenNameKept}},
-    {"SecondaryTwistAndSwingConstraint", {kLostOnReopen}},
-    {"TransformRefNode", {kLostOnReopen}},
-    {"DesiredPoseEvent", {kNotUndone}}};
-
-bool renameHolds(const std::string& kind, const char* step)
-{
-    const auto gap = kRenameGaps.find(kind);
-    return gap == kRenameGaps.end() || !gap->second.count(step);
-}
+// Kinds whose name this system makes from another object's, with what from:
+// no file keeps a name of their own, so a name typed for one is refused
+// with a message, and the name shown is the one the scene opens with again
+// (a renamed joint's frames take its new name at once). The motion
+// transfer event's copy of its rig file is read again when the event runs,
+// not with the scene.
+struct NamedAfterAnother {
+    const char* madeFrom;
+    bool readWithTheScene;
+};
+const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
+    {"Behaviour", {"the description of its behaviour", true}},
+    {"DriveFrame", {"its joint's name", true}},
+    {"HingeConstraint", {"its joint's name", true}},
+    {"PrimaryTwistAndSwingConstraint", {"its joint's name", true}},
+    {"SecondaryTwistAndSwingConstraint", {"its joint's name", true}},
+    {"TransformRefNode", {"its joint's name", true}},
+    {"RigNode", {"its rig file", false}},
+};
+// The joint kinds the rename walk renames, whose frames follow.
+constexpr const char* kJointKinds[] = {"SkeletalJoint", "Hinge"};
 // Kinds the menus create, which the factories must make too (a body's
 // markers come with each mass object).
 constexpr const char* kFactoryKindsOfTheMenus[] = {"Camera", "CollisionSurface", "FluidObject", "Hinge",
@@ -700,16 +702,13 @@ protected:
         return nullptr;
     }
 
-    // The node of the World's tree or of the events with that name and
-    // schema kind, or null.
-    static ObjectNode* findNamed(World& world, const std::string& kind, const std::string& name)
+    // Every node of the World's tree and of the events.
+    static void forEachNode(World& world, const std::function<void(ObjectNode&)>& visit)
     {
-        ObjectNode* found = nullptr;
         const std::function<void(ObjectNode&)> walk = [&](ObjectNode& node) {
-            if (!found && node.getName() == name && schemagen::SelectableKinds::elementOf(node) == kind)
-                found = &node;
+            visit(node);
             for (ObjectNode* child : node.getChildren())
-                if (child && !found)
+                if (child)
                     walk(*child);
         };
         for (ObjectNode* child : world.getChildren())
@@ -718,7 +717,25 @@ protected:
         for (const auto& event : world.getScene().getEvents())
             if (auto* node = dynamic_cast<ObjectNode*>(event.get()))
                 walk(*node);
+    }
+
+    // The node of the World's tree or of the events with that name and
+    // schema kind, or null.
+    static ObjectNode* findNamed(World& world, const std::string& kind, const std::string& name)
+    {
+        ObjectNode* found = nullptr;
+        forEachNode(world, [&](ObjectNode& node) {
+            if (!found && node.getName() == name && schemagen::SelectableKinds::elementOf(node) == kind)
+                found = &node;
+        });
         return found;
+    }
+
+    // The message boxes the property editor posted, once shown.
+    std::vector<std::string> toldAfterwards()
+    {
+        platform::ui::Application::instance()->processEvents();
+        return questions;
     }
 
     // One object of every kind with a Name row, after every Create command,
@@ -726,7 +743,9 @@ protected:
     // undo step that gives the old name back and saves again, a name another
     // object of the kind has is refused with a message, and the scene saved
     // with every rename opens again with each renamed object under its new
-    // name; New then starts an empty scene.
+    // name; a kind whose name is made from another's refuses every name with
+    // a message and opens again under the name it shows. New then starts an
+    // empty scene.
     void checkEveryKindWithANameRowRenames()
     {
         const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
@@ -747,6 +766,7 @@ protected:
             questions.clear();
         };
         std::map<std::string, std::string> renamed;
+        std::set<std::string> refused;
         for (const auto& [kind, ofKind] : byKind) {
             PropertySource* object = ofKind.front();
             auto* node = dynamic_cast<ObjectNode*>(object);
@@ -757,7 +777,19 @@ protected:
             const std::string old = node->getName();
             questions.clear();
             manager.propertyChanged(*row, ExprParser::ValuePtr((kRenamedPrefix + kind).c_str()));
-            EXPECT_EQ(std::vector<std::string>(), questions) << "the rename was refused";
+            if (const auto namedAfter = kNamedAfterAnother.find(kind); namedAfter != kNamedAfterAnother.end()) {
+                SCOPED_TRACE(std::string("named after ") + namedAfter->second.madeFrom);
+                EXPECT_EQ(old, node->getName()) << "a name of its own is refused";
+                const std::vector<std::string> told = toldAfterwards();
+                EXPECT_EQ(1u, told.size());
+                if (!told.empty()) {
+                    EXPECT_EQ(0u, told.front().find("'" + old + "' ")) << told.front();
+                }
+                saves("after the refused rename");
+                refused.insert(kind);
+                continue;
+            }
+            EXPECT_EQ(std::vector<std::string>(), toldAfterwards()) << "the rename was refused";
             const std::string now = node->getName();
             EXPECT_NE(old, now);
             EXPECT_EQ(0u, now.rfind(kRenamedPrefix + kind, 0)) << now;
@@ -765,9 +797,7 @@ protected:
             EXPECT_TRUE(history.canUndo());
             if (history.canUndo())
                 history.undo();
-            if (renameHolds(kind, kNotUndone)) {
-                EXPECT_EQ(old, node->getName()) << "Undo gives the old name back";
-            }
+            EXPECT_EQ(old, node->getName()) << "Undo gives the old name back";
             saves("after Undo");
             EXPECT_TRUE(history.canRedo());
             if (history.canRedo())
@@ -783,7 +813,7 @@ protected:
                     sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
                     (!other || sibling->getParent() == node->getParent()))
                     other = sibling;
-            if (other && renameHolds(kind, kTakenNameKept)) {
+            if (other) {
                 row = nameRowOf(manager, *node);
                 EXPECT_NE(nullptr, row);
                 if (!row)
@@ -793,23 +823,55 @@ protected:
                 manager.propertyChanged(*row, ExprParser::ValuePtr(taken.c_str()));
                 EXPECT_EQ(now, node->getName()) << "a name in use is refused";
                 EXPECT_EQ(taken, other->getName());
+                const std::vector<std::string> told = toldAfterwards();
+                EXPECT_EQ(1u, told.size());
+                if (!told.empty()) {
+                    EXPECT_NE(std::string::npos, told.front().find("'" + taken + "'")) << told.front();
+                }
                 saves("after a refused name");
             }
             renamed[kind] = now;
         }
         EXPECT_LT(0u, renamed.size());
         EXPECT_EQ(1u, renamed.count("Character"));
-        for (const auto& [kind, gap] : kRenameGaps)
-            EXPECT_EQ(1u, renamed.count(kind)) << kind << " is no longer renamed here";
+        for (const auto& [kind, namedAfter] : kNamedAfterAnother)
+            EXPECT_EQ(1u, refused.count(kind)) << kind << " is no longer shown here";
+        // What the kinds named after another show now, the frames of the
+        // renamed joints among them.
+        World& world = *engine.getRuntimeEngine()->getWorld();
+        for (const char* joint : kJointKinds) {
+            ASSERT_EQ(1u, renamed.count(joint));
+            EXPECT_NE(nullptr, findNamed(world, "TransformRefNode", renamed[joint] + TransformRefNode::kInitialSuffix))
+                << joint;
+        }
+        // The names of every object of a kind renamed here or named after
+        // another, by kind: the scene opens again with each of them.
+        const auto namesByKind = [&](World& of) {
+            std::map<std::string, std::set<std::string>> names;
+            forEachNode(of, [&](ObjectNode& node) {
+                const std::string kind = schemagen::SelectableKinds::elementOf(node);
+                const auto namedAfter = kNamedAfterAnother.find(kind);
+                if (renamed.count(kind) ||
+                    (namedAfter != kNamedAfterAnother.end() && namedAfter->second.readWithTheScene))
+                    names[kind].insert(node.getName());
+            });
+            return names;
+        };
+        const std::map<std::string, std::set<std::string>> shownNames = namesByKind(world);
         saves("after every rename");
         questions.clear();
         ASSERT_TRUE(document().onOpenDocument(saved));
         EXPECT_EQ(std::vector<std::string>(), questions);
         World& reopened = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
         for (const auto& [kind, name] : renamed)
-            if (renameHolds(kind, kLostOnReopen)) {
-                EXPECT_NE(nullptr, findNamed(reopened, kind, name)) << "the reopened scene has no " << kind << " " << name;
-            }
+            EXPECT_NE(nullptr, findNamed(reopened, kind, name)) << "the reopened scene has no " << kind << " " << name;
+        std::map<std::string, std::set<std::string>> reopenedNames = namesByKind(reopened);
+        for (const auto& [kind, names] : shownNames) {
+            std::vector<std::string> lost;
+            std::set_difference(names.begin(), names.end(), reopenedNames[kind].begin(), reopenedNames[kind].end(),
+                                std::back_inserter(lost));
+            EXPECT_EQ(std::vector<std::string>(), lost) << kind << " names shown that the scene does not open with";
+        }
         ASSERT_TRUE(document().onNewDocument());
         EXPECT_EQ(std::vector<int>(), endings) << "the program ended as after a failure";
     }

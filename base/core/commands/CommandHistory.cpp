@@ -21,6 +21,16 @@ void undoQuietly(Command& command)
 
 } // namespace
 
+CommandHistory::UnrecordedScope::UnrecordedScope(CommandHistory& history) : m_history(&history)
+{
+    ++m_history->m_unrecordedDepth;
+}
+
+CommandHistory::UnrecordedScope::~UnrecordedScope()
+{
+    --m_history->m_unrecordedDepth;
+}
+
 CommandHistory::MacroScope::MacroScope(CommandHistory& history, const std::string& description)
     : m_history(&history), m_uncaughtOnEntry(std::uncaught_exceptions())
 {
@@ -62,6 +72,11 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
 {
     if (!command)
         return;
+    if (m_unrecordedDepth > 0 && command->getUndoKind() == Command::kUndoable) {
+        command->execute();
+        command->refresh();
+        return;
+    }
     const int kind = command->getUndoKind();
 
     if (m_openMacro) {

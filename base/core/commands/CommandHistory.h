@@ -39,6 +39,21 @@ public:
         int m_uncaughtOnEntry;
     };
 
+    // While it lives, the undoable commands submitted run once and are not
+    // kept, whatever macro is open: a
+    // change the program makes on its own account (the selection a save
+    // leaves behind) is no step the person undoes.
+    class UnrecordedScope {
+    public:
+        explicit UnrecordedScope(CommandHistory& history);
+        UnrecordedScope(const UnrecordedScope&) = delete;
+        UnrecordedScope& operator=(const UnrecordedScope&) = delete;
+        ~UnrecordedScope();
+
+    private:
+        CommandHistory* m_history;
+    };
+
     // Becomes the instance that getInstance returns.
     CommandHistory();
     CommandHistory(const CommandHistory&) = delete;
@@ -114,6 +129,7 @@ private:
     // while none runs.
     FollowUps* m_followUps = nullptr;
     int m_macroDepth = 0;
+    int m_unrecordedDepth = 0;
     std::uint32_t m_maxSize = kDefaultMaxSize;
     MergeState m_mergeState = MergeOff;
     std::deque<std::unique_ptr<Command>> m_undoList;

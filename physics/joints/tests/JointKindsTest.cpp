@@ -12,6 +12,7 @@
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/XMLNames.h"
@@ -22,6 +23,8 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/TransformNode.h"
+#include "scene/nodes/tree/TransformRefNode.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,57 @@ TEST_F(JointKindsTest, TheMagnetStoresItsFixedSetAndFramesAndReadsBack)
     read->reset();
     EXPECT_EQ(RelationshipData::CoordsNone, read->getFixedCoords());
     EXPECT_EQ(read, read->getSecondaryFrame()->getParent());
+}
+
+// Every kind renamed: its frames and its "Initial" node take the names that
+// reading the renamed joint gives them, and refuse a name of their own,
+// which no file would keep.
+TEST_F(JointKindsTest, ARenamedJointsFramesTakeTheNamesItIsReadWithAndRefuseTheirOwn)
+{
+    int withFrames = 0;
+    for (const std::string& key : jointFactory().getKeys()) {
+        SCOPED_TRACE(key);
+        jointtest::Joints joints;
+        joints.push_back(jointFactory().create(key, nullptr, false));
+        RelationshipData& joint = *joints.front();
+        TransformNode parent;
+        joint.attachUnder(parent);
+        joint.setName("Elbow");
+        // The kinds without frames, the root among them, are read elsewhere.
+        if (!joint.getPrimaryFrame())
+            continue;
+        ++withFrames;
+        jointtest::Joints read = jointtest::loadedFrom(jointtest::savedText(joints));
+        ASSERT_EQ(1u, read.size());
+        const std::pair<ObjectNode*, ObjectNode*> frames[] = {
+            {joint.getPrimaryFrame(), read[0]->getPrimaryFrame()},
+            {joint.getSecondaryFrame(), read[0]->getSecondaryFrame()},
+            {joint.getDriveFrame(), read[0]->getDriveFrame()},
+        };
+        std::vector<ObjectNode*> named;
+        for (const auto& [renamed, again] : frames) {
+            ASSERT_EQ(renamed == nullptr, again == nullptr);
+            if (!renamed)
+                continue;
+            EXPECT_EQ(again->getName(), renamed->getName());
+            named.push_back(renamed);
+        }
+        ASSERT_NE(nullptr, joint.getInitialFrameNode());
+        EXPECT_EQ(std::string("Elbow") + TransformRefNode::kInitialSuffix, joint.getInitialFrameNode()->getName());
+        named.push_back(joint.getInitialFrameNode());
+        for (ObjectNode* node : named) {
+            const std::string before = node->getName();
+            try {
+                node->changeName("Mine");
+                ADD_FAILURE() << before << " took a name of its own";
+            } catch (const QXException& refusal) {
+                EXPECT_EQ("'" + before + "' " + TransformRefNode::kNameFollowsJoint + ".", refusal.what());
+            }
+            EXPECT_EQ(before, node->getName());
+            EXPECT_NO_THROW(node->changeName(before));
+        }
+    }
+    EXPECT_LT(0, withFrames);
 }
 
 TEST_F(JointKindsTest, TheHingeFramesAndFreeDegrees)

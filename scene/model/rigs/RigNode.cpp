@@ -212,6 +212,11 @@ std::unique_ptr<ObjectNode> RigNode::clone()
     return copy;
 }
 
+std::string RigNode::getNameFollows() const
+{
+    return kNameFollowsRigFile;
+}
+
 void RigNode::registerBindings()
 {
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();

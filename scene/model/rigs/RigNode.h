@@ -29,6 +29,9 @@ public:
         HoldModeCount = 7,
     };
 
+    // Why a rig file's node takes no name of its own.
+    static constexpr const char* kNameFollowsRigFile = "is named by its rig file";
+
     // Set on every rig node's render object.
     static constexpr unsigned kRenderFlag = 0x80000;
 
@@ -79,6 +82,9 @@ public:
     // class, with RenderFlag set.
     Renderable* createRenderObject(RendererHandle* handle) override;
     std::unique_ptr<ObjectNode> clone() override;
+    // A rig file's node is named by the file, which no scene writes, and the
+    // motion transfer finds its nodes by those names.
+    std::string getNameFollows() const override;
 
     // True when the node writes into the element it is given rather than
     // into a new child tagged with its class name.

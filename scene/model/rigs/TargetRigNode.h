@@ -13,6 +13,9 @@ public:
 
     void tagRenderGeometry(Geometry& geometry) override;
     std::unique_ptr<ObjectNode> clone() override;
+    // A character's rig node is stored with the character under its own
+    // name.
+    std::string getNameFollows() const override { return {}; }
 };
 
 } // namespace QXData

@@ -71,6 +71,13 @@ void CollisionModelData::reset()
     CollisionModelDataBase::reset();
 }
 
+void CollisionModelData::changeName(const std::string& name)
+{
+    CollisionModelDataBase::changeName(name);
+    if (MetaBodyData* body = getOwnerBody())
+        body->refileCollisionModel(*this);
+}
+
 std::unique_ptr<ObjectNode> CollisionModelData::clone()
 {
     auto copy = std::make_unique<CollisionModelData>(*this);

@@ -36,6 +36,10 @@ public:
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
 
+    // A name its family does not have in the character, then the number
+    // its body part files it under (the one the file opens it with).
+    void changeName(const std::string& name) override;
+
     // Material cleared, filters on, scale flag off, then the base's reset.
     void reset() override;
     std::unique_ptr<ObjectNode> clone() override;

@@ -31,6 +31,13 @@ void FluidObjectData::reset()
     CollisionModelDataBase::reset();
 }
 
+void FluidObjectData::changeName(const std::string& name)
+{
+    CollisionModelDataBase::changeName(name);
+    if (MetaBodyData* body = getOwnerBody())
+        body->refileFluidObject(*this);
+}
+
 std::unique_ptr<ObjectNode> FluidObjectData::clone()
 {
     auto copy = std::make_unique<FluidObjectData>(*this);

@@ -33,6 +33,10 @@ public:
     int getTypeToken(int token) override;
     std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
 
+    // A name its family does not have in the character, then the number
+    // its body part files it under (the one the file opens it with).
+    void changeName(const std::string& name) override;
+
     // Material cleared, then the base's reset.
     void reset() override;
     std::unique_ptr<ObjectNode> clone() override;

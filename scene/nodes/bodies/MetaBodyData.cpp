@@ -33,15 +33,31 @@ int tokenOf(const char* name)
     return XMLNames::getToken(name);
 }
 
+// How a part added to the body is named: numbered as adding numbers it, or,
+// for a part read from a file, under the name it was written with when that
+// already ends in a number of two digits or more and is free, so whatever
+// names the part (a disabled collision pair) still finds it.
+enum class PartNaming { Numbered, StoredNumberKept };
+
+bool keepsStoredNumber(PartNaming naming, const std::string& name, const auto& isTaken)
+{
+    constexpr const char* kDigits = "0123456789";
+    const std::size_t stem = name.find_last_not_of(kDigits);
+    return naming == PartNaming::StoredNumberKept && stem != std::string::npos && name.size() - stem > 2 &&
+           !isTaken(name);
+}
+
 // Keys the part under a free name, renames it to that name and hangs it
 // below the body, which the node tree does not make its owner.
 template <typename T>
-void adoptPart(MetaBodyData& body, PointainerMap<std::string, T>& map, std::unique_ptr<T>&& part)
+void adoptPart(MetaBodyData& body, PointainerMap<std::string, T>& map, std::unique_ptr<T>&& part,
+               PartNaming naming = PartNaming::Numbered)
 {
     if (!part)
         return;
     std::string name = part->getName();
-    map.makeUniqueName(name);
+    if (!keepsStoredNumber(naming, name, [&map](const std::string& candidate) { return map.contains(candidate); }))
+        map.makeUniqueName(name);
     T* added = part.get();
     map.add(name, std::move(part)); // takes the part only when it succeeds
     added->setName(name);
@@ -63,6 +79,22 @@ std::unique_ptr<T> releasePart(MetaBodyData& body, PointainerMap<std::string, T>
     body.removeChild(released.get());
     released->setOwnerBody(nullptr);
     return released;
+}
+
+// Takes the renamed part out of the map and files it again under its name,
+// numbered as adding numbers it and free in the part's family.
+template <typename T>
+void refilePart(PointainerMap<std::string, T>& map, T& part)
+{
+    std::unique_ptr<T> held = map.releaseElement(&part);
+    if (!held)
+        return;
+    std::string name = part.getName();
+    ::makeUniqueName(name, [&](const std::string& candidate) {
+        return map.contains(candidate) || part.isNameTakenInFamily(candidate);
+    });
+    part.setName(name);
+    map.add(name, std::move(held));
 }
 
 // The first part, in name order, that has no shape of its own.
@@ -172,6 +204,16 @@ void MetaBodyData::removeCollisionModel(const std::string& name)
 {
     if (CollisionModelData* model = m_collisionModels.find(name))
         removeCollisionModel(model);
+}
+
+void MetaBodyData::refileCollisionModel(CollisionModelData& model)
+{
+    refilePart(m_collisionModels, model);
+}
+
+void MetaBodyData::refileFluidObject(FluidObjectData& object)
+{
+    refilePart(m_fluidObjects, object);
 }
 
 void MetaBodyData::addFluidObject(std::unique_ptr<FluidObjectData>&& object)
@@ -335,11 +377,11 @@ void MetaBodyData::loadFromXMLElement(AdvXMLParser::Element& element)
         } else if (kind == kCollisionModelElement) {
             auto model = std::make_unique<CollisionModelData>();
             model->loadFromXMLElement(child);
-            addCollisionModel(std::move(model));
+            adoptPart(*this, m_collisionModels, std::move(model), PartNaming::StoredNumberKept);
         } else if (kind == kFluidObjectElement) {
             auto object = std::make_unique<FluidObjectData>();
             object->loadFromXMLElement(child);
-            addFluidObject(std::move(object));
+            adoptPart(*this, m_fluidObjects, std::move(object), PartNaming::StoredNumberKept);
         } else if (kind == kGraphicElement) {
             auto graphic = std::make_unique<GraphicData>();
             graphic->loadFromXMLElement(child);

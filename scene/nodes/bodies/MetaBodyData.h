@@ -93,6 +93,13 @@ public:
     void removeFluidObject(const std::string& name);
     const PointainerMap<std::string, FluidObjectData>& getFluidObjects() const { return m_fluidObjects; }
 
+    // A part renamed since it was added goes under its new name, numbered
+    // as adding numbers it and free in its family (ObjectNode::
+    // isNameTakenInFamily), so that the name shown is the one the file
+    // opens with; a part this body does not hold is left alone.
+    void refileCollisionModel(CollisionModelData& model);
+    void refileFluidObject(FluidObjectData& object);
+
     // Graphics, in the order added; null is ignored.
     void addGraphic(std::unique_ptr<GraphicData> graphic);
     int getNumGraphics() const { return static_cast<int>(m_graphics.size()); }
@@ -197,7 +204,10 @@ public:
     // Reads a "MetaBody" element; its parts come in any order. A transform
     // kept inside "InertialBody" is the body's transform. A body with an
     // inertial body and no collision model gets the default one when
-    // m_createDefaultCollisionModel says so.
+    // m_createDefaultCollisionModel says so. A collision model or fluid
+    // object keeps the name it was written with when that ends in a number
+    // of two digits or more and is free; any other is numbered as adding
+    // numbers it ("col" is read as col01).
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
 
     // Simulation states. A body part is simulated while its inertial body

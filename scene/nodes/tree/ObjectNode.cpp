@@ -3,6 +3,7 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
@@ -326,6 +327,14 @@ void ObjectNode::changeName(const std::string& name)
 {
     if (name == m_name)
         return;
+    refuseNameOfAnother(name);
+    if (isNameTakenInFamily(name))
+        throw DuplicateNameException(getTypeName(typeid(*this)), name);
+    setName(name);
+}
+
+bool ObjectNode::isNameTakenInFamily(const std::string& name)
+{
     ObjectNode* scope = findCharacterRoot();
     if (!scope)
         scope = topAncestor();
@@ -341,9 +350,15 @@ void ObjectNode::changeName(const std::string& name)
         return std::any_of(node.m_children.begin(), node.m_children.end(),
                            [&](ObjectNode* child) { return child && taken(*child); });
     };
-    if (taken(*scope))
-        throw DuplicateNameException(getTypeName(typeid(*this)), name);
-    setName(name);
+    return taken(*scope);
+}
+
+void ObjectNode::refuseNameOfAnother(const std::string& name) const
+{
+    if (name == m_name)
+        return;
+    if (const std::string follows = getNameFollows(); !follows.empty())
+        throw QXException("'" + m_name + "' " + follows + ".");
 }
 
 void ObjectNode::setDisplayName(const std::string& name)

@@ -106,8 +106,20 @@ public:
     // its own class) has in its character (in its tree outside a character)
     // is refused with DuplicateNameException and nothing changes; otherwise
     // setName. Kinds whose records are kept by the name
-    // make those follow.
+    // make those follow. A node whose name is made from another's (see
+    // getNameFollows) refuses every new name with QXException, telling why.
     virtual void changeName(const std::string& name);
+    // Why the node keeps no name of its own, when this system makes its name
+    // from another object's and no file keeps a name given to it (a joint's
+    // frames are named after the joint): the rest of the sentence that
+    // begins with the node's name. Empty for a node whose name is its own.
+    virtual std::string getNameFollows() const { return {}; }
+    // Throws that QXException when the name differs from the node's and the
+    // node's name is made from another's.
+    void refuseNameOfAnother(const std::string& name) const;
+    // Whether another node of its family in its character (in its tree
+    // outside a character) has the name, as changeName asks.
+    bool isNameTakenInFamily(const std::string& name);
     virtual void setDisplayName(const std::string& name);
     virtual void setUseParentScale(bool use);
     virtual bool usesParentScale();

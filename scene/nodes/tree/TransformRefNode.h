@@ -12,6 +12,8 @@ class TransformRefNode : public ObjectNode {
 public:
     // The suffix that the path text cuts off.
     static constexpr const char* kInitialSuffix = "Initial";
+    // Why a joint's frames and this node take no name of their own.
+    static constexpr const char* kNameFollowsJoint = "is named after its joint: rename the joint instead";
 
     TransformRefNode(QX::Matrix4* matrix, int* referenceFrame);
     TransformRefNode(const TransformRefNode& other);
@@ -42,6 +44,8 @@ public:
     void appendDisplayPath(std::string& text) override;
     // It stands for the referenced node.
     bool isRealNode() override { return false; }
+    // Named after its joint.
+    std::string getNameFollows() const override { return kNameFollowsJoint; }
 
 private:
     QX::Matrix4* m_matrix;

@@ -318,6 +318,35 @@ TEST_F(CommandHistoryTest, RunOnceCommandsLeaveTheHistoryAlone)
     EXPECT_EQ(listener.calls, 0);
 }
 
+TEST_F(CommandHistoryTest, AnUnrecordedScopeRunsUndoableCommandsOnceAndKeepsTheListsAndTheMacro)
+{
+    submit("a", 1);
+    submit("b", 1);
+    history.undo();
+    history.beginMacro("open");
+    history.addListener(&listener);
+    doc.log.clear();
+    {
+        CommandHistory::UnrecordedScope unrecorded(history);
+        history.submit(std::make_unique<SelectCommand>(doc, "deselect", 10));
+        submit("edit", 100);
+    }
+    EXPECT_EQ(doc.value, 111);
+    EXPECT_EQ(doc.log, (Log{"do deselect", "refresh deselect", "do edit", "refresh edit"}));
+    EXPECT_EQ(doc.deleted, (Log{"deselect", "edit"}));
+    EXPECT_EQ(listener.calls, 0);
+    EXPECT_EQ(listener.documentChanges, 0);
+    // Recording again once the scope has closed, into the macro still open.
+    submit("c", 1000);
+    history.endMacro();
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a", "open"}));
+    EXPECT_TRUE(history.getRedoDescriptions().empty());
+    history.undo();
+    EXPECT_EQ(doc.value, 111);
+    history.undo();
+    EXPECT_EQ(doc.value, 110);
+}
+
 TEST_F(CommandHistoryTest, AClearingCommandRunsThenEmptiesTheHistory)
 {
     submit("a", 1);

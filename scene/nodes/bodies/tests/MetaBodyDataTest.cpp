@@ -1,5 +1,6 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PropertyIterator.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +186,86 @@ TEST_F(MetaBodyDataTest, UniqueNames)
         std::string name = c.name;
         MetaBodyData::makeUniqueName(map, name);
         EXPECT_EQ(c.expected, name);
+    }
+}
+
+// A part renamed is filed under its name numbered as adding numbers it, so
+// the name shown is the one the body is read back with; a name another part
+// of the body has is refused, and the old name given back is taken as it was.
+TEST_F(MetaBodyDataTest, ARenamedPartIsFiledUnderTheNameTheBodyIsReadWith)
+{
+    MetaBodyData body;
+    body.setName("Arm");
+    for (int i = 0; i < 3; ++i)
+        body.addCollisionModel(named<CollisionModelData>("col"));
+    body.addFluidObject(named<FluidObjectData>("Lung"));
+    CollisionModelData* models[] = {body.getCollisionModels().find("col01"), body.getCollisionModels().find("col02"),
+                                    body.getCollisionModels().find("col03")};
+    FluidObjectData* lung = body.getFluidObjects().find("Lung01");
+    struct Case {
+        QXData::CollisionModelDataBase* part;
+        const char* typed;
+        const char* shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {models[0], "Hull", "Hull01", false},
+        {models[1], "col07", "col01", false},
+        {models[2], "col02", "col02", false},
+        {models[2], "Hull01", "col02", true},
+        {lung, "Gill", "Gill01", false},
+        {models[0], "col03", "col03", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.refused)
+            EXPECT_THROW(c.part->changeName(c.typed), DuplicateNameException);
+        else
+            c.part->changeName(c.typed);
+        EXPECT_EQ(c.shown, c.part->getName());
+        expectPartsLinked(body);
+    }
+    EXPECT_EQ((std::vector<std::string>{"col01", "col02", "col03"}), keysOf(body.getCollisionModels()));
+    EXPECT_EQ((std::vector<std::string>{"Gill01"}), keysOf(body.getFluidObjects()));
+
+    Document document("MetaBodies");
+    const std::unique_ptr<MetaBodyData> read = loadBody(body.saveToXMLElement(document.getRootElement()), false);
+    EXPECT_EQ(keysOf(body.getCollisionModels()), keysOf(read->getCollisionModels()));
+    EXPECT_EQ(keysOf(body.getFluidObjects()), keysOf(read->getFluidObjects()));
+    expectPartsLinked(*read);
+}
+
+// Read from a file, a part keeps a free name that already ends in a number
+// of two digits or more, so a body saved after a part was taken away reads
+// back with the names it was written with; any other name is numbered.
+TEST_F(MetaBodyDataTest, ReadPartsKeepTheNumbersTheyWereWrittenWith)
+{
+    struct Case {
+        std::vector<std::string> written;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {{"col02", "col05"}, {"col02", "col05"}},
+        {{"col02", "col02"}, {"col01", "col02"}},
+        {{"col", "col01"}, {"col01", "col02"}},
+        {{"Arm7", "Arm100"}, {"Arm01", "Arm100"}},
+        {{"42", "7"}, {"01", "02"}},
+    };
+    for (const Case& c : cases) {
+        std::string models;
+        std::string fluids;
+        for (const std::string& name : c.written) {
+            models += "<CollisionSurface name=\"" + name + "\"/>";
+            fluids += "<FluidObject name=\"" + name + "\"/>";
+        }
+        SCOPED_TRACE(models);
+        const auto document = nodetest::parseText("<MetaBody name=\"Arm\">" + models + fluids + "</MetaBody>");
+        const std::unique_ptr<MetaBodyData> body = loadBody(document->getRootElement(), false);
+        std::vector<std::string> read = c.read;
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, keysOf(body->getCollisionModels()));
+        EXPECT_EQ(read, keysOf(body->getFluidObjects()));
+        expectPartsLinked(*body);
     }
 }
 
