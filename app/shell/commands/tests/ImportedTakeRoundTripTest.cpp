@@ -670,8 +670,6 @@ TEST_P(ImportedTakeRoundTrip, AKeyedTakeGoesOnUnderPhysicsAsOnePiecePastItsLastK
     const RoundTripCase& format = GetParam();
     if (format.backKey)
         GTEST_SKIP() << "imported as in the " << format.key << " case";
-    if (format.figure && std::string(format.figure) == "cdl")
-        GTEST_SKIP() << "keys onto a CDL figure look its stored pose up under another name";
     if (format.bodiedSceneRoot)
         GTEST_SKIP() << "a keyed dotXSI take does not give its frames back, run or no run";
     ImportedWalk imported;
