@@ -379,6 +379,10 @@ void RelationshipData::followRename(const NodeRename& rename)
         rename.followPlain(m_metaBodyName1);
     if (node.isRelationship() && rename.getCharacter() == m_character)
         rename.followPlain(m_jointIKRootName);
+    // The joint's own frame node is named after it.
+    if (&node == this && m_initialFrameNode &&
+        m_initialFrameNode->getName() == rename.getOldName() + TransformRefNode::kInitialSuffix)
+        m_initialFrameNode->setName(getName() + TransformRefNode::kInitialSuffix);
 }
 
 void RelationshipData::resolveMetaBodies()

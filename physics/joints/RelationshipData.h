@@ -260,7 +260,8 @@ public:
     void setMetaBodyName1(const std::string& name);
     // A renamed body part this joint joins (of its character or the
     // environment) is named by its new name; a renamed joint of its
-    // character that is its IK root likewise.
+    // character that is its IK root likewise; renamed itself, its frame
+    // node takes the name made from its new one.
     void followRename(const NodeRename& rename) override;
     // Fills in empty names, then finds the body parts: the parent body in
     // the character (else in the environment; null when neither has it),

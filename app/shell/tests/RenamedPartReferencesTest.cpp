@@ -28,6 +28,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/TransformRefNode.h"
 #include "tools/selection/PropertySelectionEngine.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,23 @@ const std::vector<PartReference>& partReferences()
              auto* behaviour = eventOfKind<QXData::BehaviourData>(scene);
              MetaBodySelection* selection = behaviour ? selectionParameter(*behaviour) : nullptr;
              return selection ? namedAmong(selection->getDependentNames(), kFoot, kRenamedFoot) : std::string();
+         }},
+        {"the joint's frame node, named after it", false,
+         [](QXData::CharacterData& figure, QXData::SceneData&) {
+             std::string named;
+             const std::function<void(ObjectNode&)> walk = [&](ObjectNode& node) {
+                 const std::string& name = node.getName();
+                 const std::string suffix = TransformRefNode::kInitialSuffix;
+                 if (dynamic_cast<TransformRefNode*>(&node) && name.size() > suffix.size() &&
+                     name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                     name.rfind(kAnkle, 0) == 0)
+                     named = name.substr(0, name.size() - suffix.size());
+                 for (ObjectNode* child : node.getChildren())
+                     if (child)
+                         walk(*child);
+             };
+             walk(figure);
+             return named;
          }},
         {"the character's list of joints", false,
          [](QXData::CharacterData& figure, QXData::SceneData&) {
