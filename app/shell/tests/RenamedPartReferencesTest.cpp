@@ -238,8 +238,17 @@ const std::vector<PartReference>& partReferences()
 
 } // namespace
 
+// The case runs the program's own registration, once per process, so it
+// runs in a process of its own, started afresh rather than forked from this
+// threaded one.
 class RenamedPartReferencesTest : public AppShellTest {
 protected:
+    void SetUp() override
+    {
+        AppShellTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
     World& world() { return *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld(); }
     QXData::SceneData& scene() { return world().getScene(); }
     QXData::CharacterData* figure()
