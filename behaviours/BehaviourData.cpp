@@ -422,6 +422,23 @@ void BehaviourData::characterRenamed(CharacterData& character, const std::string
     setCharacterAlias();
 }
 
+void BehaviourData::partRenamed(CharacterData& character, const NodeRename& rename)
+{
+    TriggeredEventData::partRenamed(character, rename);
+    // The selections name the parts of the behaviour's own character.
+    if (m_character && m_character != &character)
+        return;
+    bool followed = m_targetSelection.followRename(rename);
+    for (const auto& variable : m_activeState->getVariables()) {
+        const ExprParser::ValuePtr& value = variable->getValue();
+        ExprParser::ValuePtrType* type = value.getType();
+        if (auto* selection = type ? dynamic_cast<SelectionVariable*>(type->getSymbolSource(value)) : nullptr)
+            followed = selection->followRename(rename) || followed;
+    }
+    if (followed)
+        markSceneModified();
+}
+
 void BehaviourData::setCharacterByName(const std::string& name)
 {
     World* world = World::getInstance();

@@ -122,6 +122,9 @@ public:
     void setCharacter(CharacterData* character) override;
     // The character's name in the behaviour's alias follows its new name.
     void characterRenamed(CharacterData& character, const std::string& oldName) override;
+    // The objects, the target selection and the selection variables among
+    // the behaviour's parameters follow the character's renamed part.
+    void partRenamed(CharacterData& character, const NodeRename& rename) override;
     MetaBodyJointSelection& getTargetSelection() { return m_targetSelection; }
     const std::vector<EffectorBase*>& getSelectedEffectors() const { return m_selectedEffectors; }
 

@@ -15,6 +15,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <algorithm>
@@ -205,6 +206,16 @@ void TriggeredEventData::loadFromElement(AdvXMLParser::Element& element)
 AdvXMLParser::Element& TriggeredEventData::saveToElement(AdvXMLParser::Element& element)
 {
     return saveToXMLElement(element);
+}
+
+void TriggeredEventData::partRenamed(CharacterData& character, const NodeRename& rename)
+{
+    const bool own = !m_character || m_character == &character;
+    bool followed = false;
+    for (std::string& name : m_objectNames)
+        followed = (own ? rename.follow(name) : rename.followFullName(name)) || followed;
+    if (followed)
+        objectNamesChanged();
 }
 
 void TriggeredEventData::setName(const std::string& name)

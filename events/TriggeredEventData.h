@@ -158,6 +158,10 @@ public:
     bool isEnabled() const override { return m_isEnabled; }
     void setCharacterName(const std::string& name) override { setCharacterByName(name); }
     std::vector<std::string>& getObjectNames() override { return m_objectNames; }
+    // The objects that name the renamed part name it anew: by its full name
+    // in any event, by its bare name in the character's own events (or in
+    // an event without a character).
+    void partRenamed(CharacterData& character, const NodeRename& rename) override;
     void setPlainStartFrame(int frame) override { setStartFrameOnly(frame); }
     void setPlainEndFrame(int frame) override { setEndFrameOnly(frame); }
     void setOverlapping(bool flag) override { setKindFlag(flag); }

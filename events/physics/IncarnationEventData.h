@@ -66,6 +66,8 @@ public:
     // loading change them.
     void setObjectNames(const std::vector<std::string>&) override {}
     void characterRenamed(CharacterData& character, const std::string& oldName) override;
+    // The objects are characters, never their parts.
+    void partRenamed(CharacterData&, const NodeRename&) override {}
     void addObjectName(const std::string&) override {}
     void update(int frame) override;
     void startSimulation() override;

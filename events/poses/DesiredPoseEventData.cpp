@@ -25,6 +25,7 @@
 #include "scene/model/editing/SelectionFilter.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <algorithm>
@@ -340,6 +341,13 @@ void DesiredPoseEventData::buildBlender(const std::vector<RelationshipData*>& jo
 {
     m_blender = std::make_unique<PoseBlender>();
     m_blender->build(*this, joints);
+}
+
+void DesiredPoseEventData::partRenamed(CharacterData& character, const NodeRename& rename)
+{
+    TriggeredEventData::partRenamed(character, rename);
+    if (m_character == &character && m_pose.followRename(rename))
+        markSceneModified();
 }
 
 void DesiredPoseEventData::chooseDefaultObjects()

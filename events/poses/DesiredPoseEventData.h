@@ -88,6 +88,9 @@ public:
     void incarnate() override;
     // Every joint of the character; nothing without one.
     void chooseDefaultObjects() override;
+    // The joints, and the captured pose's entries of the event's character,
+    // follow the renamed part.
+    void partRenamed(CharacterData& character, const NodeRename& rename) override;
     void setDefaultPriority() override { m_priority = kDefaultPriority; }
 
     // HasDependentSelection: joints of the event's own character.

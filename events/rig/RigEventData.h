@@ -92,6 +92,8 @@ public:
     // The target and source entries that name the character by its old
     // name name it by its new one.
     void characterRenamed(CharacterData& character, const std::string& oldName) override;
+    // The entries are characters, never their parts.
+    void partRenamed(CharacterData&, const NodeRename&) override {}
     void addKindDefaultObject() override;
     // Inside the range the retargeter drives the target, outside it lets
     // go; nothing without a retargeter or while disabled.

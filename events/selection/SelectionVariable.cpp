@@ -18,6 +18,7 @@
 #include "events/selection/MetaBodyAndCollisionSelection.h"
 #include "events/selection/MetaBodySelection.h"
 #include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/tree/NodeRename.h"
 
 namespace {
 
@@ -102,6 +103,16 @@ bool SelectionVariable::renameTarget(const std::string& from, const std::string&
     if (renamed == 0)
         return false;
     std::replace(names.begin(), names.end(), from, to);
+    m_names = std::move(names);
+    setValuesFromNames();
+    return true;
+}
+
+bool SelectionVariable::followRename(const NodeRename& rename)
+{
+    std::vector<std::string> names = getDependentNames();
+    if (!rename.followAll(names))
+        return false;
     m_names = std::move(names);
     setValuesFromNames();
     return true;

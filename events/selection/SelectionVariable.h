@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class NodeRename;
+
 // A named selection of scene objects kept by their names: an array of
 // string values that scripts index, and a dependent selection that the
 // viewports edit through "Edit Target Objects". The elements are the truth;
@@ -70,6 +72,9 @@ public:
     void setTargetName(const std::string& name);
     // Every name that is `from` becomes `to`; true when one did.
     bool renameTarget(const std::string& from, const std::string& to);
+    // Every name that names the renamed node names it anew (NodeRename's
+    // follow); true when one did.
+    bool followRename(const NodeRename& rename);
 
     // Drops the elements whose text no longer resolves through the current
     // symbol resolver, keeping the order of the rest; true when one stays.

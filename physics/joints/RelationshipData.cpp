@@ -21,6 +21,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/WorldAccessor.h"
+#include "scene/nodes/tree/NodeRename.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,6 +391,17 @@ void RelationshipData::setMetaBodyName1(const std::string& name)
 {
     m_metaBodyName1 = name;
     resolveMetaBodies();
+}
+
+void RelationshipData::followRename(const NodeRename& rename)
+{
+    ObjectNode& node = rename.getNode();
+    if (&node == m_metaBody0)
+        rename.followPlain(m_metaBodyName0);
+    if (&node == m_metaBody1)
+        rename.followPlain(m_metaBodyName1);
+    if (node.isRelationship() && rename.getCharacter() == m_character)
+        rename.followPlain(m_jointIKRootName);
 }
 
 void RelationshipData::resolveMetaBodies()

@@ -270,6 +270,11 @@ public:
     const std::string& getMetaBodyName1() const override { return m_metaBodyName1; }
     void setMetaBodyName0(const std::string& name);
     void setMetaBodyName1(const std::string& name);
+    // A renamed body part this joint joins (of its character or the
+    // environment) is named by its new name; a renamed joint of its
+    // character that is its IK root likewise (its own frames follow its
+    // name in setName).
+    void followRename(const NodeRename& rename) override;
     // Fills in empty names, then finds the body parts: the parent body in
     // the character (else in the environment; null when neither has it),
     // the child body in the character (NotFoundException when it has none).

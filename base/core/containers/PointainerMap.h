@@ -94,6 +94,25 @@ public:
         return nullptr;
     }
 
+    // Keeps the object, found by itself, under the new name; false, with
+    // nothing changed, when the map does not hold it or another object has
+    // the name.
+    bool rekey(const T* element, const K& name)
+    {
+        for (auto it = m_map.begin(); it != m_map.end(); ++it)
+            if (it->second.get() == element) {
+                if (it->first == name)
+                    return true;
+                if (contains(name))
+                    return false;
+                auto entry = m_map.extract(it);
+                entry.key() = name;
+                m_map.insert(std::move(entry));
+                return true;
+            }
+        return false;
+    }
+
     // Rewrites the name so that no entry has it (see makeUniqueName in
     // UniqueName.h).
     void makeUniqueName(std::string& name) const

@@ -6,6 +6,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "control/sensors/compound/CompoundSensor.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/NodeRename.h"
 
 namespace QXData {
 
@@ -46,6 +47,12 @@ Sensor* CompoundSensorData::incarnate(CharacterData& character, int sensorIndex)
     Sensor* sensor = made.get();
     adoptRuntimeSensor(sensor, std::move(made));
     return sensor;
+}
+
+void CompoundSensorData::followRename(const NodeRename& rename)
+{
+    if (dynamic_cast<const MetaBodyData*>(&rename.getNode()))
+        rename.followPlain(m_metaBodyName);
 }
 
 void CompoundSensorData::reset()

@@ -31,6 +31,9 @@ public:
     // The class that ClassFactory<CompoundSensor> records for m_type; empty
     // when the kind is not registered.
     std::string getClassName() override;
+    // Called for a renamed body part of the sensor's own character: the
+    // reference body's name follows it.
+    void followRename(const NodeRename& rename) override;
     // The schema describes a record under its element's tag: the class name
     // is the run-time kind's, empty before a kind is chosen.
     int getTypeToken(int token) override;

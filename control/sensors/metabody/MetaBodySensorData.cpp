@@ -4,6 +4,7 @@
 #include "base/core/xml/XMLNames.h"
 #include "control/sensors/metabody/MetaBodySensor.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
 namespace QXData {
@@ -52,6 +53,14 @@ Sensor* MetaBodySensorData::incarnate(CharacterData& character, int sensorIndex)
     Sensor* sensor = made.get();
     adoptRuntimeSensor(sensor, std::move(made));
     return sensor;
+}
+
+void MetaBodySensorData::followRename(const NodeRename& rename)
+{
+    if (!dynamic_cast<const MetaBodyData*>(&rename.getNode()))
+        return;
+    rename.followPlain(m_metaBodyName);
+    rename.followPlain(m_metaBody1Name);
 }
 
 void MetaBodySensorData::reset()

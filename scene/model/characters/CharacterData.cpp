@@ -16,6 +16,7 @@
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/bodies/StoredJointCreator.h"
 #include "scene/nodes/tree/WorldAccessor.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <functional>
 #include <iterator>
 
 // The character file is read and written in CharacterDataFile.cpp, the
@@ -300,6 +302,53 @@ void CharacterData::changeName(const std::string& name)
             throw DuplicateNameException(kNamedCharacterKind, name);
     }
     takeName(name);
+}
+
+void CharacterData::partRenamed(const NodeRename& rename)
+{
+    ObjectNode& node = rename.getNode();
+    if (const auto* body = dynamic_cast<const MetaBodyData*>(&node))
+        m_metaBodies.rekey(body, rename.getNewName());
+    else if (const auto* joint = dynamic_cast<const StoredJoint*>(&node))
+        for (JointMap* joints : m_jointMaps)
+            joints->rekey(joint, rename.getNewName());
+    else if (const auto* marker = dynamic_cast<const Marker*>(&node))
+        m_markers.rekey(marker, rename.getNewName());
+    if (m_world)
+        m_world->partRenamed(*this, rename);
+    else
+        followRename(rename);
+}
+
+void CharacterData::followRename(const NodeRename& rename)
+{
+    const std::function<void(ObjectNode&)> below = [&](ObjectNode& node) {
+        for (ObjectNode* child : node.getChildren())
+            if (child) {
+                child->followRename(rename);
+                below(*child);
+            }
+    };
+    below(*this);
+    if (rename.getCharacter() != this)
+        return;
+    for (const auto& [name, sensor] : m_sensors)
+        sensor->followRename(rename);
+    if (dynamic_cast<const StoredJoint*>(&rename.getNode())) {
+        for (const auto& [name, effector] : m_effectors)
+            rename.followPlain(effector->m_jointName);
+        // A virtual muscle is kept under its joint's name.
+        const auto muscle = m_virtualMuscleSelection.find(rename.getOldName());
+        if (muscle != m_virtualMuscleSelection.end() && !m_virtualMuscleSelection.count(rename.getNewName())) {
+            auto entry = m_virtualMuscleSelection.extract(muscle);
+            entry.key() = rename.getNewName();
+            m_virtualMuscleSelection.insert(std::move(entry));
+        }
+    }
+    if (dynamic_cast<const MetaBodyData*>(&rename.getNode()))
+        for (auto& [muscle, bodies] : m_virtualMuscleSelection)
+            for (std::string& body : bodies)
+                rename.followPlain(body);
 }
 
 void CharacterData::takeName(const std::string& name)

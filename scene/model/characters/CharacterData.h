@@ -236,6 +236,16 @@ public:
     // changed, when another character of the World has it. In a World the
     // records kept under the old name follow, as for setName.
     void changeName(const std::string& name) override;
+    // A body part, joint or marker of the character took a new name: the
+    // character's map finds it under that name, and every record of the
+    // scene that keeps it by name follows (followRename of each character,
+    // then the scene's own records); outside a World this character's.
+    void partRenamed(const NodeRename& rename) override;
+    bool ownsNamedParts() override { return true; }
+    // The nodes below the character follow the rename; for a part of this
+    // character also its sensors, the effectors and virtual muscle of a
+    // renamed joint and the virtual muscles spanning a renamed body part.
+    void followRename(const NodeRename& rename) override;
     // The name (dots turned into underscores), numbered when another of the
     // World's characters shows it or it is the environment's; empty names
     // are ignored.

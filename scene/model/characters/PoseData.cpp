@@ -4,6 +4,9 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "scene/nodes/tree/RefFrameNames.h"
 #include "scene/nodes/tree/TransformMatrixElement.h"
@@ -104,6 +107,21 @@ Element& PoseData::saveToElement(Element& element)
     saveEntries(element.addElement("Relationships"), "Relationship", relationships);
     saveMatrix(element.addElement("Character"), characterTM);
     return element;
+}
+
+bool PoseData::followRename(const NodeRename& rename)
+{
+    ObjectNode& node = rename.getNode();
+    MatrixMap* entries = dynamic_cast<MetaBodyData*>(&node) ? &metaBodies
+                         : dynamic_cast<StoredJoint*>(&node) ? &relationships
+                                                             : nullptr;
+    const QX::Matrix4* kept = entries ? entries->find(rename.getOldName()) : nullptr;
+    if (!kept || entries->find(rename.getNewName()))
+        return false;
+    const QX::Matrix4 matrix = *kept;
+    entries->erase(rename.getOldName());
+    entries->add(rename.getNewName(), matrix, false);
+    return true;
 }
 
 } // namespace QXData

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class NodeRename;
+
 namespace QXData {
 
 // A stored pose of one character: a transform per joint and per body part
@@ -30,6 +32,9 @@ public:
     void addMetaBody(const std::string& name, const QX::Matrix4& matrix);
     void addRelationship(const std::string& name, const QX::Matrix4& matrix);
 
+    // The entry of the renamed body part (or joint) is kept under its new
+    // name; false when there is none, or the new name has one already.
+    bool followRename(const NodeRename& rename);
     std::string getElementName() const override;
     // Replaces the pose by the element's contents. A name met twice in one
     // list throws DuplicateNameException, keeping the entries read before it.

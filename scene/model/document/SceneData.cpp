@@ -156,6 +156,18 @@ void SceneData::characterRenamed(CharacterData& character, const std::string& ol
     setDirty(true);
 }
 
+void SceneData::partRenamed(CharacterData& character, const NodeRename& rename)
+{
+    for (const auto& [name, each] : m_characters)
+        each->followRename(rename);
+    m_background->followRename(rename);
+    if (const auto pose = m_poses.find(character.getName()); pose != m_poses.end())
+        pose->second->followRename(rename);
+    for (const auto& event : m_events)
+        event->partRenamed(character, rename);
+    setDirty(true);
+}
+
 void SceneData::eraseCharacter(const std::string& name)
 {
     releaseCharacter(name);

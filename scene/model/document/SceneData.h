@@ -22,6 +22,7 @@
 #include <vector>
 
 class FileIOInterface;
+class NodeRename;
 
 namespace QXData {
 
@@ -173,6 +174,11 @@ public:
     // to another character, or a new name another record holds already,
     // is left alone.
     void characterRenamed(CharacterData& character, const std::string& oldName);
+    // A body part or joint of the character has a new name: every
+    // character's nodes and records that keep it by name (a joint's body
+    // parts, rig nodes, sensors, effectors, virtual muscles), the
+    // character's stored pose and the events follow it.
+    void partRenamed(CharacterData& character, const NodeRename& rename);
     BackGroundData& getBackground() const { return *m_background; }
 
     // Poses and import/export settings.

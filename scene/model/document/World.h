@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class NodeRename;
 class PhysicsAdapter;
 class ProgressClient;
 class UnitsWithProperties;
@@ -363,6 +364,7 @@ public:
     void forgetCharacterName(const std::string& name) override;
     void registerCharacterName(QXData::CharacterData& character) override;
     void characterRenamed(QXData::CharacterData& character, const std::string& oldName) override;
+    void partRenamed(QXData::CharacterData& character, const NodeRename& rename) override;
     void characterDisplayNameChanged(QXData::CharacterData&) override { notifyCharactersChanged(); }
     void deleteCharacter(const std::string& name) override { removeCharacter(name); }
     bool isCharacterEditingInactive() override;

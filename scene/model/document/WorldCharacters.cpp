@@ -246,6 +246,11 @@ void World::characterRenamed(QXData::CharacterData& character, const std::string
     m_scene->characterRenamed(character, oldName);
 }
 
+void World::partRenamed(QXData::CharacterData& character, const NodeRename& rename)
+{
+    m_scene->partRenamed(character, rename);
+}
+
 bool World::isCharacterEditingInactive()
 {
     return m_scene->getEditContext().isInactive();

@@ -9,7 +9,9 @@
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/model/rigs/RigNodeUpdateClient.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
@@ -129,6 +131,15 @@ void RigNode::setHoldModeFromNameProperty(const std::string& name)
 }
 
 void RigNode::setMetaBodyNameProperty(const std::string&) {}
+
+void RigNode::followRename(const NodeRename& rename)
+{
+    if (!dynamic_cast<const MetaBodyData*>(&rename.getNode()) || rename.getCharacter() != findPartOwner())
+        return;
+    std::string name = m_metaBody;
+    if (rename.followPlain(name))
+        setMetaBodyName(name);
+}
 
 PropertyIterator RigNode::getChildIterator(int token)
 {

@@ -70,6 +70,9 @@ public:
     // Script property "metaBody": scripts read the body part but never
     // rename it, so a write has no effect.
     void setMetaBodyNameProperty(const std::string& name);
+    // A renamed body part of the rig's character that the node holds is
+    // held by its new name.
+    void followRename(const NodeRename& rename) override;
 
     // ObjectNode
     // "PositionStrength" and "AngularStrength" for a rig that may be edited

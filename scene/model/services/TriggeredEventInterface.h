@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class NodeRename;
 class ObjectNode;
 
 namespace AdvXMLParser {
@@ -80,6 +81,9 @@ public:
     // The character has a new name; kinds that keep characters by name
     // (among their objects) follow it.
     virtual void characterRenamed(CharacterData&, const std::string&) {}
+    // A body part or joint of the character has a new name; kinds that keep
+    // parts by name (among their objects, poses or selections) follow it.
+    virtual void partRenamed(CharacterData&, const NodeRename&) {}
     // Kept by behaviour, desired-pose and animation events.
     virtual void setOverlapping(bool) {}
     // Animation events: the frames at which other animation events start

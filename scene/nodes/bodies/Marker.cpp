@@ -8,7 +8,9 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
+#include "scene/nodes/tree/NodeRename.h"
 
 #include <algorithm>
 
@@ -68,6 +70,14 @@ std::unique_ptr<ObjectNode> Marker::clone()
     copy->getTMForBufferRef(FrameBufferPositions::getCurrent()) = getTMForBuffer(FrameBufferPositions::getCurrent());
     copy->setDirtyRecursive();
     return copy;
+}
+
+void Marker::followRename(const NodeRename& rename)
+{
+    const bool joint = dynamic_cast<const StoredJoint*>(&rename.getNode()) != nullptr;
+    const bool body = dynamic_cast<const MetaBodyData*>(&rename.getNode()) != nullptr;
+    if ((m_isJointMarker ? joint : body) && m_character && rename.getCharacter() == m_character)
+        rename.followPlain(m_attachmentName);
 }
 
 bool Marker::pasteInto(MetaBodyData* target)

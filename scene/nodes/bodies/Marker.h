@@ -47,6 +47,9 @@ public:
     int getRenderableType() override { return kRenderableType; }
     // A marker stands for a place on its attachment.
     bool isRealNode() override { return false; }
+    // A renamed body part or joint of its character that the marker is
+    // attached to is named by its new name.
+    void followRename(const NodeRename& rename) override;
     // No character, no attachment, then the node's reset.
     void reset() override;
     // A body-part marker with this one's attachment name, node fields and

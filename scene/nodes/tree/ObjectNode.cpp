@@ -7,6 +7,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -330,7 +331,16 @@ void ObjectNode::changeName(const std::string& name)
     refuseNameOfAnother(name);
     if (isNameTakenInFamily(name))
         throw DuplicateNameException(getTypeName(typeid(*this)), name);
+    const std::string oldName = m_name;
+    const std::string oldFullName = getFullName();
+    // A bare name in the owner's scope may reach another node (a joint
+    // before a body part of the same name): lists of names of any kind keep
+    // such a name.
+    ObjectNode* owner = findPartOwner();
+    const bool plainNameReached = owner && owner->getChildSymbol(oldName) == static_cast<SymbolSource*>(this);
     setName(name);
+    if (owner)
+        owner->partRenamed(NodeRename(*this, owner, oldName, oldFullName, plainNameReached));
 }
 
 bool ObjectNode::isNameTakenInFamily(const std::string& name)
@@ -648,6 +658,14 @@ void ObjectNode::setUniqueName(const std::string& name)
         candidate = base + digits;
     }
     setName(candidate);
+}
+
+ObjectNode* ObjectNode::findPartOwner()
+{
+    ObjectNode* owner = m_parent;
+    while (owner && !owner->ownsNamedParts())
+        owner = owner->m_parent;
+    return owner;
 }
 
 ObjectNode* ObjectNode::findCharacterRoot()

@@ -17,6 +17,7 @@ class Element;
 
 class FadeSource;
 class Geometry;
+class NodeRename;
 struct RendererHandle;
 struct StretchRecord;
 
@@ -106,7 +107,9 @@ public:
     // its own class) has in its character (in its tree outside a character)
     // is refused with DuplicateNameException and nothing changes; otherwise
     // setName. Kinds whose records are kept by the name
-    // make those follow. A node whose name is made from another's (see
+    // make those follow; then the node's owner of named parts hears of it
+    // (partRenamed), so that the records naming the node follow too. A node
+    // whose name is made from another's (see
     // getNameFollows) refuses every new name with QXException, telling why.
     virtual void changeName(const std::string& name);
     // Why the node keeps no name of its own, when this system makes its name
@@ -120,6 +123,17 @@ public:
     // Whether another node of its family in its character (in its tree
     // outside a character) has the name, as changeName asks.
     bool isNameTakenInFamily(const std::string& name);
+    // True for a node that keeps the nodes below it by name (a character).
+    virtual bool ownsNamedParts() { return false; }
+    // The nearest ancestor that owns named parts; null when none does.
+    ObjectNode* findPartOwner();
+    // On an owner of named parts: a node below it took a new name through
+    // changeName; the records of the scene kept under the old name follow.
+    // Nothing here.
+    virtual void partRenamed(const NodeRename&) {}
+    // A node of some character took a new name: what this node keeps of it
+    // by name follows. Nothing here.
+    virtual void followRename(const NodeRename&) {}
     virtual void setDisplayName(const std::string& name);
     virtual void setUseParentScale(bool use);
     virtual bool usesParentScale();

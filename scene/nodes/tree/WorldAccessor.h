@@ -6,6 +6,7 @@
 
 class FrameBufferIterator;
 class PhysicsAdapter;
+class NodeRename;
 class ObjectNode;
 namespace QXData {
 class AnimationData;
@@ -55,6 +56,11 @@ public:
     // character list, its stored pose, events naming it) follows it to its
     // new one.
     virtual void characterRenamed(QXData::CharacterData&, const std::string&) {}
+    // Every record of the scene that keeps the character's renamed body part
+    // or joint by its old name (the characters' joints, rig nodes, sensors
+    // and effectors, the stored pose, events and their selections) follows
+    // it to its new one.
+    virtual void partRenamed(QXData::CharacterData&, const NodeRename&) {}
     // Tells the World's listener that the character's display name changed.
     virtual void characterDisplayNameChanged(QXData::CharacterData&) {}
     // Deletes the World's character of that name.

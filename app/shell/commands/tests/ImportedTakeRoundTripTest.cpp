@@ -685,8 +685,6 @@ TEST_P(ImportedTakeRoundTrip, AKeyedTakeGoesOnUnderPhysicsAsOnePiecePastItsLastK
     const RoundTripCase& format = GetParam();
     if (format.backKey)
         GTEST_SKIP() << "imported as in the " << format.key << " case";
-    if (format.figure && std::string(format.figure) == "cdl")
-        GTEST_SKIP() << "keys onto a CDL figure look its stored pose up under another name";
     ImportedWalk imported;
     ASSERT_NO_FATAL_FAILURE(importWalkInTheFormat(format, imported, false));
     QXData::CharacterData* walker = imported.walker;

@@ -130,6 +130,39 @@ TEST(UniqueName, StripsTrailingDigitsAndCountsFromOne)
     }
 }
 
+// A renamed object is found under its new name; a name another object has,
+// or an object the map does not hold, changes nothing.
+TEST(PointainerMap, RekeysAnObjectFoundByItself)
+{
+    PointainerMap<std::string, Part> map;
+    map.add("foot", std::make_unique<Part>("foot"));
+    map.add("knee", std::make_unique<Part>("knee"));
+    Part* foot = map.find("foot");
+    const Part stranger("stranger");
+    struct Case {
+        const Part* element;
+        const char* name;
+        bool rekeyed;
+        Names keys;
+    };
+    const Case cases[] = {
+        {foot, "toe", true, {"knee", "toe"}},
+        {foot, "toe", true, {"knee", "toe"}},
+        {foot, "knee", false, {"knee", "toe"}},
+        {&stranger, "ankle", false, {"knee", "toe"}},
+        {foot, "foot", true, {"foot", "knee"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.rekeyed, map.rekey(c.element, c.name));
+        Names keys;
+        for (auto& entry : map)
+            keys.push_back(entry.first);
+        EXPECT_EQ(c.keys, keys);
+    }
+    EXPECT_EQ(foot, map.find("foot"));
+}
+
 TEST(PointainerMap, OwnsNamedObjectsInNameOrder)
 {
     const int before = Part::alive();
