@@ -189,6 +189,7 @@ void HelperGraphic::copyFrom(SymbolSource* other)
     auto* source = dynamic_cast<HelperGraphic*>(other);
     if (!source || source == this)
         return;
+    const RendererLock drawing(locatorWorldRenderer());
     m_material = source->m_material;
     setSize(source->m_size);
     setType(source->m_type);
@@ -245,6 +246,7 @@ void HelperGraphic::setVisibility(bool visible)
 
 void HelperGraphic::setSize(float size)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_size = size;
     *m_shape.getParamPtr(kSizeParam) = size;
     markRenderObjectDirty();
@@ -252,6 +254,7 @@ void HelperGraphic::setSize(float size)
 
 void HelperGraphic::setType(const std::string& name)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_type = name;
     for (const GraphicType& type : kLocatorGraphicTypes)
         if (name == type.name)
@@ -261,6 +264,7 @@ void HelperGraphic::setType(const std::string& name)
 
 void HelperGraphic::setLineAxis(int index)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_lineAxis = index;
     *m_shape.getParamPtr(kAxisParam) = static_cast<float>(index);
     markRenderObjectDirty();
@@ -312,6 +316,7 @@ void HelperGraphic::setFSMVisibility(bool visible)
 
 void HelperGraphic::setFSMScale(float scale)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_fsmScale = scale;
     QX::Matrix4& matrix = getCurrentTMRef();
     matrix.normaliseRotation();
@@ -329,6 +334,7 @@ QX::Vector3 HelperGraphic::getPosition()
 
 void HelperGraphic::setPosition(const QX::Vector3& position)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     QX::Matrix4& matrix = getCurrentTMRef();
     for (int c = 0; c < 3; ++c)
         matrix(3, c) = position[c];
@@ -344,6 +350,7 @@ QX::Vector3 HelperGraphic::getOrientationTS()
 
 void HelperGraphic::setOrientationTS(const QX::Vector3& ts)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationTS(ts);
     markRenderObjectDirty();
 }
@@ -357,6 +364,7 @@ QX::Vector3 HelperGraphic::getOrientationTSA()
 
 void HelperGraphic::setOrientationTSA(const QX::Vector3& tsa)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationTSA(tsa);
     markRenderObjectDirty();
 }
@@ -371,6 +379,7 @@ QX::Vector3 HelperGraphic::getOrientationSE()
 
 void HelperGraphic::setOrientationSE(const QX::Vector3& angles)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationShoulderEulers(angles);
     markRenderObjectDirty();
 }
@@ -384,6 +393,7 @@ QX::Vector3 HelperGraphic::getOrientationE()
 
 void HelperGraphic::setOrientationE(const QX::Vector3& angles)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationEulers(kDefaultEulerOrder, angles);
     markRenderObjectDirty();
 }
@@ -396,6 +406,7 @@ QX::Vector4 HelperGraphic::getOrientationQuat()
 
 void HelperGraphic::setOrientationQuat(const QX::Vector4& quat)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     getCurrentTMRef().setRotationQuat(quat);
     markRenderObjectDirty();
 }
@@ -408,6 +419,7 @@ QX::Vector3 HelperGraphic::getOrientationXVector()
 
 void HelperGraphic::setOrientationXVector(const QX::Vector3& axis)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     QX::Matrix4& matrix = getCurrentTMRef();
     if (axis.calcNorm() > kMinimumAxisLength) {
         for (int c = 0; c < 3; ++c)
