@@ -543,6 +543,7 @@ void Input::updateCameraFocus()
 
 void Input::onSelectionTransformChanged()
 {
+    const RendererLock drawing(m_renderer);
     Tool* current = m_tools.getCurrent();
     if (current && !current->isHandleEngaged() && !m_renderer.isCameraTracking())
         current->syncHandleToClient();
@@ -601,6 +602,7 @@ void Input::containerChanged(int)
     Tool* force = m_tools.getTool(ToolNumbers::kForceApplication);
     if (!force || m_tools.getCurrent() != force)
         return;
+    const RendererLock drawing(m_renderer);
     if (auto* forceTool = dynamic_cast<ForceApplicationTool*>(force))
         forceTool->refresh();
     else

@@ -162,7 +162,9 @@ public:
     void setFocusMode(int mode) { m_state.m_focusMode = mode; }
     int getFocusMode() const { return m_state.m_focusMode; }
     // The selection moved: the current tool follows unless its handle is
-    // held or the camera tracks the selection.
+    // held or the camera tracks the selection. Takes the renderer lock: the
+    // next frame draws the handle, and a stopping run calls this on the
+    // engine's threads.
     void onSelectionTransformChanged();
 
     // The viewport manager's cameras. registerCamera throws
@@ -205,7 +207,8 @@ public:
     // A new mode starts from the selection tool at the next restore. Takes
     // the renderer lock: the next frame reads both.
     void modeChanged(OrvSMode* mode) override;
-    // The timeline's events changed: the force tool follows.
+    // The timeline's events changed: the force tool follows. Takes the
+    // renderer lock.
     void containerChanged(int code) override;
     // SelectionListener: the selected event kind may swap tools.
     void selectionChanged(SelectionEventSource* source) override;

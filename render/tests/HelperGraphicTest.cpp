@@ -11,16 +11,20 @@
 #include "render/tests/FrameTestSupport.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tests/support/MatrixNear.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDataDir.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -457,6 +461,61 @@ TEST_F(LocatorDrawingTest, VisibilityAndColourAreKeptPerFrameAndComeBackInPlayba
         playback.goToFrame(4);
         EXPECT_NEAR(playback.getBufferedTM(bufferIndex)(3, 0), ticks[3].x, 1e-6f);
         expectNear(locator.getColour(), QX::Vector3(0.3f, 0.3f, 0.3f), "live colour");
+    }
+    world.getRenderer().renderer = nullptr;
+}
+
+// A behaviour's script changes a locator during a tick while the renderer
+// thread may be drawing it: each change of what a frame reads waits for the
+// renderer lock. Held here as a frame being drawn holds it, a change that
+// gets through at once took no lock.
+TEST_F(LocatorDrawingTest, EachChangeOfTheShapeOrTransformWaitsForTheFrameBeingDrawn)
+{
+    // Long enough for a change on another thread to have been made if it
+    // could; a wrong answer can only let the test pass, never fail it.
+    constexpr auto kBlockedProbe = std::chrono::milliseconds(100);
+    World world;
+    world.getRenderer().renderer = renderer.get();
+    {
+        HelperGraphic locator;
+        HelperGraphic source;
+        source.setSize(0.5f);
+        ASSERT_NE(place(locator, world.getRenderer()), nullptr);
+        struct Case {
+            const char* change;
+            std::function<void()> make;
+        };
+        const Case cases[] = {
+            {"size", [&] { locator.setSize(0.5f); }},
+            {"type", [&] { locator.setType("Cube Locator"); }},
+            {"line axis", [&] { locator.setLineAxis(1); }},
+            {"scale", [&] { locator.setFSMScale(2.0f); }},
+            {"position", [&] { locator.setPosition(QX::Vector3(1.0f, 2.0f, 3.0f)); }},
+            {"orientation TS", [&] { locator.setOrientationTS(QX::Vector3(0.1f, 0.2f, 0.0f)); }},
+            {"orientation TSA", [&] { locator.setOrientationTSA(QX::Vector3(0.1f, 0.2f, 0.3f)); }},
+            {"orientation SE", [&] { locator.setOrientationSE(QX::Vector3(0.1f, 0.2f, 0.3f)); }},
+            {"orientation E", [&] { locator.setOrientationE(QX::Vector3(0.1f, 0.2f, 0.3f)); }},
+            {"orientation quaternion", [&] { locator.setOrientationQuat(QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f)); }},
+            {"X axis", [&] { locator.setOrientationXVector(QX::Vector3(0.0f, 1.0f, 0.0f)); }},
+            {"shape and transform copied from another", [&] { locator.copyFrom(&source); }},
+            {"colour", [&] { locator.setColour(QX::Vector3(0.0f, 1.0f, 0.0f)); }},
+            {"alpha", [&] { locator.setFSMAlpha(0.5f); }},
+            {"visibility", [&] { locator.setFSMVisibility(true); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.change);
+            std::future<void> change;
+            {
+                const RendererLock drawing(*renderer);
+                change = std::async(std::launch::async, c.make);
+                EXPECT_EQ(std::future_status::timeout, change.wait_for(kBlockedProbe))
+                    << "the locator's " << c.change << " changed while a frame was drawn";
+            }
+            ASSERT_EQ(std::future_status::ready, change.wait_for(Patience::kLimit));
+            change.get();
+        }
+        EXPECT_EQ(locator.getFSMScale(), 2.0f);
+        EXPECT_EQ(locator.getShape().getParam(0), 0.5f);
     }
     world.getRenderer().renderer = nullptr;
 }

@@ -187,6 +187,7 @@ void HelperGraphic::copyFrom(SymbolSource* other)
     auto* source = dynamic_cast<HelperGraphic*>(other);
     if (!source || source == this)
         return;
+    const RendererLock drawing(locatorWorldRenderer());
     m_material = source->m_material;
     setSize(source->m_size);
     setType(source->m_type);
@@ -243,6 +244,7 @@ void HelperGraphic::setVisibility(bool visible)
 
 void HelperGraphic::setSize(float size)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_size = size;
     *m_shape.getParamPtr(kSizeParam) = size;
     markRenderObjectDirty();
@@ -250,6 +252,7 @@ void HelperGraphic::setSize(float size)
 
 void HelperGraphic::setType(const std::string& name)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_type = name;
     for (const GraphicType& type : kLocatorGraphicTypes)
         if (name == type.name)
@@ -259,6 +262,7 @@ void HelperGraphic::setType(const std::string& name)
 
 void HelperGraphic::setLineAxis(int index)
 {
+    const RendererLock drawing(locatorWorldRenderer());
     m_lineAxis = index;
     *m_shape.getParamPtr(kAxisParam) = static_cast<float>(index);
     markRenderObjectDirty();

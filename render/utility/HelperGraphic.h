@@ -66,7 +66,8 @@ public:
     static void registerBindings();
 
     // SymbolSource: from another locator its material, size, type, line
-    // axis and transform; any other object changes nothing.
+    // axis and transform; any other object changes nothing. Takes the
+    // renderer lock.
     void copyFrom(SymbolSource* other) override;
     // A locator offers no other view of itself.
     PropertyIterator getAsType(int typeNumber) override;
@@ -82,6 +83,9 @@ public:
     // Drawn as the views' events kind, with the behaviour events that show it.
     int getRenderableType() override { return kRenderableType; }
 
+    // Each frame reads the shape and the transform, and a behaviour's
+    // script sets them during a tick: the setters of size, type, line axis,
+    // scale, position and orientation below take the renderer lock.
     float getSize() const { return m_size; }
     void setSize(float size);
     using RenderObjectOwner::getSize;

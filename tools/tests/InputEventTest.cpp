@@ -4,6 +4,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "events/physics/ForceEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/CameraTool.h"
@@ -74,9 +75,10 @@ private:
 // command on release when `records` is set.
 class ScriptedTool : public Tool {
 public:
-    ScriptedTool(int type, Input& input, std::vector<std::string>& log)
+    ScriptedTool(int type, Input& input, Renderer& renderer, std::vector<std::string>& log)
         : Tool(&input.getViewports(), &input.getState())
         , m_type(type)
+        , m_renderer(renderer)
         , m_log(log)
     {
     }
@@ -108,7 +110,11 @@ public:
     bool isHandleEngaged() override { return engaged; }
     int getType() override { return m_type; }
     void draw(int, ViewportRecord*) override {}
-    void syncHandleToClient() override { m_log.push_back(name() + " sync"); }
+    // The next frame draws the handle the sync moves.
+    void syncHandleToClient() override
+    {
+        m_log.push_back(name() + (RendererLock::isHeld(&m_renderer) ? " sync" : " sync without the renderer lock"));
+    }
     void onSelectionEvent(SelectionEventSource*) override { m_log.push_back(name() + " selection"); }
 
     int handles = 1;
@@ -124,6 +130,7 @@ private:
     }
 
     int m_type;
+    Renderer& m_renderer;
     std::vector<std::string>& m_log;
 };
 
@@ -189,7 +196,7 @@ protected:
     {
         viewports.resetDefaults();
         for (int n = ToolNumbers::kTranslate; n < ToolNumbers::kCount; ++n) {
-            auto tool = std::make_unique<ScriptedTool>(n, input, log);
+            auto tool = std::make_unique<ScriptedTool>(n, input, renderer, log);
             tools[n] = tool.get();
             input.getTools().replaceTool(n, std::move(tool));
         }
@@ -371,7 +378,7 @@ TEST_F(InputEventTest, ToolExceptionsReachTheCallerWithTheLockLeft)
         int leftDown(MousePoint, int) override { throw std::runtime_error("tool failed"); }
     };
     Input other(renderer, viewports);
-    other.getTools().replaceTool(ToolNumbers::kTranslate, std::make_unique<ThrowingTool>(2, other, log));
+    other.getTools().replaceTool(ToolNumbers::kTranslate, std::make_unique<ThrowingTool>(2, other, renderer, log));
     other.setActiveTool(ToolNumbers::kTranslate);
     renderer.calls.clear();
     EXPECT_THROW(other.onLeftButtonDown(kL, 1, 1), std::runtime_error);
@@ -641,6 +648,31 @@ TEST_F(InputEventTest, SelectionTransformChangeResyncsAToolWhoseHandleIsFree)
     tools[ToolNumbers::kTranslate]->engaged = true;
     input.refreshCurrentTool();
     EXPECT_EQ((std::vector<std::string>{"tool2 sync"}), log);
+}
+
+// A stopping run refreshes the tool on the engine's thread and the timeline
+// tells of its events on any: the handle the next frame draws moves under
+// the renderer lock.
+TEST_F(InputEventTest, AToolFollowsTheSceneUnderTheRendererLock)
+{
+    const std::string forceSync = "tool" + std::to_string(ToolNumbers::kForceApplication) + " sync";
+    struct Case {
+        const char* trigger;
+        int tool;
+        std::function<void()> fire;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"refresh", ToolNumbers::kTranslate, [&] { input.refreshCurrentTool(); }, "tool2 sync"},
+        {"events changed", ToolNumbers::kForceApplication, [&] { input.eventsChanged(); }, forceSync},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        input.setActiveTool(c.tool);
+        log.clear();
+        c.fire();
+        EXPECT_EQ((std::vector<std::string>{c.expected}), log);
+    }
 }
 
 TEST_F(InputEventTest, ModesChooseToolsThroughViewportTools)
