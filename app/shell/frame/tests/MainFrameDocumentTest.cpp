@@ -16,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "base/core/threads/SectionTimingProfile.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterEditContext.h"
 
 #include <gtest/gtest.h>
