@@ -480,7 +480,10 @@ TEST_F(LocatorDrawingTest, EachChangeOfTheShapeOrTransformWaitsForTheFrameBeingD
         HelperGraphic locator;
         HelperGraphic source;
         source.setSize(0.5f);
-        ASSERT_NE(place(locator, world.getRenderer()), nullptr);
+        {
+            const RendererLock held(*renderer);
+            ASSERT_NE(place(locator, world.getRenderer()), nullptr);
+        }
         struct Case {
             const char* change;
             std::function<void()> make;
