@@ -92,13 +92,27 @@ bool isNonFiniteDecimal(std::string_view text)
 // digits may read as a decimal (3e800000): a float's under a name starting
 // with "b", a double's as "bin", a mesh list of three or more, of which the
 // one group is quoted. Any other text is a decimal.
+// The number of hexadecimal digits the text begins with.
+size_t leadingHexDigits(std::string_view text)
+{
+    size_t count = 0;
+    while (count < text.size() && hexDigitValue(text[count]) >= 0)
+        ++count;
+    return count;
+}
+
 std::string_view nonFiniteAttributeText(const std::string& name, std::string_view text)
 {
     size_t groups = 0;
     if (name == "bin" && isHexGroupList(text, 2, groups) && groups == 2)
         return std::isfinite(hexToDouble(std::string(text))) ? std::string_view() : text;
-    if (name.size() > 1 && name[0] == 'b' && isHexGroup(text))
-        return std::isfinite(hexToFloat(std::string(text))) ? std::string_view() : text;
+    // The exact reader takes the digits a bit pattern begins with, and more
+    // than eight of them read as every bit set: whatever it would take is
+    // judged as it would read it (fewer than eight are always finite).
+    if (name.size() > 1 && name[0] == 'b' && leadingHexDigits(text) >= kHexGroupLength)
+        return std::isfinite(name == "bin" ? hexToDouble(std::string(text)) : hexToFloat(std::string(text)))
+                   ? std::string_view()
+                   : text;
     if (isHexGroupList(text, 3, groups))
         return nonFiniteHexGroup(text);
     return isNonFiniteDecimal(text) ? text : std::string_view();

@@ -41,6 +41,15 @@ TEST(FiniteNumbersTest, TheFirstNumberThatIsNotFiniteIsRefusedNamingElementAndAt
         {R"(<Scene><Gravity bx="ff800000" x="1.0"/></Scene>)",
          "The attribute bx of <Gravity> is ff800000, not a finite number"},
         {R"(<Scene><Gravity bx="7f7fffff" x="3.4028235e38"/></Scene>)", ""},
+        // Digits past the eighth, or a tail after them, are read as the exact
+        // reader reads them: more than eight saturate to every bit set.
+        {R"(<Scene><UpVector bx="00000000" by="100000000" y="0.0"/></Scene>)",
+         "The attribute by of <UpVector> is 100000000, not a finite number"},
+        {R"(<Scene><UpVector by="7fc00000x" y="0.0"/></Scene>)",
+         "The attribute by of <UpVector> is 7fc00000x, not a finite number"},
+        {R"(<Scene><UpVector by="3f8000000" y="1.0"/></Scene>)",
+         "The attribute by of <UpVector> is 3f8000000, not a finite number"},
+        {R"(<Scene><UpVector by="3f800000 " y="1.0" bz="0" z="0"/></Scene>)", ""},
         // A bit pattern whose digits would read as a decimal beyond every double.
         {R"(<Scene><Geometry bparam0="3e800000" param0="0.25"/></Scene>)", ""},
         {R"(<Scene><Geometry param0="3e800000"/></Scene>)",
