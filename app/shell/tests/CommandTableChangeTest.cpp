@@ -14,10 +14,12 @@
 #include "scene/model/document/World.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "tests/support/FilesBelow.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -41,6 +43,31 @@ std::string withoutExactBits(const std::string& text)
     return std::regex_replace(text, exactBits, "");
 }
 
+// The data folder as it was: the walk confirms dialogs that save there (the
+// keyboard profiles, the version-control settings), and the folder is the
+// build's, which the other tests read. Put back whatever way the case ends.
+class KeptDataFolder {
+public:
+    explicit KeptDataFolder(fs::path folder) : m_folder(std::move(folder)), m_files(testsupport::filesBelow(m_folder)) {}
+    KeptDataFolder(const KeptDataFolder&) = delete;
+    KeptDataFolder& operator=(const KeptDataFolder&) = delete;
+    ~KeptDataFolder()
+    {
+        for (const auto& [name, bytes] : testsupport::filesBelow(m_folder)) {
+            const auto kept = m_files.find(name);
+            std::error_code error;
+            if (kept == m_files.end())
+                fs::remove(m_folder / name, error);
+            else if (kept->second != bytes)
+                TempDir::writeFile(m_folder / name, kept->second);
+        }
+    }
+
+private:
+    fs::path m_folder;
+    std::map<std::string, std::string> m_files;
+};
+
 // The program's whole registration runs once per process: the case runs in
 // a process of its own.
 class CommandTableChangeTest : public AppShellTest {
@@ -62,6 +89,7 @@ protected:
     void checkEveryCommandThatChangesTheSceneMarksIt()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        const KeptDataFolder keptData(platform::os::SuiteFolders::find().data);
         const fs::path sample = platform::os::SuiteFolders::find().data / "samples" / kWalkSampleName;
         startApp({sample.string()});
         ASSERT_NE(nullptr, app->getMainFrame());
