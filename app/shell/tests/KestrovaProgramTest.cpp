@@ -1651,22 +1651,43 @@ protected:
             << "the scene kept is still editable";
         saveScreenshot("kestrova_program_9_garbage_refused.png");
 
-        // The sample with a body whose size is not a number.
-        std::string text = fileText(shippedSample());
+        // The sample with a body whose size is not a number: refused before
+        // the scene open is given up.
+        const std::string shipped = fileText(shippedSample());
         const std::string size = "param0=\"0.3\"";
-        ASSERT_NE(std::string::npos, text.find(size));
+        ASSERT_NE(std::string::npos, shipped.find(size));
+        std::string text = shipped;
         text.replace(text.find(size), size.size(), "param0=\"nan\"");
+        const std::filesystem::path notANumber = dir / "notANumber.kps";
+        std::ofstream(notANumber, std::ios::binary) << text;
+        questions.clear();
+        answers.clear();
+        answers.push_back(platform::ui::MessageAnswer::No); // the box just made is not kept
+        fileAnswers.push_back(notANumber);
+        keys("Ctrl+O");
+        EXPECT_TRUE(waitForQuestion(failure)) << "the refused Open says why";
+        const std::string notFinite = questionStartingWith(failure);
+        EXPECT_EQ(0u, notFinite.rfind(failure + "Error in file '" + notANumber.string() + "' at line ", 0))
+            << notFinite;
+        EXPECT_NE(std::string::npos, notFinite.find("is nan, not a finite number")) << notFinite;
+        EXPECT_EQ(open, document().getPathName()) << "the scene open before stays";
+        EXPECT_EQ(characters, programCharacterNames());
+
+        // The sample with a body whose size is below 0, which only reading
+        // the body finds: a new scene takes the place of the one given up.
+        text = shipped;
+        text.replace(text.find(size), size.size(), "param0=\"-1\"");
         const std::filesystem::path impossible = dir / "impossible.kps";
         std::ofstream(impossible, std::ios::binary) << text;
         questions.clear();
         answers.clear();
-        answers.push_back(platform::ui::MessageAnswer::No); // the box just made is not kept
+        answers.push_back(platform::ui::MessageAnswer::No); // the box is still not kept
         fileAnswers.push_back(impossible);
         keys("Ctrl+O");
         EXPECT_TRUE(waitForQuestion(failure)) << "the failed Open says why";
         const std::string failed = questionStartingWith(failure);
         EXPECT_EQ(0u, failed.rfind(failure + "Error in file '" + impossible.string() + "' at line ", 0)) << failed;
-        EXPECT_NE(std::string::npos, failed.find("is nan")) << failed;
+        EXPECT_NE(std::string::npos, failed.find("is -1, below 0")) << failed;
         EXPECT_TRUE(waitUntil([&] { return document().getPathName().empty(); })) << "a new scene takes its place";
         EXPECT_EQ("Untitled", document().getTitle());
         const std::size_t newBodies = environmentBodyCount();
