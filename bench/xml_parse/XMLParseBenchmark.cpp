@@ -1,10 +1,11 @@
 // Parsing a generated scene-like document of about 5 MB into a document
 // model: our parser (and its careful reader alone) against tinyxml2 and
-// pugixml on the same bytes. Each benchmark reports its throughput in the
+// pugixml on the same bytes, and the check of its numbers that Open runs. Each benchmark reports its throughput in the
 // counter "MB" (10^6 bytes per second), the nodes its tree holds ("nodes":
 // elements, attributes, text and other nodes as that library keeps them) and
 // the heap its tree holds per node ("B/node"; for our parser the arena chunks
 // and the copy of the input that the document holds).
+#include "base/core/persist/FiniteNumbers.h"
 #include "base/core/xml/ArenaChunkPool.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
@@ -211,6 +212,17 @@ void BM_AdvXMLParserCareful(benchmark::State& state)
     report(state, text.size());
 }
 
+// The check Open runs over a parsed scene before giving up the one open (no
+// number that is not finite): its cost beside the parse above.
+void BM_NonFiniteCheck(benchmark::State& state)
+{
+    const std::string& text = sceneText();
+    const auto document = Parser().parseCarefully(text.data(), text.size());
+    for (auto _ : state)
+        refuseNonFiniteNumbers(document->getRootElement());
+    report(state, text.size());
+}
+
 void BM_TinyXML2(benchmark::State& state)
 {
     const std::string& text = sceneText();
@@ -257,5 +269,6 @@ void BM_PugiXML(benchmark::State& state)
 
 BENCHMARK(BM_AdvXMLParser)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdvXMLParserCareful)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NonFiniteCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinyXML2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugiXML)->Unit(benchmark::kMillisecond);
