@@ -3,6 +3,7 @@
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/persist/HexListGroups.h"
 #include "base/core/util/StringUtils.h"
+#include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/NodeContainer.h"
@@ -35,14 +36,20 @@ bool isNonFiniteWord(std::string_view text)
     return text == "nan" || text == "inf";
 }
 
-// A decimal whose digits overflow a double: only an exponent or more than
-// 308 digits can.
-bool isOverflowingDecimal(std::string_view text)
+// A decimal beyond what its reader holds: a double's range (1e999) for a
+// double, a float's (1e39) for every other number, since a float's reader
+// narrows the double it parses and gets an infinity. Only an exponent, or
+// more digits than the largest value has (39 for a float, 309 for a
+// double), can reach past either.
+bool isOverflowingDecimal(std::string_view text, bool readAsDouble)
 {
-    if (text.find_first_of("eE") == std::string_view::npos && text.size() <= 308)
+    const size_t mostDigits = readAsDouble ? 308 : 38;
+    if (text.find_first_of("eE") == std::string_view::npos && text.size() <= mostDigits)
         return false;
     double value = 0;
-    return AdvXMLParser::parseWholeDouble(text, value) && !std::isfinite(value);
+    if (!AdvXMLParser::parseWholeDouble(text, value))
+        return false;
+    return readAsDouble ? !std::isfinite(value) : !std::isfinite(static_cast<float>(value));
 }
 
 bool isHexGroup(std::string_view text)
@@ -82,9 +89,34 @@ std::string_view nonFiniteHexGroup(std::string_view text)
     return found;
 }
 
-bool isNonFiniteDecimal(std::string_view text)
+bool isNonFiniteDecimal(std::string_view text, bool readAsDouble)
 {
-    return isNonFiniteWord(text) || isOverflowingDecimal(text);
+    return isNonFiniteWord(text) || isOverflowingDecimal(text, readAsDouble);
+}
+
+// The decimals a scene or a character keeps as a double; every other number
+// in them is read into a float or an int. An empty element name stands for
+// any element.
+struct DoubleAttribute {
+    std::string_view element;
+    std::string_view attribute;
+};
+constexpr DoubleAttribute kDoubleAttributes[] = {
+    {"", "value"},       // beside "bin", the decimal of a double stored exactly
+    {"Scale", "lower"},  // the range a controller's output is scaled to
+    {"Scale", "upper"},
+};
+
+bool isReadAsDouble(const Element& element, const std::string& attribute)
+{
+    for (const DoubleAttribute& stored : kDoubleAttributes) {
+        if (stored.attribute != attribute || (!stored.element.empty() && stored.element != element.getName()))
+            continue;
+        if (attribute == "value")
+            return !XMLNode::isNull(element.getAttribute("bin"));
+        return true;
+    }
+    return false;
 }
 
 // What of the attribute's text is not finite, as the message quotes it,
@@ -101,7 +133,7 @@ size_t leadingHexDigits(std::string_view text)
     return count;
 }
 
-std::string_view nonFiniteAttributeText(const std::string& name, std::string_view text)
+std::string_view nonFiniteAttributeText(const Element& element, const std::string& name, std::string_view text)
 {
     size_t groups = 0;
     if (name == "bin" && isHexGroupList(text, 2, groups) && groups == 2)
@@ -115,7 +147,7 @@ std::string_view nonFiniteAttributeText(const std::string& name, std::string_vie
                    : text;
     if (isHexGroupList(text, 3, groups))
         return nonFiniteHexGroup(text);
-    return isNonFiniteDecimal(text) ? text : std::string_view();
+    return isNonFiniteDecimal(text, isReadAsDouble(element, name)) ? text : std::string_view();
 }
 
 bool hasChildElements(const Element& element)
@@ -131,7 +163,7 @@ void refuseInElement(const Element& element)
     for (const auto& attribute : element.getAttributes()) {
         const std::string value = attribute->getValue();
         const std::string_view text = trimmedText(value);
-        const std::string_view quoted = nonFiniteAttributeText(attribute->getName(), text);
+        const std::string_view quoted = nonFiniteAttributeText(element, attribute->getName(), text);
         if (!quoted.empty())
             throw InvalidXMLException::impossibleNumber(element, attribute->getName(), quoted,
                                                         InvalidXMLException::kNotFiniteNumber);
@@ -139,7 +171,7 @@ void refuseInElement(const Element& element)
     if (!hasChildElements(element)) {
         const std::string value = element.getValue();
         const std::string_view text = trimmedText(value);
-        if (isNonFiniteDecimal(text))
+        if (isNonFiniteDecimal(text, false))
             throw InvalidXMLException::impossibleValue(element, text, InvalidXMLException::kNotFiniteNumber);
         return;
     }

@@ -10,8 +10,10 @@ class Element;
 // of it is read, so a refusal leaves what is open as it was.
 //
 // A number counts as not finite when an attribute's or a leaf element's
-// whole text is one: a decimal beyond a double's range (1e999), or the words
-// a float's writer gives such a value ("nan", "-nan", "inf", "-inf"); or
+// whole text is one: a decimal beyond the range of what reads it, a float's
+// (1e39) for all but the few numbers kept as doubles, whose range is a
+// double's (1e999); or the words a float's writer gives such a value ("nan",
+// "-nan", "inf", "-inf"); or
 // when a bit pattern stored beside a decimal (an attribute named "b..." of
 // eight hexadecimal digits, "bin" of two groups, a mesh list of groups) has
 // every exponent bit set. Names that are no number stay as they are.

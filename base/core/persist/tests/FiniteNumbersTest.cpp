@@ -35,6 +35,24 @@ TEST(FiniteNumbersTest, TheFirstNumberThatIsNotFiniteIsRefusedNamingElementAndAt
          "The value of <Value> is -nan, not a finite number"},
         {R"(<Scene><Hard dof="0"><Value>1e999</Value></Hard></Scene>)",
          "The value of <Value> is 1e999, not a finite number"},
+        // Past a float's range a float's reader gets an infinity: refused as
+        // one. A value that rounds to the largest float is the float's own.
+        {R"(<Scene><Vp x="0" y="1e39" z="0"/></Scene>)", "The attribute y of <Vp> is 1e39, not a finite number"},
+        {R"(<Scene><Vp x="-3.5E+38" y="0" z="0"/></Scene>)",
+         "The attribute x of <Vp> is -3.5E+38, not a finite number"},
+        {R"(<Scene><Vp x="3.4028235e38" y="-3.4028235e38" z="0"/></Scene>)", ""},
+        {R"(<Scene><Hard dof="0"><Value>2e38</Value></Hard></Scene>)", ""},
+        {R"(<Scene><Hard dof="0"><Value>4e38</Value></Hard></Scene>)",
+         "The value of <Value> is 4e38, not a finite number"},
+        {R"(<Scene><Geometry param0="1000000000000000000000000000000000000000.5"/></Scene>)",
+         "The attribute param0 of <Geometry> is 1000000000000000000000000000000000000000.5, not a finite number"},
+        // The few numbers kept as doubles keep a double's range.
+        {R"(<Scene><Output><Scale lower="-1e300" upper="1e300"/></Output></Scene>)", ""},
+        {R"(<Scene><Output><Scale lower="-1e999" upper="1"/></Output></Scene>)",
+         "The attribute lower of <Scale> is -1e999, not a finite number"},
+        {R"(<Scene><Gene value="1e300" bin="7e37e43c 8800759c"/></Scene>)", ""},
+        {R"(<Scene><Hinge value="1e300"/></Scene>)", "The attribute value of <Hinge> is 1e300, not a finite number"},
+        {R"(<Scene><Other lower="1e39"/></Scene>)", "The attribute lower of <Other> is 1e39, not a finite number"},
         // The exact form wins over the decimal when read, so it is checked too.
         {R"(<Scene><Gravity bx="7fc00000" x="1.0" by="00000000" y="0"/></Scene>)",
          "The attribute bx of <Gravity> is 7fc00000, not a finite number"},
