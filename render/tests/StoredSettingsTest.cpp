@@ -144,10 +144,12 @@ TEST_F(StoredSettingsTest, ANumberNoLaterStepCanUseIsRefusedAloneAndTheRestIsKep
     const auto builtIn = [&fresh] { return fresh.getCamera(ViewNames::kPerspective).getCurrentOrbit(); };
     // The perspective view's current record, with the attributes given.
     const auto perspective = [](const std::string& attributes, const std::string& pitch, const std::string& yaw,
-                                const std::string& zoom, const std::string& lookAtY) {
+                                const std::string& zoom, const std::string& lookAtY,
+                                const std::string& upY = "1") {
         return "<Viewports frameThickness=\"2\"/><Camera name=\"Perspective View\" type=\"perspective\"" +
                attributes + "><Position><Vector3 x=\"" + pitch + "\" y=\"" + yaw + "\" z=\"" + zoom +
-               "\"/></Position><Lookat><Vector3 x=\"0\" y=\"" + lookAtY + "\" z=\"0\"/></Lookat></Camera>";
+               "\"/></Position><Lookat><Vector3 x=\"0\" y=\"" + lookAtY + "\" z=\"0\"/></Lookat><UpVector><Vector3 y=\"" +
+               upY + "\"/></UpVector><Direction><Vector3 z=\"-1\"/></Direction></Camera>";
     };
     const std::vector<Case> cases = {
         {"SelectionTool",
@@ -242,6 +244,15 @@ TEST_F(StoredSettingsTest, ANumberNoLaterStepCanUseIsRefusedAloneAndTheRestIsKep
          [&](Loaded& l) {
              const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
              return orbit.lookAt[1] == builtIn().lookAt[1];
+         }},
+        // One whose numbers are each finite but whose orbit shows nothing
+        // keeps the whole orbit it held.
+        {"Camera", [&](StoredSettingsParts& s) { s.cameras = perspective("", "0.25", "0.5", "3.0", "2.0", "0"); },
+         "<Camera> is unexpected in this context: the camera Perspective View shows nothing: its up vector has no "
+         "length",
+         [&](Loaded& l) {
+             const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
+             return orbit.yaw == builtIn().yaw && orbit.up == builtIn().up;
          }},
         {"Camera",
          [&](StoredSettingsParts& s) { s.cameras = perspective(" fieldOfView=\"0\"", "0.25", "0.5", "3.0", "2.0"); },

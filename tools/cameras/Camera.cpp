@@ -2,6 +2,8 @@
 
 #include "base/core/persist/StoredNumbers.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/math/OrbitEye.h"
 #include "tools/cameras/CameraData.h"
 #include "tools/cameras/VideoPicture.h"
 #include "tools/cameras/VideoPlaneData.h"
@@ -14,6 +16,8 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -136,13 +140,7 @@ void Camera::startAtHome(double frontCutPlane, double backCutPlane)
 
 void Camera::placeEye(QX::Vector3 offset)
 {
-    const QX::Vector3 up = xyz(m_current.up);
-    QX::Vector3 axis = offset.cross(up);
-    // Looking along the up axis leaves no side axis to pitch about; a turn
-    // about a zero axis is no turn.
-    if (axis.calcNorm() != 0.0f)
-        offset.rotateAroundAxis(axis.normalize(), m_current.pitch);
-    offset.rotateAroundAxis(up, m_current.yaw);
+    offset = QX::orbitEyeOffset(offset, xyz(m_current.up), m_current.pitch, m_current.yaw);
     m_eyeOffset = QX::Vector4(offset[0], offset[1], offset[2], 0.0f);
     m_eye = m_current.lookAt - m_eyeOffset;
 }
@@ -698,9 +696,12 @@ AdvXMLParser::Element& Camera::saveCurrent(AdvXMLParser::Element& element) const
     return saveOrbit(element, m_current);
 }
 
-void Camera::loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit, bool home, StoredNumbers& numbers)
+bool Camera::loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& held, bool home, StoredNumbers& numbers)
 {
     loadFromElement(element, numbers);
+    // Read whole, then taken only when it gives a view: a stored orbit with
+    // no up, no distance or a view along up keeps what the camera held.
+    CameraOrbit orbit = held;
     const auto vector = [&](const char* name, std::array<float*, 3> held) {
         const AdvXMLParser::Element& values = element.getElement(name).getElement("Vector3");
         for (std::size_t i = 0; i < held.size(); ++i)
@@ -719,13 +720,23 @@ void Camera::loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit,
         orbit.direction[2] = -1.0f;
     else
         vector("Direction", {&orbit.direction[0], &orbit.direction[1], &orbit.direction[2]});
+    const QX::Vector3 offset = isOrthogonal() ? orbit.direction : orbit.direction * orbit.zoom;
+    const std::string_view problem = QX::orbitViewProblem(offset, xyz(orbit.up), orbit.pitch, orbit.yaw);
+    if (!problem.empty()) {
+        numbers.refuse(InvalidXMLException(element, InvalidXMLException::UNEXPECTED_ELEMENT,
+                                           ": the camera " + m_name + " shows nothing: " + std::string(problem)));
+        return false;
+    }
+    held = orbit;
+    return true;
 }
 
-void Camera::loadHome(const AdvXMLParser::Element& element, StoredNumbers& numbers)
+bool Camera::loadHome(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
-    loadOrbit(element, m_home, true, numbers);
+    const bool taken = loadOrbit(element, m_home, true, numbers);
     m_current = m_home;
     update();
+    return taken;
 }
 
 void Camera::loadCurrent(const AdvXMLParser::Element& element, StoredNumbers& numbers)

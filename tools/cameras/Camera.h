@@ -79,9 +79,11 @@ public:
     AdvXMLParser::Element& saveHome(AdvXMLParser::Element& element) const;
     AdvXMLParser::Element& saveCurrent(AdvXMLParser::Element& element) const;
     // loadFromElement, then the home orbit, which the camera then stands
-    // at; without "Direction" only the direction's z is set, to -1.
-    void loadHome(const AdvXMLParser::Element& element, StoredNumbers& numbers);
-    // loadFromElement, then the current orbit alone.
+    // at; without "Direction" only the direction's z is set, to -1. An orbit
+    // that shows nothing (QX::orbitViewProblem) is refused whole and the
+    // camera keeps the one it held: false then.
+    bool loadHome(const AdvXMLParser::Element& element, StoredNumbers& numbers);
+    // loadFromElement, then the current orbit alone, refused as the home one.
     void loadCurrent(const AdvXMLParser::Element& element, StoredNumbers& numbers);
     // The same for a camera read alone: the first refusal is thrown
     // (InvalidXMLException) after the rest is read.
@@ -259,7 +261,7 @@ protected:
     QX::Vector4 m_eye;
 
 private:
-    void loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& orbit, bool home, StoredNumbers& numbers);
+    bool loadOrbit(const AdvXMLParser::Element& element, CameraOrbit& held, bool home, StoredNumbers& numbers);
     AdvXMLParser::Element& saveOrbit(AdvXMLParser::Element& element, const CameraOrbit& orbit) const;
     void drawVideoPicture(double gateLeft, double gateBottom, double gateWidth, double gateHeight) const;
     void createOverlayTexture() const;

@@ -1,3 +1,4 @@
+#include "base/core/xml/InvalidXMLException.h"
 #include "tests/support/XMLText.h"
 #include "tools/cameras/Orthogonal.h"
 #include "tools/cameras/CentralProjection.h"
@@ -102,7 +103,7 @@ TEST(CameraElementTest, OlderDocumentsKeepCutPlanesAndFieldOfViewInChildElements
         "<Camera type=\"perspective\" name=\"Old\"><FrontCutPlane>0.5</FrontCutPlane>"
         "<BackCutPlane>250</BackCutPlane><FieldOfView>45</FieldOfView>"
         "<Position type=\"pitch_yaw_zoom\"><Vector3 x=\"0.1\" y=\"0.2\" z=\"8\"/></Position>"
-        "<Lookat><Vector3 x=\"1\" y=\"2\" z=\"3\"/></Lookat><UpVector><Vector3 x=\"0\" y=\"0\" z=\"2\"/></UpVector>"
+        "<Lookat><Vector3 x=\"1\" y=\"2\" z=\"3\"/></Lookat><UpVector><Vector3 x=\"0\" y=\"2\" z=\"0\"/></UpVector>"
         "</Camera>");
     ElementFlags flags;
     QXCamera::CentralProjection camera(document->getRootElement(), &flags.yUp, &flags.orthoLock);
@@ -118,19 +119,29 @@ TEST(CameraElementTest, OlderDocumentsKeepCutPlanesAndFieldOfViewInChildElements
     EXPECT_EQ(QX::Vector4(1.0f, 2.0f, 3.0f, 1.0f), home.lookAt);
     // The up vector is normalised; without "Direction" the home orbit looks
     // along -z.
-    EXPECT_EQ(QX::Vector4(0.0f, 0.0f, 1.0f, 0.0f), home.up);
+    EXPECT_EQ(QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f), home.up);
     EXPECT_EQ(QX::Vector3(0.0f, 0.0f, -1.0f), home.direction);
     EXPECT_EQ(home, camera.getCurrentOrbit());
 
-    // The current record of such a document has no direction at all.
-    camera.loadCurrent(document->getRootElement());
-    EXPECT_EQ(QX::Vector3(0.0f, 0.0f, 0.0f), camera.getCurrentOrbit().direction);
+    // The current record of such a document has no direction at all: its
+    // eye would stand at the point it looks at, so it is refused, named, and
+    // the camera keeps the orbit it held.
+    try {
+        camera.loadCurrent(document->getRootElement());
+        ADD_FAILURE() << "taken";
+    } catch (const InvalidXMLException& refusal) {
+        EXPECT_STREQ("<Camera> is unexpected in this context: the camera Old shows nothing: its eye is at the point "
+                     "it looks at",
+                     refusal.what());
+    }
+    EXPECT_EQ(home, camera.getCurrentOrbit());
     EXPECT_EQ(QX::Vector3(0.0f, 0.0f, -1.0f), camera.getHomeOrbit().direction);
 }
 
 TEST(CameraElementTest, AbsentValuesReadAsZero)
 {
-    auto document = testsupport::parseXML("<Camera/>");
+    // An up vector it needs: without one the camera shows nothing.
+    auto document = testsupport::parseXML("<Camera><UpVector><Vector3 y=\"1\"/></UpVector></Camera>");
     ElementFlags flags;
     QXCamera::Orthogonal camera(document->getRootElement(), &flags.yUp, &flags.orthoLock);
     EXPECT_EQ("", camera.getBaseName());

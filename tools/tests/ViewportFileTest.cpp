@@ -222,7 +222,7 @@ TEST(ViewportFileTest, UnknownCamerasOfAKnownKindAreAddedAtTheirHomeOthersSkippe
     manager.loadFromString(
         "<Cameras><Viewports viewConfig=\"0\"><ViewportCameras activeView=\"0\" cam0=\"extra\"/></Viewports>"
         "<Camera type=\"Perspective\" name=\"extra\" fieldOfView=\"45\" frontCutPlane=\"0.5\" backCutPlane=\"50\">"
-        "<Position><Vector3 x=\"-0.1\" y=\"0.2\" z=\"7\"/></Position></Camera>"
+        "<Position><Vector3 x=\"-0.1\" y=\"0.2\" z=\"7\"/></Position><UpVector><Vector3 y=\"1\"/></UpVector></Camera>"
         "<Camera type=\"fisheye\" name=\"odd\"/></Cameras>");
     ASSERT_TRUE(manager.hasCamera("extra"));
     EXPECT_FALSE(manager.hasCamera("odd"));
@@ -269,7 +269,8 @@ TEST(ViewportFileTest, ACameraNumberNoViewCanUseCostsThatNumberAloneAndIsNamed)
         std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(
             std::string("<Cameras><Camera name=\"Perspective View\" type=\"perspective\"") + c.attributes +
             "><Position><Vector3 " + c.position + "/></Position><Lookat><Vector3 x=\"1\" y=\"2\" z=\"3\"/>"
-            "</Lookat></Camera></Cameras>");
+            "</Lookat><UpVector><Vector3 y=\"1\"/></UpVector><Direction><Vector3 z=\"-1\"/></Direction></Camera>"
+            "</Cameras>");
         StoredNumbers numbers;
 
         manager.loadSettings(document->getRootElement(), numbers);
@@ -298,6 +299,72 @@ TEST(ViewportFileTest, ACameraNumberNoViewCanUseCostsThatNumberAloneAndIsNamed)
             EXPECT_EQ(0.5, camera.getFrontCutPlane());
             EXPECT_EQ(original.getBackCutPlane(), camera.getBackCutPlane());
         }
+    }
+}
+
+// A stored camera whose orbit shows nothing (no up, the eye at the point it
+// looks at, a view along up) is refused whole and named: a built-in view
+// keeps the orbit it held, a camera the file adds is left out. The others
+// are read.
+TEST(ViewportFileTest, AStoredCameraThatShowsNothingKeepsWhatItHeldAndIsNamed)
+{
+    const struct {
+        const char* name;
+        const char* type;
+        const char* zoom;
+        const char* up;
+        const char* direction;
+        const char* problem; // empty: taken
+    } cases[] = {
+        {"Perspective View", "perspective", "3", "x=\"0\" y=\"0\" z=\"0\"", "z=\"-1\"", "its up vector has no length"},
+        {"Perspective View", "perspective", "3", "y=\"1e-45\"", "z=\"-1\"", ""},
+        {"Perspective View", "perspective", "3", "y=\"1\"", "x=\"0\" y=\"0\" z=\"0\"",
+         "its eye is at the point it looks at"},
+        {"Perspective View", "perspective", "0", "y=\"1\"", "z=\"-1\"", "its eye is at the point it looks at"},
+        {"Perspective View", "perspective", "3e38", "y=\"1\"", "x=\"3\" z=\"-1\"",
+         "its eye lies farther from the point it looks at than a float holds"},
+        {"Perspective View", "perspective", "3", "y=\"2\"", "y=\"-0.5\"", "it looks along its up vector"},
+        {"Top View", "orthogonal", "3", "z=\"-1\"", "y=\"-1\"", ""},
+        {"Top View", "orthogonal", "3", "y=\"1\"", "y=\"-1\"", "it looks along its up vector"},
+        // An orthogonal view stands at its direction alone: its zoom is a size.
+        {"Top View", "orthogonal", "0", "z=\"-1\"", "y=\"-1\"", ""},
+        {"added", "perspective", "3", "x=\"0\"", "z=\"-1\"", "its up vector has no length"},
+        {"added", "orthogonal", "3", "y=\"1\"", "z=\"-1\"", ""},
+    };
+    ViewportManager fresh;
+    fresh.resetDefaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.zoom + " " + c.up + " / " + c.direction);
+        ViewportManager manager;
+        manager.resetDefaults();
+        std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(
+            std::string("<Cameras><Viewports frameThickness=\"3\"/><Camera name=\"") + c.name + "\" type=\"" + c.type +
+            "\"><Position><Vector3 x=\"0.25\" y=\"0.5\" z=\"" + c.zoom + "\"/></Position><UpVector><Vector3 " + c.up +
+            "/></UpVector><Direction><Vector3 " + c.direction + "/></Direction></Camera></Cameras>");
+        StoredNumbers numbers;
+
+        manager.loadSettings(document->getRootElement(), numbers);
+
+        EXPECT_EQ(3, manager.getFrameThickness()) << "the file's other values are read";
+        const bool added = std::string(c.name) == "added";
+        if (std::string(c.problem).empty()) {
+            EXPECT_TRUE(numbers.refused().empty()) << numbers.refused().front().what();
+            ASSERT_TRUE(manager.hasCamera(c.name));
+            EXPECT_EQ(0.5f, manager.getCamera(c.name).getCurrentOrbit().yaw);
+            continue;
+        }
+        ASSERT_EQ(1u, numbers.refused().size());
+        EXPECT_EQ("<Camera> is unexpected in this context: the camera " + std::string(c.name) + " shows nothing: " +
+                      c.problem,
+                  numbers.refused()[0].what());
+        if (added) {
+            EXPECT_FALSE(manager.hasCamera(c.name));
+            continue;
+        }
+        const Camera& camera = manager.getCamera(c.name);
+        EXPECT_EQ(fresh.getCamera(c.name).getCurrentOrbit(), camera.getCurrentOrbit());
+        for (float value : {camera.getEye()[0], camera.getEye()[1], camera.getEye()[2]})
+            EXPECT_TRUE(std::isfinite(value));
     }
 }
 

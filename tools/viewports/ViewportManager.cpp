@@ -547,8 +547,9 @@ void ViewportManager::loadSettings(AdvXMLParser::Element& element, StoredNumbers
             camera = std::make_unique<QXCamera::Orthogonal>(&m_isYUp, &m_lockOrthoRotation);
         else
             continue;
-        camera->loadHome(*it, numbers);
-        addCamera(name, std::move(camera));
+        // One whose orbit is refused has none to keep: it is left out.
+        if (camera->loadHome(*it, numbers))
+            addCamera(name, std::move(camera));
     }
 
     m_activeView = numbers.whole(shown, "activeView", viewIndex, m_activeView, 0);
