@@ -256,11 +256,12 @@ bool OrvActionDoc::onOpenDocument(const std::filesystem::path& path)
     }
     platform::ui::WaitCursor wait;
     // Opening clears the open scene before it reads the new one: a file
-    // that is not even XML (garbage, cut short), or holds a number that is
-    // not finite, is refused first, and the open scene stays as it was,
+    // that is not even XML (garbage, cut short), or that a scene refuses
+    // before it reads (a number that is not finite, a camera showing
+    // nothing), is refused first, and the open scene stays as it was,
     // editable.
     try {
-        XMLDocumentLoader(XMLDocumentLoader::Numbers::FiniteOnly).load(path.string());
+        XMLDocumentLoader(XMLDocumentLoader::Check(QXData::SceneData::refuseBeforeLoad)).load(path.string());
     } catch (const QXException& failure) {
         showDocumentFailure(kLoadFailurePrefix, failure);
         return false;

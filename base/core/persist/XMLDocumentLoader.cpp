@@ -6,12 +6,18 @@
 #include "base/core/xml/XMLFormatter.h"
 
 #include <cstring>
+#include <utility>
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
 
 XMLDocumentLoader::XMLDocumentLoader(Numbers numbers)
-    : m_numbers(numbers)
+    : XMLDocumentLoader(numbers == Numbers::FiniteOnly ? Check(refuseNonFiniteNumbers) : Check())
+{
+}
+
+XMLDocumentLoader::XMLDocumentLoader(Check check)
+    : m_check(std::move(check))
     , m_current(&XMLNode::nullElement())
 {
 }
@@ -23,8 +29,8 @@ bool XMLDocumentLoader::loadFromString(const char* text, const char* elementName
     if (length == 0)
         length = std::strlen(text);
     std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text, length);
-    if (m_numbers == Numbers::FiniteOnly)
-        refuseNonFiniteNumbers(document->getRootElement());
+    if (m_check)
+        m_check(document->getRootElement());
     m_document = std::move(document);
     Element& root = m_document->getRootElement();
     Element& current = elementName && !XMLNode::isNull(root) ? root.getOrAddElement(elementName, 0) : root;

@@ -2,6 +2,7 @@
 
 #include "base/core/persist/LoadableFromXML.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,15 @@ class Element;
 class XMLDocumentLoader : public LoadableFromXML {
 public:
     // FiniteOnly refuses a document holding a number that is not finite
-    // (refuseNonFiniteNumbers), as a scene's reader does; a caller checks a
-    // scene with it before anything open is given up.
+    // (refuseNonFiniteNumbers), as a scene's reader does.
     enum class Numbers { AsStored, FiniteOnly };
+    // Run on the parsed document's root before it is kept: what it throws
+    // refuses the document. A caller checks a scene with it before anything
+    // open is given up.
+    using Check = std::function<void(const AdvXMLParser::Element& root)>;
 
     explicit XMLDocumentLoader(Numbers numbers = Numbers::AsStored);
+    explicit XMLDocumentLoader(Check check);
     ~XMLDocumentLoader() override;
 
     using LoadableFromXML::loadFromString;
@@ -36,7 +41,7 @@ public:
     AdvXMLParser::Document* getDocument() const { return m_document.get(); }
 
 private:
-    Numbers m_numbers;
+    Check m_check;
     AdvXMLParser::Element* m_current;
     std::unique_ptr<AdvXMLParser::Document> m_document;
 };

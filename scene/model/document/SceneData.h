@@ -114,8 +114,15 @@ public:
     // The base name of new events of a kind code; "" outside the table.
     static const char* getEventBaseName(int kind);
 
-    // LoadableFromXMLBase: the scene file. A read that fails leaves what was
-    // read so far in the document.
+    // What a scene file is refused for before anything open is given up:
+    // a number that is not finite (refuseNonFiniteNumbers), a viewport
+    // layout that cannot be applied (ViewportLayout::loadFromXML). Throws
+    // InvalidXMLException naming the first.
+    static void refuseBeforeLoad(const AdvXMLParser::Element& scene);
+
+    // LoadableFromXMLBase: the scene file, checked by refuseBeforeLoad first.
+    // A read that fails after that leaves what was read so far in the
+    // document.
     void loadFromElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override;

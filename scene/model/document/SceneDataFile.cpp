@@ -239,10 +239,16 @@ void SceneData::loadEmptyScene()
     loadFromString(kEmptySceneText);
 }
 
+void SceneData::refuseBeforeLoad(const Element& scene)
+{
+    refuseNonFiniteNumbers(scene);
+    ViewportLayout().loadFromXML(scene.getElement(ViewportLayout::kElementName));
+}
+
 void SceneData::loadFromElement(Element& scene)
 {
     // Before anything is cleared: a refused file leaves the scene as it was.
-    refuseNonFiniteNumbers(scene);
+    refuseBeforeLoad(scene);
     clear();
     if (m_progress) {
         m_progress->setRange(0, textLength(scene));
@@ -293,7 +299,7 @@ void SceneData::loadFromElement(Element& scene)
 
     if (m_graphData)
         m_graphData->loadFromXML(scene.getElement(GraphSettingsInterface::kElementName));
-    m_viewportLayout.loadFromXML(scene.getElement("Viewports"));
+    m_viewportLayout.loadFromXML(scene.getElement(ViewportLayout::kElementName));
     if (world) {
         world->getRenderer().loadUserMaterials(scene.getElement("Materials"));
         world->getExpressionManager().load(scene.getElement("ExpressionManager"));

@@ -4,9 +4,11 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/InvalidXMLException.h"
+#include "base/math/OrbitEye.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 
 using AdvXMLParser::Element;
 
@@ -51,6 +53,27 @@ void copyInto(float* target, const std::array<float, N>& values)
         target[i] = values[i];
 }
 
+QX::Vector3 recordVector(const Record& record, int index)
+{
+    return QX::Vector3(record.values[index], record.values[index + 1], record.values[index + 2]);
+}
+
+// A named record is applied to the view of that name, which would then show
+// nothing: refused. One without a name stands for no view and is never
+// applied (a scene saved without viewports holds seven empty ones). Only
+// the direction is judged, not the zoom, which is an orthogonal view's size.
+void refuseCameraShowingNothing(const Element& element, const Record& record)
+{
+    if (record.name.empty())
+        return;
+    const std::string_view problem =
+        QX::orbitViewProblem(recordVector(record, Record::kDirectionIndex), recordVector(record, Record::kUpIndex),
+                             record.values[Record::kPitchIndex], record.values[Record::kYawIndex]);
+    if (!problem.empty())
+        throw InvalidXMLException(element, InvalidXMLException::UNEXPECTED_ELEMENT,
+                                  ": the camera " + record.name + " shows nothing: " + std::string(problem));
+}
+
 void readCamera(const Element& element, Record& record)
 {
     record.name = element.getAttribute("name").getValue();
@@ -58,6 +81,7 @@ void readCamera(const Element& element, Record& record)
     copyInto(record.values + Record::kLookAtIndex, readVector4Attributes(element.getElement(kLookAtElement)));
     copyInto(record.values + Record::kUpIndex, readVector4Attributes(element.getElement(kUpElement)));
     copyInto(record.values + Record::kDirectionIndex, readVector3Attributes(element.getElement(kDirectionElement)));
+    refuseCameraShowingNothing(element, record);
 }
 
 } // namespace

@@ -47,9 +47,10 @@ public:
     // and the valid flag are not stored.
     void saveToXML(AdvXMLParser::Element& sceneElement) const;
     // Reads a "Viewports" element; the null element leaves the reset layout,
-    // which is not valid. More camera elements than records, or an active
-    // view that is no view index, raise InvalidXMLException and leave the
-    // layout as it was.
+    // which is not valid. More camera elements than records, an active view
+    // that is no view index, or a named camera whose orbit shows nothing
+    // (QX::orbitViewProblem) raise InvalidXMLException and leave the layout
+    // as it was.
     void loadFromXML(const AdvXMLParser::Element& element);
 
     int viewConfig = kDefaultViewConfig;

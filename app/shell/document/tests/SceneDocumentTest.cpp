@@ -262,8 +262,9 @@ TEST_F(SceneDocumentTest, AnOpenOfAFileThatIsNotXMLKeepsTheOpenSceneAsItWas)
 // No edit makes a number that is not finite, and one read would spread
 // through simulation, drawing and export: a scene holding one, in any value
 // and in either stored form, is refused naming the file, the element and the
-// attribute before the open scene is given up.
-TEST_F(SceneDocumentTest, ASceneHoldingANumberThatIsNotFiniteIsRefusedAndTheOpenSceneKept)
+// attribute before the open scene is given up; so is a stored view that
+// would show nothing.
+TEST_F(SceneDocumentTest, ASceneHoldingANumberOrAViewThatCannotBeUsedIsRefusedAndTheOpenSceneKept)
 {
     startWithFrame();
     const fs::path ball = copyOfBall();
@@ -289,6 +290,14 @@ TEST_F(SceneDocumentTest, ASceneHoldingANumberThatIsNotFiniteIsRefusedAndTheOpen
          "The attribute param0 of <Geometry> is 1e999, not a finite number"},
         {"density's exact form", "<Inertia density=\"1.0\"/>", "<Inertia bdensity=\"7fc00000\" density=\"1.0\"/>",
          "The attribute bdensity of <Inertia> is 7fc00000, not a finite number"},
+        // Finite as a double, but a float, which the radius is, cannot hold it.
+        {"radius past a float", "param0=\"0.25\"", "param0=\"1e39\"",
+         "The attribute param0 of <Geometry> is 1e39, not a finite number"},
+        // The viewport layout is applied to the views: one that would leave a
+        // view showing nothing is refused with the rest.
+        {"camera without up", "</Scene>",
+         "<Viewports><Camera name=\"Top View\"><Direction y=\"-1\"/></Camera></Viewports></Scene>",
+         "<Camera> is unexpected in this context: the camera Top View shows nothing: its up vector has no length"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/persist/FileProject.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "base/core/xml/Parser.h"
@@ -641,6 +642,37 @@ TEST(SceneDocumentFactoryTest, MakesEmptyScenesAndRefusesOtherSources)
     TextDocument other;
     EXPECT_EQ(messageOf([&] { factory.create("SceneData", &other, true); }),
               "Incorrect source type for cloning ManagedFileDataObject");
+}
+
+
+// What a scene is refused for before it is read (a number past a float's
+// range, a stored view showing nothing) leaves the scene open as it was.
+TEST_F(SceneDataTest, AFileRefusedBeforeReadingLeavesTheSceneAsItWas)
+{
+    addCharacter("walker");
+    add(Kind::FORCE, 0, 5);
+    scene.getViewportLayout().activeView = 3;
+    const struct {
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {R"(<Scene><Engine unitLength="1e39"/></Scene>)",
+         "The attribute unitLength of <Engine> is 1e39, not a finite number"},
+        {R"(<Scene><Viewports><Camera name="Top View"><UpVector y="1"/><Direction y="-1"/></Camera></Viewports></Scene>)",
+         "the camera Top View shows nothing: it looks along its up vector"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            scene.loadFromString(c.text);
+            ADD_FAILURE() << "taken";
+        } catch (const InvalidXMLException& refusal) {
+            EXPECT_NE(std::string::npos, std::string(refusal.what()).find(c.refusal)) << refusal.what();
+        }
+        EXPECT_NE(scene.findCharacter("walker"), nullptr);
+        EXPECT_EQ(scene.getEvents().size(), 1u);
+        EXPECT_EQ(scene.getViewportLayout().activeView, 3);
+    }
 }
 
 } // namespace

@@ -131,7 +131,12 @@ TEST(ViewportLayoutTest, ReadingTakesOnlyTheStoredFields)
     picked.cameras[0].name = "Perspective View";
     picked.cameras[0].values[Record::kZoomIndex] = 2.5f;
     picked.cameras[0].values[Record::kUpIndex + 1] = 1.0f;
+    picked.cameras[0].values[Record::kDirectionIndex + 2] = -1.0f;
     picked.cameras[1].name = "Top View";
+    picked.cameras[1].values[Record::kUpIndex + 2] = -1.0f;
+    picked.cameras[1].values[Record::kDirectionIndex + 1] = -1.0f;
+    // A record without a name stands for no view: all of it may be 0.
+    picked.cameras[2].values[Record::kZoomIndex] = 0.0f;
     ViewportLayout unread;
     const Case cases[] = {
         // Without a "Viewports" element the layout is reset and not valid.
@@ -144,8 +149,9 @@ TEST(ViewportLayoutTest, ReadingTakesOnlyTheStoredFields)
         {"picked",
          "<Scene><Viewports activeView=\"1\"><ViewportCameras activeView=\"3\" cam1=\"Top View\"/>"
          "<WireFrame cam0=\"true\" cam1=\"TRUE\" cam2=\"1\"/><Other/>"
-         "<Camera name=\"Perspective View\"><Position z=\"9\" bz=\"40200000\"/><UpVector y=\"1\"/></Camera>"
-         "<Camera name=\"Top View\"/></Viewports></Scene>",
+         "<Camera name=\"Perspective View\"><Position z=\"9\" bz=\"40200000\"/><UpVector y=\"1\"/>"
+         "<Direction z=\"-1\"/></Camera><Camera name=\"Top View\"><UpVector z=\"-1\"/><Direction y=\"-1\"/></Camera>"
+         "<Camera name=\"\"/></Viewports></Scene>",
          describe(picked)},
     };
     for (const Case& c : cases) {
@@ -161,7 +167,7 @@ TEST(ViewportLayoutTest, RefusedElementsNameTheFaultAndChangeNothing)
 {
     std::string eightCameras = "<Scene><Viewports>";
     for (int i = 0; i < 8; ++i)
-        eightCameras += "<Camera name=\"c" + std::to_string(i) + "\"/>";
+        eightCameras += "<Camera name=\"c" + std::to_string(i) + "\"><UpVector y=\"1\"/><Direction z=\"-1\"/></Camera>";
     eightCameras += "</Viewports></Scene>";
     struct Case {
         const char* name;
@@ -174,6 +180,22 @@ TEST(ViewportLayoutTest, RefusedElementsNameTheFaultAndChangeNothing)
          "<ViewportCameras> is unexpected in this context: its activeView 4 is not a view index from 0 to 3"},
         {"view -1", "<Scene><Viewports><ViewportCameras activeView=\"-1\"/></Viewports></Scene>",
          "<ViewportCameras> is unexpected in this context: its activeView -1 is not a view index from 0 to 3"},
+        // A named camera applied to its view would leave it showing nothing.
+        {"no up", "<Scene><Viewports><Camera name=\"Top View\"><Direction y=\"-1\"/></Camera></Viewports></Scene>",
+         "<Camera> is unexpected in this context: the camera Top View shows nothing: its up vector has no length"},
+        {"no direction",
+         "<Scene><Viewports><Camera name=\"Front View\"><Position z=\"3\"/><UpVector y=\"1\"/></Camera></Viewports>"
+         "</Scene>",
+         "<Camera> is unexpected in this context: the camera Front View shows nothing: its eye is at the point it "
+         "looks at"},
+        {"along up",
+         "<Scene><Viewports><Camera name=\"Top View\"><UpVector y=\"1\"/><Direction y=\"-1\"/></Camera></Viewports>"
+         "</Scene>",
+         "<Camera> is unexpected in this context: the camera Top View shows nothing: it looks along its up vector"},
+        {"pitched onto up",
+         "<Scene><Viewports><Camera name=\"Front View\"><Position x=\"1.5707964\"/><UpVector y=\"1\"/>"
+         "<Direction z=\"-1\"/></Camera></Viewports></Scene>",
+         "<Camera> is unexpected in this context: the camera Front View shows nothing: it looks along its up vector"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
