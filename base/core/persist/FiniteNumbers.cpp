@@ -36,20 +36,22 @@ bool isNonFiniteWord(std::string_view text)
     return text == "nan" || text == "inf";
 }
 
-// A decimal beyond what its reader holds: a double's range (1e999) for a
-// double, a float's (1e39) for every other number, since a float's reader
-// narrows the double it parses and gets an infinity. Only an exponent, or
-// more digits than the largest value has (39 for a float, 309 for a
-// double), can reach past either.
-bool isOverflowingDecimal(std::string_view text, bool readAsDouble)
+// How far a decimal reaches past the range of what reads it: a float's
+// reader narrows the double it parses and gets an infinity past a float's
+// range (1e39), a double's past a double's (1e999). Only an exponent, or
+// more digits than the largest float has (39), can reach past either.
+enum class DecimalReach { Within, PastAFloat, PastADouble };
+
+DecimalReach decimalReach(std::string_view text)
 {
-    const size_t mostDigits = readAsDouble ? 308 : 38;
-    if (text.find_first_of("eE") == std::string_view::npos && text.size() <= mostDigits)
-        return false;
+    if (text.find_first_of("eE") == std::string_view::npos && text.size() <= 38)
+        return DecimalReach::Within;
     double value = 0;
     if (!AdvXMLParser::parseWholeDouble(text, value))
-        return false;
-    return readAsDouble ? !std::isfinite(value) : !std::isfinite(static_cast<float>(value));
+        return DecimalReach::Within;
+    if (!std::isfinite(value))
+        return DecimalReach::PastADouble;
+    return std::isfinite(static_cast<float>(value)) ? DecimalReach::Within : DecimalReach::PastAFloat;
 }
 
 bool isHexGroup(std::string_view text)
@@ -89,9 +91,22 @@ std::string_view nonFiniteHexGroup(std::string_view text)
     return found;
 }
 
-bool isNonFiniteDecimal(std::string_view text, bool readAsDouble)
+// `readAsDouble` is asked only of a decimal past a float's range: most
+// numbers never are.
+template <typename ReadAsDouble>
+bool isNonFiniteDecimal(std::string_view text, ReadAsDouble readAsDouble)
 {
-    return isNonFiniteWord(text) || isOverflowingDecimal(text, readAsDouble);
+    if (isNonFiniteWord(text))
+        return true;
+    switch (decimalReach(text)) {
+    case DecimalReach::Within:
+        return false;
+    case DecimalReach::PastAFloat:
+        return !readAsDouble();
+    case DecimalReach::PastADouble:
+        break;
+    }
+    return true;
 }
 
 // The decimals a scene or a character keeps as a double; every other number
@@ -147,7 +162,7 @@ std::string_view nonFiniteAttributeText(const Element& element, const std::strin
                    : text;
     if (isHexGroupList(text, 3, groups))
         return nonFiniteHexGroup(text);
-    return isNonFiniteDecimal(text, isReadAsDouble(element, name)) ? text : std::string_view();
+    return isNonFiniteDecimal(text, [&] { return isReadAsDouble(element, name); }) ? text : std::string_view();
 }
 
 bool hasChildElements(const Element& element)
@@ -171,7 +186,7 @@ void refuseInElement(const Element& element)
     if (!hasChildElements(element)) {
         const std::string value = element.getValue();
         const std::string_view text = trimmedText(value);
-        if (isNonFiniteDecimal(text, false))
+        if (isNonFiniteDecimal(text, [] { return false; }))
             throw InvalidXMLException::impossibleValue(element, text, InvalidXMLException::kNotFiniteNumber);
         return;
     }
