@@ -1620,6 +1620,20 @@ protected:
         return {};
     }
 
+    // Ctrl+O of the file, not saving the scene open, as a person answers;
+    // the failure message the Open shows, once shown.
+    std::string openRefused(const std::filesystem::path& file)
+    {
+        const std::string failure = OrvActionDoc::kLoadFailurePrefix;
+        questions.clear();
+        answers.clear();
+        answers.push_back(platform::ui::MessageAnswer::No); // should the scene ask to be saved
+        fileAnswers.push_back(file);
+        keys("Ctrl+O");
+        EXPECT_TRUE(waitForQuestion(failure)) << "the refused Open says why";
+        return questionStartingWith(failure);
+    }
+
     // Ctrl+O of a file that is no scene at all keeps the scene that was
     // open, editable; one that fails while it is read leaves a working new
     // scene. Each message names the person's file first.
@@ -1635,12 +1649,7 @@ protected:
         }
         const std::filesystem::path open = document().getPathName();
         const std::set<std::string> characters = programCharacterNames();
-        questions.clear();
-        answers.push_back(platform::ui::MessageAnswer::No); // should the scene ask to be saved
-        fileAnswers.push_back(garbage);
-        keys("Ctrl+O");
-        EXPECT_TRUE(waitForQuestion(failure)) << "the refused Open says why";
-        const std::string refused = questionStartingWith(failure);
+        const std::string refused = openRefused(garbage);
         EXPECT_EQ(0u, refused.rfind(failure + "XML Parsing Error in file '" + garbage.string() + "'", 0)) << refused;
         EXPECT_LT(refused.size(), 400u) << "the message quotes a short piece of the file";
         EXPECT_EQ(open, document().getPathName()) << "the scene open before stays";
@@ -1651,41 +1660,48 @@ protected:
             << "the scene kept is still editable";
         saveScreenshot("kestrova_program_9_garbage_refused.png");
 
-        // The sample with a body whose size is not a number: refused before
-        // the scene open is given up.
+        // The sample with a body whose size is not a number, or is one a
+        // float cannot hold, or with a stored view that would show nothing:
+        // refused before the scene open is given up.
         const std::string shipped = fileText(shippedSample());
         const std::string size = "param0=\"0.3\"";
         ASSERT_NE(std::string::npos, shipped.find(size));
-        std::string text = shipped;
-        text.replace(text.find(size), size.size(), "param0=\"nan\"");
-        const std::filesystem::path notANumber = dir / "notANumber.kps";
-        std::ofstream(notANumber, std::ios::binary) << text;
-        questions.clear();
-        answers.clear();
-        answers.push_back(platform::ui::MessageAnswer::No); // the box just made is not kept
-        fileAnswers.push_back(notANumber);
-        keys("Ctrl+O");
-        EXPECT_TRUE(waitForQuestion(failure)) << "the refused Open says why";
-        const std::string notFinite = questionStartingWith(failure);
-        EXPECT_EQ(0u, notFinite.rfind(failure + "Error in file '" + notANumber.string() + "' at line ", 0))
-            << notFinite;
-        EXPECT_NE(std::string::npos, notFinite.find("is nan, not a finite number")) << notFinite;
-        EXPECT_EQ(open, document().getPathName()) << "the scene open before stays";
-        EXPECT_EQ(characters, programCharacterNames());
+        const struct {
+            const char* file;
+            std::string stored; // replaced in the sample
+            std::string replacement;
+            std::string refusal;
+        } refusedFirst[] = {
+            {"notANumber.kps", size, "param0=\"nan\"", "is nan, not a finite number"},
+            {"pastAFloat.kps", size, "param0=\"1e39\"", "The attribute param0 of <Geometry> is 1e39, not a finite number"},
+            {"viewWithoutUp.kps", "</Scene>",
+             "<Viewports><Camera name=\"Front View\"><Position z=\"3\"/><UpVector/><Direction z=\"-1\"/></Camera>"
+             "</Viewports></Scene>",
+             "the camera Front View shows nothing: its up vector has no length"},
+        };
+        for (const auto& c : refusedFirst) {
+            SCOPED_TRACE(c.file);
+            std::string text = shipped;
+            ASSERT_NE(std::string::npos, text.rfind(c.stored));
+            text.replace(text.rfind(c.stored), c.stored.size(), c.replacement);
+            const std::filesystem::path refusedFile = dir / c.file;
+            std::ofstream(refusedFile, std::ios::binary) << text;
+            const std::string refusal = openRefused(refusedFile); // the box just made is not kept
+            EXPECT_EQ(0u, refusal.rfind(failure + "Error in file '" + refusedFile.string() + "' at line ", 0))
+                << refusal;
+            EXPECT_NE(std::string::npos, refusal.find(c.refusal)) << refusal;
+            EXPECT_EQ(open, document().getPathName()) << "the scene open before stays";
+            EXPECT_EQ(characters, programCharacterNames());
+        }
+        EXPECT_EQ(bodies + 1, environmentBodyCount()) << "the box made in the scene kept is still there";
 
         // The sample with a body whose size is below 0, which only reading
         // the body finds: a new scene takes the place of the one given up.
-        text = shipped;
+        std::string text = shipped;
         text.replace(text.find(size), size.size(), "param0=\"-1\"");
         const std::filesystem::path impossible = dir / "impossible.kps";
         std::ofstream(impossible, std::ios::binary) << text;
-        questions.clear();
-        answers.clear();
-        answers.push_back(platform::ui::MessageAnswer::No); // the box is still not kept
-        fileAnswers.push_back(impossible);
-        keys("Ctrl+O");
-        EXPECT_TRUE(waitForQuestion(failure)) << "the failed Open says why";
-        const std::string failed = questionStartingWith(failure);
+        const std::string failed = openRefused(impossible); // the box is still not kept
         EXPECT_EQ(0u, failed.rfind(failure + "Error in file '" + impossible.string() + "' at line ", 0)) << failed;
         EXPECT_NE(std::string::npos, failed.find("is -1, below 0")) << failed;
         EXPECT_TRUE(waitUntil([&] { return document().getPathName().empty(); })) << "a new scene takes its place";
