@@ -525,18 +525,24 @@ TEST_F(LocatorDrawingTest, EachChangeOfTheShapeOrTransformWaitsForTheFrameBeingD
 
 TEST_F(LocatorDrawingTest, ARunningBehavioursLocatorsAreDrawnInItsCompoundAndHiddenWithIt)
 {
-    const RendererLock held(*renderer);
     useImports({{"BehaviourImport", "markers", kLocatorData + "markers.xml"}});
     World world;
     world.getRenderer().renderer = renderer.get();
     {
         QXData::BehaviourData event("Behaviour01", 0, 10, 1, "markers");
-        event.createRenderObjectsRecursive(&world.getRenderer(), nullptr);
-        auto* compound = dynamic_cast<CompoundRenderable*>(event.getRenderObject()->getContainer());
-        ASSERT_NE(compound, nullptr);
-        renderer->addToOpaqueList(compound);
+        CompoundRenderable* compound = nullptr;
+        {
+            const RendererLock held(*renderer);
+            event.createRenderObjectsRecursive(&world.getRenderer(), nullptr);
+            compound = dynamic_cast<CompoundRenderable*>(event.getRenderObject()->getContainer());
+            ASSERT_NE(compound, nullptr);
+            renderer->addToOpaqueList(compound);
+        }
 
+        // Loading the behaviour opens a simulation-suspension scope, which
+        // is never opened under the renderer lock (it waits for the engine).
         event.incarnate();
+        const RendererLock held(*renderer);
         ASSERT_EQ(event.getHelperGraphics().size(), 2u);
         std::vector<Renderable*> drawn;
         for (HelperGraphicInterface* graphic : event.getHelperGraphics()) {
