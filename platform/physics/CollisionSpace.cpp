@@ -82,6 +82,10 @@ Collider* CollisionSpace::cloneCollider(const Collider& old)
     fresh->setUserData(old.userData());
     fresh->setSortKey(old.sortKey());
     fresh->setMaterial(old.material());
+    // The same part: the neighbours it was kept from touching (a limb and
+    // the limb it hangs from overlap at their joint) stay apart.
+    for (Collider* partner : old.m_disabledPartners)
+        disablePair(*fresh, *partner);
     return fresh;
 }
 

@@ -43,8 +43,9 @@ public:
     // A model over a copy of `shape`; null, with a warning, for a shape with
     // negative or non-finite sizes.
     Collider* createCollider(const Shape& shape);
-    // A fresh model over the same shape with the same user data, sort key
-    // and material, outside the space and attached to nothing.
+    // A fresh model over the same shape with the same user data, sort key,
+    // material and pairs it does not test, outside the space and attached to
+    // nothing.
     Collider* cloneCollider(const Collider& model);
     void destroyCollider(Collider* model);
     const std::vector<std::unique_ptr<Collider>>& colliders() const { return m_colliders; }

@@ -514,6 +514,11 @@ void PoseToolEngine::settle()
             for (QXData::CharacterData* character : characters)
                 if (Character* runtime = character->getRuntimeCharacter())
                     runtime->updateEffectors();
+            // The person sets the dragged joints' angles: their effectors,
+            // which hold the pose the drag began from, would turn the parts
+            // above them instead (a held elbow swings the whole arm).
+            for (QXData::RelationshipData* joint : m_dragJoints)
+                joint->releaseRuntimeDrive();
             if (PhysicsAdapter* physics = world->getPhysics())
                 physics->step();
         }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -456,6 +457,70 @@ TEST(PoseOnOde, TheDraggedPartFollowsWhileThePinnedOneStays)
                 kOdeJointTolerance);
     EXPECT_TRUE(nearMatrix(poseKitPlace(upper), upperStart, kOdeJointTolerance));
     tools.poseToolDeactivated();
+}
+
+// On ODE, a figure lying free (nothing pinned, no gravity) whose limbs
+// overlap the parts they hang from at their joints: turning the selected
+// forearm about its elbow's axis bends the elbow, the rest of the figure
+// staying where it lay, whether the elbow turns freely or its drive holds
+// it (as its effector holds the pose the drag began from). The pose tool's
+// activation builds the rig twice, the second time after the figure's parts
+// dropped to collision only and came back: the parts joined at a joint must
+// still not push each other apart there, which had thrown the figure metres
+// away; and a held elbow had swung the whole arm instead of bending.
+TEST(PoseOnOde, TurningTheSelectedForearmBendsItsElbowAndLeavesTheRestOfTheFigure)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "elbow held by its drive" : "elbow free");
+        PoseEngineScene scene("lyingArms.kps");
+        ToolEngine& tools = *scene.tools;
+        FrameBufferIterator* cursor = &scene.world().getSimulationCursor();
+        tools.poseToolActivated();
+        tools.changePoseSelection(scene.picks("Figure", {"LeftForearm"}), kDragPick);
+        // As the pose tool's activation does.
+        tools.updatePoseRig();
+        tools.rebuildPoseRig();
+        QXData::RelationshipData& elbow = scene.joint("Figure", "LeftElbow");
+        if (held)
+            elbow.holdRuntimePose();
+        const QX::Matrix4 elbowPlace = elbow.getWorldTM(cursor);
+        // The hinge turns about the first axis of its frame.
+        const QX::Vector3 hingeAxis(elbowPlace(0, 0), elbowPlace(0, 1), elbowPlace(0, 2));
+        const QX::Vector3 elbowCentre = posePositionOf(elbowPlace);
+        QXData::MetaBodyData& forearm = scene.body("Figure", "LeftForearm");
+        const QX::Matrix4 forearmStart = poseKitPlace(forearm);
+        const std::vector<std::string> resting = {"Pelvis", "Torso", "LeftUpperArm", "RightUpperArm", "RightForearm"};
+        std::vector<QX::Vector3> restingStart;
+        for (const std::string& name : resting)
+            restingStart.push_back(posePositionOf(poseKitPlace(scene.body("Figure", name))));
+        const float bentStart = elbow.getRuntimeJoint()->getActual(0);
+
+        constexpr int kTurns = 3;
+        constexpr float kTurn = 0.1f;
+        tools.beginPoseEdit();
+        for (int turn = 0; turn < kTurns; ++turn)
+            tools.rotatePose(hingeAxis, elbowCentre, kTurn);
+        tools.endPoseEdit();
+
+        // The elbow bends by most of the turn, the forearm keeping its
+        // distance from it.
+        constexpr float kMostOfTheTurn = 0.7f * kTurns * kTurn;
+        EXPECT_GT(std::fabs(elbow.getRuntimeJoint()->getActual(0) - bentStart), kMostOfTheTurn);
+        const QX::Matrix4& forearmEnd = poseKitPlace(forearm);
+        const QX::Vector3 axisStart(forearmStart(0, 0), forearmStart(0, 1), forearmStart(0, 2));
+        const QX::Vector3 axisEnd(forearmEnd(0, 0), forearmEnd(0, 1), forearmEnd(0, 2));
+        EXPECT_GT(std::acos(std::clamp(axisStart.dot(axisEnd), -1.0f, 1.0f)), kMostOfTheTurn);
+        EXPECT_NEAR((posePositionOf(forearmEnd) - elbowCentre).calcNorm(),
+                    (posePositionOf(forearmStart) - elbowCentre).calcNorm(), kOdeJointTolerance);
+        // The rest takes up only the reaction to the turn.
+        constexpr float kRestStays = 0.01f;
+        for (std::size_t i = 0; i < resting.size(); ++i) {
+            SCOPED_TRACE(resting[i]);
+            EXPECT_LT((posePositionOf(poseKitPlace(scene.body("Figure", resting[i]))) - restingStart[i]).calcNorm(),
+                      kRestStays);
+        }
+        tools.poseToolDeactivated();
+    }
 }
 
 } // namespace

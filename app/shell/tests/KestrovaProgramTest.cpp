@@ -3117,9 +3117,11 @@ protected:
     }
 
     // A forearm selected in Node View, a middle click that hands the view
-    // the keys, and S (Pose Rotate): the rings stand on the forearm's elbow,
-    // and a short drag from their middle turns the forearm in one "Edit
-    // Pose" step, the rings staying on the elbow.
+    // the keys, and S (Pose Rotate): the rings stand on the forearm's elbow.
+    // A short drag along the ring about the elbow's hinge bends the elbow in
+    // one "Edit Pose" step, the rest of the figure staying where it lay and
+    // the rings on the elbow; Ctrl+Z puts the forearm back; a short drag
+    // from the rings' middle turns it too.
     void poseRotateTheSelectedForearm()
     {
         startPastGettingStarted(shippedSample());
@@ -3180,6 +3182,8 @@ protected:
         long sumX = 0;
         long sumY = 0;
         long count = 0;
+        int ringLeft = rings.width();
+        int ringRight = 0;
         // In the top left viewport of the four.
         for (int y = 0; y < rings.height() / 2; ++y)
             for (int x = 0; x < rings.width() / 2; ++x) {
@@ -3188,6 +3192,8 @@ protected:
                     sumX += x;
                     sumY += y;
                     ++count;
+                    ringLeft = std::min(ringLeft, x);
+                    ringRight = std::max(ringRight, x);
                 }
             }
         ASSERT_GT(count, 0) << "the rings show";
@@ -3200,23 +3206,88 @@ protected:
             return QX::Vector3(place(0, 0), place(0, 1), place(0, 2));
         };
         const QX::Vector3 before = forearmAxis();
+        const auto turnedBy = [](const QX::Vector3& from, const QX::Vector3& to) {
+            return std::acos(std::clamp(from[0] * to[0] + from[1] * to[1] + from[2] * to[2], -1.0f, 1.0f));
+        };
+        // Where the figure's other parts lie: the drag must leave them.
+        const auto bodyPlace = [&](const char* name) {
+            RendererLock lock(OglRenderer::getInstance());
+            QX::Matrix4 place;
+            figure->findMetaBody(name)->getTM(place, ObjectNode::WorldFrame, &programWorld()->getSimulationCursor());
+            return place.getPosition();
+        };
+        const std::vector<const char*> resting = {"Pelvis", "Torso", "Head", "LeftUpperArm", "RightUpperArm",
+                                                  "RightForearm", "LeftThigh", "RightShin"};
+        std::vector<QX::Vector4> restingBefore;
+        for (const char* name : resting)
+            restingBefore.push_back(bodyPlace(name));
+        const QX::Vector4 elbowBefore = elbowPlace();
+        const float reachBefore = apart(bodyPlace(kPosedForearm), elbowBefore);
         CommandHistory& history = OrvActionDoc::getEngine()->getCommandHistory();
         const auto poseEdits = [&] {
             const std::vector<std::string> steps = history.getUndoDescriptions();
             return std::count(steps.begin(), steps.end(), std::string(PoseToolEngine::kEditPoseMacro));
         };
         const auto edits = poseEdits();
-        constexpr int kTurnPixels = 8;
-        platform::ui::personDrag(view(), centreX, centreY, centreX + kTurnPixels, centreY + kTurnPixels,
+        // The top of the red ring, about the rings' first axis, which is the
+        // elbow's hinge: it faces the screen in this view, inside the cyan
+        // ring. Rows the viewport's red frame crosses are left out.
+        const auto isRed = [](const platform::ui::Color& c) { return c.red > 200 && c.green < 80 && c.blue < 80; };
+        // Up and to the left of the middle, clear of the axes drawn there.
+        const int hingeRingX = (ringLeft + ringRight) / 2 - (ringRight - ringLeft) / 3;
+        int hingeRingY = -1;
+        for (int y = 0; y < rings.height() / 2 && hingeRingY < 0; ++y) {
+            int rowRed = 0;
+            for (int x = 0; x < rings.width() / 2; ++x)
+                rowRed += isRed(rings.pixel(x, y)) ? 1 : 0;
+            if (rowRed <= rings.width() / 8 && isRed(rings.pixel(hingeRingX, y)))
+                hingeRingY = y;
+        }
+        ASSERT_GE(hingeRingY, 0) << "the hinge's ring shows";
+        // Along the ring, the way the elbow bends (the other way it is at its
+        // stop, and the whole arm would swing).
+        constexpr int kRingPixels = 6;
+        platform::ui::personDrag(view(), hingeRingX, hingeRingY, hingeRingX + kRingPixels, hingeRingY - kRingPixels,
                                  platform::ui::PersonButton::Left);
         EXPECT_TRUE(waitUntil([&] { return poseEdits() == edits + 1; })) << "the drag is one \"Edit Pose\" step";
         const QX::Vector3 after = forearmAxis();
         constexpr float kTurned = 0.02f;
-        EXPECT_GT(std::acos(std::clamp(before[0] * after[0] + before[1] * after[1] + before[2] * after[2], -1.0f, 1.0f)),
-                  kTurned)
-            << "the drag turns the forearm";
+        EXPECT_GT(turnedBy(before, after), kTurned) << "the drag turns the forearm";
+        // About its elbow: the elbow stays, and the forearm at its distance
+        // from it.
+        constexpr float kJointHolds = 0.01f;
+        EXPECT_LT(apart(elbowPlace(), elbowBefore), kJointHolds) << "the elbow stays where it was";
+        EXPECT_NEAR(reachBefore, apart(bodyPlace(kPosedForearm), elbowPlace()), kJointHolds)
+            << "the forearm turns about its elbow";
+        // The rest of the figure stays where it lay: it used to fly metres
+        // away, and a held elbow swung the whole arm.
+        constexpr float kRestStays = 0.01f;
+        for (std::size_t i = 0; i < resting.size(); ++i)
+            EXPECT_LT(apart(bodyPlace(resting[i]), restingBefore[i]), kRestStays) << resting[i] << " stays where it lay";
         EXPECT_LT(apart(ringsCentre(), elbowPlace()), kOnTheJoint) << "the rings stay on the elbow";
+        // The mouse off the rings, which then no longer hide the forearm.
+        platform::ui::personMove(view(), view().width() - 2, view().height() - 2);
+        EXPECT_FALSE(sameImage(rings, shownViewport())) << "the view shows the forearm turned";
         saveScreenshot("kestrova_program_pose_rotate_forearm_turned.png");
+
+        // Ctrl+Z takes the "Edit Pose" back: the forearm lies as before.
+        keys("Ctrl+Z");
+        EXPECT_TRUE(waitUntil([&] { return poseEdits() == edits; })) << "Ctrl+Z undoes the \"Edit Pose\"";
+        constexpr float kAsBefore = 1e-3f;
+        EXPECT_TRUE(waitUntil([&] { return turnedBy(before, forearmAxis()) < kAsBefore; }))
+            << "Ctrl+Z turns the forearm back";
+        EXPECT_LT(apart(bodyPlace(resting.front()), restingBefore.front()), kAsBefore) << "with the hips where they lay";
+        shownViewport();
+        saveScreenshot("kestrova_program_pose_rotate_forearm_undone.png");
+
+        // A short drag from the rings' middle turns the forearm through the
+        // trackball, in one more "Edit Pose" step.
+        constexpr int kTurnPixels = 8;
+        platform::ui::personDrag(view(), centreX, centreY, centreX + kTurnPixels, centreY + kTurnPixels,
+                                 platform::ui::PersonButton::Left);
+        EXPECT_TRUE(waitUntil([&] { return poseEdits() == edits + 1; })) << "the drag is one \"Edit Pose\" step";
+        EXPECT_GT(turnedBy(before, forearmAxis()), kTurned) << "the trackball turns the forearm";
+        EXPECT_LT(apart(ringsCentre(), elbowPlace()), kOnTheJoint) << "the rings stay on the elbow";
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 

@@ -184,6 +184,28 @@ TEST(RecordingCollision, AFreshModelKeepsSortKeyUserDataAndMaterial)
     EXPECT_EQ(fresh->pairIndex(), 0);
 }
 
+// A limb's model overlaps the one of the limb it hangs from, and the pair is
+// never tested; a fresh model made for the limb when it stops following its
+// body keeps that, whichever side of the pair the limb was.
+TEST(RecordingCollision, AFreshModelKeepsThePairsItsModelNeverTested)
+{
+    Fixture f;
+    Collider* limb = f.space.createCollider(Shape::box(0.3f, 0.1f, 0.1f));
+    Collider* parent = f.space.createCollider(Shape::box(0.3f, 0.1f, 0.1f));
+    Collider* child = f.space.createCollider(Shape::box(0.3f, 0.1f, 0.1f));
+    Collider* stranger = f.space.createCollider(Shape::box(0.3f, 0.1f, 0.1f));
+    f.space.disablePair(*limb, *parent);
+    f.space.disablePair(*child, *limb);
+    Collider* fresh = f.space.cloneCollider(*limb);
+    f.space.destroyCollider(limb);
+    for (Collider* model : {fresh, parent, child, stranger})
+        ASSERT_TRUE(f.space.insert(*model, nullptr, 0));
+    EXPECT_FALSE(f.space.mayCollide(*fresh, *parent));
+    EXPECT_FALSE(f.space.mayCollide(*child, *fresh));
+    EXPECT_TRUE(f.space.mayCollide(*fresh, *stranger));
+    EXPECT_TRUE(f.space.mayCollide(*parent, *child));
+}
+
 // Callers keep their list of stand-alone models by this version: it must
 // move whenever a model starts or stops standing alone, and should not move
 // when a stand-alone model is only placed again, as it is on every pass.
