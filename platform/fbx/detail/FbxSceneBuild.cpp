@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxMesh.h"
 #include "platform/fbx/FbxNurbsSurface.h"
+#include "platform/fbx/FbxScalarRun.h"
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxSkeleton.h"
 #include "platform/fbx/detail/FbxSceneFailure.h"
@@ -40,7 +41,7 @@ void checkKeyValues(const FbxRecord& record, const std::string& where)
         if (!std::isfinite(number))
             FbxSceneBuild::fail(where + ": a key holds a value that is no finite number");
     };
-    for (const FbxValue& value : record.values) {
+    auto checkValue = [&](const FbxValue& value) {
         switch (value.type()) {
         case FbxValueType::Boolean:
         case FbxValueType::Int16:
@@ -64,23 +65,45 @@ void checkKeyValues(const FbxRecord& record, const std::string& where)
         default:
             FbxSceneBuild::fail(where + ": a key holds a value that is neither a number nor a letter");
         }
+    };
+    for (const FbxValue& value : record.values)
+        checkValue(value);
+    if (!record.madeValues)
+        return;
+    // A run holds scalars alone: only its floats need a look.
+    if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+        for (FbxScalarRun::Cursor cursor(*run); !cursor.atEnd(); cursor.next())
+            if (cursor.type() == FbxValueType::Float64 || cursor.type() == FbxValueType::Float32)
+                checkNumber(cursor.number());
+    } else {
+        record.madeValues->forEach(checkValue);
     }
 }
 
 // Reads the keys of a list that checkKeyValues took, a letter or a number
 // at a time, the elements of an array one by one, straight from the
-// record's values.
+// record's values and then from the scalar run a reader kept (other values
+// made as they are written are listed first).
 class FbxKeyParse {
 public:
-    FbxKeyParse(const FbxRecord& record, const std::string& where) : m_values(record.values), m_where(where)
+    FbxKeyParse(const FbxRecord& record, const std::string& where) : m_values(&record.values), m_where(where)
     {
+        if (record.madeValues) {
+            if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+                m_run.emplace(*run);
+            } else {
+                m_listed = record.allValues();
+                m_values = &m_listed;
+            }
+        }
+        m_items = record.valueCount();
         skipEmptyArrays();
     }
 
     std::vector<FbxCurveKey> keys()
     {
         std::vector<FbxCurveKey> keys;
-        keys.reserve(m_values.size() / kFbxValuesPerKey);
+        keys.reserve(m_items / kFbxValuesPerKey);
         while (!atEnd())
             keys.push_back(key(keys.size()));
         return keys;
@@ -130,11 +153,12 @@ private:
         FbxSceneBuild::fail(m_where + ": key " + std::to_string(m_key + 1) + ": " + problem);
     }
 
-    bool atEnd() const { return m_value >= m_values.size(); }
+    bool inValues() const { return m_value < m_values->size(); }
+    bool atEnd() const { return !inValues() && (!m_run || m_run->atEnd()); }
 
     void skipEmptyArrays()
     {
-        while (!atEnd() && m_values[m_value].isArray() && m_element >= m_values[m_value].arraySize()) {
+        while (inValues() && (*m_values)[m_value].isArray() && m_element >= (*m_values)[m_value].arraySize()) {
             ++m_value;
             m_element = 0;
         }
@@ -142,7 +166,11 @@ private:
 
     void advance()
     {
-        if (m_values[m_value].isArray()) {
+        if (!inValues()) {
+            m_run->next();
+            return;
+        }
+        if ((*m_values)[m_value].isArray()) {
             ++m_element;
         } else {
             ++m_value;
@@ -151,18 +179,42 @@ private:
         skipEmptyArrays();
     }
 
+    static FbxKeyItem letterItem(std::uint8_t byte)
+    {
+        FbxKeyItem item;
+        item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        item.letter = static_cast<char>(byte);
+        item.number = byte;
+        return item;
+    }
+
+    FbxKeyItem runItem() const
+    {
+        FbxKeyItem item;
+        switch (m_run->type()) {
+        case FbxValueType::Boolean:
+            return letterItem(m_run->byte());
+        case FbxValueType::Float32:
+        case FbxValueType::Float64:
+            item.number = m_run->number();
+            return item;
+        default:
+            item.isWhole = true;
+            item.whole = m_run->whole();
+            item.number = static_cast<double>(item.whole);
+            return item;
+        }
+    }
+
     FbxKeyItem current() const
     {
-        const FbxValue& value = m_values[m_value];
+        if (!inValues())
+            return runItem();
+        const FbxValue& value = (*m_values)[m_value];
         FbxKeyItem item;
         switch (value.type()) {
-        case FbxValueType::Boolean: {
-            const std::uint8_t byte = value.booleanByte();
-            item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-            item.letter = static_cast<char>(byte);
-            item.number = byte;
-            break;
-        }
+        case FbxValueType::Boolean:
+            return letterItem(value.booleanByte());
         case FbxValueType::Int64Array:
             item.isWhole = true;
             item.whole = value.int64Array()[m_element];
@@ -236,7 +288,10 @@ private:
         return found.letter;
     }
 
-    const std::vector<FbxValue>& m_values;
+    const std::vector<FbxValue>* m_values;
+    std::vector<FbxValue> m_listed;
+    std::optional<FbxScalarRun::Cursor> m_run;
+    std::size_t m_items = 0;
     const std::string& m_where;
     std::size_t m_value = 0;
     std::size_t m_element = 0;
