@@ -455,7 +455,13 @@ QX::Vector3 FBXIO::nodeRotationProperty(const FbxNode& node, bool post) const
     return getImportOptions().fromAngleUnit(fbxToVector3(node.property(which)));
 }
 
-QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, FbxTime time) const
+FBXIO::NodeRotations FBXIO::nodeRotations(const FbxNode& node) const
+{
+    return {fbxEulerMatrix(nodeRotationProperty(node, true)), fbxEulerMatrix(nodeRotationProperty(node, false))};
+}
+
+QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, FbxTime time,
+                                  const NodeRotations* rotations)
 {
     // The curves are read as the reader wants them, translation cubic and
     // rotation constant, without changing their keys: turning every key
@@ -470,16 +476,17 @@ QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, 
                 static_cast<float>(rotation.curve(kFbxAxes[axis]).evaluate(at, FbxInterpolation::Constant));
         return options.fromAngleUnit(angles);
     };
-    Vector3KeyList keys;
+    Vector3KeyList& keys = m_rotationKeys;
+    keys.clear();
     if (const std::optional<FbxTime> next = rotation.nextKeyTime(time))
         keys.insertKey(next->seconds(), anglesAt(*next), false);
     if (const std::optional<FbxTime> last = rotation.lastKeyTime(time))
         keys.insertKey(last->seconds(), anglesAt(*last), false);
     QX::Vector3 angles = keys.size() > 0 ? keys.interpolateEulers(time.seconds()) : anglesAt(time);
     if (m_fileMajorVersion >= kFirstMajorWithPreRotation) {
-        const QX::Matrix3 combined =
-            fbxProduct(fbxProduct(fbxEulerMatrix(nodeRotationProperty(node, true)), fbxEulerMatrix(angles)),
-                       fbxEulerMatrix(nodeRotationProperty(node, false)));
+        const NodeRotations made = rotations ? NodeRotations{} : nodeRotations(node);
+        const NodeRotations& turns = rotations ? *rotations : made;
+        const QX::Matrix3 combined = fbxProduct(fbxProduct(turns.post, fbxEulerMatrix(angles)), turns.pre);
         angles = combined.toEulers(kFbxEulerOrder);
     }
     return angles;
@@ -625,7 +632,7 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
     QXData::CharacterData* target = getImportRequest().target;
     if (QXData::StoredJoint* match = joints.match) {
         FbxTakeNode& take = node.currentTake();
-        const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime);
+        const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime, &joints.rotations);
         const QX::Vector3 translation = sampleTranslation(take, m_sampleTime) +
                                         fbxToVector3(node.property(FbxVectorProperty::RotationOffset)) +
                                         fbxToVector3(node.property(FbxVectorProperty::RotationPivot));
@@ -657,6 +664,7 @@ const FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
         return joints;
     QXData::CharacterData* target = getImportRequest().target;
     joints.match = target ? target->findRelationship(resolveName(node.name())) : nullptr;
+    joints.rotations = nodeRotations(node);
     if (QXData::CharacterData* character = getCharacter())
         for (std::size_t i = 0; i < node.childCount(); ++i) {
             FbxNode& childNode = *node.child(i);

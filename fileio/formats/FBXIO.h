@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/math/Matrix3.h"
 #include "fileio/KeptFileParse.h"
 #include "fileio/QXFileIO.h"
 #include "fileio/formats/FBXIOException.h"
@@ -158,7 +159,17 @@ private:
     static void setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpolation);
     bool buildCharacter();
     bool buildJoint(QXData::RelationshipData& joint, FbxNode& node);
-    QX::Vector3 sampleRotation(const FbxNode& node, const FbxTakeNode& take, platform::fbx::FbxTime time) const;
+    // A node's post- and pre-rotation as matrices, which turn every sample
+    // of its rotation in FBX 6 files.
+    struct NodeRotations {
+        QX::Matrix3 post;
+        QX::Matrix3 pre;
+    };
+    NodeRotations nodeRotations(const FbxNode& node) const;
+    // The node's rotation at the time; `rotations` are the node's, made
+    // once for a take, or made here when none are given.
+    QX::Vector3 sampleRotation(const FbxNode& node, const FbxTakeNode& take, platform::fbx::FbxTime time,
+                               const NodeRotations* rotations = nullptr);
     QX::Vector3 sampleTranslation(const FbxTakeNode& take, platform::fbx::FbxTime time) const;
     QX::Vector3 nodeRotationProperty(const FbxNode& node, bool post) const;
     bool accumulateParentTransforms(FbxNode& node, QX::Matrix4& matrix, const std::string& stopName);
@@ -170,6 +181,7 @@ private:
     struct NodeJoints {
         QXData::StoredJoint* match = nullptr;
         std::vector<std::pair<QXData::StoredJoint*, FbxNode*>> children;
+        NodeRotations rotations;
     };
     const NodeJoints& nodeJoints(FbxNode& node);
 
@@ -227,4 +239,6 @@ private:
     std::vector<QXData::RelationshipData*> m_rootJoints;
     // The motion import's NodeJoints, by node; cleared as it starts.
     std::unordered_map<const FbxNode*, NodeJoints> m_nodeJoints;
+    // The keys sampleRotation interpolates between, kept for their room.
+    Vector3KeyList m_rotationKeys;
 };
