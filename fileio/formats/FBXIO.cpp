@@ -440,12 +440,14 @@ void FBXIO::setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpol
         }
 }
 
-QX::Vector3 FBXIO::sampleTranslation(const FbxTakeNode& take, FbxTime time) const
+QX::Vector3 FBXIO::sampleTranslation(const FbxTakeNode& take, FbxTime time, SampleHints* hints) const
 {
+    SampleHints fromStart;
+    SampleHints& found = hints ? *hints : fromStart;
     QX::Vector3 t;
     for (int axis = 0; axis < 3; ++axis)
-        t[axis] = static_cast<float>(
-            take.curve(FbxChannel::Translation, kFbxAxes[axis]).evaluate(time, FbxInterpolation::Cubic));
+        t[axis] = static_cast<float>(take.curve(FbxChannel::Translation, kFbxAxes[axis])
+                                         .evaluate(time, FbxInterpolation::Cubic, found.translation[axis]));
     return t;
 }
 
@@ -461,7 +463,7 @@ FBXIO::NodeRotations FBXIO::nodeRotations(const FbxNode& node) const
 }
 
 QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, FbxTime time,
-                                  const NodeRotations* rotations)
+                                  const NodeRotations* rotations, SampleHints* hints)
 {
     // The curves are read as the reader wants them, translation cubic and
     // rotation constant, without changing their keys: turning every key
@@ -469,20 +471,23 @@ QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, 
     // frames.
     const platform::fbx::FbxCurveNode& rotation = take.channel(FbxChannel::Rotation);
     const IOOptions& options = getImportOptions();
-    auto anglesAt = [&](FbxTime at) {
+    SampleHints fromStart;
+    SampleHints& found = hints ? *hints : fromStart;
+    auto anglesAt = [&](FbxTime at, platform::fbx::FbxCurveNode::Hints& atHints) {
         QX::Vector3 angles;
         for (int axis = 0; axis < 3; ++axis)
-            angles[axis] =
-                static_cast<float>(rotation.curve(kFbxAxes[axis]).evaluate(at, FbxInterpolation::Constant));
+            angles[axis] = static_cast<float>(
+                rotation.curve(kFbxAxes[axis]).evaluate(at, FbxInterpolation::Constant, atHints[axis]));
         return options.fromAngleUnit(angles);
     };
     Vector3KeyList& keys = m_rotationKeys;
     keys.clear();
-    if (const std::optional<FbxTime> next = rotation.nextKeyTime(time))
-        keys.insertKey(next->seconds(), anglesAt(*next), false);
-    if (const std::optional<FbxTime> last = rotation.lastKeyTime(time))
-        keys.insertKey(last->seconds(), anglesAt(*last), false);
-    QX::Vector3 angles = keys.size() > 0 ? keys.interpolateEulers(time.seconds()) : anglesAt(time);
+    if (const std::optional<FbxTime> next = rotation.nextKeyTime(time, found.rotationKeys))
+        keys.insertKey(next->seconds(), anglesAt(*next, found.rotationAtNext), false);
+    if (const std::optional<FbxTime> last = rotation.lastKeyTime(time, found.rotationKeys))
+        keys.insertKey(last->seconds(), anglesAt(*last, found.rotationAtLast), false);
+    QX::Vector3 angles =
+        keys.size() > 0 ? keys.interpolateEulers(time.seconds()) : anglesAt(time, found.rotationAtLast);
     if (m_fileMajorVersion >= kFirstMajorWithPreRotation) {
         const NodeRotations made = rotations ? NodeRotations{} : nodeRotations(node);
         const NodeRotations& turns = rotations ? *rotations : made;
@@ -628,12 +633,12 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
 {
     FrameBufferIterator* cursor = getImportRequest().cursor;
     const IOOptions& options = getImportOptions();
-    const NodeJoints& joints = nodeJoints(node);
+    NodeJoints& joints = nodeJoints(node);
     QXData::CharacterData* target = getImportRequest().target;
     if (QXData::StoredJoint* match = joints.match) {
         FbxTakeNode& take = node.currentTake();
-        const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime, &joints.rotations);
-        const QX::Vector3 translation = sampleTranslation(take, m_sampleTime) +
+        const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime, &joints.rotations, &joints.hints);
+        const QX::Vector3 translation = sampleTranslation(take, m_sampleTime, &joints.hints) +
                                         fbxToVector3(node.property(FbxVectorProperty::RotationOffset)) +
                                         fbxToVector3(node.property(FbxVectorProperty::RotationPivot));
         QX::Matrix4& tm = match->getTMForBufferRef(cursor);
@@ -656,7 +661,7 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
         readJointMotion(*child, *childNode, false);
 }
 
-const FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
+FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
 {
     const auto [found, made] = m_nodeJoints.try_emplace(&node);
     NodeJoints& joints = found->second;
