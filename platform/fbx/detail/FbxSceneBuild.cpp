@@ -129,17 +129,20 @@ private:
         default:
             fail("the interpolation letter is none of C, L and U");
         }
-        if (nextIsLetter(kFbxKeyTangentAutomatic) || nextIsLetter(kFbxKeyTangentUser)) {
+        char next = nextLetter();
+        if (next == kFbxKeyTangentAutomatic || next == kFbxKeyTangentUser) {
             key.tangentMode = letter() == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
             key.data0 = number();
             key.data1 = number();
+            next = nextLetter();
         }
-        if (nextIsLetter(kFbxKeyUnweighted) || nextIsLetter(kFbxKeyWeighted)) {
+        if (next == kFbxKeyUnweighted || next == kFbxKeyWeighted) {
             key.weighted = letter() == kFbxKeyWeighted;
             key.weight0 = number();
             key.weight1 = number();
+            next = nextLetter();
         }
-        if (nextIsLetter(kFbxKeyVelocity)) {
+        if (next == kFbxKeyVelocity) {
             advance();
             key.velocity0 = number();
             key.velocity1 = number();
@@ -243,16 +246,23 @@ private:
         return item;
     }
 
-    bool nextIsLetter(char wanted) const
+    // The letter that comes next, or 0 when a number does or the list ends.
+    char nextLetter() const
     {
         if (atEnd())
-            return false;
+            return 0;
         const FbxKeyItem found = current();
-        return found.isLetter && found.letter == wanted;
+        return found.isLetter ? found.letter : 0;
     }
 
     FbxKeyItem item()
     {
+        if (!inValues() && m_run && !m_run->atEnd()) {
+            // Most of a long take's items: read and passed at once.
+            const FbxKeyItem found = runItem();
+            m_run->next();
+            return found;
+        }
         if (atEnd())
             fail("the key ends early");
         const FbxKeyItem found = current();
