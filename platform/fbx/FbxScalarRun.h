@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxRecord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,18 @@ namespace platform::fbx {
 // a value object for each took twice the file's bytes and most of a read's
 // time. The readers keep such runs as a record's madeValues.
 class FbxScalarRun : public FbxValueSource {
+    // Told by a table: a run is walked a scalar at a time, millions of them.
+    static constexpr std::array<std::uint8_t, 256> kScalarSizes = [] {
+        std::array<std::uint8_t, 256> sizes{};
+        sizes[static_cast<unsigned char>(FbxValueType::Boolean)] = 1;
+        sizes[static_cast<unsigned char>(FbxValueType::Int16)] = 2;
+        sizes[static_cast<unsigned char>(FbxValueType::Int32)] = 4;
+        sizes[static_cast<unsigned char>(FbxValueType::Float32)] = 4;
+        sizes[static_cast<unsigned char>(FbxValueType::Int64)] = 8;
+        sizes[static_cast<unsigned char>(FbxValueType::Float64)] = 8;
+        return sizes;
+    }();
+
 public:
     // Runs shorter than this are kept as values.
     static constexpr std::size_t kShortest = 64;
@@ -40,23 +53,7 @@ public:
 
     // The bytes a scalar of the type code takes after its code, or 0 when
     // the code is no scalar's.
-    static std::size_t scalarSize(char typeCode)
-    {
-        switch (static_cast<FbxValueType>(typeCode)) {
-        case FbxValueType::Boolean:
-            return 1;
-        case FbxValueType::Int16:
-            return 2;
-        case FbxValueType::Int32:
-        case FbxValueType::Float32:
-            return 4;
-        case FbxValueType::Int64:
-        case FbxValueType::Float64:
-            return 8;
-        default:
-            return 0;
-        }
-    }
+    static std::size_t scalarSize(char typeCode) { return kScalarSizes[static_cast<unsigned char>(typeCode)]; }
 
     // Walks the run a scalar at a time.
     class Cursor {
