@@ -270,8 +270,24 @@ private:
         return found;
     }
 
+    // The run's cursor when the list has come to an item of it, else null.
+    // An item of the kind wanted is read from it at once; anything else
+    // goes the general way, which names what is wrong.
+    FbxScalarRun::Cursor* runItemAhead()
+    {
+        return !inValues() && m_run && !m_run->atEnd() ? &*m_run : nullptr;
+    }
+
     std::int64_t time()
     {
+        if (FbxScalarRun::Cursor* run = runItemAhead()) {
+            const FbxValueType type = run->type();
+            if (type == FbxValueType::Int64 || type == FbxValueType::Int32 || type == FbxValueType::Int16) {
+                const std::int64_t found = run->whole();
+                run->next();
+                return found;
+            }
+        }
         const FbxKeyItem found = item();
         if (found.isLetter)
             fail("a letter stands where the time was expected");
@@ -284,6 +300,11 @@ private:
 
     double number()
     {
+        if (FbxScalarRun::Cursor* run = runItemAhead(); run && run->type() != FbxValueType::Boolean) {
+            const double found = run->number();
+            run->next();
+            return found;
+        }
         const FbxKeyItem found = item();
         if (found.isLetter)
             fail("the letter '" + std::string(1, found.letter) + "' stands where a number was expected");
@@ -292,6 +313,13 @@ private:
 
     char letter()
     {
+        if (FbxScalarRun::Cursor* run = runItemAhead(); run && run->type() == FbxValueType::Boolean) {
+            const FbxKeyItem found = letterItem(run->byte());
+            if (found.isLetter) {
+                run->next();
+                return found.letter;
+            }
+        }
         const FbxKeyItem found = item();
         if (!found.isLetter)
             fail("a number stands where a letter was expected");
