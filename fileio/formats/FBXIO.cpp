@@ -440,12 +440,14 @@ void FBXIO::setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpol
         }
 }
 
-QX::Vector3 FBXIO::sampleTranslation(const FbxTakeNode& take, FbxTime time) const
+QX::Vector3 FBXIO::sampleTranslation(const FbxTakeNode& take, FbxTime time, SampleHints* hints) const
 {
+    SampleHints fromStart;
+    SampleHints& found = hints ? *hints : fromStart;
     QX::Vector3 t;
     for (int axis = 0; axis < 3; ++axis)
-        t[axis] = static_cast<float>(
-            take.curve(FbxChannel::Translation, kFbxAxes[axis]).evaluate(time, FbxInterpolation::Cubic));
+        t[axis] = static_cast<float>(take.curve(FbxChannel::Translation, kFbxAxes[axis])
+                                         .evaluate(time, FbxInterpolation::Cubic, found.translation[axis]));
     return t;
 }
 
@@ -455,7 +457,13 @@ QX::Vector3 FBXIO::nodeRotationProperty(const FbxNode& node, bool post) const
     return getImportOptions().fromAngleUnit(fbxToVector3(node.property(which)));
 }
 
-QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, FbxTime time) const
+FBXIO::NodeRotations FBXIO::nodeRotations(const FbxNode& node) const
+{
+    return {fbxEulerMatrix(nodeRotationProperty(node, true)), fbxEulerMatrix(nodeRotationProperty(node, false))};
+}
+
+QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, FbxTime time,
+                                  const NodeRotations* rotations, SampleHints* hints)
 {
     // The curves are read as the reader wants them, translation cubic and
     // rotation constant, without changing their keys: turning every key
@@ -463,23 +471,27 @@ QX::Vector3 FBXIO::sampleRotation(const FbxNode& node, const FbxTakeNode& take, 
     // frames.
     const platform::fbx::FbxCurveNode& rotation = take.channel(FbxChannel::Rotation);
     const IOOptions& options = getImportOptions();
-    auto anglesAt = [&](FbxTime at) {
+    SampleHints fromStart;
+    SampleHints& found = hints ? *hints : fromStart;
+    auto anglesAt = [&](FbxTime at, platform::fbx::FbxCurveNode::Hints& atHints) {
         QX::Vector3 angles;
         for (int axis = 0; axis < 3; ++axis)
-            angles[axis] =
-                static_cast<float>(rotation.curve(kFbxAxes[axis]).evaluate(at, FbxInterpolation::Constant));
+            angles[axis] = static_cast<float>(
+                rotation.curve(kFbxAxes[axis]).evaluate(at, FbxInterpolation::Constant, atHints[axis]));
         return options.fromAngleUnit(angles);
     };
-    Vector3KeyList keys;
-    if (const std::optional<FbxTime> next = rotation.nextKeyTime(time))
-        keys.insertKey(next->seconds(), anglesAt(*next), false);
-    if (const std::optional<FbxTime> last = rotation.lastKeyTime(time))
-        keys.insertKey(last->seconds(), anglesAt(*last), false);
-    QX::Vector3 angles = keys.size() > 0 ? keys.interpolateEulers(time.seconds()) : anglesAt(time);
+    Vector3KeyList& keys = m_rotationKeys;
+    keys.clear();
+    if (const std::optional<FbxTime> next = rotation.nextKeyTime(time, found.rotationKeys))
+        keys.insertKey(next->seconds(), anglesAt(*next, found.rotationAtNext), false);
+    if (const std::optional<FbxTime> last = rotation.lastKeyTime(time, found.rotationKeys))
+        keys.insertKey(last->seconds(), anglesAt(*last, found.rotationAtLast), false);
+    QX::Vector3 angles =
+        keys.size() > 0 ? keys.interpolateEulers(time.seconds()) : anglesAt(time, found.rotationAtLast);
     if (m_fileMajorVersion >= kFirstMajorWithPreRotation) {
-        const QX::Matrix3 combined =
-            fbxProduct(fbxProduct(fbxEulerMatrix(nodeRotationProperty(node, true)), fbxEulerMatrix(angles)),
-                       fbxEulerMatrix(nodeRotationProperty(node, false)));
+        const NodeRotations made = rotations ? NodeRotations{} : nodeRotations(node);
+        const NodeRotations& turns = rotations ? *rotations : made;
+        const QX::Matrix3 combined = fbxProduct(fbxProduct(turns.post, fbxEulerMatrix(angles)), turns.pre);
         angles = combined.toEulers(kFbxEulerOrder);
     }
     return angles;
@@ -621,12 +633,12 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
 {
     FrameBufferIterator* cursor = getImportRequest().cursor;
     const IOOptions& options = getImportOptions();
-    const NodeJoints& joints = nodeJoints(node);
+    NodeJoints& joints = nodeJoints(node);
     QXData::CharacterData* target = getImportRequest().target;
     if (QXData::StoredJoint* match = joints.match) {
         FbxTakeNode& take = node.currentTake();
-        const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime);
-        const QX::Vector3 translation = sampleTranslation(take, m_sampleTime) +
+        const QX::Vector3 rotation = sampleRotation(node, take, m_sampleTime, &joints.rotations, &joints.hints);
+        const QX::Vector3 translation = sampleTranslation(take, m_sampleTime, &joints.hints) +
                                         fbxToVector3(node.property(FbxVectorProperty::RotationOffset)) +
                                         fbxToVector3(node.property(FbxVectorProperty::RotationPivot));
         QX::Matrix4& tm = match->getTMForBufferRef(cursor);
@@ -649,7 +661,7 @@ void FBXIO::readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isSt
         readJointMotion(*child, *childNode, false);
 }
 
-const FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
+FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
 {
     const auto [found, made] = m_nodeJoints.try_emplace(&node);
     NodeJoints& joints = found->second;
@@ -657,6 +669,7 @@ const FBXIO::NodeJoints& FBXIO::nodeJoints(FbxNode& node)
         return joints;
     QXData::CharacterData* target = getImportRequest().target;
     joints.match = target ? target->findRelationship(resolveName(node.name())) : nullptr;
+    joints.rotations = nodeRotations(node);
     if (QXData::CharacterData* character = getCharacter())
         for (std::size_t i = 0; i < node.childCount(); ++i) {
             FbxNode& childNode = *node.child(i);

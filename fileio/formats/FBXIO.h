@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/math/Matrix3.h"
 #include "fileio/KeptFileParse.h"
 #include "fileio/QXFileIO.h"
 #include "fileio/formats/FBXIOException.h"
 #include "fileio/formats/Vector3KeyList.h"
+#include "platform/fbx/FbxCurveNode.h"
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxTime.h"
 
@@ -158,8 +160,28 @@ private:
     static void setLastKeyInterpolation(FbxTakeNode& take, FbxInterpolation interpolation);
     bool buildCharacter();
     bool buildJoint(QXData::RelationshipData& joint, FbxNode& node);
-    QX::Vector3 sampleRotation(const FbxNode& node, const FbxTakeNode& take, platform::fbx::FbxTime time) const;
-    QX::Vector3 sampleTranslation(const FbxTakeNode& take, platform::fbx::FbxTime time) const;
+    // A node's post- and pre-rotation as matrices, which turn every sample
+    // of its rotation in FBX 6 files.
+    struct NodeRotations {
+        QX::Matrix3 post;
+        QX::Matrix3 pre;
+    };
+    NodeRotations nodeRotations(const FbxNode& node) const;
+    // Where a take sampled frame by frame found its curves' keys last, so
+    // that each sample's searches start there (see FbxCurve::evaluate).
+    struct SampleHints {
+        platform::fbx::FbxCurveNode::Hints rotationKeys{};
+        platform::fbx::FbxCurveNode::Hints rotationAtNext{};
+        platform::fbx::FbxCurveNode::Hints rotationAtLast{};
+        platform::fbx::FbxCurveNode::Hints translation{};
+    };
+    // The node's rotation at the time; `rotations` are the node's, made
+    // once for a take, or made here when none are given; `hints` those of a
+    // sampling in time order.
+    QX::Vector3 sampleRotation(const FbxNode& node, const FbxTakeNode& take, platform::fbx::FbxTime time,
+                               const NodeRotations* rotations = nullptr, SampleHints* hints = nullptr);
+    QX::Vector3 sampleTranslation(const FbxTakeNode& take, platform::fbx::FbxTime time,
+                                  SampleHints* hints = nullptr) const;
     QX::Vector3 nodeRotationProperty(const FbxNode& node, bool post) const;
     bool accumulateParentTransforms(FbxNode& node, QX::Matrix4& matrix, const std::string& stopName);
     void correctImportedRoot(FbxNode& node, QX::Matrix4& tm);
@@ -170,8 +192,10 @@ private:
     struct NodeJoints {
         QXData::StoredJoint* match = nullptr;
         std::vector<std::pair<QXData::StoredJoint*, FbxNode*>> children;
+        NodeRotations rotations;
+        SampleHints hints;
     };
-    const NodeJoints& nodeJoints(FbxNode& node);
+    NodeJoints& nodeJoints(FbxNode& node);
 
     // Export.
     bool prepareExport();
@@ -227,4 +251,6 @@ private:
     std::vector<QXData::RelationshipData*> m_rootJoints;
     // The motion import's NodeJoints, by node; cleared as it starts.
     std::unordered_map<const FbxNode*, NodeJoints> m_nodeJoints;
+    // The keys sampleRotation interpolates between, kept for their room.
+    Vector3KeyList m_rotationKeys;
 };

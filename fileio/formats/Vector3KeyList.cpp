@@ -35,10 +35,10 @@ QX::Vector3 Vector3KeyList::interpolateEulers(double time) const
     const auto after = std::upper_bound(m_keys.begin(), m_keys.end(), time,
                                         [](double t, const Key& key) { return t < key.first; });
     const std::size_t position = static_cast<std::size_t>(after - m_keys.begin()) - 1;
-    std::vector<EulerKey> keys;
-    keys.reserve(m_keys.size());
+    m_eulerKeys.clear();
     for (const Key& key : m_keys)
-        keys.push_back(EulerKey{static_cast<float>(key.first), key.second});
-    const float* angles = Interpolator::Linear::instance().interpolateEulers(keys, position, static_cast<float>(time));
+        m_eulerKeys.push_back(EulerKey{static_cast<float>(key.first), key.second});
+    const float* angles =
+        Interpolator::Linear::instance().interpolateEulers(m_eulerKeys, position, static_cast<float>(time));
     return QX::Vector3(angles[0], angles[1], angles[2]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/math/Vector3.h"
+#include "scene/nodes/tree/InterpolationFunc.h"
 
 #include <cstddef>
 #include <utility>
@@ -23,9 +24,14 @@ public:
     // after it. Zero without keys.
     QX::Vector3 interpolateEulers(double time) const;
 
+    // No keys, the room kept: a list made anew for every sample of a take
+    // cost more than the sampling.
+    void clear() { m_keys.clear(); }
     std::size_t size() const { return m_keys.size(); }
     const std::vector<Key>& keys() const { return m_keys; }
 
 private:
     std::vector<Key> m_keys;
+    // The keys as the interpolator takes them, kept between calls for their room.
+    mutable std::vector<EulerKey> m_eulerKeys;
 };

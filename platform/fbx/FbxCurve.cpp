@@ -32,15 +32,45 @@ double FbxCurve::slopeAt(std::size_t index) const
 
 double FbxCurve::evaluate(FbxTime time) const
 {
-    return valueAt(time, std::nullopt);
+    return valueAt(time, std::nullopt, nullptr);
 }
 
 double FbxCurve::evaluate(FbxTime time, FbxInterpolation interpolation) const
 {
-    return valueAt(time, interpolation);
+    return valueAt(time, interpolation, nullptr);
 }
 
-double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation) const
+double FbxCurve::evaluate(FbxTime time, FbxInterpolation interpolation, std::size_t& hint) const
+{
+    return valueAt(time, interpolation, &hint);
+}
+
+std::size_t FbxCurve::keyAfter(FbxTime time, std::size_t& hint) const
+{
+    const std::vector<FbxCurveKey>& all = keys();
+    const auto later = [](FbxTime t, const FbxCurveKey& key) { return t < key.time; };
+    // A sampling in time order finds the time's keys where it left off or a
+    // step or two on; anything else is searched by halves on the side of
+    // the hint it lies.
+    constexpr std::size_t kStepsTried = 4;
+    std::size_t at = std::min(hint, all.size());
+    if (at == 0 || !(time < all[at - 1].time)) {
+        const std::size_t stop = std::min(all.size(), at + kStepsTried);
+        while (at < stop && !(time < all[at].time))
+            ++at;
+        if (at == stop && at < all.size() && !(time < all[at].time))
+            at = static_cast<std::size_t>(std::upper_bound(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(),
+                                                           time, later) -
+                                          all.begin());
+    } else {
+        at = static_cast<std::size_t>(
+            std::upper_bound(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(at), time, later) - all.begin());
+    }
+    hint = at;
+    return at;
+}
+
+double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation, std::size_t* hint) const
 {
     const std::vector<FbxCurveKey>& all = keys();
     if (all.empty())
@@ -50,9 +80,14 @@ double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpola
     if (time >= all.back().time)
         return all.back().value;
     // The last key at or before the time; the one after it is later.
-    const auto next = std::upper_bound(all.begin(), all.end(), time,
-                                       [](FbxTime t, const FbxCurveKey& key) { return t < key.time; });
-    const std::size_t index = static_cast<std::size_t>(next - all.begin()) - 1;
+    std::size_t after = 0;
+    if (hint) {
+        after = keyAfter(time, *hint);
+    } else {
+        std::size_t fromStart = 0;
+        after = keyAfter(time, fromStart);
+    }
+    const std::size_t index = after - 1;
     const FbxCurveKey& left = all[index];
     const FbxCurveKey& right = all[index + 1];
     if (time == left.time)

@@ -24,6 +24,14 @@ public:
     // reader samples the curve its own way without changing a key.
     double evaluate(FbxTime time, FbxInterpolation interpolation) const;
 
+    // As evaluate, for a reader that samples the curve in time order:
+    // `hint` (0 at first) keeps where the time's keys were found, and the
+    // next search starts there rather than over all the keys.
+    double evaluate(FbxTime time, FbxInterpolation interpolation, std::size_t& hint) const;
+    // The index of the first key after the time (the key count when none
+    // is), found from `hint` as evaluate does.
+    std::size_t keyAfter(FbxTime time, std::size_t& hint) const;
+
     // Adds a key at the time, valued as the curve is there, cubic with
     // automatic tangents; a key already at that time is kept. Returns the
     // key's index.
@@ -62,7 +70,7 @@ public:
 private:
     double slopeAt(std::size_t index) const;
     // Between two keys as the earlier one says unless told otherwise.
-    double valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation) const;
+    double valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation, std::size_t* hint) const;
     void sortKeys();
     // The keys, this curve's alone: copied first when a copy shares them.
     std::vector<FbxCurveKey>& ownKeys();

@@ -1,34 +1,44 @@
 #include "platform/fbx/FbxCurveNode.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace platform::fbx {
 
-// Keys are in time order: each curve's is found by halves, so a take
-// sampled frame by frame costs no walk over its keys per frame.
+// Keys are in time order: each curve's is found by halves, or from where a
+// sampling in time order left off, so a take sampled frame by frame costs
+// no walk over its keys per frame.
 std::optional<FbxTime> FbxCurveNode::nextKeyTime(FbxTime after) const
 {
-    std::optional<FbxTime> found;
-    for (const FbxCurve& curve : m_curves) {
-        const std::vector<FbxCurveKey>& keys = curve.keys();
-        const auto next = std::upper_bound(keys.begin(), keys.end(), after,
-                                           [](FbxTime t, const FbxCurveKey& key) { return t < key.time; });
-        if (next != keys.end() && (!found || next->time < *found))
-            found = next->time;
-    }
-    return found;
+    Hints fromStart{};
+    return nextKeyTime(after, fromStart);
 }
 
 std::optional<FbxTime> FbxCurveNode::lastKeyTime(FbxTime atOrBefore) const
 {
+    Hints fromStart{};
+    return lastKeyTime(atOrBefore, fromStart);
+}
+
+std::optional<FbxTime> FbxCurveNode::nextKeyTime(FbxTime after, Hints& hints) const
+{
     std::optional<FbxTime> found;
-    for (const FbxCurve& curve : m_curves) {
-        const std::vector<FbxCurveKey>& keys = curve.keys();
-        const auto next = std::upper_bound(keys.begin(), keys.end(), atOrBefore,
-                                           [](FbxTime t, const FbxCurveKey& key) { return t < key.time; });
-        if (next != keys.begin() && (!found || std::prev(next)->time > *found))
-            found = std::prev(next)->time;
+    for (std::size_t axis = 0; axis < m_curves.size(); ++axis) {
+        const std::vector<FbxCurveKey>& keys = m_curves[axis].keys();
+        const std::size_t next = m_curves[axis].keyAfter(after, hints[axis]);
+        if (next < keys.size() && (!found || keys[next].time < *found))
+            found = keys[next].time;
+    }
+    return found;
+}
+
+std::optional<FbxTime> FbxCurveNode::lastKeyTime(FbxTime atOrBefore, Hints& hints) const
+{
+    std::optional<FbxTime> found;
+    for (std::size_t axis = 0; axis < m_curves.size(); ++axis) {
+        const std::vector<FbxCurveKey>& keys = m_curves[axis].keys();
+        const std::size_t next = m_curves[axis].keyAfter(atOrBefore, hints[axis]);
+        if (next > 0 && (!found || keys[next - 1].time > *found))
+            found = keys[next - 1].time;
     }
     return found;
 }

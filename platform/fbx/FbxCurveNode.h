@@ -23,6 +23,11 @@ public:
     // latest at or before it; none when no curve has such a key.
     std::optional<FbxTime> nextKeyTime(FbxTime after) const;
     std::optional<FbxTime> lastKeyTime(FbxTime atOrBefore) const;
+    // The same for a reader that samples in time order, each curve's keys
+    // found from its hint as FbxCurve::evaluate finds them.
+    using Hints = std::array<std::size_t, 3>;
+    std::optional<FbxTime> nextKeyTime(FbxTime after, Hints& hints) const;
+    std::optional<FbxTime> lastKeyTime(FbxTime atOrBefore, Hints& hints) const;
     // First and last key time over the three curves; none without keys.
     std::optional<FbxTimeSpan> keySpan() const;
 

@@ -2,7 +2,8 @@
 
 // The folder platform/fbx holds FBX node-record documents of versions 1.x to
 // 6.x: records of typed values and arrays (long runs of values, such as a
-// curve's keys, made only as they are written), the ASCII and binary forms (zlib
+// curve's keys, made only as they are written, and read as runs of scalars
+// held as the binary form lays them out), the ASCII and binary forms (zlib
 // for compressed arrays), read from and written to files and bytes; one scene
 // model over them, in the FBX 6.x and the FBX 5.x layout (files before 5.0
 // read as 5.0): nodes with their rest transforms, pivots, pre- and

@@ -48,27 +48,6 @@ struct FbxValue::Held {
 };
 
 FbxValue FbxValue::boolean(bool value) { return booleanByte(value ? kFbxTrueLetter : kFbxFalseLetter); }
-FbxValue FbxValue::booleanByte(std::uint8_t byte)
-{
-    FbxValue value(FbxValueType::Boolean);
-    value.m_payload.byte = byte;
-    return value;
-}
-FbxValue FbxValue::int16(std::int16_t value) { return whole(FbxValueType::Int16, value); }
-FbxValue FbxValue::int32(std::int32_t value) { return whole(FbxValueType::Int32, value); }
-FbxValue FbxValue::int64(std::int64_t value) { return whole(FbxValueType::Int64, value); }
-FbxValue FbxValue::float32(float number)
-{
-    FbxValue value(FbxValueType::Float32);
-    value.m_payload.single = number;
-    return value;
-}
-FbxValue FbxValue::float64(double number)
-{
-    FbxValue value(FbxValueType::Float64);
-    value.m_payload.real = number;
-    return value;
-}
 FbxValue FbxValue::string(std::string text)
 {
     return {FbxValueType::String, new Held{std::move(text), {}}, FbxArrayEncoding::Raw};
@@ -99,32 +78,12 @@ FbxValue FbxValue::float64Array(std::vector<double> values, FbxArrayEncoding enc
     return {FbxValueType::Float64Array, new Held{std::move(values), {}}, encoding};
 }
 
-FbxValue FbxValue::whole(FbxValueType type, std::int64_t number)
-{
-    FbxValue value(type);
-    value.m_payload.whole = number;
-    return value;
-}
-
 FbxValue::FbxValue(FbxValueType type, Held* held, FbxArrayEncoding encoding) : m_type(type), m_encoding(encoding)
 {
     m_payload.held = held;
 }
 
-FbxValue::FbxValue(const FbxValue& other) noexcept
-    : m_payload(other.m_payload), m_type(other.m_type), m_encoding(other.m_encoding)
-{
-    if (holdsApart())
-        m_payload.held->references.fetch_add(1, std::memory_order_relaxed);
-}
-
-FbxValue::FbxValue(FbxValue&& other) noexcept
-    : m_payload(other.m_payload), m_type(other.m_type), m_encoding(other.m_encoding)
-{
-    // The moved-from value is left a boolean that holds nothing apart.
-    other.m_type = FbxValueType::Boolean;
-    other.m_payload.byte = 0;
-}
+void FbxValue::addReference() noexcept { m_payload.held->references.fetch_add(1, std::memory_order_relaxed); }
 
 FbxValue& FbxValue::operator=(const FbxValue& other) noexcept
 {
@@ -148,11 +107,9 @@ FbxValue& FbxValue::operator=(FbxValue&& other) noexcept
     return *this;
 }
 
-FbxValue::~FbxValue() { release(); }
-
-void FbxValue::release() noexcept
+void FbxValue::releaseHeld() noexcept
 {
-    if (holdsApart() && m_payload.held->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_payload.held->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete m_payload.held;
 }
 
@@ -163,20 +120,6 @@ const T& FbxValue::heldAs(const char* what) const
     if (!held)
         throw std::logic_error(std::string("FBX value is not ") + what);
     return *held;
-}
-
-bool FbxValue::isArray() const
-{
-    switch (m_type) {
-    case FbxValueType::BooleanArray:
-    case FbxValueType::Int32Array:
-    case FbxValueType::Int64Array:
-    case FbxValueType::Float32Array:
-    case FbxValueType::Float64Array:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool FbxValue::isNumber() const

@@ -39,12 +39,27 @@ enum class FbxArrayEncoding : std::uint32_t {
 class FbxValue {
 public:
     static FbxValue boolean(bool value);
-    static FbxValue booleanByte(std::uint8_t byte);
-    static FbxValue int16(std::int16_t value);
-    static FbxValue int32(std::int32_t value);
-    static FbxValue int64(std::int64_t value);
-    static FbxValue float32(float value);
-    static FbxValue float64(double value);
+    static FbxValue booleanByte(std::uint8_t byte)
+    {
+        FbxValue value(FbxValueType::Boolean);
+        value.m_payload.byte = byte;
+        return value;
+    }
+    static FbxValue int16(std::int16_t value) { return whole(FbxValueType::Int16, value); }
+    static FbxValue int32(std::int32_t value) { return whole(FbxValueType::Int32, value); }
+    static FbxValue int64(std::int64_t value) { return whole(FbxValueType::Int64, value); }
+    static FbxValue float32(float number)
+    {
+        FbxValue value(FbxValueType::Float32);
+        value.m_payload.single = number;
+        return value;
+    }
+    static FbxValue float64(double number)
+    {
+        FbxValue value(FbxValueType::Float64);
+        value.m_payload.real = number;
+        return value;
+    }
     static FbxValue string(std::string text);
     static FbxValue raw(std::string bytes);
     static FbxValue booleanArray(std::vector<std::uint8_t> bytes, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
@@ -53,14 +68,39 @@ public:
     static FbxValue float32Array(std::vector<float> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
     static FbxValue float64Array(std::vector<double> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
 
-    FbxValue(const FbxValue& other) noexcept;
-    FbxValue(FbxValue&& other) noexcept;
+    // Inline: a long record's values are made, moved and dropped millions
+    // of times, and only texts and arrays hold anything apart.
+    FbxValue(const FbxValue& other) noexcept
+        : m_payload(other.m_payload), m_type(other.m_type), m_encoding(other.m_encoding)
+    {
+        if (holdsApart())
+            addReference();
+    }
+    FbxValue(FbxValue&& other) noexcept
+        : m_payload(other.m_payload), m_type(other.m_type), m_encoding(other.m_encoding)
+    {
+        // The moved-from value is left a boolean that holds nothing apart.
+        other.m_type = FbxValueType::Boolean;
+        other.m_payload.byte = 0;
+    }
     FbxValue& operator=(const FbxValue& other) noexcept;
     FbxValue& operator=(FbxValue&& other) noexcept;
-    ~FbxValue();
+    ~FbxValue() { release(); }
 
     FbxValueType type() const { return m_type; }
-    bool isArray() const;
+    bool isArray() const
+    {
+        switch (m_type) {
+        case FbxValueType::BooleanArray:
+        case FbxValueType::Int32Array:
+        case FbxValueType::Int64Array:
+        case FbxValueType::Float32Array:
+        case FbxValueType::Float64Array:
+            return true;
+        default:
+            return false;
+        }
+    }
     bool isNumber() const; // a boolean, integer or float scalar
 
     // A boolean's byte; false for 0, 'F' and 'N'.
@@ -125,10 +165,22 @@ private:
     };
 
     explicit FbxValue(FbxValueType type) : m_type(type) { m_payload.whole = 0; }
-    static FbxValue whole(FbxValueType type, std::int64_t number);
+    static FbxValue whole(FbxValueType type, std::int64_t number)
+    {
+        FbxValue value(type);
+        value.m_payload.whole = number;
+        return value;
+    }
     FbxValue(FbxValueType type, Held* held, FbxArrayEncoding encoding);
     bool holdsApart() const { return m_type == FbxValueType::String || m_type == FbxValueType::Raw || isArray(); }
-    void release() noexcept;
+    void addReference() noexcept;
+    void release() noexcept
+    {
+        if (holdsApart())
+            releaseHeld();
+    }
+    // Drops this value's reference to what it holds apart.
+    void releaseHeld() noexcept;
     template <class T>
     const T& heldAs(const char* what) const;
 

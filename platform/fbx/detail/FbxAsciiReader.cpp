@@ -1,5 +1,6 @@
 #include "platform/fbx/detail/FbxAsciiReader.h"
 
+#include "platform/fbx/FbxScalarRun.h"
 #include "platform/fbx/detail/FbxAsciiFormat.h"
 #include "platform/fbx/detail/FbxBinaryFormat.h"
 #include "platform/fbx/detail/FbxNumberText.h"
@@ -8,6 +9,7 @@
 #include <climits>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,7 +140,10 @@ private:
         m_rest = line.substr(colon + 1);
         const bool opens = readValues();
         makeArray(m_values);
-        record.values.assign(std::make_move_iterator(m_values.begin()), std::make_move_iterator(m_values.end()));
+        if (isScalarRun(m_values))
+            record.madeValues = std::make_shared<FbxScalarRun>(m_values);
+        else
+            record.values.assign(std::make_move_iterator(m_values.begin()), std::make_move_iterator(m_values.end()));
         if (opens) {
             if (m_open.size() + 1 >= static_cast<std::size_t>(kFbxMaxDepth))
                 fail(FbxErrorCode::TooDeep, recordLine,
@@ -239,6 +244,14 @@ private:
             break;
         }
         fail(FbxErrorCode::BadSyntax, m_line, "\"" + std::string(token) + "\" is no number, quoted text or letter");
+    }
+
+    // A long list of numbers and letters, such as a curve's keys, which is
+    // kept as a run rather than a value each.
+    static bool isScalarRun(const std::vector<FbxValue>& values)
+    {
+        return values.size() >= FbxScalarRun::kShortest &&
+               std::all_of(values.begin(), values.end(), [](const FbxValue& value) { return value.isNumber(); });
     }
 
     // The ASCII form has no array marker: a record of two or more numbers

@@ -1,11 +1,13 @@
 #include "platform/fbx/detail/FbxBinaryReader.h"
 
+#include "platform/fbx/FbxScalarRun.h"
 #include "platform/fbx/detail/FbxBinaryFormat.h"
 #include "platform/fbx/detail/FbxZlib.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/EndOfBytes.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform::fbx::detail {
@@ -32,7 +34,10 @@ std::string fbxCodeText(char code)
 
 class FbxBinaryParse {
 public:
-    explicit FbxBinaryParse(std::string_view bytes) : m_bytes(bytes), m_reader(bytes) {}
+    FbxBinaryParse(std::string_view bytes, std::shared_ptr<const std::string> file)
+        : m_bytes(bytes), m_file(std::move(file)), m_reader(bytes)
+    {
+    }
 
     void read(FbxDocument& document)
     {
@@ -102,9 +107,18 @@ private:
                  "record \"" + record.name + "\": " + std::to_string(valueCount) + " values cannot fit in " +
                      std::to_string(listLength) + " bytes");
         const std::size_t listEnd = listStart + listLength;
-        record.values.reserve(valueCount);
-        for (std::uint32_t i = 0; i < valueCount; ++i)
-            record.values.push_back(readValue(record.name, listEnd));
+        if (const std::size_t runEnd = scalarRunEnd(valueCount, listEnd)) {
+            const std::string_view run = m_bytes.substr(listStart, runEnd - listStart);
+            if (m_file)
+                record.madeValues = std::make_shared<FbxScalarRun>(m_file, run, valueCount);
+            else
+                record.madeValues = std::make_shared<FbxScalarRun>(run, valueCount);
+            m_reader.seek(runEnd);
+        } else {
+            record.values.reserve(valueCount);
+            for (std::uint32_t i = 0; i < valueCount; ++i)
+                record.values.push_back(readValue(record.name, listEnd));
+        }
         if (m_reader.position() != listEnd)
             fail(FbxErrorCode::BadRecordLayout, m_reader.position(),
                  "record \"" + record.name + "\": its values end at byte " + std::to_string(m_reader.position()) +
@@ -123,6 +137,25 @@ private:
                          std::to_string(m_reader.position()) + ", before its end offset " + std::to_string(endOffset));
         }
         return record;
+    }
+
+    // Where a value list of that many scalars, long enough to be kept as a
+    // run, ends; 0 for a short list, one holding a text or an array, or one
+    // that is damaged, which is read a value at a time to tell what is wrong.
+    std::size_t scalarRunEnd(std::uint32_t valueCount, std::size_t listEnd) const
+    {
+        if (valueCount < FbxScalarRun::kShortest)
+            return 0;
+        std::size_t at = m_reader.position();
+        for (std::uint32_t i = 0; i < valueCount; ++i) {
+            if (at >= listEnd)
+                return 0;
+            const std::size_t size = FbxScalarRun::scalarSize(m_bytes[at]);
+            if (size == 0 || size > listEnd - at - 1)
+                return 0;
+            at += 1 + size;
+        }
+        return at;
     }
 
     void need(std::size_t bytes, std::size_t listEnd, const std::string& recordName, const char* what)
@@ -252,6 +285,8 @@ private:
     }
 
     std::string_view m_bytes;
+    // The string m_bytes are, when the caller gave it.
+    std::shared_ptr<const std::string> m_file;
     platform::os::ByteReader m_reader;
 };
 
@@ -265,7 +300,8 @@ bool isFbxBinary(std::string_view bytes)
     return bytes.substr(0, kFbxMagicText.size()) == kFbxMagicText;
 }
 
-bool readFbxBinary(std::string_view bytes, std::string_view name, FbxDocument& document, FbxError& error)
+bool readFbxBinary(std::string_view bytes, std::string_view name, FbxDocument& document, FbxError& error,
+                   std::shared_ptr<const std::string> file)
 {
     auto report = [&](FbxErrorCode code, std::size_t offset, const std::string& problem) {
         error.code = code;
@@ -277,7 +313,7 @@ bool readFbxBinary(std::string_view bytes, std::string_view name, FbxDocument& d
                                                                  std::to_string(kFbxBinaryHeaderSize) + " bytes");
     if (bytes.substr(0, kFbxBinaryMagic.size()) != kFbxBinaryMagic)
         return report(FbxErrorCode::BadHeader, 0, "the binary form's magic header is damaged");
-    FbxBinaryParse parse(bytes);
+    FbxBinaryParse parse(bytes, std::move(file));
     FbxDocument read;
     read.form = FbxForm::Binary;
     try {

@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxMesh.h"
 #include "platform/fbx/FbxNurbsSurface.h"
+#include "platform/fbx/FbxScalarRun.h"
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxSkeleton.h"
 #include "platform/fbx/detail/FbxSceneFailure.h"
@@ -40,7 +41,7 @@ void checkKeyValues(const FbxRecord& record, const std::string& where)
         if (!std::isfinite(number))
             FbxSceneBuild::fail(where + ": a key holds a value that is no finite number");
     };
-    for (const FbxValue& value : record.values) {
+    auto checkValue = [&](const FbxValue& value) {
         switch (value.type()) {
         case FbxValueType::Boolean:
         case FbxValueType::Int16:
@@ -64,23 +65,45 @@ void checkKeyValues(const FbxRecord& record, const std::string& where)
         default:
             FbxSceneBuild::fail(where + ": a key holds a value that is neither a number nor a letter");
         }
+    };
+    for (const FbxValue& value : record.values)
+        checkValue(value);
+    if (!record.madeValues)
+        return;
+    // A run holds scalars alone: only its floats need a look.
+    if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+        for (FbxScalarRun::Cursor cursor(*run); !cursor.atEnd(); cursor.next())
+            if (cursor.type() == FbxValueType::Float64 || cursor.type() == FbxValueType::Float32)
+                checkNumber(cursor.number());
+    } else {
+        record.madeValues->forEach(checkValue);
     }
 }
 
 // Reads the keys of a list that checkKeyValues took, a letter or a number
 // at a time, the elements of an array one by one, straight from the
-// record's values.
+// record's values and then from the scalar run a reader kept (other values
+// made as they are written are listed first).
 class FbxKeyParse {
 public:
-    FbxKeyParse(const FbxRecord& record, const std::string& where) : m_values(record.values), m_where(where)
+    FbxKeyParse(const FbxRecord& record, const std::string& where) : m_values(&record.values), m_where(where)
     {
+        if (record.madeValues) {
+            if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+                m_run.emplace(*run);
+            } else {
+                m_listed = record.allValues();
+                m_values = &m_listed;
+            }
+        }
+        m_items = record.valueCount();
         skipEmptyArrays();
     }
 
     std::vector<FbxCurveKey> keys()
     {
         std::vector<FbxCurveKey> keys;
-        keys.reserve(m_values.size() / kFbxValuesPerKey);
+        keys.reserve(m_items / kFbxValuesPerKey);
         while (!atEnd())
             keys.push_back(key(keys.size()));
         return keys;
@@ -106,17 +129,20 @@ private:
         default:
             fail("the interpolation letter is none of C, L and U");
         }
-        if (nextIsLetter(kFbxKeyTangentAutomatic) || nextIsLetter(kFbxKeyTangentUser)) {
+        char next = nextLetter();
+        if (next == kFbxKeyTangentAutomatic || next == kFbxKeyTangentUser) {
             key.tangentMode = letter() == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
             key.data0 = number();
             key.data1 = number();
+            next = nextLetter();
         }
-        if (nextIsLetter(kFbxKeyUnweighted) || nextIsLetter(kFbxKeyWeighted)) {
+        if (next == kFbxKeyUnweighted || next == kFbxKeyWeighted) {
             key.weighted = letter() == kFbxKeyWeighted;
             key.weight0 = number();
             key.weight1 = number();
+            next = nextLetter();
         }
-        if (nextIsLetter(kFbxKeyVelocity)) {
+        if (next == kFbxKeyVelocity) {
             advance();
             key.velocity0 = number();
             key.velocity1 = number();
@@ -130,11 +156,12 @@ private:
         FbxSceneBuild::fail(m_where + ": key " + std::to_string(m_key + 1) + ": " + problem);
     }
 
-    bool atEnd() const { return m_value >= m_values.size(); }
+    bool inValues() const { return m_value < m_values->size(); }
+    bool atEnd() const { return !inValues() && (!m_run || m_run->atEnd()); }
 
     void skipEmptyArrays()
     {
-        while (!atEnd() && m_values[m_value].isArray() && m_element >= m_values[m_value].arraySize()) {
+        while (inValues() && (*m_values)[m_value].isArray() && m_element >= (*m_values)[m_value].arraySize()) {
             ++m_value;
             m_element = 0;
         }
@@ -142,7 +169,11 @@ private:
 
     void advance()
     {
-        if (m_values[m_value].isArray()) {
+        if (!inValues()) {
+            m_run->next();
+            return;
+        }
+        if ((*m_values)[m_value].isArray()) {
             ++m_element;
         } else {
             ++m_value;
@@ -151,18 +182,42 @@ private:
         skipEmptyArrays();
     }
 
+    static FbxKeyItem letterItem(std::uint8_t byte)
+    {
+        FbxKeyItem item;
+        item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        item.letter = static_cast<char>(byte);
+        item.number = byte;
+        return item;
+    }
+
+    FbxKeyItem runItem() const
+    {
+        FbxKeyItem item;
+        switch (m_run->type()) {
+        case FbxValueType::Boolean:
+            return letterItem(m_run->byte());
+        case FbxValueType::Float32:
+        case FbxValueType::Float64:
+            item.number = m_run->number();
+            return item;
+        default:
+            item.isWhole = true;
+            item.whole = m_run->whole();
+            item.number = static_cast<double>(item.whole);
+            return item;
+        }
+    }
+
     FbxKeyItem current() const
     {
-        const FbxValue& value = m_values[m_value];
+        if (!inValues())
+            return runItem();
+        const FbxValue& value = (*m_values)[m_value];
         FbxKeyItem item;
         switch (value.type()) {
-        case FbxValueType::Boolean: {
-            const std::uint8_t byte = value.booleanByte();
-            item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-            item.letter = static_cast<char>(byte);
-            item.number = byte;
-            break;
-        }
+        case FbxValueType::Boolean:
+            return letterItem(value.booleanByte());
         case FbxValueType::Int64Array:
             item.isWhole = true;
             item.whole = value.int64Array()[m_element];
@@ -191,16 +246,23 @@ private:
         return item;
     }
 
-    bool nextIsLetter(char wanted) const
+    // The letter that comes next, or 0 when a number does or the list ends.
+    char nextLetter() const
     {
         if (atEnd())
-            return false;
+            return 0;
         const FbxKeyItem found = current();
-        return found.isLetter && found.letter == wanted;
+        return found.isLetter ? found.letter : 0;
     }
 
     FbxKeyItem item()
     {
+        if (!inValues() && m_run && !m_run->atEnd()) {
+            // Most of a long take's items: read and passed at once.
+            const FbxKeyItem found = runItem();
+            m_run->next();
+            return found;
+        }
         if (atEnd())
             fail("the key ends early");
         const FbxKeyItem found = current();
@@ -208,8 +270,24 @@ private:
         return found;
     }
 
+    // The run's cursor when the list has come to an item of it, else null.
+    // An item of the kind wanted is read from it at once; anything else
+    // goes the general way, which names what is wrong.
+    FbxScalarRun::Cursor* runItemAhead()
+    {
+        return !inValues() && m_run && !m_run->atEnd() ? &*m_run : nullptr;
+    }
+
     std::int64_t time()
     {
+        if (FbxScalarRun::Cursor* run = runItemAhead()) {
+            const FbxValueType type = run->type();
+            if (type == FbxValueType::Int64 || type == FbxValueType::Int32 || type == FbxValueType::Int16) {
+                const std::int64_t found = run->whole();
+                run->next();
+                return found;
+            }
+        }
         const FbxKeyItem found = item();
         if (found.isLetter)
             fail("a letter stands where the time was expected");
@@ -222,6 +300,11 @@ private:
 
     double number()
     {
+        if (FbxScalarRun::Cursor* run = runItemAhead(); run && run->type() != FbxValueType::Boolean) {
+            const double found = run->number();
+            run->next();
+            return found;
+        }
         const FbxKeyItem found = item();
         if (found.isLetter)
             fail("the letter '" + std::string(1, found.letter) + "' stands where a number was expected");
@@ -230,13 +313,23 @@ private:
 
     char letter()
     {
+        if (FbxScalarRun::Cursor* run = runItemAhead(); run && run->type() == FbxValueType::Boolean) {
+            const FbxKeyItem found = letterItem(run->byte());
+            if (found.isLetter) {
+                run->next();
+                return found.letter;
+            }
+        }
         const FbxKeyItem found = item();
         if (!found.isLetter)
             fail("a number stands where a letter was expected");
         return found.letter;
     }
 
-    const std::vector<FbxValue>& m_values;
+    const std::vector<FbxValue>* m_values;
+    std::vector<FbxValue> m_listed;
+    std::optional<FbxScalarRun::Cursor> m_run;
+    std::size_t m_items = 0;
     const std::string& m_where;
     std::size_t m_value = 0;
     std::size_t m_element = 0;

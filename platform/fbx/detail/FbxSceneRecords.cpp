@@ -1,5 +1,7 @@
 #include "platform/fbx/detail/FbxSceneRecords.h"
 
+#include "platform/fbx/FbxScalarRun.h"
+
 namespace platform::fbx::detail {
 
 namespace {
@@ -134,33 +136,53 @@ const std::string* fbxTextValue(const FbxRecord& record, std::size_t index)
 std::optional<std::vector<double>> fbxNumberValues(const FbxRecord& record, std::size_t from)
 {
     std::vector<double> numbers;
-    for (std::size_t i = from; i < record.values.size(); ++i) {
-        const FbxValue& value = record.values[i];
+    auto take = [&numbers](const FbxValue& value) {
         if (const std::optional<double> number = value.number()) {
             numbers.push_back(*number);
-            continue;
+            return true;
         }
         switch (value.type()) {
         case FbxValueType::BooleanArray:
             numbers.insert(numbers.end(), value.booleanArray().begin(), value.booleanArray().end());
-            break;
+            return true;
         case FbxValueType::Int32Array:
             numbers.insert(numbers.end(), value.int32Array().begin(), value.int32Array().end());
-            break;
+            return true;
         case FbxValueType::Int64Array:
             for (std::int64_t whole : value.int64Array())
                 numbers.push_back(static_cast<double>(whole));
-            break;
+            return true;
         case FbxValueType::Float32Array:
             numbers.insert(numbers.end(), value.float32Array().begin(), value.float32Array().end());
-            break;
+            return true;
         case FbxValueType::Float64Array:
             numbers.insert(numbers.end(), value.float64Array().begin(), value.float64Array().end());
-            break;
+            return true;
         default:
-            return std::nullopt;
+            return false;
         }
+    };
+    for (std::size_t i = from; i < record.values.size(); ++i)
+        if (!take(record.values[i]))
+            return std::nullopt;
+    if (!record.madeValues)
+        return numbers;
+    // Made values follow those held, counted on from them.
+    std::size_t index = record.values.size();
+    bool allNumbers = true;
+    if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+        numbers.reserve(numbers.size() + run->size());
+        for (FbxScalarRun::Cursor cursor(*run); !cursor.atEnd(); cursor.next())
+            if (index++ >= from)
+                numbers.push_back(cursor.number());
+    } else {
+        record.madeValues->forEach([&](const FbxValue& value) {
+            if (index++ >= from && allNumbers)
+                allNumbers = take(value);
+        });
     }
+    if (!allNumbers)
+        return std::nullopt;
     return numbers;
 }
 

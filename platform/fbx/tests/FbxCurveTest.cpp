@@ -237,6 +237,30 @@ TEST(FbxCurve, EvaluatingAsAnInterpolationGivesWhatTurningEveryKeyGives)
     EXPECT_DOUBLE_EQ(curve.evaluate(curveSeconds(0.5)), 0.0);
 }
 
+// A reader sampling in time order keeps a hint of where it found the keys;
+// samples forward a step or many, back, and past either end give what a
+// search of all the keys gives.
+TEST(FbxCurve, EvaluatingFromAHintGivesWhatASearchOfAllTheKeysGives)
+{
+    std::vector<FbxCurveKey> keys;
+    const FbxInterpolation kinds[] = {FbxInterpolation::Constant, FbxInterpolation::Linear, FbxInterpolation::Cubic};
+    for (int i = 0; i < 20; ++i)
+        keys.push_back(curveKey(0.5 * i, (i * 7) % 5 - 2.0, kinds[i % 3]));
+    const FbxCurve curve = curveOf(keys);
+    std::vector<double> times;
+    for (double t = -0.3; t < 10.5; t += 0.1)
+        times.push_back(t);
+    for (double t : {3.0, 2.9, 0.0, 9.5, 9.5, 1.25, 8.0, -4.0, 12.0, 4.5, 4.75, 5.0})
+        times.push_back(t);
+    for (FbxInterpolation interpolation : kinds) {
+        std::size_t hint = 0;
+        for (double seconds : times)
+            EXPECT_EQ(curve.evaluate(curveSeconds(seconds), interpolation, hint),
+                      curve.evaluate(curveSeconds(seconds), interpolation))
+                << static_cast<int>(interpolation) << " at " << seconds;
+    }
+}
+
 struct KeyTimeCase {
     const char* name;
     double seconds;
@@ -257,6 +281,11 @@ TEST_P(FbxCurveNodeKeyTimes, FindsTheNextKeyAfterAndTheLastAtOrBefore)
     const auto seconds = [](std::optional<FbxTime> t) { return t ? std::optional<double>(t->seconds()) : std::nullopt; };
     EXPECT_EQ(seconds(rotation.nextKeyTime(curveSeconds(c.seconds))), c.next) << c.name;
     EXPECT_EQ(seconds(rotation.lastKeyTime(curveSeconds(c.seconds))), c.last) << c.name;
+    // A sampling's hints, wherever they stand, find the same keys.
+    for (FbxCurveNode::Hints hints : {FbxCurveNode::Hints{}, FbxCurveNode::Hints{1, 1, 1}, FbxCurveNode::Hints{9, 9, 9}}) {
+        EXPECT_EQ(seconds(rotation.nextKeyTime(curveSeconds(c.seconds), hints)), c.next) << c.name;
+        EXPECT_EQ(seconds(rotation.lastKeyTime(curveSeconds(c.seconds), hints)), c.last) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FbxCurveNodeKeyTimes,

@@ -56,6 +56,16 @@ std::string arrayBytes(char code, std::uint32_t count, std::uint32_t encoding, c
 }
 
 
+// Seventy 32-bit integers: a list long enough to be kept as a run of
+// scalars, whose faults are told as a short list's.
+std::string longScalarList()
+{
+    std::string values;
+    for (int i = 0; i < 70; ++i)
+        values += "I1234";
+    return values;
+}
+
 const std::string kAsciiHead = "; FBX 6.1.0 project file\n";
 
 const FbxMalformedCase kMalformedCases[] = {
@@ -82,6 +92,13 @@ const FbxMalformedCase kMalformedCases[] = {
     {"BadCompressedData", [] { return binaryWithValueBytes(arrayBytes('d', 2, 1, "\x78\x9c\xff\xff\x00"), 1); },
      FbxErrorCode::BadCompressedData, "byte 41: "},
     {"UnknownTypeCode", [] { return binaryWithValueBytes("Z1234", 1); }, FbxErrorCode::UnknownTypeCode, "byte 41: "},
+    {"UnknownTypeCodeInALongList", [] { return binaryWithValueBytes(longScalarList() + "Z1234", 71); },
+     FbxErrorCode::UnknownTypeCode, "byte 391: "},
+    {"TruncatedValueInALongList",
+     [] { return binaryWithValueBytes(longScalarList() + std::string("D\0\0\0", 4), 71); }, FbxErrorCode::Truncated,
+     "byte 392: "},
+    {"LongListShortOfItsCount", [] { return binaryWithValueBytes(longScalarList(), 71); }, FbxErrorCode::Truncated,
+     "byte 391: "},
     {"BinaryVersion7", [] { return binaryWithValueBytes("I1234", 1, 7100); }, FbxErrorCode::Version7, "byte 23: "},
     {"BinaryUnknownVersion", [] { return binaryWithValueBytes("I1234", 1, 900); }, FbxErrorCode::UnknownVersion,
      "byte 23: "},

@@ -1,8 +1,11 @@
+#include "platform/fbx/FbxReader.h"
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxWriter.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 using platform::fbx::FbxDocument;
 using platform::fbx::FbxError;
 using platform::fbx::FbxForm;
+using platform::fbx::FbxReader;
 using platform::fbx::FbxRecord;
 using platform::fbx::FbxValue;
 using platform::fbx::FbxValueSource;
@@ -67,5 +71,50 @@ TEST(FbxRecord, ValuesMadeAsTheyAreWrittenAreTheValuesHeld)
             return bytes;
         };
         EXPECT_EQ(bytesOf(held), bytesOf(made));
+    }
+}
+
+// A long list of scalars, as a curve's keys are, is kept by the readers as
+// a run of scalars; read from bytes or from a file in either form it holds,
+// compares and writes back as the values it was written from.
+TEST(FbxRecord, ALongListOfScalarsReadsBackAsItsValues)
+{
+    std::vector<FbxValue> values;
+    for (int i = 0; i < 40; ++i) {
+        values.push_back(FbxValue::int64(46186158000LL * i));
+        values.push_back(FbxValue::float64(0.25 * i - 3.0));
+        values.push_back(FbxValue::booleanByte(i % 2 == 0 ? 'L' : 'C'));
+        values.push_back(FbxValue::int32(-i));
+    }
+    values.push_back(FbxValue::int16(-7));
+    values.push_back(FbxValue::float32(1.5f));
+    FbxDocument written;
+    written.records = {FbxRecord("Takes", {}, {FbxRecord("Key", values)})};
+    const TempDir folder;
+    for (const FbxForm form : {FbxForm::Ascii, FbxForm::Binary}) {
+        SCOPED_TRACE(form == FbxForm::Ascii ? "ascii" : "binary");
+        written.form = form;
+        std::string bytes;
+        FbxError error;
+        ASSERT_TRUE(FbxWriter::writeBytes(written, bytes, error)) << error.message;
+        const std::filesystem::path file = folder / (form == FbxForm::Ascii ? "ascii.fbx" : "binary.fbx");
+        TempDir::writeFile(file, bytes);
+        FbxDocument fromBytes;
+        FbxDocument fromFile;
+        ASSERT_TRUE(FbxReader::readBytes(bytes, "keys.fbx", fromBytes, error)) << error.message;
+        ASSERT_TRUE(FbxReader::readFile(file, fromFile, error)) << error.message;
+        for (const FbxDocument* read : {&fromBytes, &fromFile}) {
+            const FbxRecord& key = read->records.at(0).children.at(0);
+            ASSERT_NE(nullptr, key.madeValues);
+            // The ASCII form writes the small numbers back in the widths it reads them.
+            if (form == FbxForm::Binary)
+                EXPECT_EQ(values, key.allValues());
+            else
+                EXPECT_EQ(values.size(), key.valueCount());
+            std::string again;
+            FbxDocument rewritten = *read;
+            ASSERT_TRUE(FbxWriter::writeBytes(rewritten, again, error)) << error.message;
+            EXPECT_EQ(bytes, again);
+        }
     }
 }

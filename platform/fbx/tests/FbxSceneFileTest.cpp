@@ -249,6 +249,12 @@ TEST_P(FbxBadScenes, AreRefusedWithAnErrorNamingTheFile)
     FBX_MODELS "Takes:  {\n\tTake: \"t\" {\n\t\tModel: \"Model::A\" {\n\t\t\tChannel: \"Transform\" {\n\t\t\t\t" \
                "Channel: \"T\" {\n\t\t\t\t\tChannel: \"X\" {\n" curve "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n"
 
+// Twenty-two good keys: a list long enough to be kept as a run of scalars,
+// whose faults that follow are refused as a short list's.
+#define FBX_LONG_KEYS \
+    "Key: 0,1,L,100,1,L,200,1,L,300,1,L,400,1,L,500,1,L,600,1,L,700,1,L,800,1,L,900,1,L,1000,1,L," \
+    "1100,1,L,1200,1,L,1300,1,L,1400,1,L,1500,1,L,1600,1,L,1700,1,L,1800,1,L,1900,1,L,2000,1,L,2100,1,L"
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FbxBadScenes,
     ::testing::Values(
@@ -260,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Sorted, a key out of place would change the take's length.
         BadSceneCase{"keyTimesGoBack", FBX_TAKE_OF_A("Key: 0,1,L,200,2,L,100,3,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"keyTimeRepeated", FBX_TAKE_OF_A("Key: 0,1,L,100,2,L,100,3,L\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"longKeysEndEarly", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,1\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"longKeysUnknownInterpolation", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,1,Q\n"),
+                     FbxErrorCode::BadSceneContent},
+        BadSceneCase{"longKeysValueNotANumber", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,nan,L\n"),
+                     FbxErrorCode::BadSceneContent},
+        BadSceneCase{"longKeysTimeNotWhole", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000.5,1,L\n"),
+                     FbxErrorCode::BadSceneContent},
+        BadSceneCase{"longKeysTimesGoBack", FBX_TAKE_OF_A(FBX_LONG_KEYS ",50,1,L\n"), FbxErrorCode::BadSceneContent},
         BadSceneCase{"modelNamedTwice",
                      "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t}\n\tModel: \"Model::A\", \"Null\" {\n\t}\n}\n",
                      FbxErrorCode::BadSceneContent},

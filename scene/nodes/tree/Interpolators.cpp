@@ -80,10 +80,14 @@ const float* Linear::interpolateEulers(std::vector<EulerKey>& keys, std::size_t 
 {
     if (position + 1 >= keys.size())
         return keys[position].angles.data();
-    const EulerKey& k0 = keys[position];
-    const EulerKey& k1 = keys[position + 1];
-    std::vector<QuatKey> pair{{k0.time, quatFromEulers(k0.angles)}, {k1.time, quatFromEulers(k1.angles)}};
-    const QX::Vector4 q = *interpolateQuat(pair, 0, time);
+    // As interpolateQuat between the two keys' quaternions, without a list
+    // of them made per call, and the second made only when it is reached:
+    // an import samples a take's every frame this way.
+    const QX::Vector4 q0 = quatFromEulers(keys[position].angles);
+    float u = 0.0f;
+    const QX::Vector4 q = fractionTowardsNext(keys, position, time, u)
+                              ? QX::Quat::slerp(q0, quatFromEulers(keys[position + 1].angles), u)
+                              : q0;
     const QX::Vector3 angles = QX::Quat::toMatrix(q).toEulers(0);
     for (int i = 0; i < 3; ++i)
         m_eulers[i] = angles[i];
