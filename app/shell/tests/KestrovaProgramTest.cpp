@@ -3184,9 +3184,10 @@ protected:
         long count = 0;
         int ringLeft = rings.width();
         int ringRight = 0;
-        // In the top left viewport of the four.
-        for (int y = 0; y < rings.height() / 2; ++y)
-            for (int x = 0; x < rings.width() / 2; ++x) {
+        // The sample opens in one perspective view, so the viewport's image
+        // holds one set of rings.
+        for (int y = 0; y < rings.height(); ++y)
+            for (int x = 0; x < rings.width(); ++x) {
                 const platform::ui::Color c = rings.pixel(x, y);
                 if (c.red < 40 && c.green > 120 && c.blue > 120 && std::abs(c.green - c.blue) < 16) {
                     sumX += x;
@@ -3236,9 +3237,9 @@ protected:
         // Up and to the left of the middle, clear of the axes drawn there.
         const int hingeRingX = (ringLeft + ringRight) / 2 - (ringRight - ringLeft) / 3;
         int hingeRingY = -1;
-        for (int y = 0; y < rings.height() / 2 && hingeRingY < 0; ++y) {
+        for (int y = 0; y < rings.height() && hingeRingY < 0; ++y) {
             int rowRed = 0;
-            for (int x = 0; x < rings.width() / 2; ++x)
+            for (int x = 0; x < rings.width(); ++x)
                 rowRed += isRed(rings.pixel(x, y)) ? 1 : 0;
             if (rowRed <= rings.width() / 8 && isRed(rings.pixel(hingeRingX, y)))
                 hingeRingY = y;
