@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -138,6 +139,12 @@ private:
         const std::size_t recordLine = m_line;
         record.line = static_cast<int>(std::min<std::size_t>(recordLine + 1, INT_MAX));
         m_rest = line.substr(colon + 1);
+        if (readLongNumberList(record)) {
+            finish(std::move(record), recordLine);
+            return;
+        }
+        m_line = recordLine;
+        m_rest = line.substr(colon + 1);
         const bool opens = readValues();
         makeArray(m_values);
         if (isScalarRun(m_values))
@@ -186,6 +193,107 @@ private:
                      std::string("'") + m_rest.front() + "' stands where ',' or '{' was expected");
             }
         }
+    }
+
+    // A long list of numbers and letters and nothing else, such as a curve's
+    // keys, read straight into the bytes of a run (or of an array when it
+    // holds numbers only): a value object for each of a long take's millions
+    // took most of the read. Anything else, a fault included, answers false,
+    // and the general way reads the record again and names what it finds.
+    bool readLongNumberList(FbxRecord& record)
+    {
+        m_run.clear();
+        std::size_t count = 0;
+        bool letters = false;
+        bool real = false;
+        bool wide = false;
+        skipBlanks();
+        for (;;) {
+            const std::size_t end = fbxAsciiDelimiterAt(m_rest);
+            if (end == 0)
+                return false;
+            const std::string_view token = m_rest.substr(0, end);
+            m_rest.remove_prefix(end);
+            if (token.size() == 1 && isFbxAsciiLetter(token.front())) {
+                putRunScalar(FbxValueType::Boolean, static_cast<std::uint8_t>(token.front()));
+                letters = true;
+            } else {
+                const FbxNumber number = parseFbxNumber(token);
+                if (number.kind == FbxNumberKind::Real) {
+                    putRunScalar(FbxValueType::Float64, number.real);
+                    real = true;
+                } else if (number.kind != FbxNumberKind::Integer) {
+                    return false;
+                } else if (number.integer >= std::numeric_limits<std::int32_t>::min() &&
+                           number.integer <= std::numeric_limits<std::int32_t>::max()) {
+                    putRunScalar(FbxValueType::Int32, static_cast<std::int32_t>(number.integer));
+                } else {
+                    putRunScalar(FbxValueType::Int64, number.integer);
+                    wide = true;
+                }
+            }
+            ++count;
+            skipBlanks();
+            if (m_rest.empty()) {
+                if (!continues())
+                    break;
+            } else if (m_rest.front() == ',') {
+                m_rest.remove_prefix(1);
+                skipBlanks();
+                if (m_rest.empty()) {
+                    if (m_line + 1 >= m_lines.size())
+                        return false;
+                    m_rest = fbxTrimStart(m_lines[++m_line]);
+                }
+            } else {
+                return false;
+            }
+        }
+        if (count < FbxScalarRun::kShortest)
+            return false;
+        if (letters)
+            record.madeValues = std::make_shared<FbxScalarRun>(m_run, count);
+        else if (real)
+            record.values.push_back(FbxValue::float64Array(runNumbers<double>(count)));
+        else if (wide)
+            record.values.push_back(FbxValue::int64Array(runNumbers<std::int64_t>(count)));
+        else
+            record.values.push_back(FbxValue::int32Array(runNumbers<std::int32_t>(count)));
+        return true;
+    }
+
+    template <class T>
+    void putRunScalar(FbxValueType type, T value)
+    {
+        char bytes[1 + sizeof value];
+        bytes[0] = static_cast<char>(type);
+        std::memcpy(bytes + 1, &value, sizeof value);
+        m_run.append(bytes, sizeof bytes);
+    }
+
+    // The numbers of the run just read, as the array's element type.
+    template <class T>
+    std::vector<T> runNumbers(std::size_t count) const
+    {
+        std::vector<T> numbers;
+        numbers.reserve(count);
+        for (std::size_t at = 0; at < m_run.size(); at += 1 + FbxScalarRun::scalarSize(m_run[at])) {
+            const auto type = static_cast<FbxValueType>(m_run[at]);
+            if (type == FbxValueType::Float64) {
+                double number;
+                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                numbers.push_back(static_cast<T>(number));
+            } else if (type == FbxValueType::Int64) {
+                std::int64_t number;
+                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                numbers.push_back(static_cast<T>(number));
+            } else {
+                std::int32_t number;
+                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                numbers.push_back(static_cast<T>(number));
+            }
+        }
+        return numbers;
     }
 
     bool opensChildList()
@@ -352,6 +460,8 @@ private:
     // The values of the record being read, kept between records so that a
     // long key list is not moved each time it outgrows its room.
     std::vector<FbxValue> m_values;
+    // The bytes of the long list being read, kept between records likewise.
+    std::string m_run;
     std::vector<std::string> m_pendingComments;
     std::optional<std::size_t> m_versionLine;
     std::optional<std::int64_t> m_declaredVersion;

@@ -68,6 +68,16 @@ std::string longScalarList()
 
 const std::string kAsciiHead = "; FBX 6.1.0 project file\n";
 
+// A record on line 2 of seventy numbers and letters, sixteen a line, with
+// the last item on line 6 given: long enough to be read as a run.
+std::string asciiLongList(const std::string& last)
+{
+    std::string text = kAsciiHead + "Key: ";
+    for (int i = 0; i < 69; ++i)
+        text += (i % 16 == 0 && i > 0 ? "\n\t," : i > 0 ? "," : "") + std::string(i % 3 == 2 ? "L" : "1.5");
+    return text + "," + last + "\n";
+}
+
 const FbxMalformedCase kMalformedCases[] = {
     {"TruncatedRecord", [] { return fixtureBytes("binary61.fbx").substr(0, 27 + 5); }, FbxErrorCode::Truncated,
      "byte 27: "},
@@ -121,6 +131,12 @@ const FbxMalformedCase kMalformedCases[] = {
      FbxErrorCode::BadSyntax, "line 5: "},
     {"AsciiNoVersion", [] { return std::string("A: 1\n"); }, FbxErrorCode::UnknownVersion, "line 1: "},
     {"AsciiNotARecord", [] { return kAsciiHead + "A 1\n"; }, FbxErrorCode::BadSyntax, "line 2: "},
+    {"AsciiLongListBadItem", [] { return asciiLongList("1.5x"); }, FbxErrorCode::BadSyntax, "line 6: "},
+    {"AsciiLongListNumberOutOfRange", [] { return asciiLongList("1e999"); }, FbxErrorCode::NumberOutOfRange,
+     "line 6: "},
+    {"AsciiLongListQuotedItem", [] { return asciiLongList("\"abc"); }, FbxErrorCode::UnterminatedString, "line 6: "},
+    {"AsciiLongListEndsWithAComma", [] { return asciiLongList("L,"); }, FbxErrorCode::BadSyntax, "line 6: "},
+    {"AsciiLongListThenABrace", [] { return asciiLongList("L {"); }, FbxErrorCode::UnbalancedBraces, "line 2: "},
     {"AsciiNumberOutOfRange", [] { return kAsciiHead + "A: 99999999999999999999\n"; },
      FbxErrorCode::NumberOutOfRange, "line 2: "},
 };

@@ -118,3 +118,42 @@ TEST(FbxRecord, ALongListOfScalarsReadsBackAsItsValues)
         }
     }
 }
+
+// The ASCII form has no array marker: a long list of numbers alone reads as
+// one array, of doubles when one is real, else of 64-bit integers when one
+// needs them, else of 32-bit ones.
+TEST(FbxRecord, ALongAsciiNumberListReadsAsTheArrayItsNumbersNeed)
+{
+    const struct {
+        const char* last;
+        FbxValueType type;
+    } kCases[] = {{"7", FbxValueType::Int32Array},
+                  {"-4000000000", FbxValueType::Int64Array},
+                  {"0.5", FbxValueType::Float64Array}};
+    for (const auto& listCase : kCases) {
+        SCOPED_TRACE(listCase.last);
+        std::string text = "; FBX 6.1.0 project file\nVertices: ";
+        for (int i = 0; i < 69; ++i)
+            text += std::to_string(i - 3) + (i % 16 == 15 ? "\n\t," : ",");
+        text += std::string(listCase.last) + "\n";
+        FbxDocument read;
+        FbxError error;
+        ASSERT_TRUE(FbxReader::readBytes(text, "vertices.fbx", read, error)) << error.message;
+        const FbxRecord& vertices = read.records.at(0);
+        EXPECT_EQ(nullptr, vertices.madeValues);
+        ASSERT_EQ(1u, vertices.values.size());
+        EXPECT_EQ(listCase.type, vertices.values[0].type());
+        const FbxValue& array = vertices.values[0];
+        std::vector<double> numbers;
+        if (listCase.type == FbxValueType::Int32Array)
+            numbers.assign(array.int32Array().begin(), array.int32Array().end());
+        else if (listCase.type == FbxValueType::Int64Array)
+            numbers.assign(array.int64Array().begin(), array.int64Array().end());
+        else
+            numbers = array.float64Array();
+        ASSERT_EQ(70u, numbers.size());
+        EXPECT_EQ(-3.0, numbers.front());
+        EXPECT_EQ(65.0, numbers[68]);
+        EXPECT_EQ(std::stod(listCase.last), numbers.back());
+    }
+}
