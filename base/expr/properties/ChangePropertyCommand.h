@@ -31,6 +31,9 @@ public:
     // "Change <old> To <new>".
     std::string getDescription() const override;
     bool changesDocument() const override { return !m_refused; }
+    // Refused, with the property reading as before: a setter that throws
+    // before storing anything.
+    bool changedNothing() const override { return m_refused && m_unchanged; }
 
     // Where the reason of a refused new value is written, for the editor
     // that submitted the change to show; shared, since the history may drop
@@ -50,6 +53,7 @@ private:
     ExprParser::ValuePtr m_oldValue;
     ExprParser::ValuePtr m_newValue;
     bool m_refused = false;
+    bool m_unchanged = false;
     std::shared_ptr<std::string> m_refusalSink;
 };
 
