@@ -23,9 +23,10 @@ public:
     ~ChangePropertyCommand() override;
 
     // A value the setter refuses is reported on the console, and to the
-    // refusal sink when one is given, and the command stays in the history:
-    // undo still restores the value from before. A refused change changes
-    // nothing the document keeps.
+    // refusal sink when one is given. When the setter stored part of it
+    // first, the command stays in the history, so undo restores the value
+    // from before; when it stored nothing, the history keeps no step. A
+    // refused change changes nothing the document keeps.
     void execute() override;
     void undo() override;
     // "Change <old> To <new>".
