@@ -80,8 +80,14 @@ void JOZPropInPlaceEdit::onKillFocus(platform::ui::Widget* to)
         }
         if (auto* window = dynamic_cast<platform::ui::ChildWindow*>(&m_parent))
             window->invalidate();
-        if (value->getText() != before)
+        if (value->getText() != before) {
             m_receiver.send(messages.propertyChanged, MessageWord::number(value->getID()), MessageWord::number(0));
+            // A refused text was put back in the row: the editor holds what
+            // the row shows, or the next focus change would hand the refused
+            // text in again.
+            if (m_grid->getGeneration() == m_generation && m_item->getValue())
+                setTextQuietly(m_item->getValue()->getText());
+        }
     }
     if (!to || (to != &m_parent && !to->isOwnedBy(m_parent)))
         m_receiver.send(messages.inPlaceLooseFocus, MessageWord::pointer(to), MessageWord::number(0));

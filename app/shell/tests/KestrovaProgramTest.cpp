@@ -46,6 +46,7 @@
 #include "events/physics/ForceEventData.h"
 #include "fileio/VideoGeneratorDialog.h"
 #include "scene/model/document/MatrixWithProperties.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/core/persist/FileProject.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/properties/PropertyGrid.h"
@@ -346,6 +347,7 @@ protected:
 
     platform::ui::FrameView& view() { return *frame().getRenderView()->getWindow(); }
     OrvSMode& mode() { return *OrvActionDoc::getCurrentMode(); }
+    CommandHistory& history() { return OrvActionDoc::getEngine()->getCommandHistory(); }
     RuntimeEngine& runtime() { return *OrvActionDoc::getEngine()->getRuntimeEngine(); }
 
     // The viewport's next frame, drawn on the renderer's thread after the
@@ -1030,20 +1032,36 @@ protected:
         EXPECT_TRUE(waitForQuestion("character with the name 'background' already exists."))
             << "the refused name says why";
         EXPECT_EQ(kProgramRenamedFigure, figure->getName());
+        EXPECT_EQ(kProgramRenamedFigure, rowText("Character", "Name")) << "the row shows the kept name again";
+        const std::vector<std::string> stepsAfterRefusal = history().getUndoDescriptions();
+        EXPECT_TRUE(std::none_of(stepsAfterRefusal.begin(), stepsAfterRefusal.end(),
+                                 [](const std::string& step) { return step.find("background") != std::string::npos; }))
+            << "the refused name left a step to undo";
 
         // The keys may still be the grid's editor's after the refusal: the
         // menu saves and opens as surely.
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Save Scene"}));
         EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save keeps the new name";
         saveScreenshot("kestrova_program_figure_renamed.png");
+        // Nothing marks the saved scene changed again: Open asks nothing.
+        EXPECT_FALSE(document().isModified());
+        EXPECT_FALSE(document().isProjectModified());
+        EXPECT_EQ(std::vector<std::string>{"character with the name 'background' already exists."}, questions)
+            << "the refusal was told once";
+        ASSERT_FALSE(history().getUndoDescriptions().empty()) << "the rename is a step before the scene opens again";
 
-        // Opened again: the figure under its new name, with its events.
+        // Opened again: the figure under its new name, with its events. The
+        // figure read may lie where the one dropped lay, so the scene read is
+        // known by what Open does: the file asked for is read and the
+        // history starts afresh.
         questions.clear();
         fileAnswers.push_back(copy);
+        const std::size_t fileQuestions = fileRequests.size();
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Open Scene..."}));
         EXPECT_TRUE(waitUntil([&] {
-            return programCharacterNames().count(kProgramRenamedFigure) == 1 &&
-                   programWorld()->getScene().findCharacter(kProgramRenamedFigure) != figure;
+            return fileRequests.size() == fileQuestions + 1 && fileAnswers.empty() &&
+                   history().getUndoDescriptions().empty() &&
+                   programCharacterNames().count(kProgramRenamedFigure) == 1;
         })) << "the scene opens again with the renamed figure";
         EXPECT_TRUE(questions.empty()) << questions.front();
         EXPECT_EQ(0u, programCharacterNames().count(kProgramFigure));

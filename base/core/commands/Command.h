@@ -31,6 +31,9 @@ public:
     // so that the document has unsaved changes afterwards; a change of
     // which objects are selected does not.
     virtual bool changesDocument() const { return true; }
+    // After execute: the command was refused and left everything as it found
+    // it, so the history keeps no step for it and the redo list stands.
+    virtual bool changedNothing() const { return false; }
 
     int getUndoKind() const { return m_undoKind; }
     void setUndoKind(int undoKind) { m_undoKind = undoKind; }

@@ -122,6 +122,11 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
         throw;
     }
 
+    // A refused edit that left everything as it was is no step: nothing to
+    // undo, and the redo list stays as it was. An entry being merged into
+    // was taken back above, so there the refused command replaces it.
+    if (kind == Command::kUndoable && merged == nullptr && followUps.empty() && command->changedNothing())
+        return;
     if (kind == Command::kUndoable) {
         m_redoList.clear();
         std::unique_ptr<Command> step = withFollowUps(std::move(command), std::move(followUps));

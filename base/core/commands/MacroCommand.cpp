@@ -88,6 +88,14 @@ void MacroCommand::refresh()
         target->dispatch(getRefreshArgument());
 }
 
+bool MacroCommand::changedNothing() const
+{
+    for (const auto& command : m_commands)
+        if (!command->changedNothing())
+            return false;
+    return !m_commands.empty();
+}
+
 bool MacroCommand::changesDocument() const
 {
     for (const auto& command : m_commands)

@@ -29,6 +29,8 @@ public:
     void refresh() override;
     // When any of its commands does.
     bool changesDocument() const override;
+    // When it has commands and none of them changed anything.
+    bool changedNothing() const override;
 
     std::size_t getNumCommands() const { return m_commands.size(); }
 

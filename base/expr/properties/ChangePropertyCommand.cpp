@@ -40,6 +40,12 @@ void ChangePropertyCommand::execute()
 {
     std::string reason;
     m_refused = !assignReporting(m_newValue, &reason);
+    m_unchanged = false;
+    if (m_refused) {
+        ValuePtr now;
+        m_property.getValue(now);
+        m_unchanged = now.getType() && now.getType()->equals(now, m_oldValue);
+    }
     if (m_refused && m_refusalSink)
         *m_refusalSink = reason;
 }

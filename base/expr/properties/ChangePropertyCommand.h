@@ -23,14 +23,18 @@ public:
     ~ChangePropertyCommand() override;
 
     // A value the setter refuses is reported on the console, and to the
-    // refusal sink when one is given, and the command stays in the history:
-    // undo still restores the value from before. A refused change changes
-    // nothing the document keeps.
+    // refusal sink when one is given. When the setter stored part of it
+    // first, the command stays in the history, so undo restores the value
+    // from before; when it stored nothing, the history keeps no step. A
+    // refused change changes nothing the document keeps.
     void execute() override;
     void undo() override;
     // "Change <old> To <new>".
     std::string getDescription() const override;
     bool changesDocument() const override { return !m_refused; }
+    // Refused, with the property reading as before: a setter that throws
+    // before storing anything.
+    bool changedNothing() const override { return m_refused && m_unchanged; }
 
     // Where the reason of a refused new value is written, for the editor
     // that submitted the change to show; shared, since the history may drop
@@ -50,6 +54,7 @@ private:
     ExprParser::ValuePtr m_oldValue;
     ExprParser::ValuePtr m_newValue;
     bool m_refused = false;
+    bool m_unchanged = false;
     std::shared_ptr<std::string> m_refusalSink;
 };
 

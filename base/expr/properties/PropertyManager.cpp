@@ -222,6 +222,7 @@ void PropertyManager::rebuild()
 {
     if (!m_control || std::this_thread::get_id() != m_ownerThread)
         return;
+    ++m_rebuilds;
     m_control->beginUpdate();
     m_control->saveViewState(m_rows, m_savedViewState);
     // The view lets go of its items before the rows they point at go.
@@ -503,10 +504,31 @@ void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& givenVal
                                                                     oldValue, value);
     auto refusal = std::make_shared<std::string>();
     change->setRefusalSink(refusal);
+    const MetaXMLElement* definition = row.definition;
+    PropertySource* source = getPropertySource(row);
+    const unsigned rebuilds = m_rebuilds;
     m_history->submit(std::move(change));
-    // The person is told why the row kept its value, where they look.
-    if (!refusal->empty() && m_control)
-        m_control->showRefusal(row.handle, *refusal);
+    if (refusal->empty())
+        return;
+    // The change may have rebuilt the rows: the refused one is found again.
+    PropertyRow* shown = &row;
+    if (m_rebuilds != rebuilds) {
+        shown = nullptr;
+        for (PropertyRow& candidate : m_rows)
+            if (candidate.definition == definition && getPropertySource(candidate) == source) {
+                shown = &candidate;
+                break;
+            }
+    }
+    // The row shows again what the property holds, so the refused text is
+    // not handed in a second time; the person is told why, where they look.
+    if (shown)
+        shown->value = plainCopy(shown->valueHandle);
+    if (m_control) {
+        if (shown && shown->definition && shown->definition->isVisible())
+            m_control->updateValue(shown->handle, shown->valueHandle);
+        m_control->showRefusal(shown ? shown->handle : nullptr, *refusal);
+    }
 }
 
 void PropertyManager::setEnabled(PropertyRow& row, bool enabled)

@@ -156,6 +156,8 @@ private:
     ReadOnlyProvider* m_readOnlyProvider = nullptr;
     std::thread::id m_ownerThread;
     int m_savedViewState = 0;
+    // Counts the rebuilds, which replace every row.
+    unsigned m_rebuilds = 0;
 
     static PropertyManager* s_instance;
 };

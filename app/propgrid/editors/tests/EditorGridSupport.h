@@ -12,6 +12,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
             log.push_back("changed " + std::to_string(w.toNumber()) + " " + std::to_string(l.toNumber()) + " " +
                           phase());
             onPropertyChanged(static_cast<std::uint32_t>(w.toNumber()));
+            if (owner)
+                owner(static_cast<std::uint32_t>(w.toNumber()));
             return platform::ui::MessageWord();
         });
         onMessage(messages.inPlaceLooseFocus, [this](platform::ui::MessageWord w, platform::ui::MessageWord) {
@@ -53,6 +56,8 @@ public:
     std::string phase() const { return acting ? "sent" : "posted"; }
 
     bool acting = false;
+    // The grid's owner hearing of the change, as the property editor does.
+    std::function<void(std::uint32_t)> owner;
     std::vector<std::string> log;
     std::vector<platform::ui::Widget*> shownEditors;
     std::vector<bool> shownWhileHidden;

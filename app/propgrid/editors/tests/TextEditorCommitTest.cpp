@@ -100,6 +100,34 @@ TEST_F(TextEditorCommitTest, TheValuesOwnFormShowsAndOnlyARealChangeIsTold)
     EXPECT_EQ(std::vector<std::string>{"changed 20 0 sent"}, grid->log);
 }
 
+TEST_F(TextEditorCommitTest, ARefusedTextIsHandedInOnceAndTheEditorShowsTheRowsValueAgain)
+{
+    std::string name = "bob";
+    JOZPropertyItem* row = addRow(35, "Name", StandardFeels::kEdit, JOZPropertyValue::kCStringType, &name);
+    // The owner refuses every change and puts the old text back in the row.
+    grid->owner = [&](std::uint32_t) { row->getValue()->setText("bob"); };
+    auto* edit = dynamic_cast<JOZPropInPlaceEdit*>(openEditor(row));
+    ASSERT_NE(nullptr, edit);
+    act([&] {
+        edit->setSelection(0, JOZPropInPlaceEdit::kToEnd);
+        platform::ui::typeCharacters(*edit, "background");
+        window->setFocus();
+    });
+    EXPECT_EQ(std::vector<std::string>{"changed 35 0 sent"}, grid->log);
+    EXPECT_EQ("bob", name);
+    EXPECT_EQ("bob", edit->text()) << "the editor shows what the row holds";
+
+    // The focus comes and goes again (a menu, another pane): nothing more
+    // is handed in.
+    grid->log.clear();
+    edit->setFocus();
+    app().processEvents();
+    act([&] { window->setFocus(); });
+    act([&] { edit->onKillFocus(outside.get()); });
+    EXPECT_EQ("bob", name);
+    EXPECT_EQ(std::vector<std::string>{"loose outside sent"}, grid->log);
+}
+
 TEST_F(TextEditorCommitTest, AfterTheRowsAreRemovedTheFocusLossWritesNothing)
 {
     std::string text = "walk";

@@ -1,5 +1,6 @@
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/commands/CommandHistoryChangedListener.h"
 #include "base/core/errors/QXException.h"
 #include "base/expr/properties/ChangePropertyCommand.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -32,6 +33,14 @@ public:
         }
         level = value;
     }
+    // Checks before it stores, as a rename does.
+    void setLevelCheckedFirst(float value)
+    {
+        ++writes;
+        if (value > 100.0f)
+            throw QXException("Level too high");
+        level = value;
+    }
     bool isOn() const { return on; }
     void setOn(bool value) { on = value; }
 
@@ -41,6 +50,8 @@ public:
 };
 
 using LevelRW = ExprParser::ReadWriteMethodType<Dial, float, &Dial::getLevel, float, &Dial::setLevel>;
+using CheckedLevelRW =
+    ExprParser::ReadWriteMethodType<Dial, float, &Dial::getLevel, float, &Dial::setLevelCheckedFirst>;
 using OnRW = ExprParser::ReadWriteMethodType<Dial, bool, &Dial::isOn, bool, &Dial::setOn>;
 
 class Recorder : public BaseEventListener {
@@ -128,6 +139,42 @@ TEST_F(ChangePropertyCommandTest, ARefusedValueIsPrintedAndTheCommandKept)
     history.redo();
     EXPECT_EQ("Level must not be negative\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(1, history.getNumUndo());
+}
+
+TEST_F(ChangePropertyCommandTest, ARefusalThatChangedNothingLeavesNoStepAndKeepsTheRedoList)
+{
+    class DocumentChanges : public CommandHistoryChangedListener {
+    public:
+        void historyChanged() override {}
+        void documentChanged() override { ++count; }
+        int count = 0;
+    } changes;
+    history.addListener(&changes);
+    const ValuePtr level = bound(CheckedLevelRW::instance());
+    history.submit(std::make_unique<ChangePropertyCommand>(level, nullptr, 0, level, ValuePtr(2.0f)));
+    history.undo();
+    ASSERT_EQ(1, history.getNumRedo());
+    const int before = changes.count;
+
+    testing::internal::CaptureStdout();
+    history.submit(std::make_unique<ChangePropertyCommand>(level, nullptr, 0, level, ValuePtr(500.0f)));
+    EXPECT_EQ("Level too high\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(1.0f, dial.level);
+    EXPECT_EQ(0, history.getNumUndo()) << "nothing to undo";
+    EXPECT_EQ(std::vector<std::string>{"Change 1.0 To 2.0"}, history.getRedoDescriptions());
+    EXPECT_EQ(before, changes.count) << "no unsaved change";
+
+    // The same in a macro: every command refused, no step.
+    testing::internal::CaptureStdout();
+    {
+        CommandHistory::MacroScope macro(history, "Both");
+        history.submit(std::make_unique<ChangePropertyCommand>(level, nullptr, 0, level, ValuePtr(300.0f)));
+        history.submit(std::make_unique<ChangePropertyCommand>(level, nullptr, 0, level, ValuePtr(400.0f)));
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, history.getNumUndo());
+    EXPECT_EQ(1, history.getNumRedo());
+    history.removeListener(&changes);
 }
 
 } // namespace

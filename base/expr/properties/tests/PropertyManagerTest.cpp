@@ -244,16 +244,34 @@ TEST_F(PropertyManagerTest, ARefusedChangeIsShownToThePersonAndIsNoChangeOfTheDo
     manager.propertyChanged(row("Strength"), ValuePtr(5000.0f));
     EXPECT_EQ("Level out of range\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(12.345f, probe.level);
-    EXPECT_EQ(std::vector<std::string>{"Change 12.345 To 5000.0"}, history.getUndoDescriptions());
-    // The refresh shows what the object really holds; the view tells why.
+    EXPECT_TRUE(history.getUndoDescriptions().empty()) << "a refused value leaves no step to undo";
+    // The row shows what the object really holds; the view tells why.
     EXPECT_EQ("12.35", lines()[1].second);
+    EXPECT_EQ(12.345f, real(row("Strength").value));
     EXPECT_EQ(std::vector<std::string>{"Level out of range"}, control.refusals());
     EXPECT_EQ(0, document.changes) << "a refused value changes nothing the document keeps";
+
+    // Handed in again (a second focus change), it is refused again and
+    // still leaves nothing behind.
+    testing::internal::CaptureStdout();
+    manager.propertyChanged(row("Strength"), ValuePtr(5000.0f));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(2u, control.refusals().size());
+    EXPECT_EQ(0, history.getNumUndo());
+    EXPECT_EQ(0, document.changes);
 
     // A value taken is a change, and nothing is refused.
     manager.propertyChanged(row("Strength"), ValuePtr(50.0f));
     EXPECT_EQ(1, document.changes);
-    EXPECT_EQ(1u, control.refusals().size());
+    EXPECT_EQ(2u, control.refusals().size());
+
+    // A refusal after an undo keeps the step to redo.
+    history.undo();
+    testing::internal::CaptureStdout();
+    manager.propertyChanged(row("Strength"), ValuePtr(5000.0f));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>{"Change 12.345 To 50.0"}, history.getRedoDescriptions());
+    EXPECT_EQ(0, history.getNumUndo());
     history.removeListener(&document);
 }
 

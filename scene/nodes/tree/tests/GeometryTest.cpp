@@ -699,7 +699,8 @@ TEST_F(GeometryTest, EditsToSizesNoFileCanHoldAreRefusedWithTheReason)
         history.submit(std::make_unique<Commands::ChangePropertyCommand>(handle, nullptr, 0, handle,
                                                                          ExprParser::ValuePtr(c.value)));
         const std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(1, history.getNumUndo());
+        // A refused size changed nothing: there is no step to undo.
+        EXPECT_EQ(c.refusal ? 0 : 1, history.getNumUndo());
         const std::array<float, 3> after = {geometry.getParam0(), geometry.getParam1(), geometry.getParam2()};
         if (c.refusal) {
             EXPECT_EQ(std::string(c.refusal) + "\n", console);
