@@ -197,25 +197,36 @@ void Input::onMouseMove(int flags, int x, int y)
         }
     }
     withContext([&] {
-        CriticalSection::Scope pending(m_pendingLock);
-        // A move parked during the last frame is older than this one; sent
-        // after it, it would drag the tool back.
-        m_movePending = false;
-        dispatchMove(m_lastMouse, to, flags);
-        m_lastMouse = to;
+        MousePoint from;
+        {
+            CriticalSection::Scope pending(m_pendingLock);
+            // A move parked during the last frame is older than this one;
+            // sent after it, it would drag the tool back.
+            m_movePending = false;
+            from = m_lastMouse;
+            m_lastMouse = to;
+        }
+        dispatchMove(from, to, flags);
     });
     m_renderer.redraw(false);
 }
 
 void Input::processPendingMouseMove()
 {
-    CriticalSection::Scope pending(m_pendingLock);
-    if (!m_movePending)
-        return;
-    m_movePending = false;
-    const MousePoint to{m_pendingX, m_pendingY};
-    dispatchMove(m_lastMouse, to, m_pendingFlags);
-    m_lastMouse = to;
+    MousePoint from;
+    MousePoint to;
+    int flags = 0;
+    {
+        CriticalSection::Scope pending(m_pendingLock);
+        if (!m_movePending)
+            return;
+        m_movePending = false;
+        from = m_lastMouse;
+        to = MousePoint{m_pendingX, m_pendingY};
+        flags = m_pendingFlags;
+        m_lastMouse = to;
+    }
+    dispatchMove(from, to, flags);
 }
 
 bool Input::isMovePending()
@@ -230,6 +241,8 @@ MousePoint Input::getLastMouse()
     return m_lastMouse;
 }
 
+// Runs outside the tool-input lock, the last of the order: a tool's move may
+// take the engine lock (a pose drag settles the figure).
 void Input::dispatchMove(MousePoint from, MousePoint to, int flags)
 {
     Tool* current = m_tools.getCurrent();

@@ -8,6 +8,7 @@
 #include "tools/ToolNumbers.h"
 #include "tools/viewports/ViewportManager.h"
 #include "scene/nodes/renderer/RendererLock.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RepeatingThread.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,6 +48,8 @@ public:
         m_log.push_back(name() + " move " + std::to_string(previous.x) + "," + std::to_string(previous.y) + " -> "
                         + std::to_string(current.x) + "," + std::to_string(current.y) + " flags "
                         + std::to_string(flags));
+        if (duringMove)
+            duringMove();
         return takesMoves ? 1 : 0;
     }
     void onActivate() override { m_log.push_back(name() + " activate" + underLock()); }
@@ -54,6 +60,8 @@ public:
     void draw(int, ViewportRecord*) override {}
 
     bool takesMoves = true;
+    // Run inside each move the tool takes.
+    std::function<void()> duringMove;
     // Noted when held while the tool is switched.
     CriticalSection* watchedLock = nullptr;
 
@@ -227,6 +235,29 @@ TEST_F(InputTest, MovesWaitingForAFrameAreHandledOnceFromTheLastHandledPositionT
     input.onMouseMove(platform::ui::MouseKeyFlags::kMiddle, 12, 3);
     input.processPendingMouseMove();
     EXPECT_EQ("tool2 move 9,7 -> 12,3 flags 16", log.back());
+}
+
+// A tool's move may take the engine lock (a pose drag settles the figure),
+// which comes before the tool-input lock: the move runs with that lock free,
+// so another thread reads the input meanwhile, whether the move is handled
+// at once or waited for a frame.
+TEST_F(InputTest, AToolsMoveRunsWithTheToolInputLockFree)
+{
+    input.setActiveTool(ToolNumbers::kTranslate);
+    std::vector<bool> readMeanwhile;
+    tools[ToolNumbers::kTranslate]->duringMove = [&] {
+        std::packaged_task<MousePoint()> read([&] { return input.getLastMouse(); });
+        std::future<MousePoint> answer = read.get_future();
+        std::thread reader(std::move(read));
+        readMeanwhile.push_back(answer.wait_for(Patience::kLimit) == std::future_status::ready);
+        reader.join();
+    };
+    input.onMouseMove(platform::ui::MouseKeyFlags::kLeft, 3, 4);
+    renderer.drawing = true;
+    input.onMouseMove(0, 6, 8);
+    input.processPendingMouseMove();
+    EXPECT_EQ((std::vector<bool>{true, true}), readMeanwhile);
+    EXPECT_EQ((MousePoint{6, 8}), input.getLastMouse());
 }
 
 TEST_F(InputTest, MoveTheCurrentToolDeclinesGoesToTheSelectionTool)
