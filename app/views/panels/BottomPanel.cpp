@@ -360,8 +360,15 @@ void BottomPanel::onUpdateTimer()
     markClean();
     if (!m_engine)
         return;
-    for (const BoxRule& rule : kBoxRules)
+    for (const BoxRule& rule : kBoxRules) {
+        // A box the person is typing in keeps the text until Return or the
+        // focus leaves it, which applies it and shows what was taken: a run
+        // still recording refreshes the bar many times a second.
+        const EditBox* edit = box(rule.boxId);
+        if (edit && edit->window() && edit->window()->modified())
+            continue;
         showBoxValue(rule.boxId);
+    }
 }
 
 void BottomPanel::showBoxValue(int boxId)

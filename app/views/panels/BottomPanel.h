@@ -52,8 +52,9 @@ class Widget;
 // frame under the pointer in the timeline, and the transport buttons at
 // its right end; in a window too narrow for one row the fields that would
 // reach the buttons go to a row below. The boxes are refreshed from the engine
-// at the update tick after the frame buffer changed; a box is written back
-// alone when Enter is pressed in it or the focus leaves it changed.
+// at the update tick after the frame buffer changed, except one the person
+// is typing in; a box is written back alone when Enter is pressed in it or
+// the focus leaves it changed.
 class BottomPanel : public FrameBufferEventListener,
                     public UpdateTimerEventListener,
                     public SpinButtonModel,

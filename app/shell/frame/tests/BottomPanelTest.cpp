@@ -181,6 +181,54 @@ TEST_F(BottomPanelTest, RefreshesTheBoxesOnlyAtATickAfterTheFrameBufferChanged)
     EXPECT_EQ("0.33", panel->boxText(BottomPanel::kReplaySpeedBoxId));
 }
 
+// A run refreshes the bar many times a second: a box the person is typing
+// in keeps the typed text through the ticks while the others follow the
+// engine, and Return applies what was typed, not what a tick showed.
+TEST_F(BottomPanelTest, ABoxBeingTypedInKeepsItsTextThroughTheTicksUntilReturn)
+{
+    using Key = platform::ui::EditField::Key;
+    // What each box shows of the engine's values set below, and of "4" typed.
+    const std::map<int, std::string> shownAfterTheRun = {{BottomPanel::kViewFrameBoxId, "30"},
+                                                         {BottomPanel::kStrobeRangeBoxId, "6"},
+                                                         {BottomPanel::kStrobeIntervalBoxId, "3"},
+                                                         {BottomPanel::kReplaySpeedBoxId, "8.00"}};
+    const std::map<int, std::string> shownOfTheTyped = {{BottomPanel::kViewFrameBoxId, "4"},
+                                                        {BottomPanel::kStrobeRangeBoxId, "4"},
+                                                        {BottomPanel::kStrobeIntervalBoxId, "4"},
+                                                        {BottomPanel::kReplaySpeedBoxId, "4.00"}};
+    for (const BottomPanel::BoxRule& rule : BottomPanel::kBoxRules) {
+        SCOPED_TRACE(rule.name);
+        engine->frame = 29;
+        engine->range = 5;
+        engine->interval = 2;
+        engine->zoom = 0.5;
+        engine->fireFrameBufferEvent();
+        panel->updateTimerEvent();
+
+        EditBox& typedIn = *panel->box(rule.boxId);
+        typedIn.PreTranslateKeyDown(Key::Other);
+        type(rule.boxId, "4");
+        engine->frame = 30;
+        engine->range = 6;
+        engine->interval = 3;
+        engine->zoom = 0.125;
+        engine->fireFrameBufferEvent();
+        panel->updateTimerEvent();
+        for (const BottomPanel::BoxRule& other : BottomPanel::kBoxRules) {
+            if (other.boxId == rule.boxId)
+                EXPECT_EQ("4", panel->boxText(other.boxId)) << "a tick leaves the box being typed in alone";
+            else
+                EXPECT_EQ(shownAfterTheRun.at(other.boxId), panel->boxText(other.boxId)) << other.name;
+        }
+
+        typedIn.PreTranslateKeyDown(Key::Return);
+        EXPECT_FALSE(typedIn.window()->modified());
+        engine->fireFrameBufferEvent();
+        panel->updateTimerEvent();
+        EXPECT_EQ(shownOfTheTyped.at(rule.boxId), panel->boxText(rule.boxId)) << "Return applied the typed text";
+    }
+}
+
 TEST_F(BottomPanelTest, SpinArrowsFollowTheirRules)
 {
     struct SpinCase {
