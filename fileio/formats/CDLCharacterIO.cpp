@@ -4,6 +4,7 @@
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/ConsoleLine.h"
+#include "base/core/util/FlagScope.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/math/Matrix4.h"
@@ -111,18 +112,6 @@ void cdlTurnRotation(QX::Matrix4& m, const float (&rows)[3][3])
             m(i, j) = result[i][j];
 }
 
-// The flag that keeps the console quiet, set for as long as it lives.
-class CdlQuietWhile {
-public:
-    explicit CdlQuietWhile(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~CdlQuietWhile() { m_flag = false; }
-    CdlQuietWhile(const CdlQuietWhile&) = delete;
-    CdlQuietWhile& operator=(const CdlQuietWhile&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 // A quarter turn about Y, and one about X.
 constexpr float kCdlAxisXTurn[3][3] = {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
 constexpr float kCdlAxisYTurn[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}};
@@ -213,7 +202,7 @@ void CDLCharacterIO::checkFileContent(const std::string& path, bool)
     QXData::CharacterData scratch;
     bool parsed = false;
     {
-        const CdlQuietWhile checking(m_checking);
+        const FlagScope checking(m_checking);
         try {
             parsed = readInto(in, &scratch);
         } catch (const NotFoundException&) {
