@@ -154,21 +154,8 @@ void CDLCharacterIO::loadFromFile(const std::string& path)
         reportMessage(kProgressText);
     }
     printConsoleLine(kOpenedLine);
-    bool parsed = false;
-    try {
-        parsed = readCharacter(in);
-    } catch (const NotFoundException&) {
-        throw; // names the missing parent itself
-    } catch (const DuplicateNameException&) {
-        throw;
-    } catch (const QXException& refused) {
-        // A size no shape can hold (a negative radius, a number that is no
-        // number): the message names the file as well.
-        throw QXException(kParseError + path + "\n" + refused.what());
-    }
+    readFile(in, character, path);
     in.close();
-    if (!parsed)
-        throw QXException(kParseError + path + "\n");
     roundTripCharacter();
 }
 
@@ -194,27 +181,34 @@ bool CDLCharacterIO::readInto(std::istream& in, QXData::CharacterData* character
     return parsed;
 }
 
+void CDLCharacterIO::readFile(std::istream& in, QXData::CharacterData* character, const std::string& path)
+{
+    bool parsed = false;
+    try {
+        parsed = readInto(in, character);
+    } catch (const NotFoundException&) {
+        throw; // names the missing parent itself
+    } catch (const DuplicateNameException&) {
+        throw;
+    } catch (const QXException& refused) {
+        // A size no shape can hold (a negative radius, a number that is no
+        // number): the message names the file as well.
+        throw QXException(kParseError + path + "\n" + refused.what());
+    }
+    if (!parsed)
+        throw QXException(kParseError + path + "\n");
+}
+
 void CDLCharacterIO::checkFileContent(const std::string& path, bool)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException(kOpenError + path);
     QXData::CharacterData scratch;
-    bool parsed = false;
     {
         const FlagScope checking(m_checking);
-        try {
-            parsed = readInto(in, &scratch);
-        } catch (const NotFoundException&) {
-            throw; // names the missing parent itself
-        } catch (const DuplicateNameException&) {
-            throw;
-        } catch (const QXException& refused) {
-            throw QXException(kParseError + path + "\n" + refused.what());
-        }
+        readFile(in, &scratch, path);
     }
-    if (!parsed)
-        throw QXException(kParseError + path + "\n");
     for (const auto& [line, text] : m_notes)
         addImportWarning({path, line, text});
 }
