@@ -3235,9 +3235,8 @@ protected:
             restingBefore.push_back(bodyPlace(name));
         const QX::Vector4 elbowBefore = elbowPlace();
         const float reachBefore = apart(bodyPlace(kPosedForearm), elbowBefore);
-        CommandHistory& history = OrvActionDoc::getEngine()->getCommandHistory();
         const auto poseEdits = [&] {
-            const std::vector<std::string> steps = history.getUndoDescriptions();
+            const std::vector<std::string> steps = history().getUndoDescriptions();
             return std::count(steps.begin(), steps.end(), std::string(PoseToolEngine::kEditPoseMacro));
         };
         const auto edits = poseEdits();
