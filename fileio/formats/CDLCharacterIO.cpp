@@ -4,6 +4,7 @@
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/ConsoleLine.h"
+#include "base/core/util/FlagScope.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/math/Matrix4.h"
@@ -111,18 +112,6 @@ void cdlTurnRotation(QX::Matrix4& m, const float (&rows)[3][3])
             m(i, j) = result[i][j];
 }
 
-// The flag that keeps the console quiet, set for as long as it lives.
-class CdlQuietWhile {
-public:
-    explicit CdlQuietWhile(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~CdlQuietWhile() { m_flag = false; }
-    CdlQuietWhile(const CdlQuietWhile&) = delete;
-    CdlQuietWhile& operator=(const CdlQuietWhile&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 // A quarter turn about Y, and one about X.
 constexpr float kCdlAxisXTurn[3][3] = {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
 constexpr float kCdlAxisYTurn[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}};
@@ -165,21 +154,8 @@ void CDLCharacterIO::loadFromFile(const std::string& path)
         reportMessage(kProgressText);
     }
     printConsoleLine(kOpenedLine);
-    bool parsed = false;
-    try {
-        parsed = readCharacter(in);
-    } catch (const NotFoundException&) {
-        throw; // names the missing parent itself
-    } catch (const DuplicateNameException&) {
-        throw;
-    } catch (const QXException& refused) {
-        // A size no shape can hold (a negative radius, a number that is no
-        // number): the message names the file as well.
-        throw QXException(kParseError + path + "\n" + refused.what());
-    }
+    readFile(in, character, path);
     in.close();
-    if (!parsed)
-        throw QXException(kParseError + path + "\n");
     roundTripCharacter();
 }
 
@@ -205,27 +181,34 @@ bool CDLCharacterIO::readInto(std::istream& in, QXData::CharacterData* character
     return parsed;
 }
 
+void CDLCharacterIO::readFile(std::istream& in, QXData::CharacterData* character, const std::string& path)
+{
+    bool parsed = false;
+    try {
+        parsed = readInto(in, character);
+    } catch (const NotFoundException&) {
+        throw; // names the missing parent itself
+    } catch (const DuplicateNameException&) {
+        throw;
+    } catch (const QXException& refused) {
+        // A size no shape can hold (a negative radius, a number that is no
+        // number): the message names the file as well.
+        throw QXException(kParseError + path + "\n" + refused.what());
+    }
+    if (!parsed)
+        throw QXException(kParseError + path + "\n");
+}
+
 void CDLCharacterIO::checkFileContent(const std::string& path, bool)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QXException(kOpenError + path);
     QXData::CharacterData scratch;
-    bool parsed = false;
     {
-        const CdlQuietWhile checking(m_checking);
-        try {
-            parsed = readInto(in, &scratch);
-        } catch (const NotFoundException&) {
-            throw; // names the missing parent itself
-        } catch (const DuplicateNameException&) {
-            throw;
-        } catch (const QXException& refused) {
-            throw QXException(kParseError + path + "\n" + refused.what());
-        }
+        const FlagScope checking(m_checking);
+        readFile(in, &scratch, path);
     }
-    if (!parsed)
-        throw QXException(kParseError + path + "\n");
     for (const auto& [line, text] : m_notes)
         addImportWarning({path, line, text});
 }

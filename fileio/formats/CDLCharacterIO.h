@@ -95,6 +95,10 @@ private:
     // The reading into that character; the notes of words passed by are
     // kept for the check.
     bool readInto(std::istream& in, QXData::CharacterData* character);
+    // readInto, with a refusal or a reading cut short raising QXException
+    // naming the file; a missing parent and a repeated segment name
+    // themselves.
+    void readFile(std::istream& in, QXData::CharacterData* character, const std::string& path);
     // Notes the word just read, which no list holds, unless it stands on
     // the line of a keyword as its value.
     void noteUnknownWord(const std::string& text);

@@ -5,6 +5,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "fileio/NumberTextReader.h"
 #include "fileio/StreamLine.h"
@@ -30,6 +31,8 @@ constexpr const char* kLastFrameTag = "$LastFrame";
 constexpr const char* kRateTag = "$rate";
 constexpr const char* kOrderTag = "$order";
 constexpr const char* kPointsTag = "$points";
+// Every tag, as a refusal of another lists them.
+constexpr const char* kCsmTags[] = {kCommentsTag, kFirstFrameTag, kLastFrameTag, kRateTag, kOrderTag, kPointsTag};
 
 // Other programs write the "$" words in other cases ("$Order", "$Points").
 bool isTag(const std::string& word, std::string_view tag)
@@ -183,8 +186,7 @@ CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::s
             // A tag damaged: what it gives (the frame range, the markers)
             // would not be read, and the file would read as fewer frames.
             throw QXException("The CSM file " + name + ", line " + std::to_string(streamLineAt(in)) + ": the tag \"" +
-                              word + "\" is none a CSM file holds (" + kCommentsTag + ", " + kFirstFrameTag + ", " +
-                              kLastFrameTag + ", " + kRateTag + ", " + kOrderTag + " or " + kPointsTag + ").");
+                              word + "\" is none a CSM file holds (" + alternativesText(kCsmTags) + ").");
         }
         // A number read that failed leaves the stream failed, which ends
         // the loop: the header then has no "$points".

@@ -1,5 +1,6 @@
 #include "render/renderer/OglRenderer.h"
 
+#include "base/core/util/FlagScope.h"
 #include "platform/gl/Context.h"
 #include "render/gl/AttribScope.h"
 #include "render/gl/GhostFrame.h"
@@ -26,18 +27,6 @@ namespace {
 constexpr float kOutlineLineWidth = 4.0f;
 constexpr float kOutlineOffsetFactor = 0.7f;
 constexpr float kOutlineOffsetUnits = 1.0f;
-
-// Sets a flag for the scope's length, also when an exception passes.
-class FlagScope {
-public:
-    explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    std::atomic<bool>& m_flag;
-};
 
 } // namespace
 

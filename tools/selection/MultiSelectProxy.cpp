@@ -2,6 +2,7 @@
 
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/util/FlagScope.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/Parser.h"
@@ -95,18 +96,6 @@ MergedTargetSettings targetSettingsOf(HasDependentSelection& owner)
     owner.getSelectionSettings(settings.in, settings.out, settings.drawMode, settings.secondaryDrawMode);
     return settings;
 }
-
-// Sets the flag for the length of a scope.
-class MergeFlagScope {
-public:
-    explicit MergeFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~MergeFlagScope() { m_flag = false; }
-    MergeFlagScope(const MergeFlagScope&) = delete;
-    MergeFlagScope& operator=(const MergeFlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -223,7 +212,7 @@ bool MultiSelectProxy::haveEqualSelectionSettings(const Entry& entry) const
 
 void MultiSelectProxy::fillControl()
 {
-    MergeFlagScope busy(m_busy);
+    FlagScope busy(m_busy);
     if (m_control) {
         m_control->beginUpdate();
         m_control->saveViewState(m_shown, m_savedViewState);
@@ -323,7 +312,7 @@ void MultiSelectProxy::refreshValues()
     // An edit under way shows its own result when it ends.
     if (m_shown.empty() || m_applying)
         return;
-    MergeFlagScope busy(m_busy);
+    FlagScope busy(m_busy);
     for (int i = 0; i < m_objectCount; ++i)
         m_managers[i]->refreshValues();
     for (PropertyRow& row : m_shown) {
@@ -378,7 +367,7 @@ void MultiSelectProxy::propertyChanged(PropertyRow& row, const ExprParser::Value
     // for meanwhile waits until the macro is closed.
     const Entry entry = found->second;
     {
-        MergeFlagScope applying(m_applying);
+        FlagScope applying(m_applying);
         CommandHistory::MacroScope macro(*m_history, kMacroName);
         for (std::size_t i = 0; i < entry.size(); ++i) {
             m_managers[i]->propertyChanged(*entry[i]->row, value);

@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/frame/MainCommandMap.h"
@@ -30,8 +31,6 @@ namespace {
 
 using namespace appshelltest;
 
-constexpr const char* kWalkSampleName = "lyingFigure.kps";
-constexpr const char* kWalkSampleFigure = "Lying";
 constexpr const char* kWalkSampleBody = "LeftForearm";
 constexpr int kRecordedTicks = 30;
 
@@ -90,7 +89,7 @@ protected:
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         const KeptDataFolder keptData(platform::os::SuiteFolders::find().data);
-        const fs::path sample = platform::os::SuiteFolders::find().data / "samples" / kWalkSampleName;
+        const fs::path sample = ShippedSample::path();
         startApp({sample.string()});
         ASSERT_NE(nullptr, app->getMainFrame());
         OrvSEngine& engine = *OrvActionDoc::getEngine();
@@ -146,10 +145,10 @@ protected:
             return withoutExactBits(TempDir::readFile(saved.string()));
         };
         ASSERT_NO_FATAL_FAILURE(openTheSample());
-        QXData::CharacterData* figure = scene.findCharacter(kWalkSampleFigure);
+        QXData::CharacterData* figure = scene.findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         const std::vector<std::pair<const char*, std::string>> selections{{"a body part", kWalkSampleBody},
-                                                                          {"the figure", kWalkSampleFigure}};
+                                                                          {"the figure", ShippedSample::kFigure}};
         int changing = 0;
         for (const bool confirm : {true, false})
             for (const auto& [selected, name] : selections) {
@@ -168,10 +167,10 @@ protected:
                                 continue;
                             const char* label = row.label ? row.label : row.popupLabel;
                             SCOPED_TRACE("command " + std::to_string(id) + " " + (label ? label : ""));
-                            figure = scene.findCharacter(kWalkSampleFigure);
+                            figure = scene.findCharacter(ShippedSample::kFigure);
                             ASSERT_NE(nullptr, figure);
                             PropertySource* object = figure;
-                            if (name != kWalkSampleFigure)
+                            if (name != ShippedSample::kFigure)
                                 object = figure->findMetaBody(name);
                             ASSERT_NE(nullptr, object);
                             engine.selectObjects({object}, EditingSelection::Change::Replace);

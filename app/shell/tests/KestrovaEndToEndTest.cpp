@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/interchange/ImportDialog.h"
@@ -49,10 +50,6 @@ namespace appshelltest {
 
 namespace {
 
-// The sample scene that ./run.sh opens, as the build copies it beside the
-// programs.
-constexpr const char* kEndToEndSampleName = "lyingFigure.kps";
-constexpr const char* kEndToEndCharacter = "Lying";
 constexpr const char* kEndToEndPelvis = "Pelvis";
 constexpr const char* kEndToEndBodies[] = {"Pelvis",        "Torso",        "Head",         "LeftUpperArm",
                                            "LeftForearm",   "LeftHand",     "RightUpperArm", "RightForearm",
@@ -71,11 +68,6 @@ constexpr float kEndToEndGroundTolerance = 0.05f;
 constexpr int kEndToEndSimulatedFrames = 30;
 constexpr int kEndToEndWindowWidth = 1024;
 constexpr int kEndToEndWindowHeight = 700;
-
-std::filesystem::path endToEndSample()
-{
-    return platform::os::SuiteFolders::find().data / "samples" / kEndToEndSampleName;
-}
 
 std::string endToEndBytes(const std::filesystem::path& file)
 {
@@ -111,7 +103,7 @@ World* endToEndWorld()
 QXData::CharacterData* endToEndCharacter()
 {
     World* world = endToEndWorld();
-    return world ? world->getScene().findCharacter(kEndToEndCharacter) : nullptr;
+    return world ? world->getScene().findCharacter(ShippedSample::kFigure) : nullptr;
 }
 
 std::set<std::string> endToEndCharacterNames()
@@ -208,7 +200,7 @@ protected:
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
-        const std::filesystem::path sample = endToEndSample();
+        const std::filesystem::path sample = ShippedSample::path();
         const std::string sampleBytes = endToEndBytes(sample);
         ASSERT_FALSE(sampleBytes.empty()) << sample;
 
@@ -218,7 +210,7 @@ protected:
         // The size of a window on a small desktop, for the pictures.
         frame().window().setClientSize(kEndToEndWindowWidth, kEndToEndWindowHeight);
         EXPECT_EQ(sample, document().getPathName());
-        EXPECT_EQ(std::string(kEndToEndSampleName) + " - kestrova 2.7", frame().window().caption());
+        EXPECT_EQ(std::string(ShippedSample::kFileName) + " - kestrova 2.7", frame().window().caption());
         QXData::CharacterData* character = endToEndCharacter();
         ASSERT_NE(nullptr, character) << "the sample's figure is in the scene";
         for (const char* body : kEndToEndBodies)
@@ -241,8 +233,9 @@ protected:
         ASSERT_TRUE(route(CommandIds::kSaveScene));
         ASSERT_EQ(asked + 1, fileRequests.size()) << "Save asks for a name";
         EXPECT_TRUE(fileRequests.back().save);
-        EXPECT_EQ(kEndToEndSampleName, fileRequests.back().fileName);
-        EXPECT_FALSE(platform::os::SuiteFolders::find().holdsData(fileRequests.back().folder / kEndToEndSampleName))
+        EXPECT_EQ(ShippedSample::kFileName, fileRequests.back().fileName);
+        EXPECT_FALSE(
+            platform::os::SuiteFolders::find().holdsData(fileRequests.back().folder / ShippedSample::kFileName))
             << fileRequests.back().folder;
         EXPECT_EQ(sample, document().getPathName());
         EXPECT_EQ("", endToEndFirstDifference(sampleBytes, endToEndBytes(sample)));

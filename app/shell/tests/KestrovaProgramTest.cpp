@@ -1,5 +1,6 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 #include "app/shell/commands/tests/TakeFileSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/dialogs/character/NewCharacterDialog.h"
@@ -141,9 +142,7 @@ namespace appshelltest {
 
 namespace {
 
-constexpr const char* kProgramSampleName = "lyingFigure.kps";
-// The sample's figure and the limb the pose tool turns.
-constexpr const char* kPosedFigure = "Lying";
+// The limb of the sample's figure that the pose tool turns.
 constexpr const char* kPosedForearm = "LeftForearm";
 constexpr const char* kPosedElbow = "LeftElbow";
 constexpr int kProgramWindowWidth = ProgramTestWindow::kWidth;
@@ -214,8 +213,7 @@ constexpr const char* kMarkerTake =
     "     1        250.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
     "     2        500.000          -0.000        1000.000          0.000       -1000.000           0.000\n"
     "     3        750.000          -0.000        1000.000          0.000       -1000.000           0.000\n";
-// The sample's figure and the name a person types for it.
-constexpr const char* kProgramFigure = "Lying";
+// The name a person types for the sample's figure.
 constexpr const char* kProgramRenamedFigure = "bob";
 // The switch of the physics debug lines the property editor shows with
 // nothing selected.
@@ -554,7 +552,7 @@ protected:
     {
         std::vector<QX::Matrix4> pose;
         World* world = programWorld();
-        QXData::CharacterData* figure = world ? world->getScene().findCharacter("Lying") : nullptr;
+        QXData::CharacterData* figure = world ? world->getScene().findCharacter(ShippedSample::kFigure) : nullptr;
         if (figure)
             for (const auto& [name, body] : figure->getMetaBodies())
                 pose.push_back(body->getWorldTM(&world->getFrameBuffer().getVisibleIterator()));
@@ -619,7 +617,7 @@ protected:
     std::pair<int, int> figureDrawn(Drawing kind)
     {
         std::pair<int, int> drawn{0, 0};
-        QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(ShippedSample::kFigure);
         if (!figure)
             return drawn;
         RendererLock lock(OglRenderer::getInstance());
@@ -806,8 +804,8 @@ protected:
     // a change that Open and closing the window ask about.
     void editInThePropertyEditor()
     {
-        const std::filesystem::path copy = dir / kProgramSampleName;
-        std::filesystem::copy_file(shippedSample(), copy);
+        const std::filesystem::path copy = dir / ShippedSample::kFileName;
+        std::filesystem::copy_file(ShippedSample::path(), copy);
         startPastGettingStarted(copy);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -978,19 +976,19 @@ protected:
     // then starts an empty scene with the program still running.
     void renameTheFigureSaveAndReopen()
     {
-        const std::filesystem::path copy = dir / kProgramSampleName;
-        std::filesystem::copy_file(shippedSample(), copy);
+        const std::filesystem::path copy = dir / ShippedSample::kFileName;
+        std::filesystem::copy_file(ShippedSample::path(), copy);
         startPastGettingStarted(copy);
         if (::testing::Test::HasFatalFailure())
             return;
-        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(kProgramFigure);
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         const std::size_t events = programEventCount();
         OrvActionDoc::getEngine()->selectSingle(figure);
         JOZPropertyItem* name = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (name = propertyRow("Character", "Name")) != nullptr; }))
             << "the property editor shows the figure's Name";
-        EXPECT_EQ(kProgramFigure, rowText("Character", "Name"));
+        EXPECT_EQ(ShippedSample::kFigure, rowText("Character", "Name"));
         clickPropertyValue(*name);
         EXPECT_TRUE(waitUntil([&] { return platform::ui::hasKeyboardFocus(*propertyGrid()->getWindow()); }));
         for (const char* key : {"Ctrl+A", "b", "o", "b", "Tab"})
@@ -998,7 +996,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return figure->getName() == kProgramRenamedFigure; }))
             << "the figure is called " << figure->getName();
         EXPECT_EQ(figure, programWorld()->getScene().findCharacter(kProgramRenamedFigure));
-        EXPECT_EQ(nullptr, programWorld()->getScene().findCharacter(kProgramFigure));
+        EXPECT_EQ(nullptr, programWorld()->getScene().findCharacter(ShippedSample::kFigure));
         EXPECT_TRUE(document().isProjectModified()) << "the rename is a change of the scene";
 
         // Saved: no failure, and the file names the figure by its new name.
@@ -1011,9 +1009,9 @@ protected:
         // Edit > Undo gives the old name back, saved as well; the keys are
         // still the grid's, whose next row Tab began to edit.
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Edit", "Undo"}));
-        EXPECT_TRUE(waitUntil([&] { return figure->getName() == kProgramFigure; }))
+        EXPECT_TRUE(waitUntil([&] { return figure->getName() == ShippedSample::kFigure; }))
             << "Undo leaves the figure called " << figure->getName();
-        EXPECT_EQ(figure, programWorld()->getScene().findCharacter(kProgramFigure));
+        EXPECT_EQ(figure, programWorld()->getScene().findCharacter(ShippedSample::kFigure));
         keys("Ctrl+S");
         EXPECT_TRUE(waitUntil([&] { return !document().isProjectModified(); })) << "Save after Undo";
         EXPECT_TRUE(questions.empty()) << questions.front();
@@ -1064,7 +1062,7 @@ protected:
                    programCharacterNames().count(kProgramRenamedFigure) == 1;
         })) << "the scene opens again with the renamed figure";
         EXPECT_TRUE(questions.empty()) << questions.front();
-        EXPECT_EQ(0u, programCharacterNames().count(kProgramFigure));
+        EXPECT_EQ(0u, programCharacterNames().count(ShippedSample::kFigure));
         EXPECT_EQ(events, programEventCount());
         for (const auto& event : programWorld()->getScene().getEvents())
             EXPECT_NE(nullptr, event->getCharacter()) << event->getEventName() << " lost its character";
@@ -1082,12 +1080,12 @@ protected:
     // in; chosen Radians in the property editor, they follow.
     void readAnglesInTheScenesUnit()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         World& world = *programWorld();
         ASSERT_EQ(0, world.getAngleUnit()) << "the sample shows degrees";
-        QXData::CharacterData* figure = world.getScene().findCharacter("Lying");
+        QXData::CharacterData* figure = world.getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         PropertySource* waist = figure->findRelationship("Waist");
         ASSERT_NE(nullptr, waist);
@@ -1168,11 +1166,11 @@ protected:
     // lay on, and nothing ends the program.
     void windmillTheFiguresArms()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         World& world = *programWorld();
-        QXData::CharacterData* figure = world.getScene().findCharacter("Lying");
+        QXData::CharacterData* figure = world.getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         QXData::MetaBodyData* arm = figure->findMetaBody("LeftUpperArm");
         QXData::MetaBodyData* torso = figure->findMetaBody("Torso");
@@ -1211,11 +1209,6 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
-    static std::filesystem::path shippedSample()
-    {
-        return platform::os::SuiteFolders::find().data / "samples" / kProgramSampleName;
-    }
-
     // The program started on the scene, its Getting Started closed by
     // Return as a person closes it.
     void startPastGettingStarted(const std::filesystem::path& scene)
@@ -1240,7 +1233,7 @@ protected:
 
     void driveTheProgram()
     {
-        startTheProgram(shippedSample());
+        startTheProgram(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         saveScreenshot("kestrova_program_1_started.png");
@@ -1314,7 +1307,7 @@ protected:
         {
             // With the figure selected the markers are refused before the
             // Import Options dialog opens, naming the file and what it holds.
-            QXData::CharacterData* lying = programWorld()->getScene().findCharacter("Lying");
+            QXData::CharacterData* lying = programWorld()->getScene().findCharacter(ShippedSample::kFigure);
             ASSERT_NE(nullptr, lying);
             OrvActionDoc::getEngine()->selectSingle(lying);
             bool optionsAsked = false;
@@ -1426,7 +1419,7 @@ protected:
         const std::vector<QX::Matrix4> pose = figurePose();
         ASSERT_FALSE(pose.empty()) << "the figure has bodies";
         ASSERT_TRUE(figureShows()) << "the figure shows at frame " << viewed;
-        const QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
+        const QXData::CharacterData* figure = programWorld()->getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         const std::string figureName = figure->getDisplayName();
         EXPECT_TRUE(chooseInViewportMenu(view().width() / 2, 2, {CreateDisplayCommands::kHideCharacterMenu, figureName}))
@@ -1608,7 +1601,7 @@ protected:
 
         // The File menu lists each recent scene: the one the program started
         // with comes second, after the one just saved, and reopens.
-        const std::filesystem::path started = shippedSample();
+        const std::filesystem::path started = ShippedSample::path();
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "2 " + started.filename().string()}))
             << "File shows the scene opened before";
         EXPECT_TRUE(waitUntil([&] {
@@ -1681,7 +1674,7 @@ protected:
         // The sample with a body whose size is not a number, or is one a
         // float cannot hold, or with a stored view that would show nothing:
         // refused before the scene open is given up.
-        const std::string shipped = fileText(shippedSample());
+        const std::string shipped = fileText(ShippedSample::path());
         const std::string size = "param0=\"0.3\"";
         ASSERT_NE(std::string::npos, shipped.find(size));
         const struct {
@@ -1869,7 +1862,7 @@ protected:
     // rate, which takes no typing, shows on a disabled field's face.
     void openTheToolWindowsAndExportAmc()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         // Not where the window system puts a first window.
@@ -1915,7 +1908,7 @@ protected:
 
         // The figure selected, as a click on its row of the timeline selects
         // it: the Motion Transfer Editor edits its rig.
-        QXData::CharacterData* figure = programWorld()->getScene().findCharacter("Lying");
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         OrvActionDoc::getEngine()->selectSingle(figure);
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"View", "Motion Transfer Editor"}));
@@ -2055,7 +2048,7 @@ protected:
     // opens over the frame.
     void useTheToolsAroundTheScene()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
@@ -2176,7 +2169,7 @@ protected:
         std::filesystem::remove_all(dir / "pictures");
         std::filesystem::create_directories(dir / "pictures");
         const std::filesystem::path second = dir / "second.kps";
-        std::filesystem::copy_file(shippedSample(), second);
+        std::filesystem::copy_file(ShippedSample::path(), second);
         answers.push_back(platform::ui::MessageAnswer::No); // should the scene ask to be saved
         fileAnswers.push_back(second);
         keys("Ctrl+O");
@@ -2334,8 +2327,8 @@ protected:
     {
         // Save Scene writes the scene it opened: a copy of the sample, so
         // the shipped one stays as it is.
-        const std::filesystem::path copy = dir / kProgramSampleName;
-        std::filesystem::copy_file(shippedSample(), copy);
+        const std::filesystem::path copy = dir / ShippedSample::kFileName;
+        std::filesystem::copy_file(ShippedSample::path(), copy);
         startTheProgram(copy);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -2438,7 +2431,7 @@ protected:
     // keyed. Answers the take's file.
     std::filesystem::path importTheWalkKeyedIntoANewScene()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return {};
         platform::ui::setDialogHook([](platform::ui::TemplateDialog& shown) {
@@ -2477,7 +2470,7 @@ protected:
     // joint angles and root path of the file read, frame for frame.
     void importSimulateAndExportATake()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         platform::ui::setDialogHook(
@@ -2601,7 +2594,7 @@ protected:
     // window closes.
     void typeMoreGridDivisionsThanAViewportShows()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
@@ -2853,7 +2846,7 @@ protected:
             << "<SelectionTool pickingSensitivity=\"7\" initialSelectBufSize=\"2147483647\"/>"
             << "<CameraTool showAxes=\"true\"><MouseCalibration yawPitch=\"0.25\" panCrane=\"2.0\" "
             << "mouseDolly=\"0.5\" wheelDolly=\"-0.125\"/></CameraTool></Input></Renderer>\n";
-        startTheProgram(shippedSample());
+        startTheProgram(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         EXPECT_TRUE(waitUntil([&] { return frame().window().visible(); })) << "the main window shows";
@@ -2923,7 +2916,7 @@ protected:
     // object added to its environment.
     void startWithEnvironmentObjects()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         const std::size_t bodies = environmentBodyCount();
@@ -2939,8 +2932,8 @@ protected:
     {
         const std::filesystem::path mine = dir / "mine.kps";
         const std::filesystem::path jobScene = dir / "job.kps";
-        std::filesystem::copy_file(shippedSample(), mine);
-        std::filesystem::copy_file(shippedSample(), jobScene);
+        std::filesystem::copy_file(ShippedSample::path(), mine);
+        std::filesystem::copy_file(ShippedSample::path(), jobScene);
         startPastGettingStarted(mine);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -3142,10 +3135,10 @@ protected:
     // from the rings' middle turns it too.
     void poseRotateTheSelectedForearm()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
-        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(kPosedFigure);
+        QXData::CharacterData* figure = programWorld()->getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         QXData::MetaBodyData* forearm = figure->findMetaBody(kPosedForearm);
         auto* elbow = dynamic_cast<QXData::HingeData*>(figure->findRelationship(kPosedElbow));
@@ -3242,9 +3235,8 @@ protected:
             restingBefore.push_back(bodyPlace(name));
         const QX::Vector4 elbowBefore = elbowPlace();
         const float reachBefore = apart(bodyPlace(kPosedForearm), elbowBefore);
-        CommandHistory& history = OrvActionDoc::getEngine()->getCommandHistory();
         const auto poseEdits = [&] {
-            const std::vector<std::string> steps = history.getUndoDescriptions();
+            const std::vector<std::string> steps = history().getUndoDescriptions();
             return std::count(steps.begin(), steps.end(), std::string(PoseToolEngine::kEditPoseMacro));
         };
         const auto edits = poseEdits();
@@ -3339,7 +3331,7 @@ protected:
     // the pose the run started from, a middle one and the last the fall.
     void chooseAToolOnTheLastRecordedFrame()
     {
-        startPastGettingStarted(shippedSample());
+        startPastGettingStarted(ShippedSample::path());
         if (::testing::Test::HasFatalFailure())
             return;
         for (const char* key : {"Q", "W", "E", "A", "S"}) {

@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/dialogs/character/AddCharacterDialog.h"
 #include "app/dialogs/character/CharacterDialog.h"
@@ -22,7 +23,6 @@
 #include "events/rig/RigEventData.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/SkeletalJointData.h"
-#include "platform/os/SuiteFolders.h"
 #include "platform/ui/docking/DockLayout.h"
 #include "platform/ui/lists/TreeView.h"
 #include "platform/ui/views/FrameView.h"
@@ -59,12 +59,10 @@ namespace appshelltest {
 
 namespace {
 
-constexpr const char* kShippedSampleName = "lyingFigure.kps";
 // What a run log says of data the program asked for and the shipped data
 // lacks.
 constexpr const char* kMissingDataText = "could not be found";
 
-constexpr const char* kShippedFigure = "Lying";
 // The rows of the standard characters in the character dialogs' lists.
 constexpr int kStandardSimulationRow = 1;
 constexpr int kStandardPropRow = 2;
@@ -239,7 +237,7 @@ protected:
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kShippedSampleName).string()});
+        startApp({ShippedSample::path().string()});
         ASSERT_NE(nullptr, app->getMainFrame());
         drawOneFrame();
     }
@@ -426,7 +424,7 @@ protected:
         if (takeCharacter.empty())
             return;
         OrvSEngine& engine = *OrvActionDoc::getEngine();
-        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         engine.selectSingle(figure);
         const SceneCounts selected = countScene();
@@ -561,7 +559,7 @@ protected:
     void upgradeOffersTheDefaultCharactersType()
     {
         startOnTheSample();
-        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         OrvActionDoc::getEngine()->selectSingle(figure);
         questions.clear();
@@ -636,7 +634,7 @@ protected:
     void expectTheFiguresDefaultEffectors()
     {
         startOnTheSample();
-        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         expectEachJointsDefaultEffector(*figure);
 
@@ -683,7 +681,8 @@ protected:
         const std::string entry = leftArm->getEntryCode();
         const std::string during = leftArm->getDuringCode();
         const std::string named = "Behaviour event \"" + event->getName() + "\" (behaviour \"" +
-                                  std::string(BehaviourConstants::kDefaultBehaviourName) + "\") on " + kShippedFigure;
+                                  std::string(BehaviourConstants::kDefaultBehaviourName) + "\") on " +
+                                  ShippedSample::kFigure;
 
         OrvActionDoc::getEngine()->setEventFrameRange(event, kShippedFailingFrame, CreateDisplayCommands::kEventSpan,
                                                       event->getPriority());
@@ -757,7 +756,7 @@ protected:
     void windmillTheFiguresArms()
     {
         startOnTheSample();
-        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         QXData::MetaBodyData* torso = figure->findMetaBody("Torso");
         ASSERT_NE(nullptr, torso);
@@ -828,7 +827,7 @@ protected:
     void useTheDefaultGround()
     {
         startOnTheSample();
-        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         QXData::MetaBodyData* pelvis = figure->findMetaBody("Pelvis");
         ASSERT_NE(nullptr, pelvis);
@@ -875,7 +874,7 @@ protected:
             ASSERT_TRUE(route(CommandIds::kToggleNodeView));
         }
         ASSERT_FALSE(layout.paneShown(*view.pane()));
-        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(kShippedFigure);
+        QXData::CharacterData* figure = shippedWorld().getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         OrvActionDoc::getEngine()->selectSingle(figure);
         ASSERT_FALSE(OrvActionDoc::getEngine()->getSelectionProperties().empty());
@@ -884,7 +883,7 @@ protected:
         ASSERT_TRUE(layout.paneShown(*view.pane()));
         platform::ui::TreeView& tree = view.tree()->tree();
         platform::ui::TreeItem* item = view.tree()->findItemByPath(TransformNodeViewCtrl::nodePath(*figure));
-        ASSERT_NE(nullptr, item) << "the tree shows no " << kShippedFigure;
+        ASSERT_NE(nullptr, item) << "the tree shows no " << ShippedSample::kFigure;
         EXPECT_EQ((platform::ui::TreeView::ItemState{true, true}), tree.itemState(item)) << "the figure is not marked";
         EXPECT_EQ(platform::ui::TreeView::ItemState{}, tree.itemState(tree.rootItem()));
     }

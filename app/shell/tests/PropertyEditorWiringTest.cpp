@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/dialogs/FolderDialogQuestion.h"
 #include "app/propgrid/GridMessages.h"
@@ -20,7 +21,6 @@
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/TestControl.h"
 #include "physics/sim/MainPhysicsAdapter.h"
-#include "platform/os/SuiteFolders.h"
 #include "platform/ui/keys/MouseKeyFlags.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -55,8 +55,6 @@ namespace appshelltest {
 
 namespace {
 
-constexpr const char* kFrameSampleName = "lyingFigure.kps";
-constexpr const char* kFrameSampleFigure = "Lying";
 constexpr const char* kFrameSampleJoint = "LeftShoulder";
 constexpr const char* kFrameSampleOtherJoint = "RightShoulder";
 constexpr const char* kCurrentTwistName = "currentTwist";
@@ -182,10 +180,11 @@ protected:
     QXData::CharacterData* startOnFrameSample()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kFrameSampleName).string()});
+        startApp({ShippedSample::path().string()});
         if (!app->getMainFrame())
             return nullptr;
-        return OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld()->getScene().findCharacter(kFrameSampleFigure);
+        World& world = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
+        return world.getScene().findCharacter(ShippedSample::kFigure);
     }
 
     // Two bodies of the sample's figure, for the cases that select them
@@ -834,7 +833,7 @@ TEST_F(PropertyEditorWiringTest, ASceneEditedThroughEveryWayToItsSettingsAndSize
                     EXPECT_EQ(4321, settings.m_numTicksToRun);
                     EXPECT_EQ(0.5f, settings.getUnitLength());
                     EXPECT_EQ(2.5f, settings.getUnitMass());
-                    QXData::CharacterData* reopened = world.getScene().findCharacter(kFrameSampleFigure);
+                    QXData::CharacterData* reopened = world.getScene().findCharacter(ShippedSample::kFigure);
                     ASSERT_NE(nullptr, reopened);
                     QXData::MetaBodyData* reread = reopened->findMetaBody(kFrameSampleOtherBody);
                     ASSERT_NE(nullptr, reread);

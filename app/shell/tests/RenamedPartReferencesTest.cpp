@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/shell/KestrovaRegistration.h"
 #include "base/core/commands/CommandHistory.h"
@@ -15,7 +16,6 @@
 #include "events/TriggeredEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/selection/MetaBodySelection.h"
-#include "platform/os/SuiteFolders.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
@@ -44,7 +44,6 @@ namespace appshelltest {
 
 namespace {
 
-constexpr const char* kPartsSampleName = "lyingFigure.kps";
 // The body part and the joint renamed, and what they are renamed to.
 constexpr const char* kFoot = "LeftFoot";
 constexpr const char* kRenamedFoot = "LeftFootPart";
@@ -364,7 +363,7 @@ protected:
     void renameThePartsOfAFigureWithEveryKindOfReference()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kPartsSampleName).string()});
+        startApp({ShippedSample::path().string()});
         ASSERT_NE(nullptr, app->getMainFrame());
         ASSERT_NE(nullptr, figure());
         ASSERT_NO_FATAL_FAILURE(addTheReferringRecords(*figure()));

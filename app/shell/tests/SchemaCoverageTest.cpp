@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/ShippedSample.h"
 
 #include "app/shell/KestrovaRegistration.h"
 #include "app/shell/tests/schema/SchemaGenerator.h"
@@ -68,8 +69,6 @@ namespace appshelltest {
 
 namespace {
 
-constexpr const char* kCoverageSampleName = "lyingFigure.kps";
-constexpr const char* kMirrorFigure = "Lying";
 constexpr const char* kEditedEngineProperty = "timeZoomFactor";
 constexpr float kEditedTimeZoom = 2.0f;
 constexpr const char* kEditedTimeZoomText = "2.0";
@@ -399,7 +398,7 @@ protected:
     void checkEveryKindShowsItsRows()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        startApp({ShippedSample::path().string()});
         ASSERT_NE(nullptr, app->getMainFrame());
         ASSERT_TRUE(route(CommandIds::kCreateCamera));
         const int eventCommands[] = {
@@ -652,7 +651,7 @@ protected:
     std::vector<PropertySource*> sampleAfterEveryCreateCommand()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        startApp({ShippedSample::path().string()});
         if (!app->getMainFrame()) {
             ADD_FAILURE() << "no main window";
             return {};
@@ -1071,10 +1070,10 @@ protected:
     void checkTheMirrorCopiesProperties()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        startApp({ShippedSample::path().string()});
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         World& world = *engine.getRuntimeEngine()->getWorld();
-        QXData::CharacterData* figure = world.getScene().findCharacter(kMirrorFigure);
+        QXData::CharacterData* figure = world.getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         QXData::MetaBodyData* left = figure->findMetaBody("LeftThigh");
         QXData::MetaBodyData* right = figure->findMetaBody("RightThigh");
@@ -1101,10 +1100,10 @@ protected:
     void checkTheMirrorCopiesAHipsSoftLimitsThroughTheSchema()
     {
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        startApp({(platform::os::SuiteFolders::find().data / "samples" / kCoverageSampleName).string()});
+        startApp({ShippedSample::path().string()});
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         World& world = *engine.getRuntimeEngine()->getWorld();
-        QXData::CharacterData* figure = world.getScene().findCharacter(kMirrorFigure);
+        QXData::CharacterData* figure = world.getScene().findCharacter(ShippedSample::kFigure);
         ASSERT_NE(nullptr, figure);
         auto* left = dynamic_cast<QXData::SkeletalJointData*>(figure->findRelationship(kMirroredLeftHip));
         auto* right = dynamic_cast<QXData::SkeletalJointData*>(figure->findRelationship(kMirroredRightHip));

@@ -134,11 +134,6 @@ bool isReadAsDouble(const Element& element, const std::string& attribute)
     return false;
 }
 
-// What of the attribute's text is not finite, as the message quotes it,
-// else empty. The exact forms ExactNumbers writes are bit patterns, whose
-// digits may read as a decimal (3e800000): a float's under a name starting
-// with "b", a double's as "bin", a mesh list of three or more, of which the
-// one group is quoted. Any other text is a decimal.
 // The number of hexadecimal digits the text begins with.
 size_t leadingHexDigits(std::string_view text)
 {
@@ -148,6 +143,11 @@ size_t leadingHexDigits(std::string_view text)
     return count;
 }
 
+// What of the attribute's text is not finite, as the message quotes it,
+// else empty. The exact forms ExactNumbers writes are bit patterns, whose
+// digits may read as a decimal (3e800000): a float's under a name starting
+// with "b", a double's as "bin", a mesh list of three or more, of which the
+// one group is quoted. Any other text is a decimal.
 std::string_view nonFiniteAttributeText(const Element& element, const std::string& name, std::string_view text)
 {
     size_t groups = 0;

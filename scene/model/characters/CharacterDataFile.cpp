@@ -4,6 +4,7 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/persist/FiniteNumbers.h"
+#include "base/core/util/FlagScope.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -53,18 +54,6 @@ bool hasCharacterAttribute(const Element& element, const char* name)
 {
     return !XMLNode::isNull(element.getAttribute(name));
 }
-
-// Sets the flag for as long as it lives.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 // The node and its descendants, parents before children.
 void runPostLoadOn(ObjectNode& node)

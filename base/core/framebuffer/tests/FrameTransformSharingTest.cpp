@@ -42,11 +42,11 @@ private:
     bool m_offers;
 };
 
-bool gateOpen = false;
+bool sharingGateOpen = false;
 
-bool testGate(const FrameBufferIterator&)
+bool sharingTestGate(const FrameBufferIterator&)
 {
-    return gateOpen;
+    return sharingGateOpen;
 }
 
 class FrameTransformSharingTest : public ::testing::Test {
@@ -89,8 +89,8 @@ TEST_F(FrameTransformSharingTest, ATransformThatStandsStillIsHeldOnceHoweverMany
     // copied without asking. Either way one entry holds it.
     for (const bool gate : {false, true}) {
         SCOPED_TRACE(gate ? "repeating" : "asking");
-        gateOpen = gate;
-        FrameBuffer::setRepeatGate(&testGate);
+        sharingGateOpen = gate;
+        FrameBuffer::setRepeatGate(&sharingTestGate);
         buffer.clear();
         Part still(buffer, true);
         Part moving(buffer, true);
