@@ -49,6 +49,11 @@ public:
     explicit FbxScalarRun(const std::vector<FbxValue>& values);
 
     std::size_t size() const override { return m_count; }
+    // Whether the reader that made the run found each of its numbers finite,
+    // so that a check of them has nothing left to look at; false when
+    // nobody looked.
+    bool allFinite() const { return m_allFinite; }
+    void setAllFinite() { m_allFinite = true; }
     void forEach(const std::function<void(const FbxValue&)>& visit) const override;
 
     // The bytes a scalar of the type code takes after its code, or 0 when
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<const std::string> m_file;
     std::string_view m_bytes;
     std::size_t m_count = 0;
+    bool m_allFinite = false;
 };
 
 } // namespace platform::fbx

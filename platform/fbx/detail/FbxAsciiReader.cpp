@@ -6,6 +6,8 @@
 #include "platform/fbx/detail/FbxNumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -25,6 +27,52 @@ struct FbxAsciiFailure {
     std::string problem;
 };
 
+
+// A key list repeats a few number texts in every key (0.0, the default
+// weight 0.3333333333333333): the last real read of each of a few shapes of
+// text is kept with its value, so a repeat costs a compare rather than a
+// conversion, which was most of a long take's read. Only finite values are
+// kept.
+class FbxRepeatedReals {
+public:
+    std::optional<double> find(std::string_view text) const
+    {
+        if (text.empty() || text.size() > kLongest)
+            return std::nullopt;
+        const Kept& kept = m_kept[slot(text)];
+        if (kept.size != text.size() || std::memcmp(kept.text.data(), text.data(), text.size()) != 0)
+            return std::nullopt;
+        return kept.value;
+    }
+    void keep(std::string_view text, double value)
+    {
+        if (text.empty() || text.size() > kLongest)
+            return;
+        Kept& kept = m_kept[slot(text)];
+        std::memcpy(kept.text.data(), text.data(), text.size());
+        kept.size = text.size();
+        kept.value = value;
+    }
+
+private:
+    // A double's shortest text with sign and exponent is at most 24 bytes.
+    static constexpr std::size_t kLongest = 24;
+    static constexpr std::size_t kSlots = 16;
+    struct Kept {
+        std::array<char, kLongest> text{};
+        std::size_t size = 0;
+        double value = 0.0;
+    };
+    // By size, last and middle byte: the repeated texts seldom share a slot
+    // with the values that change from key to key.
+    static std::size_t slot(std::string_view text)
+    {
+        return (text.size() + 7u * static_cast<unsigned char>(text.back()) +
+                static_cast<unsigned char>(text[text.size() / 2])) %
+               kSlots;
+    }
+    std::array<Kept, kSlots> m_kept{};
+};
 
 bool isFbxBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -203,10 +251,14 @@ private:
     bool readLongNumberList(FbxRecord& record)
     {
         m_run.clear();
+        // Room for the list's first line at once: a long take's key line is
+        // hundreds of thousands of bytes, and its run about as many.
+        m_run.reserve(m_rest.size());
         std::size_t count = 0;
         bool letters = false;
         bool real = false;
         bool wide = false;
+        bool finite = true;
         skipBlanks();
         for (;;) {
             const std::size_t end = fbxAsciiDelimiterAt(m_rest);
@@ -217,11 +269,18 @@ private:
             if (token.size() == 1 && isFbxAsciiLetter(token.front())) {
                 putRunScalar(FbxValueType::Boolean, static_cast<std::uint8_t>(token.front()));
                 letters = true;
+            } else if (const std::optional<double> repeated = m_repeatedReals.find(token)) {
+                putRunScalar(FbxValueType::Float64, *repeated);
+                real = true;
             } else {
                 const FbxNumber number = parseFbxNumber(token);
                 if (number.kind == FbxNumberKind::Real) {
                     putRunScalar(FbxValueType::Float64, number.real);
                     real = true;
+                    if (std::isfinite(number.real))
+                        m_repeatedReals.keep(token, number.real);
+                    else
+                        finite = false;
                 } else if (number.kind != FbxNumberKind::Integer) {
                     return false;
                 } else if (number.integer >= std::numeric_limits<std::int32_t>::min() &&
@@ -251,14 +310,21 @@ private:
         }
         if (count < FbxScalarRun::kShortest)
             return false;
-        if (letters)
-            record.madeValues = std::make_shared<FbxScalarRun>(m_run, count);
-        else if (real)
+        if (letters) {
+            // The run takes the bytes as they are rather than a copy of them.
+            auto bytes = std::make_shared<const std::string>(std::move(m_run));
+            m_run.clear();
+            auto run = std::make_shared<FbxScalarRun>(bytes, *bytes, count);
+            if (finite)
+                run->setAllFinite();
+            record.madeValues = std::move(run);
+        } else if (real) {
             record.values.push_back(FbxValue::float64Array(runNumbers<double>(count)));
-        else if (wide)
+        } else if (wide) {
             record.values.push_back(FbxValue::int64Array(runNumbers<std::int64_t>(count)));
-        else
+        } else {
             record.values.push_back(FbxValue::int32Array(runNumbers<std::int32_t>(count)));
+        }
         return true;
     }
 
@@ -462,6 +528,7 @@ private:
     std::vector<FbxValue> m_values;
     // The bytes of the long list being read, kept between records likewise.
     std::string m_run;
+    FbxRepeatedReals m_repeatedReals;
     std::vector<std::string> m_pendingComments;
     std::optional<std::size_t> m_versionLine;
     std::optional<std::int64_t> m_declaredVersion;

@@ -72,6 +72,8 @@ void checkKeyValues(const FbxRecord& record, const std::string& where)
         return;
     // A run holds scalars alone: only its floats need a look.
     if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+        if (run->allFinite())
+            return;
         for (FbxScalarRun::Cursor cursor(*run); !cursor.atEnd(); cursor.next())
             if (cursor.type() == FbxValueType::Float64 || cursor.type() == FbxValueType::Float32)
                 checkNumber(cursor.number());
