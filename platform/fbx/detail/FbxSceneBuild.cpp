@@ -102,16 +102,10 @@ public:
         skipEmptyArrays();
     }
 
-    std::vector<FbxCurveKey> keys()
-    {
-        std::vector<FbxCurveKey> keys;
-        keys.reserve(m_items / kFbxValuesPerKey);
-        while (!atEnd())
-            keys.push_back(key(keys.size()));
-        return keys;
-    }
-
-private:
+    // The most keys the list can hold.
+    std::size_t keysAtMost() const { return m_items / kFbxValuesPerKey; }
+    bool atEnd() const { return !inValues() && (!m_run || m_run->atEnd()); }
+    // The next key, which is the list's key of that index (from 0).
     FbxCurveKey key(std::size_t index)
     {
         m_key = index;
@@ -158,8 +152,8 @@ private:
         FbxSceneBuild::fail(m_where + ": key " + std::to_string(m_key + 1) + ": " + problem);
     }
 
+private:
     bool inValues() const { return m_value < m_values->size(); }
-    bool atEnd() const { return !inValues() && (!m_run || m_run->atEnd()); }
 
     void skipEmptyArrays()
     {
@@ -485,25 +479,39 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
                 FbxSceneBuild::fail(curveWhere + ": the default is not one number");
             curve.setDefaultValue(numbers.front());
         }
-        std::vector<FbxCurveKey> keys;
+        // The keys go straight into the curve, which keeps them compact: a
+        // long take's keys held whole on the way were tens of megabytes.
+        FbxCurve read;
+        std::size_t keyCount = 0;
         if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName)) {
             checkKeyValues(*keyRecord, curveWhere);
-            keys = FbxKeyParse(*keyRecord, curveWhere).keys();
+            FbxKeyParse parse(*keyRecord, curveWhere);
+            read.reserveKeys(parse.keysAtMost());
+            // A key out of order is refused once the list has read whole, so
+            // that a key the list cannot make is named first, as it was.
+            std::optional<std::string> outOfOrder;
+            for (; !parse.atEnd(); ++keyCount) {
+                const FbxCurveKey key = parse.key(keyCount);
+                // Sorted, a key moved out of place would change the take's
+                // length and the curve between its neighbours without a word.
+                if (!outOfOrder && !read.appendKey(key)) {
+                    const FbxTime last = read.keyTime(read.keyCount() - 1);
+                    outOfOrder = curveWhere + ": key " + std::to_string(keyCount + 1) + " is at time " +
+                                 std::to_string(key.time.ticks()) + ", not after key " + std::to_string(keyCount) +
+                                 " at " + std::to_string(last.ticks()) + "; the key times do not increase";
+                }
+            }
+            if (outOfOrder)
+                FbxSceneBuild::fail(*outOfOrder);
         }
-        // Sorted, a key moved out of place would change the take's length
-        // and the curve between its neighbours without a word.
-        for (std::size_t k = 1; k < keys.size(); ++k)
-            if (!(keys[k - 1].time < keys[k].time))
-                FbxSceneBuild::fail(curveWhere + ": key " + std::to_string(k + 1) + " is at time " +
-                                    std::to_string(keys[k].time.ticks()) + ", not after key " + std::to_string(k) +
-                                    " at " + std::to_string(keys[k - 1].time.ticks()) + "; the key times do not increase");
         if (const FbxRecord* count = fbxFindChild(*curveRecord, kFbxKeyCountName)) {
             const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*count, 0, curveWhere);
-            if (numbers.size() != 1 || numbers.front() != static_cast<double>(keys.size()))
-                FbxSceneBuild::fail(curveWhere + ": the key count does not match the " + std::to_string(keys.size()) +
+            if (numbers.size() != 1 || numbers.front() != static_cast<double>(keyCount))
+                FbxSceneBuild::fail(curveWhere + ": the key count does not match the " + std::to_string(keyCount) +
                           " keys");
         }
-        curve.setKeys(std::move(keys));
+        read.setDefaultValue(curve.defaultValue());
+        curve = std::move(read);
     }
 }
 
