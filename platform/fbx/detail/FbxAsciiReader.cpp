@@ -4,6 +4,7 @@
 #include "platform/fbx/detail/FbxAsciiFormat.h"
 #include "platform/fbx/detail/FbxBinaryFormat.h"
 #include "platform/fbx/detail/FbxNumberText.h"
+#include "platform/os/HugePages.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +75,63 @@ private:
     std::array<Kept, kSlots> m_kept{};
 };
 
+// Where the reader writes the runs of its long lists: blocks asked for in
+// huge pages and kept by the runs that lie in them. A long take's runs are
+// tens of megabytes; each in memory of its own took a page fault every few
+// kilobytes, which cost an import more than reading the numbers.
+class FbxRunRoom {
+public:
+    // The first block holds as many bytes as the text: a key list's run is
+    // about as long as its text.
+    explicit FbxRunRoom(std::size_t textSize) : m_blockSize(std::max(textSize, kSmallestBlock)) {}
+
+    // Starts a new run after those kept.
+    void start() { m_run = 0; }
+    void append(const char* bytes, std::size_t size)
+    {
+        if (m_used + m_run + size > m_size)
+            grow(size);
+        std::memcpy(m_block.get() + m_used + m_run, bytes, size);
+        m_run += size;
+    }
+    // The run written since the start.
+    std::string_view run() const
+    {
+        return m_run == 0 ? std::string_view() : std::string_view(m_block.get() + m_used, m_run);
+    }
+    // Keeps the run where it is, the next starting after it; answers what
+    // keeps its bytes.
+    std::shared_ptr<const void> keep()
+    {
+        m_used += m_run;
+        m_run = 0;
+        return m_block;
+    }
+
+private:
+    static constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
+
+    // A new block for the run so far and `more` bytes after it; the old one
+    // stays with the runs kept in it.
+    void grow(std::size_t more)
+    {
+        const std::size_t size = std::max(m_blockSize, 2 * (m_run + more));
+        std::shared_ptr<char[]> block(new char[size]);
+        platform::os::adviseHugePages(block.get(), size);
+        if (m_run > 0)
+            std::memcpy(block.get(), m_block.get() + m_used, m_run);
+        m_block = std::move(block);
+        m_size = size;
+        m_used = 0;
+    }
+
+    std::size_t m_blockSize;
+    std::shared_ptr<char[]> m_block;
+    std::size_t m_size = 0;
+    std::size_t m_used = 0;
+    std::size_t m_run = 0;
+};
+
 bool isFbxBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view fbxTrimStart(std::string_view line)
@@ -87,7 +145,7 @@ bool isFbxAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 
 class FbxAsciiParse {
 public:
-    FbxAsciiParse(std::string_view text, FbxDocument& document) : m_document(document)
+    FbxAsciiParse(std::string_view text, FbxDocument& document) : m_document(document), m_run(text.size())
     {
         const std::size_t firstEnd = text.find('\n');
         document.lineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
@@ -250,10 +308,7 @@ private:
     // and the general way reads the record again and names what it finds.
     bool readLongNumberList(FbxRecord& record)
     {
-        m_run.clear();
-        // Room for the list's first line at once: a long take's key line is
-        // hundreds of thousands of bytes, and its run about as many.
-        m_run.reserve(m_rest.size());
+        m_run.start();
         std::size_t count = 0;
         bool letters = false;
         bool real = false;
@@ -311,10 +366,9 @@ private:
         if (count < FbxScalarRun::kShortest)
             return false;
         if (letters) {
-            // The run takes the bytes as they are rather than a copy of them.
-            auto bytes = std::make_shared<const std::string>(std::move(m_run));
-            m_run.clear();
-            auto run = std::make_shared<FbxScalarRun>(bytes, *bytes, count);
+            // The run keeps its bytes where they were written.
+            const std::string_view bytes = m_run.run();
+            auto run = std::make_shared<FbxScalarRun>(m_run.keep(), bytes, count);
             if (finite)
                 run->setAllFinite();
             record.madeValues = std::move(run);
@@ -343,19 +397,20 @@ private:
     {
         std::vector<T> numbers;
         numbers.reserve(count);
-        for (std::size_t at = 0; at < m_run.size(); at += 1 + FbxScalarRun::scalarSize(m_run[at])) {
-            const auto type = static_cast<FbxValueType>(m_run[at]);
+        const std::string_view run = m_run.run();
+        for (std::size_t at = 0; at < run.size(); at += 1 + FbxScalarRun::scalarSize(run[at])) {
+            const auto type = static_cast<FbxValueType>(run[at]);
             if (type == FbxValueType::Float64) {
                 double number;
-                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                std::memcpy(&number, run.data() + at + 1, sizeof number);
                 numbers.push_back(static_cast<T>(number));
             } else if (type == FbxValueType::Int64) {
                 std::int64_t number;
-                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                std::memcpy(&number, run.data() + at + 1, sizeof number);
                 numbers.push_back(static_cast<T>(number));
             } else {
                 std::int32_t number;
-                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                std::memcpy(&number, run.data() + at + 1, sizeof number);
                 numbers.push_back(static_cast<T>(number));
             }
         }
@@ -526,8 +581,8 @@ private:
     // The values of the record being read, kept between records so that a
     // long key list is not moved each time it outgrows its room.
     std::vector<FbxValue> m_values;
-    // The bytes of the long list being read, kept between records likewise.
-    std::string m_run;
+    // The bytes of the long list being read.
+    FbxRunRoom m_run;
     FbxRepeatedReals m_repeatedReals;
     std::vector<std::string> m_pendingComments;
     std::optional<std::size_t> m_versionLine;
