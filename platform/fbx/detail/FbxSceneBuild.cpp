@@ -110,6 +110,8 @@ public:
     {
         m_key = index;
         FbxCurveKey key;
+        if (wholeKeyFromRun(key))
+            return key;
         key.time = FbxTime::fromTicks(time());
         key.value = number();
         switch (letter()) {
@@ -144,6 +146,71 @@ public:
             key.velocity1 = number();
         }
         return key;
+    }
+
+    // A key with every part a file of ours writes (time, value,
+    // interpolation, tangents, weights and velocities), read from the run in
+    // one go: nearly all of a long take's keys. False, and nothing read, for
+    // anything else, which the general way reads or names.
+    bool wholeKeyFromRun(FbxCurveKey& key)
+    {
+        if (inValues() || !m_run)
+            return false;
+        FbxScalarRun::Cursor at = *m_run;
+        const auto whole = [&](std::int64_t& found) {
+            if (at.atEnd() || (at.type() != FbxValueType::Int64 && at.type() != FbxValueType::Int32 &&
+                               at.type() != FbxValueType::Int16))
+                return false;
+            found = at.whole();
+            at.next();
+            return true;
+        };
+        const auto real = [&](double& found) {
+            if (at.atEnd() || at.type() != FbxValueType::Float64)
+                return false;
+            found = at.number();
+            at.next();
+            return true;
+        };
+        const auto mark = [&](char& found) {
+            if (at.atEnd() || at.type() != FbxValueType::Boolean)
+                return false;
+            found = static_cast<char>(at.byte());
+            at.next();
+            return true;
+        };
+        FbxCurveKey read;
+        std::int64_t ticks = 0;
+        char interpolation = 0;
+        char tangent = 0;
+        char weight = 0;
+        char velocity = 0;
+        if (!whole(ticks) || !real(read.value) || !mark(interpolation) || !mark(tangent) || !real(read.data0) ||
+            !real(read.data1) || !mark(weight) || !real(read.weight0) || !real(read.weight1) || !mark(velocity) ||
+            !real(read.velocity0) || !real(read.velocity1))
+            return false;
+        if ((tangent != kFbxKeyTangentAutomatic && tangent != kFbxKeyTangentUser) ||
+            (weight != kFbxKeyUnweighted && weight != kFbxKeyWeighted) || velocity != kFbxKeyVelocity)
+            return false;
+        switch (interpolation) {
+        case kFbxKeyConstant:
+            read.interpolation = FbxInterpolation::Constant;
+            break;
+        case kFbxKeyLinear:
+            read.interpolation = FbxInterpolation::Linear;
+            break;
+        case kFbxKeyCubic:
+            read.interpolation = FbxInterpolation::Cubic;
+            break;
+        default:
+            return false;
+        }
+        read.time = FbxTime::fromTicks(ticks);
+        read.tangentMode = tangent == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
+        read.weighted = weight == kFbxKeyWeighted;
+        key = read;
+        *m_run = at;
+        return true;
     }
 
     // The place is named only when a key is refused.
