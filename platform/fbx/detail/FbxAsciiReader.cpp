@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <climits>
 #include <cstring>
@@ -36,22 +37,28 @@ struct FbxAsciiFailure {
 // kept.
 class FbxRepeatedReals {
 public:
-    std::optional<double> find(std::string_view text) const
+    // The value of the kept text that opens `ahead` as a whole token, with
+    // the token's length; none when no kept text does.
+    std::optional<double> find(std::string_view ahead, std::size_t& length) const
     {
-        if (text.empty() || text.size() > kLongest)
+        if (ahead.empty())
             return std::nullopt;
-        const Kept& kept = m_kept[slot(text)];
-        if (kept.size != text.size() || std::memcmp(kept.text.data(), text.data(), text.size()) != 0)
+        const Kept& kept = m_kept[slot(ahead)];
+        if (kept.size == 0 || kept.size > ahead.size() ||
+            std::memcmp(kept.text.data(), ahead.data(), kept.size) != 0 ||
+            (kept.size < ahead.size() && !isFbxAsciiDelimiter(ahead[kept.size])))
             return std::nullopt;
+        length = kept.size;
         return kept.value;
     }
-    void keep(std::string_view text, double value)
+    // Keeps the token of that length that opens `ahead` with its value.
+    void keep(std::string_view ahead, std::size_t length, double value)
     {
-        if (text.empty() || text.size() > kLongest)
+        if (length == 0 || length > kLongest || length > ahead.size())
             return;
-        Kept& kept = m_kept[slot(text)];
-        std::memcpy(kept.text.data(), text.data(), text.size());
-        kept.size = text.size();
+        Kept& kept = m_kept[slot(ahead)];
+        std::memcpy(kept.text.data(), ahead.data(), length);
+        kept.size = length;
         kept.value = value;
     }
 
@@ -64,16 +71,54 @@ private:
         std::size_t size = 0;
         double value = 0.0;
     };
-    // By size, last and middle byte: the repeated texts seldom share a slot
-    // with the values that change from key to key.
-    static std::size_t slot(std::string_view text)
+    // By the first three bytes of the text ahead, whatever they are: "0.0"
+    // and "0.3" part the repeated texts, and the values that change from key
+    // to key spread over the rest.
+    static std::size_t slot(std::string_view ahead)
     {
-        return (text.size() + 7u * static_cast<unsigned char>(text.back()) +
-                static_cast<unsigned char>(text[text.size() / 2])) %
-               kSlots;
+        std::size_t hash = 0;
+        for (std::size_t i = 0; i < ahead.size() && i < 3; ++i)
+            hash = hash * 31 + static_cast<unsigned char>(ahead[i]);
+        return hash % kSlots;
     }
     std::array<Kept, kSlots> m_kept{};
 };
+
+// The number that opens the text, read as parseFbxNumber reads the token
+// that ends at the first delimiter, without finding that end first: a long
+// take's key line is millions of tokens. Answers the token's length, or 0
+// when it is no number or one out of range.
+std::size_t fbxNumberAhead(std::string_view text, FbxNumber& number)
+{
+    if (text.empty())
+        return 0;
+    if (text.front() == '+') { // rare: the plain way, which knows the '+'
+        const std::size_t end = fbxAsciiDelimiterAt(text);
+        number = parseFbxNumber(text.substr(0, end));
+        return number.kind == FbxNumberKind::Integer || number.kind == FbxNumberKind::Real ? end : 0;
+    }
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto endsToken = [last](const char* at) { return at == last || isFbxAsciiDelimiter(*at); };
+    // A token of digits (and a sign) alone is an integer, as parseFbxNumber
+    // has it; anything else goes on as a real.
+    std::int64_t whole = 0;
+    const auto asWhole = std::from_chars(first, last, whole);
+    if (endsToken(asWhole.ptr)) {
+        if (asWhole.ec != std::errc())
+            return 0;
+        number.kind = FbxNumberKind::Integer;
+        number.integer = whole;
+        return static_cast<std::size_t>(asWhole.ptr - first);
+    }
+    double real = 0.0;
+    const auto asReal = std::from_chars(first, last, real);
+    if (asReal.ec != std::errc() || !endsToken(asReal.ptr))
+        return 0;
+    number.kind = FbxNumberKind::Real;
+    number.real = real;
+    return static_cast<std::size_t>(asReal.ptr - first);
+}
 
 // Where the reader writes the runs of its long lists: blocks asked for in
 // huge pages and kept by the runs that lie in them. A long take's runs are
@@ -316,28 +361,26 @@ private:
         bool finite = true;
         skipBlanks();
         for (;;) {
-            const std::size_t end = fbxAsciiDelimiterAt(m_rest);
-            if (end == 0)
-                return false;
-            const std::string_view token = m_rest.substr(0, end);
-            m_rest.remove_prefix(end);
-            if (token.size() == 1 && isFbxAsciiLetter(token.front())) {
-                putRunScalar(FbxValueType::Boolean, static_cast<std::uint8_t>(token.front()));
+            std::size_t length = 1;
+            if (isFbxAsciiLetter(m_rest.empty() ? '\0' : m_rest.front()) &&
+                (m_rest.size() == 1 || isFbxAsciiDelimiter(m_rest[1]))) {
+                putRunScalar(FbxValueType::Boolean, static_cast<std::uint8_t>(m_rest.front()));
                 letters = true;
-            } else if (const std::optional<double> repeated = m_repeatedReals.find(token)) {
+            } else if (const std::optional<double> repeated = m_repeatedReals.find(m_rest, length)) {
                 putRunScalar(FbxValueType::Float64, *repeated);
                 real = true;
             } else {
-                const FbxNumber number = parseFbxNumber(token);
+                FbxNumber number;
+                length = fbxNumberAhead(m_rest, number);
+                if (length == 0)
+                    return false;
                 if (number.kind == FbxNumberKind::Real) {
                     putRunScalar(FbxValueType::Float64, number.real);
                     real = true;
                     if (std::isfinite(number.real))
-                        m_repeatedReals.keep(token, number.real);
+                        m_repeatedReals.keep(m_rest, length, number.real);
                     else
                         finite = false;
-                } else if (number.kind != FbxNumberKind::Integer) {
-                    return false;
                 } else if (number.integer >= std::numeric_limits<std::int32_t>::min() &&
                            number.integer <= std::numeric_limits<std::int32_t>::max()) {
                     putRunScalar(FbxValueType::Int32, static_cast<std::int32_t>(number.integer));
@@ -346,6 +389,7 @@ private:
                     wide = true;
                 }
             }
+            m_rest.remove_prefix(length);
             ++count;
             skipBlanks();
             if (m_rest.empty()) {

@@ -168,3 +168,49 @@ TEST(FbxNumbers, ALongListReadsRepeatedTextsBitExactAndTellsWhetherAllAreFinite)
         }
     }
 }
+
+// A long list reads each token as a short record's single value reads it:
+// the same type and bits, or the same refusal.
+TEST(FbxNumbers, ALongListReadsEachTokenAsAShortRecordDoes)
+{
+    constexpr int kPairs = 40; // a letter and the token each: a long list
+    const char* const tokens[] = {"0",        "-0",      "007",       "12",      "-2147483649", "2147483647",
+                                  "+1",       "+-1",     "++1",       "+2.5",    "1e5",         "1E-5",
+                                  "5.",       ".5",      "-.5",       "0.0",     "-0.0",        "inf",
+                                  "-inf",     "nan",     "12-3",      "1.5x",    "0x10",        "-",
+                                  "99999999999999999999", "99999999999999999999.5", "1e999",  "-1e999",
+                                  "0.3333333333333333",   "4.9406564584124654e-324"};
+    for (const char* token : tokens) {
+        std::string longList = "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\nK: ";
+        for (int i = 0; i < kPairs; ++i)
+            longList += std::string(i > 0 ? ", " : "") + "a, " + token;
+        longList += "\n";
+        const std::string shortRecord =
+            std::string("; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\nS: ") + token + "\n";
+        FbxDocument longRead;
+        FbxDocument shortRead;
+        FbxError longError;
+        FbxError shortError;
+        const bool longOk = FbxReader::readBytes(longList, "long.fbx", longRead, longError);
+        const bool shortOk = FbxReader::readBytes(shortRecord, "short.fbx", shortRead, shortError);
+        ASSERT_EQ(longOk, shortOk) << token << ": " << longError.message << " / " << shortError.message;
+        if (!shortOk) {
+            EXPECT_EQ(longError.code, shortError.code) << token;
+            continue;
+        }
+        const FbxValue& single = shortRead.records.back().values.at(0);
+        const std::vector<FbxValue> values = longRead.records.back().allValues();
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(2 * kPairs)) << token;
+        for (std::size_t i = 1; i < values.size(); i += 2) {
+            // The ASCII form has one integer type per width; a long list
+            // keeps each as its width needs, as a single value does.
+            EXPECT_EQ(values[i].type(), single.type()) << token;
+            if (single.type() == FbxValueType::Float64)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(*values[i].number()),
+                          std::bit_cast<std::uint64_t>(*single.number()))
+                    << token;
+            else
+                EXPECT_EQ(values[i].integer(), single.integer()) << token;
+        }
+    }
+}
