@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 using platform::fbx::FbxAxis;
@@ -192,6 +193,27 @@ TEST(FbxCurve, EveryKeyComesBackBitForBitWhateverItHolds)
     EXPECT_EQ(copy.key(0), shapedFirst);
     EXPECT_EQ(curve.key(0), keys[0]);
     EXPECT_EQ(curve.keys(), keys);
+}
+
+// Two threads that read one curve may both ask for its keys whole: the
+// list is made once, under the curve's lock, and both get it.
+TEST(FbxCurve, TwoThreadsAskingForTheWholeKeysGetTheSameList)
+{
+    constexpr int kKeys = 2000;
+    FbxCurve curve;
+    for (int i = 0; i < kKeys; ++i) {
+        FbxCurveKey key = curveKey(i / 30.0, i, FbxInterpolation::Linear);
+        key.velocity0 = i; // a shape of its own for most keys
+        ASSERT_TRUE(curve.appendKey(key));
+    }
+    const FbxCurve& shared = curve;
+    const std::vector<FbxCurveKey>* seen[2] = {nullptr, nullptr};
+    std::thread other([&] { seen[1] = &shared.keys(); });
+    seen[0] = &shared.keys();
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    ASSERT_EQ(seen[0]->size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ((*seen[0])[kKeys - 1], *curve.key(kKeys - 1));
 }
 
 // A reader gives a curve its keys one after another in time: a key not
