@@ -4,24 +4,106 @@
 
 namespace platform::fbx {
 
-const std::vector<FbxCurveKey>& FbxCurve::keys() const
+bool FbxCurve::isPlain(const FbxCurveKey& key)
 {
-    static const std::vector<FbxCurveKey> kNoKeys;
-    return m_keys ? *m_keys : kNoKeys;
+    // Bit for bit, so that a -0.0 or another third is kept as the file gave it.
+    const Shape plain;
+    return key.tangentMode == plain.tangentMode && key.weighted == plain.weighted &&
+           fbxSameDouble(key.data0, plain.data0) && fbxSameDouble(key.data1, plain.data1) &&
+           fbxSameDouble(key.weight0, plain.weight0) && fbxSameDouble(key.weight1, plain.weight1) &&
+           fbxSameDouble(key.velocity0, plain.velocity0) && fbxSameDouble(key.velocity1, plain.velocity1);
 }
 
-std::vector<FbxCurveKey>& FbxCurve::ownKeys()
+FbxCurveKey FbxCurve::wholeKey(std::size_t index) const
 {
-    if (!m_keys)
-        m_keys = std::make_shared<std::vector<FbxCurveKey>>();
-    else if (m_keys.use_count() > 1)
-        m_keys = std::make_shared<std::vector<FbxCurveKey>>(*m_keys);
-    return *m_keys;
+    const CompactKey& compact = m_store->keys[index];
+    FbxCurveKey key;
+    key.time = compact.time;
+    key.value = compact.value;
+    key.interpolation = compact.interpolation;
+    if (compact.shape != CompactKey::kPlainShape) {
+        const Shape& shape = m_store->shapes[compact.shape];
+        key.tangentMode = shape.tangentMode;
+        key.data0 = shape.data0;
+        key.data1 = shape.data1;
+        key.weighted = shape.weighted;
+        key.weight0 = shape.weight0;
+        key.weight1 = shape.weight1;
+        key.velocity0 = shape.velocity0;
+        key.velocity1 = shape.velocity1;
+    }
+    return key;
+}
+
+FbxCurve::Shape FbxCurve::shapeOf(const FbxCurveKey& key)
+{
+    Shape shape;
+    shape.tangentMode = key.tangentMode;
+    shape.weighted = key.weighted;
+    shape.data0 = key.data0;
+    shape.data1 = key.data1;
+    shape.weight0 = key.weight0;
+    shape.weight1 = key.weight1;
+    shape.velocity0 = key.velocity0;
+    shape.velocity1 = key.velocity1;
+    return shape;
+}
+
+void FbxCurve::putShape(Store& store, CompactKey& compact, const FbxCurveKey& key)
+{
+    if (isPlain(key)) {
+        // A shape left behind is not reused: a key seldom loses its own.
+        compact.shape = CompactKey::kPlainShape;
+    } else if (compact.shape == CompactKey::kPlainShape) {
+        compact.shape = static_cast<std::uint32_t>(store.shapes.size());
+        store.shapes.push_back(shapeOf(key));
+    } else {
+        store.shapes[compact.shape] = shapeOf(key);
+    }
+}
+
+FbxCurve::CompactKey FbxCurve::compactKey(Store& store, const FbxCurveKey& key)
+{
+    CompactKey compact;
+    compact.time = key.time;
+    compact.value = key.value;
+    compact.interpolation = key.interpolation;
+    putShape(store, compact, key);
+    return compact;
+}
+
+const std::vector<FbxCurveKey>& FbxCurve::keys() const
+{
+    const std::lock_guard<std::mutex> locked(m_whole.lock);
+    if (!m_whole.current) {
+        m_whole.keys.clear();
+        m_whole.keys.reserve(std::max(keyCount(), m_whole.room));
+        for (std::size_t i = 0; i < keyCount(); ++i)
+            m_whole.keys.push_back(wholeKey(i));
+        m_whole.current = true;
+    }
+    return m_whole.keys;
+}
+
+FbxCurve::Store& FbxCurve::ownStore()
+{
+    if (!m_store)
+        m_store = std::make_shared<Store>();
+    else if (m_store.use_count() > 1)
+        m_store = std::make_shared<Store>(*m_store);
+    m_whole.current = false;
+    return *m_store;
+}
+
+void FbxCurve::reserveKeys(std::size_t count)
+{
+    ownStore().keys.reserve(count);
+    m_whole.room = count;
 }
 
 double FbxCurve::slopeAt(std::size_t index) const
 {
-    const std::vector<FbxCurveKey>& all = keys();
+    const std::vector<CompactKey>& all = m_store->keys;
     const std::size_t before = index == 0 ? index : index - 1;
     const std::size_t after = index + 1 < all.size() ? index + 1 : index;
     const double span = all[after].time.seconds() - all[before].time.seconds();
@@ -47,8 +129,12 @@ double FbxCurve::evaluate(FbxTime time, FbxInterpolation interpolation, std::siz
 
 std::size_t FbxCurve::keyAfter(FbxTime time, std::size_t& hint) const
 {
-    const std::vector<FbxCurveKey>& all = keys();
-    const auto later = [](FbxTime t, const FbxCurveKey& key) { return t < key.time; };
+    if (!m_store) {
+        hint = 0;
+        return 0;
+    }
+    const std::vector<CompactKey>& all = m_store->keys;
+    const auto later = [](FbxTime t, const CompactKey& key) { return t < key.time; };
     // A sampling in time order finds the time's keys where it left off or a
     // step or two on; anything else is searched by halves on the side of
     // the hint it lies.
@@ -72,9 +158,9 @@ std::size_t FbxCurve::keyAfter(FbxTime time, std::size_t& hint) const
 
 double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpolation, std::size_t* hint) const
 {
-    const std::vector<FbxCurveKey>& all = keys();
-    if (all.empty())
+    if (keyCount() == 0)
         return m_defaultValue;
+    const std::vector<CompactKey>& all = m_store->keys;
     if (time <= all.front().time)
         return all.front().value;
     if (time >= all.back().time)
@@ -88,8 +174,8 @@ double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpola
         after = keyAfter(time, fromStart);
     }
     const std::size_t index = after - 1;
-    const FbxCurveKey& left = all[index];
-    const FbxCurveKey& right = all[index + 1];
+    const CompactKey& left = all[index];
+    const CompactKey& right = all[index + 1];
     if (time == left.time)
         return left.value;
     const double span = right.time.seconds() - left.time.seconds();
@@ -102,9 +188,10 @@ double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpola
     case FbxInterpolation::Cubic:
         break;
     }
-    const bool user = left.tangentMode == FbxTangentMode::User;
-    const double leftSlope = user ? left.data0 : slopeAt(index);
-    const double rightSlope = user ? left.data1 : slopeAt(index + 1);
+    const Shape* shape = left.shape == CompactKey::kPlainShape ? nullptr : &m_store->shapes[left.shape];
+    const bool user = shape && shape->tangentMode == FbxTangentMode::User;
+    const double leftSlope = user ? shape->data0 : slopeAt(index);
+    const double rightSlope = user ? shape->data1 : slopeAt(index + 1);
     const double s2 = s * s;
     const double s3 = s2 * s;
     return (2 * s3 - 3 * s2 + 1) * left.value + (s3 - 2 * s2 + s) * span * leftSlope +
@@ -113,25 +200,34 @@ double FbxCurve::valueAt(FbxTime time, std::optional<FbxInterpolation> interpola
 
 std::size_t FbxCurve::addKey(FbxTime time)
 {
-    std::vector<FbxCurveKey>& own = ownKeys();
+    Store& own = ownStore();
     // Keys written one after another in time go to the end, found at once.
-    if (!own.empty() && own.back().time < time && !m_outOfOrder) {
-        FbxCurveKey key;
+    if (!own.keys.empty() && own.keys.back().time < time && !m_outOfOrder) {
+        CompactKey key;
         key.time = time;
-        key.value = own.back().value;
-        own.push_back(key);
-        return own.size() - 1;
+        key.value = own.keys.back().value;
+        own.keys.push_back(key);
+        return own.keys.size() - 1;
     }
-    const auto at = std::lower_bound(own.begin(), own.end(), time,
-                                     [](const FbxCurveKey& key, FbxTime t) { return key.time < t; });
-    if (at != own.end() && at->time == time)
-        return static_cast<std::size_t>(at - own.begin());
-    const std::size_t index = static_cast<std::size_t>(at - own.begin());
-    FbxCurveKey key;
+    const auto at = std::lower_bound(own.keys.begin(), own.keys.end(), time,
+                                     [](const CompactKey& key, FbxTime t) { return key.time < t; });
+    if (at != own.keys.end() && at->time == time)
+        return static_cast<std::size_t>(at - own.keys.begin());
+    const std::size_t index = static_cast<std::size_t>(at - own.keys.begin());
+    CompactKey key;
     key.time = time;
     key.value = evaluate(time);
-    own.insert(own.begin() + static_cast<std::ptrdiff_t>(index), key);
+    own.keys.insert(own.keys.begin() + static_cast<std::ptrdiff_t>(index), key);
     return index;
+}
+
+bool FbxCurve::appendKey(const FbxCurveKey& key)
+{
+    if (keyCount() > 0 && !(m_store->keys.back().time < key.time))
+        return false;
+    Store& own = ownStore();
+    own.keys.push_back(compactKey(own, key));
+    return true;
 }
 
 void FbxCurve::beginKeyModification() { ++m_modificationDepth; }
@@ -144,24 +240,25 @@ void FbxCurve::endKeyModification()
 
 std::optional<FbxCurveKey> FbxCurve::key(std::size_t index) const
 {
-    const std::vector<FbxCurveKey>& all = keys();
-    if (index >= all.size())
+    if (index >= keyCount())
         return std::nullopt;
-    return all[index];
+    return wholeKey(index);
 }
 
 bool FbxCurve::setKey(std::size_t index, const FbxCurveKey& key)
 {
     if (index >= keyCount())
         return false;
-    std::vector<FbxCurveKey>& own = ownKeys();
-    if (index >= own.size())
-        return false;
-    own[index] = key;
+    Store& own = ownStore();
+    CompactKey& compact = own.keys[index];
+    compact.time = key.time;
+    compact.value = key.value;
+    compact.interpolation = key.interpolation;
+    putShape(own, compact, key);
     // Only a key that now stands out of order against a neighbour needs a
     // sort: keys written one after another in time cost no sort each.
-    if ((index > 0 && key.time < own[index - 1].time) ||
-        (index + 1 < own.size() && own[index + 1].time < key.time))
+    if ((index > 0 && key.time < own.keys[index - 1].time) ||
+        (index + 1 < own.keys.size() && own.keys[index + 1].time < key.time))
         m_outOfOrder = true;
     if (m_modificationDepth == 0 && m_outOfOrder)
         sortKeys();
@@ -170,24 +267,29 @@ bool FbxCurve::setKey(std::size_t index, const FbxCurveKey& key)
 
 void FbxCurve::setInterpolation(FbxInterpolation interpolation)
 {
-    if (keys().empty())
+    if (keyCount() == 0)
         return;
-    for (FbxCurveKey& key : ownKeys())
+    for (CompactKey& key : ownStore().keys)
         key.interpolation = interpolation;
 }
 
 void FbxCurve::setKeys(std::vector<FbxCurveKey> keys)
 {
-    m_keys = std::make_shared<std::vector<FbxCurveKey>>(std::move(keys));
+    auto store = std::make_shared<Store>();
+    store->keys.reserve(keys.size());
+    for (const FbxCurveKey& key : keys)
+        store->keys.push_back(compactKey(*store, key));
+    m_store = std::move(store);
+    m_whole.current = false;
     sortKeys();
 }
 
 void FbxCurve::sortKeys()
 {
     // Keys in time order, as a file's are, are left shared.
-    const auto inOrder = [](const FbxCurveKey& a, const FbxCurveKey& b) { return a.time < b.time; };
-    if (!std::is_sorted(keys().begin(), keys().end(), inOrder)) {
-        std::vector<FbxCurveKey>& own = ownKeys();
+    const auto inOrder = [](const CompactKey& a, const CompactKey& b) { return a.time < b.time; };
+    if (m_store && !std::is_sorted(m_store->keys.begin(), m_store->keys.end(), inOrder)) {
+        std::vector<CompactKey>& own = ownStore().keys;
         std::stable_sort(own.begin(), own.end(), inOrder);
     }
     m_outOfOrder = false;
@@ -196,7 +298,16 @@ void FbxCurve::sortKeys()
 
 bool FbxCurve::operator==(const FbxCurve& other) const
 {
-    return (m_keys == other.m_keys || keys() == other.keys()) && fbxSameDouble(m_defaultValue, other.m_defaultValue);
+    if (!fbxSameDouble(m_defaultValue, other.m_defaultValue))
+        return false;
+    if (m_store == other.m_store)
+        return true;
+    if (keyCount() != other.keyCount())
+        return false;
+    for (std::size_t i = 0; i < keyCount(); ++i)
+        if (!(wholeKey(i) == other.wholeKey(i)))
+            return false;
+    return true;
 }
 
 } // namespace platform::fbx

@@ -23,10 +23,10 @@ std::optional<FbxTime> FbxCurveNode::nextKeyTime(FbxTime after, Hints& hints) co
 {
     std::optional<FbxTime> found;
     for (std::size_t axis = 0; axis < m_curves.size(); ++axis) {
-        const std::vector<FbxCurveKey>& keys = m_curves[axis].keys();
-        const std::size_t next = m_curves[axis].keyAfter(after, hints[axis]);
-        if (next < keys.size() && (!found || keys[next].time < *found))
-            found = keys[next].time;
+        const FbxCurve& curve = m_curves[axis];
+        const std::size_t next = curve.keyAfter(after, hints[axis]);
+        if (next < curve.keyCount() && (!found || curve.keyTime(next) < *found))
+            found = curve.keyTime(next);
     }
     return found;
 }
@@ -35,10 +35,10 @@ std::optional<FbxTime> FbxCurveNode::lastKeyTime(FbxTime atOrBefore, Hints& hint
 {
     std::optional<FbxTime> found;
     for (std::size_t axis = 0; axis < m_curves.size(); ++axis) {
-        const std::vector<FbxCurveKey>& keys = m_curves[axis].keys();
-        const std::size_t next = m_curves[axis].keyAfter(atOrBefore, hints[axis]);
-        if (next > 0 && (!found || keys[next - 1].time > *found))
-            found = keys[next - 1].time;
+        const FbxCurve& curve = m_curves[axis];
+        const std::size_t next = curve.keyAfter(atOrBefore, hints[axis]);
+        if (next > 0 && (!found || curve.keyTime(next - 1) > *found))
+            found = curve.keyTime(next - 1);
     }
     return found;
 }
@@ -47,10 +47,10 @@ std::optional<FbxTimeSpan> FbxCurveNode::keySpan() const
 {
     std::optional<FbxTimeSpan> span;
     for (const FbxCurve& curve : m_curves) {
-        if (curve.keys().empty())
+        if (curve.keyCount() == 0)
             continue;
-        const FbxTime first = curve.keys().front().time;
-        const FbxTime last = curve.keys().back().time;
+        const FbxTime first = curve.keyTime(0);
+        const FbxTime last = curve.keyTime(curve.keyCount() - 1);
         if (!span)
             span = FbxTimeSpan{first, last};
         span->start = std::min(span->start, first);

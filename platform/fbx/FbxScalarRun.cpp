@@ -21,9 +21,11 @@ char* putScalar(char* at, FbxValueType type, T value)
 
 } // namespace
 
-FbxScalarRun::FbxScalarRun(std::string_view bytes, std::size_t count)
-    : m_file(std::make_shared<const std::string>(bytes)), m_bytes(*m_file), m_count(count)
+FbxScalarRun::FbxScalarRun(std::string_view bytes, std::size_t count) : m_count(count)
 {
+    auto copy = std::make_shared<const std::string>(bytes);
+    m_bytes = *copy;
+    m_owner = std::move(copy);
 }
 
 FbxScalarRun::FbxScalarRun(const std::vector<FbxValue>& values) : m_count(values.size())
@@ -59,8 +61,8 @@ FbxScalarRun::FbxScalarRun(const std::vector<FbxValue>& values) : m_count(values
             break;
         }
     }
-    m_file = std::move(bytes);
-    m_bytes = *m_file;
+    m_bytes = *bytes;
+    m_owner = std::move(bytes);
 }
 
 void FbxScalarRun::forEach(const std::function<void(const FbxValue&)>& visit) const

@@ -38,17 +38,22 @@ public:
     // The bytes of that many scalars as the binary form lays them out, which
     // the caller has checked, copied.
     FbxScalarRun(std::string_view bytes, std::size_t count);
-    // The same bytes where they lie in a file's bytes, which the run keeps:
-    // a long take's keys are most of its file, and a copy of them cost as
-    // much as the read.
-    FbxScalarRun(std::shared_ptr<const std::string> file, std::string_view bytes, std::size_t count)
-        : m_file(std::move(file)), m_bytes(bytes), m_count(count)
+    // The same bytes where they lie in memory that `owner` keeps, such as a
+    // file's bytes, which the run keeps: a long take's keys are most of its
+    // file, and a copy of them cost as much as the read.
+    FbxScalarRun(std::shared_ptr<const void> owner, std::string_view bytes, std::size_t count)
+        : m_owner(std::move(owner)), m_bytes(bytes), m_count(count)
     {
     }
     // Scalar values; nothing else is taken.
     explicit FbxScalarRun(const std::vector<FbxValue>& values);
 
     std::size_t size() const override { return m_count; }
+    // Whether the reader that made the run found each of its numbers finite,
+    // so that a check of them has nothing left to look at; false when
+    // nobody looked.
+    bool allFinite() const { return m_allFinite; }
+    void setAllFinite() { m_allFinite = true; }
     void forEach(const std::function<void(const FbxValue&)>& visit) const override;
 
     // The bytes a scalar of the type code takes after its code, or 0 when
@@ -107,9 +112,10 @@ public:
     };
 
 private:
-    std::shared_ptr<const std::string> m_file;
+    std::shared_ptr<const void> m_owner;
     std::string_view m_bytes;
     std::size_t m_count = 0;
+    bool m_allFinite = false;
 };
 
 } // namespace platform::fbx

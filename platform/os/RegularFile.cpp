@@ -1,12 +1,11 @@
 #include "platform/os/RegularFile.h"
 
+#include "platform/os/HugePages.h"
+
 #include <cerrno>
 #include <cstring>
 
-#include <cstdint>
-
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,19 +35,6 @@ std::string kindProblem(mode_t mode)
     return "it is not a regular file";
 }
 
-// Asks for huge pages over the whole ones the room holds: a long take's file
-// of 50 MB otherwise takes some 12,000 page faults to fill, which cost
-// several times the reading. Only advice; nothing changes if it is refused.
-void adviseHugePages(char* room, std::size_t size)
-{
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(room);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 } // namespace
 
 bool readRegularFile(const std::filesystem::path& file, std::string& bytes, std::string& problem)
@@ -71,6 +57,8 @@ bool readRegularFile(const std::filesystem::path& file, std::string& bytes, std:
     }
     std::string read;
     read.reserve(static_cast<size_t>(info.st_size));
+    // A long take's file of 50 MB otherwise takes some 12,000 page faults to
+    // fill.
     adviseHugePages(read.data(), read.capacity());
     char buffer[65536];
     for (;;) {

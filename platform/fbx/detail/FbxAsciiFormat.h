@@ -17,18 +17,22 @@ namespace platform::fbx::detail {
 inline constexpr char kFbxCommentMark = ';';
 // Bytes that end a record name or a bare value.
 inline constexpr std::string_view kFbxAsciiDelimiters = " \t\"{},;:";
-// Where the first delimiter stands in the text, or its size. Told by a
-// table: a long take's key line is hundreds of thousands of bytes.
-inline std::size_t fbxAsciiDelimiterAt(std::string_view text)
+// Told by a table: a long take's key line is hundreds of thousands of bytes.
+inline bool isFbxAsciiDelimiter(char c)
 {
     static constexpr std::array<bool, 256> kIsDelimiter = [] {
         std::array<bool, 256> table{};
-        for (char c : kFbxAsciiDelimiters)
-            table[static_cast<unsigned char>(c)] = true;
+        for (char d : kFbxAsciiDelimiters)
+            table[static_cast<unsigned char>(d)] = true;
         return table;
     }();
+    return kIsDelimiter[static_cast<unsigned char>(c)];
+}
+// Where the first delimiter stands in the text, or its size.
+inline std::size_t fbxAsciiDelimiterAt(std::string_view text)
+{
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (kIsDelimiter[static_cast<unsigned char>(text[i])])
+        if (isFbxAsciiDelimiter(text[i]))
             return i;
     return text.size();
 }

@@ -4,8 +4,12 @@
 #include "platform/fbx/detail/FbxAsciiFormat.h"
 #include "platform/fbx/detail/FbxBinaryFormat.h"
 #include "platform/fbx/detail/FbxNumberText.h"
+#include "platform/os/HugePages.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -26,6 +30,153 @@ struct FbxAsciiFailure {
 };
 
 
+// A key list repeats a few number texts in every key (0.0, the default
+// weight 0.3333333333333333): the last real read of each of a few shapes of
+// text is kept with its value, so a repeat costs a compare rather than a
+// conversion, which was most of a long take's read. Only finite values are
+// kept.
+class FbxRepeatedReals {
+public:
+    // The value of the kept text that opens `ahead` as a whole token, with
+    // the token's length; none when no kept text does.
+    std::optional<double> find(std::string_view ahead, std::size_t& length) const
+    {
+        if (ahead.empty())
+            return std::nullopt;
+        const Kept& kept = m_kept[slot(ahead)];
+        if (kept.size == 0 || kept.size > ahead.size() ||
+            std::memcmp(kept.text.data(), ahead.data(), kept.size) != 0 ||
+            (kept.size < ahead.size() && !isFbxAsciiDelimiter(ahead[kept.size])))
+            return std::nullopt;
+        length = kept.size;
+        return kept.value;
+    }
+    // Keeps the token of that length that opens `ahead` with its value.
+    void keep(std::string_view ahead, std::size_t length, double value)
+    {
+        if (length == 0 || length > kLongest || length > ahead.size())
+            return;
+        Kept& kept = m_kept[slot(ahead)];
+        std::memcpy(kept.text.data(), ahead.data(), length);
+        kept.size = length;
+        kept.value = value;
+    }
+
+private:
+    // A double's shortest text with sign and exponent is at most 24 bytes.
+    static constexpr std::size_t kLongest = 24;
+    static constexpr std::size_t kSlots = 16;
+    struct Kept {
+        std::array<char, kLongest> text{};
+        std::size_t size = 0;
+        double value = 0.0;
+    };
+    // By the first three bytes of the text ahead, whatever they are: "0.0"
+    // and "0.3" part the repeated texts, and the values that change from key
+    // to key spread over the rest.
+    static std::size_t slot(std::string_view ahead)
+    {
+        std::size_t hash = 0;
+        for (std::size_t i = 0; i < ahead.size() && i < 3; ++i)
+            hash = hash * 31 + static_cast<unsigned char>(ahead[i]);
+        return hash % kSlots;
+    }
+    std::array<Kept, kSlots> m_kept{};
+};
+
+// The number that opens the text, read as parseFbxNumber reads the token
+// that ends at the first delimiter, without finding that end first: a long
+// take's key line is millions of tokens. Answers the token's length, or 0
+// when it is no number or one out of range.
+std::size_t fbxNumberAhead(std::string_view text, FbxNumber& number)
+{
+    if (text.empty())
+        return 0;
+    if (text.front() == '+') { // rare: the plain way, which knows the '+'
+        const std::size_t end = fbxAsciiDelimiterAt(text);
+        number = parseFbxNumber(text.substr(0, end));
+        return number.kind == FbxNumberKind::Integer || number.kind == FbxNumberKind::Real ? end : 0;
+    }
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto endsToken = [last](const char* at) { return at == last || isFbxAsciiDelimiter(*at); };
+    // A token of digits (and a sign) alone is an integer, as parseFbxNumber
+    // has it; anything else goes on as a real.
+    std::int64_t whole = 0;
+    const auto asWhole = std::from_chars(first, last, whole);
+    if (endsToken(asWhole.ptr)) {
+        if (asWhole.ec != std::errc())
+            return 0;
+        number.kind = FbxNumberKind::Integer;
+        number.integer = whole;
+        return static_cast<std::size_t>(asWhole.ptr - first);
+    }
+    double real = 0.0;
+    const auto asReal = std::from_chars(first, last, real);
+    if (asReal.ec != std::errc() || !endsToken(asReal.ptr))
+        return 0;
+    number.kind = FbxNumberKind::Real;
+    number.real = real;
+    return static_cast<std::size_t>(asReal.ptr - first);
+}
+
+// Where the reader writes the runs of its long lists: blocks asked for in
+// huge pages and kept by the runs that lie in them. A long take's runs are
+// tens of megabytes; each in memory of its own took a page fault every few
+// kilobytes, which cost an import more than reading the numbers.
+class FbxRunRoom {
+public:
+    // The first block holds as many bytes as the text: a key list's run is
+    // about as long as its text.
+    explicit FbxRunRoom(std::size_t textSize) : m_blockSize(std::max(textSize, kSmallestBlock)) {}
+
+    // Starts a new run after those kept.
+    void start() { m_run = 0; }
+    void append(const char* bytes, std::size_t size)
+    {
+        if (m_used + m_run + size > m_size)
+            grow(size);
+        std::memcpy(m_block.get() + m_used + m_run, bytes, size);
+        m_run += size;
+    }
+    // The run written since the start.
+    std::string_view run() const
+    {
+        return m_run == 0 ? std::string_view() : std::string_view(m_block.get() + m_used, m_run);
+    }
+    // Keeps the run where it is, the next starting after it; answers what
+    // keeps its bytes.
+    std::shared_ptr<const void> keep()
+    {
+        m_used += m_run;
+        m_run = 0;
+        return m_block;
+    }
+
+private:
+    static constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
+
+    // A new block for the run so far and `more` bytes after it; the old one
+    // stays with the runs kept in it.
+    void grow(std::size_t more)
+    {
+        const std::size_t size = std::max(m_blockSize, 2 * (m_run + more));
+        std::shared_ptr<char[]> block(new char[size]);
+        platform::os::adviseHugePages(block.get(), size);
+        if (m_run > 0)
+            std::memcpy(block.get(), m_block.get() + m_used, m_run);
+        m_block = std::move(block);
+        m_size = size;
+        m_used = 0;
+    }
+
+    std::size_t m_blockSize;
+    std::shared_ptr<char[]> m_block;
+    std::size_t m_size = 0;
+    std::size_t m_used = 0;
+    std::size_t m_run = 0;
+};
+
 bool isFbxBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view fbxTrimStart(std::string_view line)
@@ -39,7 +190,7 @@ bool isFbxAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 
 class FbxAsciiParse {
 public:
-    FbxAsciiParse(std::string_view text, FbxDocument& document) : m_document(document)
+    FbxAsciiParse(std::string_view text, FbxDocument& document) : m_document(document), m_run(text.size())
     {
         const std::size_t firstEnd = text.find('\n');
         document.lineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
@@ -202,28 +353,34 @@ private:
     // and the general way reads the record again and names what it finds.
     bool readLongNumberList(FbxRecord& record)
     {
-        m_run.clear();
+        m_run.start();
         std::size_t count = 0;
         bool letters = false;
         bool real = false;
         bool wide = false;
+        bool finite = true;
         skipBlanks();
         for (;;) {
-            const std::size_t end = fbxAsciiDelimiterAt(m_rest);
-            if (end == 0)
-                return false;
-            const std::string_view token = m_rest.substr(0, end);
-            m_rest.remove_prefix(end);
-            if (token.size() == 1 && isFbxAsciiLetter(token.front())) {
-                putRunScalar(FbxValueType::Boolean, static_cast<std::uint8_t>(token.front()));
+            std::size_t length = 1;
+            if (isFbxAsciiLetter(m_rest.empty() ? '\0' : m_rest.front()) &&
+                (m_rest.size() == 1 || isFbxAsciiDelimiter(m_rest[1]))) {
+                putRunScalar(FbxValueType::Boolean, static_cast<std::uint8_t>(m_rest.front()));
                 letters = true;
+            } else if (const std::optional<double> repeated = m_repeatedReals.find(m_rest, length)) {
+                putRunScalar(FbxValueType::Float64, *repeated);
+                real = true;
             } else {
-                const FbxNumber number = parseFbxNumber(token);
+                FbxNumber number;
+                length = fbxNumberAhead(m_rest, number);
+                if (length == 0)
+                    return false;
                 if (number.kind == FbxNumberKind::Real) {
                     putRunScalar(FbxValueType::Float64, number.real);
                     real = true;
-                } else if (number.kind != FbxNumberKind::Integer) {
-                    return false;
+                    if (std::isfinite(number.real))
+                        m_repeatedReals.keep(m_rest, length, number.real);
+                    else
+                        finite = false;
                 } else if (number.integer >= std::numeric_limits<std::int32_t>::min() &&
                            number.integer <= std::numeric_limits<std::int32_t>::max()) {
                     putRunScalar(FbxValueType::Int32, static_cast<std::int32_t>(number.integer));
@@ -232,6 +389,7 @@ private:
                     wide = true;
                 }
             }
+            m_rest.remove_prefix(length);
             ++count;
             skipBlanks();
             if (m_rest.empty()) {
@@ -251,14 +409,20 @@ private:
         }
         if (count < FbxScalarRun::kShortest)
             return false;
-        if (letters)
-            record.madeValues = std::make_shared<FbxScalarRun>(m_run, count);
-        else if (real)
+        if (letters) {
+            // The run keeps its bytes where they were written.
+            const std::string_view bytes = m_run.run();
+            auto run = std::make_shared<FbxScalarRun>(m_run.keep(), bytes, count);
+            if (finite)
+                run->setAllFinite();
+            record.madeValues = std::move(run);
+        } else if (real) {
             record.values.push_back(FbxValue::float64Array(runNumbers<double>(count)));
-        else if (wide)
+        } else if (wide) {
             record.values.push_back(FbxValue::int64Array(runNumbers<std::int64_t>(count)));
-        else
+        } else {
             record.values.push_back(FbxValue::int32Array(runNumbers<std::int32_t>(count)));
+        }
         return true;
     }
 
@@ -277,19 +441,20 @@ private:
     {
         std::vector<T> numbers;
         numbers.reserve(count);
-        for (std::size_t at = 0; at < m_run.size(); at += 1 + FbxScalarRun::scalarSize(m_run[at])) {
-            const auto type = static_cast<FbxValueType>(m_run[at]);
+        const std::string_view run = m_run.run();
+        for (std::size_t at = 0; at < run.size(); at += 1 + FbxScalarRun::scalarSize(run[at])) {
+            const auto type = static_cast<FbxValueType>(run[at]);
             if (type == FbxValueType::Float64) {
                 double number;
-                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                std::memcpy(&number, run.data() + at + 1, sizeof number);
                 numbers.push_back(static_cast<T>(number));
             } else if (type == FbxValueType::Int64) {
                 std::int64_t number;
-                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                std::memcpy(&number, run.data() + at + 1, sizeof number);
                 numbers.push_back(static_cast<T>(number));
             } else {
                 std::int32_t number;
-                std::memcpy(&number, m_run.data() + at + 1, sizeof number);
+                std::memcpy(&number, run.data() + at + 1, sizeof number);
                 numbers.push_back(static_cast<T>(number));
             }
         }
@@ -460,8 +625,9 @@ private:
     // The values of the record being read, kept between records so that a
     // long key list is not moved each time it outgrows its room.
     std::vector<FbxValue> m_values;
-    // The bytes of the long list being read, kept between records likewise.
-    std::string m_run;
+    // The bytes of the long list being read.
+    FbxRunRoom m_run;
+    FbxRepeatedReals m_repeatedReals;
     std::vector<std::string> m_pendingComments;
     std::optional<std::size_t> m_versionLine;
     std::optional<std::int64_t> m_declaredVersion;

@@ -72,6 +72,8 @@ void checkKeyValues(const FbxRecord& record, const std::string& where)
         return;
     // A run holds scalars alone: only its floats need a look.
     if (const auto* run = dynamic_cast<const FbxScalarRun*>(record.madeValues.get())) {
+        if (run->allFinite())
+            return;
         for (FbxScalarRun::Cursor cursor(*run); !cursor.atEnd(); cursor.next())
             if (cursor.type() == FbxValueType::Float64 || cursor.type() == FbxValueType::Float32)
                 checkNumber(cursor.number());
@@ -100,20 +102,16 @@ public:
         skipEmptyArrays();
     }
 
-    std::vector<FbxCurveKey> keys()
-    {
-        std::vector<FbxCurveKey> keys;
-        keys.reserve(m_items / kFbxValuesPerKey);
-        while (!atEnd())
-            keys.push_back(key(keys.size()));
-        return keys;
-    }
-
-private:
+    // The most keys the list can hold.
+    std::size_t keysAtMost() const { return m_items / kFbxValuesPerKey; }
+    bool atEnd() const { return !inValues() && (!m_run || m_run->atEnd()); }
+    // The next key, which is the list's key of that index (from 0).
     FbxCurveKey key(std::size_t index)
     {
         m_key = index;
         FbxCurveKey key;
+        if (wholeKeyFromRun(key))
+            return key;
         key.time = FbxTime::fromTicks(time());
         key.value = number();
         switch (letter()) {
@@ -150,14 +148,79 @@ private:
         return key;
     }
 
+    // A key with every part a file of ours writes (time, value,
+    // interpolation, tangents, weights and velocities), read from the run in
+    // one go: nearly all of a long take's keys. False, and nothing read, for
+    // anything else, which the general way reads or names.
+    bool wholeKeyFromRun(FbxCurveKey& key)
+    {
+        if (inValues() || !m_run)
+            return false;
+        FbxScalarRun::Cursor at = *m_run;
+        const auto whole = [&](std::int64_t& found) {
+            if (at.atEnd() || (at.type() != FbxValueType::Int64 && at.type() != FbxValueType::Int32 &&
+                               at.type() != FbxValueType::Int16))
+                return false;
+            found = at.whole();
+            at.next();
+            return true;
+        };
+        const auto real = [&](double& found) {
+            if (at.atEnd() || at.type() != FbxValueType::Float64)
+                return false;
+            found = at.number();
+            at.next();
+            return true;
+        };
+        const auto mark = [&](char& found) {
+            if (at.atEnd() || at.type() != FbxValueType::Boolean)
+                return false;
+            found = static_cast<char>(at.byte());
+            at.next();
+            return true;
+        };
+        FbxCurveKey read;
+        std::int64_t ticks = 0;
+        char interpolation = 0;
+        char tangent = 0;
+        char weight = 0;
+        char velocity = 0;
+        if (!whole(ticks) || !real(read.value) || !mark(interpolation) || !mark(tangent) || !real(read.data0) ||
+            !real(read.data1) || !mark(weight) || !real(read.weight0) || !real(read.weight1) || !mark(velocity) ||
+            !real(read.velocity0) || !real(read.velocity1))
+            return false;
+        if ((tangent != kFbxKeyTangentAutomatic && tangent != kFbxKeyTangentUser) ||
+            (weight != kFbxKeyUnweighted && weight != kFbxKeyWeighted) || velocity != kFbxKeyVelocity)
+            return false;
+        switch (interpolation) {
+        case kFbxKeyConstant:
+            read.interpolation = FbxInterpolation::Constant;
+            break;
+        case kFbxKeyLinear:
+            read.interpolation = FbxInterpolation::Linear;
+            break;
+        case kFbxKeyCubic:
+            read.interpolation = FbxInterpolation::Cubic;
+            break;
+        default:
+            return false;
+        }
+        read.time = FbxTime::fromTicks(ticks);
+        read.tangentMode = tangent == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
+        read.weighted = weight == kFbxKeyWeighted;
+        key = read;
+        *m_run = at;
+        return true;
+    }
+
     // The place is named only when a key is refused.
     [[noreturn]] void fail(const std::string& problem) const
     {
         FbxSceneBuild::fail(m_where + ": key " + std::to_string(m_key + 1) + ": " + problem);
     }
 
+private:
     bool inValues() const { return m_value < m_values->size(); }
-    bool atEnd() const { return !inValues() && (!m_run || m_run->atEnd()); }
 
     void skipEmptyArrays()
     {
@@ -483,25 +546,39 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
                 FbxSceneBuild::fail(curveWhere + ": the default is not one number");
             curve.setDefaultValue(numbers.front());
         }
-        std::vector<FbxCurveKey> keys;
+        // The keys go straight into the curve, which keeps them compact: a
+        // long take's keys held whole on the way were tens of megabytes.
+        FbxCurve read;
+        std::size_t keyCount = 0;
         if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName)) {
             checkKeyValues(*keyRecord, curveWhere);
-            keys = FbxKeyParse(*keyRecord, curveWhere).keys();
+            FbxKeyParse parse(*keyRecord, curveWhere);
+            read.reserveKeys(parse.keysAtMost());
+            // A key out of order is refused once the list has read whole, so
+            // that a key the list cannot make is named first, as it was.
+            std::optional<std::string> outOfOrder;
+            for (; !parse.atEnd(); ++keyCount) {
+                const FbxCurveKey key = parse.key(keyCount);
+                // Sorted, a key moved out of place would change the take's
+                // length and the curve between its neighbours without a word.
+                if (!outOfOrder && !read.appendKey(key)) {
+                    const FbxTime last = read.keyTime(read.keyCount() - 1);
+                    outOfOrder = curveWhere + ": key " + std::to_string(keyCount + 1) + " is at time " +
+                                 std::to_string(key.time.ticks()) + ", not after key " + std::to_string(keyCount) +
+                                 " at " + std::to_string(last.ticks()) + "; the key times do not increase";
+                }
+            }
+            if (outOfOrder)
+                FbxSceneBuild::fail(*outOfOrder);
         }
-        // Sorted, a key moved out of place would change the take's length
-        // and the curve between its neighbours without a word.
-        for (std::size_t k = 1; k < keys.size(); ++k)
-            if (!(keys[k - 1].time < keys[k].time))
-                FbxSceneBuild::fail(curveWhere + ": key " + std::to_string(k + 1) + " is at time " +
-                                    std::to_string(keys[k].time.ticks()) + ", not after key " + std::to_string(k) +
-                                    " at " + std::to_string(keys[k - 1].time.ticks()) + "; the key times do not increase");
         if (const FbxRecord* count = fbxFindChild(*curveRecord, kFbxKeyCountName)) {
             const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*count, 0, curveWhere);
-            if (numbers.size() != 1 || numbers.front() != static_cast<double>(keys.size()))
-                FbxSceneBuild::fail(curveWhere + ": the key count does not match the " + std::to_string(keys.size()) +
+            if (numbers.size() != 1 || numbers.front() != static_cast<double>(keyCount))
+                FbxSceneBuild::fail(curveWhere + ": the key count does not match the " + std::to_string(keyCount) +
                           " keys");
         }
-        curve.setKeys(std::move(keys));
+        read.setDefaultValue(curve.defaultValue());
+        curve = std::move(read);
     }
 }
 

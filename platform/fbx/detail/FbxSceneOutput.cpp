@@ -170,16 +170,16 @@ void visitKeyValues(const FbxCurveKey& key, Visit&& visit)
 // unchanged, and a long take's keys copied cost as much memory again.
 class FbxKeyValues : public FbxValueSource {
 public:
-    explicit FbxKeyValues(const std::vector<FbxCurveKey>& keys) : m_keys(keys) {}
-    std::size_t size() const override { return kFbxValuesPerKey * m_keys.size(); }
+    explicit FbxKeyValues(const FbxCurve& curve) : m_curve(curve) {}
+    std::size_t size() const override { return kFbxValuesPerKey * m_curve.keyCount(); }
     void forEach(const std::function<void(const FbxValue&)>& visit) const override
     {
-        for (const FbxCurveKey& key : m_keys)
-            visitKeyValues(key, visit);
+        for (std::size_t i = 0; i < m_curve.keyCount(); ++i)
+            visitKeyValues(*m_curve.key(i), visit);
     }
 
 private:
-    const std::vector<FbxCurveKey>& m_keys;
+    const FbxCurve& m_curve;
 };
 
 FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::int32_t layer)
@@ -200,7 +200,7 @@ FbxRecord channelRecord(std::string_view name, const FbxCurveNode& curves, std::
             std::vector<FbxValue>{FbxValue::int32(static_cast<std::int32_t>(curve.keyCount()))});
         if (curve.keyCount() > 0) {
             FbxRecord& keys = curveRecord.children.emplace_back(std::string(kFbxKeyName));
-            keys.madeValues = std::make_shared<FbxKeyValues>(curve.keys());
+            keys.madeValues = std::make_shared<FbxKeyValues>(curve);
         }
         channel.children.push_back(std::move(curveRecord));
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 using platform::fbx::FbxAxis;
@@ -140,6 +141,96 @@ TEST(FbxCurve, SetKeyStoresEveryFieldAndRefusesAnIndexPastTheEnd)
     EXPECT_FALSE(curve.setKey(index + 1, key));
     curve.endKeyModification();
     EXPECT_EQ(curve.key(index), key);
+}
+
+// A curve keeps a plain key (automatic, unweighted, no velocity) compact and
+// what any other key holds beyond its time and value apart: every field
+// comes back bit for bit, through the whole list, a copy, and a key set
+// plain and shaped again, and the copy's changes leave the original's keys.
+TEST(FbxCurve, EveryKeyComesBackBitForBitWhateverItHolds)
+{
+    std::vector<FbxCurveKey> keys;
+    keys.push_back(curveKey(0, 1, FbxInterpolation::Cubic)); // plain
+    FbxCurveKey negativeZero = curveKey(1, -0.0, FbxInterpolation::Linear);
+    negativeZero.data0 = -0.0;
+    keys.push_back(negativeZero);
+    FbxCurveKey user = curveKey(2, 3, FbxInterpolation::Cubic);
+    user.tangentMode = FbxTangentMode::User;
+    user.data0 = 4.0;
+    user.data1 = -2.0;
+    keys.push_back(user);
+    FbxCurveKey weighted = curveKey(3, 4, FbxInterpolation::Constant);
+    weighted.weighted = true;
+    weighted.weight0 = 0.3333333333333333; // the default's text, not its bits
+    weighted.weight1 = 0.25;
+    weighted.velocity1 = 7.5;
+    keys.push_back(weighted);
+    FbxCurveKey velocity = curveKey(4, 5, FbxInterpolation::Linear);
+    velocity.velocity0 = 1e-300;
+    keys.push_back(velocity);
+
+    FbxCurve curve;
+    curve.setKeys(keys);
+    ASSERT_EQ(curve.keyCount(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(curve.key(i), keys[i]) << i;
+        EXPECT_EQ(curve.keyTime(i), keys[i].time) << i;
+    }
+    EXPECT_EQ(curve.keys(), keys);
+
+    FbxCurve copy = curve;
+    EXPECT_EQ(copy, curve);
+    ASSERT_TRUE(copy.setKey(2, curveKey(2, 3, FbxInterpolation::Cubic)));
+    EXPECT_EQ(copy.key(2), curveKey(2, 3, FbxInterpolation::Cubic));
+    EXPECT_FALSE(copy == curve);
+    EXPECT_EQ(curve.key(2), user);
+    ASSERT_TRUE(copy.setKey(2, user));
+    EXPECT_EQ(copy.key(2), user);
+    EXPECT_EQ(copy, curve);
+    FbxCurveKey shapedFirst = velocity;
+    shapedFirst.time = keys[0].time;
+    ASSERT_TRUE(copy.setKey(0, shapedFirst));
+    EXPECT_EQ(copy.key(0), shapedFirst);
+    EXPECT_EQ(curve.key(0), keys[0]);
+    EXPECT_EQ(curve.keys(), keys);
+}
+
+// Two threads that read one curve may both ask for its keys whole: the
+// list is made once, under the curve's lock, and both get it.
+TEST(FbxCurve, TwoThreadsAskingForTheWholeKeysGetTheSameList)
+{
+    constexpr int kKeys = 2000;
+    FbxCurve curve;
+    for (int i = 0; i < kKeys; ++i) {
+        FbxCurveKey key = curveKey(i / 30.0, i, FbxInterpolation::Linear);
+        key.velocity0 = i; // a shape of its own for most keys
+        ASSERT_TRUE(curve.appendKey(key));
+    }
+    const FbxCurve& shared = curve;
+    const std::vector<FbxCurveKey>* seen[2] = {nullptr, nullptr};
+    std::thread other([&] { seen[1] = &shared.keys(); });
+    seen[0] = &shared.keys();
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    ASSERT_EQ(seen[0]->size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ((*seen[0])[kKeys - 1], *curve.key(kKeys - 1));
+}
+
+// A reader gives a curve its keys one after another in time: a key not
+// later than the last is refused and changes nothing.
+TEST(FbxCurve, AppendKeyTakesOnlyAKeyLaterThanTheLast)
+{
+    FbxCurve curve;
+    EXPECT_TRUE(curve.appendKey(curveKey(1, 1, FbxInterpolation::Linear)));
+    FbxCurveKey user = curveKey(2, 2, FbxInterpolation::Cubic);
+    user.tangentMode = FbxTangentMode::User;
+    user.data1 = 3.0;
+    EXPECT_TRUE(curve.appendKey(user));
+    EXPECT_FALSE(curve.appendKey(curveKey(2, 9, FbxInterpolation::Linear)));
+    EXPECT_FALSE(curve.appendKey(curveKey(0.5, 9, FbxInterpolation::Linear)));
+    ASSERT_EQ(curve.keyCount(), 2u);
+    EXPECT_EQ(curve.key(1), user);
+    EXPECT_EQ(curve.keys(), (std::vector<FbxCurveKey>{curveKey(1, 1, FbxInterpolation::Linear), user}));
 }
 
 TEST(FbxCurve, KeysMovedDuringModificationAreSortedAtItsEnd)

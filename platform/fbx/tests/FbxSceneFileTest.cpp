@@ -313,6 +313,86 @@ INSTANTIATE_TEST_SUITE_P(
         BadSceneCase{"brokenDocument", "Objects:  {\n", FbxErrorCode::UnbalancedBraces}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A long key list mixes keys with every part a file of ours writes and
+// keys that leave parts out or give numbers as integers: each reads as the
+// list says, from the ASCII form and again from the binary form it saves to.
+TEST(FbxSceneFile, LongKeyListsReadEveryKeyAsWrittenWholeOrInPart)
+{
+    const auto ticks = [](std::int64_t t) { return FbxTime::fromTicks(t); };
+    std::vector<FbxCurveKey> expected;
+    FbxCurveKey plain;
+    plain.time = ticks(0);
+    plain.value = 1.5;
+    expected.push_back(plain);
+    FbxCurveKey integers; // data words as integers: read the general way
+    integers.time = ticks(100);
+    integers.value = 2.0;
+    integers.interpolation = FbxInterpolation::Linear;
+    integers.tangentMode = FbxTangentMode::User;
+    integers.data0 = 1.0;
+    integers.data1 = 2.0;
+    integers.weighted = true;
+    integers.weight0 = 0.25;
+    integers.weight1 = 0.5;
+    integers.velocity0 = 3.0;
+    integers.velocity1 = 4.0;
+    expected.push_back(integers);
+    FbxCurveKey shortKey;
+    shortKey.time = ticks(200);
+    shortKey.value = 3.0;
+    shortKey.interpolation = FbxInterpolation::Constant;
+    expected.push_back(shortKey);
+    FbxCurveKey user;
+    user.time = ticks(300);
+    user.value = 4.5;
+    user.tangentMode = FbxTangentMode::User;
+    user.data0 = 0.5;
+    user.data1 = -0.5;
+    expected.push_back(user);
+    FbxCurveKey noVelocity;
+    noVelocity.time = ticks(400);
+    noVelocity.value = 5.5;
+    noVelocity.interpolation = FbxInterpolation::Linear;
+    noVelocity.weight0 = 0.1;
+    noVelocity.weight1 = 0.2;
+    expected.push_back(noVelocity);
+    FbxCurveKey velocity;
+    velocity.time = ticks(500);
+    velocity.value = 6.5;
+    velocity.interpolation = FbxInterpolation::Linear;
+    velocity.velocity0 = 1.0;
+    expected.push_back(velocity);
+    FbxCurveKey last;
+    last.time = ticks(600);
+    last.value = -0.0;
+    expected.push_back(last);
+
+    const std::string text = std::string("; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\n") +
+                             FBX_TAKE_OF_A("Key: 0,1.5,U,a,0.0,0.0,n,0.3333333333333333,0.3333333333333333,v,0.0,0.0,"
+                                           "100,2.0,L,u,1,2,w,0.25,0.5,v,3.0,4.0,"
+                                           "200,3,C,"
+                                           "300,4.5,U,u,0.5,-0.5,n,0.3333333333333333,0.3333333333333333,v,0.0,0.0,"
+                                           "400,5.5,L,a,0.0,0.0,n,0.1,0.2,"
+                                           "500,6.5,L,a,0.0,0.0,n,0.3333333333333333,0.3333333333333333,v,1.0,0.0,"
+                                           "600,-0.0,U,a,0.0,0.0,n,0.3333333333333333,0.3333333333333333,v,0.0,0.0\n");
+    FbxError error;
+    const std::unique_ptr<FbxScene> ascii = FbxScene::loadBytes(text, "keys.fbx", "", error);
+    ASSERT_TRUE(ascii) << error.message;
+    FbxSaveOptions binaryForm;
+    binaryForm.form = FbxForm::Binary;
+    std::string binaryBytes;
+    ASSERT_TRUE(ascii->saveBytes(binaryForm, binaryBytes, error)) << error.message;
+    const std::unique_ptr<FbxScene> binary = FbxScene::loadBytes(binaryBytes, "keys-binary.fbx", "", error);
+    ASSERT_TRUE(binary) << error.message;
+    for (const FbxScene* scene : {ascii.get(), binary.get()}) {
+        const FbxNode* node = scene->root().findChild("A", FbxSearch::Subtree);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->take("t"), nullptr);
+        EXPECT_EQ(node->take("t")->curve(FbxChannel::Translation, FbxAxis::X).keys(), expected)
+            << (scene == ascii.get() ? "ASCII" : "binary");
+    }
+}
+
 // A connection whose model name was damaged would leave the model it meant
 // unplaced, and its joint out of the skeleton.
 TEST(FbxSceneFile, AConnectionOfAModelNamedNowhereIsRefused)
