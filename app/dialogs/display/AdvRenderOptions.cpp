@@ -1,6 +1,7 @@
 #include "app/dialogs/display/AdvRenderOptions.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/display/DisplayOptionNumbers.h"
 #include "app/dialogs/display/GridPropertyPage.h"
 #include "app/dialogs/display/PrimitivesPropertyPage.h"
 #include "app/dialogs/display/RenderOptionsPropertyPage.h"
@@ -16,7 +17,10 @@
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 AdvRenderOptions::AdvRenderOptions() : AdvRenderOptions(m_engineRefresh) {}
 
@@ -104,8 +108,33 @@ void AdvRenderOptions::showAndActivate()
     m_colourPage->onSetActive();
 }
 
+bool AdvRenderOptions::refusedTypedNumber()
+{
+    const std::pair<int, platform::ui::PropertyPage*> pages[] = {
+        {kColourPage, m_colourPage}, {kViewPage, m_viewPage}, {kGraphicsPage, m_graphicsPage}, {kToolsPage, m_toolsPage}};
+    for (const auto& [index, page] : pages) {
+        const std::vector<DisplayOptionField> fields = index == kColourPage  ? m_colourPage->numberFields()
+                                                       : index == kViewPage  ? m_viewPage->numberFields()
+                                                       : index == kGraphicsPage ? m_graphicsPage->numberFields()
+                                                                                : m_toolsPage->numberFields();
+        const std::optional<DisplayOptionNumbers::Refusal> refused =
+            DisplayOptionNumbers::firstRefused(page->dialog(), fields);
+        if (!refused)
+            continue;
+        // The close box has hidden the sheet already.
+        m_sheet.show();
+        if (m_sheet.activeIndex() != index)
+            m_sheet.setActivePage(index);
+        DisplayOptionNumbers::tell(kCaption, *refused);
+        return true;
+    }
+    return false;
+}
+
 void AdvRenderOptions::closeSheet()
 {
+    if (refusedTypedNumber())
+        return;
     m_viewPage->OnOK();
     m_graphicsPage->applySettings();
     if (m_renderer) {
