@@ -19,7 +19,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 AdvRenderOptions::AdvRenderOptions() : AdvRenderOptions(m_engineRefresh) {}
@@ -110,21 +109,23 @@ void AdvRenderOptions::showAndActivate()
 
 bool AdvRenderOptions::refusedTypedNumber()
 {
-    const std::pair<int, platform::ui::PropertyPage*> pages[] = {
-        {kColourPage, m_colourPage}, {kViewPage, m_viewPage}, {kGraphicsPage, m_graphicsPage}, {kToolsPage, m_toolsPage}};
-    for (const auto& [index, page] : pages) {
-        const std::vector<DisplayOptionField> fields = index == kColourPage  ? m_colourPage->numberFields()
-                                                       : index == kViewPage  ? m_viewPage->numberFields()
-                                                       : index == kGraphicsPage ? m_graphicsPage->numberFields()
-                                                                                : m_toolsPage->numberFields();
+    const struct {
+        int index;
+        platform::ui::PropertyPage* page;
+        std::vector<DisplayOptionField> fields;
+    } pages[] = {{kColourPage, m_colourPage, m_colourPage->numberFields()},
+                 {kViewPage, m_viewPage, m_viewPage->numberFields()},
+                 {kGraphicsPage, m_graphicsPage, m_graphicsPage->numberFields()},
+                 {kToolsPage, m_toolsPage, m_toolsPage->numberFields()}};
+    for (const auto& shown : pages) {
         const std::optional<DisplayOptionNumbers::Refusal> refused =
-            DisplayOptionNumbers::firstRefused(page->dialog(), fields);
+            DisplayOptionNumbers::firstRefused(shown.page->dialog(), shown.fields);
         if (!refused)
             continue;
         // The close box has hidden the sheet already.
         m_sheet.show();
-        if (m_sheet.activeIndex() != index)
-            m_sheet.setActivePage(index);
+        if (m_sheet.activeIndex() != shown.index)
+            m_sheet.setActivePage(shown.index);
         DisplayOptionNumbers::tell(kCaption, *refused);
         return true;
     }

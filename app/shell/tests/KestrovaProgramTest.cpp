@@ -2619,12 +2619,13 @@ protected:
         const std::string bound = std::to_string(Renderer::largestGridDivisions(renderer.getGridNumMinor()));
         platform::ui::personClick(*field, field->width() / 2, field->height() / 2);
         keys("Ctrl+A");
-        for (char digit : std::string("999999999"))
+        const std::string digits = "999999999";
+        for (char digit : digits)
             keys(std::string(1, digit));
         // The field holds what was typed, after whatever it showed that the
         // click left in it.
         const std::string typed = page.dialog().text(GridPropertyPage::kMajorDivisionsEditId);
-        EXPECT_EQ(typed.size() - 9, typed.rfind("999999999")) << typed;
+        EXPECT_EQ(typed.size() - digits.size(), typed.rfind(digits)) << typed;
         EXPECT_LE(renderer.getGridNumMajor(), std::stoi(bound)) << "the grid takes no count beyond the bound";
         shownViewport();
         platform::ui::savePngFile(display->render(), std::filesystem::path(KESTROVA_SCREENSHOT_DIR) /
