@@ -1,5 +1,6 @@
 #include "fileio/VideoGeneratorDialog.h"
 
+#include "base/expr/properties/TypedNumber.h"
 #include "fileio/AVIException.h"
 #include "fileio/ExportFailureReport.h"
 #include "fileio/RenderViewSizeSource.h"
@@ -13,7 +14,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -62,14 +62,6 @@ std::vector<std::string> imageFileNames(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The rate as atoi reads it (leading digits, an empty text gives 0), kept
-// inside an int where atoi's overflow would be undefined.
-int frameRateOfText(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 // The progress bar's range travels as two 16-bit words.
@@ -188,12 +180,26 @@ void VideoGeneratorDialog::onCreate()
     const std::vector<std::string> paths = collectImagePaths();
     if (paths.empty())
         return;
-    const int rate = frameRateOfText(m_dialog.text(kFrameRateEditId));
     // A movie without a valid rate cannot be played; nothing is opened then.
-    if (rate < kMinimumFrameRate) {
+    // The box takes digits only: a rate below 1, or none, is told in the
+    // dialog's own words, one past an int ("99999999999" once made a movie
+    // at 2147483647 frames a second) by naming the box and the text.
+    using Properties::TypedNumber;
+    const std::string rateText = m_dialog.text(kFrameRateEditId);
+    const TypedNumber::Reading anyWhole = TypedNumber::read(
+        TypedNumber::Type::Whole, {static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)}, kFrameRateBox, rateText);
+    if (rateText.empty() || (anyWhole.value && *anyWhole.value < kMinimumFrameRate)) {
         showMessage(kFrameRateTooLowMessage);
         return;
     }
+    const TypedNumber::Reading typed = TypedNumber::read(
+        TypedNumber::Type::Whole, {static_cast<double>(kMinimumFrameRate), static_cast<double>(INT_MAX)},
+        kFrameRateBox, rateText);
+    if (!typed.value) {
+        showMessage(typed.refusal + ".");
+        return;
+    }
+    const int rate = static_cast<int>(*typed.value);
     const std::string output = withFolderSeparator(m_dialog.text(kCreationPathEditId)) + m_dialog.text(kCreationFileEditId);
     const RenderViewSizeSource::Size size = m_viewSize.getRenderViewSize();
     VideoExporter exporter(this);

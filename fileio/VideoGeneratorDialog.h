@@ -48,6 +48,8 @@ public:
     // A movie needs a rate of at least one frame a second.
     static constexpr int kMinimumFrameRate = 1;
     static constexpr const char* kFrameRateTooLowMessage = "Please enter a frame rate of at least 1.";
+    // The rate box's label, as shown and as a refusal names it.
+    static constexpr const char* kFrameRateBox = "Frame Rate";
     // What a finished tool says, over its bar: "The movie <file> was
     // made from <n> images." and "The movie <file> was split into <n>
     // images in <folder>."

@@ -2,6 +2,8 @@
 
 #include "fileio/VideoGeneratorDialog.h"
 
+#include <string>
+
 namespace {
 
 constexpr int kVideoGeneratorTemplateId = 527;
@@ -27,7 +29,7 @@ const platform::ui::DialogTemplate& videoGeneratorDialogTemplate()
         {
             {DialogControlKind::GroupBox, kDialogIdStatic, "Creation", {7, 7, 291, 156}},
             {DialogControlKind::GroupBox, kDialogIdStatic, "Decombination", {7, 168, 291, 48}},
-            {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {23, 15, 62, 8}},
+            {DialogControlKind::Label, kDialogIdStatic, std::string(D::kFrameRateBox) + ":", {23, 15, 62, 8}},
             frameRate,
             {DialogControlKind::Label, kDialogIdStatic, "Filename:", {23, 30, 62, 8}},
             {DialogControlKind::Edit, D::kCreationFileEditId, "", {89, 30, 161, 12}},

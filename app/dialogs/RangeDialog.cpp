@@ -2,11 +2,14 @@
 
 #include "app/controls/ProgramIcons.h"
 #include "app/controls/SpinButtonView.h"
+#include "base/expr/properties/TypedNumber.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/ChildWindow.h"
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -22,10 +25,10 @@ platform::ui::DialogTemplate rangeDialogTemplate()
             124,
             82,
             {{DialogControlKind::GroupBox, kDialogIdStatic, "Choose Range:", {7, 7, 110, 48}},
-             {DialogControlKind::Label, kDialogIdStatic, "Start:", {16, 21, 24, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, std::string(RangeDialog::kStartLabel) + ":", {16, 21, 24, 8}},
              {DialogControlKind::Edit, RangeDialog::kStartEditId, "", {44, 19, 54, 12}},
              {DialogControlKind::Window, RangeDialog::kStartSpinId, "", {98, 19, 10, 12}},
-             {DialogControlKind::Label, kDialogIdStatic, "End:", {16, 37, 24, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, std::string(RangeDialog::kEndLabel) + ":", {16, 37, 24, 8}},
              {DialogControlKind::Edit, RangeDialog::kEndEditId, "", {44, 35, 54, 12}},
              {DialogControlKind::Window, RangeDialog::kEndSpinId, "", {98, 35, 10, 12}},
              {DialogControlKind::Button, kDialogIdOk, "OK", {7, 61, 50, 14}, true},
@@ -96,10 +99,34 @@ void RangeDialog::OnInitDialog()
     m_dialog.setNumber(kEndEditId, m_initialEnd);
 }
 
+std::optional<int> RangeDialog::typedFrame(int editId, const char* label, int lower, int upper, int kept)
+{
+    const Properties::TypedNumber::Range range =
+        m_useLimits ? Properties::TypedNumber::Range{static_cast<double>(lower), static_cast<double>(upper)}
+                    : Properties::TypedNumber::Range{static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)};
+    const Properties::TypedNumber::Reading typed =
+        Properties::TypedNumber::read(Properties::TypedNumber::Type::Whole, range, label, m_dialog.text(editId));
+    if (typed.value)
+        return static_cast<int>(*typed.value);
+    // The box shows the frame it was opened with again before the person
+    // reads why.
+    m_dialog.setNumber(editId, kept);
+    platform::ui::messageBox({m_dialog.title(), typed.refusal + ".", platform::ui::MessageIcon::Warning});
+    return std::nullopt;
+}
+
 void RangeDialog::OnOK()
 {
-    const int start = m_dialog.number(kStartEditId);
-    const int end = m_dialog.number(kEndEditId);
+    // A box that holds no frame of its range is refused and the dialog
+    // stays open: "frame" once came back as frame 0.
+    const std::optional<int> typedStart = typedFrame(kStartEditId, kStartLabel, m_startLower, m_startUpper, m_initialStart);
+    if (!typedStart)
+        return;
+    const std::optional<int> typedEnd = typedFrame(kEndEditId, kEndLabel, m_endLower, m_endUpper, m_initialEnd);
+    if (!typedEnd)
+        return;
+    const int start = *typedStart;
+    const int end = *typedEnd;
     m_resultStart = std::min(start, end);
     m_resultEnd = std::max(start, end);
     m_dialog.end(platform::ui::kDialogIdOk);

@@ -4,11 +4,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/dialogs/TemplateDialog.h"
 
+#include <optional>
+
 // "Range": asks for a start and an end frame. Its two spin buttons report
 // to it, and each step keeps the start below the end and, with the limits
 // switched on, both within their limits. OK returns the range in order: a
 // start typed above the end comes back as the end, so that no caller gets a
-// reversed range.
+// reversed range. A box that holds no whole number, or one outside its
+// limits (when they are on) or beyond an int, is refused naming the box and
+// the text, shows the frame it was opened with again, and the dialog stays
+// open.
 class RangeDialog : public SpinButtonModel {
 public:
     static constexpr int kTemplateId = 525;
@@ -16,6 +21,9 @@ public:
     static constexpr int kEndEditId = 1178;
     static constexpr int kStartSpinId = 1179;
     static constexpr int kEndSpinId = 1180;
+    // The boxes' labels, as shown and as refusals name them.
+    static constexpr const char* kStartLabel = "Start";
+    static constexpr const char* kEndLabel = "End";
 
     RangeDialog(int start, int end);
 
@@ -40,6 +48,8 @@ public:
 private:
     void OnInitDialog();
     void OnOK();
+    // The frame the box holds, or none after telling the person why not.
+    std::optional<int> typedFrame(int editId, const char* label, int lower, int upper, int kept);
     void stepBy(int controlId, int delta);
 
     platform::ui::TemplateDialog m_dialog;

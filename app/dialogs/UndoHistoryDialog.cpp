@@ -4,12 +4,12 @@
 #include "app/controls/ProgramIcons.h"
 #include "app/controls/SpinButtonView.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/expr/properties/TypedNumber.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/GuiThread.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <string>
 
@@ -28,7 +28,7 @@ platform::ui::DialogTemplate undoHistoryTemplate()
              {DialogControlKind::Label, U::kRedoLabelId, "Redo stack", {118, 3, 107, 8}},
              {DialogControlKind::ListView, U::kRedoListId, "", {120, 15, 110, 148}},
              {DialogControlKind::GroupBox, U::kLimitGroupId, "Undo limit", {7, 169, 223, 33}},
-             {DialogControlKind::CheckBox, U::kLimitUndoCheckId, "Limit undo", {29, 182, 56, 10}},
+             {DialogControlKind::CheckBox, U::kLimitUndoCheckId, U::kLimitLabel, {29, 182, 56, 10}},
              {DialogControlKind::Window, U::kLimitEditId, "", {86, 182, 37, 12}},
              {DialogControlKind::Window, U::kLimitSpinId, "", {123, 183, 12, 11}},
              {DialogControlKind::Button, U::kClearHistoryId, "Clear history", {151, 182, 54, 14}}}};
@@ -67,18 +67,6 @@ public:
 private:
     SpinButtonView m_view;
 };
-
-// The field's text as a decimal number, as far as it is digits; the history
-// takes no more than an unsigned 32-bit size.
-std::int64_t undoLimitFromText(const std::string& text)
-{
-    const std::string head = text.substr(0, UndoHistoryDialog::kLimitTextMaxLength);
-    std::uint64_t value = 0;
-    const auto result = std::from_chars(head.data(), head.data() + head.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        return CommandHistory::kUnlimited;
-    return static_cast<std::int64_t>(std::min<std::uint64_t>(value, CommandHistory::kUnlimited));
-}
 
 } // namespace
 
@@ -236,7 +224,19 @@ void UndoHistoryDialog::OnNotify(const platform::ui::ControlNotification& notifi
     platform::ui::EditField* field = limitField();
     if (!field)
         return;
-    m_limitValue = undoLimitFromText(field->text());
+    // One whole number the history can hold ("abc" once limited it to 0,
+    // "12abc" to 12); any other text is refused naming the field and the
+    // text, and the field shows the limit value again.
+    const Properties::TypedNumber::Reading typed =
+        Properties::TypedNumber::read(Properties::TypedNumber::Type::Whole,
+                                      {0.0, static_cast<double>(CommandHistory::kUnlimited)}, kLimitLabel, field->text());
+    if (!typed.value) {
+        showLimitValue();
+        platform::ui::messageBox(
+            platform::ui::MessageRequest(m_dialog.title(), typed.refusal + ".", platform::ui::MessageIcon::Warning));
+        return;
+    }
+    m_limitValue = static_cast<std::int64_t>(*typed.value);
     // A refusal shows the earlier text again; the typed number stays the
     // limit value, as the next spin step starts from it.
     if (!applyLimit())

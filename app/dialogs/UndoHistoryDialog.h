@@ -22,13 +22,14 @@ public:
     static constexpr int kUndoListId = 1074;
     static constexpr int kRedoListId = 1075;
     static constexpr int kLimitUndoCheckId = 1080;
+    // The limit's check box label, as shown and as a refusal of the limit
+    // field names it.
+    static constexpr const char* kLimitLabel = "Limit undo";
     static constexpr int kLimitGroupId = 1081;
     static constexpr int kLimitSpinId = 1086;
     static constexpr int kUndoLabelId = 1087;
     static constexpr int kRedoLabelId = 1088;
     static constexpr int kClearHistoryId = 1089;
-    // The field reads at most this many characters as the limit.
-    static constexpr int kLimitTextMaxLength = 63;
     static constexpr const char* kClearQuestion = "Are you sure you want to clear all undo/redo history?";
 
     UndoHistoryDialog();

@@ -262,6 +262,23 @@ TEST_P(VideoGeneratorLowRates, AreRefusedBeforeAnythingIsOpened)
 // A minus sign cannot be typed, so "-4" is no longer among them.
 INSTANTIATE_TEST_SUITE_P(Cases, VideoGeneratorLowRates, ::testing::Values("", "0", "00", "abc"));
 
+// A rate past an int once made a movie at 2147483647 frames a second: it is
+// refused naming the box and the text, and nothing is opened.
+TEST_F(VideoGeneratorDialogTest, ARatePastAnIntIsRefusedNamingTheBoxAndTheText)
+{
+    importFolder(imageFolder());
+    dialog().typeText(D::kFrameRateEditId, "99999999999");
+    dialog().typeText(D::kCreationPathEditId, dir.path().string());
+    dialog().typeText(D::kCreationFileEditId, "made.avi");
+    dialog().click(D::kCreateId);
+    EXPECT_EQ(answers.messages(),
+              (std::vector<std::string>{
+                  "Frame Rate cannot be \"99999999999\": it must be a whole number from 1 to 2147483647."}));
+    EXPECT_EQ(answers.compressionAsked(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "made.avi"));
+    EXPECT_TRUE(allControlsEnabled());
+}
+
 TEST_F(VideoGeneratorDialogTest, TheRateEditTakesDigitsOnly)
 {
     const std::pair<const char*, const char*> typed[] = {{"12", "12"}, {"1x2", "12"}, {"-4", "4"}, {"abc", ""},

@@ -302,11 +302,16 @@ TEST(RenderPropertiesTest, ImpossibleNumbersAreRefusedNamingTheFileElementAndVal
         {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"inf\" inactiveDim=\"0.3\"/>",
          "The attribute scale of <ToolGraphics> is inf, " + notFinite,
          [](const P& p) { return p.toolScale == P::kDefaultToolScale; }},
+        // A number past a float's range is named as the file holds it, not
+        // as the "inf" a float makes of it.
+        {"", "<ToolGraphics lineWidth=\"1E40\" scale=\"0.15\" inactiveDim=\"0.3\"/>",
+         "The attribute lineWidth of <ToolGraphics> is 1E40, " + notFinite,
+         [](const P& p) { return p.toolLineWidth == P::kDefaultToolLineWidth; }},
         {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"0.15x\" inactiveDim=\"0.3\"/>",
          "The attribute scale of <ToolGraphics> is 0.15x, not a number",
          [](const P& p) { return p.toolScale == P::kDefaultToolScale; }},
         {"", "<ToolGraphics lineWidth=\"1.5\" scale=\"0.15\" inactiveDim=\"-1e300\"/>",
-         "The attribute inactiveDim of <ToolGraphics> is -inf, " + notFinite,
+         "The attribute inactiveDim of <ToolGraphics> is -1e300, " + notFinite,
          [](const P& p) { return p.toolInactiveDim == P::kDefaultToolInactiveDim; }},
     };
     for (const Case& c : cases) {

@@ -600,7 +600,7 @@ TEST_F(OglRendererThreadTest, AMaterialColourNoEditMakesIsRefusedAloneAndNamed)
     } cases[] = {
         {"r=\"nan\" g=\"0.25\" b=\"0.5\" opacity=\"1.0\"", "The attribute r of <Color> is nan, not a finite number",
          {fallback.red, 0.25f, 0.5f, 1.0f}},
-        {"r=\"0.75\" g=\"1e39\" b=\"0.5\" opacity=\"1.0\"", "The attribute g of <Color> is inf, not a finite number",
+        {"r=\"0.75\" g=\"1e39\" b=\"0.5\" opacity=\"1.0\"", "The attribute g of <Color> is 1e39, not a finite number",
          {0.75f, fallback.green, 0.5f, 1.0f}},
         {"r=\"0.75\" g=\"0.25\" b=\"2\" opacity=\"1.0\"",
          "The attribute b of <Color> is 2, above 1: a colour's component lies between 0 and 1",

@@ -233,8 +233,9 @@ TEST_F(StoredSettingsTest, ANumberNoLaterStepCanUseIsRefusedAloneAndTheRestIsKep
              const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
              return orbit.pitch == builtIn().pitch;
          }},
+        // Past a float: named by the text the file holds, not as "inf".
         {"Camera", [&](StoredSettingsParts& s) { s.cameras = perspective("", "0.25", "0.5", "1e39", "2.0"); },
-         "The attribute z of <Vector3> is inf, not a finite number",
+         "The attribute z of <Vector3> is 1e39, not a finite number",
          [&](Loaded& l) {
              const CameraOrbit& orbit = l.viewports.getCamera(ViewNames::kPerspective).getCurrentOrbit();
              return orbit.zoom == builtIn().zoom;

@@ -248,7 +248,7 @@ TEST(ViewportFileTest, ACameraNumberNoViewCanUseCostsThatNumberAloneAndIsNamed)
     } cases[] = {
         {"", "x=\"nan\" y=\"0.5\" z=\"3\"", "The attribute x of <Vector3> is nan, not a finite number"},
         {"", "x=\"0.25\" y=\"-inf\" z=\"3\"", "The attribute y of <Vector3> is -inf, not a finite number"},
-        {"", "x=\"0.25\" y=\"0.5\" z=\"1e39\"", "The attribute z of <Vector3> is inf, not a finite number"},
+        {"", "x=\"0.25\" y=\"0.5\" z=\"1e39\"", "The attribute z of <Vector3> is 1e39, not a finite number"},
         {"", "x=\"0.25\" y=\"0.5\" z=\"3x\"", "The attribute z of <Vector3> is 3x, not a number"},
         {" fieldOfView=\"180\"", "x=\"0.25\" y=\"0.5\" z=\"3\"",
          "The attribute fieldOfView of <Camera> is 180, above 179.99: a perspective's angle lies between 0 and 180 "

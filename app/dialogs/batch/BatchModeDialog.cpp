@@ -4,6 +4,7 @@
 #include "app/dialogs/interchange/ExportDialog.h"
 #include "app/dialogs/FolderDialog.h"
 #include "base/core/containers/ClassFactory.h"
+#include "base/expr/properties/TypedNumber.h"
 #include "fileio/ExportFailureReport.h"
 #include "fileio/FileFormatCatalog.h"
 #include "fileio/QXFileIO.h"
@@ -23,10 +24,10 @@
 #include "scene/model/services/FileIOInterface.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
+#include <limits>
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -45,7 +46,7 @@ platform::ui::DialogTemplate batchModeTemplate()
             {{DialogControlKind::GroupBox, kDialogIdStatic, "Format", {7, 7, 246, 30}},
              {DialogControlKind::Window, D::kFormatId, "", {15, 18, 90, 12}},
              {DialogControlKind::Window, D::kTabsId, "", {7, 42, 246, 102}},
-             {DialogControlKind::Label, kDialogIdStatic, "Frames:", {15, 64, 76, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, std::string(D::kFramesBox) + ":", {15, 64, 76, 8}},
              {DialogControlKind::Edit, D::kFramesId, "", {94, 62, 50, 12}, false, true},
              {DialogControlKind::Label, kDialogIdStatic, "Scene (*.kps) File:", {15, 82, 76, 8}},
              {DialogControlKind::Edit, D::kScenePathId, "", {94, 80, 134, 12}},
@@ -59,20 +60,6 @@ platform::ui::DialogTemplate batchModeTemplate()
              {DialogControlKind::Button, D::kDeleteId, "Delete", {63, 150, 50, 14}},
              {DialogControlKind::Button, D::kRunId, D::kRunText, {147, 172, 50, 14}, true},
              {DialogControlKind::Button, D::kCancelId, "Cancel", {203, 172, 50, 14}}}};
-}
-
-// The integer the text begins with (after blanks), 0 when there is none.
-int leadingBatchInteger(const std::string& text)
-{
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && std::isspace(static_cast<unsigned char>(*begin)))
-        ++begin;
-    if (begin != end && *begin == '+')
-        ++begin;
-    int value = 0;
-    const std::from_chars_result parsed = std::from_chars(begin, end, value);
-    return parsed.ec == std::errc() ? value : 0;
 }
 
 bool batchIndexValid(int index, std::size_t size)
@@ -91,10 +78,8 @@ public:
         for (std::size_t i = 0; i < owner.m_jobs.size(); ++i)
             m_tabs.insertTab(static_cast<int>(i), owner.m_jobs[i].outputName);
         m_tabs.setCurrentIndex(owner.m_shownJob);
-        m_tabs.onSelectionChanging([this] {
-            m_owner.storeJob(m_owner.m_shownJob);
-            return true;
-        });
+        // A job whose edits are refused keeps its tab.
+        m_tabs.onSelectionChanging([this] { return m_owner.storeJob(m_owner.m_shownJob); });
         m_tabs.onSelectionChanged([this] { m_owner.showJob(m_tabs.currentIndex()); });
         owner.m_shownTabs.push_back(&m_tabs);
     }
@@ -244,22 +229,35 @@ std::vector<std::string> BatchModeDialog::tabCaptions() const
     return captions;
 }
 
-void BatchModeDialog::storeJob(int index)
+bool BatchModeDialog::storeJob(int index)
 {
     if (!batchIndexValid(index, m_jobs.size()))
-        return;
+        return true;
     BatchJob& job = m_jobs[static_cast<std::size_t>(index)];
-    job.frames = leadingBatchInteger(m_dialog.text(kFramesId));
+    // "42 frames" once ran 42 frames and "frames" none at all.
+    const Properties::TypedNumber::Reading frames =
+        Properties::TypedNumber::read(Properties::TypedNumber::Type::Whole,
+                                      {0.0, static_cast<double>(std::numeric_limits<int>::max())}, kFramesBox,
+                                      m_dialog.text(kFramesId));
+    if (!frames.value) {
+        // The box shows the job's frames again before the person reads why.
+        m_dialog.setNumber(kFramesId, job.frames);
+        platform::ui::messageBox({m_dialog.title(), frames.refusal + ".", platform::ui::MessageIcon::Warning});
+        return false;
+    }
+    job.frames = static_cast<int>(*frames.value);
     job.scenePath = m_dialog.text(kScenePathId);
     job.outputDirectory = m_dialog.text(kOutputDirectoryId);
     job.outputName = m_dialog.text(kOutputNameId);
+    return true;
 }
 
 void BatchModeDialog::clickTab(int index)
 {
     if (!batchIndexValid(index, m_jobs.size()) || index == m_shownJob)
         return;
-    storeJob(m_shownJob);
+    if (!storeJob(m_shownJob))
+        return;
     showJob(index);
 }
 
@@ -267,7 +265,8 @@ void BatchModeDialog::onNew()
 {
     if (m_running)
         return;
-    storeJob(m_shownJob);
+    if (!storeJob(m_shownJob))
+        return;
     for (platform::ui::TabControl* shown : m_shownTabs)
         shown->insertTab(shown->tabCount(), std::string());
     m_jobs.emplace_back();
@@ -291,7 +290,8 @@ void BatchModeDialog::onDelete()
 
 void BatchModeDialog::onBrowseScene()
 {
-    storeJob(m_shownJob);
+    if (!storeJob(m_shownJob))
+        return;
     if (batchIndexValid(m_shownJob, m_jobs.size())) {
         platform::ui::FileRequest request;
         request.filter = kSceneFilter;
@@ -307,7 +307,8 @@ void BatchModeDialog::onBrowseScene()
 
 void BatchModeDialog::onBrowseOutputDirectory()
 {
-    storeJob(m_shownJob);
+    if (!storeJob(m_shownJob))
+        return;
     if (batchIndexValid(m_shownJob, m_jobs.size())) {
         BatchJob& job = m_jobs[static_cast<std::size_t>(m_shownJob)];
         FolderDialog::PathHolder holder{job.outputDirectory};
@@ -355,7 +356,8 @@ void BatchModeDialog::onRun()
     }
     if (m_jobs.empty())
         return;
-    storeJob(m_shownJob);
+    if (!storeJob(m_shownJob))
+        return;
     OrvSEngine* engine = OrvSEngine::getInstance();
     if (!engine || !engine->getRuntimeEngine())
         return;

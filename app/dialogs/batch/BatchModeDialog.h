@@ -48,6 +48,8 @@ public:
     static constexpr int kFormatId = 1119;
     static constexpr int kTabsId = 1114;
     static constexpr int kFramesId = 1120;
+    // The frames box's label, as shown and as a refusal names it.
+    static constexpr const char* kFramesBox = "Frames";
     static constexpr int kScenePathId = 1121;
     static constexpr int kBrowseSceneId = 1117;
     static constexpr int kOutputDirectoryId = 1072;
@@ -110,8 +112,10 @@ public:
     // selected; the job's fields go into the edits.
     void showJob(int index);
     // The edits into the job; an index outside the list stores nothing.
-    // Frames are the leading integer of their text, 0 when there is none.
-    void storeJob(int index);
+    // Frames must be one whole number from 0 up: any other text is refused
+    // naming the box and the text, the box shows the job's frames again,
+    // nothing of the job is stored, and false is returned.
+    bool storeJob(int index);
 
     // A person's click on a tab: the job being left is stored, then the
     // chosen one shown.

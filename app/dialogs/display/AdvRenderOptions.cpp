@@ -1,6 +1,7 @@
 #include "app/dialogs/display/AdvRenderOptions.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/display/DisplayOptionNumbers.h"
 #include "app/dialogs/display/GridPropertyPage.h"
 #include "app/dialogs/display/PrimitivesPropertyPage.h"
 #include "app/dialogs/display/RenderOptionsPropertyPage.h"
@@ -16,7 +17,9 @@
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 AdvRenderOptions::AdvRenderOptions() : AdvRenderOptions(m_engineRefresh) {}
 
@@ -104,8 +107,35 @@ void AdvRenderOptions::showAndActivate()
     m_colourPage->onSetActive();
 }
 
+bool AdvRenderOptions::refusedTypedNumber()
+{
+    const struct {
+        int index;
+        platform::ui::PropertyPage* page;
+        std::vector<DisplayOptionField> fields;
+    } pages[] = {{kColourPage, m_colourPage, m_colourPage->numberFields()},
+                 {kViewPage, m_viewPage, m_viewPage->numberFields()},
+                 {kGraphicsPage, m_graphicsPage, m_graphicsPage->numberFields()},
+                 {kToolsPage, m_toolsPage, m_toolsPage->numberFields()}};
+    for (const auto& shown : pages) {
+        const std::optional<DisplayOptionNumbers::Refusal> refused =
+            DisplayOptionNumbers::firstRefused(shown.page->dialog(), shown.fields);
+        if (!refused)
+            continue;
+        // The close box has hidden the sheet already.
+        m_sheet.show();
+        if (m_sheet.activeIndex() != shown.index)
+            m_sheet.setActivePage(shown.index);
+        DisplayOptionNumbers::tell(kCaption, *refused);
+        return true;
+    }
+    return false;
+}
+
 void AdvRenderOptions::closeSheet()
 {
+    if (refusedTypedNumber())
+        return;
     m_viewPage->OnOK();
     m_graphicsPage->applySettings();
     if (m_renderer) {

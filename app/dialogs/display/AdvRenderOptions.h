@@ -99,7 +99,10 @@ public:
 
     // Applies the threading model and the Graphics page, saves the
     // renderer's settings (a failure's text in a message box), hides the
-    // sheet and has the graphics rebuilt.
+    // sheet and has the graphics rebuilt. A number box holding a text its
+    // page does not take is refused first: the person is told which and
+    // why, the box shows the value in use again, and the sheet stays open
+    // on its page with nothing applied or saved.
     void closeSheet();
     // "Reset": the renderer's settings and colours back to their defaults,
     // the panes and the active page showing them. Nothing is saved.
@@ -119,6 +122,9 @@ public:
     Properties::JOZPropertiesControlDriver* getPropertiesDriver() const { return m_propertyDriver; }
 
 private:
+    // True when a page's number box was refused (and the person told).
+    bool refusedTypedNumber();
+
     EngineGraphicsRefresh m_engineRefresh;
     DisplayGraphicsRefresh& m_refresh;
     platform::ui::PropertySheet m_sheet;

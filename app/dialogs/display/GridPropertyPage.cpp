@@ -7,8 +7,13 @@
 #include "scene/nodes/renderer/RendererLock.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -16,15 +21,22 @@ using platform::ui::DialogControlKind;
 using platform::ui::kDialogIdStatic;
 using GPP = GridPropertyPage;
 
-// The field each spin control steps.
-struct GridSpinField {
-    int spinId;
+// The page's number boxes: the spin control that steps each, its label and
+// whether it holds a count (a whole number) or a spacing (a real).
+struct GridNumberRow {
     int editId;
+    int spinId;
+    const char* label;
+    bool count;
 };
-constexpr GridSpinField kGridSpinFields[] = {{GPP::kDepthSpacingSpinId, GPP::kDepthSpacingEditId},
-                                             {GPP::kWidthSpacingSpinId, GPP::kWidthSpacingEditId},
-                                             {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId},
-                                             {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId}};
+constexpr GridNumberRow kGridNumberRows[] = {
+    {GPP::kDepthSpacingEditId, GPP::kDepthSpacingSpinId, "Depth Spacing", false},
+    {GPP::kWidthSpacingEditId, GPP::kWidthSpacingSpinId, "Width Spacing", false},
+    {GPP::kMajorDivisionsEditId, GPP::kMajorDivisionsSpinId, "Major Divisions", true},
+    {GPP::kMinorDivisionsEditId, GPP::kMinorDivisionsSpinId, "Minor Divisions", true}};
+
+// Any float: what a spin step reads a box's text as.
+constexpr Properties::TypedNumber::Range kGridAnyFloat{-FLT_MAX, FLT_MAX};
 
 // A spin button made in the page's window, reporting to the page.
 class GridSpinWindow : public platform::ui::DialogWindowControl {
@@ -46,17 +58,9 @@ platform::ui::DialogTemplate GridPropertyPage::makeTemplate()
     platform::ui::DialogTemplate result{kTemplateId, kCaption, 210, 156, {}};
     auto& c = result.controls;
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Grid", {7, 7, 196, 82}});
-    const struct {
-        const char* label;
-        int editId;
-        int spinId;
-    } rows[] = {{"Depth Spacing:", kDepthSpacingEditId, kDepthSpacingSpinId},
-                {"Width Spacing:", kWidthSpacingEditId, kWidthSpacingSpinId},
-                {"Major Divisions:", kMajorDivisionsEditId, kMajorDivisionsSpinId},
-                {"Minor Divisions:", kMinorDivisionsEditId, kMinorDivisionsSpinId}};
     int top = 20;
-    for (const auto& row : rows) {
-        c.push_back({DialogControlKind::Label, kDialogIdStatic, row.label, {16, top + 2, 62, 8}});
+    for (const GridNumberRow& row : kGridNumberRows) {
+        c.push_back({DialogControlKind::Label, kDialogIdStatic, std::string(row.label) + ":", {16, top + 2, 62, 8}});
         platform::ui::DialogControlTemplate edit{DialogControlKind::Edit, row.editId, "", {82, top, 50, 12}};
         edit.digitsOnly = true;
         c.push_back(edit);
@@ -76,7 +80,7 @@ GridPropertyPage::GridPropertyPage()
 {
     platform::ui::TemplateDialog& d = dialog();
     d.onInit([this] { OnInitDialog(); });
-    for (const GridSpinField& field : kGridSpinFields) {
+    for (const GridNumberRow& field : kGridNumberRows) {
         d.onEditChange(field.editId, [this, editId = field.editId] { writeField(editId); });
         d.onCreateWindow(field.spinId, [this, spinId = field.spinId](platform::ui::Widget& parent) {
             return std::make_unique<GridSpinWindow>(parent, spinId, *this);
@@ -89,12 +93,48 @@ bool GridPropertyPage::onSetActive()
     PropertyPage::onSetActive();
     if (!m_renderer)
         return true;
-    platform::ui::TemplateDialog& d = dialog();
-    d.setText(kDepthSpacingEditId, DisplayOptionNumbers::floatText(m_renderer->getGridLength()));
-    d.setText(kWidthSpacingEditId, DisplayOptionNumbers::floatText(m_renderer->getGridWidth()));
-    d.setText(kMajorDivisionsEditId, DisplayOptionNumbers::intText(m_renderer->getGridNumMajor()));
-    d.setText(kMinorDivisionsEditId, DisplayOptionNumbers::intText(m_renderer->getGridNumMinor()));
+    for (const GridNumberRow& row : kGridNumberRows)
+        dialog().setText(row.editId, fieldOf(row.editId).kept);
+    m_shown = true;
     return true;
+}
+
+std::vector<DisplayOptionField> GridPropertyPage::numberFields() const
+{
+    std::vector<DisplayOptionField> fields;
+    if (!m_renderer || !m_shown)
+        return fields;
+    for (const GridNumberRow& row : kGridNumberRows)
+        fields.push_back(fieldOf(row.editId));
+    return fields;
+}
+
+DisplayOptionField GridPropertyPage::fieldOf(int editId) const
+{
+    const auto row = std::find_if(std::begin(kGridNumberRows), std::end(kGridNumberRows),
+                                  [editId](const GridNumberRow& candidate) { return candidate.editId == editId; });
+    DisplayOptionField field{editId, row->label, Properties::TypedNumber::Type::Real, kGridAnyFloat, {}};
+    if (row->count) {
+        // A count beyond what a viewport shows beside the other count once
+        // held the drawing thread and the sheet's Close.
+        field.type = Properties::TypedNumber::Type::Whole;
+        field.range = {0.0, static_cast<double>(largestDivisions(editId))};
+    }
+    switch (editId) {
+    case kDepthSpacingEditId:
+        field.kept = DisplayOptionNumbers::floatText(m_renderer->getGridLength());
+        break;
+    case kWidthSpacingEditId:
+        field.kept = DisplayOptionNumbers::floatText(m_renderer->getGridWidth());
+        break;
+    case kMajorDivisionsEditId:
+        field.kept = DisplayOptionNumbers::intText(m_renderer->getGridNumMajor());
+        break;
+    default:
+        field.kept = DisplayOptionNumbers::intText(m_renderer->getGridNumMinor());
+        break;
+    }
+    return field;
 }
 
 void GridPropertyPage::OnInitDialog()
@@ -120,37 +160,26 @@ void GridPropertyPage::writeField(int editId)
 {
     if (!m_renderer)
         return;
-    // A field that is no number writes 0; a count of divisions is bounded.
-    const std::string text = dialog().text(editId);
     RendererLock lock(*m_renderer);
-    if (isDivisionsField(editId)) {
-        const int typed = DisplayOptionNumbers::readInt(text);
-        const int count = std::clamp(typed, 0, largestDivisions(editId));
-        // The field shows what the grid takes; the program's own text
-        // raises no change.
-        if (count != typed)
-            dialog().setText(editId, DisplayOptionNumbers::intText(count));
-        if (editId == kMajorDivisionsEditId)
-            m_renderer->setGridNumMajor(count);
-        else
-            m_renderer->setGridNumMinor(count);
+    // A text the grid does not take writes nothing: the renderer keeps its
+    // value, and the sheet names the box when it closes.
+    const std::optional<double> number = DisplayOptionNumbers::read(fieldOf(editId), dialog().text(editId));
+    if (!number)
         return;
-    }
     switch (editId) {
     case kDepthSpacingEditId:
-        m_renderer->setGridLength(DisplayOptionNumbers::readFloat(text));
+        m_renderer->setGridLength(static_cast<float>(*number));
         break;
     case kWidthSpacingEditId:
-        m_renderer->setGridWidth(DisplayOptionNumbers::readFloat(text));
+        m_renderer->setGridWidth(static_cast<float>(*number));
+        break;
+    case kMajorDivisionsEditId:
+        m_renderer->setGridNumMajor(static_cast<int>(*number));
         break;
     default:
+        m_renderer->setGridNumMinor(static_cast<int>(*number));
         break;
     }
-}
-
-bool GridPropertyPage::isDivisionsField(int editId)
-{
-    return editId == kMajorDivisionsEditId || editId == kMinorDivisionsEditId;
 }
 
 int GridPropertyPage::largestDivisions(int editId) const
@@ -171,17 +200,27 @@ void GridPropertyPage::spinDown(int controlId)
 
 void GridPropertyPage::stepField(int spinId, int delta)
 {
-    for (const GridSpinField& field : kGridSpinFields) {
+    for (const GridNumberRow& field : kGridNumberRows) {
         if (field.spinId != spinId)
             continue;
+        // A step goes from the whole part of the number the box shows; a
+        // text that is no number has nothing to step from.
+        const DisplayOptionField anyNumber{field.editId, field.label, Properties::TypedNumber::Type::Real, kGridAnyFloat,
+                                           {}};
+        const std::optional<double> shown = DisplayOptionNumbers::read(anyNumber, dialog().text(field.editId));
+        if (!shown || std::fabs(*shown) > static_cast<double>(INT_MAX))
+            return;
         // Wide arithmetic: a step from the top of int must not overflow.
-        const long long stepped = static_cast<long long>(DisplayOptionNumbers::readInt(dialog().text(field.editId))) + delta;
+        long long stepped = static_cast<long long>(std::trunc(*shown)) + delta;
         if ((delta < 0 && stepped < kSmallestSteppedValue) || stepped > INT_MAX)
             return;
-        // A count already at its bound steps no further up.
-        if (delta > 0 && m_renderer && isDivisionsField(field.editId) &&
-            stepped > largestDivisions(field.editId))
-            return;
+        if (field.count && m_renderer) {
+            // A count already at its bound steps no further up; one below 0
+            // steps up to 0.
+            if (delta > 0 && stepped > largestDivisions(field.editId))
+                return;
+            stepped = std::max(stepped, 0LL);
+        }
         dialog().setText(field.editId, DisplayOptionNumbers::intText(static_cast<int>(stepped)));
         // The program's text raises no change of its own: the field goes to
         // the renderer here, as a typed one does.

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "app/controls/SpinButtonModel.h"
+#include "app/dialogs/display/DisplayOptionField.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/sheets/PropertyPage.h"
 #include "platform/ui/buttons/RadioGroup.h"
 
+#include <vector>
+
 class Renderer;
 
 // The "View" page of the display options: the viewport grid's spacings and
-// divisions (bounded), written to the renderer as they are typed or
-// stepped, and the
-// renderer's threading model, read when the page is first shown and
-// applied only when the sheet closes.
+// divisions, written to the renderer as they are typed or stepped when the
+// text is one number the grid takes (numberFields), and the renderer's
+// threading model, read when the page is first shown and applied only when
+// the sheet closes. A text the grid does not take writes nothing; the
+// sheet refuses it when it closes.
 class GridPropertyPage : public platform::ui::PropertyPage, public SpinButtonModel {
 public:
     static constexpr int kTemplateId = 520;
@@ -42,6 +46,10 @@ public:
 
     // The four fields from the renderer.
     bool onSetActive() override;
+    // The four number boxes, each with what it takes beside the renderer's
+    // other values (a count of divisions up to Renderer::largestGridDivisions
+    // of the other count); none until the page was shown with a renderer.
+    std::vector<DisplayOptionField> numberFields() const;
     // The page's window is made: the threading model from the renderer.
     void OnInitDialog();
     // While the page's window exists: the threading model to the renderer.
@@ -56,15 +64,16 @@ public:
     void spinDown(int controlId) override;
 
 private:
-    static bool isDivisionsField(int editId);
+    // The box's label, range and kept value; the renderer must be there.
+    DisplayOptionField fieldOf(int editId) const;
     // The most divisions the field's count may take beside the renderer's
-    // other count (Renderer::largestGridDivisions). A count typed beyond
-    // it, or below 0, is shown and written as the nearest bound.
+    // other count (Renderer::largestGridDivisions).
     int largestDivisions(int editId) const;
     void writeField(int editId);
     void stepField(int spinId, int delta);
 
     Renderer* m_renderer = nullptr;
+    bool m_shown = false;
     int m_threadingModel = kSingleThreaded;
     platform::ui::RadioGroup m_threadingButtons;
 };

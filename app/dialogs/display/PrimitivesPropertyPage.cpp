@@ -5,13 +5,42 @@
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 
-#include <algorithm>
+#include <cfloat>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using platform::ui::DialogControlKind;
 using platform::ui::DialogControlTemplate;
 using platform::ui::kDialogIdStatic;
+
+// The page's number boxes with the renderer's getter and setter of each: a
+// count of facets (whole) or a size (real).
+struct PrimitivesNumberRow {
+    int editId;
+    const char* label;
+    int (Renderer::*getCount)() = nullptr;
+    void (Renderer::*setCount)(int) = nullptr;
+    float (Renderer::*getSize)() = nullptr;
+    void (Renderer::*setSize)(float) = nullptr;
+};
+using PrimitivesPage = PrimitivesPropertyPage;
+// In the order the renderer is written. The labels repeat on the page: each
+// is named with its group.
+constexpr PrimitivesNumberRow kPrimitivesNumberRows[] = {
+    {PrimitivesPage::kSphereSlicesEditId, "Sphere Slices", &Renderer::getSphereSlices, &Renderer::setSphereSlices},
+    {PrimitivesPage::kSphereStacksEditId, "Sphere Stacks", &Renderer::getSphereStacks, &Renderer::setSphereStacks},
+    {PrimitivesPage::kCylinderSlicesEditId, "Cylinder Slices", &Renderer::getCylinderSlices, &Renderer::setCylinderSlices},
+    {PrimitivesPage::kCylinderStacksEditId, "Cylinder Stacks", &Renderer::getCylinderStacks, &Renderer::setCylinderStacks},
+    {PrimitivesPage::kJointSizeEditId, "Joint Size", nullptr, nullptr, &Renderer::getHingeSize, &Renderer::setHingeSize},
+    {PrimitivesPage::kForceArrowSizeEditId, "Force Arrow Size", nullptr, nullptr, &Renderer::getForceArrowSize,
+     &Renderer::setForceArrowSize},
+    {PrimitivesPage::kJointLimitSlicesEditId, "Joint Limit Slices", &Renderer::getSwingLimitSlices,
+     &Renderer::setSwingLimitSlices},
+    {PrimitivesPage::kForceArrowSlicesEditId, "Force Arrow Slices", &Renderer::getForceArrowSlices,
+     &Renderer::setForceArrowSlices}};
 
 DialogControlTemplate primitivesEdit(int id, platform::ui::DialogUnits bounds, bool digitsOnly)
 {
@@ -61,54 +90,68 @@ PrimitivesPropertyPage::PrimitivesPropertyPage(DisplayGraphicsRefresh& refresh)
 bool PrimitivesPropertyPage::onSetActive()
 {
     PropertyPage::onSetActive();
-    if (m_renderer) {
-        platform::ui::TemplateDialog& d = dialog();
-        d.setText(kSphereSlicesEditId, DisplayOptionNumbers::intText(m_renderer->getSphereSlices()));
-        d.setText(kSphereStacksEditId, DisplayOptionNumbers::intText(m_renderer->getSphereStacks()));
-        d.setText(kCylinderSlicesEditId, DisplayOptionNumbers::intText(m_renderer->getCylinderSlices()));
-        d.setText(kCylinderStacksEditId, DisplayOptionNumbers::intText(m_renderer->getCylinderStacks()));
-        d.setChecked(kCylinderEndCapsBoxId, m_renderer->getCylinderCaps());
-        d.setText(kJointSizeEditId, DisplayOptionNumbers::floatText(m_renderer->getHingeSize()));
-        d.setText(kForceArrowSizeEditId, DisplayOptionNumbers::floatText(m_renderer->getForceArrowSize()));
-        d.setText(kJointLimitSlicesEditId, DisplayOptionNumbers::intText(m_renderer->getSwingLimitSlices()));
-        d.setText(kForceArrowSlicesEditId, DisplayOptionNumbers::intText(m_renderer->getForceArrowSlices()));
-    }
     m_activated = true;
+    if (m_renderer) {
+        for (const DisplayOptionField& field : numberFields())
+            dialog().setText(field.editId, field.kept);
+        dialog().setChecked(kCylinderEndCapsBoxId, m_renderer->getCylinderCaps());
+    }
     return true;
 }
 
-void PrimitivesPropertyPage::applySettings()
+std::vector<DisplayOptionField> PrimitivesPropertyPage::numberFields() const
+{
+    std::vector<DisplayOptionField> fields;
+    if (!m_renderer || !m_activated)
+        return fields;
+    for (const PrimitivesNumberRow& row : kPrimitivesNumberRows) {
+        if (row.getCount)
+            // A count of facets is bounded to what a picture can use, as the
+            // settings file's reader bounds it: a cylinder of 2147483647
+            // stacks once froze the first frame that drew one.
+            fields.push_back({row.editId, row.label, Properties::TypedNumber::Type::Whole,
+                              {0.0, static_cast<double>(Renderer::kMostRoundDivisions)},
+                              DisplayOptionNumbers::intText((m_renderer->*row.getCount)())});
+        else
+            fields.push_back({row.editId, row.label, Properties::TypedNumber::Type::Real, {-FLT_MAX, FLT_MAX},
+                              DisplayOptionNumbers::floatText((m_renderer->*row.getSize)())});
+    }
+    return fields;
+}
+
+bool PrimitivesPropertyPage::applySettings()
 {
     if (!m_activated || !m_renderer)
-        return;
+        return true;
     platform::ui::TemplateDialog& d = dialog();
-    // A count of facets is bounded to what a picture can use, as the
-    // settings file's reader bounds it: a cylinder of 2147483647 stacks
-    // once froze the first frame that drew one. The field shows what the
-    // shapes take.
-    auto whole = [&d](int id) {
-        const int typed = DisplayOptionNumbers::readInt(d.text(id));
-        const int count = std::clamp(typed, 0, Renderer::kMostRoundDivisions);
-        if (count != typed)
-            d.setText(id, DisplayOptionNumbers::intText(count));
-        return count;
-    };
-    auto real = [&d](int id) { return DisplayOptionNumbers::readFloat(d.text(id)); };
+    // Every box is read first: a refused one leaves all the shapes as they
+    // are.
+    const std::vector<DisplayOptionField> fields = numberFields();
+    if (const std::optional<DisplayOptionNumbers::Refusal> refused = DisplayOptionNumbers::firstRefused(d, fields)) {
+        DisplayOptionNumbers::tell(kCaption, *refused);
+        return false;
+    }
+    // A box left at the value in use that reads as none keeps that value.
+    std::vector<std::optional<double>> numbers;
+    for (const DisplayOptionField& field : fields)
+        numbers.push_back(DisplayOptionNumbers::read(field, d.text(field.editId)));
     // Under the lock: a drawing thread reads these while it builds shapes.
     RendererLock lock(*m_renderer);
-    m_renderer->setSphereSlices(whole(kSphereSlicesEditId));
-    m_renderer->setSphereStacks(whole(kSphereStacksEditId));
-    m_renderer->setCylinderSlices(whole(kCylinderSlicesEditId));
-    m_renderer->setCylinderStacks(whole(kCylinderStacksEditId));
-    m_renderer->setCylinderCaps(d.isChecked(kCylinderEndCapsBoxId));
-    m_renderer->setHingeSize(real(kJointSizeEditId));
-    m_renderer->setForceArrowSize(real(kForceArrowSizeEditId));
-    m_renderer->setSwingLimitSlices(whole(kJointLimitSlicesEditId));
-    m_renderer->setForceArrowSlices(whole(kForceArrowSlicesEditId));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const PrimitivesNumberRow& row = kPrimitivesNumberRows[i];
+        if (numbers[i] && row.setCount)
+            (m_renderer->*row.setCount)(static_cast<int>(*numbers[i]));
+        else if (numbers[i])
+            (m_renderer->*row.setSize)(static_cast<float>(*numbers[i]));
+        // The caps are written between the cylinder and the joint, as always.
+        if (row.editId == kCylinderStacksEditId)
+            m_renderer->setCylinderCaps(d.isChecked(kCylinderEndCapsBoxId));
+    }
+    return true;
 }
 
 void PrimitivesPropertyPage::onUpdateGraphics()
 {
-    applySettings();
-    m_refresh.refreshGraphics();
+    if (applySettings())
+        m_refresh.refreshGraphics();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/dialogs/display/DisplayOptionField.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/sheets/PropertyPage.h"
+
+#include <vector>
 
 class DisplayGraphicsRefresh;
 class Renderer;
@@ -38,9 +41,15 @@ public:
     // The nine controls from the renderer; from now on the page applies.
     bool onSetActive() override;
     bool isActivated() const { return m_activated; }
-    // The nine values to the renderer, once the page has been shown.
-    void applySettings();
-    // "Update Graphics": applies and has the scene's graphics rebuilt.
+    // The eight number boxes (numbers the shapes can use); none until the
+    // page was shown with a renderer.
+    std::vector<DisplayOptionField> numberFields() const;
+    // The nine values to the renderer, once the page has been shown. A box
+    // whose text is refused is named to the person, shows the value in use
+    // again, and nothing is written: false.
+    bool applySettings();
+    // "Update Graphics": applies and, when nothing was refused, has the
+    // scene's graphics rebuilt.
     void onUpdateGraphics();
 
 private:

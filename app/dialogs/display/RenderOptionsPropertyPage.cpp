@@ -1,20 +1,22 @@
 #include "app/dialogs/display/RenderOptionsPropertyPage.h"
 
 #include "app/dialogs/display/DisplayColourItems.h"
+#include "app/dialogs/display/DisplayOptionNumbers.h"
 #include "app/dialogs/display/QXColourButton.h"
 #include "app/dialogs/display/QXColourSwatch.h"
 #include "app/views/panels/tree/NodeView.h"
 #include "app/views/timeline/eventview/TriggeredEventView.h"
 #include "base/core/util/StringUtils.h"
-#include "base/core/xml/NodeContainer.h"
 #include "platform/ui/buttons/OwnerDrawButton.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TrackBar.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
 
-#include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,11 +47,13 @@ platform::ui::DialogTemplate colourPageTemplate()
     return page;
 }
 
-// Text that is not a number (or reads as none) is alpha 0.
-double colourPageAlphaOf(const std::string& text)
+constexpr const char* kColourPageAlphaLabel = "Alpha (Transparency)";
+
+// What the alpha box takes: one number from transparent to opaque.
+DisplayOptionField colourPageAlphaField(std::string kept)
 {
-    const double value = AdvXMLParser::parseDouble(text);
-    return std::isnan(value) ? 0.0 : value;
+    return {RenderOptionsPropertyPage::kAlphaEditId, kColourPageAlphaLabel, Properties::TypedNumber::Type::Real, {0.0, 1.0},
+            std::move(kept)};
 }
 
 } // namespace
@@ -157,17 +161,23 @@ void RenderOptionsPropertyPage::showSelectedColour()
     onAlphaEditChanged(false);
 }
 
+std::vector<DisplayOptionField> RenderOptionsPropertyPage::numberFields() const
+{
+    const char* material = selectedMaterial();
+    if (!m_renderer || !material)
+        return {};
+    QX::Color colour;
+    m_renderer->getMaterialColour(material, colour);
+    return {colourPageAlphaField(floatToString(colour.alpha))};
+}
+
 void RenderOptionsPropertyPage::onAlphaEditChanged(bool typed)
 {
-    double alpha = colourPageAlphaOf(dialog().text(kAlphaEditId));
-    if (alpha > 1.0) {
-        alpha = 1.0;
-        dialog().setText(kAlphaEditId, "1");
-    } else if (alpha < 0.0) {
-        alpha = 0.0;
-        dialog().setText(kAlphaEditId, "0");
-    }
-    setAlphaPosition(DisplayColourItems::alphaToPosition(static_cast<float>(alpha)));
+    // A text that is no alpha moves nothing and applies nothing.
+    const std::optional<double> alpha = DisplayOptionNumbers::read(colourPageAlphaField({}), dialog().text(kAlphaEditId));
+    if (!alpha)
+        return;
+    setAlphaPosition(DisplayColourItems::alphaToPosition(static_cast<float>(*alpha)));
     if (typed)
         applyColour();
 }

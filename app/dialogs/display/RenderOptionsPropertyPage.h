@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/dialogs/display/DisplayOptionField.h"
 #include "base/core/persist/Color.h"
 #include "platform/ui/sheets/PropertyPage.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class NodeView;
 class QXColourButton;
@@ -25,7 +27,9 @@ class TrackBar;
 // its alpha through an edit or a slider kept in step. Every change reaches
 // the renderer's materials at once and the panes that draw with those
 // colours themselves (the timeline, the scene tree, the property editor);
-// "Save Colours" writes the materials to the user's file.
+// "Save Colours" writes the materials to the user's file. A typed alpha
+// that is not one number from 0 to 1 changes nothing; the sheet refuses it
+// when it closes.
 //
 // The sheet makes the page, adds it first, hands it its context before each
 // showing and activates it; the page reads every colour from the renderer
@@ -54,6 +58,9 @@ public:
     // The selected entry's colour and alpha as the renderer holds them, on
     // the button, in the edit and on the slider; applies nothing.
     void showSelectedColour();
+    // The alpha box with the selected entry's alpha as the value in use;
+    // none while no entry of the renderer is selected.
+    std::vector<DisplayOptionField> numberFields() const;
     // The current colour and alpha into the selected entry's material and on
     // to the panes.
     void applyColour();

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "app/dialogs/display/DisplayOptionField.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/sheets/PropertyPage.h"
+
+#include <vector>
 
 class Renderer;
 
 // The "Tools" page of the display options: how the manipulators are drawn
-// and how sensitive the camera's mouse moves and picking are. Every typed
-// value greater than 0 reaches the renderer at once; any other text is
-// ignored and the renderer keeps its value. The axes box applies on click.
+// and how sensitive the camera's mouse moves and picking are. A typed value
+// the page takes (numberFields: above 0 and within what the settings file's
+// reader takes back) reaches the renderer at once; any other text writes
+// nothing, the renderer keeps its value and the sheet refuses the text when
+// it closes. The axes box applies on click.
 class ToolsPropertyPage : public platform::ui::PropertyPage {
 public:
     static constexpr int kTemplateId = 522;
@@ -33,10 +38,15 @@ public:
 
     // The nine controls from the renderer.
     bool onSetActive() override;
+    // The eight number boxes; none until the page was shown with a renderer.
+    std::vector<DisplayOptionField> numberFields() const;
 
 private:
+    // The box's label, range and kept value; the renderer must be there.
+    DisplayOptionField fieldOf(int editId) const;
     void writeField(int editId);
     void writeShowAxes();
 
     Renderer* m_renderer = nullptr;
+    bool m_shown = false;
 };

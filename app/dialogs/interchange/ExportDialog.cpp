@@ -2,7 +2,7 @@
 
 #include "app/controls/ProgramIcons.h"
 #include "app/controls/PanelLook.h"
-#include "app/dialogs/interchange/DialogFloat.h"
+#include "app/dialogs/interchange/DialogNumber.h"
 #include "app/dialogs/interchange/MadeTextEdit.h"
 #include "app/dialogs/interchange/ReferenceCharacterChoice.h"
 #include "base/core/util/StringUtils.h"
@@ -57,9 +57,9 @@ platform::ui::DialogTemplate exportDialogTemplate()
              {DialogControlKind::Label, kDialogIdStatic, "Orientation:", {14, 98, 56, 8}},
              {DialogControlKind::DropDownList, E::kOrientationListId, "", {74, 96, 96, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "Animation", {184, 20, 181, 64}},
-             {DialogControlKind::Label, kDialogIdStatic, "Start Frame:", {191, 36, 52, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, std::string(E::kStartFrameBox) + ":", {191, 36, 52, 8}},
              startFrame,
-             {DialogControlKind::Label, kDialogIdStatic, "End Frame:", {191, 52, 52, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, std::string(E::kEndFrameBox) + ":", {191, 52, 52, 8}},
              endFrame,
              {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {191, 68, 52, 8}},
              {DialogControlKind::Window, E::kFrameRateEditId, "", {246, 66, 50, 12}},
@@ -95,7 +95,7 @@ platform::ui::DialogTemplate exportDialogTemplate()
 }
 
 
-// Text that is not a number reads as 0.
+// A rate of the program's own list, which holds numbers only.
 float exportDialogFloat(const std::string& text)
 {
     return std::strtof(text.c_str(), nullptr);
@@ -331,25 +331,29 @@ void ExportDialog::OnOK()
         platform::ui::messageBox({m_dialog.title(), kPasswordMismatch, platform::ui::MessageIcon::Warning});
         return;
     }
-    // Text that is not a number reads as 0; one that reads as no finite
-    // float is refused before anything is written.
-    const DialogFloat typedRate = DialogFloat::read(kFrameRateBox, fieldText(kFrameRateEditId));
-    const DialogFloat scale = DialogFloat::read(kScaleBox, m_dialog.text(kScaleEditId));
-    const std::initializer_list<const DialogFloat*> typed{
-        m_frameRateControl == kFrameRateEditId ? &typedRate : nullptr, &scale};
-    for (const DialogFloat* box : typed) {
+    // Every number box is one number of its type within the type's range,
+    // or it is refused before anything is written.
+    using Type = DialogNumber::Type;
+    const DialogNumber::Reading typedRate = DialogNumber::read(Type::Real, kFrameRateBox, fieldText(kFrameRateEditId));
+    const DialogNumber::Reading scale = DialogNumber::read(Type::Real, kScaleBox, m_dialog.text(kScaleEditId));
+    const DialogNumber::Reading startFrame =
+        DialogNumber::read(Type::Whole, kStartFrameBox, m_dialog.text(kStartFrameEditId));
+    const DialogNumber::Reading endFrame = DialogNumber::read(Type::Whole, kEndFrameBox, m_dialog.text(kEndFrameEditId));
+    const std::initializer_list<const DialogNumber::Reading*> typed{
+        &startFrame, &endFrame, m_frameRateControl == kFrameRateEditId ? &typedRate : nullptr, &scale};
+    for (const DialogNumber::Reading* box : typed) {
         if (box && !box->value) {
             platform::ui::messageBox({m_dialog.title(), box->refusal, platform::ui::MessageIcon::Warning});
             return;
         }
     }
-    m_options.startFrame = m_dialog.number(kStartFrameEditId);
-    m_options.endFrame = m_dialog.number(kEndFrameEditId);
+    m_options.startFrame = static_cast<int>(*startFrame.value);
+    m_options.endFrame = static_cast<int>(*endFrame.value);
     if (m_frameRateControl == kFrameRateListId)
         m_options.frameRate = exportDialogFloat(m_dialog.selectedText(kFrameRateListId));
     else if (m_frameRateControl == kFrameRateEditId)
-        m_options.frameRate = *typedRate.value;
-    m_options.scale = *scale.value;
+        m_options.frameRate = static_cast<float>(*typedRate.value);
+    m_options.scale = static_cast<float>(*scale.value);
     m_options.angleUnit = m_dialog.selection(kAngularUnitsId);
     m_options.distanceUnit = m_dialog.selection(kLinearUnitsId);
     m_options.refFrame = m_dialog.selection(kSpaceListId);

@@ -68,6 +68,8 @@ public:
     // The boxes a refused number names (DialogFloat).
     static constexpr const char* kScaleBox = "Scale";
     static constexpr const char* kFrameRateBox = "Frame Rate";
+    static constexpr const char* kStartFrameBox = "Start Frame";
+    static constexpr const char* kEndFrameBox = "End Frame";
 
     ExportDialog(QXFileIO& io, std::string fileName);
     ~ExportDialog();

@@ -1,7 +1,7 @@
 #include "app/dialogs/interchange/ImportDialog.h"
 
 #include "app/controls/ProgramIcons.h"
-#include "app/dialogs/interchange/DialogFloat.h"
+#include "app/dialogs/interchange/DialogNumber.h"
 #include "app/dialogs/interchange/MadeTextEdit.h"
 #include "app/controls/PanelLook.h"
 #include "app/dialogs/interchange/ReferenceCharacterChoice.h"
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -62,11 +61,11 @@ platform::ui::DialogTemplate importDialogTemplate()
              {DialogControlKind::DropDownList, I::kOrientationListId, "", {74, 96, 96, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "Joint Limits", {7, 116, 170, 72}},
              {DialogControlKind::CheckBox, I::kAutoStretchBoxId, "Auto stretch", {14, 128, 156, 10}},
-             {DialogControlKind::CheckBox, I::kHingeBoxId, "Hinge", {14, 142, 56, 10}},
+             {DialogControlKind::CheckBox, I::kHingeBoxId, I::kHingeBox, {14, 142, 56, 10}},
              {DialogControlKind::Edit, I::kHingeEditId, "", {74, 141, 96, 12}},
-             {DialogControlKind::CheckBox, I::kTwistBoxId, "Twist", {14, 156, 56, 10}},
+             {DialogControlKind::CheckBox, I::kTwistBoxId, I::kTwistBox, {14, 156, 56, 10}},
              {DialogControlKind::Edit, I::kTwistEditId, "", {74, 155, 96, 12}},
-             {DialogControlKind::CheckBox, I::kSwingBoxId, "Swing", {14, 170, 56, 10}},
+             {DialogControlKind::CheckBox, I::kSwingBoxId, I::kSwingBox, {14, 170, 56, 10}},
              {DialogControlKind::Edit, I::kSwingEditId, "", {74, 169, 96, 12}},
              {DialogControlKind::GroupBox, kDialogIdStatic, "General", {7, 192, 170, 74}},
              {DialogControlKind::CheckBox, I::kParentTransformsBoxId, "Include parent transforms", {14, 204, 156, 10}},
@@ -100,13 +99,6 @@ platform::ui::DialogTemplate importDialogTemplate()
              {DialogControlKind::Window, I::kNodeTreeId, "", {372, 30, 133, 236}},
              {DialogControlKind::Button, kDialogIdOk, "OK", {398, 272, 50, 14}, true},
              {DialogControlKind::Button, kDialogIdCancel, "Cancel", {455, 272, 50, 14}}}};
-}
-
-// Text that is not a number reads as 0.
-float importDialogFloat(const std::string& text)
-{
-    const float value = std::strtof(text.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0f;
 }
 
 // The path of a scanned node as the tree shows it: the names from the
@@ -615,18 +607,41 @@ void ImportDialog::OnOK()
         platform::ui::messageBox({m_dialog.title(), kNoRootNode, platform::ui::MessageIcon::Warning});
         return;
     }
-    // A rate or scale that reads as no finite float, or a scale whose
-    // inverse is none, is refused before anything is written.
+    // Every number box read is one number of its type within the type's
+    // range (a scale also one whose inverse is a finite float), or it is
+    // refused before anything is written.
+    using Type = DialogNumber::Type;
     const bool readsRate = m_io.canEditImportFrameRate() && !m_characterDocument;
-    const DialogFloat frameRate = DialogFloat::read(kFrameRateBox, m_dialog.text(kFrameRateEditId));
-    DialogFloat scale = DialogFloat::read(kScaleBox, m_dialog.text(kScaleEditId));
-    if (scale.value && *scale.value != 0.0f && !std::isfinite(1.0f / *scale.value)) {
+    const DialogNumber::Reading frameRate = DialogNumber::read(Type::Real, kFrameRateBox, m_dialog.text(kFrameRateEditId));
+    DialogNumber::Reading scale = DialogNumber::read(Type::Real, kScaleBox, m_dialog.text(kScaleEditId));
+    if (scale.value && *scale.value != 0.0 && !std::isfinite(1.0f / static_cast<float>(*scale.value))) {
         scale.refusal = std::string(kScaleBox) + " cannot be \"" + m_dialog.text(kScaleEditId) + kScaleInverseNotFinite;
         scale.value.reset();
     }
-    const std::initializer_list<const DialogFloat*> typed{readsRate ? &frameRate : nullptr,
-                                                           offers.importScale ? &scale : nullptr};
-    for (const DialogFloat* box : typed) {
+    const DialogNumber::Reading frameOffset =
+        DialogNumber::read(Type::Whole, kFrameOffsetBox, m_dialog.text(kFrameOffsetEditId));
+    // A limit box shows a word ("auto", "no limit", "N/A") while it is
+    // switched off, which writes no size: only a box a person can type into
+    // must hold a size.
+    const int unit = angleUnit();
+    const auto limitSize = [this](int editId, const char* box) {
+        DialogNumber::Reading size = DialogNumber::read(Type::Angle, box, m_dialog.text(editId));
+        if (!size.value && !m_dialog.isEnabled(editId)) {
+            size = DialogNumber::Reading();
+            size.value = 0.0;
+        }
+        return size;
+    };
+    const bool readsHinge = m_io.canCreateHingeLimits();
+    const bool readsTwistSwing = m_io.canCreateTwistSwingLimits();
+    const DialogNumber::Reading hingeSize = limitSize(kHingeEditId, kHingeBox);
+    const DialogNumber::Reading twistSize = limitSize(kTwistEditId, kTwistBox);
+    const DialogNumber::Reading swingSize = limitSize(kSwingEditId, kSwingBox);
+    const std::initializer_list<const DialogNumber::Reading*> typed{
+        offers.importScale ? &scale : nullptr,           readsRate ? &frameRate : nullptr,
+        offers.importFrameOffset ? &frameOffset : nullptr, readsHinge ? &hingeSize : nullptr,
+        readsTwistSwing ? &twistSize : nullptr,            readsTwistSwing ? &swingSize : nullptr};
+    for (const DialogNumber::Reading* box : typed) {
         if (box && !box->value) {
             platform::ui::messageBox({m_dialog.title(), box->refusal, platform::ui::MessageIcon::Warning});
             return;
@@ -636,9 +651,9 @@ void ImportDialog::OnOK()
         m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
     // A character document shows no rate, so there is none to read back.
     if (readsRate)
-        m_options.frameRate = *frameRate.value;
+        m_options.frameRate = static_cast<float>(*frameRate.value);
     if (offers.importFrameOffset) {
-        m_options.frameOffset = m_dialog.number(kFrameOffsetEditId);
+        m_options.frameOffset = static_cast<int>(*frameOffset.value);
         m_options.deleteExisting = m_dialog.isChecked(kDeleteKeysBoxId);
     }
     if (offers.animationEvent)
@@ -669,26 +684,25 @@ void ImportDialog::OnOK()
         m_options.angleUnit = m_dialog.selection(kAngularUnitsId);
     if (offers.importScale) {
         // A scale of 0 has no reciprocal: the length scale stays as it was.
-        if (*scale.value != 0.0f)
-            m_options.lengthScale = 1.0f / *scale.value;
+        if (*scale.value != 0.0)
+            m_options.lengthScale = 1.0f / static_cast<float>(*scale.value);
     }
     if (offers.importSpace)
         m_options.refFrame = m_dialog.selection(kSpaceListId);
-    const int unit = angleUnit();
-    const auto limitSize = [this, unit](int editId) {
-        return TransformNode::fromDisplayAngle(importDialogFloat(m_dialog.text(editId)), unit);
+    const auto radians = [unit](const DialogNumber::Reading& size) {
+        return TransformNode::fromDisplayAngle(static_cast<float>(*size.value), unit);
     };
-    if (m_io.canCreateHingeLimits()) {
+    if (readsHinge) {
         m_options.createHingeLimits = m_dialog.isChecked(kHingeBoxId);
-        m_options.hingeLimitSize = limitSize(kHingeEditId);
+        m_options.hingeLimitSize = radians(hingeSize);
     }
     if (offers.autoStretchLimits)
         m_options.autoStretchLimits = m_dialog.isChecked(kAutoStretchBoxId);
-    if (m_io.canCreateTwistSwingLimits()) {
+    if (readsTwistSwing) {
         m_options.createTwistLimits = m_dialog.isChecked(kTwistBoxId);
         m_options.createSwingLimits = m_dialog.isChecked(kSwingBoxId);
-        m_options.twistLimitSize = limitSize(kTwistEditId);
-        m_options.swingLimitSize = limitSize(kSwingEditId);
+        m_options.twistLimitSize = radians(twistSize);
+        m_options.swingLimitSize = radians(swingSize);
     }
     m_options.checkLimits = m_dialog.isChecked(kCheckLimitsBoxId);
     m_dialog.end(platform::ui::kDialogIdOk);

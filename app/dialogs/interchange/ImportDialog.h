@@ -63,6 +63,11 @@ public:
     // refusal of a scale whose inverse, the length scale, is no float.
     static constexpr const char* kScaleBox = "Scale";
     static constexpr const char* kFrameRateBox = "Frame Rate";
+    static constexpr const char* kFrameOffsetBox = "Frame Offset";
+    // The joint limits' size boxes, named by their check boxes.
+    static constexpr const char* kHingeBox = "Hinge";
+    static constexpr const char* kTwistBox = "Twist";
+    static constexpr const char* kSwingBox = "Swing";
     static constexpr const char* kScaleInverseNotFinite = "\": its inverse must be a finite number";
 
     // The three joint limits a new character may get.

@@ -1,5 +1,6 @@
 #include "app/dialogs/RangeDialog.h"
 #include "platform/ui/GuiThread.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/editing/LineEdit.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Widget.h"
@@ -12,6 +13,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST(RangeDialogTest, OkReturnsTheTypedRangeInOrderAndCancelNothing)
         {"20", "50", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 20, 50},
         // A reversed range comes back in order.
         {"50", "20", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 20, 50},
-        {"7", "frame", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 0, 7},
+        {" 7", "+8", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 7, 8},
         {"12", "12", platform::ui::kDialogIdOk, platform::ui::kDialogIdOk, 12, 12},
         {"50", "20", platform::ui::kDialogIdCancel, platform::ui::kDialogIdCancel, 0, 0},
     };
@@ -106,6 +108,62 @@ TEST(RangeDialogTest, OkReturnsTheTypedRangeInOrderAndCancelNothing)
         EXPECT_EQ(c.endAfter, range.getResultEnd()) << c.end;
         EXPECT_EQ(32, range.dialog().bigIcon().width());
     }
+}
+
+// "frame" once came back as frame 0: OK refuses a box that holds no whole
+// number, or one beyond an int or outside the box's limits when they are
+// on, naming the box and the text; the box shows the frame it was opened
+// with again and the dialog stays open.
+TEST(RangeDialogTest, OkRefusesABoxThatHoldsNoFrameOfItsRange)
+{
+    ClearRangeHook clear;
+    std::vector<platform::ui::MessageRequest> shown;
+    platform::ui::setMessageHook([&shown](const platform::ui::MessageRequest& request) {
+        shown.push_back(request);
+        return platform::ui::MessageAnswer::Ok;
+    });
+    const struct {
+        const char* start;
+        const char* end;
+        bool limits; // start and end 0 .. 100
+        const char* message;
+        int refusedEdit;
+    } cases[] = {
+        {"7", "frame", false, "End cannot be \"frame\": it must be one whole number.", R::kEndEditId},
+        {"abc", "7", false, "Start cannot be \"abc\": it must be one whole number.", R::kStartEditId},
+        {"12abc", "20", false, "Start cannot be \"12abc\": it must be one whole number.", R::kStartEditId},
+        {"nan", "20", false, "Start cannot be \"nan\": it must be a whole number.", R::kStartEditId},
+        {"1", "1e40", false, "End cannot be \"1e40\": it must be one whole number.", R::kEndEditId},
+        {"1", "2.5", false, "End cannot be \"2.5\": it must be one whole number.", R::kEndEditId},
+        {"1", "2147483648", false,
+         "End cannot be \"2147483648\": it must be a whole number from -2147483648 to 2147483647.", R::kEndEditId},
+        {"-1", "20", true, "Start cannot be \"-1\": it must be a whole number from 0 to 100.", R::kStartEditId},
+        {"3", "2147483647", true, "End cannot be \"2147483647\": it must be a whole number from 0 to 100.",
+         R::kEndEditId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end);
+        shown.clear();
+        RangeDialog range(4, 36);
+        range.setStartLimits(0, 100);
+        range.setEndLimits(0, 100);
+        range.setUseLimits(c.limits);
+        std::string kept;
+        platform::ui::setDialogHook([&](platform::ui::TemplateDialog& dialog) {
+            dialog.typeText(R::kStartEditId, c.start);
+            dialog.typeText(R::kEndEditId, c.end);
+            dialog.click(platform::ui::kDialogIdOk);
+            kept = dialog.text(c.refusedEdit);
+        });
+        EXPECT_EQ(platform::ui::kDialogIdCancel, range.DoModal()) << "the dialog stayed open";
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(c.message, shown.front().text);
+        EXPECT_EQ("Range", shown.front().caption);
+        EXPECT_EQ(c.refusedEdit == R::kStartEditId ? "4" : "36", kept);
+        EXPECT_EQ(0, range.getResultStart());
+        EXPECT_EQ(0, range.getResultEnd());
+    }
+    platform::ui::setMessageHook(nullptr);
 }
 
 using RangeDialogWindowTest = UiTest;

@@ -94,6 +94,54 @@ TEST_F(UndoHistoryDialogTest, ALimitBelowTheEntriesAsksAndIsRefusedOrAccepted)
     }
 }
 
+// The field takes digits only; an emptied field once limited the history to
+// 0 entries and a number past 32 bits left it unlimited: a limit that is
+// not one whole number the history can hold is refused naming the field and
+// the text, the field shows the limit again, and the history keeps its
+// limit and its entries.
+TEST_F(UndoHistoryDialogTest, ALimitThatIsNoWholeNumberTheHistoryHoldsIsRefused)
+{
+    UndoHistoryMessageGuard guard;
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"", "Limit undo cannot be \"\": it must be one whole number."},
+        {"4294967296", "Limit undo cannot be \"4294967296\": it must be a whole number from 0 to 4294967295."},
+        {"99999999999999999999",
+         "Limit undo cannot be \"99999999999999999999\": it must be a whole number from 0 to 4294967295."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CommandHistory history;
+        recordUndoHistoryCommands(history, 20);
+        UHD undoHistory;
+        ASSERT_TRUE(undoHistory.Create());
+        platform::ui::EditField* field = undoHistory.limitField();
+        ASSERT_NE(nullptr, field);
+        std::vector<platform::ui::MessageRequest> told;
+        platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+            told.push_back(request);
+            return platform::ui::MessageAnswer::Yes;
+        });
+        undoHistory.show();
+        field->setFocus();
+        app().processEvents();
+        field->selectAll();
+        platform::ui::pressKeys(*field, "Backspace");
+        platform::ui::typeCharacters(*field, c.typed);
+        ASSERT_EQ(c.typed, field->text());
+        platform::ui::pressKeys(*field, "Return");
+        ASSERT_EQ(1u, told.size());
+        EXPECT_EQ(c.refusal, told[0].text);
+        EXPECT_EQ("1000", field->text());
+        EXPECT_EQ(1000u, history.getMaxSize());
+        EXPECT_EQ(20, history.getNumUndo());
+        EXPECT_EQ(1000, undoHistory.limitValue());
+        undoHistory.hide();
+    }
+}
+
 TEST_F(UndoHistoryDialogTest, UncheckingLimitUndoMakesTheHistoryUnlimitedAndRecheckingLimitsItAgain)
 {
     CommandHistory history;

@@ -2589,9 +2589,10 @@ protected:
     }
 
     // Options > Display, View page: a person types 999999999 major grid
-    // divisions. The field shows the most a viewport can show beside the
-    // minor count, the grid takes it, the viewport goes on drawing, and the
-    // window closes.
+    // divisions. The grid takes each count typed on the way while a viewport
+    // can show it and none beyond; Close refuses the field naming it and the
+    // text, the field shows the count in use, the window stays, the viewport
+    // goes on drawing, and the next Close closes it.
     void typeMoreGridDivisionsThanAViewportShows()
     {
         startPastGettingStarted(ShippedSample::path());
@@ -2611,16 +2612,37 @@ protected:
         const std::string bound = std::to_string(Renderer::largestGridDivisions(renderer.getGridNumMinor()));
         platform::ui::personClick(*field, field->width() / 2, field->height() / 2);
         keys("Ctrl+A");
-        for (char digit : std::string("999999999"))
+        const std::string digits = "999999999";
+        for (char digit : digits)
             keys(std::string(1, digit));
-        EXPECT_EQ(bound, page.dialog().text(GridPropertyPage::kMajorDivisionsEditId)) << "the field shows the bound";
-        EXPECT_EQ(bound, std::to_string(renderer.getGridNumMajor())) << "the grid takes the bound";
+        // The field holds what was typed, after whatever it showed that the
+        // click left in it.
+        const std::string typed = page.dialog().text(GridPropertyPage::kMajorDivisionsEditId);
+        EXPECT_EQ(typed.size() - digits.size(), typed.rfind(digits)) << typed;
+        EXPECT_LE(renderer.getGridNumMajor(), std::stoi(bound)) << "the grid takes no count beyond the bound";
         shownViewport();
         platform::ui::savePngFile(display->render(), std::filesystem::path(KESTROVA_SCREENSHOT_DIR) /
                                                          "kestrova_program_grid_divisions_bound.png");
         saveScreenshot("kestrova_program_grid_of_the_most_divisions.png");
+        std::vector<platform::ui::MessageRequest> refused;
+        platform::ui::MessageHook recorder =
+            platform::ui::setMessageHook([&refused](const platform::ui::MessageRequest& request) {
+                refused.push_back(request);
+                return platform::ui::MessageAnswer::Ok;
+            });
+        display->close();
+        EXPECT_TRUE(waitUntil([&] { return !refused.empty(); })) << "Close refuses the field";
+        ASSERT_EQ(1u, refused.size());
+        EXPECT_EQ("Major Divisions cannot be \"" + typed + "\": it must be a whole number from 0 to " + bound + ".",
+                  refused.front().text);
+        EXPECT_EQ(std::to_string(renderer.getGridNumMajor()),
+                  page.dialog().text(GridPropertyPage::kMajorDivisionsEditId))
+            << "the field shows the count in use";
+        EXPECT_TRUE(waitUntil([&] { return display->visible(); })) << "the window stays";
         display->close();
         EXPECT_TRUE(waitUntil([&] { return !display->visible(); })) << "Close answers";
+        platform::ui::setMessageHook(std::move(recorder));
+        EXPECT_EQ(1u, refused.size());
         shownViewport();
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }

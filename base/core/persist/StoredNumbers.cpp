@@ -104,12 +104,10 @@ double StoredNumbers::real(const Element& element, const char* attribute, const 
     const bool floatRange = range.lowest >= -FLT_MAX && range.highest <= FLT_MAX;
     if (floatRange && std::isfinite(value) && std::fabs(value) > FLT_MAX)
         value = value < 0 ? -HUGE_VAL : HUGE_VAL;
+    // Named by its text as the file holds it: "1e39", not the "inf" a
+    // float makes of it.
     if (!std::isfinite(value)) {
-        if (attribute)
-            m_refused.push_back(InvalidXMLException::impossibleNumber(element, attribute, value,
-                                                                      InvalidXMLException::kNotFiniteNumber));
-        else
-            refuse(element, attribute, text, InvalidXMLException::kNotFiniteNumber);
+        refuse(element, attribute, text, InvalidXMLException::kNotFiniteNumber);
         return fallback;
     }
     if (value < range.lowest) {

@@ -98,28 +98,59 @@ TEST(BatchModeDialogTest, AListedFormatNameStandsForItsRegisteredKind)
     FileFormatCatalog::getInstance().remove("BatchPairSkeleton");
 }
 
-TEST(BatchModeDialogTest, StoredFramesAreTheLeadingIntegerOfTheirText)
+// "42 frames" once ran 42 frames and "frames" none: a job's frames are one
+// whole number from 0 up, and any other text is refused naming the box and
+// the text; the box shows the job's frames again and nothing is stored.
+TEST(BatchModeDialogTest, StoredFramesAreOneWholeNumberAndAnyOtherTextIsRefused)
 {
     BatchHooksReset reset;
+    std::vector<std::string> messages;
+    platform::ui::setMessageHook([&messages](const platform::ui::MessageRequest& request) {
+        messages.push_back(request.text);
+        return platform::ui::MessageAnswer::Ok;
+    });
     const struct {
         const char* text;
         int frames;
+        const char* refusal; // empty: stored
     } kCases[] = {
-        {"120", 120}, {"42 frames", 42}, {"  15", 15}, {"-3", -3},
-        {"", 0},      {"frames", 0},     {"99999999999", 0},
+        {"120", 120, ""},
+        {"  15", 15, ""},
+        {"0", 0, ""},
+        {"42 frames", 0, "Frames cannot be \"42 frames\": it must be one whole number."},
+        {"-3", 0, "Frames cannot be \"-3\": it must be a whole number from 0 to 2147483647."},
+        {"", 0, "Frames cannot be \"\": it must be one whole number."},
+        {"frames", 0, "Frames cannot be \"frames\": it must be one whole number."},
+        {"1e40", 0, "Frames cannot be \"1e40\": it must be one whole number."},
+        {"99999999999", 0, "Frames cannot be \"99999999999\": it must be a whole number from 0 to 2147483647."},
     };
     runBatchDialog([&](BatchModeDialog& batch) {
+        int kept = batch.jobs()[0].frames;
         for (const auto& entry : kCases) {
             SCOPED_TRACE(entry.text);
+            messages.clear();
             batch.dialog().setText(B::kFramesId, entry.text);
-            batch.storeJob(0);
-            EXPECT_EQ(entry.frames, batch.jobs()[0].frames);
+            const bool stored = std::string(entry.refusal).empty();
+            EXPECT_EQ(stored, batch.storeJob(0));
+            if (stored) {
+                kept = entry.frames;
+                EXPECT_TRUE(messages.empty());
+            } else {
+                EXPECT_EQ(std::vector<std::string>{entry.refusal}, messages);
+                EXPECT_EQ(std::to_string(kept), batch.dialog().text(B::kFramesId));
+            }
+            EXPECT_EQ(kept, batch.jobs()[0].frames);
         }
+        // New stores the job first: a refused one makes no new job.
+        batch.dialog().setText(B::kFramesId, "frames");
+        batch.dialog().click(B::kNewId);
+        EXPECT_EQ(1u, batch.jobs().size());
         // A negative index stores nothing.
         batch.dialog().setText(B::kFramesId, "7");
-        batch.storeJob(-1);
+        EXPECT_TRUE(batch.storeJob(-1));
         EXPECT_EQ(0, batch.jobs()[0].frames);
     });
+    platform::ui::setMessageHook(nullptr);
 }
 
 TEST(BatchModeDialogTest, TabsNewAndDeleteKeepTheJobsTheirTabsAndTheEditsInStep)
@@ -189,7 +220,7 @@ TEST(BatchModeDialogTest, LeavingATabStoresItsEditsAndTheCaptionFollowsTheOutput
         platform::ui::TemplateDialog& d = batch.dialog();
         d.click(B::kNewId);
         batch.clickTab(0);
-        d.setText(B::kFramesId, "75 frames");
+        d.setText(B::kFramesId, "75");
         d.setText(B::kScenePathId, "/scenes/walk.kps");
         d.setText(B::kOutputDirectoryId, "/exports");
         d.typeText(B::kOutputNameId, "walk.bvh");

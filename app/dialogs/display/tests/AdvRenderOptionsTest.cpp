@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@
 namespace {
 
 using displayoptionstest::DisplayRecordingRenderer;
+using displayoptionstest::DisplaySettingsDouble;
 using displayoptionstest::RecordingGraphicsRefresh;
 using ARO = AdvRenderOptions;
 
@@ -326,6 +328,110 @@ TEST_F(DisplayOptionsSheetTest, EverySetterButTheThreadingSwitchRunsUnderTheRend
     // Four typed grid values and a step, nine primitives twice (update and
     // close), eight tool fields and the axes box.
     EXPECT_EQ(5 + 18 + 9, setters);
+}
+
+// Every number box of every page, from the page's own table, refuses at
+// Close a text that is not one number of its kind, not finite, or outside
+// its range: the message names the box by its label and quotes the text it
+// holds, the box shows the value in use again, nothing is stored or saved,
+// and the sheet stays open on that page. A text within the range is stored.
+// A box of digits only holds what typing leaves in it ("12abc" is "12").
+TEST_F(DisplayOptionsSheetTest, EveryNumberBoxRefusesATextItCannotUseAtClose)
+{
+    std::vector<platform::ui::MessageRequest> shown;
+    platform::ui::setMessageHook([&shown](const platform::ui::MessageRequest& request) {
+        shown.push_back(request);
+        return platform::ui::MessageAnswer::Ok;
+    });
+    const auto fieldsOf = [this](int page) {
+        switch (page) {
+        case ARO::kColourPage:
+            return sheet->colourPage().numberFields();
+        case ARO::kViewPage:
+            return sheet->viewPage().numberFields();
+        case ARO::kGraphicsPage:
+            return sheet->graphicsPage().numberFields();
+        default:
+            return sheet->toolsPage().numberFields();
+        }
+    };
+    const auto within = [](const DisplayOptionField& field, double number) {
+        const bool aboveLowest = field.range.lowestExcluded ? number > field.range.lowest : number >= field.range.lowest;
+        return aboveLowest && number <= field.range.highest;
+    };
+    // Whether the box takes the text it holds: of the texts typed, only "-1",
+    // "2147483647" and what a box of digits only keeps of the others are
+    // numbers at all; "abc", "nan", "1e40" (past a float, and no whole
+    // number) and "12abc" are none.
+    const auto taken = [&within](const DisplayOptionField& field, const std::string& held, bool digitsOnly) {
+        if (digitsOnly)
+            return !held.empty() && within(field, std::stod(held));
+        if (held == "-1" || held == "2147483647")
+            return within(field, std::stod(held));
+        return false;
+    };
+    const DisplaySettingsDouble settingsBefore = renderer.settings;
+    const auto coloursBefore = renderer.colours;
+    int boxes = 0;
+    int refusals = 0;
+    for (int pageIndex = ARO::kColourPage; pageIndex <= ARO::kToolsPage; ++pageIndex) {
+        show(pageIndex);
+        const std::vector<DisplayOptionField> fields = fieldsOf(pageIndex);
+        EXPECT_FALSE(fields.empty()) << "page " << pageIndex;
+        for (const DisplayOptionField& field : fields) {
+            ++boxes;
+            platform::ui::TemplateDialog& page = sheet->sheet().page(pageIndex)->dialog();
+            const auto& controls = page.dialogTemplate().controls;
+            const auto control =
+                std::find_if(controls.begin(), controls.end(),
+                             [&field](const platform::ui::DialogControlTemplate& c) { return c.id == field.editId; });
+            ASSERT_NE(controls.end(), control);
+            for (const std::string typed : {"abc", "nan", "1e40", "12abc", "-1", "2147483647"}) {
+                SCOPED_TRACE(field.label + " \"" + typed + "\"");
+                page.typeText(field.editId, typed);
+                const std::string held = page.text(field.editId);
+                if (!control->digitsOnly) {
+                    EXPECT_EQ(typed, held);
+                }
+                shown.clear();
+                renderer.calls.clear();
+                sheet->sheet().button(ARO::kCloseButtonId)->click();
+                if (taken(field, held, control->digitsOnly)) {
+                    EXPECT_TRUE(shown.empty());
+                    EXPECT_FALSE(sheet->sheet().shown());
+                    // Shown again, the box reads back the number stored.
+                    sheet->showAndActivate();
+                    show(pageIndex);
+                    for (const DisplayOptionField& stored : fieldsOf(pageIndex)) {
+                        if (stored.editId == field.editId) {
+                            EXPECT_FLOAT_EQ(std::stof(held), std::stof(stored.kept));
+                        }
+                    }
+                } else {
+                    ++refusals;
+                    ASSERT_EQ(1u, shown.size());
+                    const std::string named = field.label + " cannot be \"" + held + "\": it must be ";
+                    EXPECT_EQ(named, shown.front().text.substr(0, named.size()));
+                    EXPECT_EQ('.', shown.front().text.back());
+                    EXPECT_EQ(ARO::kCaption, shown.front().caption);
+                    EXPECT_EQ(field.kept, page.text(field.editId)) << "the box shows the value in use again";
+                    EXPECT_TRUE(renderer.settings == settingsBefore) << "nothing is stored";
+                    EXPECT_EQ(coloursBefore, renderer.colours);
+                    EXPECT_TRUE(sheet->sheet().shown()) << "the sheet stays open";
+                    EXPECT_EQ(pageIndex, sheet->sheet().activeIndex());
+                    for (const std::string& call : renderer.calls)
+                        EXPECT_NE("saveUserSettings", call) << "nothing is saved";
+                }
+                renderer.settings = settingsBefore;
+                renderer.colours = coloursBefore;
+                sheet->showAndActivate();
+                show(pageIndex);
+            }
+        }
+    }
+    // The alpha, four grid boxes, eight graphics boxes and eight tool boxes.
+    EXPECT_EQ(1 + 4 + 8 + 8, boxes);
+    EXPECT_GT(refusals, boxes * 3) << "every box refuses at least the texts that are no number";
 }
 
 TEST_F(DisplayOptionsSheetTest, EachPageIsDrawnToAPicture)

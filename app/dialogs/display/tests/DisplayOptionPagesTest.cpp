@@ -3,15 +3,15 @@
 #include "app/dialogs/display/PrimitivesPropertyPage.h"
 #include "app/dialogs/display/ToolsPropertyPage.h"
 #include "app/dialogs/display/tests/DisplayOptionsTestSupport.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/sheets/PropertySheet.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <clocale>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,26 +22,6 @@ using displayoptionstest::RecordingGraphicsRefresh;
 using GPP = GridPropertyPage;
 using TPP = ToolsPropertyPage;
 
-TEST(DisplayOptionNumbersTest, FieldsReadTheirLongestLeadingDecimalNumber)
-{
-    struct Case {
-        const char* text;
-        float real;
-        int whole;
-    };
-    const Case cases[] = {{"20.0", 20.0f, 20},   {"2.5", 2.5f, 2},         {"  -1.5e1x", -15.0f, -1},
-                          {"+3", 3.0f, 3},       {".5", 0.5f, 0},          {"7.", 7.0f, 7},
-                          {"", 0.0f, 0},         {"abc", 0.0f, 0},         {"-", 0.0f, 0},
-                          {"inf", 0.0f, 0},      {"nan", 0.0f, 0},         {"0x10", 0.0f, 0},
-                          {"1e", 1.0f, 1},       {"1e99", 0.0f, 1},        {"99999999999", 1e11f, INT_MAX},
-                          {"-99999999999", -1e11f, INT_MIN}, {"12 34", 12.0f, 12}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_FLOAT_EQ(c.real, DisplayOptionNumbers::readFloat(c.text));
-        EXPECT_EQ(c.whole, DisplayOptionNumbers::readInt(c.text));
-    }
-}
-
 TEST(DisplayOptionNumbersTest, NumbersAreShownAndReadAlikeUnderACommaLocale)
 {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
@@ -50,7 +30,8 @@ TEST(DisplayOptionNumbersTest, NumbersAreShownAndReadAlikeUnderACommaLocale)
     EXPECT_EQ("0.15", DisplayOptionNumbers::floatText(0.15f));
     EXPECT_EQ("-0.001", DisplayOptionNumbers::floatText(-0.001f));
     EXPECT_EQ("-42", DisplayOptionNumbers::intText(-42));
-    EXPECT_FLOAT_EQ(0.15f, DisplayOptionNumbers::readFloat("0.15"));
+    const DisplayOptionField size{0, "Size", Properties::TypedNumber::Type::Real, {0.0, 1.0}, {}};
+    EXPECT_EQ(std::optional<double>(0.15), DisplayOptionNumbers::read(size, "0.15"));
     std::setlocale(LC_NUMERIC, before.c_str());
     if (!comma)
         GTEST_SKIP() << "no comma-decimal locale installed; the texts were checked in the C locale";
@@ -79,7 +60,9 @@ TEST_F(DisplayOptionPagesTest, SpinStepsAreWholeNumbersAndGoDownOnlyToOneAndCoun
         {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "1", false, "1", ""},
         {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "0", false, "0", ""},
         {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "2", false, "1", "setGridNumMajor 1 locked"},
-        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "abc", true, "1", "setGridNumMinor 1 locked"},
+        // A text that is no number has nothing to step from.
+        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "abc", true, "abc", ""},
+        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "0", true, "1", "setGridNumMinor 1 locked"},
         // A count below 0 is no count: it is shown and written as 0.
         {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "-5", true, "0", "setGridNumMinor 0 locked"},
         // Up to the most lines a viewport can show and no further (the other
@@ -112,7 +95,7 @@ TEST_F(DisplayOptionPagesTest, SpinStepsAreWholeNumbersAndGoDownOnlyToOneAndCoun
     EXPECT_TRUE(renderer.calls.empty()) << "another control's id steps nothing";
 }
 
-TEST_F(DisplayOptionPagesTest, ViewFieldsAreWrittenAsTypedAndANonNumberAsZero)
+TEST_F(DisplayOptionPagesTest, ViewFieldsAreWrittenAsTypedAndANonNumberWritesNothing)
 {
     GridPropertyPage page;
     page.setRenderer(&renderer);
@@ -126,22 +109,29 @@ TEST_F(DisplayOptionPagesTest, ViewFieldsAreWrittenAsTypedAndANonNumberAsZero)
         const char* typed;
         const char* written;
     };
+    // The boxes take digits only: what typing leaves of "x" is nothing.
     const Case cases[] = {{GPP::kDepthSpacingEditId, "35", "setGridLength 35 locked"},
-                          {GPP::kWidthSpacingEditId, "", "setGridWidth 0 locked"},
-                          {GPP::kMajorDivisionsEditId, "x", "setGridNumMajor 0 locked"},
+                          {GPP::kWidthSpacingEditId, "", ""},
+                          {GPP::kMajorDivisionsEditId, "x", ""},
                           {GPP::kMinorDivisionsEditId, "8", "setGridNumMinor 8 locked"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.written);
+        SCOPED_TRACE(c.typed);
         renderer.calls.clear();
         page.dialog().typeText(c.edit, c.typed);
-        EXPECT_EQ((std::vector<std::string>{"lock", c.written}), renderer.calls);
+        const std::vector<std::string> written = renderer.callsWithout("");
+        if (std::string(c.written).empty())
+            EXPECT_TRUE(written.empty());
+        else
+            EXPECT_EQ(std::vector<std::string>{c.written}, written);
     }
+    EXPECT_FLOAT_EQ(20.0f, renderer.getGridWidth());
+    EXPECT_EQ(20, renderer.getGridNumMajor());
 }
 
-// A count typed beyond what a viewport can show beside the other count is
-// shown and written as the bound: 999999999 divisions once held the drawing
-// thread and the dialog's Close.
-TEST_F(DisplayOptionPagesTest, TypedCountsAreBoundToWhatAViewportCanShow)
+// A count typed beyond what a viewport can show beside the other count
+// writes nothing (999999999 divisions once held the drawing thread and the
+// dialog's Close); the sheet refuses it when it closes.
+TEST_F(DisplayOptionPagesTest, TypedCountsAreWrittenOnlyWithinWhatAViewportCanShow)
 {
     GridPropertyPage page;
     page.setRenderer(&renderer);
@@ -149,26 +139,31 @@ TEST_F(DisplayOptionPagesTest, TypedCountsAreBoundToWhatAViewportCanShow)
     struct Case {
         int edit;
         const char* typed;
-        const char* shown;
-        const char* written;
+        const char* written; // empty: nothing reaches the renderer
     };
     const Case cases[] = {
-        {GPP::kMajorDivisionsEditId, "999999999", "819", "setGridNumMajor 819 locked"}, // 4096 / 5
-        {GPP::kMinorDivisionsEditId, "100", "5", "setGridNumMinor 5 locked"},           // 4096 / 819
-        {GPP::kMajorDivisionsEditId, "4", "4", "setGridNumMajor 4 locked"},
-        {GPP::kMinorDivisionsEditId, "100", "100", "setGridNumMinor 100 locked"},
-        {GPP::kMinorDivisionsEditId, "99999999999", "1024", "setGridNumMinor 1024 locked"},
-        {GPP::kMajorDivisionsEditId, "0", "0", "setGridNumMajor 0 locked"},
+        {GPP::kMajorDivisionsEditId, "999999999", ""},
+        {GPP::kMajorDivisionsEditId, "820", ""}, // 4096 / 5 = 819
+        {GPP::kMajorDivisionsEditId, "819", "setGridNumMajor 819 locked"},
+        {GPP::kMinorDivisionsEditId, "6", ""}, // 4096 / 819 = 5
+        {GPP::kMajorDivisionsEditId, "4", "setGridNumMajor 4 locked"},
+        {GPP::kMinorDivisionsEditId, "100", "setGridNumMinor 100 locked"},
+        {GPP::kMinorDivisionsEditId, "99999999999", ""},
+        {GPP::kMajorDivisionsEditId, "0", "setGridNumMajor 0 locked"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " -> " + c.shown);
+        SCOPED_TRACE(c.typed);
         renderer.calls.clear();
         page.dialog().typeText(c.edit, c.typed);
-        EXPECT_EQ(c.shown, page.dialog().text(c.edit));
-        EXPECT_EQ((std::vector<std::string>{"lock", c.written}), renderer.calls);
+        EXPECT_EQ(c.typed, page.dialog().text(c.edit)) << "the field keeps what was typed";
+        const std::vector<std::string> written = renderer.callsWithout("");
+        if (std::string(c.written).empty())
+            EXPECT_TRUE(written.empty());
+        else
+            EXPECT_EQ(std::vector<std::string>{c.written}, written);
     }
     EXPECT_EQ(0, renderer.getGridNumMajor());
-    EXPECT_EQ(1024, renderer.getGridNumMinor());
+    EXPECT_EQ(100, renderer.getGridNumMinor());
 }
 
 TEST_F(DisplayOptionPagesTest, ToolsTakeOnlyValuesAboveZero)
@@ -193,19 +188,23 @@ TEST_F(DisplayOptionPagesTest, ToolsTakeOnlyValuesAboveZero)
         {TPP::kWheelZoomEditId, "0.5", "setCameraWheelDolly 0.5 locked"},
         {TPP::kLineWidthEditId, "2", "setToolLineWidth 2 locked"},
         {TPP::kScaleEditId, "2.5e-1", "setToolScale 0.25 locked"},
-        {TPP::kInactiveDimEditId, " 0.4x", "setToolInactiveDim 0.4 locked"},
+        {TPP::kInactiveDimEditId, " 0.4x", ""},
+        {TPP::kInactiveDimEditId, " 0.4", "setToolInactiveDim 0.4 locked"},
         {TPP::kRotatingEditId, "0.01", "setCameraYawPitch 0.01 locked"},
         {TPP::kPanningEditId, "0", ""},
         {TPP::kPanningEditId, "3", "setCameraPanCrane 3 locked"},
         {TPP::kMouseZoomEditId, "0.05", "setCameraMouseDolly 0.05 locked"},
         {TPP::kSelectionSensitivityEditId, "0", ""},
         {TPP::kSelectionSensitivityEditId, "0.9", ""},
-        {TPP::kSelectionSensitivityEditId, "12.7", "setPickingSensitivity 12 locked"},
+        {TPP::kSelectionSensitivityEditId, "12.7", ""},
+        {TPP::kSelectionSensitivityEditId, "12", "setPickingSensitivity 12 locked"},
         // Within what the settings file's reader takes back.
         {TPP::kSelectionSensitivityEditId, "2147483647", ""},
         {TPP::kSelectionSensitivityEditId, "101", ""},
         {TPP::kSelectionSensitivityEditId, "100", "setPickingSensitivity 100 locked"},
         {TPP::kPanningEditId, "1e30", ""},
+        {TPP::kLineWidthEditId, "1e40", ""},
+        {TPP::kLineWidthEditId, "inf", ""},
         {TPP::kRotatingEditId, "1000", "setCameraYawPitch 1000 locked"},
     };
     for (const Case& c : cases) {
@@ -241,7 +240,7 @@ TEST_F(DisplayOptionPagesTest, GraphicsApplyOnlyAfterTheFirstShowingAndUpdateReb
     EXPECT_TRUE(page.isActivated());
     EXPECT_EQ("0.25", page.dialog().text(PrimitivesPropertyPage::kJointSizeEditId));
     EXPECT_FALSE(page.dialog().isChecked(PrimitivesPropertyPage::kCylinderEndCapsBoxId));
-    page.dialog().setText(PrimitivesPropertyPage::kJointLimitSlicesEditId, "");
+    page.dialog().setText(PrimitivesPropertyPage::kJointLimitSlicesEditId, "0");
     page.dialog().setText(PrimitivesPropertyPage::kForceArrowSizeEditId, "2.5");
     renderer.calls.clear();
     page.dialog().click(PrimitivesPropertyPage::kUpdateGraphicsButtonId);
@@ -253,10 +252,32 @@ TEST_F(DisplayOptionPagesTest, GraphicsApplyOnlyAfterTheFirstShowingAndUpdateReb
               renderer.calls);
 }
 
+class DisplayOptionRefusalTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        platform::ui::setMessageHook([this](const platform::ui::MessageRequest& request) {
+            shown.push_back(request);
+            return platform::ui::MessageAnswer::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        platform::ui::setMessageHook(nullptr);
+        UiTest::TearDown();
+    }
+
+    DisplayRecordingRenderer renderer;
+    RecordingGraphicsRefresh refresh{renderer};
+    std::vector<platform::ui::MessageRequest> shown;
+};
+
 // A cylinder of 2147483647 stacks once froze the first frame that drew one:
-// every count the page stores is bound to what a picture can use, and the
-// field shows what the shapes take.
-TEST_F(DisplayOptionPagesTest, TypedFacetCountsAreBoundToWhatAPictureCanUse)
+// "Update Graphics" refuses a count the shapes cannot use, or a text that is
+// no number, naming the box and the text; the box shows the value in use
+// again, and nothing is written or rebuilt.
+TEST_F(DisplayOptionRefusalTest, UpdateGraphicsRefusesANumberTheShapesCannotUseAndWritesNothing)
 {
     using PPP = PrimitivesPropertyPage;
     PrimitivesPropertyPage page(refresh);
@@ -265,25 +286,40 @@ TEST_F(DisplayOptionPagesTest, TypedFacetCountsAreBoundToWhatAPictureCanUse)
     struct Case {
         int edit;
         const char* typed;
+        const char* message; // empty: taken
         const char* shown;
-        std::function<int()> taken;
     };
     const Case cases[] = {
-        {PPP::kCylinderStacksEditId, "2147483647", "256", [&] { return renderer.getCylinderStacks(); }},
-        {PPP::kCylinderSlicesEditId, "99999999999", "256", [&] { return renderer.getCylinderSlices(); }},
-        {PPP::kSphereSlicesEditId, "257", "256", [&] { return renderer.getSphereSlices(); }},
-        {PPP::kSphereStacksEditId, "-5", "0", [&] { return renderer.getSphereStacks(); }},
-        {PPP::kJointLimitSlicesEditId, "100000", "256", [&] { return renderer.getSwingLimitSlices(); }},
-        {PPP::kForceArrowSlicesEditId, "256", "256", [&] { return renderer.getForceArrowSlices(); }},
-        {PPP::kCylinderStacksEditId, "12", "12", [&] { return renderer.getCylinderStacks(); }},
+        {PPP::kCylinderStacksEditId, "2147483647",
+         "Cylinder Stacks cannot be \"2147483647\": it must be a whole number from 0 to 256.", "1"},
+        {PPP::kSphereSlicesEditId, "257", "Sphere Slices cannot be \"257\": it must be a whole number from 0 to 256.",
+         "16"},
+        {PPP::kSphereStacksEditId, "-5", "Sphere Stacks cannot be \"-5\": it must be a whole number from 0 to 256.",
+         "10"},
+        {PPP::kJointSizeEditId, "abc", "Joint Size cannot be \"abc\": it must be one number.", "0.1"},
+        {PPP::kForceArrowSizeEditId, "nan", "Force Arrow Size cannot be \"nan\": it must be a finite number.", "1.0"},
+        {PPP::kJointLimitSlicesEditId, "", "Joint Limit Slices cannot be \"\": it must be one whole number.", "32"},
+        {PPP::kCylinderStacksEditId, "256", "", "256"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " -> " + c.shown);
+        SCOPED_TRACE(c.typed);
+        shown.clear();
+        renderer.calls.clear();
         page.dialog().setText(c.edit, c.typed);
         page.dialog().click(PPP::kUpdateGraphicsButtonId);
         EXPECT_EQ(c.shown, page.dialog().text(c.edit));
-        EXPECT_EQ(std::stoi(c.shown), c.taken());
+        if (std::string(c.message).empty()) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ("refreshGraphics", renderer.calls.back());
+            continue;
+        }
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(c.message, shown.front().text);
+        EXPECT_EQ("Graphics", shown.front().caption);
+        EXPECT_TRUE(renderer.calls.empty()) << "nothing written, nothing rebuilt";
     }
+    EXPECT_EQ(256, renderer.getCylinderStacks());
+    EXPECT_EQ(16, renderer.getSphereSlices());
 }
 
 class DisplayOptionThreadingTest : public UiTest {};

@@ -38,6 +38,8 @@ struct DisplaySettingsDouble {
     float mouseDolly = 0.02f;
     float wheelDolly = -0.001f;
     int picking = 10;
+
+    bool operator==(const DisplaySettingsDouble&) const = default;
 };
 
 // A renderer that holds the settings and material colours the sheet edits

@@ -204,28 +204,36 @@ TEST_F(RenderOptionsPropertyPageTest, ShowingsSelectTheFirstEntryThenTheLastOneA
     EXPECT_EQ(driver.getFrameColour(), Properties::JOZPropertiesControlDriver::kInitialFrameColour);
 }
 
-TEST_F(RenderOptionsPropertyPageTest, TypedAlphaIsHeldToItsRangeAndAppliedAtOnce)
+// A typed alpha from 0 to 1 is applied at once; any other text ("abc" once
+// made the colour transparent, "1.5" opaque) moves and applies nothing, and
+// the box keeps what was typed for the sheet to refuse when it closes.
+TEST_F(RenderOptionsPropertyPageTest, TypedAlphaWithinItsRangeIsAppliedAtOnceAndAnyOtherTextChangesNothing)
 {
     struct Case {
         std::string typed;
-        std::string shown;
-        int position;
+        int position; // -1: nothing applied, the slider stays
     };
     const std::vector<Case> cases{
-        {"1.5", "1", 255}, {"-0.3", "0", 0}, {"abc", "abc", 0}, {"0.2x", "0.2x", 51},
-        {"0.5", "0.5", 128}, {"", "", 0},    {"1", "1", 255},
-        // Texts the number reader takes for no number or an endless one.
-        {"nan", "nan", 0},   {"inf", "1", 255},
+        {"0.5", 128}, {"1.5", -1}, {"-0.3", -1}, {"abc", -1}, {"0.2x", -1}, {"", -1},
+        {"1", 255},   {"nan", -1}, {"inf", -1},  {"0", 0},    {"0.2", 51},
     };
+    int position = page->alphaTrackBar()->position();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         renderer.changes.clear();
         pageDialog().typeText(Page::kAlphaEditId, c.typed);
-        EXPECT_EQ(alphaText(), c.shown) << c.typed;
-        EXPECT_EQ(page->alphaTrackBar()->position(), c.position) << c.typed;
-        ASSERT_EQ(renderer.changes.size(), 1u) << c.typed;
+        EXPECT_EQ(alphaText(), c.typed);
+        if (c.position < 0) {
+            EXPECT_EQ(page->alphaTrackBar()->position(), position);
+            EXPECT_TRUE(renderer.changes.empty());
+            continue;
+        }
+        position = c.position;
+        EXPECT_EQ(page->alphaTrackBar()->position(), c.position);
+        ASSERT_EQ(renderer.changes.size(), 1u);
         const ColourPageRenderer::Change& change = renderer.changes.front();
         EXPECT_EQ(change.material, "collision");
-        EXPECT_FLOAT_EQ(change.colour.alpha, DisplayColourItems::positionToAlpha(c.position)) << c.typed;
+        EXPECT_FLOAT_EQ(change.colour.alpha, DisplayColourItems::positionToAlpha(c.position));
         EXPECT_FLOAT_EQ(change.colour.red, colourPageByte(51));
         EXPECT_FLOAT_EQ(change.colour.blue, colourPageByte(153));
         EXPECT_TRUE(change.locked);

@@ -343,7 +343,7 @@ TEST(ExportDialogTest, TheFileLabelSaysWhetherAFileIsReplaced)
     }
 }
 
-TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
+TEST(ExportDialogTest, OkWritesTheFields)
 {
     ClearExportHooks clear;
     ExportFakeIO io;
@@ -356,8 +356,8 @@ TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
     EXPECT_EQ(platform::ui::kDialogIdOk, runExportDialog(dialog, [&](platform::ui::TemplateDialog& shown) {
                   scaleShown = shown.text(E::kScaleEditId);
                   shown.typeText(E::kStartFrameEditId, "12");
-                  shown.typeText(E::kEndFrameEditId, "");
-                  shown.typeText(E::kScaleEditId, "abc");
+                  shown.typeText(E::kEndFrameEditId, "30");
+                  shown.typeText(E::kScaleEditId, "0.25");
                   shown.choose(E::kLinearUnitsId, 3);
                   shown.choose(E::kAngularUnitsId, 2);
                   shown.choose(E::kOrientationListId, 1);
@@ -367,8 +367,8 @@ TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
               }));
     EXPECT_EQ("2.5", scaleShown);
     EXPECT_EQ(12, options.startFrame);
-    EXPECT_EQ(0, options.endFrame);
-    EXPECT_FLOAT_EQ(0.0f, options.scale);
+    EXPECT_EQ(30, options.endFrame);
+    EXPECT_FLOAT_EQ(0.25f, options.scale);
     EXPECT_EQ(3, options.distanceUnit);
     EXPECT_EQ(2, options.angleUnit);
     EXPECT_FALSE(options.isYUp);
@@ -376,19 +376,29 @@ TEST(ExportDialogTest, OkWritesTheFieldsAndNonNumbersReadAsZero)
     EXPECT_TRUE(options.exportEnvironment);
 }
 
-// A scale or rate that reads as no finite float would reach every key the
-// file holds: it is refused naming the box and the text, the dialog stays
+// A scale, rate or frame that is not one number of its kind, or not a
+// finite float, would reach every key the file holds ("abc" once exported
+// at scale 0): it is refused naming the box and the text, the dialog stays
 // open and nothing is written.
-TEST(ExportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWritten)
+TEST(ExportDialogTest, ANumberBoxThatHoldsNoUsableNumberIsRefusedAndNothingIsWritten)
 {
+    const std::string floatRange = "it must be a number from -3.40282e+38 to 3.40282e+38";
     const struct {
         int box;
         const char* typed;
         std::string refusal;
     } cases[] = {
         {E::kScaleEditId, "nan", "Scale cannot be \"nan\": it must be a finite number"},
-        {E::kScaleEditId, "-1e39", "Scale cannot be \"-1e39\": it must be a finite number"},
+        {E::kScaleEditId, "-1e39", "Scale cannot be \"-1e39\": " + floatRange},
+        {E::kScaleEditId, "abc", "Scale cannot be \"abc\": it must be one number"},
+        {E::kScaleEditId, "12abc", "Scale cannot be \"12abc\": it must be one number"},
+        {E::kScaleEditId, "", "Scale cannot be \"\": it must be one number"},
         {E::kFrameRateEditId, "inf", "Frame Rate cannot be \"inf\": it must be a finite number"},
+        {E::kFrameRateEditId, "30fps", "Frame Rate cannot be \"30fps\": it must be one number"},
+        // Boxes of digits only: what typing leaves in them.
+        {E::kEndFrameEditId, "", "End Frame cannot be \"\": it must be one whole number"},
+        {E::kEndFrameEditId, "2147483648",
+         "End Frame cannot be \"2147483648\": it must be a whole number from -2147483648 to 2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

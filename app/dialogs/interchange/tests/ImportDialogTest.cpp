@@ -348,7 +348,7 @@ TEST_F(ImportDialogTest, TheScaleIsTheReciprocalOfTheLengthScaleBothWays)
     const struct {
         const char* typed;
         float lengthScale;
-    } cases[] = {{"50", 0.02f}, {"0.5", 2.0f}, {"0", 0.01f}, {"many", 0.01f}};
+    } cases[] = {{"50", 0.02f}, {"0.5", 2.0f}, {"0", 0.01f}, {"2.5e1", 0.04f}};
     for (const auto& c : cases) {
         ImportFakeIO io;
         io.caps.scale = true;
@@ -365,10 +365,12 @@ TEST_F(ImportDialogTest, TheScaleIsTheReciprocalOfTheLengthScaleBothWays)
     }
 }
 
-// A scale or rate that reads as no finite float, or a scale whose inverse
-// is none, would reach every key the scene takes: it is refused naming the
-// box and the text, the dialog stays open and nothing is written.
-TEST_F(ImportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWritten)
+// A scale, rate, frame offset or limit size that is not one number of its
+// kind, or not finite within its type's range (or a scale whose inverse is
+// none), would reach every key the scene takes ("abc" once imported at
+// scale 0): it is refused naming the box and the text, the dialog stays
+// open and nothing is written.
+TEST_F(ImportDialogTest, ANumberBoxThatHoldsNoUsableNumberIsRefusedAndNothingIsWritten)
 {
     const struct {
         int box;
@@ -376,7 +378,16 @@ TEST_F(ImportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWri
         std::string refusal;
     } cases[] = {
         {I::kScaleEditId, "nan", "Scale cannot be \"nan\": it must be a finite number"},
-        {I::kScaleEditId, "1e40", "Scale cannot be \"1e40\": it must be a finite number"},
+        {I::kScaleEditId, "1e40",
+         "Scale cannot be \"1e40\": it must be a number from -3.40282e+38 to 3.40282e+38"},
+        {I::kScaleEditId, "abc", "Scale cannot be \"abc\": it must be one number"},
+        {I::kScaleEditId, "12abc", "Scale cannot be \"12abc\": it must be one number"},
+        {I::kFrameRateEditId, "", "Frame Rate cannot be \"\": it must be one number"},
+        {I::kFrameOffsetEditId, "ten", "Frame Offset cannot be \"ten\": it must be one whole number"},
+        {I::kFrameOffsetEditId, "2.5", "Frame Offset cannot be \"2.5\": it must be one whole number"},
+        {I::kHingeEditId, "0.5rad", "Hinge cannot be \"0.5rad\": it must be one number"},
+        {I::kSwingEditId, "1e40",
+         "Swing cannot be \"1e40\": it must be a number from -5e+37 to 5e+37"},
         {I::kScaleEditId, "1e-40", std::string("Scale cannot be \"1e-40") + I::kScaleInverseNotFinite},
         {I::kFrameRateEditId, "-inf", "Frame Rate cannot be \"-inf\": it must be a finite number"},
     };
@@ -386,10 +397,16 @@ TEST_F(ImportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWri
         io.caps.scale = true;
         io.caps.editRate = true;
         io.caps.upAxis = true;
+        io.caps.frameOffset = true;
+        io.caps.hinge = io.caps.twistSwing = true;
         IOOptions& options = io.getImportOptions();
         options.lengthScale = 0.01f;
         options.frameRate = 30.0f;
         options.isYUp = true;
+        options.frameOffset = 3;
+        options.createHingeLimits = options.createSwingLimits = true;
+        options.hingeLimitSize = 0.5f;
+        options.swingLimitSize = 0.75f;
         std::vector<std::string> messages;
         platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
             messages.push_back(request.text);
@@ -409,6 +426,9 @@ TEST_F(ImportDialogTest, AScaleOrRateThatIsNoFiniteFloatIsRefusedAndNothingIsWri
         EXPECT_FLOAT_EQ(0.01f, options.lengthScale);
         EXPECT_FLOAT_EQ(30.0f, options.frameRate);
         EXPECT_TRUE(options.isYUp);
+        EXPECT_EQ(3, options.frameOffset);
+        EXPECT_FLOAT_EQ(0.5f, options.hingeLimitSize);
+        EXPECT_FLOAT_EQ(0.75f, options.swingLimitSize);
     }
 }
 

@@ -974,6 +974,14 @@ void RigEditor::applyStrengths()
 {
     takeShownStrengthTexts();
     const auto texts = m_strengthTexts;
+    if (const std::string refused = RigStrengthDisplay::refusal(texts); !refused.empty()) {
+        // Nothing is written: the edits show the strengths in use again
+        // before the person reads why.
+        showStrengths();
+        updateEnables();
+        platform::ui::messageBox({RigEditorCaption::kTitle, refused + ".", platform::ui::MessageIcon::Warning});
+        return;
+    }
     for (QXData::RigNode* node : selectedPairs())
         RigStrengthDisplay::apply(texts, *node);
     showStrengths();

@@ -1,10 +1,11 @@
 #include "app/views/panels/rig/RigStrengthDisplay.h"
 
+#include "base/expr/properties/TypedNumber.h"
 #include "scene/model/rigs/RigNode.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -30,6 +31,13 @@ bool rigModeShowsAngular(int mode)
 bool rigStrengthBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+Properties::TypedNumber::Reading rigStrengthReading(int edit, const std::string& text)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return Properties::TypedNumber::read(Properties::TypedNumber::Type::Real, {-kLargest, kLargest},
+                                         RigStrengthDisplay::kStrengthBoxes[edit], text);
 }
 
 } // namespace
@@ -79,6 +87,18 @@ RigStrengthDisplay::View RigStrengthDisplay::show(const std::vector<Sample>& sam
     return view;
 }
 
+std::string RigStrengthDisplay::refusal(const std::array<std::string, kStrengthEditCount>& texts)
+{
+    for (int edit = 0; edit < kStrengthEditCount; ++edit) {
+        if (rigStrengthBlank(texts[edit]))
+            continue;
+        const Properties::TypedNumber::Reading reading = rigStrengthReading(edit, texts[edit]);
+        if (!reading.value)
+            return reading.refusal;
+    }
+    return {};
+}
+
 void RigStrengthDisplay::apply(const std::array<std::string, kStrengthEditCount>& texts, QXData::RigNode& node)
 {
     QX::Vector3 position = node.getPositionStrength();
@@ -86,7 +106,10 @@ void RigStrengthDisplay::apply(const std::array<std::string, kStrengthEditCount>
     for (int edit = 0; edit < kStrengthEditCount; ++edit) {
         if (rigStrengthBlank(texts[edit]))
             continue;
-        const float value = std::strtof(texts[edit].c_str(), nullptr);
+        const Properties::TypedNumber::Reading reading = rigStrengthReading(edit, texts[edit]);
+        if (!reading.value)
+            continue;
+        const float value = static_cast<float>(*reading.value);
         if (edit < kFirstAngularEdit)
             position[edit] = value;
         else

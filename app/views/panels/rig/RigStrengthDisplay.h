@@ -43,8 +43,19 @@ public:
     // Six decimals, trailing zeros dropped, at least one decimal kept.
     static std::string formatStrength(float value);
 
+    // The edits as refusals name them, in edit order: the group's label and
+    // the axis.
+    static constexpr const char* kStrengthBoxes[kStrengthEditCount] = {
+        "Position Strength X", "Position Strength Y", "Position Strength Z",
+        "Angular Strength X",  "Angular Strength Y",  "Angular Strength Z"};
+
+    // Why the texts cannot be written: the first edit that is not empty and
+    // holds no one finite number within a float, named with its text (as
+    // the property editor reads a row's); empty when they can.
+    static std::string refusal(const std::array<std::string, kStrengthEditCount>& texts);
     // Writes the texts into the node. An empty edit keeps its component: it
     // is empty because the selection disagrees or the mode hides it, and
-    // reading it as 0 would wipe the user's strengths.
+    // reading it as 0 would wipe the user's strengths. So does an edit that
+    // refusal names (the caller asks it first).
     static void apply(const std::array<std::string, kStrengthEditCount>& texts, QXData::RigNode& node);
 };

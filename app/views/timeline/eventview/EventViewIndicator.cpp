@@ -3,7 +3,8 @@
 #include "app/views/timeline/eventview/EventViewPrefs.h"
 #include "app/views/timeline/View.h"
 
-#include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 
 namespace MultiTrackView {
@@ -25,7 +26,8 @@ platform::ui::DialogTemplate EventViewIndicator::makeTemplate()
     auto& c = result.controls;
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Line", {7, 7, 171, 75}});
     c.push_back({DialogControlKind::CheckBox, kLineEnabledBoxId, "Enabled", {18, 19, 46, 10}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Width:", {18, 34, kIndicatorLabelWidth, 14}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, std::string(kLineWidthLabel) + ":",
+                 {18, 34, kIndicatorLabelWidth, 14}});
     c.push_back({DialogControlKind::Edit, kLineWidthEditId, "", {59, 34, 54, 14}});
     c.push_back({DialogControlKind::Label, kDialogIdStatic, "Style:", {18, 57, kIndicatorLabelWidth, 12}});
     c.push_back({DialogControlKind::DropDownList, kLineStyleListId, "", {59, 57, 54, 78}});
@@ -40,10 +42,12 @@ EventViewIndicator::EventViewIndicator(View& view) : PropertyPage(makeTemplate()
     platform::ui::TemplateDialog& d = dialog();
     d.onClick(kLineEnabledBoxId, [this] { m_view.preferences().lineEnabled = dialog().isChecked(kLineEnabledBoxId); });
     // A width of 0 or less draws the one-pixel pen; one wider than the
-    // file's reader keeps is taken as the widest.
+    // file's reader keeps is refused as it is.
     d.onEditChange(kLineWidthEditId, [this] {
-        m_view.preferences().lineWidth =
-            std::min(EventViewPrefs::leadingInteger(dialog().text(kLineWidthEditId)), ViewPreferences::kMostLineWidth);
+        int& width = m_view.preferences().lineWidth;
+        if (const std::optional<int> typed = EventViewPrefs::typedWhole(
+                dialog(), kLineWidthEditId, kLineWidthLabel, INT_MIN, ViewPreferences::kMostLineWidth, width))
+            width = *typed;
     });
     d.onSelectionChange(kLineStyleListId,
                         [this] { m_view.preferences().lineStyle = dialog().selection(kLineStyleListId); });

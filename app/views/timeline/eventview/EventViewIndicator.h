@@ -16,6 +16,8 @@ public:
     static constexpr int kTemplateId = 528;
     static constexpr int kLineEnabledBoxId = 1185;
     static constexpr int kLineWidthEditId = 1077;
+    // The width box's label, as shown and as a refusal names it.
+    static constexpr const char* kLineWidthLabel = "Width";
     static constexpr int kLineStyleListId = 1186;
     static constexpr int kChannelStyleListId = 1194;
 

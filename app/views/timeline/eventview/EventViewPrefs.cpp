@@ -1,10 +1,9 @@
 #include "app/views/timeline/eventview/EventViewPrefs.h"
 
 #include "app/views/timeline/View.h"
+#include "base/expr/properties/TypedNumber.h"
+#include "platform/ui/dialogs/Dialogs.h"
 
-#include <cctype>
-#include <climits>
-#include <cstddef>
 #include <string>
 
 namespace MultiTrackView {
@@ -30,58 +29,55 @@ platform::ui::DialogTemplate EventViewPrefs::makeTemplate()
     platform::ui::DialogTemplate result{kTemplateId, "Event View", 185, 146, {}};
     auto& c = result.controls;
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Tool Tips", {7, 7, 171, 89}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Delay(ms):", {17, 23, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, std::string(kTooltipDelayLabel) + ":", {17, 23, kToolTipLabelWidth, 12}});
     c.push_back({DialogControlKind::Edit, kTooltipDelayEditId, "", {kToolTipEditLeft, 23, kToolTipEditWidth, 12}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Show(ms):", {17, 39, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, std::string(kTooltipDurationLabel) + ":", {17, 39, kToolTipLabelWidth, 12}});
     c.push_back({DialogControlKind::Edit, kTooltipDurationEditId, "", {kToolTipEditLeft, 39, kToolTipEditWidth, 12}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Padding:", {17, 55, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, std::string(kTooltipPaddingLabel) + ":", {17, 55, kToolTipLabelWidth, 12}});
     c.push_back({DialogControlKind::Edit, kTooltipPaddingEditId, "", {kToolTipEditLeft, 55, kToolTipEditWidth, 12}});
     c.push_back({DialogControlKind::CheckBox, kTooltipsEnabledBoxId, "Enabled", {17, 71, 61, 10}});
     c.push_back({DialogControlKind::GroupBox, kDialogIdStatic, "Selection", {7, 103, 171, 36}});
-    c.push_back({DialogControlKind::Label, kDialogIdStatic, "Select/Move(ms):", {17, 116, kToolTipLabelWidth, 12}});
+    c.push_back({DialogControlKind::Label, kDialogIdStatic, std::string(kHoldDelayLabel) + ":", {17, 116, kToolTipLabelWidth, 12}});
     c.push_back({DialogControlKind::Edit, kHoldDelayEditId, "", {kToolTipEditLeft, 116, kToolTipEditWidth, 12}});
     return result;
 }
 
-int EventViewPrefs::leadingInteger(const std::string& text)
+std::optional<int> EventViewPrefs::typedWhole(platform::ui::TemplateDialog& dialog, int editId, const char* label,
+                                              int lowest, int highest, int kept)
 {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    long long value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    const std::string text = dialog.text(editId);
+    const Properties::TypedNumber::Reading typed = Properties::TypedNumber::read(
+        Properties::TypedNumber::Type::Whole, {static_cast<double>(lowest), static_cast<double>(highest)}, label, text);
+    if (typed.value)
+        return static_cast<int>(*typed.value);
+    // "750ms" once gave 750 and "abc" a padding of 0. The box shows the
+    // value in use again; the program's text raises no change.
+    dialog.setText(editId, std::to_string(kept));
+    // An emptied box is one being typed afresh: nothing to tell.
+    if (!text.empty())
+        platform::ui::messageBox(
+            platform::ui::MessageRequest(label, typed.refusal + ".", platform::ui::MessageIcon::Warning));
+    return std::nullopt;
 }
 
 EventViewPrefs::EventViewPrefs(View& view) : PropertyPage(makeTemplate()), m_view(view)
 {
     dialog().onClick(kTooltipsEnabledBoxId, [this] { onTooltipsEnabledClicked(); });
     ViewPreferences& prefs = m_view.preferences();
-    dialog().onEditChange(kTooltipDelayEditId,
-                          [this, &prefs] { onEditChanged(kTooltipDelayEditId, prefs.tooltipDelay, kMinimumDelayMs, ViewPreferences::kMostDelayMs); });
-    dialog().onEditChange(kTooltipDurationEditId, [this, &prefs] {
-        onEditChanged(kTooltipDurationEditId, prefs.tooltipDuration, kMinimumDelayMs,
+    dialog().onEditChange(kTooltipDelayEditId, [this, &prefs] {
+        onEditChanged(kTooltipDelayEditId, kTooltipDelayLabel, prefs.tooltipDelay, kMinimumDelayMs,
                       ViewPreferences::kMostDelayMs);
     });
-    dialog().onEditChange(kHoldDelayEditId,
-                          [this, &prefs] { onEditChanged(kHoldDelayEditId, prefs.holdDelay, kMinimumDelayMs, ViewPreferences::kMostDelayMs); });
+    dialog().onEditChange(kTooltipDurationEditId, [this, &prefs] {
+        onEditChanged(kTooltipDurationEditId, kTooltipDurationLabel, prefs.tooltipDuration, kMinimumDelayMs,
+                      ViewPreferences::kMostDelayMs);
+    });
+    dialog().onEditChange(kHoldDelayEditId, [this, &prefs] {
+        onEditChanged(kHoldDelayEditId, kHoldDelayLabel, prefs.holdDelay, kMinimumDelayMs,
+                      ViewPreferences::kMostDelayMs);
+    });
     dialog().onEditChange(kTooltipPaddingEditId, [this, &prefs] {
-        onEditChanged(kTooltipPaddingEditId, prefs.tooltipPadding, kMinimumPadding,
+        onEditChanged(kTooltipPaddingEditId, kTooltipPaddingLabel, prefs.tooltipPadding, kMinimumPadding,
                       ViewPreferences::kMostTooltipPadding);
     });
 }
@@ -113,15 +109,11 @@ void EventViewPrefs::onTooltipsEnabledClicked()
     refresh();
 }
 
-void EventViewPrefs::onEditChanged(int editId, int& field, int minimum, int most)
+void EventViewPrefs::onEditChanged(int editId, const char* label, int& field, int minimum, int most)
 {
-    // Outside the bounds the file's reader keeps too, the field shows the
-    // value kept.
-    const int value = leadingInteger(dialog().text(editId));
-    if (value < minimum || value > most)
-        dialog().setText(editId, std::to_string(field));
-    else
-        field = value;
+    // Within the bounds the file's reader keeps too.
+    if (const std::optional<int> value = typedWhole(dialog(), editId, label, minimum, most, field))
+        field = *value;
 }
 
 } // namespace MultiTrackView

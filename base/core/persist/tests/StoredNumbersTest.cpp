@@ -74,7 +74,12 @@ TEST(StoredNumbersTest, ARealIsOneFiniteDecimalNumberWithinItsRange)
         {R"(<S r="0x1p+100"/>)", "r", 3, "The attribute r of <S> is 0x1p+100, not a number"},
         {R"(<S r="-0X1P3"/>)", "r", 3, "The attribute r of <S> is -0X1P3, not a number"},
         {R"(<S r="1.5 2"/>)", "r", 3, "The attribute r of <S> is 1.5 2, not a number"},
-        {R"(<S r="1e39"/>)", "r", 3, "The attribute r of <S> is inf, not a finite number"}, // past a float
+        // Past a float: named by the text the file holds.
+        {R"(<S r="1e39"/>)", "r", 3, "The attribute r of <S> is 1e39, not a finite number"},
+        {R"(<S r="-1E40"/>)", "r", 3, "The attribute r of <S> is -1E40, not a finite number"},
+        {R"(<S r="NaN"/>)", "r", 3, "The attribute r of <S> is NaN, not a finite number"},
+        {R"(<S r="+Infinity"/>)", "r", 3, "The attribute r of <S> is +Infinity, not a finite number"},
+        {R"(<S><N>1e39</N></S>)", nullptr, 3, "The value of <N> is 1e39, not a finite number"},
         {R"(<S><N>1e30</N></S>)", nullptr, 3, "The value of <N> is 1e30, above 1000: a bound"},
     };
     const StoredNumbers::RealRange within{-1000, 1000, "a bound"};

@@ -301,6 +301,31 @@ TEST_F(RigEditorListsTest, HoldModesAndStrengthsAreWrittenIntoEverySelectedPair)
     shown.typeStrength(RigEditor::kPositionYId, "3.5");
     EXPECT_TRUE(shown.PreTranslateKeyDown(platform::ui::VirtualKeys::kEnter, RigEditor::kGroupListId));
     EXPECT_FLOAT_EQ(2.5f, node(character, "Run", "Hips")->getPositionStrength()[1]);
+
+    // A text that is no finite number ("abc" once wrote 0, "1e40" an endless
+    // strength) is refused naming the edit and the text: nothing is
+    // written and the edits show the strengths in use again.
+    const struct {
+        int edit;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {RigEditor::kPositionYId, "abc", "Position Strength Y cannot be \"abc\": it must be one number."},
+        {RigEditor::kAngularZId, "12abc", "Angular Strength Z cannot be \"12abc\": it must be one number."},
+        {RigEditor::kPositionYId, "nan", "Position Strength Y cannot be \"nan\": it must be a finite number."},
+        {RigEditor::kPositionYId, "1e40",
+         "Position Strength Y cannot be \"1e40\": it must be a number from -3.40282e+38 to 3.40282e+38."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        rigeditortest::MessageAnswers answers(platform::ui::MessageAnswer::Ok);
+        shown.typeStrength(c.edit, c.typed);
+        EXPECT_TRUE(shown.PreTranslateKeyDown(platform::ui::VirtualKeys::kEnter, c.edit));
+        EXPECT_EQ(std::vector<std::string>{c.message}, answers.texts);
+        EXPECT_FLOAT_EQ(2.5f, node(character, "Run", "Hips")->getPositionStrength()[1]);
+        EXPECT_FLOAT_EQ(8.0f, node(character, "Run", "Hips")->getAngularStrength()[2]);
+        EXPECT_EQ(c.edit == RigEditor::kPositionYId ? "2.5" : "", shown.strengthText(c.edit));
+    }
 }
 
 TEST_F(RigEditorListsTest, EnableRulesFollowTheEditorsState)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,35 @@ TEST(RigStrengthDisplayTest, EmptyEditsKeepTheirComponents)
     EXPECT_FLOAT_EQ(node.getAngularStrength()[0], 4.0f);
     EXPECT_FLOAT_EQ(node.getAngularStrength()[1], 0.0f);
     EXPECT_FLOAT_EQ(node.getAngularStrength()[2], 8.0f);
+}
+
+TEST(RigStrengthDisplayTest, AnEditThatHoldsNoFiniteNumberIsRefusedNamingItAndItsText)
+{
+    using Texts = std::array<std::string, RigStrengthDisplay::kStrengthEditCount>;
+    const struct {
+        Texts texts;
+        std::string refusal; // empty: taken
+    } cases[] = {
+        {{"7.5", "", " ", "", "0", "-8"}, ""},
+        {{"abc", "", "", "", "", ""}, "Position Strength X cannot be \"abc\": it must be one number"},
+        {{"1", "12abc", "", "", "", ""}, "Position Strength Y cannot be \"12abc\": it must be one number"},
+        {{"", "", "inf", "", "", ""}, "Position Strength Z cannot be \"inf\": it must be a finite number"},
+        {{"", "", "", "nan", "", ""}, "Angular Strength X cannot be \"nan\": it must be a finite number"},
+        {{"", "", "", "", "1e40", ""},
+         "Angular Strength Y cannot be \"1e40\": it must be a number from -3.40282e+38 to 3.40282e+38"},
+        {{"", "", "", "", "", "0x10"}, "Angular Strength Z cannot be \"0x10\": it must be one number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_EQ(c.refusal, RigStrengthDisplay::refusal(c.texts));
+    }
+    // What apply is handed past a refusal keeps its component.
+    QXData::RigNode node;
+    node.setAngularStrength(QX::Vector3(4.0f, 5.0f, 6.0f));
+    RigStrengthDisplay::apply({"", "", "", "1e40", "abc", "2"}, node);
+    EXPECT_FLOAT_EQ(node.getAngularStrength()[0], 4.0f);
+    EXPECT_FLOAT_EQ(node.getAngularStrength()[1], 5.0f);
+    EXPECT_FLOAT_EQ(node.getAngularStrength()[2], 2.0f);
 }
 
 } // namespace

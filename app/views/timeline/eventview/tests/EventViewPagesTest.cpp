@@ -2,12 +2,14 @@
 #include "app/views/timeline/eventview/EventViewPrefs.h"
 #include "app/views/timeline/View.h"
 #include "app/views/timeline/tests/ViewWindowDouble.h"
+#include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/sheets/PropertySheet.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,25 @@ struct PrefsEditCase {
     int expectedField;
     // What the edit shows afterwards.
     std::string expectedText;
+    // What the person is told; empty: nothing.
+    std::string message;
+};
+
+// Keeps the text of every message box while it lives.
+class PrefsMessages {
+public:
+    PrefsMessages()
+    {
+        platform::ui::setMessageHook([this](const platform::ui::MessageRequest& request) {
+            texts.push_back(request.text);
+            return platform::ui::MessageAnswer::Ok;
+        });
+    }
+    ~PrefsMessages() { platform::ui::setMessageHook(nullptr); }
+    PrefsMessages(const PrefsMessages&) = delete;
+    PrefsMessages& operator=(const PrefsMessages&) = delete;
+
+    std::vector<std::string> texts;
 };
 
 int& prefsFieldOf(ViewPreferences& prefs, int editId)
@@ -37,28 +58,48 @@ int& prefsFieldOf(ViewPreferences& prefs, int editId)
     }
 }
 
+// A box takes one whole number within what the file's reader keeps ("750ms"
+// once gave 750, "abc" a padding of 0); any other text is refused as it is
+// typed, naming the box and the text, and the box shows the value in use.
 TEST(EventViewPrefsPageTest, EditsAreValidatedAndWrittenIntoTheView)
 {
+    const std::string delays = "it must be a whole number from 1 to 60000.";
     const PrefsEditCase cases[] = {
-        {EventViewPrefs::kTooltipDelayEditId, "", 500, "500"},
-        {EventViewPrefs::kTooltipDelayEditId, "0", 500, "500"},
-        {EventViewPrefs::kTooltipDelayEditId, "1", 1, "1"},
-        {EventViewPrefs::kTooltipDelayEditId, "750ms", 750, "750ms"},
-        {EventViewPrefs::kTooltipDurationEditId, "abc", 5000, "5000"},
-        {EventViewPrefs::kTooltipDurationEditId, "-3", 5000, "5000"},
-        {EventViewPrefs::kHoldDelayEditId, "300", 300, "300"},
-        {EventViewPrefs::kHoldDelayEditId, "0", 225, "225"},
-        {EventViewPrefs::kTooltipPaddingEditId, "0", 0, "0"},
-        {EventViewPrefs::kTooltipPaddingEditId, "-1", 2, "2"},
-        {EventViewPrefs::kTooltipPaddingEditId, " 9", 9, " 9"},
+        {EventViewPrefs::kTooltipDelayEditId, "", 500, "500", ""},
+        {EventViewPrefs::kTooltipDelayEditId, "0", 500, "500", "Delay(ms) cannot be \"0\": " + delays},
+        {EventViewPrefs::kTooltipDelayEditId, "1", 1, "1", ""},
+        {EventViewPrefs::kTooltipDelayEditId, "750ms", 500, "500",
+         "Delay(ms) cannot be \"750ms\": it must be one whole number."},
+        {EventViewPrefs::kTooltipDelayEditId, "60001", 500, "500", "Delay(ms) cannot be \"60001\": " + delays},
+        {EventViewPrefs::kTooltipDurationEditId, "abc", 5000, "5000",
+         "Show(ms) cannot be \"abc\": it must be one whole number."},
+        {EventViewPrefs::kTooltipDurationEditId, "-3", 5000, "5000", "Show(ms) cannot be \"-3\": " + delays},
+        {EventViewPrefs::kTooltipDurationEditId, "1e40", 5000, "5000",
+         "Show(ms) cannot be \"1e40\": it must be one whole number."},
+        {EventViewPrefs::kHoldDelayEditId, "300", 300, "300", ""},
+        {EventViewPrefs::kHoldDelayEditId, "0", 225, "225", "Select/Move(ms) cannot be \"0\": " + delays},
+        {EventViewPrefs::kHoldDelayEditId, "nan", 225, "225",
+         "Select/Move(ms) cannot be \"nan\": it must be a whole number."},
+        {EventViewPrefs::kTooltipPaddingEditId, "0", 0, "0", ""},
+        {EventViewPrefs::kTooltipPaddingEditId, "-1", 2, "2",
+         "Padding cannot be \"-1\": it must be a whole number from 0 to 100."},
+        {EventViewPrefs::kTooltipPaddingEditId, "12abc", 2, "2",
+         "Padding cannot be \"12abc\": it must be one whole number."},
+        {EventViewPrefs::kTooltipPaddingEditId, " 9", 9, " 9", ""},
     };
     for (const PrefsEditCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.editId) + " '" + c.typed + "'");
+        PrefsMessages messages;
         MultiTrackView::View view;
         EventViewPrefs page(view);
         ASSERT_TRUE(page.onSetActive());
         page.dialog().typeText(c.editId, c.typed);
-        EXPECT_EQ(prefsFieldOf(view.preferences(), c.editId), c.expectedField) << c.editId << " '" << c.typed << "'";
-        EXPECT_EQ(page.dialog().text(c.editId), c.expectedText) << c.editId << " '" << c.typed << "'";
+        EXPECT_EQ(prefsFieldOf(view.preferences(), c.editId), c.expectedField);
+        EXPECT_EQ(page.dialog().text(c.editId), c.expectedText);
+        if (c.message.empty())
+            EXPECT_TRUE(messages.texts.empty());
+        else
+            EXPECT_EQ(std::vector<std::string>{c.message}, messages.texts);
     }
 }
 
@@ -105,10 +146,25 @@ TEST(EventViewIndicatorPageTest, ControlsWriteTheLineAndChannelSettings)
 
     page.dialog().click(EventViewIndicator::kLineEnabledBoxId);
     EXPECT_FALSE(view.preferences().lineEnabled);
-    page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "x");
-    EXPECT_EQ(view.preferences().lineWidth, 0);
-    page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "4");
-    EXPECT_EQ(view.preferences().lineWidth, 4);
+    // A width that is no whole number ("x" once drew 0), or wider than the
+    // file's reader keeps, is refused naming the box and the text.
+    {
+        PrefsMessages messages;
+        page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "x");
+        EXPECT_EQ(view.preferences().lineWidth, 1);
+        EXPECT_EQ(page.dialog().text(EventViewIndicator::kLineWidthEditId), "1");
+        page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "65");
+        EXPECT_EQ(view.preferences().lineWidth, 1);
+        EXPECT_EQ((std::vector<std::string>{"Width cannot be \"x\": it must be one whole number.",
+                                            "Width cannot be \"65\": it must be a whole number from -2147483648 to 64."}),
+                  messages.texts);
+        page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "4");
+        EXPECT_EQ(view.preferences().lineWidth, 4);
+        page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "-2");
+        EXPECT_EQ(view.preferences().lineWidth, -2);
+        EXPECT_EQ(2u, messages.texts.size());
+        page.dialog().typeText(EventViewIndicator::kLineWidthEditId, "4");
+    }
     page.dialog().choose(EventViewIndicator::kLineStyleListId, ViewPreferences::kLineDashed);
     EXPECT_EQ(view.preferences().lineStyle, ViewPreferences::kLineDashed);
 
