@@ -4,11 +4,9 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/persist/FiniteNumbers.h"
-#include "base/core/util/StringUtils.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLNode.h"
 #include "platform/os/SystemPaths.h"
 #include "scene/model/characters/TimelineRows.h"
@@ -199,6 +197,7 @@ void CharacterData::loadAll(Element& element, int)
     if (XMLNode::isNull(element))
         return;
     refuseNonFiniteNumbers(element);
+    refuseTimelineRowsPastTheMost(element);
     m_typeName = readTypeName(element);
     readLocations(element);
     readNodePart(element);
@@ -228,6 +227,7 @@ void CharacterData::loadUserEditableParts(Element& element)
 {
     if (XMLNode::isNull(element))
         return;
+    refuseTimelineRowsPastTheMost(element);
     readLocations(element);
     readNodePart(element);
     readSettings(element);
@@ -294,13 +294,9 @@ void CharacterData::readSettings(Element& element)
         m_createDefaultCollisionModel = element.getAttribute("createDefaultCollisionModel").getValue() == "true";
     if (hasCharacterAttribute(element, "isTimelineExpanded"))
         m_isTimelineExpanded = element.getAttribute("isTimelineExpanded").getValue() == "true";
-    if (hasCharacterAttribute(element, "timelineTrackCount")) {
-        const AdvXMLParser::Attribute& count = element.getAttribute("timelineTrackCount");
-        if (const std::string problem = timelineTrackCountProblem(count.getDoubleValue()); !problem.empty())
-            throw InvalidXMLException::impossibleNumber(element, "timelineTrackCount", trimmedCopy(count.getValue()),
-                                                        problem);
-        m_timelineTrackCount = count.getIntValue();
-    }
+    // Past the most rows a timeline holds it is refused before reading.
+    if (hasCharacterAttribute(element, "timelineTrackCount"))
+        m_timelineTrackCount = element.getAttribute("timelineTrackCount").getIntValue();
     if (hasCharacterAttribute(element, "scaleFactor"))
         m_scaleFactor = element.getAttribute("scaleFactor").getFloatValue();
     if (hasCharacterAttribute(element, "refScaleFactor"))
