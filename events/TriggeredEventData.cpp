@@ -2,7 +2,9 @@
 
 #include "base/core/containers/TypeName.h"
 #include "base/core/containers/UniqueName.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/NameTables.h"
 #include "base/expr/bindings/PropertyIteratorTypes.h"
@@ -13,6 +15,7 @@
 #include "base/math/CompareHelpers.h"
 #include "events/EventKind.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/TimelineRows.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/NodeRename.h"
@@ -166,8 +169,11 @@ void TriggeredEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     m_startFrame = element.getAttribute("startFrameNumber").getIntValue();
     m_endFrame = element.getAttribute("endFrameNumber").getIntValue();
     const AdvXMLParser::Attribute& priority = element.getAttribute("priority");
-    if (!AdvXMLParser::XMLNode::isNull(priority))
+    if (!AdvXMLParser::XMLNode::isNull(priority)) {
+        if (const std::string problem = timelineRowProblem(priority.getDoubleValue()); !problem.empty())
+            throw InvalidXMLException::impossibleNumber(element, "priority", trimmedCopy(priority.getValue()), problem);
         m_priority = priority.getIntValue();
+    }
     else if (scene && scene->getReleaseVersion() < kPriorityReleaseVersion)
         setDefaultPriority();
     const AdvXMLParser::Attribute& enabled = element.getAttribute("enabled");

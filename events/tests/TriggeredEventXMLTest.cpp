@@ -1,3 +1,4 @@
+#include "base/core/errors/QXException.h"
 #include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
@@ -197,6 +198,42 @@ TEST_F(TriggeredEventXMLTest, NamesOfOldReleasesGetTheKindKey)
     TestEvent event("Other", Kind::FORCE);
     event.loadFromString("<ForceEvent name=\"1\"/>");
     EXPECT_EQ("1", event.getName());
+}
+
+// An event's priority is its row on its character's timeline: a row past
+// the last a timeline holds is refused with the element, the attribute and
+// the value, and the event keeps its row; any row up to the last is taken,
+// and a negative one too (the event then sits on no row).
+TEST_F(TriggeredEventXMLTest, AnEventsRowIsTakenUpToTheLastRowOfATimeline)
+{
+    struct Case {
+        const char* priority;
+        int expected;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"-1", -1, nullptr},
+        {"9999", 9999, nullptr},
+        {"10000", 5, "The attribute priority of <ForceEvent> is 10000, above 9999: the last row of a character's "
+                     "timeline"},
+        {"2147483647", 5, "The attribute priority of <ForceEvent> is 2147483647, above 9999"},
+    };
+    openScene(SceneData::kCurrentReleaseVersion);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.priority);
+        TestEvent event("Force", Kind::FORCE, 0, 4, 5);
+        std::string refusal;
+        try {
+            event.loadFromString((std::string("<ForceEvent priority=\"") + c.priority + "\"/>").c_str());
+        } catch (const QXException& refused) {
+            refusal = refused.what();
+        }
+        EXPECT_EQ(c.expected, event.getPriority());
+        if (c.refusal)
+            EXPECT_NE(std::string::npos, refusal.find(c.refusal)) << refusal;
+        else
+            EXPECT_EQ("", refusal);
+    }
 }
 
 } // namespace

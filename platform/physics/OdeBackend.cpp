@@ -16,6 +16,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -268,6 +270,65 @@ void placePlanes(const CollisionSpace& space)
         dGeomPlaneSetParams(odeGeom(*model), n.x, n.y, n.z, dot(n, t.position()));
     }
 }
+
+// ODE's hash space files each model under its bounds divided by a cell of
+// 2^level (the level from the model's size) as whole numbers, and ends the
+// process at an assertion when one lies outside an int: a model more than
+// about 2^31 cells from the origin (a body placed 1e9 away, or flung there by
+// a huge force), or one whose place is nan. What the space would hash of a
+// model, as its collide reckons it; a model without finite bounds is one of
+// its big boxes, which it does not hash.
+bool hashSpaceCanFile(dGeomID geom, dSpaceID space)
+{
+    dReal bounds[6];
+    dGeomGetAABB(geom, bounds);
+    if (std::any_of(std::begin(bounds), std::end(bounds), [](dReal b) { return std::isnan(b); }))
+        return false;
+    if (std::any_of(std::begin(bounds), std::end(bounds), [](dReal b) { return std::isinf(b); }))
+        return true;
+    const dReal size = std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]});
+    int level = 0;
+    std::frexp(size, &level);
+    int minLevel = 0;
+    int maxLevel = 0;
+    dHashSpaceGetLevels(space, &minLevel, &maxLevel);
+    level = std::max(level, minLevel);
+    if (level > maxLevel)
+        return true;
+    const dReal perCell = std::ldexp(dReal(1), -level);
+    return std::all_of(std::begin(bounds), std::end(bounds), [perCell](dReal b) {
+        const dReal cell = std::floor(b * perCell);
+        return cell > dReal(std::numeric_limits<int>::min()) && cell < dReal(std::numeric_limits<int>::max());
+    });
+}
+
+// Models the hash space cannot file sit out the pass, disabled, which the
+// space skips: nothing lies near enough to touch them. They are enabled
+// again as the pass ends.
+class UnfileableModelsOut {
+public:
+    explicit UnfileableModelsOut(dSpaceID space)
+    {
+        const int count = dSpaceGetNumGeoms(space);
+        for (int i = 0; i < count; ++i) {
+            dGeomID geom = dSpaceGetGeom(space, i);
+            if (dGeomIsEnabled(geom) && !hashSpaceCanFile(geom, space)) {
+                dGeomDisable(geom);
+                m_out.push_back(geom);
+            }
+        }
+    }
+    ~UnfileableModelsOut()
+    {
+        for (dGeomID geom : m_out)
+            dGeomEnable(geom);
+    }
+    UnfileableModelsOut(const UnfileableModelsOut&) = delete;
+    UnfileableModelsOut& operator=(const UnfileableModelsOut&) = delete;
+
+private:
+    std::vector<dGeomID> m_out;
+};
 
 // The ODE joints behind one constraint, kept in its kit parts beside what
 // each step reads of it.
@@ -987,6 +1048,7 @@ private:
         dJointGroupEmpty(contacts.group);
         placePlanes(table.space());
         CollidePass pass{&table, &contacts, odeWorld(table.space().world()).id};
+        const UnfileableModelsOut out(odeSpace(table.space()));
         dSpaceCollide(odeSpace(table.space()), &pass, nearCallback);
     }
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace platform::physics;
 
@@ -285,5 +287,52 @@ TEST(OdeCollision, AdhesionHoldsTouchingBodiesUpToItsForce)
             EXPECT_LT(box->position().z, 0.52f);
         else
             EXPECT_GT(box->position().z, 0.6f);
+    }
+}
+
+// A body far out, placed there or flung there, is handed to the collision
+// pass like any other: where the kit cannot file its model (more than about
+// 2^31 of its cells from the origin) the model makes no contacts for that
+// pass and the program goes on; put back near the ground, it touches again.
+// A body far out that the kit can still file keeps its contacts. Each case
+// runs in a child process, since the kit's refusal ends the process.
+TEST(OdeCollision, ABodyFarOutSitsOutThePassesThatCannotFileItAndTouchesAgainWhenBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr float kFarButFiled = 5e8f;     // a unit box's cells are 2 long
+    constexpr float kPastTheCells = 1.1e9f;  // over 2^31 cells of 0.5 for the small box
+    constexpr float kFlung = 1e30f;
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float side;
+        Vec3 velocity;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"filed far out", {kFarButFiled, 0, 0.5f}, 1, {}, "touching yes, back yes"},
+        {"past the cells", {kPastTheCells, 0, 0.15f}, 0.3f, {}, "touching no, back yes"},
+        {"largest float", {kLargestFloat, 0, 0}, 1, {}, "touching no, back yes"},
+        {"lowest float", {-kLargestFloat, 0, 0}, 1, {}, "touching no, back yes"},
+        {"flung", {0, 0, 0.5f}, 1, {kFlung, 0, 0}, "touching no, back yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                Scene s;
+                Collider* plane = s.ground(0);
+                RigidBody* box = s.box(c.at, c.side);
+                box->setLinearVelocity(c.velocity);
+                s.run(2);
+                const bool touching = s.touching(plane, modelOf(s, box));
+                box->setPosition({0, 0, c.side / 2});
+                box->setLinearVelocity({});
+                s.run(2);
+                std::fprintf(stderr, "touching %s, back %s\n", touching ? "yes" : "no",
+                             s.touching(plane, modelOf(s, box)) ? "yes" : "no");
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.outcome);
     }
 }

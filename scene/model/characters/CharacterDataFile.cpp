@@ -10,6 +10,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
 #include "platform/os/SystemPaths.h"
+#include "scene/model/characters/TimelineRows.h"
 #include "scene/model/rigs/Characterization.h"
 #include "scene/model/rigs/RigNode.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -185,6 +186,7 @@ void CharacterData::loadAll(Element& element, int)
     if (XMLNode::isNull(element))
         return;
     refuseNonFiniteNumbers(element);
+    refuseTimelineRowsPastTheMost(element);
     m_typeName = readTypeName(element);
     readLocations(element);
     readNodePart(element);
@@ -214,6 +216,7 @@ void CharacterData::loadUserEditableParts(Element& element)
 {
     if (XMLNode::isNull(element))
         return;
+    refuseTimelineRowsPastTheMost(element);
     readLocations(element);
     readNodePart(element);
     readSettings(element);
@@ -280,6 +283,7 @@ void CharacterData::readSettings(Element& element)
         m_createDefaultCollisionModel = element.getAttribute("createDefaultCollisionModel").getValue() == "true";
     if (hasCharacterAttribute(element, "isTimelineExpanded"))
         m_isTimelineExpanded = element.getAttribute("isTimelineExpanded").getValue() == "true";
+    // Past the most rows a timeline holds it is refused before reading.
     if (hasCharacterAttribute(element, "timelineTrackCount"))
         m_timelineTrackCount = element.getAttribute("timelineTrackCount").getIntValue();
     if (hasCharacterAttribute(element, "scaleFactor"))

@@ -10,6 +10,7 @@
 #include "base/core/xml/ParsingException.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/TimelineRows.h"
 #include "scene/model/services/FileIOInterface.h"
 #include "scene/model/services/TriggeredEventCreator.h"
 #include "scene/model/document/World.h"
@@ -242,6 +243,7 @@ void SceneData::loadEmptyScene()
 void SceneData::refuseBeforeLoad(const Element& scene)
 {
     refuseNonFiniteNumbers(scene);
+    refuseTimelineRowsPastTheMost(scene);
     ViewportLayout().loadFromXML(scene.getElement(ViewportLayout::kElementName));
 }
 

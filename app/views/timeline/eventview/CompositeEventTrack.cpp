@@ -21,6 +21,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/TimelineRows.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
@@ -169,6 +170,9 @@ void CompositeEventTrack::rowsEdited()
 
 MarkerTrack* CompositeEventTrack::getSubTrackForRow(int row)
 {
+    // No row past the most a scene file may hold: what is saved opens again.
+    if (row >= QXData::kMostTimelineRows)
+        return nullptr;
     if (row >= getSubTrackCount()) {
         const int missing = row - getSubTrackCount() + 1;
         for (int i = 0; i < missing; ++i)
@@ -190,6 +194,8 @@ void CompositeEventTrack::renumberFrom(int index)
 
 void CompositeEventTrack::insertRow(int index)
 {
+    if (getSubTrackCount() >= QXData::kMostTimelineRows)
+        return;
     if (!insertSubTrackAt(std::make_unique<MarkerTrack>(0, this, *m_eventView), index))
         return;
     renumberFrom(index);

@@ -110,10 +110,11 @@ public:
     // none. Not owned.
     void setMainFrame(MainFrameInterface* frame) { m_mainFrame = frame; }
 
-    // The row, made with every row above it when it is past the last.
+    // The row, made with every row above it when it is past the last; none
+    // past the most rows a timeline holds.
     MarkerTrack* getSubTrackForRow(int row);
     // A new empty row at the index; the events below move down with it in
-    // one undo step.
+    // one undo step. None when the track holds the most rows already.
     void insertRow(int index);
     // The row at the index goes and is destroyed; the events below move up
     // in one undo step.

@@ -147,6 +147,40 @@ TEST_F(CharacterFileTest, AnEmptyElementReadsAsAnOlderReferenceCharacterWithTheD
     EXPECT_NE(savedText(character, dir).find("characterVersion=\"5\""), std::string::npos);
 }
 
+// A character's stored timeline rows are taken up to the most a timeline
+// holds; past them the element is refused before any of it is read, by
+// either reader, naming the attribute and the value.
+TEST_F(CharacterFileTest, TimelineRowsAreTakenUpToTheMostATimelineHolds)
+{
+    struct Case {
+        const char* count;
+        int taken;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"10000", 10000, ""},
+        {"10001", 3,
+         "The attribute timelineTrackCount of <Character> is 10001, above 10000: the most rows a character's "
+         "timeline holds"},
+        {"2147483648", 3, "The attribute timelineTrackCount of <Character> is 2147483648, above 10000"},
+    };
+    for (auto reader : {&CharacterData::loadFromElement, &CharacterData::loadUserEditableParts}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.count);
+            CharacterData character;
+            character.setName("Before");
+            const std::string text = std::string("<Character name=\"After\" timelineTrackCount=\"") + c.count + "\"/>";
+            const std::string refusal = messageOf([&] { read(character, text, reader); });
+            if (*c.refusal)
+                EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            else
+                EXPECT_EQ(refusal, "no exception");
+            EXPECT_EQ(character.getTimelineTrackCount(), c.taken);
+            EXPECT_EQ(character.getName(), *c.refusal ? "Before" : "After");
+        }
+    }
+}
+
 TEST_F(CharacterFileTest, PathsWrittenWithBackslashesAreRead)
 {
     CharacterData character;

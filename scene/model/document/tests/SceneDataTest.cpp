@@ -646,7 +646,8 @@ TEST(SceneDocumentFactoryTest, MakesEmptyScenesAndRefusesOtherSources)
 
 
 // What a scene is refused for before it is read (a number past a float's
-// range, a stored view showing nothing) leaves the scene open as it was.
+// range, a stored view showing nothing, more timeline rows than a timeline
+// holds) leaves the scene open as it was.
 TEST_F(SceneDataTest, AFileRefusedBeforeReadingLeavesTheSceneAsItWas)
 {
     addCharacter("walker");
@@ -660,6 +661,13 @@ TEST_F(SceneDataTest, AFileRefusedBeforeReadingLeavesTheSceneAsItWas)
          "The attribute unitLength of <Engine> is 1e39, not a finite number"},
         {R"(<Scene><Viewports><Camera name="Top View"><UpVector y="1"/><Direction y="-1"/></Camera></Viewports></Scene>)",
          "the camera Top View shows nothing: it looks along its up vector"},
+        {R"(<Scene><Characters><Character name="c" timelineTrackCount="2147483647"/></Characters></Scene>)",
+         "The attribute timelineTrackCount of <Character> is 2147483647, above 10000: the most rows a character's "
+         "timeline holds"},
+        {R"(<Scene><Events><ForceEvent name="f" priority="10000"/></Events></Scene>)",
+         "The attribute priority of <ForceEvent> is 10000, above 9999: the last row of a character's timeline"},
+        {R"(<Scene><Events><ForceEvent name="f" priority="4294967296"/></Events></Scene>)",
+         "The attribute priority of <ForceEvent> is 4294967296, above 9999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

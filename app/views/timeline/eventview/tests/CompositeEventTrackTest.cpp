@@ -5,6 +5,7 @@
 #include "app/views/timeline/tests/ViewWindowDouble.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/Menu.h"
+#include "scene/model/characters/TimelineRows.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,21 @@ TEST_F(CompositeEventTrackTest, RowsAreMadeUpToTheOneAskedFor)
     EXPECT_EQ(fifth, track->getSubTrackAt(5));
     EXPECT_GT(window.immediateUpdates, updatesBefore);
     EXPECT_EQ(track->getSubTrackAt(0)->rowName, "Ball");
+}
+
+// A scene file holds no more rows than a timeline does, so the view makes
+// none past them, asked for a row or to add one: what is saved opens again.
+TEST_F(CompositeEventTrackTest, NoRowIsMadePastTheMostATimelineHolds)
+{
+    EXPECT_EQ(track->getSubTrackForRow(QXData::kMostTimelineRows), nullptr);
+    EXPECT_EQ(track->getSubTrackForRow(2147483647), nullptr);
+    EXPECT_EQ(track->getSubTrackCount(), 3);
+    MultiTrackView::MarkerTrack* last = track->getSubTrackForRow(QXData::kMostTimelineRows - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(track->getSubTrackCount(), QXData::kMostTimelineRows);
+    track->insertRow(1);
+    EXPECT_EQ(track->getSubTrackCount(), QXData::kMostTimelineRows);
+    EXPECT_EQ(track->getSubTrackAt(QXData::kMostTimelineRows - 1), last);
 }
 
 TEST_F(CompositeEventTrackTest, InsertingAndDeletingRowsKeepsTheOthersInOrder)
