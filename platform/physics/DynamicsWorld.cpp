@@ -9,6 +9,7 @@
 #include "platform/physics/TwistSwingJoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace platform::physics {
@@ -38,6 +39,14 @@ void DynamicsWorld::setGravity(Vec3 g)
 {
     if (!isFinite(g)) {
         reportMessage(MessageLevel::Warning, "refused gravity: not finite numbers");
+        return;
+    }
+    // In doubles: the square of a finite float may overflow a float.
+    const double strength = std::sqrt(double(g.x) * g.x + double(g.y) * g.y + double(g.z) * g.z);
+    if (strength > kLargestGravity) {
+        reportMessage(MessageLevel::Warning, "refused gravity (" + numberText(g.x) + ", " + numberText(g.y) + ", " +
+                                                 numberText(g.z) + "): stronger than " +
+                                                 numberText(kLargestGravity));
         return;
     }
     m_gravity = g;

@@ -17,6 +17,9 @@ class RproJoint;
 class TwistSwingJoint;
 class RigidBody;
 
+// About 100,000 g, four powers of ten under the 1e10 a lying figure still stepped (1e20 ended ODE's step).
+constexpr float kLargestGravity = 1e6f;
+
 // What a world is made with. The backend may have no use for some of them
 // (the Open Dynamics Engine allocates on demand); they are kept all the same.
 struct WorldSettings {
@@ -40,6 +43,8 @@ public:
     void setOption(int value);
     int option() const { return m_option; }
 
+    // Refused with a warning, keeping the gravity it had, when it is not
+    // finite or stronger than kLargestGravity.
     void setGravity(Vec3 gravity);
     Vec3 gravity() const { return m_gravity; }
 

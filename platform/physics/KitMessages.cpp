@@ -1,5 +1,6 @@
 #include "platform/physics/KitMessages.h"
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
@@ -38,6 +39,13 @@ void reportMessage(MessageLevel level, const std::string& text)
         receiver = hook();
     }
     receiver(level, text);
+}
+
+std::string numberText(float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 } // namespace platform::physics

@@ -17,4 +17,8 @@ MessageHook setMessageHook(MessageHook hook);
 
 void reportMessage(MessageLevel level, const std::string& text);
 
+// The shortest text that reads back to the value, so that a message names a
+// refused 1e-20 as that rather than as 0.000000.
+std::string numberText(float value);
+
 } // namespace platform::physics

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace platform::physics {
 namespace {
@@ -144,7 +145,12 @@ void RigidBody::setAngularDamping(float c)
 void RigidBody::setMass(float mass)
 {
     if (!positiveFinite(mass)) {
-        reportMessage(MessageLevel::Warning, "refused body mass " + std::to_string(mass) + ": not a positive number");
+        reportMessage(MessageLevel::Warning, "refused body mass " + numberText(mass) + ": not a positive number");
+        return;
+    }
+    if (mass < kSmallestMass) {
+        reportMessage(MessageLevel::Warning,
+                      "refused body mass " + numberText(mass) + ": less than " + numberText(kSmallestMass));
         return;
     }
     if (mass >= kLargestFloat) {
@@ -158,10 +164,16 @@ void RigidBody::setMass(float mass)
 
 void RigidBody::setInertia(Vec3 d)
 {
+    const auto refuse = [d](const std::string& why) {
+        reportMessage(MessageLevel::Warning, "refused body inertia (" + numberText(d.x) + ", " + numberText(d.y) +
+                                                 ", " + numberText(d.z) + "): " + why);
+    };
     if (!positiveFinite(d.x) || !positiveFinite(d.y) || !positiveFinite(d.z)) {
-        reportMessage(MessageLevel::Warning, "refused body inertia (" + std::to_string(d.x) + ", " +
-                                                 std::to_string(d.y) + ", " + std::to_string(d.z) +
-                                                 "): not positive numbers");
+        refuse("not positive numbers");
+        return;
+    }
+    if (std::min({d.x, d.y, d.z}) < kSmallestInertia) {
+        refuse("less than " + numberText(kSmallestInertia));
         return;
     }
     m_inertia = d;

@@ -10,6 +10,11 @@ namespace platform::physics {
 
 class DynamicsWorld;
 
+// A milligram, a hundredfold over the 9e-9 kg bodies whose jointed figure ended ODE's step (9e-8 ran).
+constexpr float kSmallestMass = 1e-6f;
+// A 1 g, 1 cm cube, a hundredfold over the 1e-10 kg m^2 bodies whose jointed figure ended ODE's step.
+constexpr float kSmallestInertia = 1e-8f;
+
 // One rigid body of a dynamics world. Made and destroyed by its world.
 // What every step reads or writes of it lies on its first two cache lines.
 class alignas(64) RigidBody : public KitObject {
@@ -65,8 +70,10 @@ public:
     float angularDamping() const { return m_angularDamping; }
 
     // Mass and the diagonal of the inertia tensor. Values that are not
-    // positive finite numbers are refused with a warning. A mass of the
-    // largest float makes the body immovable; a finite one makes it movable.
+    // positive finite numbers, or are below kSmallestMass and
+    // kSmallestInertia, are refused with a warning and the body keeps what it
+    // had. A mass of the largest float makes the body immovable; a finite one
+    // makes it movable.
     void setMass(float mass);
     float mass() const { return m_mass; }
     void setInertia(Vec3 diagonal);

@@ -12,13 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform::physics;
 
@@ -165,6 +170,163 @@ TEST(OdeGuards, DriveValuesThatAreNotNumbersLeaveTheStepSound)
         world.step(1.0f / 120);
     EXPECT_TRUE(isFinite(body->transform()));
     EXPECT_TRUE(isFinite(body->linearVelocity()));
+}
+
+namespace {
+
+constexpr float kFigureStep = 1.0f / 120;
+constexpr float kLimbDensity = 1000; // kilograms per cubic metre, as the scenes give it
+const Vec3 kEarthGravity{0, 0, -9.8f};
+
+// Chosen before the figure's world is made.
+struct OnOde {
+    OnOde() { installBackend(nullptr); }
+};
+
+// Three boxes lying on the ground in a row, joined by a twist-and-swing
+// joint and a hinge: the smallest jointed figure in which extreme values
+// ended ODE's step.
+struct LyingFigure : OnOde {
+    static constexpr float kSideX = 0.3f, kSideY = 0.2f, kSideZ = 0.15f, kSpacing = 0.35f;
+
+    LyingFigure()
+    {
+        world.setGravity(kEarthGravity);
+        Collider* ground = space.createCollider(Shape::plane());
+        ground->place(Matrix4{});
+        space.insert(*ground, nullptr, 0);
+        for (int i = 0; i < 3; ++i) {
+            RigidBody* body = world.createBody();
+            setDensity(*body, kLimbDensity, kSideX);
+            body->setPosition({i * kSpacing, 0, kSideZ / 2 + 0.01f});
+            Collider* model = space.createCollider(Shape::box(kSideX, kSideY, kSideZ));
+            model->attachTo(*body, Matrix4{});
+            space.insert(*model, nullptr, 0);
+            bodies.push_back(body);
+        }
+        const Vec3 between{kSpacing / 2, 0, kSideZ / 2 + 0.01f};
+        TwistSwingJoint* shoulder = world.createTwistSwing();
+        shoulder->setBodies(bodies[1], bodies[0]);
+        shoulder->setFrame(0, {between});
+        shoulder->setFrame(1, {between});
+        shoulder->setHardLimitMask(TwistSwingJoint::kSwings);
+        shoulder->setLimitAngle(TwistSwingJoint::LimitAngle::HardSwing1, 0.8f);
+        shoulder->setLimitAngle(TwistSwingJoint::LimitAngle::HardSwing2, 0.8f);
+        shoulder->enable();
+        const ConstraintFrame knee{between + Vec3{kSpacing, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+        HingeJoint* hinge = world.createHinge();
+        hinge->setBodies(bodies[2], bodies[1]);
+        hinge->setFrame(0, knee);
+        hinge->setFrame(1, knee);
+        hinge->setStops(0, 2);
+        hinge->setBoundsOn(true);
+        hinge->enable();
+    }
+
+    // Mass and inertia of a box of the given density whose first side is
+    // `sideX`, as a scene's body gets them.
+    static void setDensity(RigidBody& body, float density, float sideX)
+    {
+        const float mass = sideX * kSideY * kSideZ * density;
+        body.setMass(mass);
+        body.setBoxInertia(mass, sideX, kSideY, kSideZ);
+    }
+
+    void run(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            world.step(kFigureStep);
+            contacts.collide();
+        }
+    }
+
+    bool sound() const
+    {
+        return std::all_of(bodies.begin(), bodies.end(), [](const RigidBody* b) {
+            return isFinite(b->transform()) && isFinite(b->linearVelocity()) && isFinite(b->angularVelocity());
+        });
+    }
+
+    DynamicsWorld world;
+    CollisionSpace space{world, {32, 64, 1, nullptr}};
+    ContactTable contacts{space, 1};
+    std::vector<RigidBody*> bodies;
+};
+
+} // namespace
+
+// Values the scene reader takes (finite floats) with which ODE's step ended
+// the program are refused at the setters, keeping what was there, and the
+// figure steps on; the bounds themselves step soundly.
+TEST(OdeGuards, ValuesBeyondWhatTheDynamicsCanStepAreRefusedAndTheFigureStepsOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void(LyingFigure&)> act;
+        // Whether the figure still holds what it had (or, for a value at a
+        // bound, what it was given).
+        std::function<bool(const LyingFigure&)> holds;
+        int refusals;
+    };
+    LyingFigure reference;
+    const float limbMass = reference.bodies[1]->mass();
+    const Vec3 limbInertia = reference.bodies[1]->inertia();
+    const auto earthGravity = [](const LyingFigure& f) { return f.world.gravity() == kEarthGravity; };
+    const auto limbKept = [=](const LyingFigure& f) {
+        return f.bodies[1]->mass() == limbMass && f.bodies[1]->inertia() == limbInertia;
+    };
+    const auto gravity = [](Vec3 g) { return [g](LyingFigure& f) { f.world.setGravity(g); }; };
+    const auto density = [](float d, float sideX) {
+        return [d, sideX](LyingFigure& f) { LyingFigure::setDensity(*f.bodies[1], d, sideX); };
+    };
+    const Case cases[] = {
+        {"gravity of the largest float", gravity({0, 0, -kLargestFloat}), earthGravity, 1},
+        {"gravity 1e30", gravity({0, 0, -1e30f}), earthGravity, 1},
+        {"gravity 1e20", gravity({0, -1e20f, 0}), earthGravity, 1},
+        {"gravity past the bound only as a whole", gravity({8e5f, 0, -8e5f}), earthGravity, 1},
+        {"density 1e-35", density(1e-35f, LyingFigure::kSideX), limbKept, 2},
+        {"density 1e-20", density(1e-20f, LyingFigure::kSideX), limbKept, 2},
+        {"a side of 1e-38", density(kLimbDensity, 1e-38f), limbKept, 2},
+        {"a side of 1e-20", density(kLimbDensity, 1e-20f), limbKept, 2},
+        {"mass alone 1e-15", [](LyingFigure& f) { f.bodies[1]->setMass(1e-15f); }, limbKept, 1},
+        {"inertia alone 1e-16", [](LyingFigure& f) { f.bodies[1]->setInertia({1e-16f, 1e-16f, 1e-16f}); },
+         limbKept, 1},
+        {"gravity at the bound", gravity({0, 0, -kLargestGravity}),
+         [](const LyingFigure& f) { return f.world.gravity() == Vec3{0, 0, -kLargestGravity}; }, 0},
+        {"every body at the smallest mass and inertia",
+         [](LyingFigure& f) {
+             for (RigidBody* b : f.bodies) {
+                 b->setMass(kSmallestMass);
+                 b->setInertia({kSmallestInertia, kSmallestInertia, kSmallestInertia});
+             }
+         },
+         [](const LyingFigure& f) {
+             return std::all_of(f.bodies.begin(), f.bodies.end(), [](const RigidBody* b) {
+                 return b->mass() == kSmallestMass && b->inertia() == Vec3{kSmallestInertia, kSmallestInertia,
+                                                                           kSmallestInertia};
+             });
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string outcome = "sound yes, held yes, refusals " + std::to_string(c.refusals) + "\n";
+        EXPECT_EXIT(
+            {
+                MessageCapture messages;
+                LyingFigure figure;
+                figure.run(10);
+                c.act(figure);
+                figure.run(240);
+                const auto refusals = std::count_if(messages.messages.begin(), messages.messages.end(),
+                                                    [](const auto& m) { return m.second.starts_with("refused"); });
+                std::fprintf(stderr, "sound %s, held %s, refusals %d\n", figure.sound() ? "yes" : "no",
+                             c.holds(figure) ? "yes" : "no", int(refusals));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), outcome);
+    }
 }
 
 TEST(OdeThreads, AWorldStepsAndCollidesOnAnotherThread)
