@@ -2,6 +2,7 @@
 
 #include "app/shell/startup/UpdateAvailableDialog.h"
 #include "base/core/util/Log.h"
+#include "base/core/xml/NodeContainer.h"
 #include "platform/net/FormPost.h"
 #include "platform/net/Url.h"
 #include "platform/ui/framework/ApplicationProfile.h"
@@ -9,7 +10,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <random>
 #include <utility>
@@ -30,7 +30,9 @@ void UpdateChecker::run(bool forceNewId)
     std::string reply;
     post(m_setup.url, body, reply);
     Log::getInstance().write(reply);
-    if (m_setup.build < replyNumber(reply))
+    // The reply is already in the log; one that names no build shows nothing.
+    const std::optional<int> newest = replyNumber(reply);
+    if (newest && m_setup.build < *newest)
         showUpdateAvailable();
 }
 
@@ -73,13 +75,11 @@ bool UpdateChecker::post(const std::string& url, const std::string& body, std::s
     return true;
 }
 
-int UpdateChecker::replyNumber(const std::string& reply)
+std::optional<int> UpdateChecker::replyNumber(const std::string& reply)
 {
-    const long long value = std::strtoll(reply.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
+    long long value = 0;
+    if (!AdvXMLParser::parseWholeInteger(reply, value) || value < kLowestBuild || value > INT_MAX)
+        return std::nullopt;
     return static_cast<int>(value);
 }
 

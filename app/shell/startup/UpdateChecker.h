@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace platform::ui {
@@ -39,6 +40,8 @@ public:
     // The reply is a build number: a few KB is ample, and a server that
     // sends more is not read further.
     static constexpr std::size_t kMaxReplyBytes = 4096;
+    // No build is numbered below this.
+    static constexpr long long kLowestBuild = 0;
     static constexpr const char* kContentType = "application/x-www-form-urlencoded";
     // The reply after a failure.
     static constexpr const char* kFailedReply = "FAILED.\n";
@@ -71,10 +74,12 @@ public:
     // is then the reply. Any failure: "FAILED.\n" and false.
     bool post(const std::string& url, const std::string& body, std::string& reply);
 
-    // The C library's text-to-integer rule: blanks skipped, a sign, the
-    // digits up to the first other character; none gives 0. Beyond int's
-    // range it stays at the nearest end.
-    static int replyNumber(const std::string& reply);
+    // The build the reply names: blanks around it aside, the whole reply
+    // must be one decimal integer from 0 to int's largest. The reply comes
+    // from the network, so anything else (a number with more after it, a
+    // sign alone, one past any build) names no build and shows nothing,
+    // rather than its leading digits or int's largest being taken for one.
+    static std::optional<int> replyNumber(const std::string& reply);
     // A fresh random identifier as text (8-4-4-4-12 hexadecimal digits).
     static std::string newToken();
 

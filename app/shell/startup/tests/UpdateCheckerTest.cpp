@@ -191,8 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateReplyCase{"LowerBuild", UpdateServerKind::Answers, 200, "7000", false, "7000"},
                       UpdateReplyCase{"LettersFirst", UpdateServerKind::Answers, 200, "build 7400", false,
                                       "build 7400"},
-                      UpdateReplyCase{"BlanksAndSign", UpdateServerKind::Answers, 200, "  +7400 new", true,
+                      UpdateReplyCase{"BlanksAndSign", UpdateServerKind::Answers, 200, "  +7400 ", true,
+                                      "  +7400 "},
+                      UpdateReplyCase{"NumberThenJunk", UpdateServerKind::Answers, 200, "  +7400 new", false,
                                       "  +7400 new"},
+                      UpdateReplyCase{"PastAnyBuild", UpdateServerKind::Answers, 200, "99999999999", false,
+                                      "99999999999"},
                       UpdateReplyCase{"LastLineHigher", UpdateServerKind::Answers, 200, "7000\r\n7400\r\n", true,
                                       "7400"},
                       UpdateReplyCase{"LastLineLower", UpdateServerKind::Answers, 200, "7400\n7000\n", false, "7000"},
@@ -242,12 +246,17 @@ TEST_F(UpdateCheckerTest, TheDefaultServerIsAReservedNameOnPort80WithThePathSlas
     EXPECT_EQ("https://updates.test/k", UpdateChecker::configuredUrl(profile));
 }
 
-TEST(UpdateReplyNumberTest, FollowsTheCLibrarysTextToIntegerRule)
+TEST(UpdateReplyNumberTest, OnlyAReplyThatIsOneBuildNumberNamesABuild)
 {
-    const std::vector<std::pair<std::string, int>> cases{
-        {"7400", 7400},   {" \t7400", 7400}, {"+7400", 7400},     {"-12x", -12},        {"7400abc", 7400},
-        {"abc7400", 0},   {"", 0},           {"FAILED.\n", 0},    {"- 5", 0},           {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN}};
+    // The reply is the server's: only the whole of it, as one number within
+    // the builds, is taken; every other text names none.
+    const std::vector<std::pair<std::string, std::optional<int>>> cases{
+        {"7400", 7400},        {" \t7400\r", 7400},   {"+7400", 7400},       {"0", 0},
+        {"2147483647", INT_MAX}, {"7400abc", {}},      {"12abc", {}},         {"-12x", {}},
+        {"abc7400", {}},       {"abc", {}},            {"", {}},              {"FAILED.\n", {}},
+        {"- 5", {}},           {"-1", {}},             {"nan", {}},           {"1e40", {}},
+        {"7.4e3", {}},         {"0x1CEC", {}},         {"99999999999", {}},   {"-99999999999", {}},
+        {"2147483648", {}}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(number, UpdateChecker::replyNumber(text)) << text;
 }
