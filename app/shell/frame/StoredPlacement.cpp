@@ -1,18 +1,29 @@
 #include "app/shell/frame/StoredPlacement.h"
 
+#include "base/core/xml/NodeContainer.h"
 #include "platform/ui/screens/Screens.h"
 
 #include <cstdio>
+#include <string_view>
 
 using platform::ui::WindowPlacement;
 
 std::optional<WindowPlacement> StoredPlacement::parse(const std::string& text, const platform::ui::Rect& desktop)
 {
-    // Read wide, so no number past the range of int is taken as another.
-    unsigned show = 0;
-    long long left = 0, top = 0, width = 0, height = 0;
-    if (std::sscanf(text.c_str(), "%u,%lld,%lld,%lld,%lld", &show, &left, &top, &width, &height) != 5)
-        return std::nullopt;
+    // Each field whole, so "400abc" or "4e2" is no extent: scanf took the
+    // digits before the junk of the last field. Read wide, so no number past
+    // the range of int is taken as another.
+    long long fields[kFieldCount] = {};
+    std::string_view rest = text;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const size_t comma = i + 1 < kFieldCount ? rest.find(',') : std::string_view::npos;
+        if (i + 1 < kFieldCount && comma == std::string_view::npos)
+            return std::nullopt;
+        if (!AdvXMLParser::parseWholeInteger(rest.substr(0, comma), fields[i]))
+            return std::nullopt;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    const auto [show, left, top, width, height] = fields;
     if (width < kMinExtent || width > kMaxExtent || height < kMinExtent || height > kMaxExtent)
         return std::nullopt;
     WindowPlacement placement;

@@ -12,9 +12,12 @@ class StoredPlacement {
 public:
     static constexpr int kMinExtent = 1;
     static constexpr int kMaxExtent = 32767;
+    // Show state, left, top, width, height.
+    static constexpr int kFieldCount = 5;
 
-    // The placement of the text: all five numbers read and both extents in
-    // kMinExtent..kMaxExtent, else none. A show state other than normal or
+    // The placement of the text: five fields, each one whole decimal number
+    // and nothing else, and both extents in kMinExtent..kMaxExtent, else
+    // none. A show state other than normal or
     // maximised becomes normal. The window is then moved and cut to lie on
     // the desktop: a stored 32767 x 32767 window would ask for a drawing
     // buffer of gigabytes, and a place near the end of int would overflow

@@ -182,6 +182,20 @@ TEST(StoredPlacementTest, StoredPlacementsAreAcceptedOnlyWholeAndOnTheDesktop)
         {"1,10,20,500", std::nullopt},
         {"", std::nullopt},
         {"maximised", std::nullopt},
+        // Every field one whole number and nothing else: no digits taken
+        // before junk, no other number form.
+        {"1,10,20,500,400abc", std::nullopt},
+        {"1,10,20,500,400,7", std::nullopt},
+        {"1,10,20,500,4e2", std::nullopt},
+        {"1,10,20,500,nan", std::nullopt},
+        {"1,10,20,500,1e40", std::nullopt},
+        {"1,10,20abc,500,400", std::nullopt},
+        {"3abc,10,20,500,400", std::nullopt},
+        {"1,10,,500,400", std::nullopt},
+        {"1,10,20,500,-1", std::nullopt},
+        {"1,10,20,500,2147483647", std::nullopt},
+        {"1, 10 ,20,500,400 ", WindowPlacement{WindowPlacement::kShowNormal, {10, 20, 510, 420}}},
+        {"-1,10,20,500,400", WindowPlacement{WindowPlacement::kShowNormal, {10, 20, 510, 420}}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
