@@ -8,11 +8,15 @@
 #include "platform/ui/screens/Screens.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 namespace platform::ui {
 
@@ -23,6 +27,8 @@ constexpr int kDockDefaultHeight = 120;
 constexpr int kDockDefaultWidth = 240;
 // Stored identifiers are 16-bit, as the window system's control ids.
 constexpr unsigned kDockIdMask = 0xFFFF;
+// A stored pane: side, shown, size, left, top, width, height.
+constexpr size_t kPaneFieldCount = 7;
 
 int dockSideBit(DockSide side)
 {
@@ -56,6 +62,46 @@ std::vector<int> dockIdList(const std::string& text)
             ids.push_back(id);
     }
     return ids;
+}
+
+// One whole decimal number and nothing else, blanks around it aside. Read
+// wide and held at long long's ends, so no number past int's range is taken
+// as another.
+std::optional<long long> wholeField(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    // from_chars takes no "+".
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size() || (error != std::errc() && error != std::errc::result_out_of_range))
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return text.front() == '-' ? LLONG_MIN : LLONG_MAX;
+    return value;
+}
+
+// A stored pane's fields, each whole: scanf took the digits before junk in
+// the last one, so "...,300,4e2" stood for a pane 4 pixels high.
+std::optional<std::array<long long, kPaneFieldCount>> paneFields(std::string_view text)
+{
+    std::array<long long, kPaneFieldCount> fields{};
+    for (size_t i = 0; i < kPaneFieldCount; ++i) {
+        const bool last = i + 1 == kPaneFieldCount;
+        const size_t comma = last ? std::string_view::npos : text.find(',');
+        if (!last && comma == std::string_view::npos)
+            return std::nullopt;
+        const std::optional<long long> field = wholeField(text.substr(0, comma));
+        if (!field)
+            return std::nullopt;
+        fields[i] = *field;
+        text = last ? std::string_view() : text.substr(comma + 1);
+    }
+    return fields;
 }
 
 } // namespace
@@ -588,12 +634,11 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         if (!found)
             continue;
         const std::string text = profile.getString(section, kPaneValuePrefix + std::to_string(id));
-        // Read wide: a number past the range of int is cut to the desktop
-        // below, not read as whatever scanf makes of it.
-        long long side = 0, shown = 0, size = 0, left = 0, top = 0, width = 0, height = 0;
-        if (std::sscanf(text.c_str(), "%lld,%lld,%lld,%lld,%lld,%lld,%lld", &side, &shown, &size, &left, &top, &width,
-                        &height) != 7)
+        // A number past the range of int is cut to the desktop below.
+        const std::optional<std::array<long long, kPaneFieldCount>> fields = paneFields(text);
+        if (!fields)
             continue;
+        auto [side, shown, size, left, top, width, height] = *fields;
         if (side < static_cast<int>(DockSide::Top) || side > static_cast<int>(DockSide::Floating))
             continue;
         Impl::Entry& entry = *m_impl->find(*found);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform::ui;
 
 namespace {
@@ -267,6 +270,47 @@ TEST_F(DockLayoutTest, StoredPanePlacesAndSizesAreBoundToTheDesktop)
     profile.writeString("Bars", DockLayout::kPaneValuePrefix + std::to_string(kLayoutRight), "3,1,100000,0,0,0,0");
     layout->loadState(profile, "Bars");
     EXPECT_EQ(1024, layout->paneSize(*right));
+}
+
+// Each field of a stored pane is one whole number or the entry is refused
+// and the pane keeps its side, its showing and its size: scanf took the
+// digits before junk in the last field ("4e2" as 4).
+TEST_F(DockLayoutTest, AStoredPaneWithAFieldThatIsNoWholeNumberKeepsThePaneAsItWas)
+{
+    TempDir folder;
+    ScopedEnv user{"XDG_CONFIG_HOME", (folder.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (folder.path() / "machine").string()};
+    const ApplicationProfile profile("Tavolant", "fieldsTest");
+    const std::string id = std::to_string(kLayoutRight);
+    profile.writeString("Bars", DockLayout::kPaneListValue, id);
+    const int sizeBefore = layout->paneSize(*right);
+    // Docked at the left, hidden, 150 wide: every field differs from now.
+    const std::vector<std::string> good{"2", "0", "150", "0", "0", "0", "0"};
+    ASSERT_NE(150, sizeBefore);
+    for (size_t field = 0; field < good.size(); ++field) {
+        for (const char* bad : {"abc", "nan", "1e40", "12abc", "4e2", "", "1 2"}) {
+            std::string entry;
+            for (size_t i = 0; i < good.size(); ++i)
+                entry += (i ? "," : "") + (i == field ? std::string(bad) : good[i]);
+            SCOPED_TRACE(entry);
+            profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, entry);
+            layout->loadState(profile, "Bars");
+            EXPECT_EQ(DockSide::Right, layout->side(*right));
+            EXPECT_TRUE(layout->paneShown(*right));
+            EXPECT_EQ(sizeBefore, layout->paneSize(*right));
+        }
+    }
+    for (const char* extra : {"2,0,150,0,0,0,0,0", "2,0,150,0,0,0"}) {
+        SCOPED_TRACE(extra);
+        profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, extra);
+        layout->loadState(profile, "Bars");
+        EXPECT_EQ(DockSide::Right, layout->side(*right));
+    }
+    profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, " 2, +0,150 ,0,0,0,0");
+    layout->loadState(profile, "Bars");
+    EXPECT_EQ(DockSide::Left, layout->side(*right));
+    EXPECT_FALSE(layout->paneShown(*right));
+    EXPECT_EQ(150, layout->paneSize(*right));
 }
 
 TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)
