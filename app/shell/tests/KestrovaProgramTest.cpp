@@ -49,6 +49,7 @@
 #include "scene/model/document/MatrixWithProperties.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/persist/FileProject.h"
+#include "base/core/util/StringUtils.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/properties/PropertyGrid.h"
 #include "base/expr/properties/PropertyRow.h"
@@ -2476,27 +2477,18 @@ protected:
         platform::ui::setDialogHook(
             [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
         const std::filesystem::path take = importTheWalkIntoANewScene();
-        int first = 0;
-        int last = 0;
-        for (const auto& event : programWorld()->getScene().getEvents())
-            if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION) {
-                first = event->getStartFrameNumber();
-                last = event->getEndFrameNumber();
-            }
+        const auto [first, last] = animationEventFrames();
         ASSERT_LT(first, last) << "the take's animation event";
-
-        keys("Ctrl+Space");
-        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() > last + 1; })) << "the run records past the take";
-        keys("Space");
-        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+        simulatePast(last);
         saveScreenshot("kestrova_program_take_simulated.png");
 
         exportTheTakeAndCompare(take, "WalkBack.bvh", first, last, "the exported take");
     }
 
     // File > Export of the frames from `first` to `last`, typed into its
-    // options, as BVH beside the take: the file written holds the take's
-    // joint angles and root path, frame for frame.
+    // options, beside the take, in the format the name's extension gives:
+    // the file written holds the take's joint angles and root path, frame
+    // for frame.
     void exportTheTakeAndCompare(const std::filesystem::path& take, const std::string& name, int first, int last,
                                  const std::string& what)
     {
@@ -2513,8 +2505,68 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(exported); })) << "Export writes the take";
         platform::ui::setDialogHook({});
         EXPECT_TRUE(questions.empty()) << questions.front();
+        std::string format = exported.extension().string().substr(1);
+        toUpperCase(format);
         takefiletest::expectSameTake(takefiletest::readTakeFile("BVH", take.string(), take.string()),
-                                     takefiletest::readTakeFile("BVH", exported.string(), exported.string()), what);
+                                     takefiletest::readTakeFile(format, exported.string(), exported.string()), what);
+    }
+
+    // The frames of the scene's animation event, {0, 0} without one.
+    std::pair<int, int> animationEventFrames()
+    {
+        std::pair<int, int> frames{0, 0};
+        for (const auto& event : programWorld()->getScene().getEvents())
+            if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION)
+                frames = {event->getStartFrameNumber(), event->getEndFrameNumber()};
+        return frames;
+    }
+
+    // Ctrl+Space until the run has recorded past `last`, then Space.
+    void simulatePast(int last)
+    {
+        keys("Ctrl+Space");
+        EXPECT_TRUE(waitUntil([&] { return mode().getLastFrame() > last + 1; })) << "the run records past the take";
+        keys("Space");
+        EXPECT_TRUE(waitUntil([&] { return !runtime().isRunning(); })) << "Space stops the simulation";
+    }
+
+    // A BVH take imported, simulated and exported as FBX; New Scene, File >
+    // Import of that FBX file, simulated past its end and exported as BVH:
+    // each file written holds the first take's joint angles and root path.
+    void carryATakeThroughFbxAndBack()
+    {
+        startPastGettingStarted(ShippedSample::path());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        platform::ui::setDialogHook(
+            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        const std::filesystem::path take = importTheWalkIntoANewScene();
+        const auto [first, last] = animationEventFrames();
+        ASSERT_LT(first, last) << "the take's animation event";
+        simulatePast(last);
+        exportTheTakeAndCompare(take, "Walk.fbx", first, last, "the take exported as FBX");
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        const std::set<std::string> before = programCharacterNames();
+        answers.push_back(platform::ui::MessageAnswer::No); // the simulated scene is not saved
+        keys("Ctrl+N");
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames() != before; })) << "New Scene";
+        ASSERT_EQ(1u, questions.size()) << "New asks whether to save the simulated scene";
+        questions.clear();
+        const std::size_t characters = programCharacterNames().size();
+        platform::ui::setDialogHook(
+            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        fileAnswers.push_back(dir / "takes" / "Walk.fbx");
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"File", "Import..."}));
+        EXPECT_TRUE(waitUntil([&] { return programCharacterNames().size() == characters + 1; }))
+            << "the FBX take brings its character";
+        const auto [fbxFirst, fbxLast] = animationEventFrames();
+        ASSERT_LT(fbxFirst, fbxLast) << "the FBX take's animation event";
+        simulatePast(fbxLast);
+        saveScreenshot("kestrova_program_fbx_take_simulated.png");
+        exportTheTakeAndCompare(take, "WalkFromFbx.bvh", fbxFirst, fbxLast, "the FBX take exported as BVH");
+        EXPECT_TRUE(questions.empty()) << questions.front();
     }
 
     // New Scene, File > Import of a BVH take with "Create animation event"
@@ -3467,6 +3519,11 @@ TEST_F(KestrovaProgramTest, APersonDrivesTheSampleSceneWithMouseKeysAndMenus)
 TEST_F(KestrovaProgramTest, APersonImportsATakeSimulatesItAndExportsTheSameTake)
 {
     runInItsOwnProcess([this] { importSimulateAndExportATake(); });
+}
+
+TEST_F(KestrovaProgramTest, APersonCarriesATakeThroughFbxAndBackAndKeepsItsMotion)
+{
+    runInItsOwnProcess([this] { carryATakeThroughFbxAndBack(); });
 }
 
 TEST_F(KestrovaProgramTest, APersonImportsAKeyedTakeAndEachFrameShowsItsPose)
