@@ -2,6 +2,7 @@
 
 #include "base/math/NearlyEqual.h"
 #include "platform/ui/keys/KeyState.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/ToolClient.h"
 #include "tools/viewports/ViewportManager.h"
 #include "tools/viewports/ViewportRecord.h"
@@ -84,6 +85,9 @@ void Tool::syncHandleToClient()
     if (!m_client)
         return;
     const QX::Matrix4 m = m_client->getToolMatrix(getType());
+    // The current tool's handle is drawn each frame: a tool made current
+    // syncs it on the window's thread while the renderer may draw it.
+    const RendererLock drawing(RendererLock::liveRenderer());
     m_handleFrame = m;
     m_dragStartFrame = m;
 }
@@ -93,6 +97,7 @@ void Tool::syncHandlePositionToClient()
     if (!m_client)
         return;
     const QX::Vector4 position = m_client->getToolMatrix(getType()).getPosition();
+    const RendererLock drawing(RendererLock::liveRenderer());
     for (QX::Matrix4* frame : {&m_handleFrame, &m_dragStartFrame})
         for (int i = 0; i < 4; ++i)
             (*frame)(3, i) = position[i];

@@ -84,7 +84,9 @@ public:
     virtual int getType() = 0;
     virtual void draw(int renderMode, ViewportRecord* viewport) = 0;
     // Both frames become the client's tool matrix for this tool's kind; the
-    // position only, for the second. Nothing without a client.
+    // position only, for the second. Nothing without a client. They take
+    // the live renderer's lock for the write, as the renderer draws the
+    // handle.
     virtual void syncHandleToClient();
     virtual void syncHandlePositionToClient();
 
