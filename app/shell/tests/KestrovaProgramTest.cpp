@@ -137,6 +137,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace appshelltest {
@@ -2466,20 +2467,38 @@ protected:
         return take;
     }
 
+    // The walk imported into a new scene from the sample, its dialogs
+    // confirmed, and simulated past the frames of its animation event.
+    struct SimulatedTake {
+        std::filesystem::path take;
+        int first = 0;
+        int last = 0;
+    };
+    SimulatedTake simulateTheWalkInANewScene()
+    {
+        SimulatedTake simulated;
+        startPastGettingStarted(ShippedSample::path());
+        if (::testing::Test::HasFatalFailure())
+            return simulated;
+        platform::ui::setDialogHook(
+            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
+        simulated.take = importTheWalkIntoANewScene();
+        std::tie(simulated.first, simulated.last) = animationEventFrames();
+        [&] { ASSERT_LT(simulated.first, simulated.last) << "the take's animation event"; }();
+        if (!::testing::Test::HasFatalFailure())
+            simulatePast(simulated.last);
+        return simulated;
+    }
+
     // New Scene, File > Import of a BVH take, Ctrl+Space past its end,
     // Space, File > Export of the take's frames: the file written holds the
     // joint angles and root path of the file read, frame for frame.
     void importSimulateAndExportATake()
     {
-        startPastGettingStarted(ShippedSample::path());
+        const SimulatedTake simulated = simulateTheWalkInANewScene();
         if (::testing::Test::HasFatalFailure())
             return;
-        platform::ui::setDialogHook(
-            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
-        const std::filesystem::path take = importTheWalkIntoANewScene();
-        const auto [first, last] = animationEventFrames();
-        ASSERT_LT(first, last) << "the take's animation event";
-        simulatePast(last);
+        const auto& [take, first, last] = simulated;
         saveScreenshot("kestrova_program_take_simulated.png");
 
         exportTheTakeAndCompare(take, "WalkBack.bvh", first, last, "the exported take");
@@ -2535,15 +2554,10 @@ protected:
     // each file written holds the first take's joint angles and root path.
     void carryATakeThroughFbxAndBack()
     {
-        startPastGettingStarted(ShippedSample::path());
+        const SimulatedTake simulated = simulateTheWalkInANewScene();
         if (::testing::Test::HasFatalFailure())
             return;
-        platform::ui::setDialogHook(
-            [](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); });
-        const std::filesystem::path take = importTheWalkIntoANewScene();
-        const auto [first, last] = animationEventFrames();
-        ASSERT_LT(first, last) << "the take's animation event";
-        simulatePast(last);
+        const auto& [take, first, last] = simulated;
         exportTheTakeAndCompare(take, "Walk.fbx", first, last, "the take exported as FBX");
         if (::testing::Test::HasFatalFailure())
             return;
