@@ -183,16 +183,26 @@ TEST_F(LiteMainWindowTest, OptionsBoxesFollowTheFrameList)
     EXPECT_FALSE(options.heightEdit().enabled());
 }
 
-// What the forms let a person make opens again: Options takes the widest
-// animation up to the height whose project still opens and refuses one
-// pixel more, saying why; that project, with its background and frames, is
-// saved and opened. (Next Frame's limit is met in LiteProjectTest: reaching
-// it here would draw every thumbnail at full size.)
+// What the forms let a person make opens again: a background too large is
+// refused at once, Options takes the widest animation up to the height
+// whose project still opens and refuses one pixel more, saying why; that
+// project, with its background and as many frames as Next Frame takes
+// before refusing one more, is saved and opened.
 TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain)
 {
     ScriptedDialogs dialogs;
     LiteMainWindow window(controller);
     window.start();
+    dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "photo.bmp", 6000, 5000), 1});
+    window.form().menuBar().submenu("File")->item("Load Background")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("photo.bmp: An animation with this 6000 x 5000 background could not be "
+                                            "opened again once saved: the project would take more than"),
+              std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_FALSE(controller.Project().Back.Present);
+    EXPECT_EQ(controller.AnimationWidth(), LiteProject::kDefaultWidth);
+
     dialogs.files.push_back(FileChoice{WhiteBmp(folder.path(), "small.bmp", 300, 200), 1});
     window.form().menuBar().submenu("File")->item("Load Background")->trigger();
     ASSERT_TRUE(controller.Project().Back.Present);
@@ -204,10 +214,16 @@ TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain
     RefuseThenTakeTheTallest(window.options(), dialogs.messages, kWidth, tallest);
     ASSERT_EQ(controller.AnimationHeight(), tallest);
 
-    constexpr int kFrames = 1;
-    for (int i = 0; i < kFrames; ++i)
+    // Next Frame takes frames until one more could not be opened again.
+    constexpr int kMostClicks = 50;
+    for (int i = 0; i < kMostClicks && dialogs.messages.size() == 2; ++i)
         window.button("Next Frame").click();
-    EXPECT_EQ(dialogs.messages.size(), 1u) << "only the refusal";
+    ASSERT_EQ(dialogs.messages.size(), 3u) << "Next Frame refused at the edge";
+    EXPECT_EQ(dialogs.messages.back().text.rfind("An animation with this frame could not be opened again once saved: ", 0),
+              0u)
+        << dialogs.messages.back().text;
+    const int frames = controller.FrameCount();
+    ASSERT_GE(frames, 2);
 
     const std::filesystem::path saved = folder / "largest.tnk";
     dialogs.files.push_back(FileChoice{saved, 1});
@@ -215,12 +231,12 @@ TEST_F(LiteMainWindowTest, TheLargestAnimationTheFormsAcceptIsSavedAndOpensAgain
     ASSERT_TRUE(std::filesystem::exists(saved));
     dialogs.files.push_back(FileChoice{saved, 1});
     window.form().menuBar().submenu("File")->item("Open Animation")->trigger();
-    EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+    EXPECT_EQ(dialogs.messages.size(), 3u) << dialogs.messages.back().text;
     EXPECT_EQ(controller.AnimationWidth(), kWidth);
     EXPECT_EQ(controller.AnimationHeight(), tallest);
-    EXPECT_EQ(controller.FrameCount(), kFrames);
+    EXPECT_EQ(controller.FrameCount(), frames);
     EXPECT_TRUE(controller.Project().Back.Present);
-    EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(kFrames));
+    EXPECT_EQ(window.thumbnails().size(), static_cast<std::size_t>(frames));
 }
 
 TEST_F(LiteMainWindowTest, GifExportThroughTheOptionsAndProgressWindows)
