@@ -796,6 +796,18 @@ TEST_F(MainWindowTest, EveryZoomTheBoxTakesKeepsTheLargestDocumentShown)
         EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), Color::black());
     }
     EXPECT_TRUE(messages.empty());
+
+    // The title and New follow as well: saved, the title names the file;
+    // New (not saving again) shows the new document's blank first frame.
+    files.push_back(dir.path() / "zoomed.pmr");
+    pressKeys(window.view(), "Ctrl+S");
+    EXPECT_EQ(window.form().caption(), "zoomed.pmr - pelmorra");
+    pressKeys(window.view(), "Ctrl+N");
+    EXPECT_EQ(window.frameCounter(), "1/1");
+    EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
+    const ImagePoint drawn = frame.GetView().WindowFromImage({6, 8});
+    EXPECT_EQ(window.shownPixel(drawn.x, drawn.y), Color::white());
+    EXPECT_TRUE(messages.empty());
 }
 
 // A failure in a window's handler is shown in a box, and the window goes
