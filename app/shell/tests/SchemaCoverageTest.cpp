@@ -220,8 +220,8 @@ const KindRow kRowsTakingMinusOne[] = {
     {"AnimationEvent", "Motion End Frame Number"},
 };
 // Rows whose bounds a reader of stored files holds too, by the same
-// constant: a viewport camera's stored front cut plane, a locator's stored
-// colour.
+// constant: a viewport camera's stored front cut plane (a scene camera's
+// back cut plane lies no nearer), a locator's stored colour.
 struct SharedLimitRow {
     const char* kind;
     const char* row;
@@ -258,8 +258,8 @@ const NamedTypedNumber kNamedTypedNumbers[] = {
     {"DesiredPoseEvent", "Strength", "abc",
      "Strength cannot be \"abc\": it must be a number or an expression: The symbol 'abc' could not be resolved"},
     {"CharacterSelection", "Size", "-1", "Size cannot be \"-1\": it must be a whole number from 0 to 2147483647"},
-    {"Engine", "Unit Length", "-1", "Unit Length cannot be \"-1\": it must be a number above 0 and at most "
-                                           "3.40282e+38"},
+    {"Engine", "Unit Length", "-1",
+     "Unit Length cannot be \"-1\": it must be a number above 0 and at most 3.40282e+38"},
     {"DesiredPoseEvent", "Strength", "-5", "Strength cannot be \"-5\": it must be a number from 0 to 3.40282e+38"},
     {"DesiredPoseEvent", "Strength", "1e40", "Strength cannot be \"1e40\": it must be a number from 0 to 3.40282e+38"},
 };
