@@ -113,6 +113,18 @@ void collectJoints(ObjectNode* node, std::vector<RelationshipData*>& joints)
         collectJoints(child, joints);
 }
 
+// The parser's reason alone: its message quotes the statement and marks the
+// place on lines of their own, then gives the reason after ": " on the
+// last. The person typed the text into one row, which the refusal quotes.
+std::string expressionFault(const std::string& message)
+{
+    std::string reason = message.substr(message.find_last_of('\n') + 1);
+    const std::size_t colon = reason.find(": ");
+    if (colon != std::string::npos)
+        reason.erase(0, colon + 2);
+    return reason;
+}
+
 } // namespace
 
 DesiredPoseEventData::DesiredPoseEventData(const std::string& name) : TriggeredEventData(name) {}
@@ -286,7 +298,8 @@ void DesiredPoseEventData::setStrength(const std::string& strength)
         try {
             expression.setExpression(strength, nullptr, kAllowAssign, kAllowEmpty, nullptr, kResolveNames);
         } catch (const QXException& error) {
-            throw QXException(std::string(kStrengthLabel) + " cannot be \"" + strength + "\": " + error.what());
+            throw QXException(TypedNumber::refusalText(
+                kStrengthLabel, strength, "it must be a number or an expression: " + expressionFault(error.what())));
         }
     }
     m_strength = strength;

@@ -43,8 +43,9 @@ public:
     static constexpr float kDefaultPictureRatio = 1.3333334f;
     static constexpr float kMinimumZoom = 0.1f;
     static constexpr float kPitchLimit = 1.57f;
-    // The nearest a stored perspective view's front cut plane may lie: at or
-    // behind the eye the projection has no depth.
+    // The nearest a stored perspective view's front cut plane, and a scene
+    // camera's cut planes typed in the grid, may lie: at or behind the eye
+    // the projection has no depth.
     static constexpr double kNearestFrontCutPlane = 1e-6;
     // The placeholder picture of the video plane: RGBA, in squares of
     // kPlaceholderSquare pixels.

@@ -865,7 +865,8 @@ protected:
         clickPropertyValue(*steps);
         for (const char* key : {"Ctrl+A", "-", "1", "Return"})
             keys(key);
-        EXPECT_TRUE(waitForQuestion("The steps to run cannot be -1")) << "the refused value says why";
+        EXPECT_TRUE(waitForQuestion("Steps To Run cannot be \"-1\": it must be a whole number from 0 to 2147483647"))
+            << "the refused value says why";
         EXPECT_EQ(stepsBefore, rowText("Simulation", "Steps To Run"));
         EXPECT_FALSE(document().isProjectModified()) << "a refused value is no change";
         // A word is no count: refused with the same box, not taken as 0.

@@ -703,29 +703,29 @@ TEST_F(PropertyEditorWiringTest, ValuesTheScenesReaderRefusesAreRefusedInTheGrid
                         const char* refusal;
                         std::function<std::string()> held;
                     } cases[] = {
-                        {kStepsToRunLabel, "-1", "The steps to run cannot be -1, below 0: a run cannot have fewer than no ticks",
+                        // The settings' own bounds, which the rows' ranges hold too.
+                        {kStepsToRunLabel, "-1", "Steps To Run cannot be \"-1\": it must be a whole number from 0 to 2147483647",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
                         {kStepsToRunLabel, "-10000",
-                         "The steps to run cannot be -10000, below 0: a run cannot have fewer than no ticks",
+                         "Steps To Run cannot be \"-10000\": it must be a whole number from 0 to 2147483647",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
                         // Text that is no whole number of the row's type is the grid's to refuse.
                         {kStepsToRunLabel, "abc", "Steps To Run cannot be \"abc\": it must be one whole number",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
                         {kStepsToRunLabel, "99999999999999",
-                         "Steps To Run cannot be \"99999999999999\": it must be a whole number from -2147483648 to "
-                         "2147483647",
+                         "Steps To Run cannot be \"99999999999999\": it must be a whole number from 0 to 2147483647",
                          [&] { return std::to_string(settings.m_numTicksToRun); }},
                         {kStepsToRunLabel, "0", nullptr, [&] { return std::to_string(settings.m_numTicksToRun); }},
                         {kUnitLengthLabel, "nan", "Unit Length cannot be \"nan\": it must be a finite number",
                          [&] { return readableNumber(settings.getUnitLength()); }},
                         {kUnitLengthLabel, "-inf", "Unit Length cannot be \"-inf\": it must be a finite number",
                          [&] { return readableNumber(settings.getUnitLength()); }},
-                        // The setting's own bound, past the grid's reading.
-                        {kUnitLengthLabel, "-1", "The unit length cannot be -1, not above 0: the physics world measures nothing in it",
+                        {kUnitLengthLabel, "-1",
+                         "Unit Length cannot be \"-1\": it must be a number above 0 and at most 3.40282e+38",
                          [&] { return readableNumber(settings.getUnitLength()); }},
                         // Too large for the single precision it is kept in.
                         {kUnitMassLabel, "1e39",
-                         "Unit Mass cannot be \"1e39\": it must be a number from -3.40282e+38 to 3.40282e+38",
+                         "Unit Mass cannot be \"1e39\": it must be a number above 0 and at most 3.40282e+38",
                          [&] { return readableNumber(settings.getUnitMass()); }},
                         {kUnitMassLabel, "2.5", nullptr, [&] { return readableNumber(settings.getUnitMass()); }},
                     };

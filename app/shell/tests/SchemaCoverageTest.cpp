@@ -14,6 +14,7 @@
 #include "app/views/panels/tree/NodeView.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/persist/Color.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLSchema.h"
@@ -50,6 +51,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "scene/nodes/tree/TransformRefNode.h"
+#include "tools/cameras/Camera.h"
 #include "tools/selection/PropertySelectionEngine.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +62,11 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace appshelltest {
@@ -157,6 +161,79 @@ const std::map<std::string, std::string> kRowsShowingAnotherValue = {
     {"Swing 2", "poses the joint, kept within its limits"},
     {"Save Characterization", "a button: any value writes the tweak, and the row shows 0 again"},
 };
+// A row of a kind, by its label.
+struct KindRow {
+    const char* kind;
+    const char* row;
+};
+// Rows whose later steps cannot use -1, so their range refuses it where it
+// is typed: a lens, film back, cut plane, ratio or picture rate must lie
+// above 0 (the frustum and the projection divide by them, an export at a
+// rate of 0 writes nothing); an alpha lies from 0 to 1; a count of ticks or
+// objects, a stiffness, a damping and a limit's size or radius is not below 0.
+const KindRow kRowsRefusingMinusOne[] = {
+    {"Camera", "Focal Length"},
+    {"Camera", "Front Cut Plane"},
+    {"Camera", "Back Cut Plane"},
+    {"Camera", "Aperture X"},
+    {"Camera", "Aperture Y"},
+    {"Camera", "Squeeze Ratio"},
+    {"Camera", "Picture Ratio"},
+    {"RuntimeEngine", "Pictures A Second"},
+    {"RuntimeEngine", "Steps To Run"},
+    {"Engine", "Unit Length"},
+    {"Engine", "Unit Mass"},
+    {"HelperGraphic", "Alpha"},
+    {"RigEvent", "Initial Pose Ticks"},
+    {"RigEvent", "Retargetting Ticks"},
+    {"EvolveEngine", "Max Num Physics Ticks"},
+    {"CharacterSelection", "Required Objects"},
+    {"CollisionSelection", "Required Objects"},
+    {"FluidObjectSelection", "Required Objects"},
+    {"MetaBodySelection", "Required Objects"},
+    {"MetaBodyAndCollisionSelection", "Required Objects"},
+    {"CharacterSelection", "Size"},
+    {"ValuePtrArrayObject", "Size"},
+    {"HingeConstraint", "Lower Stiffness"},
+    {"HingeConstraint", "Upper Stiffness"},
+    {"HingeConstraint", "Lower Damping"},
+    {"HingeConstraint", "Upper Damping"},
+    {"PrimaryTwistAndSwingConstraint", "Twist Stiffness"},
+    {"PrimaryTwistAndSwingConstraint", "Twist Damping"},
+    {"PrimaryTwistAndSwingConstraint", "Swing Stiffness"},
+    {"PrimaryTwistAndSwingConstraint", "Swing Damping"},
+    {"PrimaryTwistAndSwingConstraint", "Linear Stiffness"},
+    {"PrimaryTwistAndSwingConstraint", "Linear Damping"},
+    {"PrimaryTwistAndSwingConstraint", "Radius"},
+    {"SkeletalJoint", "Soft Limit Radius"},
+    {"SkeletalJoint", "Hard Limit Radius"},
+    {"SkeletalJoint", "Soft Twist Limit"},
+    {"SkeletalJoint", "Hard Twist Limit"},
+};
+// Rows that take -1 because their later steps use it: a seed may be any
+// whole number, and a motion may start (and so end) before the timeline's
+// first frame, the event then starting partway through it.
+const KindRow kRowsTakingMinusOne[] = {
+    {"Randomizer", "Seed"},
+    {"EvolveEngine", "Random Number Seed"},
+    {"AnimationEvent", "Motion Start Frame Number"},
+    {"AnimationEvent", "Motion End Frame Number"},
+};
+// Rows whose bounds a reader of stored files holds too, by the same
+// constant: a viewport camera's stored front cut plane (a scene camera's
+// back cut plane lies no nearer), a locator's stored colour.
+struct SharedLimitRow {
+    const char* kind;
+    const char* row;
+    double lowest;
+    double highest;
+};
+const SharedLimitRow kSharedLimitRows[] = {
+    {"Camera", "Front Cut Plane", Camera::kNearestFrontCutPlane, std::numeric_limits<float>::max()},
+    {"Camera", "Back Cut Plane", Camera::kNearestFrontCutPlane, std::numeric_limits<float>::max()},
+    {"HelperGraphic", "Alpha", QX::Color::kLowestChannel, QX::Color::kHighestChannel},
+};
+
 // The rows the person's reports named, with what they now answer.
 struct NamedTypedNumber {
     const char* kind;
@@ -178,7 +255,11 @@ const NamedTypedNumber kNamedTypedNumbers[] = {
      "Recording Resolution cannot be \"12abc\": it must be one number"},
     {"RuntimeEngine", "Recording Resolution", "1e30",
      "Recording Resolution cannot be \"1e30\": it must be a number from 1e-06 to 100000"},
-    {"DesiredPoseEvent", "Strength", "abc", "Strength cannot be \"abc\": "},
+    {"DesiredPoseEvent", "Strength", "abc",
+     "Strength cannot be \"abc\": it must be a number or an expression: The symbol 'abc' could not be resolved"},
+    {"CharacterSelection", "Size", "-1", "Size cannot be \"-1\": it must be a whole number from 0 to 2147483647"},
+    {"Engine", "Unit Length", "-1",
+     "Unit Length cannot be \"-1\": it must be a number above 0 and at most 3.40282e+38"},
     {"DesiredPoseEvent", "Strength", "-5", "Strength cannot be \"-5\": it must be a number from 0 to 3.40282e+38"},
     {"DesiredPoseEvent", "Strength", "1e40", "Strength cannot be \"1e40\": it must be a number from 0 to 3.40282e+38"},
 };
@@ -202,16 +283,6 @@ std::vector<std::string> shownValues(Properties::PropertyManager& manager, Prope
     for (const auto& record : control.getRecords())
         values.push_back(record->name + " = " + record->valueText);
     return values;
-}
-
-bool containsIgnoringCase(const std::string& text, const std::string& part)
-{
-    const auto lowered = [](std::string word) {
-        for (char& c : word)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return word;
-    };
-    return lowered(text).find(lowered(part)) != std::string::npos;
 }
 
 // The element name under which the schema describes a scene object.
@@ -580,6 +651,8 @@ protected:
         };
 
         int typedRows = 0;
+        std::set<std::pair<std::string, std::string>> takingMinusOne;
+        std::set<std::pair<std::string, std::string>> refusingMinusOne;
         for (const auto& [kind, object] : kinds) {
             SCOPED_TRACE(kind);
             show(object);
@@ -591,7 +664,11 @@ protected:
                     const std::string label = row.getDisplayLabel();
                     SCOPED_TRACE(label + " " + text);
                     const Properties::TypedNumber::Range range = Properties::TypedNumber::rangeOf(*row.definition);
+                    const bool minusOne = std::string(text) == "-1";
+                    const bool rangeHoldsMinusOne =
+                        (range.lowestExcluded ? range.lowest < -1.0 : range.lowest <= -1.0) && range.highest >= -1.0;
                     const std::vector<std::string> before = shownValues(manager, control);
+                    const std::string rowBefore = Properties::PropertyManager::valueText(numericRow(place)->value);
                     const std::size_t refusals = control.refusals().size();
                     const int steps = history.getNumUndo();
                     type(row, text);
@@ -599,8 +676,9 @@ protected:
                         // Taken: only a number of the row's range, shown as
                         // the number it is, and one undo step unless the row
                         // held it already.
-                        EXPECT_EQ(std::string("-1"), text) << "taken";
-                        EXPECT_LE(range.lowest, -1.0) << "taken below the row's range";
+                        EXPECT_TRUE(minusOne) << "taken";
+                        EXPECT_TRUE(rangeHoldsMinusOne) << "taken outside the row's range";
+                        takingMinusOne.emplace(kind, label);
                         manager.refreshValues();
                         // An angle shows the rotation it made, which another
                         // set of angles may describe.
@@ -614,9 +692,18 @@ protected:
                         continue;
                     }
                     const std::string& refusal = control.refusals().back();
-                    EXPECT_TRUE(containsIgnoringCase(refusal, label)) << refusal;
-                    EXPECT_NE(std::string::npos, refusal.find(text)) << refusal;
+                    // One form, whoever refuses: the row, the text as typed,
+                    // and why, on one line.
+                    EXPECT_EQ(0u, refusal.find(label + " cannot be \"" + text + "\": ")) << refusal;
+                    EXPECT_EQ(std::string::npos, refusal.find('\n')) << refusal;
+                    // A number of the row's range is the row's to take.
+                    if (minusOne) {
+                        EXPECT_FALSE(rangeHoldsMinusOne) << "refused within the row's range: " << refusal;
+                        refusingMinusOne.emplace(kind, label);
+                    }
                     EXPECT_EQ(before, shownValues(manager, control));
+                    EXPECT_EQ(rowBefore, Properties::PropertyManager::valueText(numericRow(place)->value))
+                        << "the row lost its old value";
                     EXPECT_TRUE(sceneBefore == savedSceneText(scene)) << "the scene changed";
                     // A setting's own refusal leaves a step that changed
                     // nothing; the grid's leaves none.
@@ -626,6 +713,26 @@ protected:
             }
         }
         EXPECT_LT(0, typedRows);
+        for (const KindRow& refusing : kRowsRefusingMinusOne)
+            EXPECT_EQ(1u, refusingMinusOne.count({refusing.kind, refusing.row}))
+                << refusing.kind << " " << refusing.row << " does not refuse -1";
+        for (const KindRow& taking : kRowsTakingMinusOne)
+            EXPECT_EQ(1u, takingMinusOne.count({taking.kind, taking.row}))
+                << taking.kind << " " << taking.row << " does not take -1";
+        for (const SharedLimitRow& shared : kSharedLimitRows) {
+            SCOPED_TRACE(std::string(shared.kind) + " " + shared.row);
+            ASSERT_EQ(1u, kinds.count(shared.kind));
+            show(kinds[shared.kind]);
+            const Properties::PropertyRow* row = nullptr;
+            for (const Properties::PropertyRow& candidate : manager.getRows())
+                if (candidate.definition && candidate.getDisplayLabel() == shared.row)
+                    row = &candidate;
+            ASSERT_NE(nullptr, row);
+            const Properties::TypedNumber::Range range = Properties::TypedNumber::rangeOf(*row->definition);
+            EXPECT_EQ(shared.lowest, range.lowest);
+            EXPECT_FALSE(range.lowestExcluded);
+            EXPECT_EQ(shared.highest, range.highest);
+        }
 
         for (const NamedTypedNumber& named : kNamedTypedNumbers) {
             SCOPED_TRACE(std::string(named.kind) + " " + named.row + " " + named.text);

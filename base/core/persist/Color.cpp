@@ -163,7 +163,8 @@ void Color::readRGB(const AdvXMLParser::Element& element)
 
 void Color::readRGB(const AdvXMLParser::Element& element, StoredNumbers& numbers)
 {
-    static constexpr StoredNumbers::RealRange kComponent{0.0, 1.0, "a colour's component lies between 0 and 1"};
+    static constexpr StoredNumbers::RealRange kComponent{kLowestChannel, kHighestChannel,
+                                                         "a colour's component lies between 0 and 1"};
     const auto& children = element.getChildren();
     const bool hasChildElements = std::any_of(children.begin(), children.end(), [](const auto& child) {
         return child->isKindOf(AdvXMLParser::XMLNode::ELEMENT_NODE);

@@ -13,6 +13,12 @@ namespace QX {
 // A colour of four single-precision channels, nominally 0 to 1.
 class Color {
 public:
+    // The least and the most a channel may hold where a person or a file
+    // sets it: outside them a colour draws no differently, so a value there
+    // is a mistake rather than a choice.
+    static constexpr double kLowestChannel = 0.0;
+    static constexpr double kHighestChannel = 1.0;
+
     // Opaque black.
     Color() = default;
     Color(float red, float green, float blue, float alpha) : red(red), green(green), blue(blue), alpha(alpha) {}

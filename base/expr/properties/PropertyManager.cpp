@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <optional>
 
 using ExprParser::ValuePtr;
 using ExprParser::isBareNullValue;
@@ -470,10 +471,12 @@ void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& givenVal
     }
     // A number typed into a numeric row is read once, by the row's type and
     // range; text it cannot take is refused here, the old value shown again.
+    std::optional<std::string> typedText;
     if (row.definition && !row.plainText && value.getType() &&
         value.getType()->getKind() == ExprParser::ValueKinds::String &&
         TypedNumber::typeOf(*row.definition) != TypedNumber::Type::None) {
-        const TypedNumber::Reading typed = TypedNumber::read(*row.definition, row.getDisplayLabel(), valueText(value));
+        typedText = valueText(value);
+        const TypedNumber::Reading typed = TypedNumber::read(*row.definition, row.getDisplayLabel(), *typedText);
         if (!typed.value) {
             // Told where a refused change is told: on the console, and in
             // the view.
@@ -505,11 +508,16 @@ void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& givenVal
     auto refusal = std::make_shared<std::string>();
     change->setRefusalSink(refusal);
     const MetaXMLElement* definition = row.definition;
+    const std::string label = row.getDisplayLabel();
     PropertySource* source = getPropertySource(row);
     const unsigned rebuilds = m_rebuilds;
     m_history->submit(std::move(change));
     if (refusal->empty())
         return;
+    // What the object refuses of a typed number is told in the form the
+    // reading tells its own, naming the row and the text as typed.
+    if (typedText)
+        *refusal = TypedNumber::refusalText(label, *typedText, *refusal);
     // The change may have rebuilt the rows: the refused one is found again.
     PropertyRow* shown = &row;
     if (m_rebuilds != rebuilds) {

@@ -49,6 +49,25 @@ std::string typedNumberBoundText(double bound, bool whole)
 
 } // namespace
 
+std::string TypedNumber::refusalText(const std::string& label, const std::string& text, const std::string& reason)
+{
+    // A reason of several lines (a parser marks the place under a quoted
+    // statement) is told on one: a box and the console show it whole.
+    std::string oneLine;
+    for (const char c : reason) {
+        const bool lineBreak = c == '\n' || c == '\r';
+        if (lineBreak || c == ' ') {
+            if (!oneLine.empty() && oneLine.back() != ' ')
+                oneLine += ' ';
+            continue;
+        }
+        oneLine += c;
+    }
+    while (!oneLine.empty() && oneLine.back() == ' ')
+        oneLine.pop_back();
+    return label + " cannot be \"" + text + "\": " + oneLine;
+}
+
 TypedNumber::Type TypedNumber::typeOf(const MetaXMLElement& definition)
 {
     switch (definition.getKind()) {
@@ -110,7 +129,7 @@ TypedNumber::Reading TypedNumber::read(Type type, const Range& range, const std:
     const bool whole = type == Type::Whole;
     const auto refuse = [&](Fault fault, const std::string& problem) {
         reading.fault = fault;
-        reading.refusal = label + " cannot be \"" + text + "\": it must be " + problem;
+        reading.refusal = refusalText(label, text, "it must be " + problem);
         return reading;
     };
     if (type == Type::None) {

@@ -43,6 +43,11 @@ public:
         std::string refusal;
     };
 
+    // The one form of every refusal of a typed row, whoever refuses it (the
+    // reading, the object's setter, an expression's parser): the row, the
+    // text as typed, and why, on one line.
+    static std::string refusalText(const std::string& label, const std::string& text, const std::string& reason);
+
     static Type typeOf(const MetaXMLElement& definition);
     static Range rangeOf(const MetaXMLElement& definition);
     // The text typed into the row named `label`.

@@ -251,17 +251,19 @@ TEST(DesiredPoseEventDataTest, AStrengthTheDriveCannotUseIsRefusedNamingTheText)
     QXData::SceneData& scene = rig.world->getScene();
     struct Case {
         const char* text;
-        // Empty when taken; else the start of the refusal.
+        // Empty when taken; else the refusal, on one line.
         const char* refusal;
     };
     const Case cases[] = {
-        {"abc", "Strength cannot be \"abc\": "},
-        {"12abc", "Strength cannot be \"12abc\": "},
+        {"abc", "Strength cannot be \"abc\": it must be a number or an expression: The symbol 'abc' could not be "
+                "resolved"},
+        {"12abc", "Strength cannot be \"12abc\": it must be a number or an expression: The symbol 'abc' could not "
+                  "be resolved"},
         {"-5", "Strength cannot be \"-5\": it must be a number from 0 to 3.40282e+38"},
         {"1e40", "Strength cannot be \"1e40\": it must be a number from 0 to 3.40282e+38"},
         {"nan", "Strength cannot be \"nan\": it must be a finite number"},
         {"-inf", "Strength cannot be \"-inf\": it must be a finite number"},
-        {"2*(", "Strength cannot be \"2*(\": "},
+        {"2*(", "Strength cannot be \"2*(\": it must be a number or an expression: InvalidSyntax"},
         {"0", ""},
         {" 2.5 ", ""},
         {"1+1", ""},
@@ -275,7 +277,7 @@ TEST(DesiredPoseEventDataTest, AStrengthTheDriveCannotUseIsRefusedNamingTheText)
                 event.setStrength(c.text);
                 ADD_FAILURE() << "taken";
             } catch (const QXException& error) {
-                EXPECT_EQ(0u, std::string(error.what()).find(c.refusal)) << error.what();
+                EXPECT_EQ(c.refusal, std::string(error.what()));
             }
             EXPECT_EQ(DesiredPoseEventData::kDefaultStrength, event.getStrength());
             EXPECT_FALSE(scene.isDirty());

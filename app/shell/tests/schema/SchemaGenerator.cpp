@@ -2,6 +2,7 @@
 
 #include "app/shell/tests/schema/SelectableKinds.h"
 #include "base/core/containers/TypeName.h"
+#include "base/core/persist/Color.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/MetaXMLElement.h"
@@ -13,9 +14,11 @@
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "tools/cameras/Camera.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -214,6 +217,43 @@ std::string readFile(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Bounds that a reader of stored files refuses at as well. A text's bound
+// written "@Name" is that constant's value, so the row in the grid and the
+// reader refuse the same value at the same place, and a change to the
+// constant reaches both (the coverage test compares the shipped schema with
+// a fresh one).
+std::string sharedLimitText(const std::string& text)
+{
+    if (text.empty() || text.front() != '@')
+        return text;
+    static const std::map<std::string, double> kSharedLimits = {
+        {"Camera::kNearestFrontCutPlane", Camera::kNearestFrontCutPlane},
+        {"QX::Color::kLowestChannel", QX::Color::kLowestChannel},
+        {"QX::Color::kHighestChannel", QX::Color::kHighestChannel},
+    };
+    const auto found = kSharedLimits.find(text.substr(1));
+    if (found == kSharedLimits.end())
+        throw std::runtime_error("no shared limit is named \"" + text.substr(1) + "\"");
+    char digits[32];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), found->second);
+    return std::string(digits, written.ptr);
+}
+
+// The hand-written definitions with each facet value "@Name" replaced by its
+// shared limit.
+std::string withSharedLimits(std::string text)
+{
+    const std::string marker = "value=\"@";
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size() - 1;
+        const std::size_t end = text.find('"', start);
+        if (end == std::string::npos)
+            break;
+        text.replace(start, end - start, sharedLimitText(text.substr(start, end - start)));
+    }
+    return text;
+}
+
 std::string escaped(const std::string& text)
 {
     std::string out;
@@ -266,9 +306,9 @@ Texts readTexts(const AdvXMLParser::Element& element)
     texts.defaultValue = element.getAttribute("default").getValue();
     texts.readOnly = element.getAttribute("readOnly").getValue() == "true";
     texts.hidden = element.getAttribute("hidden").getValue() == "true";
-    texts.lowest = element.getAttribute("min").getValue();
-    texts.highest = element.getAttribute("max").getValue();
-    texts.above = element.getAttribute("above").getValue();
+    texts.lowest = sharedLimitText(element.getAttribute("min").getValue());
+    texts.highest = sharedLimitText(element.getAttribute("max").getValue());
+    texts.above = sharedLimitText(element.getAttribute("above").getValue());
     texts.angle = element.getAttribute("unit").getValue() == "angle";
     // "value=Shown Name|value|…"
     std::istringstream choices(element.getAttribute("choices").getValue());
@@ -437,6 +477,7 @@ std::string SchemaGenerator::generate(const std::filesystem::path& textsFile)
                                             close - open - std::char_traits<char>::length(kHandwrittenOpen));
     handwritten.erase(0, handwritten.find_first_not_of("\r\n"));
     handwritten.erase(handwritten.find_last_not_of(" \t\r\n") + 1);
+    handwritten = withSharedLimits(handwritten);
     std::set<std::string> handwrittenNames;
     const AdvXMLParser::Element& handwrittenElement = root.getElement("Handwritten");
     for (const auto& child : handwrittenElement.getChildren())

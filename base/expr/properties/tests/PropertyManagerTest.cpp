@@ -320,6 +320,15 @@ TEST_F(PropertyManagerTest, TypedNumbersTheRowCannotTakeAreRefusedNamingTheRowAn
     EXPECT_EQ(-5, probe.size);
     EXPECT_EQ(-5, probe.offset);
 
+    // A typed number of the row's range that the object itself refuses is
+    // told in the same form, its reason on one line.
+    testing::internal::CaptureStdout();
+    manager.propertyChanged(row("offset"), ValuePtr("13"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("offset cannot be \"13\": The offset cannot be 13: the probe keeps it free", control.refusals().back());
+    EXPECT_EQ(-5, probe.offset);
+    EXPECT_EQ(0, history.getNumUndo());
+
     // Numbers the rows take are handed on as numbers, not re-read as text.
     manager.propertyChanged(row("Strength"), ValuePtr(" 1e1 "));
     EXPECT_EQ(10.0f, probe.level);

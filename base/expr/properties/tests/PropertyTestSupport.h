@@ -132,7 +132,15 @@ public:
     int getSize() const { return size; }
     void setSize(int value) { size = value; }
     int getOffset() const { return offset; }
-    void setOffset(int value) { offset = value; }
+    // An offset the probe's own rule refuses though the row's range holds
+    // it, with a reason of two lines.
+    static constexpr int kRefusedOffset = 13;
+    void setOffset(int value)
+    {
+        if (value == kRefusedOffset)
+            throw QXException("The offset cannot be 13:\nthe probe keeps it free");
+        offset = value;
+    }
     bool isOn() const { return on; }
     void setOn(bool value) { on = value; }
     float getSecret() const { return secret; }
