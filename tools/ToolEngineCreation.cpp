@@ -42,7 +42,6 @@ constexpr const char* kInertialShapeFileName = "inertial";
 constexpr const char* kCollisionShapeFileName = "collision";
 constexpr const char* kFluidShapeFileName = "fluidObject";
 // The ground plane's collision model in the project's environment.
-constexpr const char* kGroundModelName = "background01";
 constexpr const char* kGroundModelKind = "CollisionModelData";
 // A template is imported from its first frame with the lowest priority.
 constexpr int kTemplateStartFrame = 0;
@@ -313,6 +312,13 @@ void ToolEngine::addGround()
     QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
     if (scene == nullptr)
         return;
+    // An environment that holds the ground already (one loaded or merged
+    // with it) keeps that one: a second would lie under it.
+    if (scene->getBackground().holdsDefaultGround()) {
+        scene->setUseDefaultGround(true);
+        tellStructure();
+        return;
+    }
     if (World* world = World::getInstance())
         world->storeCharacterPoses();
     auto project = std::make_unique<QXData::BackGroundData>();
@@ -321,10 +327,10 @@ void ToolEngine::addGround()
     QXData::MetaBodyData* projectBody = project->findMetaBody(QXData::BackGroundData::kBackgroundName);
     QXData::CollisionModelData* ground = nullptr;
     if (projectBody != nullptr)
-        if (auto found = projectBody->getCollisionModels().find(kGroundModelName))
+        if (auto found = projectBody->getCollisionModels().find(QXData::BackGroundData::kDefaultGroundName))
             ground = found;
     if (ground == nullptr)
-        throw NotFoundException(kGroundModelKind, kGroundModelName);
+        throw NotFoundException(kGroundModelKind, QXData::BackGroundData::kDefaultGroundName);
     auto copy = std::make_unique<QXData::CollisionModelData>(*ground);
     QXData::MetaBodyData* body = backgroundBody(*scene, true);
     copy->setName(ground->getName());
@@ -343,7 +349,7 @@ void ToolEngine::removeGround()
         world->storeCharacterPoses();
     clearSelection();
     if (QXData::MetaBodyData* body = scene->getBackground().findMetaBody(QXData::BackGroundData::kBackgroundName))
-        body->removeCollisionModel(std::string(kGroundModelName));
+        body->removeCollisionModel(std::string(QXData::BackGroundData::kDefaultGroundName));
     scene->setUseDefaultGround(false);
     tellStructure();
 }

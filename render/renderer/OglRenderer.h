@@ -88,6 +88,9 @@ public:
     static constexpr const char* kMaterialValuesRefusedText =
         "Renderer Materials file has values that cannot be used!\r\n";
     static constexpr const char* kMaterialValuesRefusedEnd = "kestrova will use the default for each of them.";
+    // The box of colours that could not be saved: this, then why (what the
+    // path table lacks, or the fault naming the file).
+    static constexpr const char* kColoursNotSavedText = "The colours could not be saved.\r\n";
     // A background component below this gets a full selection-rectangle
     // component, one at or above it none.
     static constexpr float kContrastThreshold = 0.5f;
@@ -525,6 +528,8 @@ private:
     // Names the values the user's material file refused in one box and
     // writes the file again.
     void reportRefusedMaterialValues(const std::string& path);
+    // Writes the materials to the user material file; throws what fails.
+    void writeUserMaterials();
     // The fixed materials and the colours kept from the material list.
     void takeMaterialColours();
     // Grid parameter setters' common part.

@@ -1,5 +1,6 @@
 #include "render/renderer/OglRenderer.h"
 
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/persist/StoredNumbers.h"
 #include "base/core/util/ConsoleLine.h"
@@ -25,6 +26,7 @@ constexpr const char* kMaterialsFailedCaption = "ERROR";
 constexpr const char* kMaterialsNotRewrittenText = "The default materials were not saved: ";
 constexpr const char* kMaterialFileType = "Material";
 constexpr const char* kMaterialFileName = "userMaterial";
+constexpr const char* kNoUserMaterialFileText = "The path table names no file to save them in: ";
 constexpr const char* kSceneMaterialRefusedText = "A material of the scene keeps the user's colour: ";
 
 std::string userMaterialFile()
@@ -61,7 +63,7 @@ void OglRenderer::loadMaterials()
                                           OglRenderer::kMaterialsRevertText,
                                       platform::os::MessageIcon::Warning);
             try {
-                saveUserMaterials();
+                writeUserMaterials();
             } catch (const std::exception& written) {
                 Log::getInstance().write(std::string(kMaterialsNotRewrittenText) + written.what());
             }
@@ -95,7 +97,7 @@ void OglRenderer::reportRefusedMaterialValues(const std::string& path)
                               std::string(kMaterialValuesRefusedText) + refusals + kMaterialValuesRefusedEnd,
                               platform::os::MessageIcon::Warning);
     try {
-        saveUserMaterials();
+        writeUserMaterials();
     } catch (const std::exception& written) {
         Log::getInstance().write(std::string(kMaterialsNotRewrittenText) + written.what());
     }
@@ -171,6 +173,23 @@ void OglRenderer::applyMaterials()
 }
 
 void OglRenderer::saveUserMaterials()
+{
+    // Save Colours reports nothing itself: a path table that names no user
+    // material file, or a file that cannot be written, is told here, and the
+    // colours in use stay.
+    try {
+        writeUserMaterials();
+    } catch (const NotFoundException& missing) {
+        platform::os::showMessage(kMaterialsFailedCaption,
+                                  std::string(kColoursNotSavedText) + kNoUserMaterialFileText + missing.what(),
+                                  platform::os::MessageIcon::Warning);
+    } catch (const std::exception& failed) {
+        platform::os::showMessage(kMaterialsFailedCaption, std::string(kColoursNotSavedText) + failed.what(),
+                                  platform::os::MessageIcon::Warning);
+    }
+}
+
+void OglRenderer::writeUserMaterials()
 {
     m_materials.save(PreferencesLocation::forWriting(userMaterialFile()));
 }

@@ -210,6 +210,8 @@ void DefaultImplementation::loadEnvironment(const std::string& path)
     environment.reset();
     environment.load(path);
     environment.setName(QXData::BackGroundData::kBackgroundName);
+    // Use Default Ground's mark follows the environment now in place.
+    runtime.getWorld()->getScene().setUseDefaultGround(environment.holdsDefaultGround());
     runtime.returnToEditing();
     rebuildGraphics();
 }
@@ -239,7 +241,11 @@ void DefaultImplementation::addToEnvironment(const std::string& path)
         clearEditingForEnvironment(m_engine, runtime);
         QXData::CharacterData added;
         added.load(path);
-        runtime.getWorld()->getScene().getBackground().mergeFrom(added);
+        QXData::SceneData& scene = runtime.getWorld()->getScene();
+        scene.getBackground().mergeFrom(added);
+        // A ground merged in is the default ground in use.
+        if (scene.getBackground().holdsDefaultGround())
+            scene.setUseDefaultGround(true);
         runtime.returnToEditing();
     }
     m_manager.setMode(OrvSModeManager::EDIT_MODE);

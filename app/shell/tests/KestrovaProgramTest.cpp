@@ -36,6 +36,7 @@
 #include "app/views/panels/rig/RigEditorFrame.h"
 #include "app/dialogs/display/AdvRenderOptions.h"
 #include "app/dialogs/display/GridPropertyPage.h"
+#include "app/dialogs/display/RenderOptionsPropertyPage.h"
 #include "platform/ui/buttons/Button.h"
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/docking/DockPane.h"
@@ -2731,6 +2732,9 @@ protected:
         // An entry of the path table's imports, by name, that the program's
         // copy of the table no longer holds.
         std::string droppedImport = {};
+        // Save Colours is then clicked on Options > Display, which has no
+        // file to save them in.
+        bool saveColours = false;
     };
 
     // The version-control preferences the program reads, found as it finds
@@ -2772,7 +2776,7 @@ protected:
             {"settings store of random bytes", "", "", "", OrvActionApp::kSettingsDamagedText, "", "", randomBytes(400),
              [] { return platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser); }},
             // The materials take their defaults, as at a first start.
-            {"path table without the user material file", "", "", "", "", "", "", "", {}, "userMaterial"},
+            {"path table without the user material file", "", "", "", "", "", "", "", {}, "userMaterial", true},
         };
     }
 
@@ -2900,6 +2904,8 @@ protected:
         std::string picture = std::string("kestrova_program_damaged_") + damaged.name + ".png";
         std::replace_if(picture.begin(), picture.end(), [](char c) { return c == ' ' || c == ','; }, '_');
         saveScreenshot(picture);
+        if (damaged.saveColours)
+            saveColoursWithNowhereToSaveThem(damaged.droppedImport);
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
         // A damaged file was written again whole.
         if (!damaged.versionControl.empty()) {
@@ -2912,6 +2918,32 @@ protected:
             EXPECT_TRUE(profile.writeString(MainFrame::kLayoutSection, "Kept", "yes"));
             EXPECT_EQ("yes", profile.getString(MainFrame::kLayoutSection, "Kept"));
         }
+    }
+
+    // Options > Display, Colours page: a person clicks Save Colours where
+    // the path table names no file for them. One box says why, naming what
+    // is missing, and the program goes on.
+    void saveColoursWithNowhereToSaveThem(const std::string& missing)
+    {
+        questions.clear();
+        EXPECT_TRUE(platform::ui::chooseMenuItem(frame().window(), {"Options", "Display..."}));
+        AdvRenderOptions& options = *frame().panes().getDisplayOptions();
+        auto* display = dynamic_cast<platform::ui::Form*>(options.window());
+        ASSERT_NE(nullptr, display);
+        EXPECT_TRUE(waitUntil([&] { return display->visible(); })) << "Options > Display shows";
+        ASSERT_TRUE(options.sheet().setActivePage(AdvRenderOptions::kColourPage));
+        platform::ui::Widget* save =
+            options.colourPage().dialog().shownControl(RenderOptionsPropertyPage::kSaveColoursId);
+        ASSERT_NE(nullptr, save);
+        EXPECT_TRUE(waitUntil([&] { return save->visible(); })) << "the Colours page shows its button";
+        platform::ui::personClick(*save, save->width() / 2, save->height() / 2);
+        EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "Save Colours tells why it saved nothing";
+        ASSERT_EQ(1u, questions.size());
+        EXPECT_NE(std::string::npos, questions[0].find(OglRenderer::kColoursNotSavedText)) << questions[0];
+        EXPECT_NE(std::string::npos, questions[0].find(missing)) << questions[0];
+        display->close();
+        EXPECT_TRUE(waitUntil([&] { return !display->visible(); })) << "Close answers";
+        shownViewport();
     }
 
     // A person's display settings that hold, beside their own values, a

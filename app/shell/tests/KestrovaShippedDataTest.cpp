@@ -863,6 +863,74 @@ protected:
         EXPECT_TRUE(endings.empty()) << "nothing ended the program";
     }
 
+    // The environment's body parts, each with its collision models.
+    std::vector<std::string> environmentParts()
+    {
+        std::vector<std::string> parts;
+        for (const auto& [name, body] : shippedWorld().getScene().getBackground().getMetaBodies()) {
+            std::string part = name + ":";
+            for (const auto& [model, data] : body->getCollisionModels())
+                part += " " + model;
+            parts.push_back(part);
+        }
+        return parts;
+    }
+
+    // Scenes whose environment holds the default ground without the file
+    // saying so: an older one, which takes the project's environment, and
+    // one that says it uses none, as a scene saved after Load Environment
+    // brought a ground says. Opened, Use Default Ground's mark agrees with
+    // what the environment holds; the toggle never adds a second ground,
+    // and the scene saved and opened again has exactly its environment.
+    void openEnvironmentsHoldingTheGround()
+    {
+        startOnTheSample();
+        const std::string environmentWithTheGround =
+            "<Environment name=\"background\"><MetaBodies><MetaBody name=\"background\"><CollisionSurface name=\"" +
+            std::string(kShippedGroundModel) +
+            "\"><Geometry type=\"Plane\" param0=\"1.0\" param1=\"1.0\"/></CollisionSurface></MetaBody>"
+            "</MetaBodies><Skeleton name=\"root\" metaBody=\"background\"/></Environment>";
+        struct Case {
+            const char* what;
+            std::string text;
+            GroundShown opened;
+        };
+        const Case cases[] = {
+            {"an older scene", "<Scene releaseVersion=\"18\"><Events/><Characters/></Scene>", {true, true}},
+            {"a scene that says it uses no default ground",
+             "<Scene releaseVersion=\"18\" useDefaultGround=\"false\"><Events/>" + environmentWithTheGround +
+                 "<Characters/></Scene>",
+             {true, false}},
+        };
+        const std::vector<std::string> oneGround = {"background: " + std::string(kShippedGroundModel)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::filesystem::path file = dir.path() / "held.kps";
+            std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << c.text << "\n";
+            ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(file));
+            EXPECT_EQ(c.opened, defaultGround()) << "opened";
+            EXPECT_EQ(oneGround, environmentParts());
+            ASSERT_TRUE(route(CommandIds::kUseDefaultGround));
+            EXPECT_EQ((GroundShown{!c.opened.ticked, !c.opened.ticked}), defaultGround()) << "toggled";
+            if (!c.opened.ticked) {
+                EXPECT_EQ(oneGround, environmentParts()) << "the mark added no second ground";
+            } else {
+                ASSERT_TRUE(route(CommandIds::kUseDefaultGround));
+                EXPECT_EQ((GroundShown{true, true}), defaultGround()) << "brought back";
+                EXPECT_EQ(oneGround, environmentParts()) << "brought back once";
+            }
+            const std::filesystem::path saved = dir.path() / "saved.kps";
+            fileAnswers.push_back(saved);
+            ASSERT_TRUE(route(CommandIds::kSaveSceneAs));
+            const int surfaces = shippedWorld().countCollisionSurfaces();
+            ASSERT_EQ(&document(), app->getDocManager()->openDocumentFile(saved));
+            EXPECT_EQ((GroundShown{true, true}), defaultGround()) << "opened again";
+            EXPECT_EQ(oneGround, environmentParts()) << "opened again";
+            EXPECT_EQ(surfaces, shippedWorld().countCollisionSurfaces()) << "opened again";
+        }
+        EXPECT_TRUE(endings.empty()) << "nothing ended the program";
+    }
+
     // The node view follows no selection while it is hidden; shown again by
     // its command, it marks what was selected meanwhile.
     void showTheNodeViewAfterASelection()
@@ -965,6 +1033,12 @@ TEST_F(KestrovaShippedDataTest, ANewSceneHasTheDefaultGroundItsMenuShowsAndTheTo
 {
     EXPECT_EXIT(runInOwnProcessAndExit([this] { useTheDefaultGround(); }), ::testing::ExitedWithCode(0),
                 "the program passed");
+}
+
+TEST_F(KestrovaShippedDataTest, AnEnvironmentHoldingTheDefaultGroundOpensTickedAndTheToggleNeverAddsASecond)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] { openEnvironmentsHoldingTheGround(); }),
+                ::testing::ExitedWithCode(0), "the program passed");
 }
 
 TEST_F(KestrovaShippedDataTest, TheNodeViewShownAgainMarksTheSelectionMadeWhileItWasHidden)

@@ -7,6 +7,7 @@
 #include "app/views/CommandIds.h"
 #include "app/views/panels/properties/EngineTargetSelection.h"
 #include "app/views/panels/properties/PropertiesControl.h"
+#include "app/views/panels/properties/ValidatingValue.h"
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/containers/UnsortedSet.h"
@@ -29,6 +30,7 @@
 #include "scene/model/document/EngineData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/Geometry.h"
@@ -45,6 +47,7 @@
 #include <iostream>
 #include <limits>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -593,6 +596,86 @@ TEST_F(PropertyEditorWiringTest, ABodysMassIsSetThroughItsMassShapesDensityAndSt
                     engine.getCurrentMode()->simulateTicks(kRecordedTicks);
                     ASSERT_NE(nullptr, shape->getRuntimeBody());
                     EXPECT_NEAR(enteredMass, shape->getMass(), enteredMass * 1e-5f);
+                }),
+                ::testing::ExitedWithCode(0), "the program passed");
+}
+
+// A force event made by its Create command and aimed off its default
+// direction (where two of its Euler angles turn about one axis), shown by
+// the program's schema: each row of its arrow typed into the row's editor
+// changes what the row means and nothing the person did not touch, and Undo
+// gives every row of the arrow back.
+TEST_F(PropertyEditorWiringTest, AForceArrowsRowChangesOnlyWhatItMeansAndUndoGivesEveryRowBack)
+{
+    EXPECT_EXIT(runInOwnProcessAndExit([this] {
+                    ASSERT_NE(nullptr, startOnFrameSample());
+                    OrvSEngine& engine = *OrvActionDoc::getEngine();
+                    ASSERT_TRUE(frame().getCommandRouter().execute(CommandIds::kCreateForceEvent));
+                    PropertySource* force = nullptr;
+                    for (const auto& event : engine.getRuntimeEngine()->getWorld()->getScene().getEvents())
+                        if (event->getEventType() == QXData::TriggeredEventInterface::FORCE)
+                            force = dynamic_cast<PropertySource*>(event.get());
+                    ASSERT_NE(nullptr, force) << "no force event was made";
+                    const std::optional<ShownEditor> editor = shownEditor();
+                    ASSERT_TRUE(editor);
+                    CommandHistory& history = *editor->history;
+                    Properties::TestControl control;
+                    BaseEventDispatcher notifier;
+                    Properties::PropertyManager manager(editor->program->getSchema(), &history);
+                    manager.setControl(&control);
+                    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{force}, false);
+                    const char* const arrowRows[] = {"Tx", "Ty", "Tz", "Rx", "Ry", "Rz", "Theta", "Phi", "Magnitude"};
+                    const auto enter = [&](const char* label, const char* text) {
+                        Properties::PropertyRow* row = shownRow(manager.getRows(), label);
+                        ASSERT_NE(nullptr, row) << label;
+                        Properties::ValidatingValue typed(&manager, row, 0);
+                        typed.setText(text);
+                        typed.commit();
+                    };
+                    const auto shown = [&] {
+                        manager.refreshValues();
+                        std::map<std::string, double> values;
+                        for (const char* label : arrowRows) {
+                            Properties::PropertyRow* row = shownRow(manager.getRows(), label);
+                            EXPECT_NE(nullptr, row) << label;
+                            values[label] = row ? std::stod(Properties::PropertyManager::valueText(row->value)) : 0.0;
+                        }
+                        return values;
+                    };
+                    enter("Theta", "60");
+                    enter("Phi", "30");
+
+                    struct Case {
+                        const char* row;
+                        const char* typed;
+                        std::vector<const char*> kept;
+                    };
+                    const std::vector<const char*> place = {"Tx", "Ty", "Tz"};
+                    const Case cases[] = {
+                        {"Rx", "20", {"Magnitude"}},
+                        {"Ry", "-35", {"Magnitude"}},
+                        {"Rz", "75", {"Magnitude"}},
+                        {"Theta", "120", {"Magnitude", "Phi"}},
+                        {"Phi", "-100", {"Magnitude", "Theta"}},
+                        {"Magnitude", "5", {"Rx", "Ry", "Rz", "Theta", "Phi"}},
+                    };
+                    for (const Case& c : cases) {
+                        SCOPED_TRACE(c.row);
+                        const std::map<std::string, double> before = shown();
+                        const int steps = history.getNumUndo();
+                        enter(c.row, c.typed);
+                        std::map<std::string, double> after = shown();
+                        EXPECT_NEAR(std::stod(c.typed), after[c.row], 1e-3);
+                        std::vector<const char*> kept = c.kept;
+                        kept.insert(kept.end(), place.begin(), place.end());
+                        for (const char* label : kept)
+                            EXPECT_NEAR(before.at(label), after[label], 1e-3) << label << " changed";
+                        ASSERT_EQ(steps + 1, history.getNumUndo()) << "one step";
+                        history.undo();
+                        after = shown();
+                        for (const char* label : arrowRows)
+                            EXPECT_NEAR(before.at(label), after[label], 1e-3) << label << " after Undo";
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "the program passed");
 }

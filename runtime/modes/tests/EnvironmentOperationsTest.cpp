@@ -11,6 +11,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using modetest::LoadedEngineTest;
@@ -150,6 +151,45 @@ TEST_F(EnvironmentOperationsTest, LoadingTheEnvironmentInEditModeEndsThereWithAn
     EXPECT_FALSE(engine->getCommandHistory().canUndo());
     EXPECT_NE(nullptr, environment().findMetaBody("Rock"));
     EXPECT_EQ("background", environment().getName());
+}
+
+// Use Default Ground's mark follows what a loaded or added environment
+// holds: ticked when its "background" holds the default ground, which the
+// toggle then takes away instead of adding a second, unticked when it does
+// not.
+TEST_F(EnvironmentOperationsTest, AnEnvironmentLoadedOrAddedSetsTheDefaultGroundsMarkByWhatItHolds)
+{
+    const std::filesystem::path withTheGround = project.dir / "ground.kpc";
+    std::ofstream(withTheGround)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Environment name=\"background\"><MetaBodies>"
+        << "<MetaBody name=\"background\"><CollisionSurface name=\"" << QXData::BackGroundData::kDefaultGroundName
+        << "\"><Geometry type=\"Plane\" param0=\"1.0\" param1=\"1.0\"/></CollisionSurface></MetaBody>"
+        << "</MetaBodies><Skeleton name=\"root\" metaBody=\"background\"/></Environment>\n";
+    const std::string ground = withTheGround.string();
+    const struct {
+        const char* what;
+        std::string start;
+        void (OrvSMode::*operation)(const std::string&);
+        std::string file;
+        bool markedBefore;
+        bool marked;
+    } cases[] = {
+        {"a ground loaded", kRockEnvironment, &OrvSMode::loadEnvironment, ground, false, true},
+        {"an environment without one loaded", ground, &OrvSMode::loadEnvironment, kRockEnvironment, true, false},
+        {"a ground added", kRockEnvironment, &OrvSMode::addToEnvironment, ground, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        current().loadEnvironment(c.start);
+        QXData::SceneData& scene = runtime().getWorld()->getScene();
+        scene.setUseDefaultGround(c.markedBefore);
+        (current().*c.operation)(c.file);
+        EXPECT_EQ(c.marked, scene.getUseDefaultGround());
+        EXPECT_EQ(c.marked, environment().holdsDefaultGround());
+        const QXData::MetaBodyData* background = environment().findMetaBody("background");
+        ASSERT_NE(nullptr, background);
+        EXPECT_EQ(c.marked ? 1u : 0u, background->getCollisionModels().size());
+    }
 }
 
 } // namespace

@@ -30,6 +30,12 @@ void BackGroundData::nodePartRead()
     setDisplayName(kEnvironmentDisplayName);
 }
 
+bool BackGroundData::holdsDefaultGround() const
+{
+    const MetaBodyData* body = findMetaBody(kBackgroundName);
+    return body != nullptr && body->getCollisionModels().contains(kDefaultGroundName);
+}
+
 void BackGroundData::loadMetaBodies(AdvXMLParser::Element& element)
 {
     CharacterData::loadMetaBodies(element);

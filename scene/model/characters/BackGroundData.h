@@ -11,12 +11,17 @@ namespace QXData {
 class BackGroundData : public CharacterData {
 public:
     static constexpr const char* kBackgroundName = "background";
+    // The collision model of "background" that Use Default Ground adds and
+    // takes away: the ground of the project's default environment.
+    static constexpr const char* kDefaultGroundName = "background01";
     // The renderable-type bits of the environment node.
     static constexpr int kEnvironmentRenderableType = 2048;
 
     BackGroundData();
 
     bool isEnvironment() const override { return true; }
+    // Whether "background" holds the default ground.
+    bool holdsDefaultGround() const;
     // Adds the other environment's collision models of "background", its
     // other body parts under names free here, and the joints below its root
     // joint, which follow the body parts' new names. Steps that need a

@@ -1,6 +1,7 @@
 #include "scene/model/document/MatrixWithProperties.h"
 
 #include "base/core/xml/XMLNames.h"
+#include "base/math/NearlyEqual.h"
 #include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "scene/model/document/World.h"
@@ -96,38 +97,56 @@ ExprParser::ValuePtr boundValue(MatrixWithProperties& matrix, int token, bool sh
 
 float MatrixWithProperties::getAlpha() const
 {
-    return getRotation().toEulers(kEulerOrder)[0];
+    return turnAngles()[0];
 }
 
 float MatrixWithProperties::getBeta() const
 {
-    return getRotation().toEulers(kEulerOrder)[1];
+    return turnAngles()[1];
 }
 
 float MatrixWithProperties::getGamma() const
 {
-    return getRotation().toEulers(kEulerOrder)[2];
+    return turnAngles()[2];
 }
 
 void MatrixWithProperties::setAlpha(float radians)
 {
-    QX::Vector3 angles = getRotation().toEulers(kEulerOrder);
-    angles[0] = radians;
-    setRotationEulers(kEulerOrder, angles);
+    setTurnAngle(0, radians);
 }
 
 void MatrixWithProperties::setBeta(float radians)
 {
-    QX::Vector3 angles = getRotation().toEulers(kEulerOrder);
-    angles[1] = radians;
-    setRotationEulers(kEulerOrder, angles);
+    setTurnAngle(1, radians);
 }
 
 void MatrixWithProperties::setGamma(float radians)
 {
-    QX::Vector3 angles = getRotation().toEulers(kEulerOrder);
-    angles[2] = radians;
-    setRotationEulers(kEulerOrder, angles);
+    setTurnAngle(2, radians);
+}
+
+QX::Vector3 MatrixWithProperties::turnAngles() const
+{
+    // The angles of the axes' directions: their lengths say nothing of the
+    // turn.
+    QX::Matrix3 block = getRotation();
+    for (int row = 0; row < 3; ++row)
+        block.setRow(row, block.getRow(row).normalize());
+    return block.toEulers(kEulerOrder);
+}
+
+void MatrixWithProperties::setTurnAngle(int index, float radians)
+{
+    // Only the turn changes: each axis keeps its length, so a force arrow
+    // keeps its magnitude.
+    QX::Vector3 angles = turnAngles();
+    angles[index] = radians;
+    const QX::Matrix3 block = getRotation();
+    QX::Matrix3 turned;
+    turned.fromEulers(kEulerOrder, angles);
+    for (int row = 0; row < 3; ++row)
+        turned.setRow(row, turned.getRow(row) * block.getRow(row).calcNorm());
+    setRotation(turned);
 }
 
 float MatrixWithProperties::getMagnitude() const
@@ -161,11 +180,44 @@ void MatrixWithProperties::setPhi(float degrees)
 void MatrixWithProperties::setSpherical(float magnitude, float theta, float phi)
 {
     RedrawingChange change;
-    m_elements[0] = magnitude * std::sin(theta) * std::cos(phi);
-    m_elements[1] = magnitude * std::cos(theta);
-    m_elements[2] = magnitude * std::sin(theta) * std::sin(phi);
-    frameFromXAxis();
-    scaleRotation(magnitude);
+    const QX::Vector3 aimed(magnitude * std::sin(theta) * std::cos(phi), magnitude * std::cos(theta),
+                            magnitude * std::sin(theta) * std::sin(phi));
+    QX::Matrix3 block = getRotation();
+    QX::Vector3 from = block.getRow(0);
+    if (from.calcNorm() == 0.0f) {
+        // No direction to turn from: the frame is built from the new X axis
+        // alone.
+        block.setRow(0, aimed);
+        block.frameFromXAxis();
+        setRotation(block);
+        scaleRotation(magnitude);
+        return;
+    }
+    // The whole frame turns the shortest way onto the new direction, so the
+    // turn about the X axis and each axis's length stay, and the old
+    // direction set again gives the frame back.
+    from.normalize();
+    QX::Vector3 to = aimed;
+    to.normalize();
+    QX::Vector3 axis = from.cross(to);
+    float angle = std::atan2(axis.calcNorm(), from.dot(to));
+    if (axis.calcNorm() <= kParallelAxesSine) {
+        // On one line: no turn, or straight back along itself, a half turn
+        // about the frame's own Y axis (about any axis across X when the
+        // frame has none).
+        angle = from.dot(to) > 0.0f ? 0.0f : QX::kPi;
+        axis = block.getRow(1).cross(from).calcNorm() > kParallelAxesSine ? block.getRow(1) : from.getOrthogonal();
+    }
+    if (angle != 0.0f) {
+        axis.normalize();
+        for (int row = 1; row < 3; ++row) {
+            QX::Vector3 turned = block.getRow(row);
+            turned.rotateAroundAxis(axis, angle);
+            block.setRow(row, turned);
+        }
+    }
+    block.setRow(0, aimed);
+    setRotation(block);
 }
 
 void MatrixWithProperties::setMagnitude(float magnitude)

@@ -30,8 +30,8 @@ public:
     float getZ() const { return m_elements[14]; }
     void setZ(float v) { m_elements[14] = v; }
 
-    // The Euler angles of order 0. Setting one rebuilds the rotation block
-    // as a pure rotation: any scale of the axes is lost.
+    // The Euler angles of order 0 of the axes' directions. Setting one turns
+    // the frame and keeps the length of each axis.
     float getAlpha() const;
     void setAlpha(float radians);
     float getBeta() const;
@@ -41,9 +41,10 @@ public:
 
     // The X axis as spherical angles in degrees and its length. The setters
     // hold the World's renderer lock, since the drawing thread reads the
-    // matrix, and ask for a redraw. A new direction rebuilds the whole frame
-    // from the X axis alone (the old roll is dropped) with every axis of the
-    // new length.
+    // matrix, and ask for a redraw. A new direction turns the whole frame the
+    // shortest way onto it, keeping the turn about the X axis and each
+    // axis's length; a zero X axis has the frame built from the new axis
+    // alone, every axis of the new length.
     float getTheta() const;
     void setTheta(float degrees);
     float getPhi() const;
@@ -75,8 +76,15 @@ public:
     PropertyIterator getPropertyIterator();
 
 private:
-    // The frame from the spherical direction (radians) scaled by magnitude.
+    // Below this sine of the angle between the old and the new X axis the
+    // two are taken as lying on one line.
+    static constexpr float kParallelAxesSine = 1e-6f;
+
+    // The frame aimed at the spherical direction (radians), the X axis of
+    // that magnitude.
     void setSpherical(float magnitude, float theta, float phi);
+    QX::Vector3 turnAngles() const;
+    void setTurnAngle(int index, float radians);
 };
 
 static_assert(sizeof(MatrixWithProperties) == sizeof(QX::Matrix4), "MatrixWithProperties adds no state");

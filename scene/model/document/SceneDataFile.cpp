@@ -257,15 +257,19 @@ void SceneData::loadFromElement(Element& scene)
         m_progress->advance(0, "Clearing current scene...");
     }
     m_releaseVersion = scene.getAttribute("releaseVersion").getIntValue();
-    // A scene without the attribute has no default ground, whatever the
-    // scene open before had.
-    m_useDefaultGround = hasSceneAttribute(scene, "useDefaultGround") &&
-                         scene.getAttribute("useDefaultGround").getBoolValue();
+    const bool saysDefaultGround = hasSceneAttribute(scene, "useDefaultGround");
+    m_useDefaultGround = saysDefaultGround && scene.getAttribute("useDefaultGround").getBoolValue();
     m_cpuType = hasSceneAttribute(scene, "cpuType") ? scene.getAttribute("cpuType").getValue() : CpuInfo::getName();
 
     m_hasEngineSettings = readSceneEngineSettings(scene, m_engine);
 
     loadEnvironment(scene);
+    // A scene that does not say, whatever the scene open before had, uses
+    // the default ground when its environment holds it (an older scene takes
+    // the project's environment, ground and all): otherwise Use Default
+    // Ground shows no mark over a ground it would add a second time.
+    if (!saysDefaultGround)
+        m_useDefaultGround = m_background->holdsDefaultGround();
     loadCharacters(scene);
     loadPoses(scene);
     const int eventsLength = loadEvents(scene);

@@ -222,6 +222,8 @@ public:
     // nothing was rendered.
     virtual std::vector<std::uint8_t> grabFrame(int width, int height) = 0;
     virtual void applyMaterials() = 0;
+    // Writes the materials to the user material file; what keeps them from
+    // being written is told to the person here, and nothing is thrown.
     virtual void saveUserMaterials() = 0;
     // Adds the scene's local materials to the element and answers it.
     virtual AdvXMLParser::Element& saveSceneMaterials(AdvXMLParser::Element& element) = 0;

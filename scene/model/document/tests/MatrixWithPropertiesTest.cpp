@@ -95,7 +95,7 @@ TEST(MatrixWithPropertiesTest, TranslationAndEulerReadings)
     EXPECT_EQ(m.getGamma(), c);
 }
 
-TEST(MatrixWithPropertiesTest, EulerSettersReplaceOneAngleAndLoseTheScale)
+TEST(MatrixWithPropertiesTest, EulerSettersReplaceOneAngleAndKeepEachAxisLength)
 {
     using Setter = void (MatrixWithProperties::*)(float);
     struct Case {
@@ -108,24 +108,87 @@ TEST(MatrixWithPropertiesTest, EulerSettersReplaceOneAngleAndLoseTheScale)
         {"beta", &MatrixWithProperties::setBeta, QX::Vector3(0.1f, 0.7f, -0.4f)},
         {"gamma", &MatrixWithProperties::setGamma, QX::Vector3(0.1f, 0.2f, 0.7f)},
     };
+    // A force arrow's axes share its magnitude; any other frame keeps the
+    // length of each of its axes too.
+    const QX::Vector3 lengths[] = {QX::Vector3(5.0f, 5.0f, 5.0f), QX::Vector3(2.0f, 0.5f, 3.0f)};
+    for (const QX::Vector3& length : lengths) {
+        for (const Case& c : cases) {
+            MatrixWithProperties m;
+            m.setRotationEulers(MatrixWithProperties::kEulerOrder, QX::Vector3(0.1f, 0.2f, -0.4f));
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    m(row, column) *= length[row];
+            m.setX(1.0f);
+            m.setY(2.0f);
+            m.setZ(3.0f);
+            ASSERT_NEAR(-0.4f, m.getGamma(), 1e-5f) << "read whatever the lengths";
+            (m.*c.setter)(0.7f);
+            for (int row = 0; row < 3; ++row)
+                EXPECT_NEAR(length[row], axisLength(m, row), 1e-5f) << c.what << " row " << row;
+            EXPECT_NEAR(c.expected[0], m.getAlpha(), 1e-5f) << c.what;
+            EXPECT_NEAR(c.expected[1], m.getBeta(), 1e-5f) << c.what;
+            EXPECT_NEAR(c.expected[2], m.getGamma(), 1e-5f) << c.what;
+            EXPECT_EQ(1.0f, m.getX()) << c.what;
+            EXPECT_EQ(2.0f, m.getY()) << c.what;
+            EXPECT_EQ(3.0f, m.getZ()) << c.what;
+        }
+    }
+}
+
+// A force arrow turned by its Euler angles and 12 long, each of its rows
+// set through its handle as the property grid sets it: the row takes the
+// value, what the row does not mean stays (a turn keeps the length, a new
+// length keeps the direction and the turn about it, a new theta keeps phi
+// and the other way round, and nothing moves the arrow), and the old value
+// set again, as Undo sets it, gives the whole arrow back.
+TEST(MatrixWithPropertiesTest, EachRowChangesOnlyWhatItMeansAndItsOldValueGivesTheArrowBack)
+{
+    struct Case {
+        const char* row;
+        float value;
+        std::vector<const char*> kept;
+    };
+    const std::vector<Case> cases = {
+        {"rx", 0.9f, {"magnitude"}},
+        {"ry", -0.3f, {"magnitude"}},
+        {"rz", 0.6f, {"magnitude"}},
+        {"theta", 40.0f, {"magnitude", "phi"}},
+        {"phi", -120.0f, {"magnitude", "theta"}},
+        {"magnitude", 5.0f, {"rx", "ry", "rz", "theta", "phi"}},
+    };
+    const auto read = [](MatrixWithProperties& m, const char* name) {
+        ValuePtr h = property(m, name);
+        return h.getType()->getReal(h);
+    };
+    const auto write = [](MatrixWithProperties& m, const char* name, float value) {
+        ValuePtr h = property(m, name);
+        h.getType()->assign(h, ValuePtr(value));
+    };
     for (const Case& c : cases) {
-        MatrixWithProperties m;
-        m.setRotationEulers(MatrixWithProperties::kEulerOrder, QX::Vector3(0.1f, 0.2f, -0.4f));
-        m.scaleRotation(5.0f);
-        m.setX(1.0f);
-        m.setY(2.0f);
-        m.setZ(3.0f);
-        ASSERT_FLOAT_EQ(5.0f, m.getMagnitude());
-        (m.*c.setter)(0.7f);
-        EXPECT_NEAR(1.0f, m.getMagnitude(), 1e-5f) << c.what;
-        for (int row = 1; row < 3; ++row)
-            EXPECT_NEAR(1.0f, axisLength(m, row), 1e-5f) << c.what;
-        EXPECT_NEAR(c.expected[0], m.getAlpha(), 1e-5f) << c.what;
-        EXPECT_NEAR(c.expected[1], m.getBeta(), 1e-5f) << c.what;
-        EXPECT_NEAR(c.expected[2], m.getGamma(), 1e-5f) << c.what;
-        EXPECT_EQ(1.0f, m.getX()) << c.what;
-        EXPECT_EQ(2.0f, m.getY()) << c.what;
-        EXPECT_EQ(3.0f, m.getZ()) << c.what;
+        SCOPED_TRACE(c.row);
+        MatrixWithProperties arrow;
+        arrow.setRotationEulers(MatrixWithProperties::kEulerOrder, QX::Vector3(0.25f, 0.5f, -0.75f));
+        arrow.scaleRotation(12.0f);
+        arrow.setX(1.0f);
+        arrow.setY(2.0f);
+        arrow.setZ(3.0f);
+        const MatrixWithProperties before = arrow;
+        const float old = read(arrow, c.row);
+        std::vector<float> kept;
+        for (const char* name : c.kept)
+            kept.push_back(read(arrow, name));
+
+        write(arrow, c.row, c.value);
+
+        EXPECT_NEAR(c.value, read(arrow, c.row), 1e-4f);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_NEAR(kept[i], read(arrow, c.kept[i]), 1e-4f) << c.kept[i];
+        EXPECT_EQ(1.0f, arrow.getX());
+        EXPECT_EQ(2.0f, arrow.getY());
+        EXPECT_EQ(3.0f, arrow.getZ());
+
+        write(arrow, c.row, old);
+        EXPECT_TRUE(testsupport::nearMatrix(before, arrow, 1e-4f)) << "the old value gives the arrow back";
     }
 }
 

@@ -183,6 +183,10 @@ TEST_F(SceneFileFormatTest, EventsAreIndexedByNameWithUnnamedOnesNumberedAndLate
 
 TEST_F(SceneFileFormatTest, NoteAndAttributesFollowTheFile)
 {
+    const std::string kEnvironmentWithTheGround =
+        "<Environment name=\"background\"><MetaBodies><MetaBody name=\"background\"><CollisionSurface "
+        "name=\"background01\"><Geometry type=\"Plane\" param0=\"1.0\" param1=\"1.0\"/></CollisionSurface>"
+        "</MetaBody></MetaBodies><Skeleton name=\"root\" metaBody=\"background\"/></Environment>";
     struct Case {
         std::string text;
         bool showOnOpen;
@@ -197,6 +201,11 @@ TEST_F(SceneFileFormatTest, NoteAndAttributesFollowTheFile)
         // useDefaultGround there is no default ground: nothing of the scene
         // open before stays.
         {"<Scene releaseVersion=\"18\"/>", false, false},
+        // Nor does it when its environment holds the default ground, which
+        // it then uses; one that says it does not keeps its word.
+        {"<Scene releaseVersion=\"18\">" + kEnvironmentWithTheGround + "</Scene>", false, true},
+        {"<Scene releaseVersion=\"18\" useDefaultGround=\"false\">" + kEnvironmentWithTheGround + "</Scene>",
+         false, false},
     };
     for (const Case& c : cases) {
         SceneData scene;
