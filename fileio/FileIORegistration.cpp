@@ -147,6 +147,7 @@ void registerFileIOClasses()
                                            .importRoad = Road::kWithOptions,
                                            .importFilterPair = "CSM Files (*.csm)|*.csm|",
                                            .importPlace = 45,
+                                           .animationFile = true,
                                            .checkedBeforeOptions = true,
                                            .exportEntries = {{"CSM Files (*.csm)|*.csm|", std::nullopt}},
                                            .exportPlace = 40,

@@ -574,6 +574,11 @@ void Input::removeCamera(const Camera* camera)
     withContext([&] { m_viewports.removeCamera(camera); });
 }
 
+void Input::renameCamera(const std::string& name, const std::string& newName)
+{
+    withContext([&] { m_viewports.renameCamera(name, newName); });
+}
+
 void Input::getCameraNames(std::vector<std::string>& names)
 {
     withContext([&] { m_viewports.getCameraNames(names); });

@@ -172,6 +172,8 @@ public:
     // changes nothing for an unknown name.
     void registerCamera(std::unique_ptr<Camera> camera);
     void removeCamera(const Camera* camera);
+    // ViewportManager::renameCamera.
+    void renameCamera(const std::string& name, const std::string& newName);
     void getCameraNames(std::vector<std::string>& names);
     void setActiveViewportCamera(const std::string& name);
     std::string getActiveViewportCameraName();

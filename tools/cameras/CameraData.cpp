@@ -506,13 +506,22 @@ void CameraData::makeNameUnique(std::string& name)
 
 void CameraData::setName(const std::string& name)
 {
-    const bool hadViewportCamera = m_viewportCamera != nullptr;
-    unregisterViewportCamera();
     std::string unique = name;
-    makeNameUnique(unique);
+    if (!m_viewportCamera) {
+        makeNameUnique(unique);
+        ObjectNode::setName(unique);
+        return;
+    }
+    // The viewport camera is held under the new name rather than made
+    // again: the viewports showing this camera keep showing it. Its own
+    // name does not count as taken.
+    const std::string old = getName();
+    std::vector<std::string> names;
+    m_viewportInput->getCameraNames(names);
+    std::erase(names, old);
+    ::makeUniqueName(names, unique);
+    m_viewportInput->renameCamera(old, unique);
     ObjectNode::setName(unique);
-    if (m_viewportInput && hadViewportCamera)
-        attachViewportCamera(m_viewportInput);
 }
 
 // ---------------------------------------------------------- scripts and properties

@@ -208,8 +208,10 @@ public:
     // Against the input's scene cameras' names; nothing without an input.
     void makeNameUnique(std::string& name);
 
-    // ObjectNode: a rename registers the viewport camera again under the
-    // new name, made unique first.
+    // ObjectNode: the name is made unique among the input's other scene
+    // cameras and the viewport camera is held under it, so the viewports
+    // showing it go on showing it. A built-in view's name is refused with
+    // DuplicateNameException and nothing changes.
     void setName(const std::string& name) override;
     // Hiding or showing the camera hides or shows its frustum with it.
     void setVisibility(bool visible) override;

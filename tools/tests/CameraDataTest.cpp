@@ -1,6 +1,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/core/xml/XMLNames.h"
+#include "scene/model/document/ViewportLayout.h"
 #include "tests/support/XMLText.h"
 #include "tools/cameras/CameraData.h"
 #include "tools/cameras/Camera.h"
@@ -285,19 +286,75 @@ TEST(CameraDataTest, TakenNamesGetTheFirstFreeTwoDigitCounterAndFreeNamesStay)
     EXPECT_EQ((std::vector<std::string>{"cam01", "take5", "view07"}), names);
 }
 
-TEST(CameraDataTest, ABuiltInViewsNameIsRefusedAndLeavesNoViewportCamera)
+TEST(CameraDataTest, ABuiltInViewsNameIsRefusedAndLeavesTheCameraAsItWas)
 {
     SceneCameraRig rig;
     CameraData camera;
     camera.attachViewportCamera(&rig.input);
+    Camera* viewportCamera = camera.getViewportCamera();
+    ASSERT_NE(nullptr, viewportCamera);
     EXPECT_THROW(camera.setName(ViewNames::kPerspective), DuplicateNameException);
-    EXPECT_EQ(ViewNames::kPerspective, camera.getName());
-    EXPECT_EQ(nullptr, camera.getViewportCamera());
+    EXPECT_EQ("cam", camera.getName());
+    EXPECT_EQ(viewportCamera, camera.getViewportCamera());
+    EXPECT_EQ(viewportCamera, &rig.viewports.getCamera("cam"));
     // The built-in view is untouched and the camera can be named again.
     EXPECT_EQ(nullptr, rig.viewports.getCamera(ViewNames::kPerspective).getSceneCamera());
     camera.setName("shot");
-    camera.attachViewportCamera(&rig.input);
     EXPECT_EQ(&camera, rig.viewports.getCamera("shot").getSceneCamera());
+}
+
+// A camera two viewports look through, renamed as the property editor
+// renames it and named back as Undo does: both viewports go on showing it,
+// and the layout the scene stores, and the viewport settings, name it by
+// the name it has, so applying that layout again shows it again.
+TEST(CameraDataTest, ARenamedCameraStaysInTheViewportsShowingItAndTheLayoutNamesItsNewName)
+{
+    constexpr int kShowingViews[] = {0, 2};
+    constexpr const char* kOldName = "cam";
+    constexpr const char* kNewName = "closeUp";
+    SceneCameraRig rig;
+    CameraData camera;
+    camera.attachViewportCamera(&rig.input);
+    ASSERT_EQ(kOldName, camera.getName());
+    Camera* viewportCamera = camera.getViewportCamera();
+    ASSERT_NE(nullptr, viewportCamera);
+    for (int view : kShowingViews) {
+        rig.viewports.setActiveView(view);
+        rig.viewports.setActiveViewportCamera(kOldName);
+    }
+    const auto expectShown = [&](const std::string& name) {
+        EXPECT_EQ(name, camera.getName());
+        EXPECT_EQ(viewportCamera, camera.getViewportCamera());
+        EXPECT_EQ(viewportCamera, &rig.viewports.getCamera(name));
+        for (int view : kShowingViews)
+            EXPECT_EQ(viewportCamera, rig.viewports.getViewport(view).getCamera()) << "viewport " << view;
+        ViewportLayout layout;
+        rig.viewports.storeLayout(layout);
+        for (int view : kShowingViews)
+            EXPECT_EQ(name, layout.cameraNames[view]) << "viewport " << view;
+        AdvXMLParser::Document settings("Settings");
+        const std::string written =
+            testsupport::compactXML(rig.viewports.saveToElement(settings.getRootElement().addElement("Cameras")));
+        EXPECT_NE(std::string::npos, written.find("\"" + name + "\"")) << written;
+
+        // The stored form read back and applied after the views changed.
+        AdvXMLParser::Document scene("Scene");
+        layout.saveToXML(scene.getRootElement());
+        ViewportLayout read;
+        read.loadFromXML(scene.getRootElement().getElement(ViewportLayout::kElementName));
+        for (int view : kShowingViews) {
+            rig.viewports.setActiveView(view);
+            rig.viewports.setActiveViewportCamera(ViewNames::kTop);
+        }
+        rig.viewports.applyLayout(read);
+        for (int view : kShowingViews)
+            EXPECT_EQ(viewportCamera, rig.viewports.getViewport(view).getCamera()) << "viewport " << view;
+    };
+    for (const char* name : {kNewName, kOldName, kNewName}) {
+        SCOPED_TRACE(name);
+        camera.changeName(name);
+        expectShown(name);
+    }
 }
 
 TEST(CameraDataTest, TypeChangesAndRenamesRegisterTheViewportCameraAgain)

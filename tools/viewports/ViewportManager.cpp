@@ -298,6 +298,21 @@ void ViewportManager::removeCamera(const Camera* camera)
     removeCamera(held->first);
 }
 
+void ViewportManager::renameCamera(const std::string& name, const std::string& newName)
+{
+    if (newName == name)
+        return;
+    auto found = m_cameras.find(name);
+    if (found == m_cameras.end())
+        throw NotFoundException(kCameraKind, name);
+    if (hasCamera(newName))
+        throw DuplicateNameException(kCameraKind, newName);
+    // The camera object stays where it is: viewports keep it by pointer.
+    auto held = m_cameras.extract(found);
+    held.key() = newName;
+    m_cameras.insert(std::move(held));
+}
+
 void ViewportManager::setActiveViewportCamera(const std::string& name)
 {
     auto found = m_cameras.find(name);

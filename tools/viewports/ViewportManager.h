@@ -105,6 +105,11 @@ public:
     // Viewports showing the camera fall back to their default view first;
     // a camera the manager does not hold is left alone.
     void removeCamera(const Camera* camera);
+    // The camera held under name is held under newName from now on; the
+    // viewports showing it go on showing it. Throws NotFoundException for an
+    // unknown name and DuplicateNameException when newName is taken, and
+    // nothing changes then.
+    void renameCamera(const std::string& name, const std::string& newName);
     bool hasCamera(const std::string& name) const { return m_cameras.count(name) != 0; }
     std::size_t getCameraCount() const { return m_cameras.size(); }
     // An unknown name changes nothing.

@@ -115,13 +115,34 @@ struct NamedAfterAnother {
 };
 const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
     {"Behaviour", {"the description of its behaviour", true}},
+    {"Constraint", {"its joint's name", true}},
     {"DriveFrame", {"its joint's name", true}},
+    {"HingeSecondaryConstraint", {"its joint's name", true}},
     {"HingeConstraint", {"its joint's name", true}},
     {"PrimaryTwistAndSwingConstraint", {"its joint's name", true}},
     {"SecondaryTwistAndSwingConstraint", {"its joint's name", true}},
     {"TransformRefNode", {"its joint's name", true}},
     {"RigNode", {"its rig file", false}},
 };
+// Elements of the schema that only describe what the kinds built on them
+// share: no object is shown under them.
+const std::set<std::string> kSharedBaseKinds = {"ObjectNode", "Relationship", "TransformNode", "TriggeredEvent"};
+// Kinds with a Name row that the walk does not reach yet: they are not
+// nodes of the tree or the events but records inside them (a behaviour's
+// states and variables, the selections they hold, a net's parts, a rig's
+// source nodes), shown when their owner's rows are opened. Listed so that
+// a kind added to the schema is not left out unseen.
+const std::set<std::string> kRecordsNotWalked = {"CharacterSelection",
+                                                 "CollisionSelection",
+                                                 "Descriptor",
+                                                 "FluidObjectSelection",
+                                                 "MetaBodyAndCollisionSelection",
+                                                 "MetaBodySelection",
+                                                 "NetworkConnectorData",
+                                                 "SelectionVariable",
+                                                 "SourceRigNode",
+                                                 "State",
+                                                 "ThreeLayerNet"};
 // The joint kinds the rename walk renames, whose frames follow.
 constexpr const char* kJointKinds[] = {"SkeletalJoint", "Hinge"};
 // Kinds the menus create, which the factories must make too (a body's
@@ -825,6 +846,15 @@ protected:
                 walk(*node);
     }
 
+    // The node at the top of the node's tree.
+    static const ObjectNode* topOf(const ObjectNode& node)
+    {
+        const ObjectNode* top = &node;
+        while (top->getParent())
+            top = top->getParent();
+        return top;
+    }
+
     // The node of the World's tree or of the events with that name and
     // schema kind, or null.
     static ObjectNode* findNamed(World& world, const std::string& kind, const std::string& name)
@@ -854,8 +884,17 @@ protected:
     // empty scene.
     void checkEveryKindWithANameRowRenames()
     {
-        const std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
+        std::vector<PropertySource*> objects = sampleAfterEveryCreateCommand();
         ASSERT_FALSE(objects.empty());
+        // The kinds only the factories make join the walk on objects of
+        // their own, outside the scene: renamed, undone and redone, but not
+        // saved with it.
+        std::set<std::string> inScene;
+        for (PropertySource* object : objects)
+            inScene.insert(schemagen::SelectableKinds::elementOf(*object));
+        const schemagen::SelectableKinds made;
+        for (const schemagen::SelectableKind& kind : made.kinds())
+            objects.push_back(kind.object);
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         CommandHistory& history = engine.getCommandHistory();
         Properties::PropertyManager& manager = shownManager();
@@ -917,6 +956,7 @@ protected:
             for (PropertySource* candidate : ofKind)
                 if (auto* sibling = dynamic_cast<ObjectNode*>(candidate);
                     sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
+                    topOf(*sibling) == topOf(*node) &&
                     (!other || sibling->getParent() == node->getParent()))
                     other = sibling;
             if (other) {
@@ -940,6 +980,19 @@ protected:
         }
         EXPECT_LT(0u, renamed.size());
         EXPECT_EQ(1u, renamed.count("Character"));
+        // Every element of the schema whose Name row a person can type into
+        // was reached: renamed, or refused as named after another.
+        const XMLSchema& schema = *manager.getSchema();
+        std::vector<std::string> unreached;
+        for (const std::string& element : schema.getElementNames()) {
+            const MetaXMLElement* definition = schema.findDefinition(element);
+            const MetaXMLElement* name = definition ? definition->findAttributeDefinition(kNameRow) : nullptr;
+            if (name && name->isVisible() && !name->isReadOnlyKind() && !renamed.count(element) &&
+                !refused.count(element) && !kSharedBaseKinds.count(element))
+                unreached.push_back(element);
+        }
+        EXPECT_EQ(std::vector<std::string>(kRecordsNotWalked.begin(), kRecordsNotWalked.end()), unreached)
+            << "kinds with a Name row the walk did not rename";
         for (const auto& [kind, namedAfter] : kNamedAfterAnother)
             EXPECT_EQ(1u, refused.count(kind)) << kind << " is no longer shown here";
         // What the kinds named after another show now, the frames of the
@@ -969,8 +1022,12 @@ protected:
         ASSERT_TRUE(document().onOpenDocument(saved));
         EXPECT_EQ(std::vector<std::string>(), questions);
         World& reopened = *OrvActionDoc::getEngine()->getRuntimeEngine()->getWorld();
-        for (const auto& [kind, name] : renamed)
-            EXPECT_NE(nullptr, findNamed(reopened, kind, name)) << "the reopened scene has no " << kind << " " << name;
+        for (const auto& [kind, name] : renamed) {
+            if (inScene.count(kind)) {
+                EXPECT_NE(nullptr, findNamed(reopened, kind, name))
+                    << "the reopened scene has no " << kind << " " << name;
+            }
+        }
         std::map<std::string, std::set<std::string>> reopenedNames = namesByKind(reopened);
         for (const auto& [kind, names] : shownNames) {
             std::vector<std::string> lost;

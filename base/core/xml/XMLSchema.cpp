@@ -91,6 +91,15 @@ MetaXMLElement* XMLSchema::findDefinition(const std::string& name) const
     return findSorted(m_elementDefinitions, name);
 }
 
+std::vector<std::string> XMLSchema::getElementNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_elementDefinitions.size());
+    for (const auto& definition : m_elementDefinitions)
+        names.push_back(definition->getName());
+    return names;
+}
+
 MetaXMLElement& XMLSchema::getElementDefinition(const std::string& name) const
 {
     MetaXMLElement* definition = findSorted(m_elementDefinitions, name);

@@ -30,6 +30,8 @@ public:
     // and the system paths projects.
     void refreshFileProjectEnumerations();
 
+    // The names of the top-level element definitions, in byte order.
+    std::vector<std::string> getElementNames() const;
     // The names of the top-level simple types, in byte order.
     const std::vector<std::string>& getSimpleTypeNames() const { return m_simpleTypeNames; }
 

@@ -2,10 +2,14 @@
 
 #include "app/dialogs/LoadPoseDialog.h"
 #include "fileio/FileFormatCatalog.h"
+#include "fileio/formats/CDLCharacterIO.h"
+#include "fileio/formats/OBJIO.h"
+#include "fileio/formats/QXCamIO.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,10 +191,21 @@ TEST_F(SceneFileCommandsTest, AFailureIsPrintedAndShownAfterItsPrefixAndSkipsThe
 
 TEST_F(SceneFileCommandsTest, TheImportFiltersFollowTheDocumentKindAndTheSelection)
 {
-    const std::string animation =
-        "Animation Files (*.asf;*.amc;*.bvh;*.fbx;*.xsi;*.vst;*.vsk;*.v)|*.asf;*.amc;*.bvh;*.fbx;*.xsi;*.vst;*.vsk;*.v|"
-        "ASF Files (*.asf)|*.asf|AMC Files (*.amc)|*.amc|BVH Files (*.bvh)|*.bvh|FBX Files (*.fbx)|*.fbx|"
-        "CSM Files (*.csm)|*.csm|";
+    // The first entry gathers the patterns of every format Import takes,
+    // in the order of registration, but for the files that bring no
+    // character's motion or skeleton: those have only entries of their own.
+    const std::set<std::string> notAnimation = {QXCamIO::kKey, OBJIO::kKey, CDLCharacterIO::kKey};
+    std::string patterns;
+    for (const FileFormatDescription& described : FileFormatCatalog::getInstance().getFormats()) {
+        if (described.importRoad == FileFormatDescription::ImportRoad::kNone || notAnimation.count(described.key))
+            continue;
+        for (const std::string& extension : described.extensions)
+            patterns += (patterns.empty() ? "*." : ";*.") + extension;
+    }
+    ASSERT_NE(std::string::npos, patterns.find("*.csm")) << patterns;
+    const std::string animation = "Animation Files (" + patterns + ")|" + patterns + "|" +
+                                  "ASF Files (*.asf)|*.asf|AMC Files (*.amc)|*.amc|BVH Files (*.bvh)|*.bvh|"
+                                  "FBX Files (*.fbx)|*.fbx|CSM Files (*.csm)|*.csm|";
     const std::string rest = "OBJ Files (*.obj)|*.obj|VST/VSK Files (*.vst, *.vsk)|*.vst;*.vsk|V Files (*.v)|*.v|"
                              "XSI Files (*.xsi)|*.xsi|kestrova Cameras (*.qxcam)|*.qxcam|All Files (*.*)|*.*||";
     struct Case {

@@ -496,3 +496,19 @@ TEST(XMLSchemaFileTypesTest, TheInstalledSchemaLoads)
 }
 
 } // namespace
+
+// The top-level elements are listed by name in byte order; types and the
+// elements declared inside another are not.
+TEST(XMLSchemaNamesTest, TheElementNamesAreTheTopLevelElementsInByteOrder)
+{
+    XMLSchema schema;
+    schema.loadFromString(schemaText("<xs:complexType name=\"Shared\"><xs:attribute name=\"name\" type=\"xs:string\"/>"
+                                     "</xs:complexType>"
+                                     "<xs:element name=\"b\" type=\"Shared\"/>"
+                                     "<xs:element name=\"Zone\"><xs:complexType><xs:all>"
+                                     "<xs:element name=\"Inner\"/></xs:all></xs:complexType></xs:element>"
+                                     "<xs:element name=\"Area\"/>"));
+    EXPECT_EQ((std::vector<std::string>{"Area", "Zone", "b"}), schema.getElementNames());
+    XMLSchema empty;
+    EXPECT_EQ(std::vector<std::string>(), empty.getElementNames());
+}
