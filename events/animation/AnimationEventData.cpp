@@ -25,6 +25,7 @@
 #include "scene/nodes/tree/AnimatableTransform.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/GeometryType.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/WorldAccessor.h"
@@ -382,6 +383,22 @@ void AnimationEventData::clearKindEntries()
 {
     m_restartFrames.clear();
     m_restartCursor = 0;
+}
+
+void AnimationEventData::partRenamed(CharacterData& character, const NodeRename& rename)
+{
+    TriggeredEventData::partRenamed(character, rename);
+    const std::string scope = character.getFullName() + ".";
+    const std::string& oldName = rename.getOldFullName();
+    const std::string& newName = rename.getNewFullName();
+    if (&character != getCharacter() || oldName.rfind(scope, 0) != 0 || newName.rfind(scope, 0) != 0)
+        return;
+    std::set<std::string> takes;
+    for (const auto& [name, channel] : m_animation.getChannels())
+        takes.insert(name.substr(0, name.find('.')));
+    for (const std::string& take : takes)
+        m_animation.renameChannelsOf(take + "." + oldName.substr(scope.size()),
+                                     take + "." + newName.substr(scope.size()));
 }
 
 void AnimationEventData::setCharacterByName(const std::string& name)

@@ -106,6 +106,10 @@ public:
     // The World's character of that name; NotFoundException for a name it
     // lacks.
     void setCharacterByName(const std::string& name) override;
+    // Besides the objects, the channels of a renamed part of the event's
+    // character follow it: they are named "<take>.<the part's path in the
+    // character>.<degree>", and the part is found by that path.
+    void partRenamed(CharacterData& character, const NodeRename& rename) override;
     // The run: the players are made at incarnate and deleted at
     // stopSimulation; between, update applies and drives them over the
     // range and preUpdate releases passive animation at the end frame.

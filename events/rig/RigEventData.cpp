@@ -24,6 +24,7 @@
 #include "scene/model/editing/SelectionFilter.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/RefFrameNames.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/renderer/RendererLock.h"
@@ -293,6 +294,21 @@ void RigEventData::characterRenamed(CharacterData& character, const std::string&
         m_objectNames[entry] = character.getName();
         (entry == kTargetEntry ? m_targetSelection : m_sourceSelection).renameTarget(oldName, character.getName());
     }
+}
+
+void RigEventData::partRenamed(CharacterData& character, const NodeRename& rename)
+{
+    const auto* group = dynamic_cast<const Characterization*>(&rename.getNode());
+    ObjectNode* rigType = group ? group->getParent() : nullptr;
+    if (&character != m_character || !rigType || rigType->getName() != getRigTypeName())
+        return;
+    // The list still holds the old name; the tweak is kept by its name.
+    std::string tweak = getTweakName();
+    rename.followPlain(tweak);
+    refreshTweakList(m_character);
+    m_tweakNameIndex = findTweakIndex(tweak);
+    if (m_tweakNameIndex == getNumAvailableTweaks())
+        m_tweakNameIndex = 0;
 }
 
 void RigEventData::setCharacter(CharacterData* character)

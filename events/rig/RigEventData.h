@@ -92,8 +92,10 @@ public:
     // The target and source entries that name the character by its old
     // name name it by its new one.
     void characterRenamed(CharacterData& character, const std::string& oldName) override;
-    // The entries are characters, never their parts.
-    void partRenamed(CharacterData&, const NodeRename&) override {}
+    // The entries are characters, never their parts; but a renamed rig
+    // group of the target's characterization for the event's rig type is
+    // listed under its new name, and stays the tweak when it was.
+    void partRenamed(CharacterData& character, const NodeRename& rename) override;
     void addKindDefaultObject() override;
     // Inside the range the retargeter drives the target, outside it lets
     // go; nothing without a retargeter or while disabled.

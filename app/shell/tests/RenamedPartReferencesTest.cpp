@@ -14,6 +14,7 @@
 #include "control/EffectorData.h"
 #include "control/sensors/metabody/MetaBodySensorData.h"
 #include "events/TriggeredEventData.h"
+#include "events/animation/AnimationEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/selection/MetaBodySelection.h"
 #include "runtime/OrvSEngine.h"
@@ -27,6 +28,8 @@
 #include "scene/nodes/bodies/Marker.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/AnimationData.h"
+#include "scene/nodes/tree/Channel.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/TransformRefNode.h"
 #include "tools/selection/PropertySelectionEngine.h"
@@ -57,6 +60,9 @@ constexpr const char* kToeMarker = "toe";
 constexpr const char* kSelectionParameter = "footTargets";
 constexpr const char* kSelectionClass = "MetaBodySelection";
 constexpr const char* kObjectType = "Object";
+// The head of the animation event's channel names, and the key it holds.
+constexpr const char* kTake = "walk";
+constexpr float kKeyedValue = 0.25f;
 // Frames of the force on the foot, and of the run after reopening.
 constexpr int kForceEnd = 5;
 constexpr int kSimulatedFrames = 10;
@@ -84,6 +90,21 @@ std::string namedAmong(const std::vector<std::string>& names, const std::string&
     for (const std::string& name : names)
         if (lastPart(name) == oldName || lastPart(name) == newName)
             return lastPart(name);
+    return std::string();
+}
+
+// The part whose keys a set of channels holds ("<head>.<container>.<part>.<degree>"),
+// by its old or its new name; empty when the set keys neither.
+std::string keyedPart(const QXData::AnimationData& channels, const std::string& container,
+                      const std::string& oldName, const std::string& newName)
+{
+    for (const auto& [name, channel] : channels.getChannels())
+        for (const std::string& part : {oldName, newName}) {
+            const std::string path = "." + container + "." + part + ".";
+            const std::size_t at = name.find(path);
+            if (at != std::string::npos && at == name.find('.') && channel->getNumKeys() > 0)
+                return part;
+        }
     return std::string();
 }
 
@@ -184,6 +205,10 @@ const std::vector<PartReference>& partReferences()
              MetaBodySelection* selection = behaviour ? selectionParameter(*behaviour) : nullptr;
              return selection ? namedAmong(selection->getDependentNames(), kFoot, kRenamedFoot) : std::string();
          }},
+        {"the foot's keys", true,
+         [](QXData::CharacterData&, QXData::SceneData& scene) {
+             return keyedPart(scene, "MetaBodies", kFoot, kRenamedFoot);
+         }},
         {"the joint's frame node, named after it", false,
          [](QXData::CharacterData& figure, QXData::SceneData&) {
              std::string named;
@@ -225,6 +250,16 @@ const std::vector<PartReference>& partReferences()
          [](QXData::CharacterData&, QXData::SceneData& scene) {
              auto* pose = eventOfKind<QXData::DesiredPoseEventData>(scene);
              return pose ? namedAmong(pose->getObjectNames(), kAnkle, kRenamedAnkle) : std::string();
+         }},
+        {"the ankle's keys", false,
+         [](QXData::CharacterData&, QXData::SceneData& scene) {
+             return keyedPart(scene, "Joints", kAnkle, kRenamedAnkle);
+         }},
+        {"the animation event's channels of the ankle", false,
+         [](QXData::CharacterData&, QXData::SceneData& scene) {
+             auto* animation = eventOfKind<QXData::AnimationEventData>(scene);
+             return animation ? keyedPart(animation->getAnimation(), "Joints", kAnkle, kRenamedAnkle)
+                              : std::string();
          }},
         {"the active pose event's captured pose", false,
          [](QXData::CharacterData&, QXData::SceneData& scene) {
@@ -329,6 +364,22 @@ protected:
         // Saved and read with the scene; it runs no machine of its own.
         targets.setEnabled(false);
         events.addEvent(std::move(behaviour));
+
+        // Keys on the foot and the ankle, and a take of the ankle's
+        // motion, saved with the scene; the take drives nothing in the run.
+        QXData::StoredJoint* ankle = figure.findRelationship(kAnkle);
+        ASSERT_NE(nullptr, ankle);
+        foot->keyAllChannelsCreating(&events, FrameBufferPositions::getCurrent());
+        ankle->keyAllChannelsCreating(&events, FrameBufferPositions::getCurrent());
+        auto take = events.createEvent(QXData::TriggeredEventInterface::ANIMATION, 0, kSimulatedFrames, 0, &figure);
+        ASSERT_NE(nullptr, take);
+        auto& animation = dynamic_cast<QXData::AnimationEventData&>(*take);
+        QXData::Channel* channel = animation.getAnimation().getOrCreateChannel(
+            QXData::CHANNEL_REAL, std::string(kTake) + ".Joints." + kAnkle + ".tx");
+        ASSERT_NE(nullptr, channel);
+        channel->setKeyFrameAt(0.0f, kKeyedValue);
+        animation.setEnabled(false);
+        events.addEvent(std::move(take));
     }
 
     // Every record names the foot and the ankle as the step expects.

@@ -108,7 +108,8 @@ const std::string kRenamedPrefix = "Renamed";
 // with a message, and the name shown is the one the scene opens with again
 // (a renamed joint's frames take its new name at once). The motion
 // transfer event's copy of its rig file is read again when the event runs,
-// not with the scene.
+// not with the scene. A character's characterization of a rig type and its
+// rig nodes keep the rig file's names, by which the transfer pairs them.
 struct NamedAfterAnother {
     const char* madeFrom;
     bool readWithTheScene;
@@ -123,6 +124,8 @@ const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
     {"SecondaryTwistAndSwingConstraint", {"its joint's name", true}},
     {"TransformRefNode", {"its joint's name", true}},
     {"RigNode", {"its rig file", false}},
+    {"TargetRigNode", {"its rig file", true}},
+    {"Characterization", {"its rig type's rig file", true}},
 };
 // Elements of the schema that only describe what the kinds built on them
 // share: no object is shown under them.

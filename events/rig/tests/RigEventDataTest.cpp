@@ -1,6 +1,7 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/StandardTypes.h"
 #include "events/SimulationSuspender.h"
@@ -218,6 +219,46 @@ TEST_F(RigEventDataTest, TheTweaksAreTheTargetsGroupsOfTheType)
         EXPECT_EQ(c.chosen != "Standard Motion Transfer", event.areRigNodeStrengthsEditable()) << c.asked;
         EXPECT_FALSE(event.isDirty()) << c.asked;
     }
+}
+
+// A rig group of the target renamed as the property editor renames it, and
+// back as Undo does: the event lists it under its new name and, when it was
+// the tweak, keeps it as the tweak with the same rig nodes.
+TEST_F(RigEventDataTest, ARenamedRigGroupStaysTheTweakUnderItsNewName)
+{
+    struct Case {
+        std::string group;
+        std::string renamed;
+        Names listed;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"Loose", "Slack", {"Standard Motion Transfer", "Slack", "Stiff"}, "Slack"},
+        {"Stiff", "Rigid", {"Standard Motion Transfer", "Loose", "Rigid"}, "Loose"},
+    };
+    auto owned = std::make_unique<RigEventData>("Rig01", 0, 10, 4);
+    RigEventData& event = *owned;
+    heroFollowsVillain(event);
+    world->getScene().addEvent(std::move(owned));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        event.setTweakName("Loose", hero);
+        event.startSimulation();
+        const std::vector<RigNode*> nodes = event.getTargetRigNodes();
+        QXData::Characterization& group = characterization(*hero, "Arm", c.group);
+        group.changeName(c.renamed);
+        EXPECT_EQ(c.listed, tweaks(event));
+        EXPECT_EQ(c.chosen, event.getTweakName());
+        EXPECT_EQ(nodes, event.getTargetRigNodes());
+        group.changeName(c.group);
+        EXPECT_EQ(Names({"Standard Motion Transfer", "Loose", "Stiff"}), tweaks(event)) << "renamed back";
+        EXPECT_EQ("Loose", event.getTweakName()) << "renamed back";
+    }
+    // The rig type's own characterization is named by its rig file.
+    QXData::Characterization& rigType = characterization(*hero, "Arm", "Standard Motion Transfer");
+    EXPECT_THROW(rigType.changeName("Leg"), QXException);
+    EXPECT_EQ("Arm", rigType.getName());
+    world->getScene().removeEvent(&event);
 }
 
 TEST_F(RigEventDataTest, TheTypeIndexReloadsOnlyForAnotherIndex)

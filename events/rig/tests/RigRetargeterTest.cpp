@@ -1,5 +1,6 @@
 #include "events/rig/RigRetargeter.h"
 
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/rig/RigEventData.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <memory>
 #include <optional>
@@ -240,6 +242,80 @@ TEST(RigRetargeterTest, NothingIsBuiltWithoutTheTargetsCharacterization)
         scene.event->update(frame);
     EXPECT_FALSE(scene.retargeter().isEngaged());
     EXPECT_EQ(steps, scene.count("WorldStep"));
+}
+
+// What the transfer finds by name, renamed as the property editor renames
+// and renamed back as Undo does: the characters and the body parts the rig
+// nodes hold take the new name, and the event (in the scene, naming both
+// characters) builds the same rig on them under either name; the rig nodes
+// and the rig type's characterization keep their rig file's names and
+// refuse another with a message.
+TEST(RigRetargeterTest, WhatTheTransferFindsByNameFollowsARenameOrRefusesIt)
+{
+    struct Case {
+        const char* what;
+        std::function<ObjectNode&(TransferScene&)> node;
+        const char* newName;
+        bool refused;
+    };
+    const auto sourceRigType = [](TransferScene& scene) -> ObjectNode& { return *scene.source->getChild(kRigType); };
+    const Case cases[] = {
+        {"the target", [](TransferScene& scene) -> ObjectNode& { return *scene.target; }, "Hero", false},
+        {"the source", [](TransferScene& scene) -> ObjectNode& { return *scene.source; }, "Villain", false},
+        {"the target's held body part", [](TransferScene& scene) -> ObjectNode& { return *scene.pelvis; },
+         "pelvisPart", false},
+        {"the source's held body part",
+         [](TransferScene& scene) -> ObjectNode& { return *scene.source->findMetaBody("chest"); }, "chestPart",
+         false},
+        {"the target's rig node", [](TransferScene& scene) -> ObjectNode& { return *scene.targetNode; }, "Pelvis",
+         true},
+        {"the source's rig node",
+         [&](TransferScene& scene) -> ObjectNode& { return *sourceRigType(scene).getChild("Hips"); }, "Chest", true},
+        {"the target's characterization",
+         [](TransferScene& scene) -> ObjectNode& { return *scene.target->getChild(kRigType); }, "Other Rig", true},
+        {"the source's characterization", sourceRigType, "Other Rig", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferScene scene;
+        QXData::MetaBodyData* chest = scene.source->findMetaBody("chest");
+        QXData::RigEventData* event = scene.event.get();
+        event->setCharacterByName("Target");
+        event->setSourceName("Source");
+        scene.world->getScene().addEvent(std::move(scene.event));
+        const auto builds = [&](const std::string& when) {
+            event->incarnate();
+            ASSERT_NE(nullptr, event->getRetargeter()) << when;
+            EXPECT_EQ(scene.target, event->getRetargeter()->getTarget()) << when;
+            const std::vector<QXData::RelationshipData*> joints = event->getRetargeter()->getJoints();
+            // The hips' "Null" joint, then the two magnets on the pelvis.
+            EXPECT_EQ(3u, joints.size()) << when;
+            for (std::size_t i = 1; i < joints.size(); ++i)
+                EXPECT_EQ(scene.pelvis, joints[i]->getMetaBody1()) << when;
+            ObjectNode* hips = event->getRetargeter()->getSourceRig().getChild("Hips");
+            EXPECT_TRUE(hips && hips->getParent() == chest) << when << ": the copy rides on the source's chest";
+            event->stopSimulation();
+        };
+        builds("before the rename");
+        ObjectNode& node = c.node(scene);
+        const std::string oldName = node.getName();
+        if (c.refused) {
+            EXPECT_THROW(node.changeName(c.newName), QXException);
+            EXPECT_EQ(oldName, node.getName());
+            builds("after the refused rename");
+        } else {
+            node.changeName(c.newName);
+            EXPECT_EQ(c.newName, node.getName());
+            EXPECT_EQ(Names({scene.target->getName(), scene.source->getName()}), event->getObjectNames());
+            builds("after the rename");
+            node.changeName(oldName);
+            EXPECT_EQ(Names({"Target", "Source"}), event->getObjectNames());
+            builds("renamed back");
+        }
+        std::unique_ptr<QXData::TriggeredEventInterface> owned = scene.world->getScene().removeEvent(event);
+        scene.event.reset(dynamic_cast<QXData::RigEventData*>(owned.release()));
+        RigRetargeter::clearInitialPoseRepeat();
+    }
 }
 
 TEST(RigRetargeterTest, TheSourceCopyFollowsTheSourceBodyPartWithoutJoiningIt)

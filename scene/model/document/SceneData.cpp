@@ -6,6 +6,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/characters/EffectorBaseData.h"
 #include "scene/model/services/FileIOInterface.h"
+#include "scene/nodes/tree/NodeRename.h"
 
 // The scene file is read and written in SceneDataFile.cpp, the timeline's
 // events are kept in SceneDataEvents.cpp.
@@ -151,6 +152,8 @@ void SceneData::characterRenamed(CharacterData& character, const std::string& ol
             m_poses.insert(std::move(entry));
         }
     }
+    // Keys are kept under the full names of what they key.
+    renameChannelsOf(oldName, newName);
     for (const auto& event : m_events)
         event->characterRenamed(character, oldName);
     setDirty(true);
@@ -163,6 +166,7 @@ void SceneData::partRenamed(CharacterData& character, const NodeRename& rename)
     m_background->followRename(rename);
     if (const auto pose = m_poses.find(character.getName()); pose != m_poses.end())
         pose->second->followRename(rename);
+    renameChannelsOf(rename.getOldFullName(), rename.getNewFullName());
     for (const auto& event : m_events)
         event->partRenamed(character, rename);
     setDirty(true);

@@ -176,8 +176,8 @@ public:
     // nothing when there is no such character.
     void applyDefaultCalibration(const std::string& characterName);
     const Characters& getCharacters() const { return m_characters; }
-    // The character has a new name: the character list, its stored pose and
-    // the events that name it follow. A record of the old name that belongs
+    // The character has a new name: the character list, its stored pose,
+    // the keys of its parts and the events that name it follow. A record of the old name that belongs
     // to another character, or a new name another record holds already,
     // is left alone.
     void characterRenamed(CharacterData& character, const std::string& oldName);

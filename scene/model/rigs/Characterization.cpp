@@ -14,6 +14,11 @@ Renderable* Characterization::createRenderObject(RendererHandle*)
     return nullptr;
 }
 
+std::string Characterization::getNameFollows() const
+{
+    return dynamic_cast<const Characterization*>(getParent()) ? std::string() : kNameFollowsRigType;
+}
+
 std::unique_ptr<ObjectNode> Characterization::clone()
 {
     auto copy = std::make_unique<Characterization>(*this);

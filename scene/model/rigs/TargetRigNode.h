@@ -13,9 +13,9 @@ public:
 
     void tagRenderGeometry(Geometry& geometry) override;
     std::unique_ptr<ObjectNode> clone() override;
-    // A character's rig node is stored with the character under its own
-    // name.
-    std::string getNameFollows() const override { return {}; }
+    // A character's rig node keeps the name of its node in the rig file:
+    // the motion transfer pairs the two by it, as it pairs the source's, so
+    // it takes no name of its own (RigNode's refusal).
 };
 
 } // namespace QXData

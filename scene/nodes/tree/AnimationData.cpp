@@ -6,6 +6,8 @@
 #include "base/core/errors/NotFoundException.h"
 #include "scene/nodes/tree/ProgressClient.h"
 
+#include <vector>
+
 namespace QXData {
 
 namespace {
@@ -58,6 +60,29 @@ Channel* AnimationData::getOrCreateChannel(int kind, const std::string& name)
     Channel* result = channel.get();
     m_channels.emplace(name, std::move(channel));
     return result;
+}
+
+bool AnimationData::renameChannelsOf(const std::string& oldName, const std::string& newName)
+{
+    if (oldName.empty() || newName.empty() || oldName == newName)
+        return false;
+    const std::string oldPrefix = oldName + ".";
+    std::vector<std::string> renamed;
+    for (auto it = m_channels.lower_bound(oldPrefix); it != m_channels.end() && it->first.rfind(oldPrefix, 0) == 0;
+         ++it)
+        renamed.push_back(it->first);
+    bool any = false;
+    for (const std::string& name : renamed) {
+        std::string now = newName + name.substr(oldName.size());
+        if (m_channels.count(now))
+            continue;
+        auto entry = m_channels.extract(name);
+        entry.mapped()->setChannelName(now);
+        entry.key() = std::move(now);
+        m_channels.insert(std::move(entry));
+        any = true;
+    }
+    return any;
 }
 
 void AnimationData::removeChannel(const std::string& name)

@@ -37,6 +37,11 @@ public:
     // The channel of that name; else a new channel of the kind, named and
     // given the set's clock. Null, and nothing changes, for kind 3.
     Channel* getOrCreateChannel(int kind, const std::string& name);
+    // The channels of an object renamed from oldName to newName (named
+    // "<old>.<rest>") are kept, and named, as "<new>.<rest>", so that the
+    // object finds its keys by its new name. A channel whose new name
+    // another channel has stays as it was. True when one was renamed.
+    bool renameChannelsOf(const std::string& oldName, const std::string& newName);
     // NotFoundException ("animationChannels") when there is no such channel.
     void removeChannel(const std::string& name);
     void removeChannelIfPresent(const std::string& name);

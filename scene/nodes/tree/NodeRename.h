@@ -25,6 +25,10 @@ public:
     ObjectNode* getCharacter() const { return m_character; }
     const std::string& getOldName() const { return m_oldName; }
     const std::string& getNewName() const;
+    // The names by which any scope reached the node before and reaches it
+    // now (the old one empty when none did).
+    const std::string& getOldFullName() const { return m_oldFullName; }
+    const std::string& getNewFullName() const { return m_newFullName; }
 
     // A name kept by a record that knows the node's kind (the caller has
     // checked it): the old name becomes the new one. True when it did.

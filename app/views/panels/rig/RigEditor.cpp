@@ -1127,8 +1127,15 @@ void RigEditor::onRenameGroup()
     std::string name = oldName;
     if (!askGroupName(kRenameTitle, kRenameGroupId, name, false))
         return;
-    if (!RigGroupCommands(m_rigManager).renameGroup(selectedRigTypeName(), oldName, name))
+    try {
+        if (!RigGroupCommands(m_rigManager).renameGroup(selectedRigTypeName(), oldName, name))
+            return;
+    } catch (const QXException& refused) {
+        // A name another node of the character has (a group of another rig
+        // type): the group keeps its name.
+        platform::ui::messageBox({RigEditorCaption::kTitle, refused.what(), platform::ui::MessageIcon::Warning});
         return;
+    }
     const int caret = m_groups.caret();
     fillGroupList();
     m_groups.selectOnly(caret);

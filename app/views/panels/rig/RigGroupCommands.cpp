@@ -92,7 +92,8 @@ bool RigGroupCommands::renameGroup(const std::string& rigTypeName, const std::st
     QXData::Characterization* group = m_manager.findRigCharacterization(rigTypeName, oldName);
     if (!group)
         return false;
-    group->setName(newName);
+    // As the property editor renames it: the records naming the group follow.
+    group->changeName(newName);
     return true;
 }
 

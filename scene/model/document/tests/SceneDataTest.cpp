@@ -15,6 +15,7 @@
 #include "scene/model/document/tests/TestFileIO.h"
 #include "scene/model/document/tests/TestTriggeredEvent.h"
 #include "scene/model/document/tests/WorldTestSupport.h"
+#include "scene/nodes/tree/Channel.h"
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/TestDataDir.h"
 
@@ -232,6 +233,33 @@ TEST_F(SceneDataTest, CreateEventParentsNamesAndGivesTheCharacter)
     scene.addEvent(std::move(event));
     EXPECT_TRUE(scene.isDirty());
     EXPECT_EQ(scene.findEvent("Behaviour01"), created);
+}
+
+// A character's keys are kept under its parts' full names, which begin
+// with its own: renamed, and renamed back, its keys follow it and no other
+// character's do.
+TEST_F(SceneDataTest, TheKeysOfARenamedCharacterFollowItsName)
+{
+    CharacterData* walker = addCharacter("walker");
+    addCharacter("walker2");
+    for (const char* name : {"walker.Joints.Hip.tx", "walker.MetaBodies.Pelvis.rq", "walker2.Joints.Hip.tx"})
+        ASSERT_NE(nullptr, scene.getOrCreateChannel(QXData::CHANNEL_REAL, name));
+    const auto channelNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, channel] : scene.getChannels())
+            names.push_back(name);
+        return names;
+    };
+    walker->setName("hiker");
+    scene.characterRenamed(*walker, "walker");
+    EXPECT_EQ(std::vector<std::string>({"hiker.Joints.Hip.tx", "hiker.MetaBodies.Pelvis.rq", "walker2.Joints.Hip.tx"}),
+              channelNames());
+    ASSERT_NE(nullptr, scene.findChannel("hiker.Joints.Hip.tx"));
+    EXPECT_EQ("hiker.Joints.Hip.tx", scene.findChannel("hiker.Joints.Hip.tx")->getChannelName());
+    walker->setName("walker");
+    scene.characterRenamed(*walker, "hiker");
+    EXPECT_EQ(std::vector<std::string>({"walker.Joints.Hip.tx", "walker.MetaBodies.Pelvis.rq", "walker2.Joints.Hip.tx"}),
+              channelNames());
 }
 
 TEST_F(SceneDataTest, AKindTheFactoryDoesNotMakeGivesNullAndRegistersNothing)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -221,6 +222,49 @@ TEST_F(AnimationDataTest, CollectingChannelNamesHandsTheSetToTheBufferedNodes)
     root.collectChannelNames(&empty);
     EXPECT_FLOAT_EQ(9.0f, real(hips.getChannelSource(AnimatableTransform::TX)));
     EXPECT_FLOAT_EQ(knee.getTY(), real(knee.getChannelSource(AnimatableTransform::TY)));
+}
+
+// An object's keys are kept under its full name: renamed, its channels,
+// and theirs alone, take the new name, unless another channel has it.
+TEST_F(AnimationDataTest, TheChannelsOfARenamedObjectFollowItsName)
+{
+    struct Case {
+        const char* renamed;
+        const char* to;
+        bool followed;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"hero.Joints.Spine", "hero.Joints.Back", true,
+         {"hero.Joints.Back.rq", "hero.Joints.Back.tx", "hero.Joints.Spine2.tx", "hero.Joints.Spine3.tx",
+          "villain.Joints.Spine.tx"}},
+        {"hero", "heroine", true,
+         {"heroine.Joints.Spine.rq", "heroine.Joints.Spine.tx", "heroine.Joints.Spine2.tx",
+          "heroine.Joints.Spine3.tx", "villain.Joints.Spine.tx"}},
+        // A name another channel has: the channel keeps its own.
+        {"hero.Joints.Spine2", "hero.Joints.Spine3", false,
+         {"hero.Joints.Spine.rq", "hero.Joints.Spine.tx", "hero.Joints.Spine2.tx", "hero.Joints.Spine3.tx",
+          "villain.Joints.Spine.tx"}},
+        {"hero.Joints.Spin", "hero.Joints.Turn", false,
+         {"hero.Joints.Spine.rq", "hero.Joints.Spine.tx", "hero.Joints.Spine2.tx", "hero.Joints.Spine3.tx",
+          "villain.Joints.Spine.tx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        AnimationData data;
+        for (const char* name : {"hero.Joints.Spine.tx", "hero.Joints.Spine.rq", "hero.Joints.Spine2.tx",
+                                 "hero.Joints.Spine3.tx", "villain.Joints.Spine.tx"})
+            ASSERT_NE(nullptr, data.getOrCreateChannel(QXData::CHANNEL_REAL, name));
+        EXPECT_EQ(c.followed, data.renameChannelsOf(c.renamed, c.to));
+        std::vector<std::string> names;
+        for (const auto& [name, channel] : data.getChannels()) {
+            names.push_back(name);
+            EXPECT_EQ(name, channel->getChannelName());
+        }
+        std::vector<std::string> expected = c.names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, names);
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "app/views/panels/rig/RigGroupCommands.h"
 
+#include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "scene/model/rigs/Characterization.h"
 #include "scene/model/rigs/RigCharacter.h"
 #include "scene/model/rigs/RigManager.h"
 #include "scene/model/rigs/RigNode.h"
+#include "scene/nodes/tree/NodeRename.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include "tests/support/TempDir.h"
@@ -22,12 +24,24 @@ using RigGroupNames = std::vector<std::string>;
 
 constexpr const char* kRigGroupFixtureType = "Standard Character Rig";
 
+// The character's node hears of its parts' renames, as a character does:
+// the records naming a part (a motion transfer's tweak) follow them there.
+class RigGroupFixtureNode : public TransformNode {
+public:
+    bool ownsNamedParts() override { return true; }
+    void partRenamed(const NodeRename& rename) override
+    {
+        renames.push_back(rename.getOldName() + " -> " + rename.getNode().getName());
+    }
+    std::vector<std::string> renames;
+};
+
 class RigGroupFixtureCharacter : public QXData::RigCharacter {
 public:
     ObjectNode& getCharacterNode() override { return node; }
     ObjectNode* findBodyPart(const std::string&) override { return nullptr; }
     std::string getCharacterFilePath() override { return {}; }
-    TransformNode node;
+    RigGroupFixtureNode node;
 };
 
 QXData::RigNode& addRigGroupFixtureNode(ObjectNode& parent, const std::string& name, int mode, float strength,
@@ -142,9 +156,15 @@ TEST_F(RigGroupCommandsTest, DeleteRemovesNamedGroupsAndKeepsTheDefault)
     EXPECT_NE(manager.getCharacterizationForRigType(kRigGroupFixtureType), nullptr);
 }
 
+// The rig editor renames a group as the property editor does, so that the
+// character's records naming it (a motion transfer's tweak) follow.
 TEST_F(RigGroupCommandsTest, RenameGivesTheGroupItsNewName)
 {
     EXPECT_TRUE(commands.renameGroup(kRigGroupFixtureType, "Run", "Sprint"));
+    EXPECT_EQ(commands.groupNames(kRigGroupFixtureType), (RigGroupNames{"Standard Motion Transfer", "Sprint"}));
+    EXPECT_EQ(character.node.renames, std::vector<std::string>{"Run -> Sprint"});
+    // A name another node of the character has is refused; the group keeps its own.
+    EXPECT_THROW(commands.renameGroup(kRigGroupFixtureType, "Sprint", kRigGroupFixtureType), QXException);
     EXPECT_EQ(commands.groupNames(kRigGroupFixtureType), (RigGroupNames{"Standard Motion Transfer", "Sprint"}));
     EXPECT_FALSE(commands.renameGroup(kRigGroupFixtureType, "Missing", "Other"));
     EXPECT_FALSE(commands.renameGroup(kRigGroupFixtureType, "Standard Motion Transfer", "Other"));
