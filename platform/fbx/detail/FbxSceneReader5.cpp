@@ -1,6 +1,7 @@
 #include "platform/fbx/detail/FbxSceneReader5.h"
 
 #include "platform/fbx/FbxScene.h"
+#include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneBuild.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
@@ -17,6 +18,7 @@ void readSettings5(FbxSceneBuild& build, const FbxRecord& settings)
     const FbxRecord* rate = fbxFindChild(settings, kFbx5FrameRateName);
     if (!rate || rate->values.empty())
         return;
+    const FbxReadPlace place(*rate);
     const FbxValue& value = rate->values.front();
     std::optional<double> frames = value.number();
     if (value.type() == FbxValueType::String) {
@@ -36,6 +38,7 @@ void readChildren5(FbxSceneBuild& build, const FbxRecord& model, std::set<const 
     const FbxRecord* children = fbxFindChild(model, kFbx5ChildrenName);
     if (!children)
         return;
+    const FbxReadPlace place(*children);
     const std::string& parentName = *fbxTextValue(model, 0);
     const std::string where = "model \"" + parentName + "\", " + std::string(kFbx5ChildrenName);
     FbxNode* parent = build.modelNode(parentName);

@@ -1,6 +1,7 @@
 #include "platform/fbx/detail/FbxSceneReader6.h"
 
 #include "platform/fbx/FbxScene.h"
+#include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneBuild.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
@@ -53,6 +54,7 @@ void readConnections6(FbxSceneBuild& build, const FbxRecord& connections)
     const std::string rootModel = fbxModelRecordName(FbxScene::kRootName, FbxLayout::Fbx6);
     std::map<const FbxNode*, bool> linked;
     for (const FbxRecord& connect : connections.children) {
+        const FbxReadPlace place(connect);
         const std::string* kind = fbxTextValue(connect, 0);
         const std::string* child = fbxTextValue(connect, 1);
         const std::string* parent = fbxTextValue(connect, 2);
