@@ -136,6 +136,7 @@ void VIO::reset()
     m_globalGroupId = -1;
     m_localChannels.clear();
     m_bodySlots.clear();
+    m_componentsGiven.clear();
     m_fileFrameRate = 0.0f;
     m_frames.clear();
 }
@@ -275,6 +276,13 @@ void VIO::addLocalChannel(const std::string& name, int groupId, const std::strin
     if (std::find(m_subjects.begin(), m_subjects.end(), channel.subject) == m_subjects.end())
         m_subjects.push_back(channel.subject);
     const std::string key = channel.subject + kSubjectSeparator + channel.body;
+    // A component given twice for one body (one damaged into another) would
+    // take the other's values and leave its own at 0.
+    const std::size_t open = channel.component.find('<');
+    const std::size_t dash = channel.component.find('-', open);
+    const std::string letters{channel.component[open + 1], channel.component[dash + 1]};
+    if (!m_componentsGiven.insert(key + kComponentSeparator + letters).second)
+        throw Unreadable(where + ": \"" + name + "\" gives a component its body was given before");
     const auto slot = m_bodySlots.try_emplace(key, static_cast<int>(m_bodySlots.size())).first;
     channel.bodySlot = slot->second;
     m_localChannels.push_back(std::move(channel));

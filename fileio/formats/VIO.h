@@ -7,6 +7,7 @@
 #include "fileio/formats/VSTIO.h"
 
 #include <array>
+#include <set>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -220,6 +221,8 @@ private:
     std::vector<Channel> m_localChannels;
     // The local group's bodies by key, giving each channel its body slot.
     std::unordered_map<std::string, int> m_bodySlots;
+    // Each body's components the local group gave, as "body aX".
+    std::set<std::string> m_componentsGiven;
     float m_fileFrameRate = 0.0f;
     std::vector<FrameRecord> m_frames;
     ReadPlace m_place;

@@ -646,6 +646,11 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         {"a component of no element", [](VPieces& p) { p.firstComponent = "<b-X>"; },
          "group descriptor 1 at byte 36, channel 1 at byte 62: \"Spine <b-X>\" names no component of a body "
          "(<a-X> to <t-Z>)"},
+        // Damaged into another, a component given twice would take the
+        // other's values and leave its own at 0.
+        {"a component given twice", [](VPieces& p) { p.firstComponent = "<a-Y>"; },
+         "group descriptor 1 at byte 36, channel 2 at byte 75: \"Spine <a-Y>\" gives a component its body was "
+         "given before"},
         {"bytes after a length below 0", [](VPieces& p) { p.after = "\xf0\xff" + std::string(4, '\x01'); },
          "record 2 at byte 230: length -16 ends the frames but 4 bytes follow"},
     };
@@ -685,13 +690,16 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
     }
     // The program's own file whose second record's length was lost (read
     // up to it, the take would be one frame of two), whose first channel's
-    // component was damaged (its values would be dropped), or whose first
+    // component was damaged (its values would be dropped) or damaged into
+    // the second's (the second's values would stand for both), or whose first
     // frame lost its local bodies' record (the second would read as the
     // first) or its global one (as a record that ran into the next does).
     const std::vector<std::pair<const char*, const char*>> fixtures = {
         {"record_length_lost.v", "record 2 at byte 719: length 0 ends the frames but 454 bytes follow"},
         {"component_damaged.v", "group descriptor 1 at byte 36, channel 1 at byte 62: \"Hips <a-Q>\" names no "
                                 "component of a body (<a-X> to <t-Z>)"},
+        {"component_given_twice.v", "group descriptor 1 at byte 36, channel 2 at byte 74: \"Hips <a-Y>\" gives a "
+                                    "component its body was given before"},
         {"local_record_lost.v",
          "record 1 at byte 567: frame 1 has a record of another group but none of the local bodies"},
         {"global_record_lost.v",
