@@ -643,6 +643,20 @@ void FbxSceneBuild::warnUnknownChildren(const FbxRecord& record, std::initialize
                                  "\" its list never holds; it is not read");
 }
 
+void FbxSceneBuild::warnPropertiesNamedApartFromTheirType(const FbxRecord& properties, const std::string& where)
+{
+    // The types named after the one property they type.
+    static constexpr std::string_view kOwnTypes[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling",
+                                                     kFbxVisibilityName};
+    for (const FbxRecord& property : properties.children) {
+        const std::string* name = property.name == kFbxPropertyName ? fbxTextValue(property, 0) : nullptr;
+        const std::string* type = name ? fbxTextValue(property, 1) : nullptr;
+        if (type && *name != *type && std::find(std::begin(kOwnTypes), std::end(kOwnTypes), *type) != std::end(kOwnTypes))
+            warn(property, where + ": the property \"" + *name + "\" is of type \"" + *type +
+                               "\", which only a property of that name has; its values are not read");
+    }
+}
+
 std::vector<double> FbxSceneBuild::requiredNumbers(const FbxRecord& record, std::size_t from, const std::string& where)
 {
     const FbxReadPlace place(record);
@@ -680,8 +694,10 @@ void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
     m_inRecordOrder.push_back(node);
     m_modelRecords[node] = {*modelName, &model};
     if (m_layout == FbxLayout::Fbx6)
-        if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name))
+        if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name)) {
             warnUnknownChildren(*properties, {kFbxPropertyName}, where);
+            warnPropertiesNamedApartFromTheirType(*properties, where);
+        }
 
     readProperties(model, *node, where);
     if (const FbxRecord* shading = fbxFindChild(model, kFbxShadingName);

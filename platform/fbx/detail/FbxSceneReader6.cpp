@@ -1,6 +1,7 @@
 #include "platform/fbx/detail/FbxSceneReader6.h"
 
 #include "platform/fbx/FbxScene.h"
+#include "platform/fbx/detail/FbxNumberText.h"
 #include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneBuild.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
@@ -20,6 +21,16 @@ namespace {
 constexpr std::string_view kFbx6TopRecords[] = {"FBXHeaderExtension", "CreationTimeStamp", "CreationTime", "Creator",
                                                 "Document",           "References",        "Definitions",  "Objects",
                                                 "Relations",          "Connections",       "Takes",        "Version5"};
+
+// A number as a warning shows it: a whole one without a point.
+std::string fbxShownNumber(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < kFbxExactWholeLimit)
+        return std::to_string(static_cast<std::int64_t>(value));
+    std::string text;
+    appendFbxDouble(text, value);
+    return text;
+}
 
 void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
 {
@@ -42,9 +53,19 @@ void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
             }
             const std::vector<double> numbers =
                 FbxSceneBuild::requiredNumbers(*property, 3, std::string(kFbxGlobalSettingsName));
-            if (!numbers.empty() && numbers.front() == std::floor(numbers.front()) &&
-                std::fabs(numbers.front()) < kFbxExactWholeLimit)
-                build.scene().setTimeMode(fbxTimeModeFromFile(static_cast<std::int64_t>(numbers.front())));
+            const bool whole = !numbers.empty() && numbers.front() == std::floor(numbers.front()) &&
+                               std::fabs(numbers.front()) < kFbxExactWholeLimit;
+            const std::int64_t code = whole ? static_cast<std::int64_t>(numbers.front()) : kFbxFileTimeModeDefault;
+            const FbxTimeMode mode = fbxTimeModeFromFile(code);
+            // A mode of none of the numbers the layer knows (damaged, or one
+            // it does not read) would play the takes at the default rate.
+            if (!whole || (mode == FbxTimeMode::Default && code != kFbxFileTimeModeDefault))
+                build.warn(*property, std::string(kFbxGlobalSettingsName) + ": \"" +
+                                          std::string(kFbxTimeModeProperty) + "\" is " +
+                                          (numbers.empty() ? std::string("empty") : fbxShownNumber(numbers.front())) +
+                                          ", none of the time modes this reader knows; the takes are read at " +
+                                          fbxShownNumber(fbxFrameRate(FbxTimeMode::Default)) + " frames a second");
+            build.scene().setTimeMode(mode);
         }
     }
 }

@@ -454,6 +454,12 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
          {{79, "the record \"Takkes\" is none an FBX 6 file holds at its top; it is not read"}}},
         {"time_mode_lost61.fbx",
          {{66, "GlobalSettings gives no \"TimeMode\": the takes are read at the default rate"}}},
+        {"time_mode_damaged61.fbx",
+         {{70, "GlobalSettings: \"TimeMode\" is 66, none of the time modes this reader knows; the takes are read "
+               "at 30 frames a second"}}},
+        {"property_name_misspelt61.fbx",
+         {{57, "model \"Model::Spine\": the property \"Lcl Rotatoin\" is of type \"Lcl Rotation\", which only a "
+               "property of that name has; its values are not read"}}},
         {"take_model_record_damaged61.fbx", {{88, "take \"walk\": \"Take\" holds a record \"MModel" + unread}}},
         {"take_model_name_damaged61.fbx",
          {{88, "take \"walk\": no model is named \"Model::Hipps\"; its motion is not read"}}},
