@@ -657,6 +657,23 @@ void FbxSceneBuild::warnPropertiesNamedApartFromTheirType(const FbxRecord& prope
     }
 }
 
+void FbxSceneBuild::warnRotationOrder(const FbxRecord& model, const std::string& where)
+{
+    const FbxRecord* property = fbxFindProperty(model, kFbxRotationOrderName);
+    if (!property)
+        return;
+    const std::optional<std::vector<double>> numbers = fbxNumberValues(*property, kFbxPropertyValuesAt);
+    if (numbers && numbers->size() == 1 && numbers->front() == kFbxRotationOrderXYZ)
+        return;
+    std::string given;
+    for (const double number : numbers ? *numbers : std::vector<double>())
+        given += (given.empty() ? "" : ", ") + fbxShownNumber(number);
+    warn(*property, where + ": its \"" + std::string(kFbxRotationOrderName) + "\" is " +
+                        (given.empty() ? std::string("no number") : given) +
+                        ", not the order X, Y, Z (0) the reader turns every model in; its turns are read in that "
+                        "order");
+}
+
 std::vector<double> FbxSceneBuild::requiredNumbers(const FbxRecord& record, std::size_t from, const std::string& where)
 {
     const FbxReadPlace place(record);
@@ -697,6 +714,7 @@ void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
         if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name)) {
             warnUnknownChildren(*properties, {kFbxPropertyName}, where);
             warnPropertiesNamedApartFromTheirType(*properties, where);
+            warnRotationOrder(model, where);
         }
 
     readProperties(model, *node, where);

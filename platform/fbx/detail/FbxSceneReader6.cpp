@@ -1,7 +1,6 @@
 #include "platform/fbx/detail/FbxSceneReader6.h"
 
 #include "platform/fbx/FbxScene.h"
-#include "platform/fbx/detail/FbxNumberText.h"
 #include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneBuild.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
@@ -21,16 +20,6 @@ namespace {
 constexpr std::string_view kFbx6TopRecords[] = {"FBXHeaderExtension", "CreationTimeStamp", "CreationTime", "Creator",
                                                 "Document",           "References",        "Definitions",  "Objects",
                                                 "Relations",          "Connections",       "Takes",        "Version5"};
-
-// A number as a warning shows it: a whole one without a point.
-std::string fbxShownNumber(double value)
-{
-    if (value == std::floor(value) && std::fabs(value) < kFbxExactWholeLimit)
-        return std::to_string(static_cast<std::int64_t>(value));
-    std::string text;
-    appendFbxDouble(text, value);
-    return text;
-}
 
 void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
 {
