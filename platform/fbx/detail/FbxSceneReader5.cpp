@@ -30,7 +30,14 @@ void readSettings5(FbxSceneBuild& build, const FbxRecord& settings)
     }
     if (!frames)
         FbxSceneBuild::fail(std::string(kFbx5SettingsName) + ": the frame rate is no number");
-    build.scene().setTimeMode(fbxTimeModeFromFrameRate(*frames));
+    const FbxTimeMode mode = fbxTimeModeFromFrameRate(*frames);
+    // A rate of none of the modes (damaged, or one the layer does not keep)
+    // would play the takes at the default rate.
+    if (mode == FbxTimeMode::Default && *frames != fbxFrameRate(FbxTimeMode::Default))
+        build.warn(*rate, std::string(kFbx5SettingsName) + ": the frame rate " + fbxShownNumber(*frames) +
+                              " is none of the rates this reader knows; the takes are read at " +
+                              fbxShownNumber(fbxFrameRate(FbxTimeMode::Default)) + " frames a second");
+    build.scene().setTimeMode(mode);
 }
 
 void readChildren5(FbxSceneBuild& build, const FbxRecord& model, std::set<const FbxNode*>& listed)

@@ -457,6 +457,9 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
         {"time_mode_damaged61.fbx",
          {{70, "GlobalSettings: \"TimeMode\" is 66, none of the time modes this reader knows; the takes are read "
                "at 30 frames a second"}}},
+        {"frame_rate_damaged50.fbx",
+         {{158, "Settings: the frame rate 26 is none of the rates this reader knows; the takes are read at 30 frames "
+                "a second"}}},
         {"rotation_order61.fbx",
          {{58, "model \"Model::Spine\": its \"RotationOrder\" is 4, not the order X, Y, Z (0) the reader turns "
                "every model in; its turns are read in that order"}}},
