@@ -651,7 +651,9 @@ void FbxSceneBuild::warnPropertiesNamedApartFromTheirType(const FbxRecord& prope
     for (const FbxRecord& property : properties.children) {
         const std::string* name = property.name == kFbxPropertyName ? fbxTextValue(property, 0) : nullptr;
         const std::string* type = name ? fbxTextValue(property, 1) : nullptr;
-        if (type && *name != *type && std::find(std::begin(kOwnTypes), std::end(kOwnTypes), *type) != std::end(kOwnTypes))
+        const bool ownType =
+            type && std::find(std::begin(kOwnTypes), std::end(kOwnTypes), *type) != std::end(kOwnTypes);
+        if (ownType && *name != *type)
             warn(property, where + ": the property \"" + *name + "\" is of type \"" + *type +
                                "\", which only a property of that name has; its values are not read");
     }
