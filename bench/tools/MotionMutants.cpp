@@ -17,9 +17,13 @@
 // whole, whose unit's default holds; a BVH joint's name changed into
 // another whole name given nowhere else; a number swapped that leaves the
 // joints and the frames as they were, or bytes of a binary file changed in
-// place that do so, which is only other values), or read
+// place that do so and keep the rate, outside any name or type word, which
+// is only other values), or read
 // as something else: a silent mis-read, each listed with its damage. A
 // warning on the whole export counts as a mis-read too.
+//
+// A refusal counts as told only when its message names the damaged file and
+// a place in it; the others are counted apart and shown, faults to mend.
 //
 // motion_mutants [mutants per format, 300] [seed, 1] [folder to keep the
 // whole exports and every mis-read mutant in, none]
@@ -43,14 +47,18 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <sstream>
 #include <tuple>
@@ -422,7 +430,10 @@ Mutant mutate(const std::string& text, std::mt19937& random)
 }
 
 struct Tally {
+    // Refused naming the file and a place in it, and refused without: a
+    // refusal that leaves the person to search the file is a fault to mend.
     int refused = 0;
+    int refusedUnplaced = 0;
     int told = 0;
     int same = 0;
     int valid = 0;
@@ -525,6 +536,49 @@ bool toldOf(const Reading& reading, const std::string& path)
                        [&path](const ImportWarning& warning) { return warning.file == path && warning.hasPlace(); });
 }
 
+// Whether a refusal names the damaged file and a place in it: a line, a
+// byte, or a numbered record, frame or key.
+bool namesFileAndPlace(const std::string& message, const std::string& path)
+{
+    static const std::regex kPlace(R"(\b(line|byte|record|frame|key) [0-9]+)", std::regex::icase);
+    return message.find(path) != std::string::npos && std::regex_search(message, kPlace);
+}
+
+// The bytes of a binary file that belong to words (names, type words, keys
+// of records): runs of at least kWordRun letters, digits and the marks names
+// are made of. Four bytes copied over any of them is no change of a value.
+constexpr std::size_t kWordRun = 4;
+
+std::vector<bool> wordBytes(const std::string& bytes)
+{
+    const auto wordByte = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ' || c == '<' || c == '>' ||
+               c == '-' || c == ':' || c == '|';
+    };
+    std::vector<bool> inWord(bytes.size(), false);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && wordByte(bytes[i])) {
+            ++run;
+            continue;
+        }
+        if (run >= kWordRun)
+            std::fill(inWord.begin() + static_cast<std::ptrdiff_t>(i - run),
+                      inWord.begin() + static_cast<std::ptrdiff_t>(i), true);
+        run = 0;
+    }
+    return inWord;
+}
+
+// Whether a binary file changed in place changed bytes of a word.
+bool changedAWord(const std::string& whole, const std::string& damaged, const std::vector<bool>& inWord)
+{
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] != damaged[i] && inWord[i])
+            return true;
+    return false;
+}
+
 Tally runFormat(const char* name, const std::filesystem::path& whole, const Importer& import, const ValidRule& valid,
                 int count, unsigned seed, const std::filesystem::path& folder, const std::filesystem::path& keep)
 {
@@ -538,6 +592,8 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
     }
     std::mt19937 random(seed);
     const std::filesystem::path damaged = folder / ("damaged" + whole.extension().string());
+    const std::vector<bool> inWord = isText(text) ? std::vector<bool>() : wordBytes(text);
+    constexpr int kUnplacedShown = 12;
     for (int i = 0; i < count; ++i) {
         const Mutant mutant = mutate(text, random);
         if (mutant.text == text) {
@@ -546,8 +602,12 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
         }
         writeFile(damaged, mutant.text);
         // In a binary file, bytes changed in place may be another number
-        // of a value, as a number swapped is in a text.
-        const bool onlyValues = mutant.swapped || (!isText(text) && mutant.text.size() == text.size());
+        // of a value, as a number swapped is in a text, but not when they
+        // are bytes of a name or a type word: a channel's component or a
+        // body's name changed into another is other motion. The take's
+        // rate is kept too: a number of its own, not a joint's value.
+        const bool inPlace = !isText(text) && mutant.text.size() == text.size();
+        const bool onlyValues = inPlace ? !changedAWord(text, mutant.text, inWord) : mutant.swapped;
         try {
             const Reading reading = import(damaged.string());
             if (toldOf(reading, damaged.string())) {
@@ -559,7 +619,8 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
             } else if (sameReading(reading, expected)) {
                 ++tally.same;
             } else if (valid(text, mutant) || (onlyValues && reading.names == expected.names &&
-                                                  reading.frames == expected.frames)) {
+                                                  reading.frames == expected.frames &&
+                                                  (!inPlace || reading.rate == expected.rate))) {
                 // A number swapped that leaves the joints and the frames is
                 // only other values, which any writer may have written.
                 ++tally.valid;
@@ -570,15 +631,38 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
                     writeFile(keep / (whole.stem().string() + "-" + std::to_string(i + 1) + whole.extension().string()),
                               mutant.text);
             }
-        } catch (const std::exception&) {
-            // Every refusal of the readers, whatever its kind.
-            ++tally.refused;
+        } catch (const std::exception& refusal) {
+            // Every refusal of the readers, whatever its kind, by what it
+            // tells.
+            if (namesFileAndPlace(refusal.what(), damaged.string())) {
+                ++tally.refused;
+            } else if (++tally.refusedUnplaced <= kUnplacedShown) {
+                std::printf("  %s mutant %d: %s refused without its file and place: %s\n", name, i + 1,
+                            mutant.damage.c_str(), refusal.what());
+            }
         }
     }
-    std::printf("%-8s %4d mutants: %4d refused, %4d told with file and place, %4d read exactly, %4d another valid "
-                "file, %4d silent mis-reads\n",
-                name, count, tally.refused, tally.told, tally.same, tally.valid, tally.misread);
+    std::printf("%-8s %4d mutants: %4d refused with file and place, %4d refused without, %4d told with file and "
+                "place, %4d read exactly, %4d another valid file, %4d silent mis-reads\n",
+                name, count, tally.refused, tally.refusedUnplaced, tally.told, tally.same, tally.valid, tally.misread);
     return tally;
+}
+
+
+constexpr const char* kUsage = "usage: motion_mutants [mutants per format, 300] [seed, 1] [folder to keep the whole "
+                                "exports and every mis-read mutant in]\n";
+constexpr int kDefaultCount = 300;
+constexpr unsigned kDefaultSeed = 1;
+
+// A whole number of at least `least`, the whole argument; none otherwise.
+std::optional<long> wholeArgument(const char* text, long least)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < least || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -586,8 +670,18 @@ Tally runFormat(const char* name, const std::filesystem::path& whole, const Impo
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 300;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::optional<long> count = argc > 1 ? wholeArgument(argv[1], 1) : std::optional<long>(kDefaultCount);
+    const std::optional<long> seedArgument =
+        argc > 2 ? wholeArgument(argv[2], 0) : std::optional<long>(kDefaultSeed);
+    if (argc > 4 || !count || !seedArgument) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const unsigned seed = static_cast<unsigned>(*seedArgument);
     registerLibrariesUpToRuntime();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("kestrova-motion-mutants-" + std::to_string(::getpid()));
@@ -678,7 +772,7 @@ int main(int argc, char** argv)
              {"FBX", fbx, importWhole<FBXIO>, cutAtALineEnd},
              {"FBX bin", binaryFBX, importWhole<FBXIO>, cutAtALineEnd},
              {"V", v, vOnto, cutAtALineEnd}}) {
-        const Tally tally = runFormat(name, file, import, valid, count, seed, folder, keep);
+        const Tally tally = runFormat(name, file, import, valid, static_cast<int>(*count), seed, folder, keep);
         all.misread += tally.misread;
     }
     if (!keep.empty()) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -135,6 +136,7 @@ void VIO::reset()
     m_globalGroupId = -1;
     m_localChannels.clear();
     m_bodySlots.clear();
+    m_componentsGiven.clear();
     m_fileFrameRate = 0.0f;
     m_frames.clear();
 }
@@ -144,19 +146,30 @@ int VIO::getChannelCount(int groupId) const
     return groupId >= 0 && groupId < kGroupIdCount ? m_channelCounts[static_cast<std::size_t>(groupId)] : 0;
 }
 
-bool VIO::readSections(std::string_view bytes)
+template <typename Step>
+bool VIO::readSafely(Step step)
 {
-    reset();
-    ByteReader in(bytes);
     try {
-        readHeader(in);
-        readSectionList(in);
+        step();
     } catch (const platform::os::EndOfBytes&) {
+        m_readProblem = m_place.piece + ": " + m_place.atEnd;
         return false;
-    } catch (const Unreadable&) {
+    } catch (const Unreadable& problem) {
+        m_readProblem = problem.what();
         return false;
     }
     return true;
+}
+
+bool VIO::readSections(std::string_view bytes)
+{
+    reset();
+    m_readProblem.clear();
+    ByteReader in(bytes);
+    return readSafely([&] {
+        readHeader(in);
+        readSectionList(in);
+    });
 }
 
 bool VIO::readFile(std::string_view bytes)
@@ -164,20 +177,14 @@ bool VIO::readFile(std::string_view bytes)
     if (!readSections(bytes))
         return false;
     ByteReader in(bytes);
-    try {
-        readFrames(in);
-    } catch (const platform::os::EndOfBytes&) {
-        return false;
-    } catch (const Unreadable&) {
-        return false;
-    }
-    return true;
+    return readSafely([&] { readFrames(in); });
 }
 
 void VIO::readHeader(ByteReader& in)
 {
+    m_place = {"the header at byte 0", "the file ends inside it"};
     if (in.readBytes(kSignature.size()) != kSignature)
-        throw Unreadable();
+        throw Unreadable(m_place.piece + ": the file does not start with \"" + std::string(kSignature) + "\"");
     // The version is not checked.
     in.readU16();
 }
@@ -185,38 +192,55 @@ void VIO::readHeader(ByteReader& in)
 void VIO::readSectionList(ByteReader& in)
 {
     bool metDataGroup = false;
-    for (;;) {
+    for (int section = 1;; ++section) {
+        const std::string piece = "section " + std::to_string(section) + " at byte " + std::to_string(in.position());
+        m_place = {piece, "the file ends inside its header"};
         const std::int32_t size = in.readI32();
         const std::string name = vioFieldText(in.readBytes(kSectionNameSize));
         // A header whose size is 0 or less ends the sections.
         if (size <= 0)
             break;
+        if (static_cast<std::size_t>(size) > in.remaining())
+            throw Unreadable(piece + ": its size " + std::to_string(size) + " runs past the end of the file, " +
+                             std::to_string(in.remaining()) + " bytes on");
+        const std::size_t contentStart = in.position();
         ByteReader content(in.readBytes(static_cast<std::size_t>(size)));
         if (name != kDataGroupSection)
             continue;
         metDataGroup = true;
         // The descriptors end at a length below 1 or with the section.
-        while (content.remaining() > 0) {
+        for (int group = 1; content.remaining() > 0; ++group) {
+            const std::size_t at = contentStart + content.position();
+            const std::string descriptorPiece = "group descriptor " + std::to_string(group) + " at byte " +
+                                                std::to_string(at);
+            m_place = {descriptorPiece, "its section ends inside its length"};
             const int length = vioSignedBlockLength(content);
             if (length < 1)
                 break;
+            if (static_cast<std::size_t>(length) > content.remaining())
+                throw Unreadable(descriptorPiece + ": its length " + std::to_string(length) +
+                                 " runs past its section, " + std::to_string(content.remaining()) + " bytes on");
             ByteReader descriptor(content.readBytes(static_cast<std::size_t>(length)));
-            readGroupDescriptor(descriptor);
+            m_place = {descriptorPiece,
+                       "its length " + std::to_string(length) + " ends before the fields and channels it lists"};
+            readGroupDescriptor(descriptor, descriptorPiece, at + sizeof(std::uint16_t));
         }
     }
     if (!metDataGroup)
-        throw Unreadable();
+        throw Unreadable("byte " + std::to_string(in.position()) + ", where the sections end: none is a " +
+                         kDataGroupSection + " section, which describes the frames");
     m_dataStart = static_cast<std::int64_t>(in.position());
 }
 
-void VIO::readGroupDescriptor(ByteReader& descriptor)
+void VIO::readGroupDescriptor(ByteReader& descriptor, const std::string& piece, std::size_t start)
 {
     const std::uint16_t groupId = descriptor.readU16();
     if (groupId >= kGroupIdCount)
-        throw Unreadable();
+        throw Unreadable(piece + ": its group id " + std::to_string(groupId) + " is not one of 0 to " +
+                         std::to_string(kGroupIdCount - 1));
     const int nameLength = vioSignedLength(descriptor);
     if (nameLength < 0)
-        throw Unreadable();
+        throw Unreadable(piece + ": its name's length " + std::to_string(nameLength) + " is below 0");
     const std::string name = vioCountedText(descriptor.readBytes(static_cast<std::size_t>(nameLength)));
     const std::uint8_t valueType = descriptor.readU8();
     descriptor.readU8(); // the value size; type 6 is f64 whatever it says
@@ -228,28 +252,37 @@ void VIO::readGroupDescriptor(ByteReader& descriptor)
     if (valueType != kDoubleValueType)
         return;
     for (std::uint16_t i = 0; i < channelCount; ++i) {
+        const std::string where = piece + ", channel " + std::to_string(i + 1) + " at byte " +
+                                  std::to_string(start + descriptor.position());
         const int length = vioSignedLength(descriptor);
         if (length < 0)
-            throw Unreadable();
+            throw Unreadable(where + ": its name's length " + std::to_string(length) + " is below 0");
         const std::string channel = vioCountedText(descriptor.readBytes(static_cast<std::size_t>(length)));
         if (name == kLocalGroupName)
-            addLocalChannel(channel, groupId);
+            addLocalChannel(channel, groupId, where);
         else if (name == kGlobalGroupName)
             m_globalGroupId = groupId;
     }
 }
 
-void VIO::addLocalChannel(const std::string& name, int groupId)
+void VIO::addLocalChannel(const std::string& name, int groupId, const std::string& where)
 {
     Channel channel = parseChannelName(name);
     // A component damaged into none of the triples' would drop its values
     // from every frame.
     BodyRecord stored;
     if (!setBodyComponent(stored, channel.component, 0.0f))
-        throw Unreadable();
+        throw Unreadable(where + ": \"" + name + "\" names no component of a body (<a-X> to <t-Z>)");
     if (std::find(m_subjects.begin(), m_subjects.end(), channel.subject) == m_subjects.end())
         m_subjects.push_back(channel.subject);
     const std::string key = channel.subject + kSubjectSeparator + channel.body;
+    // A component given twice for one body (one damaged into another) would
+    // take the other's values and leave its own at 0.
+    const std::size_t open = channel.component.find('<');
+    const std::size_t dash = channel.component.find('-', open);
+    const std::string letters{channel.component[open + 1], channel.component[dash + 1]};
+    if (!m_componentsGiven.insert(key + kComponentSeparator + letters).second)
+        throw Unreadable(where + ": \"" + name + "\" gives a component its body was given before");
     const auto slot = m_bodySlots.try_emplace(key, static_cast<int>(m_bodySlots.size())).first;
     channel.bodySlot = slot->second;
     m_localChannels.push_back(std::move(channel));
@@ -316,50 +349,80 @@ bool VIO::setBodyComponent(BodyRecord& record, const std::string& component, flo
 void VIO::readFrames(ByteReader& in)
 {
     if (m_dataStart < 0)
-        throw Unreadable();
+        throw Unreadable("byte 0: the file has no sections");
     in.seek(static_cast<std::size_t>(m_dataStart));
-    std::set<std::uint32_t> localFrames;
-    std::set<std::uint32_t> otherFrames;
-    while (in.remaining() > 0) {
+    // Each frame's first record of the local bodies and of the other
+    // groups: its number and byte.
+    using FirstRecords = std::map<std::uint32_t, std::pair<int, std::size_t>>;
+    FirstRecords localFrames;
+    FirstRecords otherFrames;
+    for (int index = 1; in.remaining() > 0; ++index) {
+        const std::size_t at = in.position();
+        const std::string piece = "record " + std::to_string(index) + " at byte " + std::to_string(at);
+        m_place = {piece, "the file ends inside its length"};
         const int length = vioSignedBlockLength(in);
         // A length below 1 ends the frames; our writer never ends early,
         // so bytes after it are records a damaged length cut off.
         if (length < 1) {
             if (in.remaining() > 0)
-                throw Unreadable();
+                throw Unreadable(piece + ": length " + std::to_string(length) + " ends the frames but " +
+                                 std::to_string(in.remaining()) + " bytes follow");
             break;
         }
         if (length < kRecordHeaderSize)
-            throw Unreadable();
+            throw Unreadable(piece + ": its length " + std::to_string(length) + " is shorter than its " +
+                             std::to_string(kRecordHeaderSize) + "-byte group id and frame number");
+        if (static_cast<std::size_t>(length) > in.remaining())
+            throw Unreadable(piece + ": its length " + std::to_string(length) + " runs past the end of the file, " +
+                             std::to_string(in.remaining()) + " bytes on");
         ByteReader record(in.readBytes(static_cast<std::size_t>(length)));
         const int groupId = static_cast<std::int16_t>(record.readU16());
         const std::uint32_t frame = record.readU32();
         if (groupId < 0 || groupId >= kGroupIdCount)
-            throw Unreadable();
+            throw Unreadable(piece + ": its group id " + std::to_string(groupId) + " is not one of 0 to " +
+                             std::to_string(kGroupIdCount - 1));
         // Records of the other groups are passed over by their length.
-        if (groupId == m_localGroupId) {
-            readFrameRecord(record, frame);
-            localFrames.insert(frame);
-        } else {
-            otherFrames.insert(frame);
-        }
+        FirstRecords& frames = groupId == m_localGroupId ? localFrames : otherFrames;
+        frames.try_emplace(frame, index, at);
+        if (groupId == m_localGroupId)
+            readFrameRecord(record, frame, piece);
     }
     // Every group records every frame: a frame that one group records and
     // the local bodies do not, or the other way round, lost a record, or
     // bytes of one ran into another's. Read so, every later frame would
     // come one early, or one frame would mix two frames' values.
-    if (!localFrames.empty() && !otherFrames.empty() && localFrames != otherFrames)
-        throw Unreadable();
+    if (localFrames.empty() || otherFrames.empty())
+        return;
+    const auto firstUnmatched = [](const FirstRecords& frames, const FirstRecords& others) {
+        return std::find_if(frames.begin(), frames.end(),
+                            [&others](const auto& entry) { return others.find(entry.first) == others.end(); });
+    };
+    const auto localOnly = firstUnmatched(localFrames, otherFrames);
+    const auto otherOnly = firstUnmatched(otherFrames, localFrames);
+    const bool local = localOnly != localFrames.end() &&
+                       (otherOnly == otherFrames.end() || localOnly->second.second < otherOnly->second.second);
+    const auto unmatched = local ? localOnly : otherOnly;
+    if (unmatched == (local ? localFrames.end() : otherFrames.end()))
+        return;
+    const auto& [index, at] = unmatched->second;
+    throw Unreadable("record " + std::to_string(index) + " at byte " + std::to_string(at) + ": frame " +
+                     std::to_string(unmatched->first) + " has a record of " +
+                     (local ? "the local bodies but none of the other groups"
+                            : "another group but none of the local bodies"));
 }
 
-void VIO::readFrameRecord(ByteReader& record, std::int64_t frame)
+void VIO::readFrameRecord(ByteReader& record, std::int64_t frame, const std::string& piece)
 {
     const std::size_t valueBytes = record.remaining();
     if (valueBytes % kDoubleValueSize != 0)
-        throw Unreadable();
+        throw Unreadable(piece + ": its " + std::to_string(valueBytes) + " bytes of values are not a whole number of " +
+                         std::to_string(kDoubleValueSize) + "-byte values");
     const std::size_t count = valueBytes / kDoubleValueSize;
-    if (count > static_cast<std::size_t>(getChannelCount(m_localGroupId)) || count > m_localChannels.size())
-        throw Unreadable();
+    const std::size_t channels =
+        std::min(static_cast<std::size_t>(getChannelCount(m_localGroupId)), m_localChannels.size());
+    if (count > channels)
+        throw Unreadable(piece + ": it holds " + std::to_string(count) + " values, more than the " +
+                         std::to_string(channels) + " channels of the local bodies");
     FrameRecord made;
     made.frame = frame;
     std::vector<int> bodyIndex(m_bodySlots.size(), -1);
@@ -391,7 +454,7 @@ int VIO::scanFile(const std::string& path)
     }
     // Read afresh, so that no subject of an earlier file is listed.
     if (!readSections(bytes)) {
-        showInfoMessage(kImportErrorTitle, kCannotReadText + path);
+        showUnreadable(path);
         return kScanFailed;
     }
     TransformNode& tree = getNodeTree();
@@ -403,6 +466,12 @@ int VIO::scanFile(const std::string& path)
         tree.addChild(std::move(node));
     }
     return kScanDone;
+}
+
+void VIO::showUnreadable(const std::string& path) const
+{
+    // "<file>, <place>: <fault>", as the other readers name a place.
+    showInfoMessage(kImportErrorTitle, kCannotReadText + path + ", " + m_readProblem);
 }
 
 QXData::CharacterData* VIO::motionCharacter() const
@@ -453,7 +522,7 @@ void VIO::readAndApply(std::string_view bytes, const std::string& path, QXData::
                        FrameBufferIterator& cursor)
 {
     if (!readFile(bytes)) {
-        showInfoMessage(kImportErrorTitle, kCannotReadText + path);
+        showUnreadable(path);
         return;
     }
     applyFrames(character, cursor);

@@ -7,6 +7,7 @@
 #include "fileio/formats/VSTIO.h"
 
 #include <array>
+#include <set>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -145,9 +146,13 @@ public:
     // Empties what the last read left.
     void reset();
     // After a reset, the header and the sections (what a scan needs), or
-    // these and the frame records; false when the bytes are unreadable.
+    // these and the frame records; false when the bytes are unreadable, and
+    // then getReadProblem() says where and what.
     bool readSections(std::string_view bytes);
     bool readFile(std::string_view bytes);
+    // What the last read found unreadable, with its place ("record 3 at byte
+    // 230: ..."); empty after a sound read.
+    const std::string& getReadProblem() const { return m_readProblem; }
 
     // Splits "subject:body component"; the subject is kDefaultSubject when
     // the name has no separator.
@@ -167,18 +172,28 @@ public:
     const std::vector<FrameRecord>& getFrames() const { return m_frames; }
 
 private:
-    // A file that does not hold what it announces.
+    // A file that does not hold what it announces: the place and the fault.
     class Unreadable : public std::runtime_error {
     public:
-        Unreadable() : std::runtime_error("unreadable V file") {}
+        explicit Unreadable(const std::string& problem) : std::runtime_error(problem) {}
+    };
+    // The piece being read, and what it means when its bytes run out.
+    struct ReadPlace {
+        std::string piece;
+        std::string atEnd;
     };
 
+    // Runs one reading step, turning a refusal into m_readProblem.
+    template <typename Step>
+    bool readSafely(Step step);
     void readHeader(platform::os::ByteReader& in);
     void readSectionList(platform::os::ByteReader& in);
-    void readGroupDescriptor(platform::os::ByteReader& descriptor);
+    void readGroupDescriptor(platform::os::ByteReader& descriptor, const std::string& piece, std::size_t start);
     void readFrames(platform::os::ByteReader& in);
-    void readFrameRecord(platform::os::ByteReader& record, std::int64_t frame);
-    void addLocalChannel(const std::string& name, int groupId);
+    void readFrameRecord(platform::os::ByteReader& record, std::int64_t frame, const std::string& piece);
+    void addLocalChannel(const std::string& name, int groupId, const std::string& where);
+    // The box of a file the scan or the import cannot read.
+    void showUnreadable(const std::string& path) const;
 
     QXData::CharacterData* motionCharacter() const;
     // The cursor on the buffer's first frame and the members emptied;
@@ -206,6 +221,10 @@ private:
     std::vector<Channel> m_localChannels;
     // The local group's bodies by key, giving each channel its body slot.
     std::unordered_map<std::string, int> m_bodySlots;
+    // Each body's components the local group gave, as "body aX".
+    std::set<std::string> m_componentsGiven;
     float m_fileFrameRate = 0.0f;
     std::vector<FrameRecord> m_frames;
+    ReadPlace m_place;
+    std::string m_readProblem;
 };

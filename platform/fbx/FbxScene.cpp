@@ -86,7 +86,12 @@ std::unique_ptr<FbxScene> FbxScene::loadDocument(FbxDocument document, std::stri
         else
             detail::FbxSceneReader6::read(std::move(document), *scene);
     } catch (const detail::FbxSceneFailure& failure) {
-        error = sceneError(failure.code, name, failure.problem);
+        // "<file>: line <n>: <problem>", or its byte, as the parsers name a
+        // place.
+        const std::string place = failure.line > 0   ? "line " + std::to_string(failure.line) + ": "
+                                  : failure.byte > 0 ? "byte " + std::to_string(failure.byte) + ": "
+                                                     : std::string();
+        error = sceneError(failure.code, name, place + failure.problem);
         return nullptr;
     }
     return scene;

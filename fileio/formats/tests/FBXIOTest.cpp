@@ -783,11 +783,11 @@ TEST_F(FBXIOTest, ARefusedFileLeavesTheCharacterAsItWas)
     const std::pair<std::string, std::string> cases[] = {
         {file.string(), ""},
         {(folder / "key_time_back61.fbx").string(),
-         "model \"Model::Hips\", curve TX: key 2 is at time 0, not after key 1 at 46186158000; the key times do "
-         "not increase"},
+         ": line 96: take \"walk\", model \"Model::Hips\", curve TX: key 2 is at time 0, not after key 1 at "
+         "46186158000; the key times do not increase"},
         {(folder / "key_time_back61_binary.fbx").string(),
-         "model \"Model::Hips\", curve TX: key 2 is at time -46186158000, not after key 1 at 0; the key times "
-         "do not increase"},
+         ": byte 2646: take \"walk\", model \"Model::Hips\", curve TX: key 2 is at time -46186158000, not after "
+         "key 1 at 0; the key times do not increase"},
     };
     for (const auto& [path, problem] : cases) {
         SCOPED_TRACE(path);

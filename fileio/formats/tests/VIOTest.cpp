@@ -581,44 +581,78 @@ TEST_F(VIOTest, TheRootIsTurnedUpAndPlacedInTheCharacterInTheImportUnits)
 
 TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
 {
+    // Each refusal names the piece of the file, its byte and the fault.
     struct Case {
         const char* what;
         std::function<void(VPieces&)> damage;
+        const char* problem;
     };
     const std::vector<Case> cases = {
-        {"wrong signature", [](VPieces& p) { p.header[1] = '!'; }},
-        {"truncated header", [](VPieces& p) { p.cutAtEnd = p.bytes().size() - 3; }},
-        {"no DATAGROUP section", [](VPieces& p) { p.sectionName = "DATAGROUPS"; }},
+        {"wrong signature", [](VPieces& p) { p.header[1] = '!'; },
+         "the header at byte 0: the file does not start with \"V#\""},
+        {"truncated header", [](VPieces& p) { p.cutAtEnd = p.bytes().size() - 3; },
+         "the header at byte 0: the file ends inside it"},
+        {"no DATAGROUP section", [](VPieces& p) { p.sectionName = "DATAGROUPS"; },
+         "byte 174, where the sections end: none is a DATAGROUP section, which describes the frames"},
         {"a 28-letter name that starts with DATAGROUP",
-         [](VPieces& p) { p.sectionName = VIO::kDataGroupSection + std::string(19, 'X'); }},
-        {"section size past the end", [](VPieces& p) { p.sectionSlack = 100000; }},
-        {"descriptor length past its section", [](VPieces& p) { p.descriptorSlack = 40; }},
-        {"descriptor shorter than its channels", [](VPieces& p) { p.descriptorSlack = -3; }},
-        {"group id beyond the table", [](VPieces& p) { p.groupId = VIO::kGroupIdCount; }},
-        {"record group id beyond the table", [](VPieces& p) { p.recordGroup = 0x8000; }},
-        {"more values than channels", [](VPieces& p) { p.recordValues = 7; }},
-        {"more values than the group counts", [](VPieces& p) {
+         [](VPieces& p) { p.sectionName = VIO::kDataGroupSection + std::string(19, 'X'); },
+         "byte 174, where the sections end: none is a DATAGROUP section, which describes the frames"},
+        {"section size past the end", [](VPieces& p) { p.sectionSlack = 100000; },
+         "section 1 at byte 4: its size 100106 runs past the end of the file, 194 bytes on"},
+        {"descriptor length past its section", [](VPieces& p) { p.descriptorSlack = 40; },
+         "group descriptor 1 at byte 36: its length 142 runs past its section, 104 bytes on"},
+        {"descriptor shorter than its channels", [](VPieces& p) { p.descriptorSlack = -3; },
+         "group descriptor 1 at byte 36: its length 99 ends before the fields and channels it lists"},
+        {"group id beyond the table", [](VPieces& p) { p.groupId = VIO::kGroupIdCount; },
+         "group descriptor 1 at byte 36: its group id 255 is not one of 0 to 254"},
+        {"record group id beyond the table", [](VPieces& p) { p.recordGroup = 0x8000; },
+         "record 1 at byte 174: its group id -32768 is not one of 0 to 254"},
+        {"more values than channels", [](VPieces& p) { p.recordValues = 7; },
+         "record 1 at byte 174: it holds 7 values, more than the 6 channels of the local bodies"},
+        {"more values than the group counts",
+         [](VPieces& p) {
              p.channelCount = 5;
              p.recordSlack = 0;
-         }},
-        {"record length past the end", [](VPieces& p) { p.recordSlack = 8; }},
-        {"record shorter than its header", [](VPieces& p) {
+         },
+         "record 1 at byte 174: it holds 6 values, more than the 5 channels of the local bodies"},
+        {"record length past the end", [](VPieces& p) { p.recordSlack = 8; },
+         "record 1 at byte 174: its length 62 runs past the end of the file, 54 bytes on"},
+        {"record shorter than its header",
+         [](VPieces& p) {
              p.recordValues = 0;
              p.recordSlack = -2;
-         }},
-        {"record not a whole number of values", [](VPieces& p) { p.recordSlack = -3; }},
-        {"truncated record", [](VPieces& p) { p.cutAtEnd = 5; }},
-        {"truncated descriptor", [](VPieces& p) { p.cutAtEnd = p.bytes().size() - 60; }},
+         },
+         "record 1 at byte 174: its length 4 is shorter than its 6-byte group id and frame number"},
+        {"record not a whole number of values", [](VPieces& p) { p.recordSlack = -3; },
+         "record 1 at byte 174: its 45 bytes of values are not a whole number of 8-byte values"},
+        {"truncated record", [](VPieces& p) { p.cutAtEnd = 5; },
+         "record 1 at byte 174: its length 54 runs past the end of the file, 49 bytes on"},
+        {"truncated descriptor", [](VPieces& p) { p.cutAtEnd = p.bytes().size() - 60; },
+         "section 1 at byte 4: its size 106 runs past the end of the file, 24 bytes on"},
+        {"truncated header of the sections' end", [](VPieces& p) { p.cutAtEnd = p.bytes().size() - 150; },
+         "section 2 at byte 142: the file ends inside its header"},
         // A damaged record length would end the frames early and lose the rest.
-        {"a record after a length of 0", [](VPieces& p) {
+        {"a record after a length of 0",
+         [](VPieces& p) {
              const std::string record = vRecordBody(0, 2, std::vector<double>(6, 0.25));
              p.after = std::string(2, '\0') + vBlock(record, static_cast<std::uint16_t>(record.size()));
-         }},
+         },
+         "record 2 at byte 230: length 0 ends the frames but 56 bytes follow"},
         // A component damaged into none of the triples' would drop its
         // values from every frame.
-        {"a component of no triple", [](VPieces& p) { p.firstComponent = "<a-Q>"; }},
-        {"a component of no element", [](VPieces& p) { p.firstComponent = "<b-X>"; }},
-        {"bytes after a length below 0", [](VPieces& p) { p.after = "\xf0\xff" + std::string(4, '\x01'); }},
+        {"a component of no triple", [](VPieces& p) { p.firstComponent = "<a-Q>"; },
+         "group descriptor 1 at byte 36, channel 1 at byte 62: \"Spine <a-Q>\" names no component of a body "
+         "(<a-X> to <t-Z>)"},
+        {"a component of no element", [](VPieces& p) { p.firstComponent = "<b-X>"; },
+         "group descriptor 1 at byte 36, channel 1 at byte 62: \"Spine <b-X>\" names no component of a body "
+         "(<a-X> to <t-Z>)"},
+        // Damaged into another, a component given twice would take the
+        // other's values and leave its own at 0.
+        {"a component given twice", [](VPieces& p) { p.firstComponent = "<a-Y>"; },
+         "group descriptor 1 at byte 36, channel 2 at byte 75: \"Spine <a-Y>\" gives a component its body was "
+         "given before"},
+        {"bytes after a length below 0", [](VPieces& p) { p.after = "\xf0\xff" + std::string(4, '\x01'); },
+         "record 2 at byte 230: length -16 ends the frames but 4 bytes follow"},
     };
     // The sound file reads and applies.
     {
@@ -643,21 +677,35 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         const std::string bytes = pieces.bytes();
         VIO io;
         EXPECT_FALSE(io.readFile(bytes));
+        EXPECT_EQ(c.problem, io.getReadProblem());
         VCharacter figure(io);
         const QX::Matrix4 before = figure.at("Spine", 1);
         VShownMessages messages;
         io.importMotionFromBytes(bytes, "damaged.v");
-        EXPECT_EQ(std::vector<std::string>{"File Import Error: Error reading file: damaged.v"}, messages.shown);
+        EXPECT_EQ(std::vector<std::string>{"File Import Error: Error reading file: damaged.v, " +
+                                           std::string(c.problem)},
+                  messages.shown);
         EXPECT_TRUE(testsupport::nearMatrix(figure.at("Spine", 1), before, 1e-6f));
         EXPECT_EQ(2, figure.cursor().getNumFrames());
     }
     // The program's own file whose second record's length was lost (read
     // up to it, the take would be one frame of two), whose first channel's
-    // component was damaged (its values would be dropped), or whose first
+    // component was damaged (its values would be dropped) or damaged into
+    // the second's (the second's values would stand for both), or whose first
     // frame lost its local bodies' record (the second would read as the
     // first) or its global one (as a record that ran into the next does).
-    for (const char* fixture : {"record_length_lost.v", "component_damaged.v", "local_record_lost.v",
-                                "global_record_lost.v"}) {
+    const std::vector<std::pair<const char*, const char*>> fixtures = {
+        {"record_length_lost.v", "record 2 at byte 719: length 0 ends the frames but 454 bytes follow"},
+        {"component_damaged.v", "group descriptor 1 at byte 36, channel 1 at byte 62: \"Hips <a-Q>\" names no "
+                                "component of a body (<a-X> to <t-Z>)"},
+        {"component_given_twice.v", "group descriptor 1 at byte 36, channel 2 at byte 74: \"Hips <a-Y>\" gives a "
+                                    "component its body was given before"},
+        {"local_record_lost.v",
+         "record 1 at byte 567: frame 1 has a record of another group but none of the local bodies"},
+        {"global_record_lost.v",
+         "record 1 at byte 567: frame 1 has a record of the local bodies but none of the other groups"},
+    };
+    for (const auto& [fixture, problem] : fixtures) {
         SCOPED_TRACE(fixture);
         const std::string path = vFixturePath(fixture);
         VIO io;
@@ -665,7 +713,8 @@ TEST_F(VIOTest, DamagedFilesAreUnreadableAsAWhole)
         const QX::Matrix4 before = figure.at("Spine", 1);
         VShownMessages messages;
         io.importMotion(path, io.getImportRequest());
-        EXPECT_EQ(std::vector<std::string>{"File Import Error: Error reading file: " + path}, messages.shown);
+        EXPECT_EQ(std::vector<std::string>{"File Import Error: Error reading file: " + path + ", " + problem},
+                  messages.shown);
         EXPECT_TRUE(testsupport::nearMatrix(figure.at("Spine", 1), before, 1e-6f));
         EXPECT_EQ(2, figure.cursor().getNumFrames());
     }
@@ -683,7 +732,8 @@ TEST_F(VIOTest, ScanAndImportFailuresAreShownInInformationBoxes)
         EXPECT_EQ(QXFileIO::kScanFailed, io.scanFile(missing));
         EXPECT_EQ(QXFileIO::kScanFailed, io.scanFile(damaged));
         EXPECT_EQ((std::vector<std::string>{"File Import Error: Unable to open file: " + missing,
-                                            "File Import Error: Error reading file: " + damaged}),
+                                            "File Import Error: Error reading file: " + damaged +
+                                                ", the header at byte 0: the file does not start with \"V#\""}),
                   messages.shown);
     }
     {

@@ -5,6 +5,7 @@
 #include "platform/fbx/FbxScalarRun.h"
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxSkeleton.h"
+#include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneFailure.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
@@ -36,6 +37,7 @@ struct FbxKeyItem {
 // or a number that is not finite, before any key is read.
 void checkKeyValues(const FbxRecord& record, const std::string& where)
 {
+    const FbxReadPlace place(record);
     auto checkNumber = [&](double number) {
         // A key at no time or of no value would be sampled as one.
         if (!std::isfinite(number))
@@ -411,6 +413,7 @@ FbxVector4 vectorOf(const std::vector<double>& numbers, std::size_t first)
 // Whole numbers that fit an int, refused otherwise.
 std::vector<int> wholeNumbers(const FbxRecord& record, const std::string& where)
 {
+    const FbxReadPlace place(record);
     std::vector<int> wholes;
     for (double number : FbxSceneBuild::requiredNumbers(record, 0, where)) {
         if (number != std::floor(number) || number < -2147483648.0 || number > 2147483647.0)
@@ -532,6 +535,7 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
     const FbxRecord* channel = fbxFindChild(transform, kFbxChannelName, channelName);
     if (!channel)
         return;
+    const FbxReadPlace channelPlace(*channel);
     constexpr std::pair<FbxAxis, std::string_view> kAxisNames[] = {
         {FbxAxis::X, "X"}, {FbxAxis::Y, "Y"}, {FbxAxis::Z, "Z"}};
     for (const auto& [axis, axisName] : kAxisNames) {
@@ -539,6 +543,7 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
         if (!curveRecord)
             continue;
         const std::string curveWhere = where + ", curve " + std::string(channelName) + std::string(axisName);
+        const FbxReadPlace curvePlace(*curveRecord);
         FbxCurve& curve = curves.curve(axis);
         if (const FbxRecord* defaultValue = fbxFindChild(*curveRecord, kFbxDefaultName)) {
             const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*defaultValue, 0, curveWhere);
@@ -551,6 +556,7 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
         FbxCurve read;
         std::size_t keyCount = 0;
         if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName)) {
+            const FbxReadPlace keyPlace(*keyRecord);
             checkKeyValues(*keyRecord, curveWhere);
             FbxKeyParse parse(*keyRecord, curveWhere);
             read.reserveKeys(parse.keysAtMost());
@@ -572,6 +578,7 @@ void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCu
                 FbxSceneBuild::fail(*outOfOrder);
         }
         if (const FbxRecord* count = fbxFindChild(*curveRecord, kFbxKeyCountName)) {
+            const FbxReadPlace countPlace(*count);
             const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*count, 0, curveWhere);
             if (numbers.size() != 1 || numbers.front() != static_cast<double>(keyCount))
                 FbxSceneBuild::fail(curveWhere + ": the key count does not match the " + std::to_string(keyCount) +
@@ -614,7 +621,12 @@ const FbxDocument& FbxSceneBuild::document() const { return m_origin->document; 
 
 void FbxSceneBuild::fail(std::string problem)
 {
-    throw FbxSceneFailure{FbxErrorCode::BadSceneContent, std::move(problem)};
+    FbxSceneFailure failure{FbxErrorCode::BadSceneContent, std::move(problem)};
+    if (const FbxRecord* at = FbxReadPlace::current()) {
+        failure.line = at->line;
+        failure.byte = at->offset;
+    }
+    throw failure;
 }
 
 void FbxSceneBuild::warn(const FbxRecord& at, std::string text)
@@ -631,8 +643,42 @@ void FbxSceneBuild::warnUnknownChildren(const FbxRecord& record, std::initialize
                                  "\" its list never holds; it is not read");
 }
 
+void FbxSceneBuild::warnPropertiesNamedApartFromTheirType(const FbxRecord& properties, const std::string& where)
+{
+    // The types named after the one property they type.
+    static constexpr std::string_view kOwnTypes[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling",
+                                                     kFbxVisibilityName};
+    for (const FbxRecord& property : properties.children) {
+        const std::string* name = property.name == kFbxPropertyName ? fbxTextValue(property, 0) : nullptr;
+        const std::string* type = name ? fbxTextValue(property, 1) : nullptr;
+        const bool ownType =
+            type && std::find(std::begin(kOwnTypes), std::end(kOwnTypes), *type) != std::end(kOwnTypes);
+        if (ownType && *name != *type)
+            warn(property, where + ": the property \"" + *name + "\" is of type \"" + *type +
+                               "\", which only a property of that name has; its values are not read");
+    }
+}
+
+void FbxSceneBuild::warnRotationOrder(const FbxRecord& model, const std::string& where)
+{
+    const FbxRecord* property = fbxFindProperty(model, kFbxRotationOrderName);
+    if (!property)
+        return;
+    const std::optional<std::vector<double>> numbers = fbxNumberValues(*property, kFbxPropertyValuesAt);
+    if (numbers && numbers->size() == 1 && numbers->front() == kFbxRotationOrderXYZ)
+        return;
+    std::string given;
+    for (const double number : numbers ? *numbers : std::vector<double>())
+        given += (given.empty() ? "" : ", ") + fbxShownNumber(number);
+    warn(*property, where + ": its \"" + std::string(kFbxRotationOrderName) + "\" is " +
+                        (given.empty() ? std::string("no number") : given) +
+                        ", not the order X, Y, Z (0) the reader turns every model in; its turns are read in that "
+                        "order");
+}
+
 std::vector<double> FbxSceneBuild::requiredNumbers(const FbxRecord& record, std::size_t from, const std::string& where)
 {
+    const FbxReadPlace place(record);
     std::optional<std::vector<double>> numbers = fbxNumberValues(record, from);
     if (!numbers)
         fail(where + ": \"" + record.name + "\" holds a value that is no number");
@@ -642,6 +688,7 @@ std::vector<double> FbxSceneBuild::requiredNumbers(const FbxRecord& record, std:
 std::vector<double> FbxSceneBuild::requiredFiniteNumbers(const FbxRecord& record, std::size_t from,
                                                         const std::string& where, std::string_view label)
 {
+    const FbxReadPlace place(record);
     std::vector<double> numbers = requiredNumbers(record, from, where);
     if (!std::all_of(numbers.begin(), numbers.end(), [](double number) { return std::isfinite(number); }))
         fail(where + ": \"" + std::string(label) + "\" holds a value that is no finite number");
@@ -650,6 +697,7 @@ std::vector<double> FbxSceneBuild::requiredFiniteNumbers(const FbxRecord& record
 
 void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
 {
+    const FbxReadPlace modelPlace(model);
     // 6.x models are children of Objects; 5.x ones stand at the top level.
     const std::string place = m_layout == FbxLayout::Fbx6 ? std::string(kFbxObjectsName) + ": " : std::string();
     const std::string* modelName = fbxTextValue(model, 0);
@@ -665,8 +713,11 @@ void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
     m_inRecordOrder.push_back(node);
     m_modelRecords[node] = {*modelName, &model};
     if (m_layout == FbxLayout::Fbx6)
-        if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name))
+        if (const FbxRecord* properties = fbxFindChild(model, kFbxProperties60Name)) {
             warnUnknownChildren(*properties, {kFbxPropertyName}, where);
+            warnPropertiesNamedApartFromTheirType(*properties, where);
+            warnRotationOrder(model, where);
+        }
 
     readProperties(model, *node, where);
     if (const FbxRecord* shading = fbxFindChild(model, kFbxShadingName);
@@ -704,6 +755,7 @@ void FbxSceneBuild::readProperties(const FbxRecord& model, FbxNode& node, const 
         const auto which = static_cast<FbxVectorProperty>(k);
         const std::string_view name = six ? fbxVectorPropertyName(which) : fbx5VectorRecordName(which);
         if (const FbxRecord* property = find(name)) {
+            const FbxReadPlace propertyPlace(*property);
             // A bare letter ("x") reads as its character's code.
             for (std::size_t i = firstNumber; i < property->values.size(); ++i)
                 if (property->values[i].type() == FbxValueType::Boolean)
@@ -762,6 +814,7 @@ void FbxSceneBuild::readTakes(const FbxRecord& takes)
         }
         if (take.name != kFbxTakeName)
             continue;
+        const FbxReadPlace takePlace(take);
         const std::string* name = fbxTextValue(take, 0);
         if (!name)
             fail("Takes: a take has no name");
@@ -794,6 +847,7 @@ void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName,
             continue; // animation of something this layer does not model
         }
         FbxNode& node = *found;
+        const FbxReadPlace modelPlace(model);
         const std::string where = "take \"" + takeName + "\", model \"" + *modelName + "\"";
         if (node.take(takeName))
             fail(where + ": the model is animated twice in the take");

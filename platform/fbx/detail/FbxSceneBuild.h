@@ -66,6 +66,13 @@ public:
     // kind of list holds: a name damaged, whose record is not read.
     void warnUnknownChildren(const FbxRecord& record, std::initializer_list<std::string_view> known,
                              const std::string& where);
+    // Warns of each property whose type is one named after a single
+    // property ("Lcl Rotation") but which is named otherwise: a name
+    // damaged, whose values (a joint's turn) would be read as none.
+    void warnPropertiesNamedApartFromTheirType(const FbxRecord& properties, const std::string& where);
+    // Warns of a model whose rotation order is another than X, Y, Z: its
+    // turns are read in that order all the same.
+    void warnRotationOrder(const FbxRecord& model, const std::string& where);
     // The same for the records of each channel under the parent, and under
     // those.
     void warnUnknownChannelRecords(const FbxRecord& parent, const std::string& where);

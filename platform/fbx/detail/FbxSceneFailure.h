@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxError.h"
 
+#include <cstddef>
 #include <string>
 
 namespace platform::fbx::detail {
@@ -11,6 +12,10 @@ namespace platform::fbx::detail {
 struct FbxSceneFailure {
     FbxErrorCode code;
     std::string problem;
+    // Where the record read stands: its line of the ASCII form, or its byte
+    // of the binary one; both 0 when no record with a place was being read.
+    int line = 0;
+    std::size_t byte = 0;
 };
 
 } // namespace platform::fbx::detail

@@ -1,6 +1,7 @@
 #include "platform/fbx/detail/FbxSceneReader5.h"
 
 #include "platform/fbx/FbxScene.h"
+#include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneBuild.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
@@ -17,6 +18,7 @@ void readSettings5(FbxSceneBuild& build, const FbxRecord& settings)
     const FbxRecord* rate = fbxFindChild(settings, kFbx5FrameRateName);
     if (!rate || rate->values.empty())
         return;
+    const FbxReadPlace place(*rate);
     const FbxValue& value = rate->values.front();
     std::optional<double> frames = value.number();
     if (value.type() == FbxValueType::String) {
@@ -28,7 +30,14 @@ void readSettings5(FbxSceneBuild& build, const FbxRecord& settings)
     }
     if (!frames)
         FbxSceneBuild::fail(std::string(kFbx5SettingsName) + ": the frame rate is no number");
-    build.scene().setTimeMode(fbxTimeModeFromFrameRate(*frames));
+    const FbxTimeMode mode = fbxTimeModeFromFrameRate(*frames);
+    // A rate of none of the modes (damaged, or one the layer does not keep)
+    // would play the takes at the default rate.
+    if (mode == FbxTimeMode::Default && *frames != fbxFrameRate(FbxTimeMode::Default))
+        build.warn(*rate, std::string(kFbx5SettingsName) + ": the frame rate " + fbxShownNumber(*frames) +
+                              " is none of the rates this reader knows; the takes are read at " +
+                              fbxShownNumber(fbxFrameRate(FbxTimeMode::Default)) + " frames a second");
+    build.scene().setTimeMode(mode);
 }
 
 void readChildren5(FbxSceneBuild& build, const FbxRecord& model, std::set<const FbxNode*>& listed)
@@ -36,6 +45,7 @@ void readChildren5(FbxSceneBuild& build, const FbxRecord& model, std::set<const 
     const FbxRecord* children = fbxFindChild(model, kFbx5ChildrenName);
     if (!children)
         return;
+    const FbxReadPlace place(*children);
     const std::string& parentName = *fbxTextValue(model, 0);
     const std::string where = "model \"" + parentName + "\", " + std::string(kFbx5ChildrenName);
     FbxNode* parent = build.modelNode(parentName);

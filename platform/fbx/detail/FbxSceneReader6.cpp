@@ -1,6 +1,7 @@
 #include "platform/fbx/detail/FbxSceneReader6.h"
 
 #include "platform/fbx/FbxScene.h"
+#include "platform/fbx/detail/FbxReadPlace.h"
 #include "platform/fbx/detail/FbxSceneBuild.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
@@ -41,9 +42,19 @@ void readObjects6(FbxSceneBuild& build, const FbxRecord& objects)
             }
             const std::vector<double> numbers =
                 FbxSceneBuild::requiredNumbers(*property, 3, std::string(kFbxGlobalSettingsName));
-            if (!numbers.empty() && numbers.front() == std::floor(numbers.front()) &&
-                std::fabs(numbers.front()) < kFbxExactWholeLimit)
-                build.scene().setTimeMode(fbxTimeModeFromFile(static_cast<std::int64_t>(numbers.front())));
+            const bool whole = !numbers.empty() && numbers.front() == std::floor(numbers.front()) &&
+                               std::fabs(numbers.front()) < kFbxExactWholeLimit;
+            const std::int64_t code = whole ? static_cast<std::int64_t>(numbers.front()) : kFbxFileTimeModeDefault;
+            const FbxTimeMode mode = fbxTimeModeFromFile(code);
+            // A mode of none of the numbers the layer knows (damaged, or one
+            // it does not read) would play the takes at the default rate.
+            if (!whole || (mode == FbxTimeMode::Default && code != kFbxFileTimeModeDefault))
+                build.warn(*property, std::string(kFbxGlobalSettingsName) + ": \"" +
+                                          std::string(kFbxTimeModeProperty) + "\" is " +
+                                          (numbers.empty() ? std::string("empty") : fbxShownNumber(numbers.front())) +
+                                          ", none of the time modes this reader knows; the takes are read at " +
+                                          fbxShownNumber(fbxFrameRate(FbxTimeMode::Default)) + " frames a second");
+            build.scene().setTimeMode(mode);
         }
     }
 }
@@ -53,6 +64,7 @@ void readConnections6(FbxSceneBuild& build, const FbxRecord& connections)
     const std::string rootModel = fbxModelRecordName(FbxScene::kRootName, FbxLayout::Fbx6);
     std::map<const FbxNode*, bool> linked;
     for (const FbxRecord& connect : connections.children) {
+        const FbxReadPlace place(connect);
         const std::string* kind = fbxTextValue(connect, 0);
         const std::string* child = fbxTextValue(connect, 1);
         const std::string* parent = fbxTextValue(connect, 2);

@@ -1,6 +1,9 @@
 #include "platform/fbx/detail/FbxSceneRecords.h"
 
 #include "platform/fbx/FbxScalarRun.h"
+#include "platform/fbx/detail/FbxNumberText.h"
+
+#include <cmath>
 
 namespace platform::fbx::detail {
 
@@ -38,6 +41,15 @@ std::int64_t fbxFileTimeMode(FbxTimeMode mode)
         break;
     }
     return kFbxFileTimeModeDefault;
+}
+
+std::string fbxShownNumber(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < kFbxExactWholeLimit)
+        return std::to_string(static_cast<std::int64_t>(value));
+    std::string text;
+    appendFbxDouble(text, value);
+    return text;
 }
 
 FbxTimeMode fbxTimeModeFromFile(std::int64_t code)

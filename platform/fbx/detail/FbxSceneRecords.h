@@ -52,6 +52,11 @@ inline constexpr std::string_view kFbxEncryptionTypeName = "EncryptionType";
 inline constexpr std::string_view kFbxVersionRecordName = "Version";
 inline constexpr std::string_view kFbxVisibilityName = "Visibility";
 inline constexpr std::string_view kFbxRotationActiveName = "RotationActive";
+// A model's rotation order, and the one the reader turns every model in.
+inline constexpr std::string_view kFbxRotationOrderName = "RotationOrder";
+inline constexpr double kFbxRotationOrderXYZ = 0.0;
+// A 6.x property's values follow its name, type and flags.
+inline constexpr std::size_t kFbxPropertyValuesAt = 3;
 // The other records a take's channel holds.
 inline constexpr std::string_view kFbxKeyVersionName = "KeyVer";
 inline constexpr std::string_view kFbxColorName = "Color";
@@ -128,6 +133,8 @@ inline constexpr std::int64_t kFbxFileTimeModeCinema = 11;
 std::int64_t fbxFileTimeMode(FbxTimeMode mode);
 // Default for a number this layer does not know.
 FbxTimeMode fbxTimeModeFromFile(std::int64_t code);
+// A number as a warning shows it: a whole one without a point.
+std::string fbxShownNumber(double value);
 
 // 6.x: "Model::" and the name; 5.x: the name.
 std::string fbxModelRecordName(std::string_view nodeName, FbxLayout layout);

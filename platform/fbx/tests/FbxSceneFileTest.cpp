@@ -230,6 +230,8 @@ struct BadSceneCase {
     const char* name;
     const char* body; // after the header
     FbxErrorCode code;
+    // The line of the record refused, which the error names after the file.
+    int line;
 };
 
 class FbxBadScenes : public ::testing::TestWithParam<BadSceneCase> {};
@@ -241,7 +243,7 @@ TEST_P(FbxBadScenes, AreRefusedWithAnErrorNamingTheFile)
     FbxError error;
     EXPECT_FALSE(FbxScene::loadBytes(text, "bad.fbx", "", error)) << c.name;
     EXPECT_EQ(error.code, c.code) << c.name << ": " << error.message;
-    EXPECT_EQ(error.message.rfind("bad.fbx: ", 0), 0u) << error.message;
+    EXPECT_EQ(error.message.rfind("bad.fbx: line " + std::to_string(c.line) + ": ", 0), 0u) << error.message;
 }
 
 #define FBX_MODELS "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t}\n\tModel: \"Model::B\", \"Null\" {\n\t}\n}\n"
@@ -258,59 +260,63 @@ TEST_P(FbxBadScenes, AreRefusedWithAnErrorNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Table, FbxBadScenes,
     ::testing::Values(
-        BadSceneCase{"keyCountDisagrees", FBX_TAKE_OF_A("KeyCount: 2\nKey: 0,1,L\n"), FbxErrorCode::BadSceneContent},
-        BadSceneCase{"keyEndsEarly", FBX_TAKE_OF_A("Key: 0,1,L,5\n"), FbxErrorCode::BadSceneContent},
-        BadSceneCase{"unknownInterpolation", FBX_TAKE_OF_A("Key: 0,1,Q\n"), FbxErrorCode::BadSceneContent},
-        BadSceneCase{"keyValueNotANumber", FBX_TAKE_OF_A("Key: 0,nan,L\n"), FbxErrorCode::BadSceneContent},
-        BadSceneCase{"timeNotWhole", FBX_TAKE_OF_A("Key: 0.5,1,L\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"keyCountDisagrees", FBX_TAKE_OF_A("KeyCount: 2\nKey: 0,1,L\n"),
+                     FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"keyEndsEarly", FBX_TAKE_OF_A("Key: 0,1,L,5\n"), FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"unknownInterpolation", FBX_TAKE_OF_A("Key: 0,1,Q\n"), FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"keyValueNotANumber", FBX_TAKE_OF_A("Key: 0,nan,L\n"), FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"timeNotWhole", FBX_TAKE_OF_A("Key: 0.5,1,L\n"), FbxErrorCode::BadSceneContent, 17},
         // Sorted, a key out of place would change the take's length.
-        BadSceneCase{"keyTimesGoBack", FBX_TAKE_OF_A("Key: 0,1,L,200,2,L,100,3,L\n"), FbxErrorCode::BadSceneContent},
-        BadSceneCase{"keyTimeRepeated", FBX_TAKE_OF_A("Key: 0,1,L,100,2,L,100,3,L\n"), FbxErrorCode::BadSceneContent},
-        BadSceneCase{"longKeysEndEarly", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,1\n"), FbxErrorCode::BadSceneContent},
+        BadSceneCase{"keyTimesGoBack", FBX_TAKE_OF_A("Key: 0,1,L,200,2,L,100,3,L\n"),
+                     FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"keyTimeRepeated", FBX_TAKE_OF_A("Key: 0,1,L,100,2,L,100,3,L\n"),
+                     FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"longKeysEndEarly", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,1\n"), FbxErrorCode::BadSceneContent, 17},
         BadSceneCase{"longKeysUnknownInterpolation", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,1,Q\n"),
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 17},
         BadSceneCase{"longKeysValueNotANumber", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000,nan,L\n"),
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 17},
         BadSceneCase{"longKeysTimeNotWhole", FBX_TAKE_OF_A(FBX_LONG_KEYS ",9000.5,1,L\n"),
-                     FbxErrorCode::BadSceneContent},
-        BadSceneCase{"longKeysTimesGoBack", FBX_TAKE_OF_A(FBX_LONG_KEYS ",50,1,L\n"), FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 17},
+        BadSceneCase{"longKeysTimesGoBack", FBX_TAKE_OF_A(FBX_LONG_KEYS ",50,1,L\n"),
+                     FbxErrorCode::BadSceneContent, 17},
         BadSceneCase{"modelNamedTwice",
                      "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t}\n\tModel: \"Model::A\", \"Null\" {\n\t}\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 8},
         BadSceneCase{"connectedTwice",
                      FBX_MODELS "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::B\"\n"
                                 "\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 13},
         BadSceneCase{"connectionCycle",
                      FBX_MODELS "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::B\"\n"
                                 "\tConnect: \"OO\", \"Model::B\", \"Model::A\"\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 13},
         BadSceneCase{"parentIsNoModel",
                      FBX_MODELS "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Ghost\"\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 12},
         BadSceneCase{"childIsNoModel",
                      FBX_MODELS "Connections:  {\n\tConnect: \"OO\", \"Model::Ghost\", \"Model::A\"\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 12},
         BadSceneCase{"meshCornersMissing",
                      "Objects:  {\n\tModel: \"Model::M\", \"Mesh\" {\n\t\tPolygonVertexIndex: 0,1,-3\n\t}\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 6},
         BadSceneCase{"surfacePointsMissing",
                      "Objects:  {\n\tModel: \"Model::N\", \"NurbsSurface\" {\n\t\tDimensions: 2,2\n"
                      "\t\tPoints: 0.0,0.0,0.0,1.0\n\t}\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 6},
         // "nan" reads as a number: a point or a property of none.
         BadSceneCase{"vertexNotFinite",
                      "Objects:  {\n\tModel: \"Model::M\", \"Mesh\" {\n\t\tVertices: 0.0,nan,0.0\n\t}\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 7},
         BadSceneCase{"surfacePointNotFinite",
                      "Objects:  {\n\tModel: \"Model::N\", \"NurbsSurface\" {\n\t\tDimensions: 1,1\n"
                      "\t\tPoints: 0.0,nan,0.0,1.0\n\t}\n}\n",
-                     FbxErrorCode::BadSceneContent},
+                     FbxErrorCode::BadSceneContent, 8},
         BadSceneCase{"propertyNotFinite",
                      "Objects:  {\n\tModel: \"Model::A\", \"Null\" {\n\t\tProperties60:  {\n"
                      "\t\t\tProperty: \"Lcl Rotation\", \"Lcl Rotation\", \"A+\", 0,nan,0\n\t\t}\n\t}\n}\n",
-                     FbxErrorCode::BadSceneContent},
-        BadSceneCase{"brokenDocument", "Objects:  {\n", FbxErrorCode::UnbalancedBraces}),
+                     FbxErrorCode::BadSceneContent, 8},
+        BadSceneCase{"brokenDocument", "Objects:  {\n", FbxErrorCode::UnbalancedBraces, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A long key list mixes keys with every part a file of ours writes and
@@ -452,6 +458,18 @@ TEST(FbxSceneFile, ARecordNamedWrongOrAModelConnectedToNothingReadsWithAWarning)
          {{79, "the record \"Takkes\" is none an FBX 6 file holds at its top; it is not read"}}},
         {"time_mode_lost61.fbx",
          {{66, "GlobalSettings gives no \"TimeMode\": the takes are read at the default rate"}}},
+        {"time_mode_damaged61.fbx",
+         {{70, "GlobalSettings: \"TimeMode\" is 66, none of the time modes this reader knows; the takes are read "
+               "at 30 frames a second"}}},
+        {"frame_rate_damaged50.fbx",
+         {{158, "Settings: the frame rate 26 is none of the rates this reader knows; the takes are read at 30 frames "
+                "a second"}}},
+        {"rotation_order61.fbx",
+         {{58, "model \"Model::Spine\": its \"RotationOrder\" is 4, not the order X, Y, Z (0) the reader turns "
+               "every model in; its turns are read in that order"}}},
+        {"property_name_misspelt61.fbx",
+         {{57, "model \"Model::Spine\": the property \"Lcl Rotatoin\" is of type \"Lcl Rotation\", which only a "
+               "property of that name has; its values are not read"}}},
         {"take_model_record_damaged61.fbx", {{88, "take \"walk\": \"Take\" holds a record \"MModel" + unread}}},
         {"take_model_name_damaged61.fbx",
          {{88, "take \"walk\": no model is named \"Model::Hipps\"; its motion is not read"}}},

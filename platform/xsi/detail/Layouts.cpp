@@ -1,6 +1,8 @@
 #include "platform/xsi/detail/Layouts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 
@@ -42,12 +44,45 @@ std::optional<std::string> requireIntegers(const Template& node, std::size_t fro
     return std::nullopt;
 }
 
+// A whole number from a closed list, first to last: any other would read as
+// one of the list's (an axis pointing nowhere, so the scene's up axis lost)
+// without a word.
+std::optional<std::string> requireIntegersIn(const Template& node, std::size_t from, std::size_t to, int first,
+                                             int last)
+{
+    if (auto problem = requireIntegers(node, from, to))
+        return problem;
+    for (std::size_t i = from; i < to; ++i) {
+        const int value = *integerOf(node.parameter(i));
+        if (value < first || value > last)
+            return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is " + std::to_string(value) +
+                   ", none of " + std::to_string(first) + " to " + std::to_string(last);
+    }
+    return std::nullopt;
+}
+
+// A word from a closed list.
+template <std::size_t kCount>
+std::optional<std::string> requireWordIn(const Template& node, std::size_t at, const std::string_view (&words)[kCount])
+{
+    const std::string_view text = node.parameter(at).text;
+    if (std::find(std::begin(words), std::end(words), text) != std::end(words))
+        return std::nullopt;
+    std::string listed;
+    for (std::size_t i = 0; i < kCount; ++i)
+        listed += std::string(i == 0 ? "" : i + 1 == kCount ? " and " : ", ") + std::string(words[i]);
+    return "parameter " + std::to_string(at + 1) + " of " + describe(node) + " is \"" + std::string(text) +
+           "\", none of " + listed;
+}
+
 std::optional<std::string> checkCurve(const Template& node)
 {
     if (node.parameterCount() < kCurveHeaderParameters)
         return describe(node) + " has " + std::to_string(node.parameterCount()) +
                " parameters, at least " + std::to_string(kCurveHeaderParameters) + " expected";
     if (auto problem = requireIntegers(node, kCurveCountAt, kCurveHeaderParameters))
+        return problem;
+    if (auto problem = requireWordIn(node, kCurveInterpolationAt, kInterpolationTexts))
         return problem;
     const int curveCount = *integerOf(node.parameter(kCurveCountAt));
     const int valueCount = *integerOf(node.parameter(kCurveValuesAt));
@@ -146,6 +181,9 @@ std::optional<std::string> checkLayout(const Template& node)
     if (type == kSceneInfoType) {
         if (auto problem = requireCount(node, kSceneInfoParameters))
             return problem;
+        static constexpr std::string_view kTimings[] = {kFramesText, kSecondsText};
+        if (auto problem = requireWordIn(node, kTimingAt, kTimings))
+            return problem;
         return requireNumbers(node, kStartAt, kSceneInfoParameters);
     }
     if (type == kFileInfoType)
@@ -153,8 +191,13 @@ std::optional<std::string> checkLayout(const Template& node)
     if (type == kCoordinateSystemType) {
         if (auto problem = requireCount(node, kCoordinateSystemParameters))
             return problem;
-        return requireIntegers(node, 0, kCoordinateSystemParameters);
+        if (auto problem = requireIntegersIn(node, 0, kSwitchesBefore, 0, kLastSwitch))
+            return problem;
+        return requireIntegersIn(node, kAxisDirectionsAt, kCoordinateSystemParameters, kDirectionRight,
+                                 kDirectionOut);
     }
+    // An angle type of neither kind leaves the import's angle unit as the
+    // person set it, which the import dialog shows.
     if (type == kAngleType || type == kVisibilityType) {
         const std::size_t count = type == kAngleType ? kAngleParameters : kVisibilityParameters;
         if (auto problem = requireCount(node, count))

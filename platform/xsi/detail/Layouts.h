@@ -46,6 +46,8 @@ inline constexpr std::size_t kCurveValuesAt = 4;
 inline constexpr std::size_t kCurveKeyCountAt = 5;
 inline constexpr std::size_t kCurveHeaderParameters = 6;
 inline constexpr std::string_view kLinearText = "LINEAR";
+// The interpolations a curve may name.
+inline constexpr std::string_view kInterpolationTexts[] = {"CONSTANT", kLinearText, "HERMITE", "CUBIC"};
 
 // SI_Scene: timing, start, end, frame rate.
 inline constexpr std::size_t kTimingAt = 0;
@@ -69,6 +71,10 @@ inline constexpr int kDirectionUp = 2;
 inline constexpr int kDirectionOut = 5;
 inline constexpr int kRightHanded = 1;
 inline constexpr int kUpwardV = 1;
+// Handedness and the u and v directions are each 0 or 1; an axis points
+// one of six ways, 0 to kDirectionOut.
+inline constexpr int kLastSwitch = 1;
+inline constexpr std::size_t kSwitchesBefore = kAxisDirectionsAt;
 
 inline constexpr std::size_t kAngleParameters = 1;
 inline constexpr std::size_t kVisibilityParameters = 1;

@@ -113,6 +113,13 @@ TEST(SceneErrors, DamageTheLayoutAllowsIsRefusedWithItsLine)
         {"model_prefix_damaged.xsi", 43, "SI_Transform SRT-body.hips in SI_Model DL-body.hips is not named after its model"},
         {"curve_kind_damaged.xsi", 54,
          "SI_FCurve body.hips-TRANSLATION-X is not named after its model and kind, body.hips-TRANSLATIION-X"},
+        // Words and numbers of closed lists: read as one of the list's, the
+        // scene would lose its up axis, or a curve or the scene its kind.
+        {"timing_misspelt.xsi", 10, "parameter 1 of SI_Scene take is \"FRAMS\", none of FRAMES and SECONDS"},
+        {"interpolation_misspelt.xsi", 54,
+         "parameter 3 of SI_FCurve body.hips-TRANSLATION-X is \"LINEAT\", none of CONSTANT, LINEAR, HERMITE and "
+         "CUBIC"},
+        {"up_axis_damaged.xsi", 17, "parameter 6 of SI_CoordinateSystem coord is 8, none of 0 to 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
