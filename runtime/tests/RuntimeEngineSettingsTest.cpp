@@ -292,6 +292,7 @@ TEST_F(SettingsFileTest, AnOlderRateBeyondTheBoundIsRefused)
     const Case cases[] = {
         {"1e30", "The attribute positionBufferFrameRate of <RuntimeParams> is 1e+30, above 100000 frames per second: a "
                  "physics step shorter than 10 microseconds shows nothing a frame can"},
+        {"25fps", "The attribute positionBufferFrameRate of <RuntimeParams> is 25fps, not a number"},
         {"nan", "The attribute positionBufferFrameRate of <RuntimeParams> is nan, not a finite number"},
     };
     for (const Case& c : cases) {

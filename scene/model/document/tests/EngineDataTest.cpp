@@ -111,7 +111,6 @@ TEST(EngineDataTest, UnusableRatesTakeTheDefaultsAndLeaveTheirFlagsClear)
         {"simulationFrameRate=\"0\"", 120.0f, false},
         {"simulationFrameRate=\"-0\"", 120.0f, false},
         {"simulationFrameRate=\"0.0000005\"", 120.0f, false},
-        {"simulationFrameRate=\"abc\"", 120.0f, false},
         {"simulationFrameRate=\"0.5\"", 0.5f, true},
         {"simulationFrameRate=\"100000\"", 100000.0f, true},
         // The bit pattern wins over the decimal text.
@@ -160,6 +159,12 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
          "The attribute simulationFrameRate of <Engine> is 1e+30, " + tooFast},
         {engineElement("positionBufferFrameRate=\"1e30\""),
          "The attribute positionBufferFrameRate of <Engine> is 1e+30, " + tooFast},
+        // A rate that is no number is refused, where atof read it as 0 and
+        // so as the default.
+        {engineElement("simulationFrameRate=\"abc\""),
+         "The attribute simulationFrameRate of <Engine> is abc, not a number"},
+        {engineElement("positionBufferFrameRate=\"30fps\""),
+         "The attribute positionBufferFrameRate of <Engine> is 30fps, not a number"},
         {engineElement("simulationFrameRate=\"-30\""),
          "The attribute simulationFrameRate of <Engine> is -30, below 1e-06 frames per second: a frame would never "
          "end"},
