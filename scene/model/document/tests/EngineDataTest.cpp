@@ -156,9 +156,14 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
         {engineElement("unitMass=\"-1\""),
          "The attribute unitMass of <Engine> is -1, not above 0: the physics world measures nothing in it"},
         {engineElement("simulationFrameRate=\"1e30\""),
-         "The attribute simulationFrameRate of <Engine> is 1e+30, " + tooFast},
+         "The attribute simulationFrameRate of <Engine> is 1e30, " + tooFast},
         {engineElement("positionBufferFrameRate=\"1e30\""),
-         "The attribute positionBufferFrameRate of <Engine> is 1e+30, " + tooFast},
+         "The attribute positionBufferFrameRate of <Engine> is 1e30, " + tooFast},
+        // Named as the file gives it, not as the value read from it.
+        {engineElement("simulationFrameRate=\" 2E5 \""),
+         "The attribute simulationFrameRate of <Engine> is 2E5, " + tooFast},
+        {engineElement("unitMass=\"-0.50\""),
+         "The attribute unitMass of <Engine> is -0.50, not above 0: the physics world measures nothing in it"},
         // A rate that is no number is refused, where atof read it as 0 and
         // so as the default.
         {engineElement("simulationFrameRate=\"abc\""),
@@ -174,9 +179,9 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
         {engineElement("positionBufferFrameRate=\"nan\""),
          "The attribute positionBufferFrameRate of <Engine> is nan, not a finite number"},
         {engineElement("bsimulationFrameRate=\"7fc00000\""), // NaN
-         "The attribute simulationFrameRate of <Engine> is nan, not a finite number"},
+         "The attribute bsimulationFrameRate of <Engine> is 7fc00000, not a finite number"},
         {engineElement("bsimulationFrameRate=\"7f800000\""), // infinity
-         "The attribute simulationFrameRate of <Engine> is inf, not a finite number"},
+         "The attribute bsimulationFrameRate of <Engine> is 7f800000, not a finite number"},
         {engineElement("", "<Gravity x=\"0\" y=\"nan\" z=\"0\"/>"),
          "The attribute y of <Gravity> is nan, not a finite number"},
         {engineElement("unitMass=\"inf\""), "The attribute unitMass of <Engine> is inf, not a finite number"},
