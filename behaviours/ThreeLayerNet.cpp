@@ -6,6 +6,8 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/NodeContainer.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -131,10 +133,15 @@ void ThreeLayerNet::saveToXML(AdvXMLParser::Element& element)
 void ThreeLayerNet::loadFromXML(AdvXMLParser::Element& element)
 {
     NetworkConnectorData::loadFromXML(element);
-    // Junk reads as its leading number, or 0, as stored files always did;
-    // a number past the range of long long saturates, and is then refused.
-    const std::string text = element.getElement("ThreeLayerNet").getAttribute("numHidden").getValue();
-    const long long numHidden = std::strtoll(text.c_str(), nullptr, 10);
+    // The whole text is one whole number, or the net is refused: strtoll took
+    // a word as 0 and "12abc" as 12. A missing count is none; a number past
+    // the range of long long saturates, and is then refused.
+    const AdvXMLParser::Element& net = element.getElement("ThreeLayerNet");
+    const AdvXMLParser::Attribute& hidden = net.getAttribute("numHidden");
+    const std::string text = hidden.getValue();
+    long long numHidden = 0;
+    if (!AdvXMLParser::XMLNode::isNull(hidden) && !AdvXMLParser::parseWholeInteger(text, numHidden))
+        throw InvalidXMLException::impossibleNumber(net, "numHidden", text, InvalidXMLException::kNotWholeNumber);
     refuseUnfitHidden(numHidden, text);
     m_numHidden = static_cast<std::int32_t>(numHidden);
     m_hiddenValues.assign(static_cast<std::size_t>(std::max(m_numHidden, 0)), 0.0);

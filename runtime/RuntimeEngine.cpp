@@ -942,14 +942,16 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
     const AdvXMLParser::Element& params = root.getElement("RuntimeParams");
     m_numTicksToRun = settings.m_numTicksToRun;
     m_timerRate = params.getAttribute("frameRate").getIntValue();
-    const float olderPoseBufferRate = params.getAttribute("positionBufferFrameRate").getFloatValue();
+    const AdvXMLParser::Attribute& olderRateAttribute = params.getAttribute("positionBufferFrameRate");
+    const float olderPoseBufferRate = olderRateAttribute.getFloatValue();
     if (!settings.m_posBufferFrameRateRead) {
-        // Zero or below gives the frame buffer's 1.0; a rate that is no
-        // number or beyond the settings' bound is refused as theirs is.
+        // Zero or below gives the frame buffer's 1.0; a rate that is not
+        // finite or beyond the settings' bound is refused as theirs is,
+        // quoting the file's text.
         if (olderPoseBufferRate > 0.0f || std::isnan(olderPoseBufferRate)) {
             if (const std::string problem = QXData::EngineData::rateProblem(olderPoseBufferRate); !problem.empty())
-                throw InvalidXMLException::impossibleNumber(params, "positionBufferFrameRate", olderPoseBufferRate,
-                                                            problem);
+                throw InvalidXMLException::impossibleNumber(params, "positionBufferFrameRate",
+                                                            trimmedCopy(olderRateAttribute.getValue()), problem);
         }
         m_frameBuffer->setFrameRate(olderPoseBufferRate);
     }

@@ -400,13 +400,19 @@ TEST(Chromosome, ASizeAboveTheLimitIsRefusedAndNothingIsLost)
     const std::string aboveLimit = std::to_string(Chromosome::Descriptor::kMaxChromosomeSize + 1);
     struct Case {
         std::string size;
-        std::string shown;
+        std::string refusal;
+    };
+    const auto tooMany = [&](const std::string& shown) {
+        return "Chromosome 'wide': chromosomeSize " + shown + " is more than " + limit + " genes";
     };
     const Case cases[] = {
-        {aboveLimit, aboveLimit},
-        {"2147483647", "2147483647"},
-        // Past the int range the text saturates to the same count.
-        {"99999999999999999999", "2147483647"},
+        {aboveLimit, tooMany(aboveLimit)},
+        {"2147483647", tooMany("2147483647")},
+        // Past the int range the text is named as the file gives it.
+        {"99999999999999999999",
+         "The attribute chromosomeSize of <Chromosome> is 99999999999999999999, beyond the whole numbers an int "
+         "holds"},
+        {"3abc", "The attribute chromosomeSize of <Chromosome> is 3abc, not a whole number"},
     };
     for (const Case& c : cases) {
         Chromosome chromosome = withGenes({1.0, 2.0});
@@ -417,8 +423,7 @@ TEST(Chromosome, ASizeAboveTheLimitIsRefusedAndNothingIsLost)
                                 "\"/></Chromosomes>");
             ADD_FAILURE() << c.size << " loaded";
         } catch (const QXException& e) {
-            EXPECT_EQ("Chromosome 'wide': chromosomeSize " + c.shown + " is more than " + limit + " genes",
-                      std::string(e.what()));
+            EXPECT_EQ(c.refusal, std::string(e.what()));
         }
         EXPECT_EQ("kept", chromosome.getDescriptor().getNameText()) << c.size;
         EXPECT_EQ((std::vector<double>{1.0, 2.0}), genesOf(chromosome)) << c.size;

@@ -13,6 +13,8 @@
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/TestDataDir.h"
 
+#include "base/core/xml/InvalidXMLException.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -317,6 +319,12 @@ TEST_F(ThreeLayerNetTest, AHiddenCountOutsideTheChromosomeIsRefusedNamingIt)
     for (const Case& c : cases)
         EXPECT_EQ("ThreeLayerNet 'n': numHidden " + c.written + " " + c.problem,
                   testsupport::messageOf<QXException>([&] { interpreterAs<ThreeLayerNet>(text(c.written)); }));
+    // A count that is not one whole number is refused naming its text,
+    // where strtoll took "3abc" as 3 and a word as none.
+    for (const std::string written : {"3abc", "abc", "2.5", "1e3"})
+        EXPECT_EQ("The attribute numHidden of <ThreeLayerNet> is " + written + ", not a whole number",
+                  testsupport::messageOf<InvalidXMLException>(
+                      [&] { interpreterAs<ThreeLayerNet>(text(written)); }));
 
     auto largest = interpreterAs<ThreeLayerNet>(text(fits));
     ASSERT_NE(nullptr, largest);

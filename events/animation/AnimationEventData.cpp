@@ -294,8 +294,8 @@ void AnimationEventData::loadFromXMLElement(AdvXMLParser::Element& element)
         m_strength = readFloatAttribute(element, "bstrength", "strength");
     }
     m_entryBlendPeriod = readFloatAttribute(element, "bentryBlendPeriod", "entryBlendPeriod");
-    m_frameOffset = std::atoi(element.getAttribute("frameOffset").getValue().c_str());
-    m_activeAnimationOffset = std::atoi(element.getAttribute("activeAnimationOffset").getValue().c_str());
+    m_frameOffset = element.getAttribute("frameOffset").getIntValue();
+    m_activeAnimationOffset = element.getAttribute("activeAnimationOffset").getIntValue();
     updateDummyBufferFrames();
     m_animationVisible = isTrue(element, "animationVisible");
     SceneData* scene = SceneData::getCurrentScene();

@@ -4,6 +4,8 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 
+#include "base/core/xml/InvalidXMLException.h"
+#include "tests/support/ThrownMessage.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,7 +86,7 @@ TEST_F(TriggeredEventXMLTest, LoadsWhatItSavesByteForByte)
     EXPECT_EQ((Names{"Hip", "Left Knee"}), loaded.getObjectNames());
 }
 
-TEST_F(TriggeredEventXMLTest, NumbersAndFlagsAreReadLikeTheCLibrary)
+TEST_F(TriggeredEventXMLTest, FramesAreWholeNumbersAndFlagsAreTrueExactly)
 {
     struct Case {
         const char* attributes;
@@ -94,8 +96,8 @@ TEST_F(TriggeredEventXMLTest, NumbersAndFlagsAreReadLikeTheCLibrary)
     };
     // The event starts disabled, so a missing "enabled" leaves it so.
     const Case cases[] = {
-        {"startFrameNumber=\"12abc\" endFrameNumber=\" 40\" enabled=\"true\"", 12, 40, true},
-        {"startFrameNumber=\"x1\" endFrameNumber=\"-7\" enabled=\"TRUE\"", 0, -7, false},
+        {"startFrameNumber=\"12\" endFrameNumber=\" 40\" enabled=\"true\"", 12, 40, true},
+        {"startFrameNumber=\"+0\" endFrameNumber=\"-7\" enabled=\"TRUE\"", 0, -7, false},
         {"enabled=\"1\"", 0, 0, false},
         {"startFrameNumber=\"5\" endFrameNumber=\"2\"", 5, 2, false},
     };
@@ -108,6 +110,22 @@ TEST_F(TriggeredEventXMLTest, NumbersAndFlagsAreReadLikeTheCLibrary)
         EXPECT_EQ(c.end, event.getEndFrameNumber()) << c.attributes;
         EXPECT_EQ(c.enabled, event.isEnabled()) << c.attributes;
         EXPECT_TRUE(event.getObjectNames().empty());
+    }
+    // A frame that is not one whole number is refused naming its text: the
+    // C library's reading took "12abc" as frame 12 and "x1" as frame 0.
+    const std::pair<const char*, const char*> refused[] = {
+        {"startFrameNumber=\"12abc\"", "The attribute startFrameNumber of <ForceEvent> is 12abc, not a whole number"},
+        {"startFrameNumber=\"x1\"", "The attribute startFrameNumber of <ForceEvent> is x1, not a whole number"},
+        {"endFrameNumber=\"1e40\"", "The attribute endFrameNumber of <ForceEvent> is 1e40, not a whole number"},
+        {"endFrameNumber=\"\"", "The attribute endFrameNumber of <ForceEvent> is \"\", not a whole number"},
+        {"endFrameNumber=\"4294967296\"",
+         "The attribute endFrameNumber of <ForceEvent> is 4294967296, beyond the whole numbers an int holds"},
+    };
+    for (const auto& [attributes, refusal] : refused) {
+        TestEvent event("Force", Kind::FORCE, 1, 9, 0);
+        EXPECT_EQ(refusal, testsupport::messageOf<InvalidXMLException>([&] {
+                      event.loadFromString((std::string("<ForceEvent ") + attributes + "/>").c_str());
+                  }));
     }
 }
 

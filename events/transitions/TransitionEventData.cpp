@@ -214,7 +214,7 @@ void TransitionEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     setRequiredPhysicsLevelName(element.getAttribute("requiredPhysicsLevel").getValue());
     const AdvXMLParser::Attribute& scale = element.getAttribute("momentumScale");
     m_momentumScaleFactor =
-        AdvXMLParser::XMLNode::isNull(scale) ? 1.0f : static_cast<float>(std::atof(scale.getValue().c_str()));
+        AdvXMLParser::XMLNode::isNull(scale) ? 1.0f : scale.getFloatValue();
     const AdvXMLParser::Element& constraint = element.getElement("Constraint");
     if (!AdvXMLParser::XMLNode::isNull(constraint)) {
         m_constraint.loadFromXMLElement(constraint.getElement("TargetRigNode"));

@@ -5,6 +5,8 @@
 
 #include <array>
 
+class StoredNumbers;
+
 // One light of the renderer's light file, read from a "DirectionalLight" or
 // "SpotLight" element. Specular and ambient colours that the file does not
 // give take the diffuse colour. Nothing is written back.
@@ -22,8 +24,17 @@ public:
     Light(const Light&) = default;
     Light& operator=(const Light&) = default;
 
+    // The largest spot values: OpenGL's exponent bound, and a cone half a
+    // turn wide (OpenGL's "no spot").
+    static constexpr float kMostSpotExponent = 128.0f;
+    static constexpr float kMostSpotCutoff = 180.0f;
+
     void setDefaults();
+    // Refused numbers throw (the file is refused whole).
     void loadFromElement(AdvXMLParser::Element& element) override;
+    // A number that is no number, not finite or past its bound keeps its
+    // default and is noted in `numbers`; the light's other values are read.
+    void loadFromElement(const AdvXMLParser::Element& element, StoredNumbers& numbers);
 
     bool isEnabled() const { return m_enabled; }
     QX::Color getDiffuse() const { return m_diffuse; }

@@ -4,7 +4,7 @@
 
 class LightList;
 
-// OpenGL offers lights 0 to 7; lights of a list beyond them are ignored.
+// OpenGL offers lights 0 to 7; a light file holding more is refused past them.
 inline constexpr std::size_t kMaxGlLights = 8;
 
 // Loads the installed light file (import "Lights", "defaultLights" of the

@@ -1,6 +1,8 @@
 #include "render/renderer/OglRenderer.h"
 
+#include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
+#include "base/core/util/FileUtils.h"
 #include "platform/gl/Context.h"
 #include "platform/os/MessageHook.h"
 #include "render/materials/LightSetup.h"
@@ -34,6 +36,10 @@ constexpr const char* kGlErrorSuffix = " !";
 // Reported as a failed render-settings file is.
 constexpr const char* kLightsFailedText = "Renderer Lights file failed to load!\r\n";
 constexpr const char* kLightsOffText = "kestrova will go on with lighting off.";
+// A light file some of whose values were refused: this, each refusal with
+// its place in the file on a line, then the end.
+constexpr const char* kLightValuesRefusedText = "Renderer Lights file has values that cannot be used!\r\n";
+constexpr const char* kLightValuesRefusedEnd = "kestrova will use the default for each of them.";
 constexpr const char* kExtensionWarning = "WARNING ";
 constexpr const char* kExtensionWarningEnd = " extension not supported by this implementation of OpenGL";
 constexpr const char* kImagingExtension = "GL_ARB_imaging";
@@ -320,9 +326,30 @@ void OglRenderer::setupDefaultLights()
         // Set-up goes on unlit rather than never finishing.
         m_lights.reset();
         m_lights.setLightingEnabled(false);
+        m_lights.refused.clear();
         platform::os::showMessage(kErrorCaption, std::string(kLightsFailedText) + e.what() + "\r\n" + kLightsOffText,
                                   platform::os::MessageIcon::Warning);
+        return;
     }
+    if (m_lights.refused.empty())
+        return;
+    // Each refused value is named with its place in the file, in one box;
+    // it kept its default and the file's other lights are lit.
+    const std::string path = FileProject::getInstance().getImportPath("Lights", "defaultLights");
+    std::string text;
+    try {
+        readTextFile(path, text);
+    } catch (const std::exception&) {
+        // Gone since it was read: the refusals still name the file.
+    }
+    std::string refusals;
+    for (InvalidXMLException& value : m_lights.refused) {
+        value.addFileInfo(path, text);
+        refusals += value.what() + std::string("\r\n");
+    }
+    m_lights.refused.clear();
+    platform::os::showMessage(kErrorCaption, std::string(kLightValuesRefusedText) + refusals + kLightValuesRefusedEnd,
+                              platform::os::MessageIcon::Warning);
 }
 
 // The view's events

@@ -166,3 +166,66 @@ TEST_F(LightGLTest, DefaultLightsComeFromTheProjectsLightFile)
     std::filesystem::remove(lightFile);
     EXPECT_THROW(setupDefaultLights(lights), QXException);
 }
+
+// A number of the light file that is no number, not finite or past what
+// OpenGL takes is refused alone: it keeps its default, is named with its
+// element and its text as the file holds it, and the file's other values
+// are read. A colour component outside 0 to 1 reads as 0. Without the
+// bound, a word read 0 (or the digits before it) and the file was taken.
+TEST(LightTest, ANumberThatCannotBeUsedCostsThatValueAlone)
+{
+    struct Case {
+        const char* light;
+        const char* refusal;
+        float spotExponent;
+        float spotCutoff;
+        float diffuseRed;
+        float positionX;
+    };
+    const char* const kColour = "<DiffuseColor r=\"0.5\" g=\"0\" b=\"0\" opacity=\"1\"/>";
+    const Case cases[] = {
+        {"<SpotLight spotExponent=\"2\" spotCutoff=\"abc\">",
+         "The attribute spotCutoff of <SpotLight> is abc, not a number", 2.0f, 180.0f, 0.5f, 3.0f},
+        {"<SpotLight spotExponent=\"2\" spotCutoff=\"12abc\">",
+         "The attribute spotCutoff of <SpotLight> is 12abc, not a number", 2.0f, 180.0f, 0.5f, 3.0f},
+        {"<SpotLight spotExponent=\"1e40\" spotCutoff=\"45\">",
+         "The attribute spotExponent of <SpotLight> is 1e40, not a finite number", 0.0f, 45.0f, 0.5f, 3.0f},
+        {"<SpotLight spotExponent=\"200\" spotCutoff=\"45\">",
+         "The attribute spotExponent of <SpotLight> is 200, above 128: the spot exponents OpenGL takes", 0.0f, 45.0f,
+         0.5f, 3.0f},
+        {"<SpotLight spotExponent=\"2\" spotCutoff=\"45\"><DiffuseColor r=\"nan\" g=\"0\" b=\"0\" opacity=\"1\"/>",
+         "The attribute r of <DiffuseColor> is nan, not a finite number", 2.0f, 45.0f, 0.0f, 3.0f},
+        {"<SpotLight spotExponent=\"2\" spotCutoff=\"45\"><Position><Vector3 x=\"1e39\" y=\"0\" z=\"0\"/></Position>",
+         "The attribute x of <Vector3> is 1e39, not a finite number", 2.0f, 45.0f, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.light);
+        const std::string light(c.light);
+        // The case's own colour or position, else the good ones.
+        const std::string colour = light.find("Color") == std::string::npos ? kColour : "";
+        const std::string position = light.find("Position") == std::string::npos
+                                         ? "<Position><Vector3 x=\"3\" y=\"0\" z=\"0\"/></Position>"
+                                         : "";
+        const LightList list = listFrom("<Lights>" + light + colour + position +
+                                        "</SpotLight><DirectionalLight enabled=\"true\">" + kColour +
+                                        "</DirectionalLight></Lights>");
+        ASSERT_EQ(1u, list.refused.size());
+        EXPECT_EQ(c.refusal, std::string(list.refused.front().what()));
+        ASSERT_EQ(2u, list.getNumLights());
+        const Light spot = list.getLight(0);
+        EXPECT_FLOAT_EQ(c.spotExponent, spot.getSpotExponent());
+        EXPECT_FLOAT_EQ(c.spotCutoff, spot.getSpotCutoff());
+        EXPECT_FLOAT_EQ(c.diffuseRed, spot.getDiffuse().red);
+        EXPECT_FLOAT_EQ(c.positionX, spot.getPosition()[0]);
+        EXPECT_FLOAT_EQ(0.5f, list.getLight(1).getDiffuse().red);
+    }
+    // Lights past the eight OpenGL has are not kept, however many the file
+    // holds; the first of them is named.
+    const LightList many = listFrom(manyLights(10000, ""));
+    EXPECT_EQ(kMaxGlLights, many.getNumLights());
+    ASSERT_EQ(1u, many.refused.size());
+    EXPECT_EQ("The value of <DirectionalLight> is light 9, above 8: the most lights the renderer sets up",
+              std::string(many.refused.front().what()));
+    // A good file refuses nothing.
+    EXPECT_TRUE(listFrom(manyLights(3, "")).refused.empty());
+}

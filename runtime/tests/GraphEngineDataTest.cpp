@@ -12,6 +12,8 @@
 #include "base/expr/values/StandardTypes.h"
 #include "runtime/tests/GraphTestSupport.h"
 
+#include "base/core/xml/InvalidXMLException.h"
+#include "tests/support/ThrownMessage.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -412,7 +414,7 @@ TEST_F(GraphEngineDataTest, LoadingReplacesTheEntriesAndKeepsRangesAndSkipsOther
     settings.setMinNumTimeSteps(7);
     load(settings, "<Scene><GraphView updateSynchronously=\"yes\"><GraphEntries>"
                    "<Other expression=\"skipped\"/><GraphEntryData expression=\"1\"/>"
-                   "<GraphEntryData color=\"bad\" isActive=\"true\"/></GraphEntries></GraphView></Scene>");
+                   "<GraphEntryData isActive=\"true\"/></GraphEntries></GraphView></Scene>");
     EXPECT_FALSE(settings.updateSynchronously());
     EXPECT_EQ(expressions(settings), (std::vector<std::string>{"1", ""}));
     const GraphEntryData* loaded = settings.getEntries().at(0);
@@ -426,6 +428,19 @@ TEST_F(GraphEngineDataTest, LoadingReplacesTheEntriesAndKeepsRangesAndSkipsOther
     EXPECT_EQ(settings.getXMin(), 1.0f);
     EXPECT_EQ(settings.getYMax(), 4.0f);
     EXPECT_EQ(settings.getMinNumTimeSteps(), 7);
+}
+
+// A colour that is not one whole number is refused naming its text, where
+// it read as black.
+TEST_F(GraphEngineDataTest, AColourThatIsNoWholeNumberIsRefused)
+{
+    for (const char* colour : {"bad", "255abc", "1e3"}) {
+        EXPECT_EQ("The attribute color of <GraphEntryData> is " + std::string(colour) + ", not a whole number",
+                  testsupport::messageOf<InvalidXMLException>([&] {
+                      load(settings, "<Scene><GraphView><GraphEntries><GraphEntryData color=\"" +
+                                         std::string(colour) + "\"/></GraphEntries></GraphView></Scene>");
+                  }));
+    }
 }
 
 TEST_F(GraphEngineDataTest, ASceneWithoutGraphViewEmptiesTheListAndClearsTheFlag)

@@ -290,8 +290,14 @@ TEST_F(SettingsFileTest, AnOlderRateBeyondTheBoundIsRefused)
         const char* refusal;
     };
     const Case cases[] = {
-        {"1e30", "The attribute positionBufferFrameRate of <RuntimeParams> is 1e+30, above 100000 frames per second: a "
+        {"1e30", "The attribute positionBufferFrameRate of <RuntimeParams> is 1e30, above 100000 frames per second: a "
                  "physics step shorter than 10 microseconds shows nothing a frame can"},
+        // Named as the file gives it, not as the value read from it.
+        {"2E5", "The attribute positionBufferFrameRate of <RuntimeParams> is 2E5, above 100000 frames per second: a "
+                "physics step shorter than 10 microseconds shows nothing a frame can"},
+        {"0.0000001", "The attribute positionBufferFrameRate of <RuntimeParams> is 0.0000001, below 1e-06 frames per "
+                      "second: a frame would never end"},
+        {"25fps", "The attribute positionBufferFrameRate of <RuntimeParams> is 25fps, not a number"},
         {"nan", "The attribute positionBufferFrameRate of <RuntimeParams> is nan, not a finite number"},
     };
     for (const Case& c : cases) {

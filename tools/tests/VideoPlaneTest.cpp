@@ -13,6 +13,8 @@
 #include "tools/cameras/VideoPicture.h"
 #include "tools/cameras/VideoPlaneData.h"
 
+#include "base/core/xml/InvalidXMLException.h"
+#include "tests/support/ThrownMessage.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,7 +331,7 @@ TEST(VideoPlaneElementTest, MissingItemsReadAsZeroAndAMissingScaleGivesAPictureO
     for (const Case& c :
          {Case{"<VideoPlane><Offset x=\"0.5\" y=\"0.25\"/></VideoPlane>", 0.0f, 0.0f, 0.5f, 0.25f, 0},
           Case{"<VideoPlane><Scale x=\"2\" y=\"3\"/></VideoPlane>", 2.0f, 3.0f, 0.0f, 0.0f, 0},
-          Case{"<VideoPlane start=\"x7\" end=\"12abc\"/>", 0.0f, 0.0f, 0.0f, 0.0f, 12}}) {
+          Case{"<VideoPlane start=\"0\" end=\"12\"/>", 0.0f, 0.0f, 0.0f, 0.0f, 12}}) {
         SCOPED_TRACE(c.text);
         QXData::VideoPlaneData plane;
         plane.setMustDrawTimeCode(true);
@@ -345,6 +347,25 @@ TEST(VideoPlaneElementTest, MissingItemsReadAsZeroAndAMissingScaleGivesAPictureO
         EXPECT_EQ(0, plane.getFrameOffset());
         EXPECT_EQ(0, plane.getStartFrame());
         EXPECT_EQ(c.end, plane.getEndFrame());
+    }
+}
+
+// A frame or a rate that is not one number is refused naming its text,
+// where "x7" read as frame 0 and "12abc" as frame 12.
+TEST(VideoPlaneElementTest, AFrameOrARateThatIsNoNumberIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"start=\"x7\"", "The attribute start of <VideoPlane> is x7, not a whole number"},
+        {"end=\"12abc\"", "The attribute end of <VideoPlane> is 12abc, not a whole number"},
+        {"frameOffset=\"2.5\"", "The attribute frameOffset of <VideoPlane> is 2.5, not a whole number"},
+        {"frameRate=\"25fps\"", "The attribute frameRate of <VideoPlane> is 25fps, not a number"},
+    };
+    for (const auto& [attribute, refusal] : cases) {
+        QXData::VideoPlaneData plane;
+        EXPECT_EQ(refusal, testsupport::messageOf<InvalidXMLException>([&] {
+                      plane.loadFromXML(
+                          testsupport::parseXML(std::string("<VideoPlane ") + attribute + "/>")->getRootElement());
+                  }));
     }
 }
 

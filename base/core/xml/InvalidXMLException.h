@@ -41,6 +41,8 @@ public:
     // number whose text is not one number.
     static constexpr const char* kNotWholeNumber = "not a whole number";
     static constexpr const char* kNotANumber = "not a number";
+    // The problem of a whole number past what an int holds.
+    static constexpr const char* kBeyondAnInt = "beyond the whole numbers an int holds";
     // A number in one of the element's attributes that no edit can make:
     // "The attribute <attribute> of <element> is <value>, <problem>". The
     // position is the element's start tag.

@@ -1,5 +1,7 @@
 #include "base/core/xml/NodeContainer.h"
 
+#include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/Text.h"
 
 #include <algorithm>
@@ -104,19 +106,48 @@ bool NodeContainer::getBoolValue() const
     return getValue() == "true";
 }
 
+void NodeContainer::refuseNumber(const std::string& text, const char* problem) const
+{
+    // An empty text is shown as such rather than as nothing after "is".
+    const std::string shown = text.empty() ? std::string("\"\"") : text;
+    const Element& element = owningElement();
+    if (isKindOf(ATTRIBUTE_NODE))
+        throw InvalidXMLException::impossibleNumber(element, getName(), shown, problem);
+    throw InvalidXMLException::impossibleValue(element, shown, problem);
+}
+
 int NodeContainer::getIntValue() const
 {
-    return parseInt(getValue());
+    if (isNull(*this))
+        return 0;
+    const std::string text = getValue();
+    long long value = 0;
+    if (!parseWholeInteger(text, value))
+        refuseNumber(text, InvalidXMLException::kNotWholeNumber);
+    if (value < INT_MIN || value > INT_MAX)
+        refuseNumber(text, InvalidXMLException::kBeyondAnInt);
+    return static_cast<int>(value);
+}
+
+double NodeContainer::wholeReal() const
+{
+    if (isNull(*this))
+        return 0.0;
+    const std::string text = getValue();
+    double value = 0.0;
+    if (!parseWholeDouble(text, value))
+        refuseNumber(text, InvalidXMLException::kNotANumber);
+    return value;
 }
 
 float NodeContainer::getFloatValue() const
 {
-    return static_cast<float>(parseDouble(getValue()));
+    return static_cast<float>(wholeReal());
 }
 
 double NodeContainer::getDoubleValue() const
 {
-    return parseDouble(getValue());
+    return wholeReal();
 }
 
 std::string NodeContainer::concatenatedRawValues() const

@@ -42,8 +42,16 @@ public:
     void setDoubleValue(double value);
 
     // Value getters read getValue(): an element's text is normalised, an
-    // attribute's trimmed. Numbers are read like the C library's atoi and
-    // atof, but never depend on the locale.
+    // attribute's trimmed. A number is the whole text, read independently of
+    // the locale: a missing node reads 0, and a present one whose text is
+    // not one decimal integer within an int (for an int: "", "abc",
+    // "12abc", "1e40") or not one number as strtod reads it (for a real:
+    // "", "abc", "1.5e") throws InvalidXMLException::impossibleNumber
+    // (impossibleValue for an element's text) naming the element, the
+    // attribute and the text, so that no reader takes a word, or the digits
+    // before one, as a number. Whether a real is finite is the file's
+    // reader's question (refuseNonFiniteNumbers for a scene): a file that
+    // may hold "nan" (an individual's fitness) reads it as written.
     std::string getStringValue() const { return getValue(); }
     bool getBoolValue() const;
     int getIntValue() const;
@@ -53,6 +61,10 @@ public:
 protected:
     // Frees owned children (a parsed document calls it for nodes it made).
     void releaseStorage() override;
+    // Throws the refusal of this node's number text.
+    [[noreturn]] void refuseNumber(const std::string& text, const char* problem) const;
+    // The whole text as a double.
+    double wholeReal() const;
     std::string concatenatedRawValues() const;
     std::string concatenatedValues() const;
     void writeChildren(XMLFormatter& formatter) const;

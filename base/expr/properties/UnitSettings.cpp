@@ -1,6 +1,7 @@
 #include "base/expr/properties/UnitSettings.h"
 
 #include "base/core/xml/Element.h"
+#include "base/core/xml/NodeContainer.h"
 #include "base/expr/values/NameTables.h"
 
 #include <string>
@@ -81,13 +82,11 @@ void UnitSettings::save(AdvXMLParser::Element& element) const
 
 void UnitSettings::load(const AdvXMLParser::Element& element)
 {
-    const std::string text = element.getAttribute("angleUnit").getValue();
-    // Parsed wide so that a huge number is not wrapped into the table.
-    std::int64_t index = 0;
-    try {
-        index = text.empty() ? 0 : std::stoll(text);
-    } catch (const std::exception&) {
+    // Parsed whole and wide, so that a huge number is not wrapped into the
+    // table and "1abc" is no unit (stoll took it as radians): a text that is
+    // not one whole number names no unit of the table and gives degrees.
+    long long index = 0;
+    if (!AdvXMLParser::parseWholeInteger(element.getAttribute("angleUnit").getValue(), index))
         index = 0;
-    }
     m_angleUnit = isKnownUnit(index) ? static_cast<std::int32_t>(index) : 0;
 }

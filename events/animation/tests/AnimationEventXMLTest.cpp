@@ -7,6 +7,8 @@
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 #include "tests/support/TestDataDir.h"
+#include "tests/support/ThrownMessage.h"
+#include "base/core/xml/InvalidXMLException.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,22 @@ TEST_F(AnimationEventXMLTest, OlderLayoutsKeepOrSetTheirDefaults)
         EXPECT_EQ(c.visible, event->getAnimationVisibility());
         EXPECT_EQ(0, event->getFrameOffset());
         EXPECT_TRUE(event->getAnimation().getChannels().empty());
+    }
+}
+
+// The offsets are whole numbers, or the event is refused naming the text:
+// atoi took "12abc" as 12 and a word as 0.
+TEST_F(AnimationEventXMLTest, AnOffsetThatIsNoWholeNumberIsRefused)
+{
+    EXPECT_EQ(-3, loaded("<AnimationEvent name=\"Walk\" frameOffset=\" -3 \"/>")->getFrameOffset());
+    for (const char* attribute : {"frameOffset", "activeAnimationOffset"}) {
+        for (const char* text : {"12abc", "abc", "1.5"}) {
+            const std::string name(attribute);
+            EXPECT_EQ("The attribute " + name + " of <AnimationEvent> is " + text + ", not a whole number",
+                      testsupport::messageOf<InvalidXMLException>([&] {
+                          loaded("<AnimationEvent name=\"Walk\" " + name + "=\"" + text + "\"/>");
+                      }));
+        }
     }
 }
 

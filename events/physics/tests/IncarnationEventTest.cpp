@@ -15,6 +15,7 @@
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/TestDataDir.h"
 
+#include "base/core/xml/InvalidXMLException.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -123,8 +124,6 @@ TEST(IncarnationEventTest, LoadingFallsBackFromKeyToDisplayNameToNumber)
         {"physicsLevel=\"CollisionOnly\" momentumScale=\"0.5\" ", 2, 0.5f},
         {"physicsLevel=\"3\" ", 6, 1.0f},
         {"physicsLevel=\"2\" ", 2, 1.0f},
-        {"physicsLevel=\"12abc\" ", 12, 1.0f},
-        {"physicsLevel=\"Sideways\" ", 0, 1.0f},
         {"", 0, 1.0f},
         {"momentumScale=\"2\" ", 0, 2.0f},
     };
@@ -135,6 +134,17 @@ TEST(IncarnationEventTest, LoadingFallsBackFromKeyToDisplayNameToNumber)
         EXPECT_EQ(c.level, event.getPhysicsLevel());
         EXPECT_EQ(c.scale, event.getMomentumScaleFactor());
         EXPECT_EQ(4, event.getStartFrameNumber());
+    }
+    // A level that is neither a name of the tables nor one whole number is
+    // refused naming its text, where it read as level 0 or as the digits
+    // before a word.
+    for (const char* level : {"12abc", "Sideways", "2.5"}) {
+        SCOPED_TRACE(level);
+        IncarnationEventData event("", 0);
+        EXPECT_EQ("The attribute physicsLevel of <IncarnationEvent> is " + std::string(level) + ", not a whole number",
+                  testsupport::messageOf<InvalidXMLException>([&] {
+                      event.loadFromString(element("physicsLevel=\"" + std::string(level) + "\" "));
+                  }));
     }
 }
 

@@ -5,6 +5,9 @@
 #include "scene/model/rigs/RigNode.h"
 #include "scene/model/document/SceneData.h"
 
+#include "base/core/xml/InvalidXMLException.h"
+#include "tests/support/ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -219,6 +222,20 @@ TEST_F(TransitionEventsXMLTest, TransitionLoadDefaultsAndTheForcedPriority)
         EXPECT_EQ(event->getRequiredPhysicsLevel(), c.level) << c.attributes;
         EXPECT_FLOAT_EQ(event->getMomentumScaleFactor(), c.scale) << c.attributes;
         EXPECT_EQ(event->getPriority(), 0) << c.attributes;
+    }
+}
+
+// The momentum scale is one number, or the event is refused naming the
+// text: atof took "2x" as 2 and, under a comma-decimal locale, "0.5" as 0.
+TEST_F(TransitionEventsXMLTest, AMomentumScaleThatIsNoNumberIsRefused)
+{
+    openScene(SceneData::kCurrentReleaseVersion);
+    for (const char* text : {"2x", "abc", ""}) {
+        const std::string shown = *text ? text : "\"\"";
+        EXPECT_EQ("The attribute momentumScale of <TransitionEvent> is " + shown + ", not a number",
+                  testsupport::messageOf<InvalidXMLException>([&] {
+                      loaded<TransitionEventData>("<TransitionEvent momentumScale=\"" + std::string(text) + "\"/>");
+                  }));
     }
 }
 

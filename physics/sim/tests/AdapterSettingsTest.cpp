@@ -10,6 +10,8 @@
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 
+#include "base/core/xml/InvalidXMLException.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,9 +71,6 @@ TEST(MainPhysicsAdapterSettings, WorldParamsLoadOverEarlierSettings)
         {"units", "<Engine><WorldParams unitLength=\"0.01\" unitMass=\"1000\"/></Engine>", 0.02f, {1, -9.8f, 3},
          0.01f, 1000, 0},
         {"no WorldParams", "<Engine><SpaceParams/></Engine>", 0.02f, {1, -2, 3}, 2, 3, 40},
-        {"numbers as the C library reads them", "<Engine><WorldParams timeStepSize=\"0.01s\" "
-                                                "maxNumBodies=\"12abc\"/></Engine>",
-         0.01f, {1, -9.8f, 3}, 2, 3, 12},
     };
     for (const WorldCase& c : cases) {
         MainPhysicsAdapter adapter;
@@ -83,6 +82,30 @@ TEST(MainPhysicsAdapterSettings, WorldParamsLoadOverEarlierSettings)
         EXPECT_FLOAT_EQ(world.unitLength, c.unitLength) << c.name;
         EXPECT_FLOAT_EQ(world.unitMass, c.unitMass) << c.name;
         EXPECT_EQ(adapter.getMaxNumBodies(), c.maxBodies) << c.name;
+    }
+}
+
+// A number that is not one number of its kind is refused naming the
+// attribute and its text, where the C library's reading took "0.01s" as
+// 0.01 and "12abc" as 12 bodies.
+TEST(MainPhysicsAdapterSettings, WorldParamsThatAreNoNumberAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"timeStepSize=\"0.01s\"", "The attribute timeStepSize of <WorldParams> is 0.01s, not a number"},
+        {"maxNumBodies=\"12abc\"", "The attribute maxNumBodies of <WorldParams> is 12abc, not a whole number"},
+        {"simulationFrameRate=\"60.5\"",
+         "The attribute simulationFrameRate of <WorldParams> is 60.5, not a whole number"},
+        {"unitLength=\"\"", "The attribute unitLength of <WorldParams> is \"\", not a number"},
+    };
+    for (const auto& [attributes, refusal] : cases) {
+        SCOPED_TRACE(attributes);
+        MainPhysicsAdapter adapter;
+        try {
+            simtest::load(adapter, std::string("<Engine><WorldParams ") + attributes + "/></Engine>");
+            ADD_FAILURE() << "taken";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_EQ(refusal, std::string(e.what()));
+        }
     }
 }
 

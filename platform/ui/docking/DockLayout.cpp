@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -27,6 +26,8 @@ constexpr int kDockDefaultHeight = 120;
 constexpr int kDockDefaultWidth = 240;
 // Stored identifiers are 16-bit, as the window system's control ids.
 constexpr unsigned kDockIdMask = 0xFFFF;
+// The largest id a list holds: a 32-bit unsigned number, as stored.
+constexpr long long kLargestStoredDockId = 0xFFFFFFFFLL;
 // A stored pane: side, shown, size, left, top, width, height.
 constexpr size_t kPaneFieldCount = 7;
 
@@ -47,21 +48,34 @@ int dockSideBit(DockSide side)
     return 0;
 }
 
-std::vector<int> dockIdList(const std::string& text)
+// One whole decimal number and nothing else, blanks around it aside. Read
+// wide and held at long long's ends, so no number past int's range is taken
+// as another.
+std::optional<long long> wholeField(std::string_view text);
+
+// The stored list of pane ids, each the whole text between its commas and a
+// 32-bit unsigned number, kept in its low 16 bits as the window system's
+// control ids are; 0 names no pane. A list with any other entry ("59411abc",
+// "", "1e4", past 32 bits) is none this layout wrote, and is refused whole:
+// strtoul took the digits before a word and skipped an entry without any.
+std::optional<std::vector<int>> dockIdList(const std::string& text)
 {
     std::vector<int> ids;
-    std::istringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(part.c_str(), &end, 10);
-        if (end == part.c_str())
-            continue;
-        const int id = static_cast<int>(value & kDockIdMask);
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return ids;
+    std::string_view rest = text;
+    for (;;) {
+        const size_t comma = rest.find(',');
+        const std::optional<long long> value = wholeField(rest.substr(0, comma));
+        if (!value || *value < 0 || *value > kLargestStoredDockId)
+            return std::nullopt;
+        const int id = static_cast<int>(static_cast<unsigned long long>(*value) & kDockIdMask);
         if (id != 0)
             ids.push_back(id);
+        if (comma == std::string_view::npos)
+            return ids;
+        rest.remove_prefix(comma + 1);
     }
-    return ids;
 }
 
 // One whole decimal number and nothing else, blanks around it aside. Read
@@ -601,7 +615,10 @@ bool DockLayout::verifyState(const ApplicationProfile& profile, const std::strin
     // A list that names a pane twice, or more panes than there are, is no
     // list this layout wrote: loading 210,000 entries of the seven panes
     // would read the store once for each.
-    const std::vector<int> ids = dockIdList(profile.getString(section, kPaneListValue));
+    const std::optional<std::vector<int>> list = dockIdList(profile.getString(section, kPaneListValue));
+    if (!list)
+        return false;
+    const std::vector<int>& ids = *list;
     if (ids.size() > m_impl->entries.size())
         return false;
     std::vector<int> named;
@@ -628,7 +645,8 @@ long long largestDesktopSide()
 
 void DockLayout::loadState(const ApplicationProfile& profile, const std::string& section)
 {
-    const std::vector<int> stored = dockIdList(profile.getString(section, kPaneListValue));
+    // A refused list leaves every pane as it is.
+    const std::vector<int> stored = dockIdList(profile.getString(section, kPaneListValue)).value_or(std::vector<int>());
     for (const int id : stored) {
         DockPane* found = pane(id);
         if (!found)

@@ -68,6 +68,19 @@ void writeFloat(Element& element, const std::string& name, float value)
 // and reads as not given; any other rate that is no number, negative or
 // above kMaximumFrameRate is refused with the element and the value, since
 // no edit can make it and it gives no usable time step or period.
+// A refusal of what readFloat took, quoting the text the file holds (the
+// bit pattern when there is one, under its own name) rather than the value
+// read from it: "1e-7" is named as the file gives it, not as 0.
+InvalidXMLException refusedFloat(const Element& element, const std::string& name, std::string_view problem)
+{
+    const std::string exactName = "b" + name;
+    const AdvXMLParser::Attribute& exact = element.getAttribute(exactName);
+    if (!XMLNode::isNull(exact))
+        return InvalidXMLException::impossibleNumber(element, exactName, trimmedCopy(exact.getValue()), problem);
+    return InvalidXMLException::impossibleNumber(element, name, trimmedCopy(element.getAttribute(name).getValue()),
+                                                 problem);
+}
+
 bool readRate(const Element& element, const char* name, float fallback, float& rate)
 {
     const float value = readFloat(element, name);
@@ -76,7 +89,7 @@ bool readRate(const Element& element, const char* name, float fallback, float& r
         return false;
     }
     if (const std::string problem = EngineData::rateProblem(value); !problem.empty())
-        throw InvalidXMLException::impossibleNumber(element, name, value, problem);
+        throw refusedFloat(element, name, problem);
     rate = value;
     return true;
 }
@@ -91,7 +104,7 @@ std::string finiteProblem(float value)
 void refuseNonFinite(const Element& element, const char* attribute, float value)
 {
     if (const std::string problem = finiteProblem(value); !problem.empty())
-        throw InvalidXMLException::impossibleNumber(element, attribute, value, problem);
+        throw refusedFloat(element, attribute, problem);
 }
 
 // An edit to a number the reader would refuse: "The unit length cannot be
@@ -107,7 +120,7 @@ void readUnit(const Element& element, const char* name, float& unit)
 {
     unit = readFloat(element, name);
     if (const std::string problem = EngineData::unitProblem(unit); !problem.empty())
-        throw InvalidXMLException::impossibleNumber(element, name, unit, problem);
+        throw refusedFloat(element, name, problem);
 }
 
 // What the reader would refuse is not written: the save fails instead,

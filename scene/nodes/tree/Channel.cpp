@@ -2,6 +2,8 @@
 
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/NodeContainer.h"
 #include "base/core/util/StringUtils.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -73,7 +75,15 @@ Channel::ValueList Channel::readValueList(const AdvXMLParser::Element& element, 
         return list;
     const AdvXMLParser::Attribute& stepAttribute = element.getAttribute("timeStep");
     list.timeStep = AdvXMLParser::XMLNode::isNull(stepAttribute) ? defaultTimeStep : stepAttribute.getFloatValue();
-    tokenize(values.getValue(), " \t", list.numbers);
+    std::vector<std::string> texts;
+    tokenize(values.getValue(), " \t", texts);
+    list.numbers.reserve(texts.size());
+    for (const std::string& text : texts) {
+        double number = 0.0;
+        if (!AdvXMLParser::parseWholeDouble(text, number))
+            throw InvalidXMLException::impossibleNumber(element, "values", text, InvalidXMLException::kNotANumber);
+        list.numbers.push_back(number);
+    }
     return list;
 }
 

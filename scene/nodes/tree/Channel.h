@@ -104,11 +104,12 @@ protected:
     // The name and type attributes of a saved channel.
     void saveCommonAttributes(AdvXMLParser::Element& element) const;
 
-    // The numbers of the element's "values" list, still as text, and the
-    // time between them: the list's own "timeStep", else the default step.
-    // No numbers when the element has no list.
+    // The numbers of the element's "values" list and the time between them:
+    // the list's own "timeStep", else the default step. No numbers when the
+    // element has no list. Each entry is one number as a whole, or the list
+    // is refused naming it (InvalidXMLException): atof took "12abc" as 12.
     struct ValueList {
-        std::vector<std::string> numbers;
+        std::vector<double> numbers;
         float timeStep = 0.0f;
     };
     static ValueList readValueList(const AdvXMLParser::Element& element, float defaultTimeStep);

@@ -53,7 +53,7 @@ void QuatChannel::loadFromXMLElement(const AdvXMLParser::Element& element, float
     // Numbers after the last whole key are ignored.
     for (std::size_t first = 0; first + perKey <= list.numbers.size(); first += perKey) {
         for (std::size_t i = 0; i < perKey; ++i)
-            number[i] = static_cast<float>(AdvXMLParser::parseDouble(list.numbers[first + i]));
+            number[i] = static_cast<float>(list.numbers[first + i]);
         setKeyFrameAt(time, eulers ? quatFromEulers(number[0], number[1], number[2])
                                    : quatFromFile(number[0], number[1], number[2], number[3]));
         time += list.timeStep;

@@ -25,8 +25,8 @@ void RealChannel::loadFromXMLElement(const AdvXMLParser::Element& element, float
     Channel::loadFromXMLElement(element, defaultTimeStep);
     const ValueList list = readValueList(element, defaultTimeStep);
     float time = 0.0f;
-    for (const std::string& number : list.numbers) {
-        setKeyFrameAt(time, static_cast<float>(AdvXMLParser::parseDouble(number)));
+    for (const double number : list.numbers) {
+        setKeyFrameAt(time, static_cast<float>(number));
         time += list.timeStep;
     }
     for (AdvXMLParser::ElementIterator child(element); !child.atEnd(); ++child)

@@ -378,9 +378,9 @@ TEST_F(SceneDocumentTest, ASceneWhoseRateNoRunCanTakeIsRefusedNamingFileElementA
         {"positionBufferFrameRate=\"-30\" simulationFrameRate=\"120.0\"",
          "The attribute positionBufferFrameRate of <Engine> is -30, below 1e-06 frames per second", 0},
         {"positionBufferFrameRate=\"1e30\" simulationFrameRate=\"120.0\"",
-         "The attribute positionBufferFrameRate of <Engine> is 1e+30, above 100000 frames per second", 0},
+         "The attribute positionBufferFrameRate of <Engine> is 1e30, above 100000 frames per second", 0},
         {"positionBufferFrameRate=\"60.0\" simulationFrameRate=\"1e30\"",
-         "The attribute simulationFrameRate of <Engine> is 1e+30, above 100000 frames per second", 0},
+         "The attribute simulationFrameRate of <Engine> is 1e30, above 100000 frames per second", 0},
     };
     int made = 0;
     for (const auto& c : cases) {

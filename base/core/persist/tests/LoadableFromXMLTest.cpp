@@ -329,7 +329,6 @@ TEST_F(PersistenceTest, OlderReleasesAreUpgradedStepByStep)
         {"12", {"OldBody", "OldJoint", "Solid"}},
         {"9", {"OldBody", "OldJoint", "Solid"}},
         {"8", {"Solid", "NewerJoint", "Solid"}},
-        {"old", {"Solid", "NewerJoint", "Solid"}}, // not a number: release 0
         {"18", {"OldBody", "OldJoint", "NewerBody"}},
     };
     for (const Case& c : cases) {
@@ -337,6 +336,18 @@ TEST_F(PersistenceTest, OlderReleasesAreUpgradedStepByStep)
                            "\"><OldBody/><OldJoint/><NewerBody/></Sample>";
         sample.loadFromString(text);
         EXPECT_EQ(c.children, sample.children) << c.version;
+    }
+    // A release that is no number is refused, not upgraded as release 0 (or
+    // as the digits before the word).
+    for (const char* version : {"old", "9abc"}) {
+        const std::string text = std::string("<Sample releaseVersion=\"") + version + "\"><OldBody/></Sample>";
+        try {
+            sample.loadFromString(text);
+            ADD_FAILURE() << version << " taken";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_EQ("The attribute releaseVersion of <Sample> is " + std::string(version) + ", not a whole number",
+                      std::string(e.what()));
+        }
     }
 
     // Only the middle table: release 12 uses the middle and the last step.

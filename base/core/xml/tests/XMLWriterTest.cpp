@@ -2,6 +2,7 @@
 #include "base/core/xml/CharRef.h"
 #include "base/core/xml/Comment.h"
 #include "base/core/xml/Document.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/EntityRef.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/Pi.h"
@@ -12,6 +13,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <clocale>
 #include <cmath>
@@ -198,37 +201,101 @@ TEST(XMLWriter, NumberAndBooleanTexts)
     }
 }
 
-TEST(XMLWriter, ValueGettersReadLikeTheCLibrary)
+TEST(XMLWriter, NumberGettersTakeOnlyAWholeTextThatIsOneNumber)
 {
     Document document("A");
     Element& root = document.getRootElement();
     Attribute& attribute = root.addAttribute("v");
-    struct Case {
+    // Texts every getter takes, with what each reads.
+    struct Taken {
         std::string text;
-        bool boolean;
         int integer;
         double real;
     };
-    const std::vector<Case> cases = {
-        {"true", true, 0, 0.0},      {"TRUE", false, 0, 0.0},       {" true ", true, 0, 0.0},
-        {"", false, 0, 0.0},         {"12abc", false, 12, 12.0},    {"  -7.5e1x", false, -7, -75.0},
-        {"+3", false, 3, 3.0},       {"abc", false, 0, 0.0},        {"0x10", false, 0, 16.0},
-        {"99999999999", false, 2147483647, 99999999999.0}, {"-99999999999", false, -2147483647 - 1, -99999999999.0},
-        {"--1", false, 0, 0.0},      {".5", false, 0, 0.5},
+    const std::vector<Taken> taken = {
+        {"12", 12, 12.0},   {" -7 ", -7, -7.0},     {"+3", 3, 3.0},
+        {"2147483647", 2147483647, 2147483647.0},    {"-2147483648", -2147483647 - 1, -2147483648.0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : taken) {
         SCOPED_TRACE(c.text);
         attribute.setValue(c.text);
-        EXPECT_EQ(attribute.getBoolValue(), c.boolean);
         EXPECT_EQ(attribute.getIntValue(), c.integer);
         EXPECT_DOUBLE_EQ(attribute.getDoubleValue(), c.real);
         EXPECT_FLOAT_EQ(attribute.getFloatValue(), static_cast<float>(c.real));
+    }
+    // Booleans are "true" exactly, white space around it aside.
+    for (const auto& [text, value] : std::vector<std::pair<std::string, bool>>{
+             {"true", true}, {" true ", true}, {"TRUE", false}, {"", false}, {"1", false}}) {
+        attribute.setValue(text);
+        EXPECT_EQ(attribute.getBoolValue(), value) << text;
         EXPECT_EQ(attribute.getStringValue(), attribute.getValue());
     }
-    root.setValue("\n  1.25  \n");
-    EXPECT_DOUBLE_EQ(root.getDoubleValue(), 1.25);
+    attribute.setValue(".5");
+    EXPECT_DOUBLE_EQ(attribute.getDoubleValue(), 0.5);
+    attribute.setValue("-7.5e1");
+    EXPECT_FLOAT_EQ(attribute.getFloatValue(), -75.0f);
+    attribute.setValue("1e300");
+    EXPECT_DOUBLE_EQ(attribute.getDoubleValue(), 1e300);
+
+    // Texts that are not one number of the kind: each is refused naming the
+    // element, the attribute and the text, where the C library's reading
+    // took 0 or the digits before the word. An empty problem: taken.
+    struct Refused {
+        std::string text;
+        std::string asInt;
+        std::string asFloat;
+        std::string asDouble;
+    };
+    const std::string whole = InvalidXMLException::kNotWholeNumber;
+    const std::string number = InvalidXMLException::kNotANumber;
+    const std::string beyond = InvalidXMLException::kBeyondAnInt;
+    const std::vector<Refused> refused = {
+        {"abc", whole, number, number},
+        {"12abc", whole, number, number},
+        {"", whole, number, number},
+        {"1e40", whole, "", ""},
+        {"2.5", whole, "", ""},
+        {"1.5e", whole, number, number},
+        // Words of a value that is not finite are numbers here; the file's
+        // reader refuses them (refuseNonFiniteNumbers for a scene).
+        {"nan", whole, "", ""},
+        {"-inf", whole, "", ""},
+        {"99999999999", beyond, "", ""},
+        {"-99999999999", beyond, "", ""},
+        {"--1", whole, number, number},
+        {"7 8", whole, number, number},
+    };
+    const auto problemOf = [](const std::function<void()>& read) -> std::string {
+        try {
+            read();
+        } catch (const InvalidXMLException& e) {
+            return e.what();
+        }
+        return "";
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        attribute.setValue(c.text);
+        const std::string shown = c.text.empty() ? "\"\"" : c.text;
+        const auto message = [&](const std::string& problem) {
+            return problem.empty() ? problem : "The attribute v of <A> is " + shown + ", " + problem;
+        };
+        EXPECT_EQ(problemOf([&] { attribute.getIntValue(); }), message(c.asInt));
+        EXPECT_EQ(problemOf([&] { attribute.getFloatValue(); }), message(c.asFloat));
+        EXPECT_EQ(problemOf([&] { attribute.getDoubleValue(); }), message(c.asDouble));
+    }
     attribute.setValue("1e999");
     EXPECT_TRUE(std::isinf(attribute.getDoubleValue()));
+    attribute.setValue("nan");
+    EXPECT_TRUE(std::isnan(attribute.getFloatValue()));
+    // An element's own text is named as its value.
+    root.setValue("\n  1.25  \n");
+    EXPECT_DOUBLE_EQ(root.getDoubleValue(), 1.25);
+    root.setValue("4 frames");
+    EXPECT_EQ(problemOf([&] { root.getIntValue(); }), "The value of <A> is 4 frames, not a whole number");
+    // A missing attribute or element still reads 0.
+    EXPECT_EQ(root.getAttribute("missing").getIntValue(), 0);
+    EXPECT_EQ(root.getElement("Missing").getFloatValue(), 0.0f);
 }
 
 TEST(XMLWriter, NumbersIgnoreACommaDecimalLocale)

@@ -147,7 +147,7 @@ TEST(UnitsTest, AngleUnitRoundTripsThroughXmlAndBadIndicesLoadAsDegrees)
         loaded.load(element);
         EXPECT_EQ(index, loaded.getAngleUnit());
     }
-    for (const char* text : {"3", "-1", "99999999999", "-4294967295", "4294967297", "abc", ""}) {
+    for (const char* text : {"3", "-1", "99999999999", "-4294967295", "4294967297", "abc", "", "1abc", "2.5", "1e0"}) {
         SCOPED_TRACE(text);
         Element element(nullptr, "units");
         element.addAttribute("angleUnit").setValue(text);

@@ -67,6 +67,19 @@ void checkStable(const Element& root, Load load)
         std::abort();
 }
 
+// A first load of made-up bytes may be refused with the readers' own error
+// (a number that is not one); what the program wrote never is.
+template <typename Load>
+bool loads(Load load)
+{
+    try {
+        load();
+    } catch (const QXException&) {
+        return false;
+    }
+    return true;
+}
+
 bool sameBits(const float* a, const float* b, std::size_t count)
 {
     return std::memcmp(a, b, count * sizeof(float)) == 0;
@@ -100,7 +113,8 @@ void standardValues(const Element& root)
 void vectors(const Element& root)
 {
     QX::Vector3 v;
-    v.read(root);
+    if (!loads([&] { v.read(root); }))
+        return;
     Element written(nullptr, "Vector3");
     v.writeAttributes(written);
     QX::Vector3 again;
@@ -110,13 +124,17 @@ void vectors(const Element& root)
     if (fuzzsupport::elementFingerprint(written) != fuzzsupport::elementFingerprint(rewritten))
         std::abort();
 
-    const std::array<float, 3> three = readVector3Attributes(root);
+    std::array<float, 3> three{};
+    if (!loads([&] { three = readVector3Attributes(root); }))
+        return;
     Element bits3(nullptr, "Vector3");
     writeVector3Attributes(bits3, three[0], three[1], three[2]);
     if (!sameBits(readVector3Attributes(bits3).data(), three.data(), 3))
         std::abort();
 
-    const std::array<float, 4> four = readVector4Attributes(root);
+    std::array<float, 4> four{};
+    if (!loads([&] { four = readVector4Attributes(root); }))
+        return;
     Element bits4(nullptr, "Vector4");
     writeVector4Attributes(bits4, four[0], four[1], four[2], four[3]);
     if (!sameBits(readVector4Attributes(bits4).data(), four.data(), 4))
@@ -126,7 +144,8 @@ void vectors(const Element& root)
 void arrays(const Element& root)
 {
     DoubleArray numbers;
-    numbers.load(root);
+    if (!loads([&] { numbers.load(root); }))
+        return;
     Element written(nullptr, "Numbers");
     numbers.save(written, "Number");
     DoubleArray again;
@@ -168,7 +187,8 @@ void units(const Element& root)
 void expressionEntries(const Element& root)
 {
     ExpressionEntry entry;
-    entry.load(root);
+    if (!loads([&] { entry.load(root); }))
+        return;
     Element written(nullptr, "ExpressionEntry");
     entry.save(written);
     ExpressionEntry again;
@@ -189,7 +209,8 @@ void expressionEntries(const Element& root)
 void randomGenerators(const Element& root)
 {
     Randomizer random;
-    random.loadFromElement(const_cast<Element&>(root));
+    if (!loads([&] { random.loadFromElement(const_cast<Element&>(root)); }))
+        return;
     Element written(nullptr, "Randomizer");
     random.saveToElement(written);
     Randomizer again;

@@ -306,6 +306,16 @@ TEST_F(DockLayoutTest, AStoredPaneWithAFieldThatIsNoWholeNumberKeepsThePaneAsItW
         layout->loadState(profile, "Bars");
         EXPECT_EQ(DockSide::Right, layout->side(*right));
     }
+    // A list naming the pane with a word after its id is refused whole: the
+    // pane keeps its place, where strtoul read the id and took the entry.
+    profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, "2,0,150,0,0,0,0");
+    for (const std::string& list : {id + "abc", id + ",x", id + ",,"}) {
+        SCOPED_TRACE(list);
+        profile.writeString("Bars", DockLayout::kPaneListValue, list);
+        layout->loadState(profile, "Bars");
+        EXPECT_EQ(DockSide::Right, layout->side(*right));
+    }
+    profile.writeString("Bars", DockLayout::kPaneListValue, id);
     profile.writeString("Bars", DockLayout::kPaneValuePrefix + id, " 2, +0,150 ,0,0,0,0");
     layout->loadState(profile, "Bars");
     EXPECT_EQ(DockSide::Left, layout->side(*right));
@@ -402,6 +412,13 @@ TEST_F(DockLayoutTest, TheStateRoundTripsThroughTheProfileAndForeignPanesFailThe
         {"59411,59999", false},
         {"59411,59411", false},  // a pane named twice
         {"59411,124947", false}, // the same pane, in its low 16 bits
+        // Each entry is one whole number of 32 bits, or the list is refused:
+        // strtoul took the digits before a word and skipped an empty entry.
+        {"59411abc,59409", false},
+        {"59411e4", false},
+        {"59411,,59409", false},
+        {"4294967296", false}, // past 32 bits; its low 16 bits are 0
+        {"4294961171", true},  // 59411 in the low 16 bits of 32
     };
     for (const auto& c : kCases) {
         profile.writeString("Other", DockLayout::kPaneListValue, c.list);

@@ -111,7 +111,6 @@ TEST(EngineDataTest, UnusableRatesTakeTheDefaultsAndLeaveTheirFlagsClear)
         {"simulationFrameRate=\"0\"", 120.0f, false},
         {"simulationFrameRate=\"-0\"", 120.0f, false},
         {"simulationFrameRate=\"0.0000005\"", 120.0f, false},
-        {"simulationFrameRate=\"abc\"", 120.0f, false},
         {"simulationFrameRate=\"0.5\"", 0.5f, true},
         {"simulationFrameRate=\"100000\"", 100000.0f, true},
         // The bit pattern wins over the decimal text.
@@ -157,9 +156,20 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
         {engineElement("unitMass=\"-1\""),
          "The attribute unitMass of <Engine> is -1, not above 0: the physics world measures nothing in it"},
         {engineElement("simulationFrameRate=\"1e30\""),
-         "The attribute simulationFrameRate of <Engine> is 1e+30, " + tooFast},
+         "The attribute simulationFrameRate of <Engine> is 1e30, " + tooFast},
         {engineElement("positionBufferFrameRate=\"1e30\""),
-         "The attribute positionBufferFrameRate of <Engine> is 1e+30, " + tooFast},
+         "The attribute positionBufferFrameRate of <Engine> is 1e30, " + tooFast},
+        // Named as the file gives it, not as the value read from it.
+        {engineElement("simulationFrameRate=\" 2E5 \""),
+         "The attribute simulationFrameRate of <Engine> is 2E5, " + tooFast},
+        {engineElement("unitMass=\"-0.50\""),
+         "The attribute unitMass of <Engine> is -0.50, not above 0: the physics world measures nothing in it"},
+        // A rate that is no number is refused, where atof read it as 0 and
+        // so as the default.
+        {engineElement("simulationFrameRate=\"abc\""),
+         "The attribute simulationFrameRate of <Engine> is abc, not a number"},
+        {engineElement("positionBufferFrameRate=\"30fps\""),
+         "The attribute positionBufferFrameRate of <Engine> is 30fps, not a number"},
         {engineElement("simulationFrameRate=\"-30\""),
          "The attribute simulationFrameRate of <Engine> is -30, below 1e-06 frames per second: a frame would never "
          "end"},
@@ -169,9 +179,9 @@ TEST(EngineDataTest, NumbersNoEditCanMakeAreRefusedWithTheElementAndTheValue)
         {engineElement("positionBufferFrameRate=\"nan\""),
          "The attribute positionBufferFrameRate of <Engine> is nan, not a finite number"},
         {engineElement("bsimulationFrameRate=\"7fc00000\""), // NaN
-         "The attribute simulationFrameRate of <Engine> is nan, not a finite number"},
+         "The attribute bsimulationFrameRate of <Engine> is 7fc00000, not a finite number"},
         {engineElement("bsimulationFrameRate=\"7f800000\""), // infinity
-         "The attribute simulationFrameRate of <Engine> is inf, not a finite number"},
+         "The attribute bsimulationFrameRate of <Engine> is 7f800000, not a finite number"},
         {engineElement("", "<Gravity x=\"0\" y=\"nan\" z=\"0\"/>"),
          "The attribute y of <Gravity> is nan, not a finite number"},
         {engineElement("unitMass=\"inf\""), "The attribute unitMass of <Engine> is inf, not a finite number"},

@@ -16,6 +16,7 @@
 #include "scene/model/document/tests/TestTriggeredEvent.h"
 #include "scene/model/document/tests/WorldTestSupport.h"
 #include "scene/nodes/tree/Channel.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/TestDataDir.h"
 
@@ -708,6 +709,45 @@ TEST_F(SceneDataTest, AFileRefusedBeforeReadingLeavesTheSceneAsItWas)
         EXPECT_NE(scene.findCharacter("walker"), nullptr);
         EXPECT_EQ(scene.getEvents().size(), 1u);
         EXPECT_EQ(scene.getViewportLayout().activeView, 3);
+    }
+}
+
+// A number of a scene file that is not one number of its kind is refused as
+// the file is read, naming the file, the line, the element, the attribute
+// and the text: a word read as 0 and "12abc" as 12. One that is not finite
+// is refused before anything is read.
+TEST_F(SceneDataTest, ANumberThatIsNotOneNumberIsRefusedNamingTheFile)
+{
+    TempDir folder;
+    const struct {
+        const char* scene;
+        const char* refusal;
+    } cases[] = {
+        {R"(<Scene releaseVersion="18abc"/>)", "The attribute releaseVersion of <Scene> is 18abc, not a whole number"},
+        {R"(<Scene><Engine><PlaybackRange start="abc" end="5"/></Engine></Scene>)",
+         "The attribute start of <PlaybackRange> is abc, not a whole number"},
+        {R"(<Scene><Engine><ViewableRange start="0" end="12abc"/></Engine></Scene>)",
+         "The attribute end of <ViewableRange> is 12abc, not a whole number"},
+        {R"(<Scene><Engine><SaveRange start="" end="5"/></Engine></Scene>)",
+         "The attribute start of <SaveRange> is \"\", not a whole number"},
+        {R"(<Scene><Engine><PlaybackRange start="1e3" end="5"/></Engine></Scene>)",
+         "The attribute start of <PlaybackRange> is 1e3, not a whole number"},
+        // Past every float, refused before anything is read whatever reads it.
+        {R"(<Scene><Engine><PlaybackRange start="1e40" end="5"/></Engine></Scene>)",
+         "The attribute start of <PlaybackRange> is 1e40, not a finite number"},
+        {R"(<Scene><Engine unitLength="1.5e"/></Scene>)", "The attribute unitLength of <Engine> is 1.5e, not a number"},
+        {R"(<Scene><Engine unitMass="nan"/></Scene>)", "The attribute unitMass of <Engine> is nan, not a finite number"},
+        {R"(<Scene><Characters><Character name="c" timelineTrackCount="12abc"/></Characters></Scene>)",
+         "The attribute timelineTrackCount of <Character> is 12abc, not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string path = (folder / "bad.kps").string();
+        TempDir::writeFile(path, std::string("<?xml version=\"1.0\"?>\n") + c.scene);
+        const std::string message = messageOf<InvalidXMLException>([&] { scene.load(path); });
+        EXPECT_EQ(0u, message.find("Error in file '" + path + "'")) << message;
+        EXPECT_NE(std::string::npos, message.find(c.scene)) << "the line is quoted: " << message;
+        EXPECT_EQ(message.size() - std::string(c.refusal).size(), message.rfind(c.refusal)) << message;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/Parser.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "tests/support/BinaryAttributes.h"
@@ -327,6 +328,31 @@ TEST(IOOptionsTest, EachGroupReadsWhatIsThereAndFallsBackForWhatIsNot)
     // every length read into infinity.
     EXPECT_EQ(2.5f, read("<IOOptions/>").importLength(2.5f));
     EXPECT_EQ(2.5f, read("<IOOptions/>").exportLength(2.5f));
+}
+
+// A number of the options that is not one number of its kind is refused
+// naming the attribute and the text: "abc" read as frame 0 in silence and
+// "12abc" as frame 12.
+TEST(IOOptionsTest, ANumberThatIsNotOneNumberIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<IOOptions startFrame="abc"/>)", "The attribute startFrame of <IOOptions> is abc, not a whole number"},
+        {R"(<IOOptions endFrame="12abc"/>)", "The attribute endFrame of <IOOptions> is 12abc, not a whole number"},
+        {R"(<IOOptions frameOffset=""/>)", "The attribute frameOffset of <IOOptions> is \"\", not a whole number"},
+        {R"(<IOOptions startFrame="1e40"/>)", "The attribute startFrame of <IOOptions> is 1e40, not a whole number"},
+        {R"(<IOOptions angleUnit="2147483648"/>)",
+         "The attribute angleUnit of <IOOptions> is 2147483648, beyond the whole numbers an int holds"},
+        {R"(<IOOptions frameRate="30fps"/>)", "The attribute frameRate of <IOOptions> is 30fps, not a number"},
+        {R"(<IOOptions lengthScale="2x"/>)", "The attribute lengthScale of <IOOptions> is 2x, not a number"},
+    };
+    for (const auto& [element, refusal] : cases) {
+        try {
+            read(element);
+            ADD_FAILURE() << element << " taken";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_EQ(refusal, std::string(e.what()));
+        }
+    }
 }
 
 TEST(IOOptionsTest, WithExactFloatsOffNeitherFormOfTheScalesAndSizesIsWritten)

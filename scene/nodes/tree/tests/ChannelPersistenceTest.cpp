@@ -3,6 +3,7 @@
 #include "scene/nodes/tree/RealChannel.h"
 
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "scene/nodes/tree/tests/ChannelTestSupport.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
@@ -160,6 +161,31 @@ TEST_F(ChannelPersistenceTest, ValueListStepComesFromTheAttributeOrTheCaller)
         RealChannel channel;
         channel.loadFromXMLElement(doc->getRootElement(), c.defaultStep);
         EXPECT_EQ(c.expected, keysOf(&channel));
+    }
+}
+
+// Each entry of a value list is one number, or the channel is refused naming
+// the entry: atof took "5abc" as 5 and "x" as 0.
+TEST_F(ChannelPersistenceTest, AValueListEntryThatIsNoNumberIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<Channel values=\"4 5abc 6\"/>", "The attribute values of <Channel> is 5abc, not a number"},
+        {"<Channel values=\"4 x\"/>", "The attribute values of <Channel> is x, not a number"},
+        {"<QuatChannel values=\"0 0 0 1 0 0 1e\"/>", "The attribute values of <QuatChannel> is 1e, not a number"},
+    };
+    for (const auto& [xml, refusal] : cases) {
+        SCOPED_TRACE(xml);
+        auto doc = parse(xml);
+        std::string message = "taken";
+        try {
+            if (doc->getRootElement().getName() == "QuatChannel")
+                QuatChannel().loadFromXMLElement(doc->getRootElement(), 0.5f);
+            else
+                RealChannel().loadFromXMLElement(doc->getRootElement(), 0.5f);
+        } catch (const InvalidXMLException& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(refusal, message);
     }
 }
 

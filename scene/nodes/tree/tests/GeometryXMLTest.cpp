@@ -213,8 +213,8 @@ TEST_F(GeometryXMLTest, ReadingRules)
         // The binary form wins over the text.
         {"<Geometry type=\"Sphere\" bparam0=\"3f800000\" param0=\"2.0\"/>", Geometry::Sphere, {1, 0, 0, 0}, true},
         {"<Geometry type=\"Sphere\" param0=\"2.5\"/>", Geometry::Sphere, {2.5f, 0, 0, 0}, true},
-        // Malformed numbers never throw: atof and strtoul take what they can.
-        {"<Geometry type=\"Cuboid\" param0=\"x1\" bparam1=\"3f8zz\" param2=\"1.5e\"/>", Geometry::Cuboid,
+        // A bit pattern's hexadecimal digits are read as far as they go.
+        {"<Geometry type=\"Cuboid\" param0=\"0\" bparam1=\"3f8zz\" param2=\"1.5\"/>", Geometry::Cuboid,
          {0.0f, std::bit_cast<float>(0x3f8u), 1.5f, 0.0f}, true},
         // "param3" of a cuboid is not read; a swing limit reads it.
         {"<Geometry type=\"Cuboid\" param0=\"1\" param1=\"1\" param2=\"1\" param3=\"7\"/>", Geometry::Cuboid,
@@ -248,6 +248,11 @@ TEST_F(GeometryXMLTest, SizesNoEditCanMakeAreRefusedWithTheAttributeAndTheValue)
     };
     const Case refused[] = {
         {"<Geometry type=\"Sphere\" param0=\"nan\"/>", "The attribute param0 of <Geometry> is nan, not a finite number"},
+        // A decimal is the whole text, where atof took "x1" as 0 and "1.5e" as 1.5.
+        {"<Geometry type=\"Cuboid\" param0=\"x1\" param1=\"1\" param2=\"1\"/>",
+         "The attribute param0 of <Geometry> is x1, not a number"},
+        {"<Geometry type=\"Cuboid\" param0=\"1\" param1=\"1\" param2=\"1.5e\"/>",
+         "The attribute param2 of <Geometry> is 1.5e, not a number"},
         {"<Geometry type=\"Sphere\" bparam0=\"7f800000\"/>",
          "The attribute param0 of <Geometry> is inf, not a finite number"},
         {"<Geometry type=\"Sphere\" param0=\"-5\"/>",
