@@ -86,12 +86,12 @@ std::string registryOfValues(std::size_t values)
 }
 
 // What a start does with the person's store once it holds 300,000 keys of
-// another program besides its own settings: the look at whether the store is
-// damaged, the program's reads, the window's layout stored again as it was
-// read, and the installation id it keeps. Each round starts over a store
-// file of its own, as a new process would, so nothing known of an earlier
-// round helps. The store is parsed once and, since nothing changed, never
-// written.
+// another program: the look at whether the store is damaged, the program's
+// reads, the window's layout stored, and the installation id it keeps. The
+// first start (argument 0) finds none of its own values and writes them; a
+// later one (argument 1) stores what it read and so writes nothing. Each
+// round starts over a store file of its own, as a new process would, so
+// nothing known of an earlier round helps; the store is parsed once.
 constexpr std::size_t kStartStoreKeys = 300000;
 
 // Keys of one number each under short paths: some 17 MiB for 300,000.
@@ -107,9 +107,12 @@ constexpr int kStartLayoutValues = 20;
 
 void BM_StartOverALargeStore(benchmark::State& state)
 {
+    const bool later = state.range(0) != 0;
     const TempDir dir;
     std::string store;
-    {
+    if (!later) {
+        store = registryOfSmallKeys(kStartStoreKeys);
+    } else {
         const ScopedEnv user("XDG_CONFIG_HOME", (dir.path() / "made").string());
         std::filesystem::create_directories(platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser));
         TempDir::writeFile(platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser),
@@ -120,7 +123,8 @@ void BM_StartOverALargeStore(benchmark::State& state)
             profile.writeString("Layout", "Pane " + std::to_string(i), std::to_string(i));
         profile.writeString("Update", "Installation", "0123456789abcdef");
     }
-    store = TempDir::readFile(dir.path() / "made" / "kestrova-suite" / "registry");
+    if (later)
+        store = TempDir::readFile(dir.path() / "made" / "kestrova-suite" / "registry");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -145,9 +149,9 @@ void BM_StartOverALargeStore(benchmark::State& state)
         std::filesystem::remove_all(config);
         state.ResumeTiming();
     }
-    state.SetLabel(std::to_string(store.size() / (1024 * 1024)) + " MiB");
+    state.SetLabel(std::to_string(store.size() / (1024 * 1024)) + " MiB, " + (later ? "a later start" : "the first start"));
 }
-BENCHMARK(BM_StartOverALargeStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartOverALargeStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void parseRegistry(benchmark::State& state, const std::string& text)
 {

@@ -155,6 +155,8 @@ struct PendingHive {
     int depth = 0;
     std::vector<HiveChange> changes;
     std::shared_ptr<RegistryFile> contents;
+    // The hive as read when the batch first changed it.
+    std::shared_ptr<const RegistryFile> base;
 };
 
 std::mutex pendingHivesLock;
@@ -235,7 +237,12 @@ RegistryStatus underWritersLock(RegistryHive hive, const std::function<RegistryS
 // Writes the changes into the hive under the writers' lock: reads it, lets
 // them edit it, and replaces the file; when the file already holds each of
 // them, it is left as it is. A hive that cannot be read is never replaced.
-RegistryStatus writeChanges(RegistryHive hive, const std::vector<HiveChange>& changes, std::string& error)
+// `made`, when given, is `base` with the changes already made: while the
+// file still holds `base`, it is written as it is instead of a copy made
+// again.
+RegistryStatus writeChanges(RegistryHive hive, const std::vector<HiveChange>& changes, std::string& error,
+                            const std::shared_ptr<const RegistryFile>& base = nullptr,
+                            std::shared_ptr<RegistryFile> made = nullptr)
 {
     return underWritersLock(
         hive,
@@ -249,16 +256,24 @@ RegistryStatus writeChanges(RegistryHive hive, const std::vector<HiveChange>& ch
             if (std::none_of(changes.begin(), changes.end(),
                              [&](const HiveChange& change) { return change.needed(*loaded); }))
                 return RegistryStatus::Success;
-            RegistryFile contents = *loaded;
-            for (const HiveChange& change : changes)
-                change.apply(contents);
+            // The cache hands back the very contents it parsed while the file
+            // stays as it was read.
+            std::shared_ptr<const RegistryFile> contents;
+            if (made && base && loaded == base) {
+                contents = std::move(made);
+            } else {
+                auto merged = std::make_shared<RegistryFile>(*loaded);
+                for (const HiveChange& change : changes)
+                    change.apply(*merged);
+                contents = std::move(merged);
+            }
             const std::filesystem::path file = registryHiveFile(hive);
-            std::string text = contents.format();
+            std::string text = contents->format();
             if (!replaceFileContents(file, text, error))
                 return RegistryStatus::Failed;
             // What was written is what the next read finds, unless another
             // writer comes first: it need not be parsed again.
-            rememberParsedHive(hive, file, std::move(text), std::make_shared<const RegistryFile>(std::move(contents)));
+            rememberParsedHive(hive, file, std::move(text), std::move(contents));
             return RegistryStatus::Success;
         },
         error);
@@ -281,8 +296,10 @@ RegistryStatus modify(RegistryHive hive, HiveChange change, std::string& error)
             if (current) {
                 if (!change.needed(*current))
                     return RegistryStatus::Success;
-                if (!pending.contents)
+                if (!pending.contents) {
                     pending.contents = std::make_shared<RegistryFile>(*loaded);
+                    pending.base = loaded;
+                }
                 else if (pending.contents.use_count() > 1) // a reader still holds the hive as it was
                     pending.contents = std::make_shared<RegistryFile>(*pending.contents);
                 change.apply(*pending.contents);
@@ -392,15 +409,20 @@ bool RegistryWriteBatch::commit(std::string& error)
         return true;
     m_open = false;
     std::vector<HiveChange> changes;
+    std::shared_ptr<RegistryFile> made;
+    std::shared_ptr<const RegistryFile> base;
     {
         const std::lock_guard<std::mutex> guard(pendingHivesLock);
         PendingHive& pending = pendingHive(m_hive);
         if (--pending.depth > 0)
             return true;
         changes.swap(pending.changes);
+        made = std::move(pending.contents);
+        base = std::move(pending.base);
         pending.contents.reset();
+        pending.base.reset();
     }
-    return changes.empty() || writeChanges(m_hive, changes, error) == RegistryStatus::Success;
+    return changes.empty() || writeChanges(m_hive, changes, error, base, std::move(made)) == RegistryStatus::Success;
 }
 
 RegistryStatus RegistryKey::fail(RegistryStatus status, std::string text)
