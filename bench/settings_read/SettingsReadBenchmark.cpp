@@ -105,6 +105,13 @@ std::string registryOfSmallKeys(std::size_t keys)
 constexpr int kStartReads = 16;
 constexpr int kStartLayoutValues = 20;
 
+// The layout's values go into two sections, as the window's panes and its
+// placement do.
+std::string layoutSection(int value)
+{
+    return value % 2 == 0 ? "Bars" : "Layout";
+}
+
 void BM_StartOverALargeStore(benchmark::State& state)
 {
     const bool later = state.range(0) != 0;
@@ -120,7 +127,7 @@ void BM_StartOverALargeStore(benchmark::State& state)
         const platform::ui::ApplicationProfile profile(kSettingsBenchKey, kSettingsBenchProfile);
         const platform::os::RegistryWriteBatch filling(platform::os::RegistryHive::CurrentUser);
         for (int i = 0; i < kStartLayoutValues; ++i)
-            profile.writeString("Layout", "Pane " + std::to_string(i), std::to_string(i));
+            profile.writeString(layoutSection(i), "Pane " + std::to_string(i), std::to_string(i));
         profile.writeString("Update", "Installation", "0123456789abcdef");
     }
     if (later)
@@ -137,11 +144,12 @@ void BM_StartOverALargeStore(benchmark::State& state)
         benchmark::DoNotOptimize(platform::os::setAsideDamagedHive(platform::os::RegistryHive::CurrentUser));
         const platform::ui::ApplicationProfile profile(kSettingsBenchKey, kSettingsBenchProfile);
         for (int i = 0; i < kStartReads; ++i)
-            benchmark::DoNotOptimize(profile.getString("Layout", "Pane " + std::to_string(i % kStartLayoutValues)));
+            benchmark::DoNotOptimize(
+                profile.getString(layoutSection(i % kStartLayoutValues), "Pane " + std::to_string(i % kStartLayoutValues)));
         {
             const platform::os::RegistryWriteBatch layout(platform::os::RegistryHive::CurrentUser);
             for (int i = 0; i < kStartLayoutValues; ++i)
-                profile.writeString("Layout", "Pane " + std::to_string(i), std::to_string(i));
+                profile.writeString(layoutSection(i), "Pane " + std::to_string(i), std::to_string(i));
         }
         profile.writeString("Update", "Installation", "0123456789abcdef");
 

@@ -452,6 +452,9 @@ RegistryStatus RegistryKey::openKey(RegistryHive hive, std::string_view path, Re
     if (status != RegistryStatus::Success)
         return fail(status, error);
     const bool exists = contents->hasKey(path);
+    // Held no longer: an open batch copies the whole hive to change it while
+    // a reader still holds it.
+    contents.reset();
     if (!exists && !createMissing)
         return fail(RegistryStatus::NotFound, "no key \"" + std::string(path) + "\" in " + registryHiveFile(hive).string());
     if ((canWrite(access) || !exists) && !storeWritable(hive, error))
