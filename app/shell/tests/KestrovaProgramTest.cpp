@@ -3650,7 +3650,9 @@ TEST_F(KestrovaProgramTest, StoredSettingsNoPictureCanUseAreNamedAndThePersonsOt
 
 TEST_F(KestrovaProgramTest, ADamagedInstalledDataFileIsNamedWithItsFaultAndTheProgramEnds)
 {
-    for (const char* file : {"SystemPathsInstalled.qxp", "schema/xmlSchema.xml", "projects/kestrovaScene.qxp"}) {
+    // The last is found only while the new scene is made, after the window.
+    for (const char* file :
+         {"SystemPathsInstalled.qxp", "schema/xmlSchema.xml", "projects/kestrovaScene.qxp", "projects/engine.xml"}) {
         SCOPED_TRACE(file);
         runInItsOwnProcess([&] { startOverADamagedInstalledFile(file); });
     }
