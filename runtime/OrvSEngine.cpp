@@ -278,12 +278,14 @@ void OrvSEngine::createDispatchers()
 
 // --- Schema and preferences --------------------------------------------------
 
-void OrvSEngine::loadSchema()
+namespace {
+
+void loadInstalledSchema(XMLSchema& schema)
 {
-    const std::string path = FileProject::getInstance().getImportPath(kSchemaImportType, kSchemaImportName);
-    m_schema = std::make_unique<XMLSchema>();
+    const std::string path =
+        FileProject::getInstance().getImportPath(OrvSEngine::kSchemaImportType, OrvSEngine::kSchemaImportName);
     try {
-        m_schema->load(path);
+        schema.load(path);
     } catch (const QXException& e) {
         // Errors of the schema's own rules do not name the file.
         const std::string message = e.what();
@@ -291,6 +293,33 @@ void OrvSEngine::loadSchema()
             throw;
         throw QXException(path + ": " + message);
     }
+}
+
+} // namespace
+
+void OrvSEngine::loadSchema()
+{
+    m_schema = std::make_unique<XMLSchema>();
+    loadInstalledSchema(*m_schema);
+}
+
+std::string OrvSEngine::installedDataProblem()
+{
+    std::string problem = FileProject::systemProjectProblem();
+    if (!problem.empty())
+        return problem;
+    try {
+        XMLSchema schema;
+        loadInstalledSchema(schema);
+        // Read as a new scene reads it, into a project of its own: current
+        // while it lives, as none is before the first document.
+        FileProject configuration;
+        configuration.load(
+            FileProject::getInstance().getProjectFilePath(kConfigurationProjectFileType, kNewSceneConfiguration));
+    } catch (const QXException& e) {
+        problem = e.what();
+    }
+    return problem;
 }
 
 void OrvSEngine::loadVersionControl()

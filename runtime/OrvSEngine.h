@@ -119,6 +119,12 @@ public:
 
     // The engine, or null when none exists.
     static OrvSEngine* getInstance();
+    // Why the installed files every new scene is built from (the path
+    // table, the schema, the new scene's project) cannot be read, naming
+    // the file and the fault; empty when they can. Nothing can stand in for
+    // them, so a program asks before it makes its first window (and its
+    // first document: the check's own project is current while it reads).
+    static std::string installedDataProblem();
     // Sets the process-wide user-interface flag.
     static void setInteractive(bool interactive);
     // The process-wide render-object option: whether scene nodes make their

@@ -17,7 +17,6 @@
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/errors/QXException.h"
-#include "base/core/persist/FileProject.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/threads/HighResolutionTimer.h"
 #include "base/core/util/Log.h"
@@ -103,7 +102,8 @@ OrvActionApp::~OrvActionApp()
 {
     if (m_hooksInstalled) {
         if (platform::ui::Application* application = platform::ui::Application::instance()) {
-            application->setIdleHook(std::move(m_previousIdleHook));
+            if (m_idleHookInstalled)
+                application->setIdleHook(std::move(m_previousIdleHook));
             application->setPreDispatchHook(std::move(m_previousPreDispatchHook));
             application->setExceptionHandler(std::move(m_previousExceptionHandler));
         }
@@ -143,7 +143,6 @@ void OrvActionApp::installHooks()
     if (!application)
         return;
     m_hooksInstalled = true;
-    m_previousIdleHook = application->setIdleHook([this](int count) { return OnIdle(count); });
     m_previousPreDispatchHook = application->setPreDispatchHook(
         [this](const platform::ui::InputMessage& message) { return PreTranslateMessage(message); });
     m_previousExceptionHandler = application->setExceptionHandler(
@@ -151,6 +150,25 @@ void OrvActionApp::installHooks()
     // Before the document and the renderer start, whose start-up may
     // already have something to say.
     m_previousMessageHook = platform::os::setMessageHook(showMessageBox);
+}
+
+bool OrvActionApp::endOverDamagedInstall(const std::string& fault)
+{
+    Log::getInstance().write(kInstallDamagedText + fault);
+    platform::os::showMessage(kInstallDamagedCaption, kInstallDamagedText + fault, platform::os::MessageIcon::Error);
+    return false;
+}
+
+void OrvActionApp::startIdleWork()
+{
+    // Only once the engine is whole: a box shown while the start fails runs
+    // an event loop of its own, and idle work would reach the engine's
+    // remains.
+    platform::ui::Application* application = platform::ui::Application::instance();
+    if (!m_hooksInstalled || m_idleHookInstalled || !application)
+        return;
+    m_idleHookInstalled = true;
+    m_previousIdleHook = application->setIdleHook([this](int count) { return OnIdle(count); });
 }
 
 void OrvActionApp::tellOfDamagedSettings()
@@ -183,6 +201,13 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
     // Held for the whole run; a second instance is neither looked for nor
     // refused.
     m_mutex = std::make_unique<platform::os::NamedMutex>(kMutexName);
+    // The installed data cannot be defaulted: a damaged file of it (the path
+    // table, the schema, the new scene's project) is named with its fault
+    // and the program ends, before any window or document is made, so the
+    // box stands alone and nothing half-made is left for its event loop.
+    const std::string damagedInstall = OrvSEngine::installedDataProblem();
+    if (!damagedInstall.empty())
+        return endOverDamagedInstall(damagedInstall);
     tellOfDamagedSettings();
 
     m_profile = std::make_unique<platform::ui::ApplicationProfile>(kRegistryKey, kProfileName);
@@ -213,22 +238,14 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
     m_folderQuestion = std::make_unique<FolderDialogQuestion>();
     m_previousFolderQuestion = Properties::PropertiesControl::installFolderQuestion(m_folderQuestion.get());
 
-    // The installed data cannot be defaulted: a damaged file of it (the path
-    // table, the schema, the new scene's project) is named with its fault
-    // and the program ends, instead of failing later with no window.
-    std::string damagedInstall = FileProject::systemProjectProblem();
-    if (damagedInstall.empty()) {
-        try {
-            onFileNew();
-        } catch (const QXException& e) {
-            damagedInstall = e.what();
-        }
-    }
-    if (!damagedInstall.empty()) {
-        Log::getInstance().write(kInstallDamagedText + damagedInstall);
-        platform::os::showMessage(kInstallDamagedCaption, kInstallDamagedText + damagedInstall,
-                                  platform::os::MessageIcon::Error);
-        return false;
+    try {
+        onFileNew();
+    } catch (const QXException& e) {
+        // A fault the first check could not see, in a file the new scene
+        // reads: what was made of the window and the document goes first.
+        m_template = nullptr;
+        m_docManager.reset();
+        return endOverDamagedInstall(e.what());
     }
     MainFrame* frame = getMainFrame();
     if (frame) {
@@ -236,6 +253,7 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
         frame->show();
     }
     m_started = true;
+    startIdleWork();
     signalStartEvent();
     // The update check; it may show its dialog modally.
     UpdateChecker::Setup updateCheck;

@@ -156,9 +156,15 @@ protected:
 private:
     void initLogFile();
     void installHooks();
+    // The idle work, which reaches the engine: installed once start-up is
+    // complete.
+    void startIdleWork();
     // Sets a damaged settings store aside, so that what the person changes
     // is kept again, and says so once.
     void tellOfDamagedSettings();
+    // Names the damaged installed file and its fault in the log and in one
+    // box; false, for the start to end on.
+    bool endOverDamagedInstall(const std::string& fault);
     void rebuildAccelerators();
     bool processShellCommand(const std::vector<std::string>& parameters);
 
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<OrvActionDocManager> m_docManager;
     OrvActionDocTemplate* m_template = nullptr;
     bool m_hooksInstalled = false;
+    bool m_idleHookInstalled = false;
     platform::ui::IdleHook m_previousIdleHook;
     platform::ui::PreDispatchHook m_previousPreDispatchHook;
     platform::ui::ExceptionHandler m_previousExceptionHandler;

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -83,6 +84,82 @@ std::string registryOfValues(std::size_t values)
         text += "  dword \"Value " + std::to_string(i) + "\" 0x0000002a\n";
     return text;
 }
+
+// What a start does with the person's store once it holds 300,000 keys of
+// another program: the look at whether the store is damaged, the program's
+// reads, the window's layout stored, and the installation id it keeps. The
+// first start (argument 0) finds none of its own values and writes them; a
+// later one (argument 1) stores what it read and so writes nothing. Each
+// round starts over a store file of its own, as a new process would, so
+// nothing known of an earlier round helps; the store is parsed once.
+constexpr std::size_t kStartStoreKeys = 300000;
+
+// Keys of one number each under short paths: some 17 MiB for 300,000.
+std::string registryOfSmallKeys(std::size_t keys)
+{
+    std::string text = "kestrova registry 1\n";
+    for (std::size_t i = 0; i < keys; ++i)
+        text += "key \"Software\\\\Other\\\\Doc " + std::to_string(i) + "\"\n  dword \"Count\" 0x0000002a\n";
+    return text;
+}
+constexpr int kStartReads = 16;
+constexpr int kStartLayoutValues = 20;
+
+// The layout's values go into two sections, as the window's panes and its
+// placement do.
+std::string layoutSection(int value)
+{
+    return value % 2 == 0 ? "Bars" : "Layout";
+}
+
+void BM_StartOverALargeStore(benchmark::State& state)
+{
+    const bool later = state.range(0) != 0;
+    const TempDir dir;
+    std::string store;
+    if (!later) {
+        store = registryOfSmallKeys(kStartStoreKeys);
+    } else {
+        const ScopedEnv user("XDG_CONFIG_HOME", (dir.path() / "made").string());
+        std::filesystem::create_directories(platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser));
+        TempDir::writeFile(platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser),
+                           registryOfSmallKeys(kStartStoreKeys));
+        const platform::ui::ApplicationProfile profile(kSettingsBenchKey, kSettingsBenchProfile);
+        const platform::os::RegistryWriteBatch filling(platform::os::RegistryHive::CurrentUser);
+        for (int i = 0; i < kStartLayoutValues; ++i)
+            profile.writeString(layoutSection(i), "Pane " + std::to_string(i), std::to_string(i));
+        profile.writeString("Update", "Installation", "0123456789abcdef");
+    }
+    if (later)
+        store = TempDir::readFile(dir.path() / "made" / "kestrova-suite" / "registry");
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path config = dir.path() / ("start" + std::to_string(++round));
+        const ScopedEnv user("XDG_CONFIG_HOME", config.string());
+        std::filesystem::create_directories(platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser));
+        TempDir::writeFile(platform::os::registryHiveFile(platform::os::RegistryHive::CurrentUser), store);
+        state.ResumeTiming();
+
+        benchmark::DoNotOptimize(platform::os::setAsideDamagedHive(platform::os::RegistryHive::CurrentUser));
+        const platform::ui::ApplicationProfile profile(kSettingsBenchKey, kSettingsBenchProfile);
+        for (int i = 0; i < kStartReads; ++i)
+            benchmark::DoNotOptimize(
+                profile.getString(layoutSection(i % kStartLayoutValues), "Pane " + std::to_string(i % kStartLayoutValues)));
+        {
+            const platform::os::RegistryWriteBatch layout(platform::os::RegistryHive::CurrentUser);
+            for (int i = 0; i < kStartLayoutValues; ++i)
+                profile.writeString(layoutSection(i), "Pane " + std::to_string(i), std::to_string(i));
+        }
+        profile.writeString("Update", "Installation", "0123456789abcdef");
+
+        state.PauseTiming();
+        std::filesystem::remove_all(config);
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(store.size() / (1024 * 1024)) + " MiB, " + (later ? "a later start" : "the first start"));
+}
+BENCHMARK(BM_StartOverALargeStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void parseRegistry(benchmark::State& state, const std::string& text)
 {

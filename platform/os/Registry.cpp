@@ -2,6 +2,7 @@
 
 #include "platform/os/FileReplace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -139,12 +140,23 @@ RegistryStatus readHive(RegistryHive hive, std::shared_ptr<const RegistryFile>& 
     return RegistryStatus::Success;
 }
 
+// One change of a hive: whether the hive as it stands still needs it, and
+// the change itself. A change that the hive already holds is not written:
+// storing what is stored again (the layout that was just read, an id kept
+// since the first start) must not rewrite a large store.
+struct HiveChange {
+    std::function<bool(const RegistryFile&)> needed;
+    std::function<void(RegistryFile&)> apply;
+};
+
 // The changes of the open write batches of each hive, and the hive as they
 // leave it, which reads find.
 struct PendingHive {
     int depth = 0;
-    std::vector<std::function<void(RegistryFile&)>> changes;
+    std::vector<HiveChange> changes;
     std::shared_ptr<RegistryFile> contents;
+    // The hive as read when the batch first changed it.
+    std::shared_ptr<const RegistryFile> base;
 };
 
 std::mutex pendingHivesLock;
@@ -223,10 +235,14 @@ RegistryStatus underWritersLock(RegistryHive hive, const std::function<RegistryS
 }
 
 // Writes the changes into the hive under the writers' lock: reads it, lets
-// them edit it, and replaces the file. A hive that cannot be read is never
-// replaced.
-RegistryStatus writeChanges(RegistryHive hive, const std::vector<std::function<void(RegistryFile&)>>& changes,
-                            std::string& error)
+// them edit it, and replaces the file; when the file already holds each of
+// them, it is left as it is. A hive that cannot be read is never replaced.
+// `made`, when given, is `base` with the changes already made: while the
+// file still holds `base`, it is written as it is instead of a copy made
+// again.
+RegistryStatus writeChanges(RegistryHive hive, const std::vector<HiveChange>& changes, std::string& error,
+                            const std::shared_ptr<const RegistryFile>& base = nullptr,
+                            std::shared_ptr<RegistryFile> made = nullptr)
 {
     return underWritersLock(
         hive,
@@ -235,24 +251,38 @@ RegistryStatus writeChanges(RegistryHive hive, const std::vector<std::function<v
             const RegistryStatus status = readHive(hive, loaded, error);
             if (status != RegistryStatus::Success)
                 return status;
-            RegistryFile contents = *loaded;
-            for (const auto& change : changes)
-                change(contents);
+            // Each change not needed leaves the file as it is, so the next
+            // one is looked at against the same file.
+            if (std::none_of(changes.begin(), changes.end(),
+                             [&](const HiveChange& change) { return change.needed(*loaded); }))
+                return RegistryStatus::Success;
+            // The cache hands back the very contents it parsed while the file
+            // stays as it was read.
+            std::shared_ptr<const RegistryFile> contents;
+            if (made && base && loaded == base) {
+                contents = std::move(made);
+            } else {
+                auto merged = std::make_shared<RegistryFile>(*loaded);
+                for (const HiveChange& change : changes)
+                    change.apply(*merged);
+                contents = std::move(merged);
+            }
             const std::filesystem::path file = registryHiveFile(hive);
-            std::string text = contents.format();
+            std::string text = contents->format();
             if (!replaceFileContents(file, text, error))
                 return RegistryStatus::Failed;
             // What was written is what the next read finds, unless another
             // writer comes first: it need not be parsed again.
-            rememberParsedHive(hive, file, std::move(text), std::make_shared<const RegistryFile>(std::move(contents)));
+            rememberParsedHive(hive, file, std::move(text), std::move(contents));
             return RegistryStatus::Success;
         },
         error);
 }
 
-// Changes the hive: at once, or within the open batch. `change` is kept
+// Changes the hive: at once, or within the open batch; a change the hive
+// (as this process sees it) already holds does nothing. `change` is kept
 // until the batch ends, so it holds copies of what it writes.
-RegistryStatus modify(RegistryHive hive, std::function<void(RegistryFile&)> change, std::string& error)
+RegistryStatus modify(RegistryHive hive, HiveChange change, std::string& error)
 {
     // The hive is read outside the batches' lock, which is taken alone.
     std::shared_ptr<const RegistryFile> loaded;
@@ -262,12 +292,17 @@ RegistryStatus modify(RegistryHive hive, std::function<void(RegistryFile&)> chan
             PendingHive& pending = pendingHive(hive);
             if (pending.depth == 0)
                 break;
-            if (!pending.contents && loaded)
-                pending.contents = std::make_shared<RegistryFile>(*loaded);
-            if (pending.contents) {
-                if (pending.contents.use_count() > 1) // a reader still holds the hive as it was
+            const RegistryFile* current = pending.contents ? pending.contents.get() : loaded.get();
+            if (current) {
+                if (!change.needed(*current))
+                    return RegistryStatus::Success;
+                if (!pending.contents) {
+                    pending.contents = std::make_shared<RegistryFile>(*loaded);
+                    pending.base = loaded;
+                }
+                else if (pending.contents.use_count() > 1) // a reader still holds the hive as it was
                     pending.contents = std::make_shared<RegistryFile>(*pending.contents);
-                change(*pending.contents);
+                change.apply(*pending.contents);
                 pending.changes.push_back(std::move(change));
                 return RegistryStatus::Success;
             }
@@ -276,6 +311,13 @@ RegistryStatus modify(RegistryHive hive, std::function<void(RegistryFile&)> chan
         if (status != RegistryStatus::Success)
             return status;
     }
+    if (!loaded) {
+        const RegistryStatus status = readHive(hive, loaded, error);
+        if (status != RegistryStatus::Success)
+            return status;
+    }
+    if (!change.needed(*loaded))
+        return RegistryStatus::Success;
     return writeChanges(hive, {std::move(change)}, error);
 }
 
@@ -366,16 +408,21 @@ bool RegistryWriteBatch::commit(std::string& error)
     if (!m_open)
         return true;
     m_open = false;
-    std::vector<std::function<void(RegistryFile&)>> changes;
+    std::vector<HiveChange> changes;
+    std::shared_ptr<RegistryFile> made;
+    std::shared_ptr<const RegistryFile> base;
     {
         const std::lock_guard<std::mutex> guard(pendingHivesLock);
         PendingHive& pending = pendingHive(m_hive);
         if (--pending.depth > 0)
             return true;
         changes.swap(pending.changes);
+        made = std::move(pending.contents);
+        base = std::move(pending.base);
         pending.contents.reset();
+        pending.base.reset();
     }
-    return changes.empty() || writeChanges(m_hive, changes, error) == RegistryStatus::Success;
+    return changes.empty() || writeChanges(m_hive, changes, error, base, std::move(made)) == RegistryStatus::Success;
 }
 
 RegistryStatus RegistryKey::fail(RegistryStatus status, std::string text)
@@ -405,12 +452,19 @@ RegistryStatus RegistryKey::openKey(RegistryHive hive, std::string_view path, Re
     if (status != RegistryStatus::Success)
         return fail(status, error);
     const bool exists = contents->hasKey(path);
+    // Held no longer: an open batch copies the whole hive to change it while
+    // a reader still holds it.
+    contents.reset();
     if (!exists && !createMissing)
         return fail(RegistryStatus::NotFound, "no key \"" + std::string(path) + "\" in " + registryHiveFile(hive).string());
     if ((canWrite(access) || !exists) && !storeWritable(hive, error))
         return fail(RegistryStatus::AccessDenied, error);
     if (!exists) {
-        status = modify(hive, [path = std::string(path)](RegistryFile& file) { file.addKey(path); }, error);
+        const std::string added(path);
+        status = modify(hive,
+                        HiveChange{[added](const RegistryFile& file) { return !file.hasKey(added); },
+                                   [added](RegistryFile& file) { file.addKey(added); }},
+                        error);
         if (status != RegistryStatus::Success)
             return fail(status, error);
     }
@@ -456,6 +510,12 @@ RegistryStatus RegistryKey::set(std::string_view name, RegistryValueKind kind, s
     if (kind == RegistryValueKind::Dword && data.size() != 4)
         return fail(RegistryStatus::InvalidArgument, "a DWORD value takes four bytes");
     std::string error;
+    const auto needed = [path = m_path, name = std::string(name), kind,
+                         bytes = std::string(data.data(), data.size())](const RegistryFile& file) {
+        const RegistryKeyEntry* key = file.findKey(path);
+        const RegistryValue* value = key ? RegistryFile::findValue(*key, name) : nullptr;
+        return !value || value->kind != kind || value->data != bytes;
+    };
     const auto change = [path = m_path, name = std::string(name), kind,
                          bytes = std::string(data.data(), data.size())](RegistryFile& file) {
         RegistryKeyEntry& key = file.addKey(path);
@@ -467,7 +527,7 @@ RegistryStatus RegistryKey::set(std::string_view name, RegistryValueKind kind, s
         value->kind = kind;
         value->data = bytes;
     };
-    RegistryStatus status = modify(m_hive, change, error);
+    RegistryStatus status = modify(m_hive, HiveChange{needed, change}, error);
     return status == RegistryStatus::Success ? status : fail(status, error);
 }
 

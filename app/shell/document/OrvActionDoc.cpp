@@ -77,8 +77,15 @@ bool applicationStarted()
 OrvActionDoc::OrvActionDoc()
 {
     g_orvActionDocument = this;
-    m_project = std::make_unique<FileProject>();
-    m_engine = std::make_unique<OrvSEngine>();
+    try {
+        m_project = std::make_unique<FileProject>();
+        m_engine = std::make_unique<OrvSEngine>();
+    } catch (...) {
+        // A document that was never made must not be found: the box that
+        // tells why runs an event loop, whose idle work asks for the engine.
+        g_orvActionDocument = nullptr;
+        throw;
+    }
     OrvSEngine::setInteractive(true);
     OrvSEngine::setRenderObjectsEnabled(true);
     m_versionControl = std::make_unique<VersionControlObserver>(m_engine->getVersionControlManager());

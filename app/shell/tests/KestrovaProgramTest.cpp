@@ -58,6 +58,7 @@
 #include "platform/ui/dialogs/FolderBrowser.h"
 #include "platform/ui/timers/FormTimer.h"
 #include "platform/ui/views/FrameView.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PngFile.h"
@@ -229,6 +230,9 @@ constexpr int kDebugLinePixels = 200;
 constexpr int kDisplayViewPage = 1;
 // How often a dialog that no hook answers is looked for during the sweep.
 constexpr int kProgramStrayDialogCheckMs = 200;
+// The idle passes a start-up box's own event loop runs before it is
+// answered: the program's idle work and what was queued run in them.
+constexpr int kIdlePassesUnderABox = 5;
 
 // The figure's boxes are shaded neutral grey with a touch of yellow; sky
 // and ground are lighter and even, the grid's lines bluish.
@@ -3011,6 +3015,29 @@ protected:
         EXPECT_EQ(std::string::npos, kept.find("2147483647")) << kept;
     }
 
+    // Runs the event loop, as a modal box's does, until it has been idle
+    // `passes` times; the program's own idle work runs in each pass. Idle
+    // time comes after a burst of events: a queued call after each pass
+    // stands for the box's own events (painting, the pointer moving).
+    void runIdlePasses(int passes)
+    {
+        platform::ui::Application& application = *platform::ui::Application::instance();
+        platform::ui::IdleHook program = application.setIdleHook({});
+        int ran = 0;
+        application.setIdleHook([&](int count) {
+            const bool more = program && program(count);
+            if (more)
+                return true;
+            if (++ran == passes)
+                application.quit(0);
+            else
+                platform::ui::GuiThread::post([] {});
+            return false;
+        });
+        application.run();
+        application.setIdleHook(std::move(program));
+    }
+
     // A file of the installed data folder, which cannot be defaulted, cut in
     // half: the program names the file and its fault in one box and ends
     // cleanly, without a window, instead of ending with no word.
@@ -3022,8 +3049,21 @@ protected:
         std::ofstream(damaged, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
         RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
         GraphicsSwitch::setGraphicsDisabled(false);
+        // The real box holds its answer while its event loop runs: whatever
+        // the half-started program runs from the loop runs under it.
+        std::vector<std::string> windowsUnderTheBox;
+        bool documentUnderTheBox = false;
+        platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+            questions.push_back(request.text);
+            windowsUnderTheBox = platform::ui::openWindowNames();
+            documentUnderTheBox = OrvActionDoc::getDocument() != nullptr;
+            runIdlePasses(kIdlePassesUnderABox);
+            return platform::ui::MessageAnswer::Ok;
+        });
         JournalApp& made = makeApp();
         EXPECT_FALSE(made.InitInstance({})) << "the program ends";
+        EXPECT_EQ(std::vector<std::string>{}, windowsUnderTheBox) << "the box stands alone";
+        EXPECT_FALSE(documentUnderTheBox) << "no document, whole or half-made, is left for the box's event loop";
         EXPECT_TRUE(waitUntil([&] { return !questions.empty(); })) << "the damage is told";
         ASSERT_EQ(1u, questions.size());
         EXPECT_NE(std::string::npos, questions[0].find(OrvActionApp::kInstallDamagedText)) << questions[0];
@@ -3643,7 +3683,9 @@ TEST_F(KestrovaProgramTest, StoredSettingsNoPictureCanUseAreNamedAndThePersonsOt
 
 TEST_F(KestrovaProgramTest, ADamagedInstalledDataFileIsNamedWithItsFaultAndTheProgramEnds)
 {
-    for (const char* file : {"SystemPathsInstalled.qxp", "schema/xmlSchema.xml", "projects/kestrovaScene.qxp"}) {
+    // The last is found only while the new scene is made, after the window.
+    for (const char* file :
+         {"SystemPathsInstalled.qxp", "schema/xmlSchema.xml", "projects/kestrovaScene.qxp", "projects/engine.xml"}) {
         SCOPED_TRACE(file);
         runInItsOwnProcess([&] { startOverADamagedInstalledFile(file); });
     }

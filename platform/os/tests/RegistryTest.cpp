@@ -8,8 +8,12 @@
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace platform::os;
 
@@ -353,4 +357,76 @@ TEST_F(RegistryTest, ABatchWritesTheStoreOnceAtItsEndKeepingOtherWriters)
     // Out of the batch, a value is written at once again.
     ASSERT_EQ(key.set("After", RegistryValueKind::String, bytes("now")), RegistryStatus::Success);
     EXPECT_NE(TempDir::readFile(machineFile()).find("\"After\""), std::string::npos);
+}
+
+namespace {
+
+// The file's identity: a store replaced through a rename is a new file.
+ino_t fileIdentity(const std::filesystem::path& file)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status.st_ino;
+}
+
+// One way of storing again what the store holds.
+struct StoredAgainCase {
+    const char* name;
+    bool batched;
+    std::function<RegistryStatus(RegistryKey&)> store;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, StoringWhatTheStoreHoldsLeavesItsFileAloneAndAChangeStillReplacesIt)
+{
+    const char dword[4] = {0x2a, 0, 0, 0};
+    const std::vector<StoredAgainCase> cases = {
+        {"the same text", false, [](RegistryKey& key) { return key.set("Path", RegistryValueKind::String, bytes("/a")); }},
+        {"the same number", false,
+         [&](RegistryKey& key) { return key.set("Count", RegistryValueKind::Dword, std::span<const char>(dword, 4)); }},
+        {"the name in other letters", false,
+         [](RegistryKey& key) { return key.set("PATH", RegistryValueKind::String, bytes("/a")); }},
+        {"the same text in a batch", true,
+         [](RegistryKey& key) { return key.set("Path", RegistryValueKind::String, bytes("/a")); }},
+        {"a key that exists", false,
+         [](RegistryKey&) {
+             RegistryKey again;
+             return again.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite);
+         }},
+        {"a key that exists above another", true,
+         [](RegistryKey&) {
+             RegistryKey above;
+             return above.create(RegistryHive::LocalMachine, "SYSTEM\\CurrentControlSet", RegistryAccess::ReadWrite);
+         }},
+    };
+    RegistryKey key;
+    ASSERT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(key.set("Path", RegistryValueKind::String, bytes("/a")), RegistryStatus::Success);
+    ASSERT_EQ(key.set("Count", RegistryValueKind::Dword, std::span<const char>(dword, 4)), RegistryStatus::Success);
+    const std::string text = TempDir::readFile(machineFile());
+    for (const StoredAgainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ino_t before = fileIdentity(machineFile());
+        {
+            std::optional<RegistryWriteBatch> batch;
+            if (c.batched)
+                batch.emplace(RegistryHive::LocalMachine);
+            EXPECT_EQ(c.store(key), RegistryStatus::Success) << key.errorText();
+        }
+        EXPECT_EQ(fileIdentity(machineFile()), before) << "the file was written again";
+        EXPECT_EQ(TempDir::readFile(machineFile()), text);
+    }
+    // A value that differs is written, batched or not.
+    for (const bool batched : {false, true}) {
+        const ino_t before = fileIdentity(machineFile());
+        {
+            std::optional<RegistryWriteBatch> batch;
+            if (batched)
+                batch.emplace(RegistryHive::LocalMachine);
+            ASSERT_EQ(key.set("Path", RegistryValueKind::String, bytes(batched ? "/c" : "/b")), RegistryStatus::Success);
+        }
+        EXPECT_NE(fileIdentity(machineFile()), before) << "batched " << batched;
+        EXPECT_EQ(valueOf(key, "Path"), batched ? "/c" : "/b");
+    }
 }

@@ -17,6 +17,7 @@ using platform::os::RegistryHive;
 using platform::os::RegistryKey;
 using platform::os::RegistryStatus;
 using platform::os::RegistryValueKind;
+using platform::os::RegistryWriteBatch;
 
 constexpr std::size_t kProfileDwordSize = 4;
 
@@ -49,14 +50,18 @@ std::string ApplicationProfile::getString(const std::string& section, const std:
 bool ApplicationProfile::writeString(const std::string& section, const std::string& entry,
                                      const std::string& value) const
 {
+    // A new section and its value are one write of the store, not two.
+    RegistryWriteBatch oneWrite(RegistryHive::CurrentUser);
     RegistryKey key;
     if (key.create(RegistryHive::CurrentUser, m_keyPath + "\\" + section, RegistryAccess::Write) !=
         RegistryStatus::Success)
         return false;
     std::string data = value;
     data.push_back('\0');
+    std::string error;
     return key.set(entry, RegistryValueKind::String, std::span<const char>(data.data(), data.size())) ==
-           RegistryStatus::Success;
+               RegistryStatus::Success &&
+           oneWrite.commit(error);
 }
 
 int ApplicationProfile::getInt(const std::string& section, const std::string& entry, int defaultValue) const
@@ -79,6 +84,7 @@ int ApplicationProfile::getInt(const std::string& section, const std::string& en
 
 bool ApplicationProfile::writeInt(const std::string& section, const std::string& entry, int value) const
 {
+    RegistryWriteBatch oneWrite(RegistryHive::CurrentUser);
     RegistryKey key;
     if (key.create(RegistryHive::CurrentUser, m_keyPath + "\\" + section, RegistryAccess::Write) !=
         RegistryStatus::Success)
@@ -86,7 +92,8 @@ bool ApplicationProfile::writeInt(const std::string& section, const std::string&
     const auto word = static_cast<std::uint32_t>(value);
     char data[kProfileDwordSize];
     std::memcpy(data, &word, sizeof data);
-    return key.set(entry, RegistryValueKind::Dword, data) == RegistryStatus::Success;
+    std::string error;
+    return key.set(entry, RegistryValueKind::Dword, data) == RegistryStatus::Success && oneWrite.commit(error);
 }
 
 } // namespace platform::ui
