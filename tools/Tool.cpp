@@ -9,6 +9,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The current tool's handle is drawn each frame from these frames.
+constexpr const char* kHandleFrameState = "a tool's handle frame";
+
+} // namespace
+
 Tool::Tool(ViewportManager* viewports, ToolInputState* input)
     : m_viewports(viewports)
     , m_input(input)
@@ -88,6 +95,7 @@ void Tool::syncHandleToClient()
     // The current tool's handle is drawn each frame: a tool made current
     // syncs it on the window's thread while the renderer may draw it.
     const RendererLock drawing(RendererLock::liveRenderer());
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kHandleFrameState);
     m_handleFrame = m;
     m_dragStartFrame = m;
 }
@@ -98,6 +106,7 @@ void Tool::syncHandlePositionToClient()
         return;
     const QX::Vector4 position = m_client->getToolMatrix(getType()).getPosition();
     const RendererLock drawing(RendererLock::liveRenderer());
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kHandleFrameState);
     for (QX::Matrix4* frame : {&m_handleFrame, &m_dragStartFrame})
         for (int i = 0; i < 4; ++i)
             (*frame)(3, i) = position[i];

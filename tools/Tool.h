@@ -86,7 +86,7 @@ public:
     // Both frames become the client's tool matrix for this tool's kind; the
     // position only, for the second. Nothing without a client. They take
     // the live renderer's lock for the write, as the renderer draws the
-    // handle.
+    // handle, and check it is held.
     virtual void syncHandleToClient();
     virtual void syncHandlePositionToClient();
 

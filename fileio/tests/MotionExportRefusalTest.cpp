@@ -64,11 +64,12 @@ protected:
     TempDir dir;
 };
 
-// Every format that writes motion refuses a character of which nothing was
-// recorded, naming the file and what is missing, and leaves a file already
-// there as it was. A format whose description says it writes a hierarchy
-// (its export needs joints and recorded frames) refuses a root alone too:
-// it would be written as an end site with an empty motion row.
+// Every format whose description says its export writes motion (it names
+// what that needs) refuses a character of which nothing was recorded,
+// naming the file and what is missing, and leaves a file already there as
+// it was; an export-only format is taken the same way. One that writes a
+// hierarchy (joints and recorded frames) refuses a root alone too: it would
+// be written as an end site with an empty motion row.
 TEST_F(MotionExportRefusalTest, NothingRecordedOrARootAloneIsRefusedAndTheOldFileStays)
 {
     using Needs = FileFormatDescription::ExportNeeds;
@@ -78,12 +79,15 @@ TEST_F(MotionExportRefusalTest, NothingRecordedOrARootAloneIsRefusedAndTheOldFil
             continue;
         std::unique_ptr<FileIOInterface> made = ClassFactory<FileIOInterface>::getInstance().create(format.key, nullptr, true);
         auto* io = dynamic_cast<QXFileIO*>(made.get());
-        if (!io || (io->getContentKind() & FileIOInterface::kMotionContent) == 0) {
-            EXPECT_EQ(Needs::Nothing, format.exportNeeds) << format.key << " writes no motion";
+        ASSERT_NE(nullptr, io) << format.key;
+        if (format.exportNeeds == Needs::Nothing) {
+            // A format that reads motion and exports writes it too, so it
+            // cannot leave its needs out.
+            EXPECT_EQ(0, io->getContentKind() & FileIOInterface::kMotionContent)
+                << format.key << " reads motion and exports, but its kExportNeeds names nothing";
             continue;
         }
         SCOPED_TRACE(format.key);
-        ASSERT_NE(Needs::Nothing, format.exportNeeds) << "a format that exports motion names what it needs";
         ++formatsSeen;
         const std::string path = (dir / ("older." + format.extensions.front())).string();
         TempDir::writeFile(path, "an older take");

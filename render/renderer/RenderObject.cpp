@@ -43,7 +43,7 @@ constexpr std::uint32_t kResetDrawModes = Opaque | Pickable | Shown;
 // lock.
 void requireRenderObjectLock(const char* state)
 {
-    RendererLock::requireHeld(RendererLock::liveRenderer(), state);
+    RendererLock::requireHeldWhereDrawn(RendererLock::liveRenderer(), state);
 }
 
 // The object's pick name on the name stack while it draws.

@@ -55,6 +55,12 @@ Renderer* locatorWorldRenderer()
     return world ? world->getRenderer().renderer : nullptr;
 }
 
+// Each setter below takes the lock for its write itself; this keeps it so.
+void requireLocatorLock(const char* state)
+{
+    RendererLock::requireHeld(locatorWorldRenderer(), state);
+}
+
 } // namespace
 
 std::span<const HelperGraphic::GraphicType> HelperGraphic::getGraphicTypes()
@@ -128,6 +134,7 @@ void HelperGraphic::discardRenderObject()
     // The drawing reads this locator's shape and material: it must not
     // outlive them in the compound that holds it.
     const RendererLock lock(locatorWorldRenderer());
+    requireLocatorLock("a locator's render object");
     setRenderObject(nullptr);
     Renderable* container = object->getContainer();
     if (!container)
@@ -188,6 +195,7 @@ void HelperGraphic::copyFrom(SymbolSource* other)
     if (!source || source == this)
         return;
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's material");
     m_material = source->m_material;
     setSize(source->m_size);
     setType(source->m_type);
@@ -245,6 +253,7 @@ void HelperGraphic::setVisibility(bool visible)
 void HelperGraphic::setSize(float size)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's shape");
     m_size = size;
     *m_shape.getParamPtr(kSizeParam) = size;
     markRenderObjectDirty();
@@ -253,6 +262,7 @@ void HelperGraphic::setSize(float size)
 void HelperGraphic::setType(const std::string& name)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's shape");
     m_type = name;
     for (const GraphicType& type : kLocatorGraphicTypes)
         if (name == type.name)
@@ -263,6 +273,7 @@ void HelperGraphic::setType(const std::string& name)
 void HelperGraphic::setLineAxis(int index)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's shape");
     m_lineAxis = index;
     *m_shape.getParamPtr(kAxisParam) = static_cast<float>(index);
     markRenderObjectDirty();
@@ -287,6 +298,7 @@ QX::Vector3 HelperGraphic::getColour() const
 void HelperGraphic::setColour(const QX::Vector3& colour)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's material");
     m_material.colour.red = colour[0];
     m_material.colour.green = colour[1];
     m_material.colour.blue = colour[2];
@@ -296,6 +308,7 @@ void HelperGraphic::setColour(const QX::Vector3& colour)
 void HelperGraphic::setFSMAlpha(float alpha)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's material");
     m_material.colour.alpha = alpha;
 }
 
@@ -306,6 +319,7 @@ void HelperGraphic::setFSMVisibility(bool visible)
     if (!object)
         return;
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's visibility");
     if (FrameBufferIterator* current = FrameBufferPositions::getCurrent())
         object->setBufferedDrawModeFlag(RenderGlobals::Shown, visible, *current);
     object->setDrawModeFlag(RenderGlobals::Shown, visible);
@@ -315,6 +329,7 @@ void HelperGraphic::setFSMVisibility(bool visible)
 void HelperGraphic::setFSMScale(float scale)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     m_fsmScale = scale;
     QX::Matrix4& matrix = getCurrentTMRef();
     matrix.normaliseRotation();
@@ -333,6 +348,7 @@ QX::Vector3 HelperGraphic::getPosition()
 void HelperGraphic::setPosition(const QX::Vector3& position)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     QX::Matrix4& matrix = getCurrentTMRef();
     for (int c = 0; c < 3; ++c)
         matrix(3, c) = position[c];
@@ -347,6 +363,7 @@ QX::Vector3 HelperGraphic::getOrientationTS()
 void HelperGraphic::setOrientationTS(const QX::Vector3& ts)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     getCurrentTMRef().setRotationTS(ts);
     markRenderObjectDirty();
 }
@@ -359,6 +376,7 @@ QX::Vector3 HelperGraphic::getOrientationTSA()
 void HelperGraphic::setOrientationTSA(const QX::Vector3& tsa)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     getCurrentTMRef().setRotationTSA(tsa);
     markRenderObjectDirty();
 }
@@ -373,6 +391,7 @@ QX::Vector3 HelperGraphic::getOrientationSE()
 void HelperGraphic::setOrientationSE(const QX::Vector3& angles)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     getCurrentTMRef().setRotationShoulderEulers(angles);
     markRenderObjectDirty();
 }
@@ -385,6 +404,7 @@ QX::Vector3 HelperGraphic::getOrientationE()
 void HelperGraphic::setOrientationE(const QX::Vector3& angles)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     getCurrentTMRef().setRotationEulers(kDefaultEulerOrder, angles);
     markRenderObjectDirty();
 }
@@ -397,6 +417,7 @@ QX::Vector4 HelperGraphic::getOrientationQuat()
 void HelperGraphic::setOrientationQuat(const QX::Vector4& quat)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     getCurrentTMRef().setRotationQuat(quat);
     markRenderObjectDirty();
 }
@@ -410,6 +431,7 @@ QX::Vector3 HelperGraphic::getOrientationXVector()
 void HelperGraphic::setOrientationXVector(const QX::Vector3& axis)
 {
     const RendererLock drawing(locatorWorldRenderer());
+    requireLocatorLock("a locator's transform");
     QX::Matrix4& matrix = getCurrentTMRef();
     if (axis.calcNorm() > kMinimumAxisLength) {
         for (int c = 0; c < 3; ++c)

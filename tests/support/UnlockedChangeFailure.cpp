@@ -10,3 +10,10 @@ void reportUnlockedChange(const char* state)
 {
     ADD_FAILURE() << state << " changed without the renderer lock";
 }
+
+// A test builds most objects without a renderer, where the program would
+// have one: a change there still belongs inside a RendererLock scope.
+bool unlockedChangeCheckedWithoutRenderer()
+{
+    return true;
+}

@@ -28,6 +28,12 @@ namespace QXData {
 
 namespace {
 
+// Each change below holds a DisplayDataChange for its write; this keeps it so.
+void requireCameraLock(const char* state)
+{
+    RendererLock::requireHeld(RendererLock::liveRenderer(), state);
+}
+
 using CD = CameraData;
 using CameraTypeBinding = ExprParser::ReadWriteMethodType<CD, std::string, &CD::getCameraTypeName,
                                                           const std::string&, &CD::setCameraTypeName>;
@@ -333,6 +339,7 @@ void CameraData::setFrustumParam(FrustumParam param, float value)
     if (m_isSettingsLocked)
         return;
     DisplayDataChange change;
+    requireCameraLock("a camera's lens");
     *m_frustumGeometry.getParamPtr(param) = value;
     m_frustumGeometry.setDirty();
 }
@@ -342,6 +349,7 @@ void CameraData::setFocalLength(float value)
     if (m_isSettingsLocked)
         return;
     DisplayDataChange change;
+    requireCameraLock("a camera's lens");
     // The lens is edited at the frame the user looks at.
     if (World* world = World::getInstance())
         world->getSimulationCursor() = world->getPlaybackCursor();
@@ -388,6 +396,7 @@ void CameraData::setOverscanRatio(float value)
     if (m_isSettingsLocked)
         return;
     DisplayDataChange change;
+    requireCameraLock("a camera's lens");
     m_overscanRatio = value;
 }
 
@@ -396,6 +405,7 @@ void CameraData::setCentreOfInterest(float value)
     if (m_isSettingsLocked)
         return;
     DisplayDataChange change;
+    requireCameraLock("a camera's centre of interest");
     m_centreOfInterest = value;
     if (change.getHandle() && change.getHandle()->renderer)
         change.getHandle()->refreshCurrentTool();
@@ -411,12 +421,14 @@ void CameraData::setCameraMode(int mode)
 void CameraData::setFilmGateDrawMode(int mode)
 {
     DisplayDataChange change;
+    requireCameraLock("a camera's film gate");
     m_filmGateDrawMode = mode;
 }
 
 void CameraData::setIsVideoPlaneEnabled(bool enabled)
 {
     DisplayDataChange change;
+    requireCameraLock("a camera's video plane");
     m_isVideoPlaneEnabled = enabled;
     if (enabled)
         m_videoPlane.openMovieWithOwnTiming();

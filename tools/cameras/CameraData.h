@@ -141,8 +141,8 @@ public:
     // The focal length that gives the angle across the horizontal aperture.
     void setVPFieldOfView(float degrees);
 
-    // Ignored while the settings are locked; each under the renderer lock
-    // and followed by a redraw request. The lens setters mark the shape
+    // Ignored while the settings are locked; each takes the renderer lock,
+    // checks it is held, and is followed by a redraw request. The lens setters mark the shape
     // changed so the view volume is drawn anew.
     // Also puts the scene's simulation position on the frame shown.
     void setFocalLength(float value);
@@ -177,7 +177,8 @@ public:
     bool isVideoPlaneEnabled() const { return m_isVideoPlaneEnabled; }
     // The viewport camera shows the video plane while it is enabled; not
     // blocked by the settings lock. Switching it on opens the movie with
-    // the plane's own timing, switching it off closes the movie.
+    // the plane's own timing, switching it off closes the movie. Under the
+    // renderer lock, checked, with a redraw request.
     void setIsVideoPlaneEnabled(bool enabled);
 
     // The frustum's own visibility once it is drawn, else the kept flag;

@@ -21,6 +21,11 @@
 
 namespace {
 
+// What the renderer's thread reads of a buffer: the list and its views, and
+// the marks on the selected objects.
+constexpr const char* kSelectionState = "the selection";
+constexpr const char* kSelectionMarksState = "the selection's marks";
+
 static_assert(static_cast<int>(EditingSelection::Change::Replace) == SelectionEventSource::SelectReplace &&
                   static_cast<int>(EditingSelection::Change::Toggle) == SelectionEventSource::SelectToggle &&
                   static_cast<int>(EditingSelection::Change::Add) == SelectionEventSource::SelectAdd &&
@@ -91,6 +96,7 @@ SelectionBuffer& SelectionBuffer::operator=(const SelectionBuffer& other)
     if (this == &other)
         return *this;
     const RendererLock shown(RendererLock::liveRenderer());
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kSelectionState);
     SelectionBufferData::operator=(other);
     m_metaBodies = other.m_metaBodies;
     m_relationships = other.m_relationships;
@@ -129,6 +135,7 @@ void SelectionBuffer::rebuildRootNodes()
 
 void SelectionBuffer::rebuildViews()
 {
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kSelectionState);
     rebuildView(m_metaBodies);
     rebuildView(m_relationships);
     rebuildView(m_characters);
@@ -340,6 +347,7 @@ void SelectionBuffer::applyChange(const std::vector<PropertySource*>& input, Bas
 void SelectionBuffer::highlight()
 {
     const RendererLock shown(RendererLock::liveRenderer());
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kSelectionMarksState);
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     for (ObjectNode* node : nodes)
         markSelectedNodePart(node, secondaryDrawMode);
@@ -352,6 +360,7 @@ void SelectionBuffer::unhighlight()
     if (drawMode == kLeaveAlone && secondaryDrawMode == kLeaveAlone)
         return;
     const RendererLock shown(RendererLock::liveRenderer());
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kSelectionMarksState);
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     if (secondaryDrawMode != kLeaveAlone)
         for (ObjectNode* node : nodes)
@@ -366,6 +375,7 @@ void SelectionBuffer::setDrawModes(int mode, bool on)
     // The render object's secondary part takes its mode without a flag.
     (void)on;
     const RendererLock shown(RendererLock::liveRenderer());
+    RendererLock::requireHeld(RendererLock::liveRenderer(), kSelectionMarksState);
     const std::vector<ObjectNode*>& nodes = getSelectedObjectNodes();
     for (ObjectNode* node : nodes)
         markSelectedNodePart(node, mode);

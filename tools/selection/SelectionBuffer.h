@@ -31,7 +31,7 @@ struct PickHit {
 //
 // The renderer's thread reads the selection and the marks it puts on the
 // selected objects while it draws, so every change of a buffer holds the
-// live scene's renderer lock, and the views are rebuilt with each change:
+// live scene's renderer lock and checks it is held, and the views are rebuilt with each change:
 // reading a buffer never writes it, on whichever thread it is read.
 class SelectionBuffer : public EditingSelection, public SelectionBufferData {
 public:

@@ -304,7 +304,7 @@ void CharacterData::changeName(const std::string& name)
     takeName(name);
 }
 
-void CharacterData::partRenamed(const NodeRename& rename)
+void CharacterData::ownedPartRenamed(const NodeRename& rename)
 {
     ObjectNode& node = rename.getNode();
     if (const auto* body = dynamic_cast<const MetaBodyData*>(&node))

@@ -240,7 +240,7 @@ public:
     // character's map finds it under that name, and every record of the
     // scene that keeps it by name follows (followRename of each character,
     // then the scene's own records); outside a World this character's.
-    void partRenamed(const NodeRename& rename) override;
+    void ownedPartRenamed(const NodeRename& rename) override;
     bool ownsNamedParts() override { return true; }
     // The nodes below the character follow the rename; for a part of this
     // character also its sensors, the effectors and virtual muscle of a

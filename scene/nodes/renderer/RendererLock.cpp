@@ -27,3 +27,8 @@ __attribute__((weak)) void reportUnlockedChange(const char* state)
         std::abort();
     }
 }
+
+__attribute__((weak)) bool unlockedChangeCheckedWithoutRenderer()
+{
+    return false;
+}

@@ -13,6 +13,14 @@ struct RendererHandle;
 // fails a test of the plain build.
 void reportUnlockedChange(const char* state);
 
+// Whether a change made with no renderer must still sit inside a
+// RendererLock scope. This default says no: a program without a renderer
+// (a batch run, before the first one is made) draws nothing to guard. Every
+// test executable answers yes (tests/support/UnlockedChangeFailure.cpp), so
+// a writer that lost its lock fails a test that builds its objects without
+// a renderer too.
+bool unlockedChangeCheckedWithoutRenderer();
+
 // The one way to hold the renderer lock, so a change of what the renderer
 // reads never interleaves with a frame being drawn. Held for the guard's
 // lifetime and nests on one thread. It takes nothing without a renderer
@@ -31,9 +39,11 @@ public:
     {
         if (m_section)
             m_section->enter();
+        ++t_scopes;
     }
     ~RendererLock()
     {
+        --t_scopes;
         if (m_section)
             m_section->leave();
     }
@@ -46,11 +56,14 @@ public:
     static Renderer* liveRenderer();
 
     // Whether the calling thread may change what the renderer reads now:
-    // there is no renderer, this is its own thread, or the thread holds
-    // the lock.
+    // this is the renderer's own thread or the thread holds its lock; with
+    // no renderer, always, except where unlockedChangeCheckedWithoutRenderer
+    // asks for a RendererLock scope all the same.
     static bool isHeld(Renderer* renderer)
     {
-        return !renderer || renderer->isOwnThread() || renderer->getCriticalSection().isHeldByCurrentThread();
+        if (!renderer)
+            return t_scopes > 0 || !unlockedChangeCheckedWithoutRenderer();
+        return renderer->isOwnThread() || renderer->getCriticalSection().isHeldByCurrentThread();
     }
     // Called by a writer of what the renderer reads before it writes; state
     // names what it changes. A missed lock is reported through
@@ -58,6 +71,15 @@ public:
     static void requireHeld(Renderer* renderer, const char* state)
     {
         if (!isHeld(renderer))
+            reportUnlockedChange(state);
+    }
+    // The same for a render object's own state (draw modes, fade colour):
+    // a render object is made by a renderer and changed on its thread or
+    // under its lock, but a test builds and changes one alone, in no
+    // scope; with no renderer this checks nothing.
+    static void requireHeldWhereDrawn(Renderer* renderer, const char* state)
+    {
+        if (renderer && !isHeld(renderer))
             reportUnlockedChange(state);
     }
 
@@ -70,4 +92,6 @@ private:
     }
 
     CriticalSection* m_section;
+    // The guards alive on this thread, those that took nothing included.
+    static inline thread_local int t_scopes = 0;
 };

@@ -407,6 +407,7 @@ void Geometry::setParamLocked(int index, float value)
     refuseImpossibleParam(index, value);
     Renderer* renderer = RendererLock::liveRenderer();
     const RendererLock lock(renderer);
+    RendererLock::requireHeld(renderer, "a shape's size");
     if (m_geometryParent) {
         std::array<float, 4> sizes = {m_params[0], m_params[1], m_params[2], m_params[3]};
         sizes[static_cast<std::size_t>(index)] = value;

@@ -164,8 +164,9 @@ public:
     float getParam0() const { return m_params[0]; }
     float getParam1() const { return m_params[1]; }
     float getParam2() const { return m_params[2]; }
-    // Script and property-grid writes: under the renderer's lock, the
-    // parent is told first, then the value is stored and a redraw asked for.
+    // Script and property-grid writes: under the renderer's lock, taken and
+    // checked here, the parent is told first, then the value is stored and a
+    // redraw asked for.
     // A value paramProblem refuses throws QXException (paramRefusal) and
     // changes nothing.
     void setParam0(float value) { setParamLocked(0, value); }

@@ -340,7 +340,7 @@ void ObjectNode::changeName(const std::string& name)
     const bool plainNameReached = owner && owner->getChildSymbol(oldName) == static_cast<SymbolSource*>(this);
     setName(name);
     if (owner)
-        owner->partRenamed(NodeRename(*this, owner, oldName, oldFullName, plainNameReached));
+        owner->ownedPartRenamed(NodeRename(*this, owner, oldName, oldFullName, plainNameReached));
 }
 
 bool ObjectNode::isNameTakenInFamily(const std::string& name)

@@ -108,7 +108,7 @@ public:
     // is refused with DuplicateNameException and nothing changes; otherwise
     // setName. Kinds whose records are kept by the name
     // make those follow; then the node's owner of named parts hears of it
-    // (partRenamed), so that the records naming the node follow too. A node
+    // (ownedPartRenamed), so that the records naming the node follow too. A node
     // whose name is made from another's (see
     // getNameFollows) refuses every new name with QXException, telling why.
     virtual void changeName(const std::string& name);
@@ -130,7 +130,7 @@ public:
     // On an owner of named parts: a node below it took a new name through
     // changeName; the records of the scene kept under the old name follow.
     // Nothing here.
-    virtual void partRenamed(const NodeRename&) {}
+    virtual void ownedPartRenamed(const NodeRename&) {}
     // A node of some character took a new name: what this node keeps of it
     // by name follows. Nothing here.
     virtual void followRename(const NodeRename&) {}

@@ -50,8 +50,9 @@ TEST(RendererLockTest, ReleasesTheLockWhenAnExceptionPasses)
 }
 
 // A writer of what the renderer reads asks before it writes: without the
-// lock the test case fails, naming the state; held, or with no renderer to
-// draw, nothing is said.
+// lock the test case fails, naming the state; held, nothing is said. A test
+// without a renderer, where the program would have one, still asks for a
+// RendererLock scope around the change, on this thread.
 TEST(RendererLockTest, AChangeWithoutTheLockFailsTheCaseNamingTheState)
 {
     static nodetest::RecordingRenderer renderer;
@@ -61,9 +62,20 @@ TEST(RendererLockTest, AChangeWithoutTheLockFailsTheCaseNamingTheState)
         const RendererLock held(renderer);
         RendererLock::requireHeld(&renderer, "the planted state");
     }
-    RendererLock::requireHeld(nullptr, "the planted state");
-    EXPECT_TRUE(RendererLock::isHeld(nullptr));
     EXPECT_FALSE(RendererLock::isHeld(&renderer));
+
+    EXPECT_NONFATAL_FAILURE(RendererLock::requireHeld(nullptr, "the planted state"),
+                            "the planted state changed without the renderer lock");
+    EXPECT_FALSE(RendererLock::isHeld(nullptr));
+    {
+        const RendererLock nothingDrawn(nullptr);
+        RendererLock::requireHeld(nullptr, "the planted state");
+        EXPECT_TRUE(RendererLock::isHeld(nullptr));
+        auto elsewhere = std::async(std::launch::async, [] { return RendererLock::isHeld(nullptr); });
+        ASSERT_EQ(std::future_status::ready, elsewhere.wait_for(kTimeOut));
+        EXPECT_FALSE(elsewhere.get());
+    }
+    EXPECT_FALSE(RendererLock::isHeld(nullptr));
 }
 
 class Starter : public RendererStarter {

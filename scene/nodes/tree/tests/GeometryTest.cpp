@@ -73,9 +73,11 @@ public:
 // Notes the steps a parameter write takes on the renderer.
 class StepRenderer : public nodetest::FakeRenderer {
 public:
+    // Logged when the lock is to be taken, not when its holder checks it.
     CriticalSection& getCriticalSection() override
     {
-        log->push_back("lock");
+        if (!lock.isHeldByCurrentThread())
+            log->push_back("lock");
         return lock;
     }
     void requestRedraw() override
