@@ -121,21 +121,17 @@ const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
     {"RigNode", {"its rig file", false}},
 };
 // Elements of the schema that only describe what the kinds built on them
-// share: no object is shown under them.
-const std::set<std::string> kSharedBaseKinds = {"ObjectNode", "Relationship", "TransformNode", "TriggeredEvent"};
+// share: no object is shown under them (a selection variable is always one
+// of the selection kinds).
+const std::set<std::string> kSharedBaseKinds = {"ObjectNode", "Relationship", "SelectionVariable", "TransformNode",
+                                                "TriggeredEvent"};
 // Kinds with a Name row that the walk does not reach yet: they are not
 // nodes of the tree or the events but records inside them (a behaviour's
 // states and variables, the selections they hold, a net's parts, a rig's
 // source nodes), shown when their owner's rows are opened. Listed so that
 // a kind added to the schema is not left out unseen.
-const std::set<std::string> kRecordsNotWalked = {"CharacterSelection",
-                                                 "CollisionSelection",
-                                                 "Descriptor",
-                                                 "FluidObjectSelection",
-                                                 "MetaBodyAndCollisionSelection",
-                                                 "MetaBodySelection",
+const std::set<std::string> kRecordsNotWalked = {"Descriptor",
                                                  "NetworkConnectorData",
-                                                 "SelectionVariable",
                                                  "SourceRigNode",
                                                  "State",
                                                  "ThreeLayerNet"};
@@ -808,16 +804,16 @@ protected:
         for (const auto& [kind, ofKind] : byKind) {
             PropertySource* object = ofKind.front();
             auto* node = dynamic_cast<ObjectNode*>(object);
-            Properties::PropertyRow* row = node ? nameRowOf(manager, *node) : nullptr;
+            Properties::PropertyRow* row = nameRowOf(manager, *object);
             if (!row)
                 continue;
-            SCOPED_TRACE(kind + " " + node->getName());
-            const std::string old = node->getName();
+            SCOPED_TRACE(kind + " " + object->getName());
+            const std::string old = object->getName();
             questions.clear();
             manager.propertyChanged(*row, ExprParser::ValuePtr((kRenamedPrefix + kind).c_str()));
             if (const auto namedAfter = kNamedAfterAnother.find(kind); namedAfter != kNamedAfterAnother.end()) {
                 SCOPED_TRACE(std::string("named after ") + namedAfter->second.madeFrom);
-                EXPECT_EQ(old, node->getName()) << "a name of its own is refused";
+                EXPECT_EQ(old, object->getName()) << "a name of its own is refused";
                 const std::vector<std::string> told = toldAfterwards();
                 EXPECT_EQ(1u, told.size());
                 if (!told.empty()) {
@@ -828,19 +824,19 @@ protected:
                 continue;
             }
             EXPECT_EQ(std::vector<std::string>(), toldAfterwards()) << "the rename was refused";
-            const std::string now = node->getName();
+            const std::string now = object->getName();
             EXPECT_NE(old, now);
             EXPECT_EQ(0u, now.rfind(kRenamedPrefix + kind, 0)) << now;
             saves("after the rename");
             EXPECT_TRUE(history.canUndo());
             if (history.canUndo())
                 history.undo();
-            EXPECT_EQ(old, node->getName()) << "Undo gives the old name back";
+            EXPECT_EQ(old, object->getName()) << "Undo gives the old name back";
             saves("after Undo");
             EXPECT_TRUE(history.canRedo());
             if (history.canRedo())
                 history.redo();
-            EXPECT_EQ(now, node->getName()) << "Redo";
+            EXPECT_EQ(now, object->getName()) << "Redo";
             // A name another object of the kind has in the same character
             // (among the events, for an event).
             // A sibling under the same parent first: rig nodes of different
@@ -848,7 +844,7 @@ protected:
             ObjectNode* other = nullptr;
             for (PropertySource* candidate : ofKind)
                 if (auto* sibling = dynamic_cast<ObjectNode*>(candidate);
-                    sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
+                    node && sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
                     topOf(*sibling) == topOf(*node) &&
                     (!other || sibling->getParent() == node->getParent()))
                     other = sibling;
