@@ -21,6 +21,8 @@
 #include "base/expr/properties/TestControl.h"
 #include "base/expr/properties/TypedNumber.h"
 #include "base/core/xml/Document.h"
+#include "behaviours/TopLevelState.h"
+#include "behaviours/Transition.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "app/views/panels/properties/ValidatingValue.h"
 #include "base/expr/values/StandardTypes.h"
@@ -130,10 +132,7 @@ const std::set<std::string> kSharedBaseKinds = {"ObjectNode", "Relationship", "S
 // states and variables, the selections they hold, a net's parts, a rig's
 // source nodes), shown when their owner's rows are opened. Listed so that
 // a kind added to the schema is not left out unseen.
-const std::set<std::string> kRecordsNotWalked = {"Descriptor",
-                                                 "NetworkConnectorData",
-                                                 "SourceRigNode",
-                                                 "State",
+const std::set<std::string> kRecordsNotWalked = {"Descriptor", "NetworkConnectorData", "SourceRigNode",
                                                  "ThreeLayerNet"};
 // The joint kinds the rename walk renames, whose frames follow.
 constexpr const char* kJointKinds[] = {"SkeletalJoint", "Hinge"};
@@ -784,6 +783,24 @@ protected:
         const schemagen::SelectableKinds made;
         for (const schemagen::SelectableKind& kind : made.kinds())
             objects.push_back(kind.object);
+        // A behaviour's states, which its transitions name, on a machine of
+        // their own: Idle leads to Walk, which the machine starts in.
+        QXData::TopLevelState machine;
+        for (const char* state : {"Idle", "Walk"}) {
+            machine.getSubStates().emplace_back();
+            machine.getSubStates().back().setName(state);
+        }
+        machine.getSubStates().front().getTransitions().emplace_back().setResultantState("Walk");
+        machine.getInitialTransitions().emplace_back().setResultantState("Walk");
+        machine.setParentRecursively(nullptr);
+        objects.push_back(&machine.getSubStates().back());
+        // What finds a record by its name, by kind: the names it holds.
+        const std::map<std::string, std::function<std::multiset<std::string>()>> lookups = {
+            {"State", [&] {
+                 return std::multiset<std::string>{
+                     machine.getSubStates().front().getTransitions().front().getResultantStateID(),
+                     machine.getInitialTransitions().front().getResultantStateID()};
+             }}};
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         CommandHistory& history = engine.getCommandHistory();
         Properties::PropertyManager& manager = shownManager();
@@ -827,37 +844,53 @@ protected:
             const std::string now = object->getName();
             EXPECT_NE(old, now);
             EXPECT_EQ(0u, now.rfind(kRenamedPrefix + kind, 0)) << now;
+            // What found the record by its old name finds it by the new.
+            const auto lookup = lookups.find(kind);
+            const auto followed = [&](const std::string& name, const char* when) {
+                if (lookup != lookups.end()) {
+                    EXPECT_EQ(std::multiset<std::string>({name, name}), lookup->second()) << when;
+                }
+            };
+            followed(now, "after the rename");
             saves("after the rename");
             EXPECT_TRUE(history.canUndo());
             if (history.canUndo())
                 history.undo();
             EXPECT_EQ(old, object->getName()) << "Undo gives the old name back";
+            followed(old, "after Undo");
             saves("after Undo");
             EXPECT_TRUE(history.canRedo());
             if (history.canRedo())
                 history.redo();
             EXPECT_EQ(now, object->getName()) << "Redo";
+            followed(now, "after Redo");
             // A name another object of the kind has in the same character
             // (among the events, for an event).
             // A sibling under the same parent first: rig nodes of different
             // rig groups may share a name.
-            ObjectNode* other = nullptr;
+            PropertySource* other = nullptr;
             for (PropertySource* candidate : ofKind)
                 if (auto* sibling = dynamic_cast<ObjectNode*>(candidate);
                     node && sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
                     topOf(*sibling) == topOf(*node) &&
                     (!other || sibling->getParent() == node->getParent()))
                     other = sibling;
+            // A state's siblings share its machine's names.
+            if (auto* state = dynamic_cast<QXData::State*>(object); state && state->getParentState())
+                for (QXData::State& sibling : state->getParentState()->getSubStates())
+                    if (&sibling != state)
+                        other = &sibling;
             if (other) {
-                row = nameRowOf(manager, *node);
+                row = nameRowOf(manager, *object);
                 EXPECT_NE(nullptr, row);
                 if (!row)
                     continue;
                 const std::string taken = other->getName();
                 questions.clear();
                 manager.propertyChanged(*row, ExprParser::ValuePtr(taken.c_str()));
-                EXPECT_EQ(now, node->getName()) << "a name in use is refused";
+                EXPECT_EQ(now, object->getName()) << "a name in use is refused";
                 EXPECT_EQ(taken, other->getName());
+                followed(now, "after a refused name");
                 const std::vector<std::string> told = toldAfterwards();
                 EXPECT_EQ(1u, told.size());
                 if (!told.empty()) {
