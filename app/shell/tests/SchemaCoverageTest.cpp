@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/RecordsToRename.h"
 #include "app/shell/tests/ShippedSample.h"
 
 #include "app/shell/KestrovaRegistration.h"
@@ -21,8 +22,6 @@
 #include "base/expr/properties/TestControl.h"
 #include "base/expr/properties/TypedNumber.h"
 #include "base/core/xml/Document.h"
-#include "behaviours/TopLevelState.h"
-#include "behaviours/Transition.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "app/views/panels/properties/ValidatingValue.h"
 #include "base/expr/values/StandardTypes.h"
@@ -124,16 +123,13 @@ const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
 };
 // Elements of the schema that only describe what the kinds built on them
 // share: no object is shown under them (a selection variable is always one
-// of the selection kinds).
-const std::set<std::string> kSharedBaseKinds = {"ObjectNode", "Relationship", "SelectionVariable", "TransformNode",
-                                                "TriggeredEvent"};
-// Kinds with a Name row that the walk does not reach yet: they are not
-// nodes of the tree or the events but records inside them (a behaviour's
-// states and variables, the selections they hold, a net's parts, a rig's
-// source nodes), shown when their owner's rows are opened. Listed so that
-// a kind added to the schema is not left out unseen.
-const std::set<std::string> kRecordsNotWalked = {"Descriptor", "NetworkConnectorData", "SourceRigNode",
-                                                 "ThreeLayerNet"};
+// of the selection kinds, a network connector a three-layer net).
+const std::set<std::string> kSharedBaseKinds = {"NetworkConnectorData", "ObjectNode",     "Relationship",
+                                                "SelectionVariable",    "TransformNode", "TriggeredEvent"};
+// Kinds with a Name row that the walk does not reach yet: a motion
+// transfer's source nodes, records of its rig. Listed so that a kind added
+// to the schema is not left out unseen.
+const std::set<std::string> kRecordsNotWalked = {"SourceRigNode"};
 // The joint kinds the rename walk renames, whose frames follow.
 constexpr const char* kJointKinds[] = {"SkeletalJoint", "Hinge"};
 // Kinds the menus create, which the factories must make too (a body's
@@ -783,24 +779,10 @@ protected:
         const schemagen::SelectableKinds made;
         for (const schemagen::SelectableKind& kind : made.kinds())
             objects.push_back(kind.object);
-        // A behaviour's states, which its transitions name, on a machine of
-        // their own: Idle leads to Walk, which the machine starts in.
-        QXData::TopLevelState machine;
-        for (const char* state : {"Idle", "Walk"}) {
-            machine.getSubStates().emplace_back();
-            machine.getSubStates().back().setName(state);
-        }
-        machine.getSubStates().front().getTransitions().emplace_back().setResultantState("Walk");
-        machine.getInitialTransitions().emplace_back().setResultantState("Walk");
-        machine.setParentRecursively(nullptr);
-        objects.push_back(&machine.getSubStates().back());
-        // What finds a record by its name, by kind: the names it holds.
-        const std::map<std::string, std::function<std::multiset<std::string>()>> lookups = {
-            {"State", [&] {
-                 return std::multiset<std::string>{
-                     machine.getSubStates().front().getTransitions().front().getResultantStateID(),
-                     machine.getInitialTransitions().front().getResultantStateID()};
-             }}};
+        // Records inside behaviours join them, with what finds them by name.
+        RecordsToRename records;
+        for (PropertySource* record : records.records())
+            objects.push_back(record);
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         CommandHistory& history = engine.getCommandHistory();
         Properties::PropertyManager& manager = shownManager();
@@ -845,11 +827,8 @@ protected:
             EXPECT_NE(old, now);
             EXPECT_EQ(0u, now.rfind(kRenamedPrefix + kind, 0)) << now;
             // What found the record by its old name finds it by the new.
-            const auto lookup = lookups.find(kind);
             const auto followed = [&](const std::string& name, const char* when) {
-                if (lookup != lookups.end()) {
-                    EXPECT_EQ(std::multiset<std::string>({name, name}), lookup->second()) << when;
-                }
+                EXPECT_TRUE(records.foundUnder(*object, name, name == now ? old : now)) << when;
             };
             followed(now, "after the rename");
             saves("after the rename");
@@ -875,11 +854,8 @@ protected:
                     topOf(*sibling) == topOf(*node) &&
                     (!other || sibling->getParent() == node->getParent()))
                     other = sibling;
-            // A state's siblings share its machine's names.
-            if (auto* state = dynamic_cast<QXData::State*>(object); state && state->getParentState())
-                for (QXData::State& sibling : state->getParentState()->getSubStates())
-                    if (&sibling != state)
-                        other = &sibling;
+            if (!node)
+                other = records.siblingOf(*object);
             if (other) {
                 row = nameRowOf(manager, *object);
                 EXPECT_NE(nullptr, row);
