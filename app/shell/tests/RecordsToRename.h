@@ -6,6 +6,7 @@
 #include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ public:
         m_machine.getSubStates().front().getTransitions().emplace_back().setResultantState("Walk");
         m_machine.getInitialTransitions().emplace_back().setResultantState("Walk");
         m_machine.setParentRecursively(nullptr);
-        for (const char* net : {"Net", "OtherNet"}) {
-            m_individual.addInterpreter(std::make_unique<ThreeLayerNet>());
-            static_cast<ThreeLayerNet&>(m_individual.getInterpreter(m_individual.getNumInterpreters() - 1))
-                .setName(net);
+        for (const char* name : {"Net", "OtherNet"}) {
+            auto net = std::make_unique<ThreeLayerNet>();
+            net->setType("ThreeLayerNet");
+            net->setName(name);
+            m_individual.addInterpreter(std::move(net));
         }
         m_descriptor.setName("Genes");
     }
@@ -72,7 +74,44 @@ public:
         return true;
     }
 
+    // Whether the record is one of these.
+    bool holds(PropertySource& record)
+    {
+        const std::vector<PropertySource*> all = records();
+        return std::find(all.begin(), all.end(), &record) != all.end();
+    }
+
+    // The record's name once its holder is written and read back anew; for
+    // a state, also what its machine's transitions lead to.
+    std::string reopenedName(PropertySource& record)
+    {
+        if (&record == &m_descriptor) {
+            Chromosome::Descriptor reopened;
+            reopen(m_descriptor, reopened);
+            return reopened.getNameText();
+        }
+        if (&record == &m_individual.getInterpreter(0)) {
+            Individual reopened;
+            reopen(m_individual, reopened);
+            return reopened.getNumInterpreters() ? reopened.getInterpreter(0).getName() : std::string();
+        }
+        QXData::TopLevelState reopened;
+        reopen(m_machine, reopened);
+        if (reopened.getSubStates().size() != 2)
+            return std::string();
+        return reopened.getSubStates().back().getName() + " from " +
+               reopened.getSubStates().front().getTransitions().front().getResultantStateID() + " and " +
+               reopened.getInitialTransitions().front().getResultantStateID();
+    }
+
 private:
+    static void reopen(LoadableFromXMLBase& from, LoadableFromXMLBase& into)
+    {
+        std::string text;
+        from.saveToString(text, false);
+        into.loadFromString(text);
+    }
+
     QXData::TopLevelState m_machine;
     Individual m_individual;
     Chromosome::Descriptor m_descriptor;

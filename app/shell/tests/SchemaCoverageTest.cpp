@@ -829,6 +829,12 @@ protected:
             // What found the record by its old name finds it by the new.
             const auto followed = [&](const std::string& name, const char* when) {
                 EXPECT_TRUE(records.foundUnder(*object, name, name == now ? old : now)) << when;
+                // Written and read back by its holder, outside the scene.
+                if (records.holds(*object)) {
+                    const std::string reopened = records.reopenedName(*object);
+                    EXPECT_TRUE(reopened == name || reopened == name + " from " + name + " and " + name)
+                        << when << ", reopened as " << reopened;
+                }
             };
             followed(now, "after the rename");
             saves("after the rename");
