@@ -1,5 +1,6 @@
 #include "behaviours/NetworkConnectorData.h"
 
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Attribute.h"
@@ -9,6 +10,7 @@
 #include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "behaviours/Individual.h"
 
 #include <memory>
 
@@ -78,6 +80,18 @@ PropertyIterator NetworkConnectorData::getChildIteratorByName(const std::string&
         return PropertyIterator(&getChromosomes().front());
     }
     return Interpreter::getChildIteratorByName(name);
+}
+
+void NetworkConnectorData::setName(const std::string& name)
+{
+    if (name == m_name)
+        return;
+    if (Individual* owner = getOwner()) {
+        for (const auto& interpreter : owner->getInterpreters())
+            if (interpreter.get() != this && interpreter->getName() == name)
+                throw DuplicateNameException(getTypeName(typeid(*this)), name);
+    }
+    m_name = name;
 }
 
 void NetworkConnectorData::saveToXML(AdvXMLParser::Element& element)

@@ -38,7 +38,10 @@ public:
     // Inputs, then outputs in list order, then the registered members.
     void getSymbolNames(std::vector<std::string>& names) override;
     const std::string& getName() override { return m_name; }
-    void setName(const std::string& name) { m_name = name; }
+    // Scripts reach an individual's interpreters by name: a name another
+    // interpreter of the same individual has is refused with
+    // DuplicateNameException, nothing changed.
+    void setName(const std::string& name);
 
     // "Inputs", "Outputs" and "Chromosome" (the first chromosome).
     PropertyIterator getChildIteratorByName(const std::string& name) override;

@@ -3,6 +3,7 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/TypeName.h"
@@ -93,8 +94,10 @@ void State::setName(const std::string& name)
 {
     if (name == m_name)
         return;
+    // Transitions find their target among the siblings by name, so a
+    // sibling's name would send them to the wrong state.
     if (m_parent && m_parent->findSubState(name))
-        return;
+        throw DuplicateNameException(kKindName, name);
     m_name = name;
     if (m_parent)
         m_parent->refreshTargetNames();

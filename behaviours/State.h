@@ -34,6 +34,8 @@ public:
     static constexpr int kNoSlot = -1;
     // The flag answered for "Variables" of a state without parent.
     static constexpr int kRootVariablesFlags = 32;
+    // How a refused name names the kind.
+    static constexpr const char* kKindName = "State";
 
     State() = default;
     // A deep copy: sub-states, transitions and variables are copied in
@@ -47,8 +49,9 @@ public:
 
     const std::string& getName() const override { return m_name; }
     const std::string& getName() override { return m_name; }
-    // Refused silently when a sibling has the name; otherwise the
-    // transitions that point at this state take the new name.
+    // A sibling's name is refused with DuplicateNameException, nothing
+    // changed; otherwise the transitions that point at this state take the
+    // new name.
     void setName(const std::string& name);
 
     const std::string& getFileName() const { return m_fileName; }

@@ -2,6 +2,7 @@
 
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -142,7 +143,12 @@ TEST_F(StateTree, LinkingResolvesSiblingsAndClearsUnmatchedNames)
 
 TEST_F(StateTree, ARenameToASiblingsNameIsRefused)
 {
-    sub("Walk").setName("Run");
+    try {
+        sub("Walk").setName("Run");
+        ADD_FAILURE() << "a sibling's name was taken without a word";
+    } catch (const DuplicateNameException& e) {
+        EXPECT_EQ(std::string("State with the name 'Run' already exists."), e.what());
+    }
     EXPECT_NE(root.findSubState("Walk"), nullptr);
     EXPECT_EQ(targetNames(sub("Idle").getTransitions()), (std::vector<std::string>{"Walk", "Run", ""}));
 }
@@ -300,7 +306,7 @@ TEST(StatePropertiesTest, ProxiesWriteIntoTheStateAndTheNameGoesThroughTheRename
     assign(entry, ValuePtr("x = 1"));
     EXPECT_EQ(a.getEntryCode(), "x = 1");
     ValuePtr name = a.getPropertyValue(XMLNames::getToken("name"));
-    assign(name, ValuePtr("B"));
+    EXPECT_THROW(assign(name, ValuePtr("B")), DuplicateNameException);
     EXPECT_EQ(a.getName(), "A");
     assign(name, ValuePtr("C"));
     EXPECT_EQ(a.getName(), "C");

@@ -364,4 +364,25 @@ TEST_F(ThreeLayerNetTest, TheIndividualReleasesItsNetsAfterTheRun)
     EXPECT_TRUE(net.getOutputConnections().empty());
 }
 
+// Scripts reach an individual's nets by name, so two of one individual
+// never share one: a rename to another's name is refused, a free name is
+// where the individual finds the net from then on.
+TEST_F(ThreeLayerNetTest, ANetsRenameToAnotherNetsNameOfItsIndividualIsRefused)
+{
+    Individual individual;
+    individual.addInterpreter(storedNet({"a"}, {"y"}, 1));
+    individual.addInterpreter(storedNet({"b"}, {"z"}, 1));
+    auto& first = static_cast<ThreeLayerNet&>(individual.getInterpreter(0));
+    auto& second = static_cast<ThreeLayerNet&>(individual.getInterpreter(1));
+    second.setName("other");
+    EXPECT_EQ(&second, individual.getChildSymbol("other"));
+    EXPECT_EQ("ThreeLayerNet with the name 'other' already exists.",
+              testsupport::messageOf<DuplicateNameException>([&] { first.setName("other"); }));
+    EXPECT_EQ("net", first.getName());
+    EXPECT_EQ(&second, individual.getChildSymbol("other"));
+    first.setName("renamed");
+    EXPECT_EQ(&first, individual.getChildSymbol("renamed"));
+    EXPECT_EQ(nullptr, individual.getChildSymbol("net"));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/shell/tests/OrvActionAppTestSupport.h"
+#include "app/shell/tests/RecordsToRename.h"
 #include "app/shell/tests/ShippedSample.h"
 
 #include "app/shell/KestrovaRegistration.h"
@@ -128,24 +129,14 @@ const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
     {"Characterization", {"its rig type's rig file", true}},
 };
 // Elements of the schema that only describe what the kinds built on them
-// share: no object is shown under them.
-const std::set<std::string> kSharedBaseKinds = {"ObjectNode", "Relationship", "TransformNode", "TriggeredEvent"};
-// Kinds with a Name row that the walk does not reach yet: they are not
-// nodes of the tree or the events but records inside them (a behaviour's
-// states and variables, the selections they hold, a net's parts, a rig's
-// source nodes), shown when their owner's rows are opened. Listed so that
-// a kind added to the schema is not left out unseen.
-const std::set<std::string> kRecordsNotWalked = {"CharacterSelection",
-                                                 "CollisionSelection",
-                                                 "Descriptor",
-                                                 "FluidObjectSelection",
-                                                 "MetaBodyAndCollisionSelection",
-                                                 "MetaBodySelection",
-                                                 "NetworkConnectorData",
-                                                 "SelectionVariable",
-                                                 "SourceRigNode",
-                                                 "State",
-                                                 "ThreeLayerNet"};
+// share: no object is shown under them (a selection variable is always one
+// of the selection kinds, a network connector a three-layer net).
+const std::set<std::string> kSharedBaseKinds = {"NetworkConnectorData", "ObjectNode",     "Relationship",
+                                                "SelectionVariable",    "TransformNode", "TriggeredEvent"};
+// Kinds with a Name row that the walk does not reach yet: a motion
+// transfer's source nodes, records of its rig. Listed so that a kind added
+// to the schema is not left out unseen.
+const std::set<std::string> kRecordsNotWalked = {"SourceRigNode"};
 // The joint kinds the rename walk renames, whose frames follow.
 constexpr const char* kJointKinds[] = {"SkeletalJoint", "Hinge"};
 // Kinds the menus create, which the factories must make too (a body's
@@ -898,6 +889,10 @@ protected:
         const schemagen::SelectableKinds made;
         for (const schemagen::SelectableKind& kind : made.kinds())
             objects.push_back(kind.object);
+        // Records inside behaviours join them, with what finds them by name.
+        RecordsToRename records;
+        for (PropertySource* record : records.records())
+            objects.push_back(record);
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         CommandHistory& history = engine.getCommandHistory();
         Properties::PropertyManager& manager = shownManager();
@@ -918,16 +913,16 @@ protected:
         for (const auto& [kind, ofKind] : byKind) {
             PropertySource* object = ofKind.front();
             auto* node = dynamic_cast<ObjectNode*>(object);
-            Properties::PropertyRow* row = node ? nameRowOf(manager, *node) : nullptr;
+            Properties::PropertyRow* row = nameRowOf(manager, *object);
             if (!row)
                 continue;
-            SCOPED_TRACE(kind + " " + node->getName());
-            const std::string old = node->getName();
+            SCOPED_TRACE(kind + " " + object->getName());
+            const std::string old = object->getName();
             questions.clear();
             manager.propertyChanged(*row, ExprParser::ValuePtr((kRenamedPrefix + kind).c_str()));
             if (const auto namedAfter = kNamedAfterAnother.find(kind); namedAfter != kNamedAfterAnother.end()) {
                 SCOPED_TRACE(std::string("named after ") + namedAfter->second.madeFrom);
-                EXPECT_EQ(old, node->getName()) << "a name of its own is refused";
+                EXPECT_EQ(old, object->getName()) << "a name of its own is refused";
                 const std::vector<std::string> told = toldAfterwards();
                 EXPECT_EQ(1u, told.size());
                 if (!told.empty()) {
@@ -938,40 +933,56 @@ protected:
                 continue;
             }
             EXPECT_EQ(std::vector<std::string>(), toldAfterwards()) << "the rename was refused";
-            const std::string now = node->getName();
+            const std::string now = object->getName();
             EXPECT_NE(old, now);
             EXPECT_EQ(0u, now.rfind(kRenamedPrefix + kind, 0)) << now;
+            // What found the record by its old name finds it by the new.
+            const auto followed = [&](const std::string& name, const char* when) {
+                EXPECT_TRUE(records.foundUnder(*object, name, name == now ? old : now)) << when;
+                // Written and read back by its holder, outside the scene.
+                if (records.holds(*object)) {
+                    const std::string reopened = records.reopenedName(*object);
+                    EXPECT_TRUE(reopened == name || reopened == name + " from " + name + " and " + name)
+                        << when << ", reopened as " << reopened;
+                }
+            };
+            followed(now, "after the rename");
             saves("after the rename");
             EXPECT_TRUE(history.canUndo());
             if (history.canUndo())
                 history.undo();
-            EXPECT_EQ(old, node->getName()) << "Undo gives the old name back";
+            EXPECT_EQ(old, object->getName()) << "Undo gives the old name back";
+            followed(old, "after Undo");
             saves("after Undo");
             EXPECT_TRUE(history.canRedo());
             if (history.canRedo())
                 history.redo();
-            EXPECT_EQ(now, node->getName()) << "Redo";
+            EXPECT_EQ(now, object->getName()) << "Redo";
+            followed(now, "after Redo");
             // A name another object of the kind has in the same character
             // (among the events, for an event).
             // A sibling under the same parent first: rig nodes of different
             // rig groups may share a name.
-            ObjectNode* other = nullptr;
+            PropertySource* other = nullptr;
             for (PropertySource* candidate : ofKind)
                 if (auto* sibling = dynamic_cast<ObjectNode*>(candidate);
-                    sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
+                    node && sibling && sibling != node && sibling->findCharacterRoot() == node->findCharacterRoot() &&
                     topOf(*sibling) == topOf(*node) &&
                     (!other || sibling->getParent() == node->getParent()))
                     other = sibling;
+            if (!node)
+                other = records.siblingOf(*object);
             if (other) {
-                row = nameRowOf(manager, *node);
+                row = nameRowOf(manager, *object);
                 EXPECT_NE(nullptr, row);
                 if (!row)
                     continue;
                 const std::string taken = other->getName();
                 questions.clear();
                 manager.propertyChanged(*row, ExprParser::ValuePtr(taken.c_str()));
-                EXPECT_EQ(now, node->getName()) << "a name in use is refused";
+                EXPECT_EQ(now, object->getName()) << "a name in use is refused";
                 EXPECT_EQ(taken, other->getName());
+                followed(now, "after a refused name");
                 const std::vector<std::string> told = toldAfterwards();
                 EXPECT_EQ(1u, told.size());
                 if (!told.empty()) {
