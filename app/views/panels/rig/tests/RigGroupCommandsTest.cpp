@@ -29,7 +29,7 @@ constexpr const char* kRigGroupFixtureType = "Standard Character Rig";
 class RigGroupFixtureNode : public TransformNode {
 public:
     bool ownsNamedParts() override { return true; }
-    void partRenamed(const NodeRename& rename) override
+    void ownedPartRenamed(const NodeRename& rename) override
     {
         renames.push_back(rename.getOldName() + " -> " + rename.getNode().getName());
     }
