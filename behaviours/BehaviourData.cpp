@@ -399,11 +399,18 @@ void BehaviourData::loadBehaviour()
         printConsoleLine(e.what());
     }
     setCharacterAlias();
+    keepParameterNames();
     for (std::string_view parameter : BehaviourConstants::kLegacyParameterNames) {
         const std::string name(parameter);
         if (ValuePtrData* variable = m_activeState->getVariables().find(name))
             variable->setPropertyType(name);
     }
+}
+
+void BehaviourData::keepParameterNames()
+{
+    for (const auto& variable : m_topLevelState.getVariables())
+        variable->setNameFollows(kParameterNameFollowsBehaviour);
 }
 
 void BehaviourData::setCharacterAlias()
@@ -726,6 +733,7 @@ void BehaviourData::loadFromXMLElement(AdvXMLParser::Element& element)
     AdvXMLParser::Element& parameters = element.getElement(kParametersElement);
     if (!AdvXMLParser::XMLNode::isNull(parameters))
         m_activeState->loadVariables(parameters, kVariableElement);
+    keepParameterNames();
     for (std::string_view parameter : BehaviourConstants::kLegacyParameterNames) {
         const std::string name(parameter);
         ValuePtrData* variable = m_activeState->getVariables().find(name);

@@ -41,6 +41,9 @@ public:
     // Why the event takes no name of its own.
     static constexpr const char* kNameFollowsBehaviour =
         "is named after its behaviour: choose another in Behaviour Name instead";
+    // Why a parameter takes no name of its own.
+    static constexpr const char* kParameterNameFollowsBehaviour =
+        "is named by its behaviour, whose code reads the parameter by that name";
     static constexpr const char* kCalibrationMethod = "setCalibration";
     static constexpr int kDefaultPriority = 1;
     // Scenes of older releases name the behaviour in "name".
@@ -163,6 +166,10 @@ private:
     int worldBehaviourCount() const;
     TopLevelState* worldBehaviour(int index) const;
     void setCharacterAlias();
+    // The behaviour's code finds each parameter by the name its file gives
+    // it, and the stored values are matched to the parameters by name: the
+    // parameters of the event's own copy refuse a typed name.
+    void keepParameterNames();
     void runMachine(int frame, CharacterData& character);
     [[noreturn]] void throwNamingTheEvent(const QXException& problem);
     void exitAndCalibrate(CharacterData& character);

@@ -26,6 +26,8 @@
 #include "base/core/xml/XMLFormatter.h"
 #include "app/views/panels/properties/ValidatingValue.h"
 #include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/ValuePtrData.h"
+#include "behaviours/BehaviourData.h"
 #include "base/expr/values/ValuePtr.h"
 #include "platform/os/SuiteFolders.h"
 #include "platform/ui/Application.h"
@@ -110,7 +112,9 @@ const std::string kRenamedPrefix = "Renamed";
 // (a renamed joint's frames take its new name at once). The motion
 // transfer event's copy of its rig file is read again when the event runs,
 // not with the scene. A character's characterization of a rig type and its
-// rig nodes keep the rig file's names, by which the transfer pairs them.
+// rig nodes keep the rig file's names, by which the transfer pairs them. A
+// behaviour event's parameter, shown under the event's Variables, keeps the
+// name by which the behaviour's code reads it.
 struct NamedAfterAnother {
     const char* madeFrom;
     bool readWithTheScene;
@@ -127,7 +131,11 @@ const std::map<std::string, NamedAfterAnother> kNamedAfterAnother = {
     {"RigNode", {"its rig file", false}},
     {"TargetRigNode", {"its rig file", true}},
     {"Characterization", {"its rig type's rig file", true}},
+    {"Behaviour.Variable", {"its behaviour's code", true}},
 };
+// The kind under which the walk keeps a behaviour event's parameter: the
+// event's Variable, not a state's, whose name the behaviour's author gives.
+constexpr const char* kEventParameterKind = "Behaviour.Variable";
 // Elements of the schema that only describe what the kinds built on them
 // share: no object is shown under them (a selection variable is always one
 // of the selection kinds, a network connector a three-layer net).
@@ -809,16 +817,19 @@ protected:
     }
 
     // The Name row of the object shown alone, or null when its kind has
-    // none a person can type into.
-    Properties::PropertyRow* nameRowOf(Properties::PropertyManager& manager, PropertySource& object)
+    // none a person can type into; for a record shown only among the rows of
+    // its holder (a behaviour event's parameter), its Name row there.
+    Properties::PropertyRow* nameRowOf(Properties::PropertyManager& manager, PropertySource& object,
+                                       PropertySource* holder = nullptr)
     {
         UnsortedSet<PropertySource*> shown;
-        shown.insert(&object);
+        shown.insert(holder ? holder : &object);
         manager.setSelection(nullptr, shown, false);
         manager.rebuild();
         for (Properties::PropertyRow& row : manager.getRows())
             if (row.definition && row.definition->isAttribute() && row.definition->isVisible() &&
-                row.definition->getName() == kNameRow && !row.definition->isReadOnlyKind())
+                row.definition->getName() == kNameRow && !row.definition->isReadOnlyKind() &&
+                (!holder || row.iterator.getPropertySource() == &object))
                 return &row;
         return nullptr;
     }
@@ -893,6 +904,21 @@ protected:
         RecordsToRename records;
         for (PropertySource* record : records.records())
             objects.push_back(record);
+        // A behaviour event's first parameter, typed into where a person
+        // reaches it: among the event's rows.
+        std::map<PropertySource*, PropertySource*> holders;
+        for (PropertySource* object : objects)
+            if (auto* behaviour = dynamic_cast<QXData::BehaviourData*>(object);
+                behaviour && holders.empty() && behaviour->getActiveState() &&
+                behaviour->getActiveState()->getVariables().begin() != behaviour->getActiveState()->getVariables().end())
+                holders[&**behaviour->getActiveState()->getVariables().begin()] = behaviour;
+        EXPECT_EQ(1u, holders.size()) << "no behaviour event with a parameter";
+        for (const auto& [parameter, holder] : holders)
+            objects.push_back(parameter);
+        const auto holderOf = [&](PropertySource& object) {
+            const auto found = holders.find(&object);
+            return found == holders.end() ? nullptr : found->second;
+        };
         OrvSEngine& engine = *OrvActionDoc::getEngine();
         CommandHistory& history = engine.getCommandHistory();
         Properties::PropertyManager& manager = shownManager();
@@ -900,7 +926,9 @@ protected:
         // The environment keeps its name whatever is typed.
         for (PropertySource* object : objects)
             if (!dynamic_cast<QXData::BackGroundData*>(object))
-                byKind[schemagen::SelectableKinds::elementOf(*object)].push_back(object);
+                byKind[holderOf(*object) ? std::string(kEventParameterKind)
+                                         : schemagen::SelectableKinds::elementOf(*object)]
+                    .push_back(object);
         const fs::path saved = dir.path() / "renamed.kps";
         const auto saves = [&](const std::string& when) {
             questions.clear();
@@ -913,16 +941,18 @@ protected:
         for (const auto& [kind, ofKind] : byKind) {
             PropertySource* object = ofKind.front();
             auto* node = dynamic_cast<ObjectNode*>(object);
-            Properties::PropertyRow* row = nameRowOf(manager, *object);
+            Properties::PropertyRow* row = nameRowOf(manager, *object, holderOf(*object));
             if (!row)
                 continue;
             SCOPED_TRACE(kind + " " + object->getName());
             const std::string old = object->getName();
+            const int steps = history.getNumUndo();
             questions.clear();
             manager.propertyChanged(*row, ExprParser::ValuePtr((kRenamedPrefix + kind).c_str()));
             if (const auto namedAfter = kNamedAfterAnother.find(kind); namedAfter != kNamedAfterAnother.end()) {
                 SCOPED_TRACE(std::string("named after ") + namedAfter->second.madeFrom);
                 EXPECT_EQ(old, object->getName()) << "a name of its own is refused";
+                EXPECT_EQ(steps, history.getNumUndo()) << "the refused rename left an undo step";
                 const std::vector<std::string> told = toldAfterwards();
                 EXPECT_EQ(1u, told.size());
                 if (!told.empty()) {
@@ -973,7 +1003,7 @@ protected:
             if (!node)
                 other = records.siblingOf(*object);
             if (other) {
-                row = nameRowOf(manager, *object);
+                row = nameRowOf(manager, *object, holderOf(*object));
                 EXPECT_NE(nullptr, row);
                 if (!row)
                     continue;

@@ -79,6 +79,13 @@ ValuePtrData::~ValuePtrData()
     releaseSlot();
 }
 
+void ValuePtrData::changeName(const std::string& name)
+{
+    if (name != m_name && !m_nameFollows.empty())
+        throw QXException("'" + m_name + "' " + m_nameFollows + ".");
+    setName(name);
+}
+
 std::string ValuePtrData::getType() const
 {
     return m_type ? ExprParser::getKindName(m_type->getKind()) : "";
@@ -269,7 +276,7 @@ using Self = ValuePtrData;
 using NameBinding =
     ExprParser::ReadWriteMethodType<Self, const std::string&, static_cast<const std::string& (Self::*)() const>(
                                                                   &Self::getName),
-                                    std::string, &Self::setName>;
+                                    std::string, &Self::changeName>;
 using TypeBinding = ExprParser::ReadWriteMethodType<Self, std::string, &Self::getType, std::string, &Self::setType>;
 using InitialValueBinding = ExprParser::ReadWriteMethodType<Self, const std::string&, &Self::getInitialValue,
                                                             std::string, &Self::setInitialValue>;

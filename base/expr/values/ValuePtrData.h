@@ -6,6 +6,7 @@
 #include "base/expr/values/ValuePtr.h"
 
 #include <string>
+#include <utility>
 
 class FrameBuffer;
 
@@ -53,6 +54,17 @@ public:
     const std::string& getName() override { return m_name; }
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
+    // Why the variable keeps its name, when its holder finds it by that name
+    // and nothing follows a rename (a behaviour event's parameter, which the
+    // behaviour's code reads by name): the rest of the sentence that begins
+    // with the name. Empty for a variable whose name is the person's. It
+    // belongs to the holder: a copy starts without it, an assignment keeps
+    // the target's.
+    const std::string& getNameFollows() const { return m_nameFollows; }
+    void setNameFollows(std::string why) { m_nameFollows = std::move(why); }
+    // The "name" property: setName, but a variable whose name follows
+    // another's refuses any other name with a QXException telling why.
+    void changeName(const std::string& name);
     const std::string& getComment() const { return m_comment; }
     void setComment(const std::string& comment) { m_comment = comment; }
     const std::string& getPropertyType() const { return m_propertyType; }
@@ -170,6 +182,7 @@ private:
     ExprParser::ValuePtr m_value;
     std::string m_propertyType;
     std::string m_comment;
+    std::string m_nameFollows;
     int m_slot = kNoSlot;
     ExprParser::ValuePtr* m_liveValue = nullptr;
 };
