@@ -231,23 +231,6 @@ protected:
     OrvSMode& mode() { return *OrvActionDoc::getCurrentMode(); }
     RuntimeEngine& runtime() { return *OrvActionDoc::getEngine()->getRuntimeEngine(); }
 
-    // Start-up on the sample scene with the OpenGL renderer, which reads
-    // the materials and lights, and one frame drawn.
-    void startOnTheSample()
-    {
-        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        GraphicsSwitch::setGraphicsDisabled(false);
-        startApp({ShippedSample::path().string()});
-        ASSERT_NE(nullptr, app->getMainFrame());
-        drawOneFrame();
-    }
-    void drawOneFrame()
-    {
-        platform::ui::FrameView* view = frame().getRenderView()->getWindow();
-        const int shown = view->framesShown();
-        frame().getRenderView()->requestRedraw();
-        EXPECT_TRUE(waitFor([&] { return view->framesShown() > shown; })) << "the viewport draws a new frame";
-    }
 
     // A fresh start, then a scene camera, whose body is a mesh of the
     // installed data: the run log names nothing missing, and nothing is

@@ -5,11 +5,15 @@
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/document/OrvActionDoc.h"
 #include "app/shell/startup/UpdateChecker.h"
+#include "app/shell/KestrovaRegistration.h"
+#include "app/shell/tests/ShippedSample.h"
+#include "app/views/viewport/RenderView.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/util/Log.h"
 #include "platform/ui/dialogs/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/views/FrameView.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
@@ -170,6 +174,23 @@ protected:
 
     OrvActionDoc& document() { return *app->getDocument(); }
     MainFrame& frame() { return *app->getMainFrame(); }
+    // Start-up on the sample scene with the OpenGL renderer, which reads
+    // the materials and lights, and one frame drawn.
+    void startOnTheSample()
+    {
+        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
+        GraphicsSwitch::setGraphicsDisabled(false);
+        startApp({ShippedSample::path().string()});
+        ASSERT_NE(nullptr, app->getMainFrame());
+        drawOneFrame();
+    }
+    void drawOneFrame()
+    {
+        platform::ui::FrameView* view = frame().getRenderView()->getWindow();
+        const int shown = view->framesShown();
+        frame().getRenderView()->requestRedraw();
+        EXPECT_TRUE(waitFor([&] { return view->framesShown() > shown; })) << "the viewport draws a new frame";
+    }
     // A copy of the ball scene in the temporary folder.
     fs::path copyOfBall(const std::string& name = "ball.kps")
     {

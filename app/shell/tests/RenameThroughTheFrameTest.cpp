@@ -103,21 +103,6 @@ protected:
     bool route(int id) { return frame().getCommandRouter().execute(id); }
     CommandHistory& history() { return OrvActionDoc::getEngine()->getCommandHistory(); }
 
-    void startOnTheSample()
-    {
-        RuntimeEngine::setRegistrationRoutine(registerKestrovaClasses);
-        GraphicsSwitch::setGraphicsDisabled(false);
-        startApp({ShippedSample::path().string()});
-        ASSERT_NE(nullptr, app->getMainFrame());
-        drawOneFrame();
-    }
-    void drawOneFrame()
-    {
-        platform::ui::FrameView* view = frame().getRenderView()->getWindow();
-        const int shown = view->framesShown();
-        frame().getRenderView()->requestRedraw();
-        EXPECT_TRUE(waitFor([&] { return view->framesShown() > shown; })) << "the viewport draws a new frame";
-    }
 
     // The node selected alone, its Name row chosen in the property
     // editor's grid, the name typed over its text and Tab pressed.
